@@ -1,0 +1,6 @@
+#include "shell/mainform.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  return startup::runProgram(argc, argv, QStringLiteral("vmgarmledge"), [] { return new TF_MainForm(); });
+}

@@ -1,0 +1,6 @@
+#include "shell/startup.h"
+#include "till/posmainform.h"
+
+int main(int argc, char** argv) {
+  return startup::runProgram(argc, argv, QStringLiteral("vmgarmtill"), [] { return new TF_PosMainForm(); });
+}

@@ -1,0 +1,200 @@
+#include "core/datamodule/datamodule.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "core/schema/schema.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/paths.h"
+
+namespace {
+
+const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+
+QHash<QString, QString>& defaults() {
+  static QHash<QString, QString> d = {
+      {"QueryXtzt", "select * from qmx_xtzt order by id "},
+      {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key"},
+      {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key"},
+      {"QueryGoodsFilter", "select g_name from qmx_goods"},
+      {"Q_Goods",
+       "select a.*,b.gc_name from qmx_goods a,qmx_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 "
+       "order by a.id"},
+      {"Q_Ghsxx", "select * from qmx_ghsxx where ghs_forbid=0  order by id"},
+      {"Q_Khxx", "select * from qmx_khxx where kh_forbid=0 order by id"},
+      {"Q_User", "select * from qmx_user where u_name<>'' order by id"},
+      {"Q_Admin", "select a.*,b.r_name from qmx_admin a,qmx_role b where a.r_sn=b.r_sn order by a.id"},
+      {"Q_Hyxx",
+       "select *,iif(hy_status=0,'注销','正常') as status,iif(hy_qx=0,'无期限','有期限') as qx,"
+       "iif(hy_sj=0,'否','是') as jfsj from qmx_hyxx order by id desc"},
+      {"Q_Sjtx4",
+       "select *,iif(tx_zt='1','已提醒','未提醒') as zt,iif(tx_flag='1','库存提醒','过期提醒') as flag "
+       "from qmx_tx order by id desc"},
+  };
+  return d;
+}
+
+// Datasets on the account-set catalogue; every other one is on the main file.
+bool onCatalogue(const QString& name) { return name == "QueryTmpZT" || name == "QueryXtzt"; }
+
+TF_DataModule*& theInstance() {
+  static TF_DataModule* p = nullptr;
+  return p;
+}
+
+}  // namespace
+
+TF_DataModule::TF_DataModule() = default;
+
+TF_DataModule& TF_DataModule::instance() {
+  if (!theInstance()) theInstance() = new TF_DataModule();
+  return *theInstance();
+}
+
+bool TF_DataModule::exists() { return theInstance() != nullptr; }
+
+TF_DataModule& TF_DataModule::create() {
+  TF_DataModule& m = instance();
+  GarmApplication::setErrorHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
+  try {
+    m.DataModuleCreate();
+  } catch (const std::exception& e) {
+    m.ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+  }
+  return m;
+}
+
+void TF_DataModule::DataModuleCreate() {
+  paths::ensureProgramFolders();
+  const QString main = paths::dataFile("qmx.mdb");
+  if (!QFile::exists(main)) {
+    try {
+      db::Database fresh;
+      fresh.open(main, true);
+      db::ScopedTransaction t(fresh);
+      schema::createAllTables(fresh);
+      t.commit();
+    } catch (const db::DbError& e) {
+      QFile::remove(main);
+      throw db::DbError("cannot create data/qmx.mdb: " + e.text());
+    }
+  }
+  const QString catalogue = paths::dataFile("codeinfo.dll");
+  if (!QFile::exists(catalogue)) {
+    try {
+      db::Database fresh;
+      fresh.open(catalogue, true);
+      db::ScopedTransaction t(fresh);
+      schema::createCodeInfo(fresh);
+      t.commit();
+    } catch (const db::DbError&) {
+      // The catalogue only serves the account-set screens; they report it.
+      QFile::remove(catalogue);
+    }
+  }
+  connectDB("qmx.mdb");
+  if (!ADOConn.tableExists("qmx_xtcs")) {
+    ADOConn.close();
+    throw db::DbError("data/qmx.mdb holds no settings table");
+  }
+}
+
+void TF_DataModule::closeDatasetsOn(db::Database* connection) {
+  for (auto& ds : datasets_)
+    if (ds->connection() == connection) ds->close();
+}
+
+void TF_DataModule::connectDB(const QString& fileName) {
+  closeDatasetsOn(&ADOConn);
+  ADOConn.close();
+  currentFile_.clear();
+  try {
+    ADOConn.open(paths::dataFile(fileName));
+  } catch (const db::DbError& e) {
+    throw db::DbError("cannot open data/" + fileName + ": " + e.text());
+  }
+  currentFile_ = fileName;
+}
+
+void TF_DataModule::connectCodeInfo() {
+  closeDatasetsOn(&ADOConnZT);
+  ADOConnZT.close();
+  try {
+    ADOConnZT.open(paths::dataFile("codeinfo.dll"));
+  } catch (const db::DbError& e) {
+    throw db::DbError("cannot open data/codeinfo.dll: " + e.text());
+  }
+}
+
+void TF_DataModule::closeCodeInfo() {
+  closeDatasetsOn(&ADOConnZT);
+  ADOConnZT.close();
+}
+
+void TF_DataModule::openExcel(const QString& path) {
+  closeExcel();
+  excelPath_ = path;
+  excelReader_ = path.toLower().endsWith(".xls") ? ExcelReader::LegacyXls : ExcelReader::OpenXml;
+}
+
+void TF_DataModule::closeExcel() {
+  if (!excelConnected_) return;
+  dataset("Q_Excel").close();
+  excelConnected_ = false;
+}
+
+void TF_DataModule::registerDefault(const QString& name, const QString& sql) { defaults().insert(name, sql); }
+
+db::Dataset& TF_DataModule::dataset(const QString& name) {
+  auto it = datasets_.find(name);
+  if (it == datasets_.end()) {
+    auto ds = std::make_shared<db::Dataset>(name, onCatalogue(name) ? &ADOConnZT : &ADOConn,
+                                            defaults().value(name));
+    it = datasets_.insert(name, ds);
+  }
+  return **it;
+}
+
+void TF_DataModule::setSQL(db::Dataset& ds, const QString& sql, const db::Params& params) {
+  ds.setSQL(sql, params);
+}
+
+void TF_DataModule::openQuery(db::Dataset& ds, const QString& sql, const db::Params& params) {
+  ds.setSQL(sql, params);
+  ds.open();
+}
+
+db::Dataset& TF_DataModule::openSelect(const QString& sql, const db::Params& params) {
+  db::Dataset& ds = QuerySelect();
+  openQuery(ds, sql, params);
+  return ds;
+}
+
+QString TF_DataModule::getValue(const QString& sql, const db::Params& params) {
+  return db::valueText(ADOConn.scalar(sql, params));
+}
+
+QString TF_DataModule::getValueZT(const QString& sql, const db::Params& params) {
+  return db::valueText(ADOConnZT.scalar(sql, params));
+}
+
+int TF_DataModule::execSQL(const QString& sql, const db::Params& params) { return ADOConn.exec(sql, params); }
+
+void TF_DataModule::dropTableIfExists(const QString& table) {
+  try {
+    if (ADOConn.tableExists(table)) ADOConn.exec("drop table " + table);
+  } catch (...) {
+  }
+}
+
+void TF_DataModule::ApplicationEvents1Exception(const QString& errorText) {
+  const QString text = errorText.toLower();
+  if (text.contains("qmx.mdb")) {
+    msg::notify(kDbMessage);
+    terminateRequested_ = true;
+    QCoreApplication::exit(0);
+    return;
+  }
+  msg::notify(text);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <memory>
+
+#include "core/db/dataset.h"
+
+// The central data module: the one connection to the business database
+// (data/qmx.mdb), the account-set catalogue (data/codeinfo.dll), the
+// workbook being imported, the shared work datasets and the catalogue of
+// named datasets. Created once at start-up, kept until exit.
+class TF_DataModule : public QObject {
+  Q_OBJECT
+ public:
+  static TF_DataModule& instance();
+  static bool exists();
+
+  // Start-up: creates the data module; on first start (no data/qmx.mdb)
+  // makes the database and the catalogue with the whole schema, then
+  // connects to "qmx.mdb". Failures go to the application-wide handler.
+  static TF_DataModule& create();
+  void DataModuleCreate();
+
+  // Connections.
+  db::Database ADOConn;    // business database
+  db::Database ADOConnZT;  // account-set catalogue
+  db::Database& db() { return ADOConn; }
+
+  void connectDB(const QString& fileName);
+  void connectCodeInfo();
+  void closeCodeInfo();
+  QString currentDbFile() const { return currentFile_; }
+
+  // Workbooks: openExcel only remembers the path and picks the reader by
+  // the lower-cased extension; the import connects it through the sheet layer.
+  enum class ExcelReader { None, LegacyXls, OpenXml };
+  void openExcel(const QString& path);
+  void closeExcel();
+  ExcelReader excelReader() const { return excelReader_; }
+  const QString& excelPath() const { return excelPath_; }
+  bool excelConnected() const { return excelConnected_; }
+  void setExcelConnected(bool on) { excelConnected_ = on; }
+
+  // Datasets. Named ones (Q_...) are made on first use with their default
+  // statement; later callers may register further default statements.
+  db::Dataset& dataset(const QString& name);
+  static void registerDefault(const QString& name, const QString& sql);
+  db::Dataset& QueryTmp() { return dataset("QueryTmp"); }
+  db::Dataset& QueryTmp2() { return dataset("QueryTmp2"); }
+  db::Dataset& QuerySelect() { return dataset("QuerySelect"); }
+
+  // SQL routines; values are always bound parameters.
+  void setSQL(db::Dataset& ds, const QString& sql, const db::Params& params = {});
+  void openQuery(db::Dataset& ds, const QString& sql, const db::Params& params = {});
+  db::Dataset& openSelect(const QString& sql, const db::Params& params = {});
+  QString getValue(const QString& sql, const db::Params& params = {});
+  QString getValueZT(const QString& sql, const db::Params& params = {});
+  int execSQL(const QString& sql, const db::Params& params = {});
+  // Table names come from the program's own constants only.
+  void dropTableIfExists(const QString& table);
+
+  // The application-wide error handler.
+  void ApplicationEvents1Exception(const QString& errorText);
+  // Set once the handler decided the program must end.
+  bool terminateRequested() const { return terminateRequested_; }
+
+ private:
+  TF_DataModule();
+  void closeDatasetsOn(db::Database* connection);
+
+  QHash<QString, std::shared_ptr<db::Dataset>> datasets_;
+  QString currentFile_;
+  QString excelPath_;
+  ExcelReader excelReader_ = ExcelReader::None;
+  bool excelConnected_ = false;
+  bool terminateRequested_ = false;
+};
+
+// Shorthand for the one data module.
+inline TF_DataModule& dm() { return TF_DataModule::instance(); }

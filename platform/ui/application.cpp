@@ -1,0 +1,36 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/messages.h"
+#include "platform/ui/usererror.h"
+
+namespace {
+GarmApplication::ErrorHandler& installed() {
+  static GarmApplication::ErrorHandler h;
+  return h;
+}
+}  // namespace
+
+GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void GarmApplication::setErrorHandler(ErrorHandler handler) { installed() = std::move(handler); }
+
+void GarmApplication::handleError(const QString& text) {
+  if (installed())
+    installed()(text);
+  else
+    msg::notify(text.toLower());
+}
+
+bool GarmApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const UserError& e) {
+    // A message meant for the operator is shown as it stands.
+    msg::notify(e.text());
+  } catch (const std::exception& e) {
+    handleError(QString::fromUtf8(e.what()));
+  } catch (...) {
+    handleError(QStringLiteral("unknown error"));
+  }
+  return false;
+}

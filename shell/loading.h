@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+
+// The splash screen: first window of both programs, shown modally before
+// the main window and the data module exist; it never touches the database.
+class TF_Loading : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Loading(QWidget* parent = nullptr);
+
+  QLabel* lMsg;
+  QTimer* Timer1;
+
+  int step() const { return step_; }
+  void FormActivate();
+  void Timer1Timer();
+
+  // Windows-only steps of the original; nothing to do here, never fail.
+  static void setRegDEP() {}
+  static void copyJetLibrary() {}
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  int step_ = 0;
+  bool activated_ = false;
+};

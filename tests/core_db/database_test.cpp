@@ -1,0 +1,88 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/db/database.h"
+
+using db::Database;
+
+namespace {
+struct TempDb {
+  QTemporaryDir dir;
+  Database db;
+  TempDb() {
+    db.open(dir.path() + "/t.db", true);
+    db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n REAL, s TEXT, b INTEGER)");
+  }
+};
+}  // namespace
+
+TEST(Database, BindsNumbersAsNumbersAndAbsentValuesAsNull) {
+  TempDb t;
+  t.db.exec("INSERT INTO t (n, s, b) VALUES (?, ?, ?)", {13.0, QString("111"), true});
+  t.db.exec("INSERT INTO t (n, s, b) VALUES (?, ?, ?)", {QVariant(), QString(), 0});
+  // A REAL column keeps 13.0 as a float, so division stays a float division.
+  EXPECT_DOUBLE_EQ(t.db.scalar("SELECT n/2 FROM t WHERE id=1").toDouble(), 6.5);
+  EXPECT_EQ(t.db.scalar("SELECT typeof(n) FROM t WHERE id=2").toString(), "null");
+  EXPECT_EQ(t.db.scalar("SELECT sum(n) FROM t").toDouble(), 13.0);
+  EXPECT_EQ(t.db.scalar("SELECT s || '1' FROM t WHERE id=1").toString(), "1111");
+}
+
+TEST(Database, ValueTextWritesNumbersPlainly) {
+  struct Case {
+    QVariant v;
+    const char* text;
+  } cases[] = {{QVariant(), ""}, {13.0, "13"}, {0.1, "0.1"}, {qlonglong(100001), "100001"},
+               {QString("甲"), "甲"}, {-2.5, "-2.5"}};
+  for (const auto& c : cases) EXPECT_EQ(db::valueText(c.v), QString::fromUtf8(c.text));
+}
+
+TEST(Database, OpenFailsOnMissingOrGarbledFile) {
+  QTemporaryDir dir;
+  Database d;
+  EXPECT_THROW(d.open(dir.path() + "/missing.db"), db::DbError);
+  EXPECT_FALSE(QFile::exists(dir.path() + "/missing.db"));
+  QFile f(dir.path() + "/garbled.db");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  EXPECT_THROW(d.open(f.fileName()), db::DbError);
+  EXPECT_FALSE(d.isOpen());
+}
+
+TEST(Database, ParameterCountMismatchIsAnError) {
+  TempDb t;
+  EXPECT_THROW(t.db.exec("INSERT INTO t (s) VALUES (?)", {}), db::DbError);
+}
+
+TEST(ScopedTransaction, RollsBackUnlessCommittedAndNestsAsSavepoint) {
+  TempDb t;
+  {
+    db::ScopedTransaction outer(t.db);
+    t.db.exec("INSERT INTO t (s) VALUES ('kept')");
+    try {
+      db::ScopedTransaction inner(t.db);
+      t.db.exec("INSERT INTO t (s) VALUES ('dropped')");
+      throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    outer.commit();
+  }
+  {
+    db::ScopedTransaction lost(t.db);
+    t.db.exec("INSERT INTO t (s) VALUES ('never')");
+  }
+  const auto rs = t.db.query("SELECT s FROM t ORDER BY id");
+  ASSERT_EQ(rs.size(), 1);
+  EXPECT_EQ(rs.text(0, "s"), "kept");
+  EXPECT_FALSE(t.db.inTransaction());
+}
+
+TEST(Database, IdsAreNeverReused) {
+  TempDb t;
+  t.db.exec("INSERT INTO t (s) VALUES ('a')");
+  t.db.exec("INSERT INTO t (s) VALUES ('b')");
+  t.db.exec("DELETE FROM t WHERE id=2");
+  t.db.exec("INSERT INTO t (s) VALUES ('c')");
+  EXPECT_EQ(t.db.lastInsertId(), 3);
+}

@@ -1,0 +1,138 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/datamodule/datamodule.h"
+#include "platform/ui/paths.h"
+#include "tests/support/fixture.h"
+
+using testsupport::ProgramFolderTest;
+
+namespace {
+const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+}
+
+class DataModuleTest : public ProgramFolderTest {};
+
+TEST_F(DataModuleTest, GetValueOfNoRowIsEmptyText) {
+  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, v REAL)");
+  EXPECT_EQ(dm().getValue("select v from qmx_probe where id=?", {42}), "");
+  dm().execSQL("insert into qmx_probe (v) values (?)", {QVariant()});
+  EXPECT_EQ(dm().getValue("select v from qmx_probe"), "");
+  dm().execSQL("update qmx_probe set v=?", {12.5});
+  EXPECT_EQ(dm().getValue("select v from qmx_probe"), "12.5");
+}
+
+TEST_F(DataModuleTest, DropTableIfExistsIsSilent) {
+  dm().dropTableIfExists("qmx_never_there");
+  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+  dm().dropTableIfExists("qmx_probe");
+  EXPECT_FALSE(db().tableExists("qmx_probe"));
+  EXPECT_TRUE(messages->entries().isEmpty());
+}
+
+TEST_F(DataModuleTest, OpenExcelPicksReaderByLowerCasedExtension) {
+  using R = TF_DataModule::ExcelReader;
+  struct Case {
+    const char* path;
+    R reader;
+  } cases[] = {{"a/b.xls", R::LegacyXls}, {"a/B.XLS", R::LegacyXls}, {"a/b.xlsx", R::OpenXml},
+               {"a/b.ods", R::OpenXml}, {"a/xls", R::OpenXml}};
+  for (const auto& c : cases) {
+    dm().openExcel(QString::fromUtf8(c.path));
+    EXPECT_EQ(dm().excelReader(), c.reader) << c.path;
+    EXPECT_FALSE(dm().excelConnected());
+  }
+}
+
+TEST_F(DataModuleTest, ConnectDbToAnotherFileAndBack) {
+  testsupport::makeFreshDatabase(folder->file("data/qmx_100002.mdb"));
+  dm().connectDB("qmx_100002.mdb");
+  dm().execSQL("create table qmx_only_here (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+  dm().connectDB("qmx.mdb");
+  EXPECT_EQ(dm().currentDbFile(), "qmx.mdb");
+  EXPECT_TRUE(QFile::exists(folder->file("data/qmx.mdb")));
+  EXPECT_FALSE(db().tableExists("qmx_only_here"));
+  EXPECT_TRUE(db().path().endsWith("data/qmx.mdb"));
+}
+
+TEST_F(DataModuleTest, NamedDatasetKeepsItsLastStatement) {
+  db::Dataset& ds = dm().dataset("Q_Probe");
+  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, s TEXT)");
+  db().exec("INSERT INTO qmx_probe (s) VALUES ('a'), ('b'), ('c')");
+  dm().openQuery(ds, "select * from qmx_probe where s<>? order by id", {QString("b")});
+  EXPECT_EQ(ds.recordCount(), 2);
+  db().exec("INSERT INTO qmx_probe (s) VALUES ('d')");
+  ds.refresh();
+  EXPECT_EQ(ds.recordCount(), 3);
+  EXPECT_EQ(ds.text(2, "s"), "d");
+  EXPECT_EQ(&dm().dataset("Q_Probe"), &ds);
+  EXPECT_EQ(dm().dataset("Q_Goods").defaultSql(),
+            "select a.*,b.gc_name from qmx_goods a,qmx_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 "
+            "order by a.id");
+}
+
+TEST_F(DataModuleTest, ErrorHandlerEndsOnlyForTheDatabaseFile) {
+  TF_DataModule& m = dm();
+  m.ApplicationEvents1Exception("Disk I/O Error in Some Table");
+  EXPECT_EQ(messages->last(), "disk i/o error in some table");
+  EXPECT_EQ(messages->entries().back().title, "系统提示");
+  EXPECT_FALSE(m.terminateRequested());
+  m.ApplicationEvents1Exception("Cannot open C:\\SHOP\\DATA\\QMX.MDB");
+  EXPECT_EQ(messages->last(), kDbMessage);
+  EXPECT_TRUE(m.terminateRequested());
+}
+
+// Each case gets its own data module state through a fresh process-wide
+// instance check: the handler's decision is what matters here.
+TEST(DataModuleStart, GarbledOrForeignDatabaseGivesTheDatabaseMessage) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+  } cases[] = {{"garbled", QByteArray(8192, 'z')}, {"truncated header", QByteArray("SQLite format 3", 15)}};
+  for (const auto& c : cases) {
+    msg::ScriptedMessages messages;
+    testsupport::ProgramFolder folder;
+    QFile f(folder.file("data/qmx.mdb"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.content);
+    f.close();
+    bool failed = false;
+    try {
+      dm().DataModuleCreate();
+    } catch (const std::exception& e) {
+      failed = true;
+      dm().ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+    }
+    EXPECT_TRUE(failed) << c.name;
+    EXPECT_EQ(messages.last(), kDbMessage) << c.name;
+  }
+}
+
+TEST(DataModuleStart, DatabaseWithoutSettingsTableIsRefused) {
+  msg::ScriptedMessages messages;
+  testsupport::ProgramFolder folder;
+  {
+    db::Database other;
+    other.open(folder.file("data/qmx.mdb"), true);
+    other.exec("CREATE TABLE something (id INTEGER)");
+  }
+  try {
+    dm().DataModuleCreate();
+    FAIL() << "accepted a database without qmx_xtcs";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).toLower().contains("qmx.mdb"));
+  }
+}
+
+TEST(DataModuleStart, FirstStartCreatesDatabaseAndCatalogue) {
+  msg::ScriptedMessages messages;
+  testsupport::ProgramFolder folder;
+  dm().DataModuleCreate();
+  EXPECT_TRUE(QFile::exists(folder.file("data/qmx.mdb")));
+  EXPECT_TRUE(QFile::exists(folder.file("data/codeinfo.dll")));
+  EXPECT_TRUE(dm().ADOConn.tableExists("qmx_xtcs"));
+  dm().connectCodeInfo();
+  EXPECT_TRUE(dm().ADOConnZT.tableExists("qmx_xtzt"));
+  dm().closeCodeInfo();
+  EXPECT_TRUE(messages.entries().isEmpty());
+}
