@@ -1,0 +1,22 @@
+#include "platform/ui/comboitems.h"
+
+#include <QComboBox>
+
+void fillCombo(QComboBox* combo, const ComboItems& items) {
+  combo->clear();
+  for (const auto& it : items) combo->addItem(it.text, QVariant::fromValue(it.obj));
+}
+
+QString comboCode(const QComboBox* combo) {
+  if (combo->currentIndex() < 0) return QString();
+  return combo->currentData().value<TMyObject>().comboS;
+}
+
+bool selectComboCode(QComboBox* combo, const QString& code) {
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemData(i).value<TMyObject>().comboS == code) {
+      combo->setCurrentIndex(i);
+      return true;
+    }
+  return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QMetaType>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+
+// The code behind a combo item; "-1" stands for "all".
+struct TMyObject {
+  QString comboS;
+};
+Q_DECLARE_METATYPE(TMyObject)
+
+struct ComboItem {
+  QString text;
+  TMyObject obj;
+};
+using ComboItems = std::vector<ComboItem>;
+
+// Replaces the combo's items; each item carries its TMyObject.
+void fillCombo(QComboBox* combo, const ComboItems& items);
+// Code of the current item ("" when none).
+QString comboCode(const QComboBox* combo);
+// Selects the item with that code; false when none carries it.
+bool selectComboCode(QComboBox* combo, const QString& code);
