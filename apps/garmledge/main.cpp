@@ -1,4 +1,4 @@
-#include "shell/mainform.h"
+#include "shell/main/mainform.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "shell/mainform.h"
+#include "shell/main/mainform.h"
 
 #include "core/state/maker.h"
 
