@@ -22,12 +22,6 @@ namespace {
 // Raw cells of one sheet, row by row, before the header is split off.
 using Grid = std::vector<QVariantList>;
 
-QString numberText(double d) {
-  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-    return QString::number(qint64(d));
-  return QString::number(d, 'g', 15);
-}
-
 QString cellText(const QVariant& v) {
   if (v.isNull()) return {};
   if (v.typeId() == QMetaType::Double) return numberText(v.toDouble());
@@ -215,6 +209,24 @@ int pickSheet(const QStringList& names, const QString& sheetName) {
 
 }  // namespace
 
+QString numberText(double d) {
+  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+    return QString::number(qint64(d));
+  return QString::number(d, 'g', 15);
+}
+
+bool isNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+  }
+}
+
 int Table::columnIndex(const QString& name) const {
   for (int i = 0; i < columns.size(); ++i)
     if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
@@ -253,20 +265,12 @@ namespace {
 
 void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QVariant& v) {
   if (v.isNull()) return;
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
-      return;
-    default: {
-      const QByteArray utf8 = v.toString().toUtf8();
-      if (!utf8.isEmpty()) worksheet_write_string(ws, r, c, utf8.constData(), nullptr);
-    }
+  if (isNumber(v)) {
+    worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
+    return;
   }
+  const QByteArray utf8 = v.toString().toUtf8();
+  if (!utf8.isEmpty()) worksheet_write_string(ws, r, c, utf8.constData(), nullptr);
 }
 
 // Sheet names may not hold []:*?/\ and are at most 31 characters.

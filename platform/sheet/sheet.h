@@ -20,6 +20,12 @@ struct Table {
   int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
 };
 
+// A number as a text cell shows it: 13.0 as "13", 0.1 as "0.1".
+QString numberText(double d);
+
+// True for the numeric value types (written as numbers, not texts).
+bool isNumber(const QVariant& v);
+
 enum class Format { LegacyXls, OpenXml };
 
 // The reader for a path: ".xls" (any case) is the legacy format.

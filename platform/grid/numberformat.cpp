@@ -1,0 +1,107 @@
+#include "platform/grid/numberformat.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "platform/sheet/sheet.h"
+
+namespace grid {
+namespace {
+
+struct Section {
+  QString prefix, suffix;
+  int minInt = 0;     // "0" before the point
+  int minFrac = 0;    // "0" after the point
+  int maxFrac = 0;    // "0" and "#" after the point
+  bool grouping = false;
+  bool hasDigits = false;
+};
+
+Section parse(const QString& text) {
+  Section s;
+  bool afterPoint = false, seenDigit = false;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (ch == '"') {  // quoted literal
+      int end = text.indexOf('"', i + 1);
+      if (end < 0) end = text.size();
+      (seenDigit ? s.suffix : s.prefix) += text.mid(i + 1, end - i - 1);
+      i = end;
+      continue;
+    }
+    if (ch == '0' || ch == '#') {
+      if (!s.suffix.isEmpty()) continue;  // digits after trailing text are ignored
+      seenDigit = s.hasDigits = true;
+      if (afterPoint) {
+        ++s.maxFrac;
+        if (ch == '0') s.minFrac = s.maxFrac;
+      } else if (ch == '0') {
+        ++s.minInt;
+      }
+    } else if (ch == ',' && !afterPoint && s.suffix.isEmpty() &&
+               (seenDigit || (i + 1 < text.size() && (text[i + 1] == '0' || text[i + 1] == '#')))) {
+      s.grouping = true;  // a comma in the digit part
+    } else if (ch == '.' && !afterPoint) {
+      afterPoint = seenDigit = s.hasDigits = true;
+    } else {
+      (seenDigit ? s.suffix : s.prefix) += ch;
+    }
+  }
+  return s;
+}
+
+QString digits(double magnitude, const Section& s) {
+  // Round half away from zero at the shown places; the nudge keeps 1.005
+  // stored as 1.00499.. from rounding down.
+  const double scale = std::pow(10.0, s.maxFrac);
+  const double scaled = std::floor(magnitude * scale + 0.5 + 1e-9);
+  QString all = QString::number(scaled, 'f', 0);
+  if (all.size() <= s.maxFrac) all = QString(s.maxFrac - all.size() + 1, '0') + all;
+  QString intPart = all.left(all.size() - s.maxFrac);
+  QString frac = all.right(s.maxFrac);
+  while (frac.size() > s.minFrac && frac.endsWith('0')) frac.chop(1);
+  // Leading zeros only as many as the "0"s ask for.
+  int lead = 0;
+  while (lead < intPart.size() && intPart[lead] == '0') ++lead;
+  intPart = intPart.mid(lead);
+  if (intPart.size() < s.minInt) intPart = QString(s.minInt - intPart.size(), '0') + intPart;
+  if (s.grouping)
+    for (int i = intPart.size() - 3; i > 0; i -= 3) intPart.insert(i, ',');
+  return frac.isEmpty() ? intPart : intPart + '.' + frac;
+}
+
+bool isZeroAt(double magnitude, int places) {
+  return std::floor(magnitude * std::pow(10.0, places) + 0.5 + 1e-9) == 0;
+}
+
+}  // namespace
+
+QString plainNumber(double value) { return sheet::numberText(value); }
+
+QString formatNumber(double value, const QString& pattern) {
+  if (pattern.isEmpty()) return plainNumber(value);
+  const QStringList sections = pattern.split(';');
+  const Section pos = parse(sections[0]);
+  const bool hasNegative = sections.size() > 1 && !sections[1].isEmpty();
+  // A value that rounds to zero shows as zero, never as "-0.00".
+  if (value < 0 && !isZeroAt(-value, hasNegative ? parse(sections[1]).maxFrac : pos.maxFrac)) {
+    if (hasNegative) {
+      const Section neg = parse(sections[1]);
+      return neg.prefix + (neg.hasDigits ? digits(-value, neg) : QString()) + neg.suffix;
+    }
+    return '-' + pos.prefix + digits(-value, pos) + pos.suffix;
+  }
+  return pos.prefix + (pos.hasDigits ? digits(std::fabs(value), pos) : QString()) + pos.suffix;
+}
+
+QString formatValue(const QVariant& value, const QString& pattern) {
+  if (value.isNull()) return {};
+  if (sheet::isNumber(value)) return formatNumber(value.toDouble(), pattern);
+  const QString text = value.toString();
+  if (pattern.isEmpty()) return text;
+  bool ok = false;
+  const double d = text.trimmed().toDouble(&ok);
+  return ok ? formatNumber(d, pattern) : text;
+}
+
+}  // namespace grid

@@ -1,0 +1,109 @@
+#include "platform/grid/resultmodel.h"
+
+#include "platform/grid/numberformat.h"
+
+namespace grid {
+
+ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ResultModel::setTable(const QStringList& columns, std::vector<QVariantList> rows) {
+  beginResetModel();
+  columns_ = columns;
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+void ResultModel::clear() { setTable({}, {}); }
+
+int ResultModel::columnIndex(const QString& name) const {
+  for (int i = 0; i < columns_.size(); ++i)
+    if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QVariant ResultModel::value(int row, int column) const {
+  if (row < 0 || row >= int(rows_.size()) || column < 0) return {};
+  return rows_[size_t(row)].value(column);
+}
+
+QString ResultModel::displayText(int row, int column) const {
+  return formatValue(value(row, column), format(columnName(column)));
+}
+
+const ResultModel::Spec* ResultModel::spec(const QString& column) const {
+  auto it = specs_.find(column.toLower());
+  return it == specs_.end() ? nullptr : &*it;
+}
+
+ResultModel::Spec& ResultModel::specFor(const QString& column) { return specs_[column.toLower()]; }
+
+void ResultModel::columnChanged(const QString& column) {
+  const int c = columnIndex(column);
+  if (c < 0) return;
+  emit headerDataChanged(Qt::Horizontal, c, c);
+  if (!rows_.empty()) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
+void ResultModel::setCaption(const QString& column, const QString& caption) {
+  specFor(column).caption = caption;
+  columnChanged(column);
+}
+
+QString ResultModel::caption(int column) const {
+  const Spec* s = spec(columnName(column));
+  return s && !s->caption.isEmpty() ? s->caption : columnName(column);
+}
+
+void ResultModel::setFormat(const QString& column, const QString& pattern) {
+  specFor(column).format = pattern;
+  columnChanged(column);
+}
+
+QString ResultModel::format(const QString& column) const {
+  const Spec* s = spec(column);
+  return s ? s->format : QString();
+}
+
+void ResultModel::setEditor(const QString& column, Editor editor) {
+  specFor(column).editor = editor;
+  columnChanged(column);
+}
+
+ResultModel::Editor ResultModel::editor(const QString& column) const {
+  const Spec* s = spec(column);
+  return s ? s->editor : Editor::Text;
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ResultModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole: return displayText(index.row(), index.column());
+    case Qt::EditRole:
+    case RawRole: return value(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+      const QVariant v = value(index.row(), index.column());
+      const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                          v.typeId() == QMetaType::Int;
+      if (number || editor(columnName(index.column())) == Editor::Currency)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default: return {};
+  }
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return caption(section);
+  return section + 1;
+}
+
+}  // namespace grid

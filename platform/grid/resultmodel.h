@@ -1,0 +1,62 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace grid {
+
+// Role that hands out the stored value (sorting and export use it).
+constexpr int RawRole = Qt::UserRole + 1;
+
+// A whole result for a grid: column names and rows of typed cells. Column
+// captions, display patterns and editor kinds are kept by column name, so
+// they survive a reload with new rows.
+class ResultModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum class Editor { Text, Currency };
+
+  explicit ResultModel(QObject* parent = nullptr);
+
+  void setTable(const QStringList& columns, std::vector<QVariantList> rows);
+  void clear();
+
+  const QStringList& columnNames() const { return columns_; }
+  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
+  QString columnName(int column) const { return columns_.value(column); }
+
+  QVariant value(int row, int column) const;
+  QVariant value(int row, const QString& column) const { return value(row, columnIndex(column)); }
+  QString displayText(int row, int column) const;
+
+  // Settings by column name; usable before the columns arrive.
+  void setCaption(const QString& column, const QString& caption);
+  QString caption(int column) const;
+  void setFormat(const QString& column, const QString& pattern);
+  QString format(const QString& column) const;
+  void setEditor(const QString& column, Editor editor);
+  Editor editor(const QString& column) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  struct Spec {
+    QString caption;
+    QString format;
+    Editor editor = Editor::Text;
+  };
+  const Spec* spec(const QString& column) const;
+  Spec& specFor(const QString& column);
+  void columnChanged(const QString& column);
+
+  QStringList columns_;
+  std::vector<QVariantList> rows_;
+  QHash<QString, Spec> specs_;  // by lower-cased name
+};
+
+}  // namespace grid

@@ -1,0 +1,41 @@
+#include "platform/ui/basedialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) { qApp->installEventFilter(this); }
+
+bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || (w != this && !isAncestorOf(w)) || !isVisible()) return false;
+  // Widgets inside another window (a popup list of a combo) keep their keys.
+  if (w->window() != this) return false;
+  return handleKey(static_cast<QKeyEvent*>(event));
+}
+
+void BaseDialog::keyPressEvent(QKeyEvent* event) {
+  if (!handleKey(event)) QDialog::keyPressEvent(event);
+}
+
+bool BaseDialog::handleKey(QKeyEvent* event) {
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  switch (event->key()) {
+    case Qt::Key_F5: confirmKey(); return true;
+    case Qt::Key_Escape: closeKey(); return true;
+    case Qt::Key_F2: searchKey(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      QWidget* field = focusWidget();
+      if (qobject_cast<QAbstractButton*>(field) || qobject_cast<QPlainTextEdit*>(field) ||
+          qobject_cast<QTextEdit*>(field))
+        return false;
+      if (!enterKey(field)) focusNextChild();
+      return true;
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,45 @@
+#include "platform/ui/periodmenu.h"
+
+#include <QDateEdit>
+#include <QMenu>
+
+namespace period {
+
+QStringList captions() {
+  return {QStringLiteral("今天"),     QStringLiteral("昨天"), QStringLiteral("前天"),
+          QStringLiteral("最近七天"), QStringLiteral("最近一月"), QStringLiteral("本月"),
+          QStringLiteral("上月"),     QStringLiteral("所有时间")};
+}
+
+Range rangeOf(Period p, const QDate& today) {
+  const QDate monthStart(today.year(), today.month(), 1);
+  const QDate prevStart = monthStart.addMonths(-1);
+  switch (p) {
+    case Period::Today: return {today, today};
+    case Period::Yesterday: return {today.addDays(-1), today.addDays(-1)};
+    case Period::DayBefore: return {today.addDays(-2), today.addDays(-2)};
+    case Period::LastSevenDays: return {today.addDays(-7), today};
+    case Period::LastMonth: return {prevStart, today};
+    case Period::ThisMonth: return {monthStart, monthStart.addMonths(1).addDays(-1)};
+    case Period::PreviousMonth: return {prevStart, monthStart.addDays(-1)};
+    case Period::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
+  }
+  return {today, today};
+}
+
+QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+                std::function<QDate()> today) {
+  auto* menu = new QMenu(parent);
+  const QStringList names = captions();
+  for (int i = 0; i < names.size(); ++i) {
+    menu->addAction(names[i], menu, [=] {
+      const Range r = rangeOf(Period(i), today());
+      from->setDate(r.from);
+      to->setDate(r.to);
+      if (search) search();
+    });
+  }
+  return menu;
+}
+
+}  // namespace period

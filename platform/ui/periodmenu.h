@@ -1,0 +1,28 @@
+#pragma once
+#include <QDate>
+#include <QStringList>
+#include <functional>
+
+class QDateEdit;
+class QMenu;
+class QWidget;
+
+// The period menu beside a pair of date boxes.
+namespace period {
+
+enum class Period { Today, Yesterday, DayBefore, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
+
+struct Range {
+  QDate from;
+  QDate to;
+};
+
+// Captions in menu order: "今天" … "所有时间".
+QStringList captions();
+Range rangeOf(Period p, const QDate& today);
+
+// A menu of the periods; choosing one sets both boxes and then runs search.
+QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+                std::function<QDate()> today = [] { return QDate::currentDate(); });
+
+}  // namespace period
