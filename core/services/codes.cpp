@@ -1,0 +1,144 @@
+#include "core/services/codes.h"
+
+#include <QDate>
+
+#include "core/services/sqlnames.h"
+#include "core/state/dates.h"
+#include "core/state/state.h"
+#include "platform/ui/usererror.h"
+
+using sqlnames::checked;
+
+namespace {
+
+constexpr int kDocNoLength = 13;
+const QString kFirstCode = QStringLiteral("100001");
+
+QString maxOf(db::Database& db, const QString& sql, const db::Params& params = {}) {
+  return db::valueText(db.scalar(sql, params));
+}
+
+qlonglong wholeNumber(const QString& text, const QString& what) {
+  bool ok = false;
+  const qlonglong n = text.trimmed().toLongLong(&ok);
+  if (!ok) throw std::runtime_error(QString("%1 is not a whole number: %2").arg(what, text).toStdString());
+  return n;
+}
+
+// Highest full-length number of the day with a numeric serial. Shorter
+// legacy numbers are left out so they cannot hide a taken serial.
+QString dayMax(db::Database& db, const QString& table, const QString& column, const QString& stem) {
+  const QString sql = QStringLiteral(
+                          "select max(%2) from %1 where substr(%2,1,8)=? and length(%2)=13 "
+                          "and substr(%2,9,5) glob '[0-9][0-9][0-9][0-9][0-9]'")
+                          .arg(checked(table), checked(column));
+  return maxOf(db, sql, {stem});
+}
+
+bool holds(db::Database& db, const QString& table, const QString& column, const QString& value) {
+  const QString sql =
+      QStringLiteral("select count(*) from %1 where %2=?").arg(checked(table), checked(column));
+  return db.scalar(sql, {value}).toLongLong() > 0;
+}
+
+}  // namespace
+
+QString nextSerial(db::Database& db, const QString& table, const QString& column) {
+  const QString m = maxOf(db, QStringLiteral("select max(%2) from %1").arg(checked(table), checked(column)));
+  if (m.isEmpty()) return kFirstCode;
+  return QString::number(wholeNumber(m, table + "." + column) + 1);
+}
+
+QString nextMemberCardNo(db::Database& db, const QString& table, const QString& column) {
+  const QString sql = QStringLiteral(
+                          "select max(%2) from %1 where length(%2)=6 "
+                          "and %2 glob '[0-9][0-9][0-9][0-9][0-9][0-9]'")
+                          .arg(checked(table), checked(column));
+  const QString m = maxOf(db, sql);
+  if (m.isEmpty()) return kFirstCode;
+  const QString next = QString::number(wholeNumber(m, table + "." + column) + 1);
+  return next.size() < 6 ? kFirstCode : next;
+}
+
+QString newDocNoForDate(db::Database& db, const QString& table, const QString& column,
+                        const QString& prefix, const QString& date) {
+  const QDate d = QDate::fromString(date, dates::kDate);
+  if (!d.isValid()) throw std::runtime_error(("not a date: " + date).toStdString());
+  const QString stem = prefix + d.toString(QStringLiteral("yyMMdd"));
+
+  QString best = dayMax(db, table, column, stem);
+  // Kinds whose numbers are also taken by other tables.
+  QStringList shared;
+  if (prefix == QLatin1String("XS")) shared << QStringLiteral("qmx_posxssp");
+  else if (prefix == QLatin1String("XT")) shared << QStringLiteral("qmx_posthsp");
+  else if (prefix == QLatin1String("YF") || prefix == QLatin1String("FK") ||
+           prefix == QLatin1String("YS") || prefix == QLatin1String("SK"))
+    shared << QStringLiteral("qmx_ysyfk_dj");
+  for (const QString& other : shared) {
+    if (!db.tableExists(other)) continue;
+    const QString m = dayMax(db, other, QStringLiteral("gl_djh"), stem);
+    if (!m.isEmpty() && best < m) best = m;
+  }
+
+  if (best.size() < kDocNoLength) return stem + QStringLiteral("10001");
+  int serial = best.mid(8, 5).toInt();
+  if (serial < 10000) serial = 10000;
+  if (serial >= 99999) throw UserError(QStringLiteral("当日单据编号已用完！"));
+  return stem + QString::number(serial + 1);
+}
+
+QString newDocNo(db::Database& db, const QString& table, const QString& column, const QString& prefix) {
+  return newDocNoForDate(db, table, column, prefix, dates::today());
+}
+
+bool docNoTaken(db::Database& db, const QString& table, const QString& column, const QString& number) {
+  // A row without an operator name counts as another operator's.
+  const QString sql = QStringLiteral(
+                          "select count(*) from %1 where %2=? and (a_name is null or a_name<>?)")
+                          .arg(checked(table), checked(column));
+  if (db.scalar(sql, {number, state::curOperatorName}).toLongLong() > 0) return true;
+  QStringList till;
+  if (number.startsWith(QLatin1String("XS")))
+    till << QStringLiteral("qmx_lsxssptemp") << QStringLiteral("qmx_posxssp");
+  else if (number.startsWith(QLatin1String("XT")))
+    till << QStringLiteral("qmx_posthsp");
+  for (const QString& t : till)
+    if (db.tableExists(t) && holds(db, t, QStringLiteral("gl_djh"), number)) return true;
+  return false;
+}
+
+QString newGoodsClassCode(db::Database& db, const QString& classKey) {
+  const QString parent = db::valueText(
+      db.scalar(QStringLiteral("select gc_pid from qmx_goodsclass where gc_key=?"), {classKey}));
+  if (parent == QLatin1String("1")) {
+    const QString m = maxOf(db, QStringLiteral("select max(gc_sn) from qmx_goodsclass where length(gc_sn)=4"));
+    if (m.isEmpty()) return QStringLiteral("1000");
+    return QString::number(wholeNumber(m, QStringLiteral("gc_sn")) + 1);
+  }
+  // gc_pid holds the parent's node id, which never changes; the tree key is
+  // only the display order and may be renumbered.
+  const QString p = db::valueText(
+      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_cid=? order by id limit 1"), {parent}));
+  const QString m = maxOf(db,
+                          QStringLiteral("select max(gc_sn) from qmx_goodsclass "
+                                         "where substr(gc_sn,1,?)=? and length(gc_sn)=?"),
+                          {int(p.size()), p, int(p.size()) + 3});
+  if (m.isEmpty()) return p + QStringLiteral("100");
+  const int child = int(wholeNumber(m.right(3), QStringLiteral("gc_sn"))) + 1;
+  if (child > 999) throw UserError(QStringLiteral("该类别下的子类别已达上限！"));
+  return m.left(m.size() - 3) + QString::number(child);
+}
+
+QString newGoodsCode(db::Database& db, const QString& nodeId) {
+  const QString m = maxOf(db,
+                          QStringLiteral("select max(g_sn) from qmx_goods where length(g_sn)=8 "
+                                         "and g_sn glob '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' "
+                                         "and substr(g_sn,1,?)=?"),
+                          {int(nodeId.size()), nodeId});
+  bool ok = false;
+  const qlonglong n = m.toLongLong(&ok);
+  if (!m.isEmpty() && ok) return QString::number(n + 1);
+  QString stem = nodeId;
+  while (stem.size() < 9) stem += u'0';
+  return stem.left(7) + u'1';
+}
