@@ -1,0 +1,110 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "platform/ui/comboitems.h"
+
+class QComboBox;
+
+// Combo fillers, default records and single-value lookups. The item lists
+// are built without a window (…Items); the fill… routines put them into a
+// plain combo through fillCombo. Table and column names are program
+// constants; a condition is a constant text with ? placeholders and its
+// bound values.
+struct SqlWhere {
+  QString text;  // e.g. "where instr(ck_asn,?)>0", empty for none
+  db::Params params;
+  bool empty() const { return text.isEmpty(); }
+};
+
+// The warehouse restriction of lists when csShtc is set and the operator
+// is no administrator: rows of no warehouse ("-1") or of the operator's.
+bool listsBoundToWarehouses();
+
+ComboItems codeComboItems(db::Database& db, const QString& table, const QString& nameColumn,
+                          const QString& codeColumn, const QString& orderColumn, const QString& allCaption);
+ComboItems codeComboWhereAllItems(db::Database& db, const QString& table, const QString& nameColumn,
+                                  const QString& codeColumn, const QString& orderColumn,
+                                  const SqlWhere& where, const QString& allCaption);
+ComboItems codeComboWhereItems(db::Database& db, const QString& table, const QString& nameColumn,
+                               const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
+                               const QString& allCaption);
+ComboItems warehouseComboItems(db::Database& db, const QString& table, const QString& nameColumn,
+                               const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
+                               const QString& allCaption);
+// Plain name lists (no codes): blankFlag "1" adds an empty item.
+QStringList comboNamesFromTable(db::Database& db, const QString& table, const QString& nameColumn,
+                                const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
+QStringList cxComboNamesFromTable(db::Database& db, const QString& table, const QString& nameColumn,
+                                  const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
+ComboItems adminComboItems(db::Database& db, const QString& allCaption);
+ComboItems userComboItems(db::Database& db, const QString& flagColumn, const QString& allCaption);
+// Salespeople of the customer in state::curCustomerSn first.
+ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, const QString& codeColumn,
+                                  const QString& allCaption);
+ComboItems goodsColorItems(db::Database& db, const QString& goodsSn);
+ComboItems goodsSizeItems(db::Database& db, const QString& goodsSn);
+ComboItems settleModeItems(const QString& kind);
+
+// The same, filling a combo on the data module's connection.
+void fillCodeCombo(QComboBox* combo, const QString& table, const QString& nameColumn, const QString& codeColumn,
+                   const QString& orderColumn, const QString& allCaption);
+void fillCodeComboWhereAll(QComboBox* combo, const QString& table, const QString& nameColumn,
+                           const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
+                           const QString& allCaption);
+void fillCodeComboWhere(QComboBox* combo, const QString& table, const QString& nameColumn,
+                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
+                        const QString& allCaption);
+void fillWarehouseCombo(QComboBox* combo, const QString& table, const QString& nameColumn,
+                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
+                        const QString& allCaption);
+void fillComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
+                        const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
+void fillCxComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
+                          const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
+void fillAdminCombo(QComboBox* combo, const QString& allCaption);
+void fillUserCombo(QComboBox* combo, const QString& flagColumn, const QString& allCaption);
+// Selects the first item.
+void fillCustomerUserCombo(QComboBox* combo, const QString& nameColumn, const QString& codeColumn,
+                           const QString& allCaption);
+void fillGoodsColorCombo(QComboBox* combo, const QString& goodsSn);
+void fillGoodsSizeCombo(QComboBox* combo, const QString& goodsSn);
+void fillSettleModeCombo(QComboBox* combo, const QString& kind);
+// Code carried by the item at that index.
+QString comboCode(const QComboBox* combo, int index);
+
+// Default records; empty when the table is empty.
+QString defaultUserSn(db::Database& db);
+QString defaultUserName(db::Database& db);
+QString defaultSupplierSn(db::Database& db);
+QString defaultSupplierName(db::Database& db);
+QString defaultCustomerSn(db::Database& db);
+QString defaultCustomerName(db::Database& db);
+QString defaultWarehouseSn(db::Database& db);
+QString defaultWarehouseName(db::Database& db);
+
+// Lookups.
+bool existsTop1(db::Database& db, const QString& table, const QString& column, const SqlWhere& where);
+QString firstIdWhere(db::Database& db, const QString& table, const QString& column, const QVariant& value);
+bool lastIdWhere(db::Database& db, const QString& table, const QString& column, const QVariant& value);
+QString stockQty(db::Database& db, const QString& warehouseSn, const QString& goodsSn);
+QString sizeSnByName(db::Database& db, const QString& sizeName);
+QString colorSnByName(db::Database& db, const QString& colorName);
+QString customerTypeOf(db::Database& db, const QString& customerSn);
+QString customerPriceFor(db::Database& db, const QString& customerSn, const QString& goodsSn);
+// The member's level after adding the points; the current level when the
+// level does not follow the points or no range holds the total.
+QString memberLevelFor(db::Database& db, const QString& memberSn, qlonglong points);
+void refreshUnitConversion(db::Database& db, const QString& goodsSn);
+void incUserPurchaseUse(db::Database& db, const QString& userSn);
+void incUserSalesUse(db::Database& db, const QString& userSn);
+
+// The colour-and-size tables whose name may be handed over in
+// state::detailTable; any other name is refused.
+bool isDetailTable(const QString& table);
+
+// The shared supplier and customer lists of the data module.
+void openSupplierList(const QString& descendingFlag);
+void openCustomerList(const QString& descendingFlag);
+void reopenSuppliers();
+void reopenCustomers();

@@ -1,0 +1,49 @@
+#include "core/services/oplog.h"
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/dates.h"
+#include "core/state/state.h"
+
+void writeLog(db::Database& db, const QString& sentence, const QDateTime& at) {
+  db.exec(QStringLiteral("insert into qmx_log (log_time,a_name,log_note) values (?,?,?)"),
+          {dates::dateTimeText(at), state::curOperatorName, sentence});
+}
+
+void writeLog(const QString& sentence) { writeLog(dm().db(), sentence); }
+
+namespace {
+
+constexpr auto kStockSums = R"(update qmx_kcjs set
+  js_sl=coalesce((select sum(kc_sl) from qmx_kcsp k where k.ck_sn=qmx_kcjs.ck_sn),0),
+  js_zje=coalesce((select sum(kc_sl*kc_cbj) from qmx_kcsp k where k.ck_sn=qmx_kcjs.ck_sn),0)
+  where js_rq=?)";
+
+}  // namespace
+
+void ensureMonthStockRows(db::Database& db, const QString& month) {
+  db::ScopedTransaction tx(db);
+  db.exec(QStringLiteral(
+      "insert into qmx_kcsp (kc_sl,kc_cbj,kc_zsl,kc_xssl,g_sn,ck_sn) "
+      "select 0,0,0,0,'00000000',c.ck_sn from qmx_ckxx c where not exists "
+      "(select 1 from qmx_kcsp k where k.ck_sn=c.ck_sn and k.g_sn='00000000') order by c.id"));
+  const int added = db.exec(QStringLiteral(
+                                "insert into qmx_kcjs (js_rq,js_sl,js_zje,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,"
+                                "js_xscb,ck_sn) select ?,0,0,0,0,0,0,0,0,c.ck_sn from "
+                                "(select distinct ck_sn from qmx_ckxx) c where not exists "
+                                "(select 1 from qmx_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?) order by c.ck_sn"),
+                            {month, month});
+  // Only the call that creates the month's first rows stores the opening stock.
+  if (added > 0) db.exec(QString::fromUtf8(kStockSums), {month});
+  tx.commit();
+}
+
+void refreshMonthStockBalance(db::Database& db, const QString& warehouseSn, const QString& month) {
+  db.exec(QString::fromUtf8(kStockSums) + QStringLiteral(" and ck_sn=?"), {month, warehouseSn});
+}
+
+void clearTempLines(db::Database& db) {
+  db::ScopedTransaction tx(db);
+  db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=?"), {state::curOperatorName});
+  db.exec(QStringLiteral("delete from qmx_tempspxfmx where a_name=?"), {state::curOperatorName});
+  tx.commit();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include "core/db/database.h"
+
+// One qmx_log row: the time as "yyyy-MM-dd HH:mm:ss", the current
+// operator and the sentence.
+void writeLog(db::Database& db, const QString& sentence,
+              const QDateTime& at = QDateTime::currentDateTime());
+void writeLog(const QString& sentence);  // on the data module's connection
+
+// Every warehouse gets its placeholder stock row of goods "00000000"; the
+// warehouses without a row for the month ("yyyy-MM") get one, and then the
+// month rows take each warehouse's current stock. One transaction.
+void ensureMonthStockRows(db::Database& db, const QString& month);
+// The warehouse's month row takes its current stock quantity and value.
+void refreshMonthStockBalance(db::Database& db, const QString& warehouseSn, const QString& month);
+// Deletes the current operator's rows of the goods pickers' scratch tables.
+void clearTempLines(db::Database& db);

@@ -1,0 +1,5 @@
+#pragma once
+
+// Releases the member top-up gifts that are paid by month; called right
+// after every successful login of both programs. Never throws.
+void postMonthlyRechargeGifts();
