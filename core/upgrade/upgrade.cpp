@@ -1,0 +1,71 @@
+#include "core/upgrade/upgrade.h"
+
+#include <QDate>
+
+#include "core/state/state.h"
+#include "core/upgrade/steps.h"
+
+namespace upgrade {
+
+namespace {
+
+QString storedVersion(db::Database& db) {
+  return db::valueText(db.scalar("SELECT cs_employdate FROM qmx_xtcs"));
+}
+
+}  // namespace
+
+QString currentVersion() {
+  QString newest;
+  for (const auto& g : gates()) newest = std::max(newest, g.written);
+  return newest;
+}
+
+Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context& context) {
+  Report report;
+  // A current database costs one read and takes no lock.
+  report.before = report.after = storedVersion(db);
+  const auto pending = [&](const Gate& g) { return report.before < g.date; };
+  if (std::none_of(gates.begin(), gates.end(), pending)) return report;
+
+  // Another workstation may be upgrading: wait for its lock, then look again.
+  db::ScopedTransaction run(db, db::ScopedTransaction::Mode::Immediate);
+  report.before = report.after = storedVersion(db);
+  Steps steps(db, context);
+  for (size_t i = 0; i < gates.size(); ++i) {
+    const Gate& gate = gates[i];
+    if (!pending(gate)) continue;
+    // The stored version must stay older than every gate still to come, or a
+    // retry after a failure would skip it (the gates are not in date order).
+    QString version = gate.written;
+    for (size_t j = i + 1; j < gates.size(); ++j)
+      if (pending(gates[j]) && !(version < gates[j].date)) {
+        version = report.after;
+        break;
+      }
+    try {
+      db::ScopedTransaction step(db);
+      gate.run(steps);
+      db.exec("UPDATE qmx_xtcs SET cs_employdate=?", {version});
+      step.commit();
+    } catch (...) {
+      try {
+        run.commit();  // the gates before this one stay done
+      } catch (...) {
+      }
+      throw;
+    }
+    report.after = version;
+    report.ran.push_back(gate.number);
+  }
+  run.commit();
+  return report;
+}
+
+}  // namespace upgrade
+
+upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, const QString& today) {
+  const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
+                                 today.isEmpty() ? QDate::currentDate().toString("yyyy-MM-dd") : today};
+  return upgrade::runGates(db, upgrade::gates(), context);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "core/db/database.h"
+
+namespace upgrade {
+
+class Steps;
+
+// What the steps need besides the database.
+struct Context {
+  QString operatorName;  // writes the opening ledger rows
+  QString today;         // "yyyy-MM-dd", the date of those rows
+};
+
+// One dated gate: it runs when the stored version is older than `date`
+// and, once its steps are done, stores `written` in the same commit.
+struct Gate {
+  int number;
+  QString date;
+  QString written;
+  std::function<void(Steps&)> run;
+};
+
+// The gates in the order they run (not strictly by date).
+const std::vector<Gate>& gates();
+// The version a fully upgraded database holds.
+QString currentVersion();
+
+struct Report {
+  QString before;        // version read under the write lock
+  QString after;         // version stored at the end
+  std::vector<int> ran;  // numbers of the gates that ran, in order
+};
+
+// Runs every gate newer than the stored version under the write lock, each
+// in a savepoint of its own. A failing gate is rolled back, the gates before
+// it stay committed with their version, and the error goes on to the caller.
+Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context& context);
+
+}  // namespace upgrade
+
+// Brings a database of an older schema to the current one at login. The
+// operator and the date default to the logged-in operator and today.
+upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName = {}, const QString& today = {});
