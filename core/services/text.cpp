@@ -110,7 +110,7 @@ QString amountInCapitals(const QString& amount) {
   }
   if (s.endsWith(QLatin1String("00"))) out += QStringLiteral("整");
   // A zero amount reads "零元整", with no sign in front.
-  if (out.isEmpty() || out == QLatin1String("整")) return QStringLiteral("零元整");
+  if (out.isEmpty() || out == QStringLiteral("整")) return QStringLiteral("零元整");
   return sign + out;
 }
 
