@@ -1,9 +1,688 @@
 #include "shell/main/mainform.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/oplog.h"
+#include "core/services/rights.h"
+#include "core/state/dates.h"
 #include "core/state/maker.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/paths.h"
+#include "shell/appexit.h"
+#include "shell/login.h"
+#include "shell/skin.h"
+#include "shell/windowing.h"
+#include "shell/xtsd.h"
+
+using Sym = artwork::Symbol;
+
+namespace {
+
+using Entry = TF_MainForm::MenuEntry;
+using Shown = TF_MainForm::Shown;
+using Action = TF_MainForm::Action;
+using Place = TF_MainForm::Place;
+
+struct PanelInfo {
+  int number;
+  QString caption;
+  QColor colour;
+  Sym symbol;
+};
+
+const QList<PanelInfo>& panelInfos() {
+  // Top to bottom in the left strip.
+  static const QList<PanelInfo> list = {
+      {1, QStringLiteral("采购管理"), QColor(47, 109, 181), Sym::Cart},
+      {2, QStringLiteral("销售管理"), QColor(214, 112, 40), Sym::Tag},
+      {3, QStringLiteral("库存管理"), QColor(46, 139, 87), Sym::Box},
+      {8, QStringLiteral("往来帐款"), QColor(142, 68, 173), Sym::Money},
+      {4, QStringLiteral("统计报表"), QColor(192, 57, 43), Sym::Chart},
+      {5, QStringLiteral("日常管理"), QColor(22, 160, 133), Sym::People},
+      {6, QStringLiteral("其它操作"), QColor(90, 100, 120), Sym::Gear},
+  };
+  return list;
+}
+
+QColor panelColour(int panel) {
+  for (const PanelInfo& p : panelInfos())
+    if (p.number == panel) return p.colour;
+  return QColor(70, 90, 120);
+}
+
+Entry screen(const QString& name, int panel, const QString& item, const QString& module, QList<int> rights,
+             Sym symbol, Shown shown = Shown::Always, const QString& caption = {}) {
+  Entry e;
+  e.name = name;
+  e.panel = panel;
+  e.item = item;
+  e.module = module;
+  e.rights = std::move(rights);
+  e.symbol = symbol;
+  e.shown = shown;
+  e.caption = caption;
+  return e;
+}
+
+Entry special(const QString& name, int panel, Place place, const QString& item, Action action, Sym symbol) {
+  Entry e;
+  e.name = name;
+  e.panel = panel;
+  e.place = place;
+  e.item = item;
+  e.action = action;
+  e.symbol = symbol;
+  return e;
+}
+
+std::vector<Entry> buildEntries() {
+  const QString stockNow = QStringLiteral("当前库存查询");
+  const QString stockMoves = QStringLiteral("库存商品变动查询");
+  std::vector<Entry> t;
+
+  // 采购管理
+  t.push_back(screen("btn_Menu1_Btn1", 1, "采购进货", "cggl", {1, 6, 10}, Sym::Cart));
+  t.back().resetPrintNo = true;
+  t.push_back(screen("btn_Menu1_Btn2", 1, "采购退货", "cggl", {2, 7, 11}, Sym::Return));
+  t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
+  t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
+  t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
+  t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
+
+  // 销售管理
+  t.push_back(screen("btn_Menu2_Btn1", 2, "商品销售", "xsgl", {1, 7, 11}, Sym::Tag));
+  t.back().resetPrintNo = true;
+  t.push_back(screen("btn_Menu2_Btn2", 2, "快递打印", "xsgl", {10}, Sym::Truck, Shown::Kddy));
+  t.push_back(screen("btn_Menu2_Btn7", 2, stockNow, "xsgl", {5}, Sym::Box, Shown::NotKddy, stockNow));
+  t.push_back(screen("btn_Menu2_Btn3", 2, "商品出库", "xsgl", {6, 9, 13}, Sym::Box, Shown::Spck));
+  t.push_back(screen("btn_Menu2_Btn4", 2, "顾客退货", "xsgl", {2, 8, 12}, Sym::Return));
+  t.push_back(screen("btn_Menu2_Btn5", 2, "往来账务", "xsgl", {3}, Sym::Ledger, Shown::Always, "往来账务(客户)"));
+  t.push_back(screen("btn_Menu2_Btn6", 2, "销售退货查询", "xsgl", {4}, Sym::Search));
+
+  // 库存管理
+  t.push_back(screen("btn_Menu3_Btn1", 3, "库存调拨", "kcgl", {1, 8, 12}, Sym::Switch));
+  t.push_back(screen("btn_Menu3_Btn2", 3, "商品拆分捆绑", "kcgl", {5, 11, 15}, Sym::Box));
+  t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
+  t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
+  t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
+  t.push_back(screen("btn_Menu3_Btn6", 3, "库存报警查询", "kcgl", {4}, Sym::Help));
+  t.push_back(screen("btn_Menu3_Right3", 3, "库存成本统计", "kcgl", {7}, Sym::Money));
+  t.back().place = Place::Right;
+
+  // 往来帐款
+  t.push_back(screen("btn_Menu8_Btn1", 8, "应收登记", "wlzk", {1}, Sym::Note));
+  t.push_back(screen("btn_Menu8_Btn2", 8, "收款登记", "wlzk", {2}, Sym::Money));
+  t.push_back(screen("btn_Menu8_Btn3", 8, "应收帐表", "wlzk", {3}, Sym::Ledger));
+  t.push_back(screen("btn_Menu8_Btn4", 8, "应付登记", "wlzk", {4}, Sym::Note));
+  t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
+  t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
+  t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
+  t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));
+
+  // 统计报表
+  t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
+  t.push_back(screen("btn_Menu4_Btn1", 4, "进货月报", "tjgl", {1}, Sym::Ledger));
+  t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
+  t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
+  t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
+  t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
+  t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));
+  t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
+  t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
+  t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));
+  t.push_back(screen("btn_Menu4_Btn9", 4, "商品销售排行", "tjgl", {10}, Sym::Chart));
+  t.push_back(screen("btn_Menu4_BtnA", 4, "营业分析", "tjgl", {9}, Sym::Chart));
+  t.push_back(special("btn_Menu4_BtnB", 4, Place::Centre, "POS报表", Action::PosMenu, Sym::Tag));
+  const QList<std::pair<QString, QString>> posReports = {
+      {"mi_Posxs_Lsz", "POS销售流水账(&T)"}, {"mi_Posxs_Tj", "POS商品销售统计(&U)"},
+      {"mi_Posxs_Ph", "POS销售排行(&V)"},    {"mi_Posxs_Hy", "会员消费统计(&W)"},
+      {"mi_Posxs_Sytj", "收银员收银统计(&X)"}, {"mi_Posxs_Crk", "收银员出入款管理(&Y)"},
+      {"mi_Posxs_Tc", "POS销售提成(&Z)"}};
+  int position = 14;
+  for (const auto& [name, caption] : posReports) {
+    t.push_back(screen(name, 4, caption, "tjgl", {position++}, Sym::Tag));
+    t.back().place = Place::Popup;
+  }
+
+  // 日常管理
+  t.push_back(screen("btn_Menu5_Btn1", 5, "供货商管理", "rcgl", {1}, Sym::People));
+  t.push_back(screen("btn_Menu5_Btn2", 5, "合同管理", "rcgl", {3}, Sym::Note));
+  t.push_back(screen("btn_Menu5_Btn3", 5, "业务员管理", "rcgl", {5}, Sym::People));
+  t.push_back(screen("btn_Menu5_Btn4", 5, "报价管理", "rcgl", {14}, Sym::Tag));
+  t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
+  t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
+  t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
+  t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
+  t.back().place = Place::Picture;
+  const QList<std::pair<QString, QString>> money = {
+      {"费用及收入", "btn_Menu5_Right1"}, {"现金银行", "btn_Menu5_Right2"},
+      {"固定资产", "btn_Menu5_Right3"},   {"财务报表", "btn_Menu5_Right4"}};
+  position = 6;
+  for (const auto& [item, name] : money) {
+    t.push_back(screen(name, 5, item, "rcgl", {position++}, Sym::Money));
+    t.back().place = Place::Right;
+  }
+
+  // 其它操作
+  t.push_back(screen("btn_Menu6_Btn1", 6, "商品管理", "qtcz", {1}, Sym::Tag));
+  t.push_back(screen("btn_Menu6_Btn2", 6, "供货商设置", "qtcz", {2}, Sym::People));
+  t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
+  t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
+  t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
+  t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
+  t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
+  t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
+  t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
+  t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));
+
+  // Top bar.
+  t.push_back(screen("btn_Bqjl", 0, "便签记录", "", {}, Sym::Note));
+  t.push_back(screen("btn_Djcx", 0, "单据查询", "tjgl", {11}, Sym::Search));
+  t.push_back(special("btn_Help", 0, Place::Top, "帮助", Action::Help, Sym::Help));
+  t.push_back(screen("btn_Rjbz", 0, "软件帮助", "", {}, Sym::Help));
+  t.push_back(special("btn_Hbgl", 0, Place::Top, "换班", Action::HandOver, Sym::Switch));
+  t.push_back(special("btn_Tcxt", 0, Place::Top, "退出系统", Action::Exit, Sym::Exit));
+  for (Entry& e : t)
+    if (e.panel == 0) e.place = Place::Top;
+
+  // Buttons that behave exactly like another one.
+  auto alias = [&t](const QString& name, int panel, Place place, const QString& of) {
+    Entry copy;
+    for (const Entry& e : t)
+      if (e.name == of) copy = e;
+    copy.name = name;
+    copy.panel = panel;
+    copy.place = place;
+    copy.shown = Shown::Always;
+    t.push_back(copy);
+  };
+  alias("btn_Xsfx", 0, Place::Top, "btn_Menu4_BtnA");
+  alias("img_Menu1_Cangku", 1, Place::Picture, "btn_Menu1_Btn5");
+  alias("img_Menu2_Cangku", 2, Place::Picture, "btn_Menu2_Btn7");
+  alias("img_Menu3_Cangku", 3, Place::Picture, "btn_Menu3_Btn5");
+  alias("img_Menu8_Cangku", 8, Place::Picture, "btn_Menu3_Btn5");
+  alias("img_Menu4_Cangku", 4, Place::Picture, "btn_Menu4_Btn5");
+
+  const QList<std::pair<int, QStringList>> rightColumns = {
+      {1, {"btn_Menu6_Btn1", "btn_Menu6_Btn2", "btn_Menu6_Btn5", "btn_Menu6_Btn7", "skin"}},
+      {2, {"btn_Menu6_Btn1", "btn_Menu6_Btn6", "btn_Menu6_Btn5", "btn_Menu6_Btn7", "skin"}},
+      {3, {"btn_Menu6_Btn1", "btn_Menu6_Btn5", "", "skin"}},
+      {8, {"btn_Menu5_Right1", "btn_Menu5_Right2", "btn_Menu5_Right3", "btn_Menu5_Right4"}},
+      {4, {"btn_Menu6_Btn1", "btn_Menu6_Btn2", "btn_Menu6_Btn6", "skin"}},
+      {5, {"", "", "", "", "skin"}},
+      {6, {"skin"}},
+  };
+  for (const auto& [panel, column] : rightColumns) {
+    for (int i = 0; i < column.size(); ++i) {
+      const QString name = QStringLiteral("btn_Menu%1_Right%2").arg(panel).arg(i + 1);
+      if (column[i].isEmpty()) continue;  // the panel's own button sits there
+      if (column[i] == QLatin1String("skin"))
+        t.push_back(special(name, panel, Place::Right, "更换皮肤", Action::Skin, Sym::Skin));
+      else
+        alias(name, panel, Place::Right, column[i]);
+    }
+  }
+  return t;
+}
+
+// The window's first showing and every later activation work on the
+// database; errors of an activation reach the application-wide handler.
+void reportError(const std::exception& e) { GarmApplication::handleError(QString::fromUtf8(e.what())); }
+
+}  // namespace
+
+const std::vector<TF_MainForm::MenuEntry>& TF_MainForm::menuEntries() {
+  static const std::vector<MenuEntry> entries = buildEntries();
+  return entries;
+}
+
+const TF_MainForm::MenuEntry* TF_MainForm::entry(const QString& name) {
+  for (const MenuEntry& e : menuEntries())
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+QString TF_MainForm::refusalText(const QString& item) {
+  return QStringLiteral("您没有权限进行") + item + QStringLiteral("！\r\n\r\n或者没有可用的仓库。");
+}
 
 TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统"));
+  setObjectName("TF_MainForm");
   setWindowState(Qt::WindowMaximized);
-  resize(1024, 700);
+  resize(1280, 800);
+
+  auto* central = new QWidget(this);
+  central->setObjectName("clientArea");
+  central->installEventFilter(this);
+  setCentralWidget(central);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  RzPanel_Top = new QFrame(central);
+  RzPanel_Top->setObjectName("RzPanel_Top");
+  outer->addWidget(RzPanel_Top);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  outer->addLayout(middle, 1);
+  RzPanel_Left = new QFrame(central);
+  RzPanel_Left->setObjectName("RzPanel_Left");
+  middle->addWidget(RzPanel_Left);
+  auto* area = new QWidget(central);
+  middle->addWidget(area, 1);
+  RzPanel_Foot = new QFrame(central);
+  RzPanel_Foot->setObjectName("RzPanel_Foot");
+  outer->addWidget(RzPanel_Foot);
+
+  buildTopBar();
+  buildLeftStrip();
+  buildPanels(area);
+  buildFoot();
+
+  Timer1 = new QTimer(this);
+  Timer1->setSingleShot(true);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  TimerBackUp = new QTimer(this);
+  connect(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
+  Timeremail = new QTimer(this);
+  Timeremail->setSingleShot(true);
+  connect(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
+
+  for (int key : {int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_Escape)}) {
+    auto* s = new QShortcut(QKeySequence(key), this);
+    connect(s, &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
+  }
+}
+
+TF_MainForm::~TF_MainForm() = default;
+
+QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int iconSize) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(e.name);
+  b->setText(e.item);
+  b->setIcon(artwork::symbolIcon(e.symbol, e.panel == 0 ? QColor(70, 90, 120) : panelColour(e.panel), iconSize));
+  b->setIconSize(QSize(iconSize, iconSize));
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setAutoRaise(true);
+  b->setCursor(Qt::PointingHandCursor);
+  // Screens that are not built yet cannot be opened from here.
+  b->setEnabled(e.action != Action::Screen || bool(e.target));
+  const QString name = e.name;
+  connect(b, &QToolButton::clicked, this, [this, name] { openItem(name); });
+  return b;
+}
+
+void TF_MainForm::buildTopBar() {
+  auto* row = new QHBoxLayout(RzPanel_Top);
+  row->setContentsMargins(12, 4, 12, 4);
+  auto* title = new QLabel(RzPanel_Top);
+  title->setObjectName("lTitle");
+  title->setText(maker::makerShortName + QStringLiteral("Garmora管理系统"));
+  title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #2f6db5; background: transparent;"));
+  row->addWidget(title);
+  row->addStretch();
+  for (const char* name : {"btn_Bqjl", "btn_Djcx", "btn_Xsfx", "btn_Help", "btn_Rjbz", "btn_Tcxt", "btn_Hbgl"})
+    row->addWidget(makeButton(*entry(name), RzPanel_Top, 28));
+}
+
+void TF_MainForm::buildLeftStrip() {
+  auto* col = new QVBoxLayout(RzPanel_Left);
+  col->setContentsMargins(6, 10, 6, 10);
+  col->setSpacing(6);
+  for (const PanelInfo& p : panelInfos()) {
+    auto* b = new QToolButton(RzPanel_Left);
+    b->setObjectName(QStringLiteral("menu%1_btn").arg(p.number));
+    b->setText(p.caption);
+    b->setIcon(artwork::symbolIcon(p.symbol, p.colour, 40));
+    b->setIconSize(QSize(40, 40));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setCheckable(true);
+    b->setAutoExclusive(true);
+    b->setMinimumWidth(104);
+    const int n = p.number;
+    connect(b, &QToolButton::clicked, this, [this, n] { showPanel(n); });
+    col->addWidget(b);
+  }
+  col->addStretch();
+}
+
+void TF_MainForm::buildPanels(QWidget* area) {
+  auto* stack = new QHBoxLayout(area);
+  stack->setContentsMargins(16, 16, 16, 16);
+  for (const PanelInfo& info : panelInfos()) {
+    auto* frame = new QFrame(area);
+    frame->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(info.number));
+    frame->setProperty("panelNumber", info.number);
+    auto* row = new QHBoxLayout(frame);
+    auto* centre = new QGridLayout;
+    centre->setSpacing(18);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(8);
+    int index = 0;
+    QToolButton* picture = nullptr;
+    for (const MenuEntry& e : menuEntries()) {
+      if (e.panel != info.number) continue;
+      if (e.place == Place::Centre) {
+        centre->addWidget(makeButton(e, frame, 64), index / 4, index % 4);
+        ++index;
+      } else if (e.place == Place::Picture) {
+        picture = makeButton(e, frame, 120);
+      }
+    }
+    // The right column in its order: Right1, Right2, ...
+    for (int k = 1; k <= 6; ++k)
+      if (const MenuEntry* e = entry(QStringLiteral("btn_Menu%1_Right%2").arg(info.number).arg(k))) {
+        QToolButton* b = makeButton(*e, frame, 32);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setMinimumWidth(150);
+        right->addWidget(b);
+      }
+    right->addStretch();
+    centre->setRowStretch(centre->rowCount(), 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(centre);
+    if (picture) left->addWidget(picture, 0, Qt::AlignLeft);
+    left->addStretch();
+    row->addLayout(left, 1);
+    row->addLayout(right);
+    frame->setVisible(false);
+    stack->addWidget(frame, 1);
+    panels_.append(frame);
+  }
+
+  PopupMenu_Pos = new QMenu(this);
+  PopupMenu_Pos->setObjectName("PopupMenu_Pos");
+  for (const MenuEntry& e : menuEntries()) {
+    if (e.place != Place::Popup) continue;
+    QAction* a = PopupMenu_Pos->addAction(e.item);
+    a->setObjectName(e.name);
+    a->setEnabled(bool(e.target));
+    const QString name = e.name;
+    connect(a, &QAction::triggered, this, [this, name] { openItem(name); });
+  }
+}
+
+void TF_MainForm::buildFoot() {
+  auto* row = new QHBoxLayout(RzPanel_Foot);
+  row->setContentsMargins(8, 2, 8, 2);
+  auto pane = [this, row](const char* name, int stretch) {
+    auto* l = new QLabel(RzPanel_Foot);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::StyledPanel);
+    row->addWidget(l, stretch);
+    return l;
+  };
+  RzStatusPane_Rj = pane("RzStatusPane_Rj", 0);
+  RzStatusPane_Admin = pane("RzStatusPane_Admin", 0);
+  RzClockStatus1 = pane("RzClockStatus1", 0);
+  RzStatusPane_Help = pane("RzStatusPane_Help", 1);
+  RzStatusPane_Help->setCursor(Qt::PointingHandCursor);
+  RzStatusPane_Help->installEventFilter(this);
+  RzStatusPane_Btns = pane("RzStatusPane_Btns", 0);
+  RzStatusPane_Btns->setText(QStringLiteral("按F2键锁定屏幕"));
+
+  clock_ = new QTimer(this);
+  auto tick = [this] { RzClockStatus1->setText(dates::now()); };
+  connect(clock_, &QTimer::timeout, this, tick);
+  tick();
+  clock_->start(1000);
+}
+
+QToolButton* TF_MainForm::button(const QString& name) const { return findChild<QToolButton*>(name); }
+
+QFrame* TF_MainForm::panel(int n) const {
+  for (QFrame* f : panels_)
+    if (f->property("panelNumber").toInt() == n) return f;
+  return nullptr;
+}
+
+int TF_MainForm::visiblePanel() const {
+  for (QFrame* f : panels_)
+    if (!f->isHidden()) return f->property("panelNumber").toInt();
+  return 0;
+}
+
+void TF_MainForm::applyShown(int n) {
+  using settings::isTrue;
+  for (const MenuEntry& e : menuEntries()) {
+    if (e.panel != n || e.shown == Shown::Always) continue;
+    bool on = true;
+    switch (e.shown) {
+      case Shown::Sprk: on = isTrue(settings::csSprk); break;
+      case Shown::Kddy: on = isTrue(settings::csKddy); break;
+      case Shown::NotKddy: on = !isTrue(settings::csKddy); break;
+      case Shown::Spck: on = isTrue(settings::csSpck); break;
+      case Shown::Kp: on = isTrue(settings::csKp); break;
+      case Shown::Wxzf: on = isTrue(settings::csWxzf); break;
+      case Shown::NotWxzf: on = !isTrue(settings::csWxzf); break;
+      case Shown::Always: break;
+    }
+    if (QToolButton* b = button(e.name)) b->setVisible(on);
+  }
+}
+
+void TF_MainForm::showPanel(int n) {
+  applyShown(n);
+  for (QFrame* f : panels_) f->setVisible(f->property("panelNumber").toInt() == n);
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("menu%1_btn").arg(n))) b->setChecked(true);
+}
+
+void TF_MainForm::runModal(QWidget& w) {
+  windowing::runModal(w);
+  // The window's regaining the focus from its own modal screen is no activation.
+  returningFromModal_ = true;
+}
+
+void TF_MainForm::openItem(const QString& name) {
+  const MenuEntry* e = entry(name);
+  if (!e) return;
+  switch (e->action) {
+    case Action::Skin:
+      runModal(forms::get<TF_Skin>());
+      return;
+    case Action::Help:
+      btn_HelpClick();
+      return;
+    case Action::Exit:
+      close();
+      return;
+    case Action::HandOver:
+      btn_HbglClick();
+      return;
+    case Action::PosMenu:
+      btn_Menu4_BtnBClick();
+      return;
+    case Action::Screen:
+      break;
+  }
+  if (!e->module.isEmpty()) {
+    bool granted = false;
+    for (int position : e->rights)
+      if (hasRight(dm().db(), e->module, position)) {
+        granted = true;
+        break;
+      }
+    if (!granted) {
+      msg::notify(refusalText(QString(e->item).remove(QRegularExpression(QStringLiteral("\\(&.\\)$")))));
+      return;
+    }
+  }
+  // The document forms' print number is set to "0" here once they exist.
+  if (!e->target) return;
+  QWidget& w = e->target();
+  if (!e->caption.isEmpty()) w.setWindowTitle(e->caption);
+  runModal(w);
+}
+
+void TF_MainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TF_MainForm::refreshOperatorPanes() {
+  RzStatusPane_Admin->setText(QStringLiteral("操作员：") + state::curOperatorName);
+  RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + settings::productTitle);
+}
+
+void TF_MainForm::FormShow() {
+  if (QToolButton* b = button("btn_Menu1_Btn6")) b->setVisible(false);
+  setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 ") + maker::versionText);
+  RzStatusPane_Rj->setText(maker::makerShortName + QStringLiteral("软件"));
+
+  // A skin that cannot be read must not keep the login from showing.
+  try {
+    forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db()));
+  } catch (const std::exception&) {
+  }
+
+  {
+    TF_Login login;
+    windowing::runModal(login);
+  }
+  if (appexit::terminating()) return;
+
+  if (settings::productTitle.isEmpty()) settings::productTitle = QStringLiteral("Garmora");
+  refreshOperatorPanes();
+  Timer1->start(200);
+  started_ = true;
+  // The first activation follows the login even where no window manager
+  // reports one.
+  QMetaObject::invokeMethod(this, [this] {
+    if (!activatedSinceLogin_) FormActivate();
+  }, Qt::QueuedConnection);
+}
+
+bool TF_MainForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && started_ && !appexit::terminating()) {
+    if (returningFromModal_)
+      returningFromModal_ = false;
+    else
+      FormActivate();
+  }
+  return QMainWindow::event(e);
+}
+
+void TF_MainForm::FormActivate() {
+  activatedSinceLogin_ = true;
+  showPanel(1);
+  try {
+    db::Database& db = dm().db();
+    settings::loadSystemParams(db);
+    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + maker::makerWebAddress);
+    // The document forms' print and linked numbers are cleared here once they exist.
+    ensureMonthStockRows(db, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    const QString shortName = db::valueText(db.scalar("select c_jc from qmx_company order by id limit 1"));
+    setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 [") + shortName + QStringLiteral("] ") +
+                   maker::versionText);
+  } catch (const std::exception& ex) {
+    reportError(ex);
+    return;
+  }
+  // A timer with no interval never fires.
+  if (settings::backAuto == QLatin1String("1") && settings::backSj > 0)
+    TimerBackUp->start(settings::backSj * 3600000);
+  if (settings::mailDue == QLatin1String("1")) Timeremail->start(120000);
+}
+
+void TF_MainForm::Timer1Timer() {
+  Timer1->stop();
+  // The tip of the day and the reminders are shown from here once they exist.
+}
+
+void TF_MainForm::TimerBackUpTimer() {
+  // The automatic backup is made from here once it exists.
+}
+
+void TF_MainForm::TimeremailTimer() {
+  Timeremail->stop();
+  // The daily report mail is sent from here once it exists.
+}
+
+void TF_MainForm::FormKeyDown(int key) {
+  switch (key) {
+    case Qt::Key_F1:
+      windowing::openWithShell(paths::inProgram(QStringLiteral("readme.htm")));
+      break;
+    case Qt::Key_F2:
+      runModal(forms::get<TF_Xtsd>());
+      break;
+    case Qt::Key_Escape:
+      close();
+      break;
+    default:
+      break;
+  }
+}
+
+void TF_MainForm::btn_HelpClick() { windowing::openWithShell(paths::inProgram(QStringLiteral("readme2.htm"))); }
+
+void TF_MainForm::RzStatusPane_HelpClick() { windowing::openWithShell(maker::makerWebAddress); }
+
+void TF_MainForm::btn_Menu4_BtnBClick() {
+  if (QToolButton* b = button("btn_Menu4_BtnB")) PopupMenu_Pos->popup(b->mapToGlobal(QPoint(-35, 78)));
+}
+
+void TF_MainForm::btn_HbglClick() {
+  state::editMode = QStringLiteral("hb");
+  if (!handOverLogin_) handOverLogin_ = std::make_unique<TF_Login>();
+  runModal(*handOverLogin_);
+  state::editMode.clear();
+  if (appexit::terminating()) return;
+  refreshOperatorPanes();
+  settings::loadSystemParams(dm().db());
+}
+
+bool TF_MainForm::FormClose() {
+  if (!msg::ask(QStringLiteral("是否要退出系统？"))) return false;
+  try {
+    writeLog(dm().db(), QStringLiteral("退出系统"));
+  } catch (const std::exception&) {
+  }
+  // With back_exit set the exit backup is made here once it exists.
+  appexit::terminate();
+  return true;
+}
+
+void TF_MainForm::closeEvent(QCloseEvent* e) {
+  if (appexit::terminating() || FormClose())
+    e->accept();
+  else
+    e->ignore();
+}
+
+bool TF_MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RzStatusPane_Help && event->type() == QEvent::MouseButtonRelease) {
+    RzStatusPane_HelpClick();
+    return true;
+  }
+  if (watched == centralWidget() && event->type() == QEvent::Paint) {
+    // The "bg" tile, drawn from the top left corner over the client area.
+    static const QPixmap tile = artwork::backgroundTile();
+    QPainter p(centralWidget());
+    p.drawTiledPixmap(centralWidget()->rect(), tile);
+    return false;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }

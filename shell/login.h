@@ -1,0 +1,37 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The operator login of both programs: at start-up, for the back office's
+// hand-over (editMode "hb") and for the till (formParam "PosLogin").
+class TF_Login : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Login(QWidget* parent = nullptr);
+
+  QLabel* picture;
+  QComboBox* comAdmin;
+  QLineEdit* tpwd;
+  QLabel* lMsg;
+  QPushButton* btnOK;
+  QPushButton* btnCancel;
+
+  // "1" once the dialog may close without ending the program.
+  QString loginDone;
+
+  void FormActivate();
+  void comAdminPropertiesChange();
+  void btnOKClick();
+  void btnCancelClick();
+
+  void done(int r) override;
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+};
