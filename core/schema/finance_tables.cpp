@@ -87,6 +87,8 @@ Columns layoutZcmx() {
 }
 
 void recreateYhzh(db::Database& db) {
+  // The table and its default rows appear together or not at all.
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_yhzh", layoutYhzh());
   // The kinds keep their trailing blank, as existing databases hold them.
   const struct {
@@ -98,9 +100,11 @@ void recreateYhzh(db::Database& db) {
   for (const auto& a : accounts)
     insertRow(db, "qmx_yhzh",
               {{"yh_sn", a.sn}, {"yh_type", a.type}, {"yh_name", a.name}, {"yh_zje", 0.0}, {"yh_note", ""}});
+  transaction.commit();
 }
 
 void recreateXjyh(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_xjyh", layoutXjyh());
   const QString today = dates::today();
   const struct {
@@ -122,12 +126,14 @@ void recreateXjyh(db::Database& db) {
                {"xj_chk", "1"},
                {"xj_kmmc", o.account},
                {"xj_note", o.note}});
+  transaction.commit();
 }
 
 void recreateFpdjb(db::Database& db) { createTable(db, "qmx_fpdjb", layoutFpdjb()); }
 void recreateYyfy(db::Database& db) { createTable(db, "qmx_yyfy", layoutYyfy()); }
 
 void recreateFylx(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_fylx", layoutFylx());
   const struct {
     const char* type;
@@ -140,6 +146,7 @@ void recreateFylx(db::Database& db) {
                {"收入", 1, "收入类型"}};
   for (const auto& t : types)
     insertRow(db, "qmx_fylx", {{"fy_lx", t.type}, {"fy_fx", t.direction}, {"fy_note", t.note}});
+  transaction.commit();
 }
 
 void recreateGdzc(db::Database& db) { createTable(db, "qmx_gdzc", layoutGdzc()); }

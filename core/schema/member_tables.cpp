@@ -243,6 +243,7 @@ Columns layoutCzxf() {
 }
 
 void recreateHyxx(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_hyxx", layoutHyxx());
   // Customers without a card are sold to as this member.
   insertRow(db, "qmx_hyxx",
@@ -264,9 +265,11 @@ void recreateHyxx(db::Database& db) {
              {"hy_glnl", 0},
              {"hy_cg", 0},
              {"hy_zjf", 0.0}});
+  transaction.commit();
 }
 
 void recreateHyfl(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_hyfl", layoutHyfl());
   const struct {
     const char* sn;
@@ -281,9 +284,11 @@ void recreateHyfl(db::Database& db) {
                {"hl_jfxx", l.lowest},
                {"hl_jfsx", l.highest},
                {"hl_pfsp", 0}});
+  transaction.commit();
 }
 
 void recreateHyyh(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_hyyh", layoutHyyh());
   insertRow(db, "qmx_hyyh",
             {{"hh_sn", "100001"},
@@ -294,17 +299,20 @@ void recreateHyyh(db::Database& db) {
              {"hh_yh3", 0.0},
              {"hh_zlname", "存款优惠"},
              {"hh_note", "实际款=所付存款*1"}});
+  transaction.commit();
 }
 
 void recreateHyczzs(db::Database& db) { createTable(db, "qmx_hyczzs", layoutHyczzs()); }
 
 void recreateHyzdy(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_hyzdy", layoutHyzdy());
   // Each name keeps its trailing blank, as existing databases hold them.
   const char* const names[] = {"电子邮件 ", "证件类型 ", "证件号码 ", "单位职业 ", "联系地址 ", "其他信息 "};
   int code = 100001;
   for (const char* name : names)
     insertRow(db, "qmx_hyzdy", {{"hz_sn", QString::number(code++)}, {"hz_name", name}});
+  transaction.commit();
 }
 
 void recreateHyxf(db::Database& db) { createTable(db, "qmx_hyxf", layoutHyxf()); }

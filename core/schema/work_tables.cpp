@@ -138,6 +138,7 @@ void recreateSptjtmp(db::Database& db) { createTable(db, "qmx_sptjtmp", layoutSp
 void recreateCkjth(db::Database& db) { createTable(db, "qmx_ckjth", layoutCkjth()); }
 
 void recreateImport(db::Database& db) {
+  db::ScopedTransaction transaction(db);
   createTable(db, "qmx_import", layoutImport());
   // Per target table, the columns an import can fill and the workbook
   // header expected for each.
@@ -211,6 +212,7 @@ void recreateImport(db::Database& db) {
     for (const auto& [field, header] : group.fields)
       insertRow(db, "qmx_import",
                 {{"i_fieldid", field}, {"i_fieldname", header}, {"i_tablename", group.table}});
+  transaction.commit();
 }
 
 void recreateImportchk(db::Database& db) { createTable(db, "qmx_importchk", layoutImportchk()); }
