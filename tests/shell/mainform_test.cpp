@@ -1,0 +1,205 @@
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "shell/appexit.h"
+#include "shell/login.h"
+#include "shell/main/mainform.h"
+#include "tests/shell/shellfixture.h"
+#include "till/posmainform.h"
+
+namespace {
+
+QString itemName(const TF_MainForm::MenuEntry& e) {
+  QString item = e.item;
+  if (item.endsWith(')') && item.contains("(&")) item.truncate(item.indexOf("(&"));
+  return item;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, RefusalNamesTheItemAndTheMissingWarehouse) {
+  setRight("100002", "cggl", "011110111011111");  // 1, 6 and 10 off
+  login("zhang", "100002");
+  TF_MainForm form;
+  form.openItem("btn_Menu1_Btn1");
+  EXPECT_EQ(messages->texts(), QStringList{"您没有权限进行采购进货！\r\n\r\n或者没有可用的仓库。"});
+  messages->clear();
+  form.openItem("btn_Menu1_Btn2");  // cggl 2: granted, nothing refused
+  EXPECT_TRUE(messages->texts().isEmpty());
+  // The till report items name themselves without the accelerator.
+  setRight("100002", "tjgl", "0000000000000000000");
+  form.openItem("mi_Posxs_Lsz");
+  EXPECT_EQ(messages->last(), "您没有权限进行POS销售流水账！\r\n\r\n或者没有可用的仓库。");
+}
+
+TEST_F(ShellTest, WithoutABoundWarehouseEveryRightTestedButtonRefuses) {
+  db().exec("insert into qmx_ckxx (ck_sn,ck_name,ck_asn) values ('100001','主仓库','100001,')");
+  settings::csCgyh = "1";
+  login("zhang", "100002");  // full rights, but bound to no warehouse
+  TF_MainForm form;
+  int tested = 0;
+  for (const TF_MainForm::MenuEntry& e : TF_MainForm::menuEntries()) {
+    if (e.module.isEmpty()) continue;
+    messages->clear();
+    form.openItem(e.name);
+    EXPECT_EQ(messages->last(), TF_MainForm::refusalText(itemName(e))) << e.name.toStdString();
+    ++tested;
+  }
+  EXPECT_GT(tested, 60);
+  messages->clear();
+  form.openItem("btn_Menu6_Right1");  // skin change
+  form.openItem("btn_Help");
+  form.openItem("btn_Menu6_Btn9");  // maintenance: no right test
+  EXPECT_TRUE(messages->texts().isEmpty());
+  EXPECT_EQ(shownWindows, QStringList{"TF_Skin"});
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].endsWith("/readme2.htm"));
+}
+
+TEST_F(ShellTest, ShortcutsBehaveLikeTheButtonsTheyName) {
+  for (auto [shortcut, original] : {std::pair{"btn_Menu1_Right1", "btn_Menu6_Btn1"},
+                                    std::pair{"btn_Menu8_Right2", "btn_Menu5_Right2"},
+                                    std::pair{"img_Menu8_Cangku", "btn_Menu3_Btn5"},
+                                    std::pair{"btn_Xsfx", "btn_Menu4_BtnA"}}) {
+    const auto* a = TF_MainForm::entry(shortcut);
+    const auto* b = TF_MainForm::entry(original);
+    ASSERT_TRUE(a && b) << shortcut;
+    EXPECT_EQ(a->item, b->item);
+    EXPECT_EQ(a->module, b->module);
+    EXPECT_EQ(a->rights, b->rights);
+    EXPECT_EQ(a->caption, b->caption);
+  }
+  TF_MainForm form;
+  EXPECT_EQ(form.PopupMenu_Pos->actions().size(), 7);
+  // Screens not built yet: visible, but cannot be pressed.
+  EXPECT_FALSE(form.button("btn_Menu1_Btn1")->isEnabled());
+  EXPECT_TRUE(form.button("btn_Menu1_Right5")->isEnabled());
+}
+
+TEST_F(ShellTest, PanelsShowTheirOptionalButtonsBySettings) {
+  TF_MainForm form;
+  form.showPanel(1);
+  EXPECT_EQ(form.visiblePanel(), 1);
+  EXPECT_TRUE(form.button("btn_Menu1_Btn6")->isHidden());
+  settings::csSprk = "True";
+  settings::csKddy = "1";
+  settings::csKp = "False";
+  settings::csWxzf = "1";
+  form.showPanel(1);
+  EXPECT_FALSE(form.button("btn_Menu1_Btn6")->isHidden());
+  form.showPanel(2);
+  EXPECT_EQ(form.visiblePanel(), 2);
+  EXPECT_FALSE(form.button("btn_Menu2_Btn2")->isHidden());
+  EXPECT_TRUE(form.button("btn_Menu2_Btn7")->isHidden());
+  EXPECT_TRUE(form.button("btn_Menu2_Btn3")->isHidden());
+  form.showPanel(8);
+  EXPECT_TRUE(form.button("btn_Menu8_Btn7")->isHidden());
+  form.showPanel(4);
+  EXPECT_FALSE(form.button("btn_Menu4_BtnC")->isHidden());
+  EXPECT_TRUE(form.button("btn_Menu4_Btn5")->isHidden());
+  EXPECT_FALSE(form.button("img_Menu4_Cangku")->isHidden());
+}
+
+TEST_F(ShellTest, EscAsksAndOnlyYesLeavesWithALogEntry) {
+  login("admin", "100001");
+  TF_MainForm form;
+  messages->answer(msg::Answer::No);
+  EXPECT_FALSE(form.FormClose());
+  EXPECT_EQ(messages->texts(), QStringList{"是否要退出系统？"});
+  EXPECT_EQ(messages->entries()[0].kind, msg::ScriptedMessages::Kind::Question);
+  EXPECT_EQ(logCount("退出系统"), 0);
+  EXPECT_FALSE(appexit::terminating());
+  messages->answer(msg::Answer::Yes);
+  form.FormKeyDown(Qt::Key_Escape);
+  EXPECT_EQ(logCount("退出系统"), 1);
+  EXPECT_TRUE(appexit::terminating());
+}
+
+TEST_F(ShellTest, StartUpLogsInThenActivationArmsTheTimers) {
+  db().exec("insert into qmx_company (c_jc) values ('旗舰')");
+  db().exec("insert into qmx_backup (back_sj,back_auto,back_exit) values (0,1,0)");
+  onLogin = [](TF_Login& l) { l.btnOKClick(); };
+  TF_MainForm form;
+  form.FormShow();
+  EXPECT_EQ(state::curOperatorName, "admin");
+  EXPECT_EQ(form.RzStatusPane_Admin->text(), "操作员：admin");
+  EXPECT_EQ(form.RzStatusPane_Rj->text(), "当前帐套:Garmora");
+  EXPECT_TRUE(form.Timer1->isActive());
+  EXPECT_EQ(form.Timer1->interval(), 200);
+  form.FormActivate();
+  EXPECT_EQ(form.visiblePanel(), 1);
+  EXPECT_TRUE(form.windowTitle().contains("Garmora管理系统 [旗舰] ")) << form.windowTitle().toStdString();
+  EXPECT_TRUE(form.RzStatusPane_Help->text().startsWith("按F1键查看帮助文档  "));
+  EXPECT_FALSE(form.TimerBackUp->isActive());  // every 0 hours: never
+  db().exec("update qmx_backup set back_sj=2");
+  form.FormActivate();
+  EXPECT_TRUE(form.TimerBackUp->isActive());
+  EXPECT_EQ(form.TimerBackUp->interval(), 2 * 3600000);
+  EXPECT_FALSE(form.Timeremail->isActive());
+}
+
+TEST_F(ShellTest, CancelledStartUpLoginEndsTheProgram) {
+  onLogin = [](TF_Login& l) { l.btnCancelClick(); };
+  TF_MainForm form;
+  form.FormShow();
+  EXPECT_TRUE(appexit::terminating());
+  EXPECT_FALSE(form.Timer1->isActive());
+}
+
+TEST_F(ShellTest, HandOverReplacesTheOperatorAndCancelKeepsIt) {
+  login("admin", "100001");
+  TF_MainForm form;
+  onLogin = [this](TF_Login& l) {
+    EXPECT_EQ(state::editMode, "hb");
+    l.btnCancelClick();
+  };
+  form.btn_HbglClick();
+  EXPECT_EQ(state::curOperatorName, "admin");
+  EXPECT_EQ(state::editMode, "");
+  EXPECT_FALSE(appexit::terminating());
+  EXPECT_EQ(db().scalar("select count(*) from qmx_log").toInt(), 0);
+
+  onLogin = [](TF_Login& l) {
+    l.comAdmin->setCurrentIndex(l.comAdmin->findText("zhang"));
+    l.tpwd->setText("a-(1");
+    l.btnOKClick();
+  };
+  form.btn_HbglClick();
+  EXPECT_EQ(state::curOperatorName, "zhang");
+  EXPECT_EQ(form.RzStatusPane_Admin->text(), "操作员：zhang");
+  EXPECT_EQ(logCount("登录系统"), 1);
+}
+
+TEST_F(ShellTest, TillLogsItsOwnEntryAndEndsWithoutTheTillRight) {
+  setRight("100002", "xsgl", "1111111111111111");  // 16 positions: no 17
+  onLogin = [](TF_Login& l) {
+    EXPECT_EQ(state::formParam, "PosLogin");
+    l.comAdmin->setCurrentIndex(l.comAdmin->findText("zhang"));
+    l.tpwd->setText("a-(1");
+    l.btnOKClick();
+  };
+  TF_PosMainForm till;
+  till.FormShow();
+  EXPECT_EQ(state::formParam, "");
+  EXPECT_EQ(logCount("登录系统"), 0);
+  EXPECT_EQ(logCount("登录POS系统"), 1);
+  EXPECT_FALSE(appexit::terminating());
+  till.FormActivate();
+  EXPECT_EQ(messages->texts(), QStringList{"您没有使用POS系统的权限，系统将退出！"});
+  EXPECT_TRUE(appexit::terminating());
+}
+
+TEST_F(ShellTest, TillEndsWhenItsLoginIsCancelled) {
+  onLogin = [](TF_Login& l) { l.btnCancelClick(); };
+  TF_PosMainForm till;
+  till.FormShow();
+  EXPECT_TRUE(appexit::terminating());
+  EXPECT_EQ(db().scalar("select count(*) from qmx_log").toInt(), 0);
+}

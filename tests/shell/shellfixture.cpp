@@ -1,0 +1,93 @@
+#include "tests/shell/shellfixture.h"
+
+#include <QWidget>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/ui/forms.h"
+#include "shell/appexit.h"
+#include "shell/login.h"
+#include "shell/password.h"
+#include "shell/windowing.h"
+
+namespace {
+// Only what a table still missing from the schema needs for these tests.
+const char* kTables[] = {
+    "create table if not exists qmx_admin (id INTEGER PRIMARY KEY AUTOINCREMENT, a_sn TEXT, a_name TEXT, r_sn TEXT,"
+    " a_zreoje REAL, a_pos INTEGER, a_jy INTEGER, a_jyt INTEGER, a_pwd TEXT, a_fdmc TEXT)",
+    "create table if not exists qmx_role (id INTEGER PRIMARY KEY AUTOINCREMENT, r_sn TEXT, r_name TEXT, cggl TEXT,"
+    " xsgl TEXT, kcgl TEXT, wlzk TEXT, tjgl TEXT, rcgl TEXT, qtcz TEXT)",
+    "create table if not exists qmx_skin (id INTEGER PRIMARY KEY AUTOINCREMENT, skin_name TEXT, a_name TEXT)",
+    "create table if not exists qmx_log (id INTEGER PRIMARY KEY AUTOINCREMENT, log_time TEXT, a_name TEXT, log_note TEXT)",
+    "create table if not exists qmx_ckxx (id INTEGER PRIMARY KEY AUTOINCREMENT, ck_sn TEXT, ck_name TEXT, ck_aname TEXT,"
+    " ck_asn TEXT, ck_pos INTEGER)",
+    "create table if not exists qmx_company (id INTEGER PRIMARY KEY AUTOINCREMENT, c_name TEXT, c_tele TEXT, c_lxr TEXT,"
+    " c_address TEXT, c_jc TEXT)",
+    "create table if not exists qmx_backup (id INTEGER PRIMARY KEY AUTOINCREMENT, back_sj INTEGER, back_auto INTEGER,"
+    " back_exit INTEGER)",
+    "create table if not exists qmx_kcsp (id INTEGER PRIMARY KEY AUTOINCREMENT, g_sn TEXT, ck_sn TEXT, kc_sl REAL,"
+    " kc_cbj REAL, kc_xssl REAL, kc_zsl REAL)",
+    "create table if not exists qmx_kcjs (id INTEGER PRIMARY KEY AUTOINCREMENT, ck_sn TEXT, js_rq TEXT, js_sl REAL,"
+    " js_zje REAL, js_xssl REAL, js_xsje REAL, js_cgsl REAL, js_cgje REAL, js_xslr REAL, js_xscb REAL)",
+};
+}  // namespace
+
+void ShellTest::SetUp() {
+  ProgramFolderTest::SetUp();
+  for (const char* sql : kTables) db().exec(sql);
+  db().exec("delete from qmx_admin");
+  db().exec("delete from qmx_role");
+  db().exec("delete from qmx_skin");
+  db().exec("delete from qmx_log");
+  addRole("100001", QString(60, '1'));
+  addRole("100002", QString(60, '1'));
+  db().exec("insert into qmx_skin (skin_name,a_name) values ('iMaginary','admin')");
+  const char* ins = "insert into qmx_admin (a_sn,a_name,r_sn,a_pwd,a_jy,a_jyt) values (?,?,?,?,?,?)";
+  db().exec(ins, {"100001", "admin", "100001", "", 0, 0});
+  db().exec(ins, {"100002", "zhang", "100002", passwords::hash(passwords::normalize("a-(1")), 0, 0});
+  db().exec(ins, {"100003", "off", "100002", "", 1, 1});
+
+  state::resetLogin();
+  state::resetHandOver();
+  settings::resetDefaults();
+  appexit::reset();
+  appexit::setHandler([] {});
+  windowing::setModalRunner([this](QWidget& w) {
+    if (auto* l = qobject_cast<TF_Login*>(&w)) {
+      l->FormActivate();
+      if (onLogin) onLogin(*l);
+      return;
+    }
+    shownWindows << QString::fromLatin1(w.metaObject()->className());
+  });
+  windowing::setShellOpener([this](const QString& target) { opened << target; });
+}
+
+void ShellTest::TearDown() {
+  forms::destroyAll();
+  windowing::setModalRunner(nullptr);
+  windowing::setShellOpener(nullptr);
+  appexit::setHandler(nullptr);
+  appexit::reset();
+  ProgramFolderTest::TearDown();
+}
+
+void ShellTest::addRole(const QString& sn, const QString& fill) {
+  db().exec("insert into qmx_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) values (?,?,?,?,?,?,?,?,?)",
+            {sn, "role" + sn, fill, fill, fill, fill, fill, fill, fill});
+}
+
+void ShellTest::setRight(const QString& roleSn, const QString& module, const QString& text) {
+  // module is one of the test's own literals
+  db().exec("update qmx_role set " + module + "=? where r_sn=?", {text, roleSn});
+}
+
+void ShellTest::login(const QString& name, const QString& roleSn) {
+  state::curOperatorName = name;
+  state::curRoleSn = roleSn;
+  state::curOperatorSn = db::valueText(db().scalar("select a_sn from qmx_admin where a_name=?", {name}));
+}
+
+int ShellTest::logCount(const QString& note) {
+  return db().scalar("select count(*) from qmx_log where log_note=?", {note}).toInt();
+}

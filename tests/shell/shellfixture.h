@@ -1,0 +1,28 @@
+#pragma once
+#include <QStringList>
+#include <functional>
+
+#include "tests/support/fixture.h"
+
+class QWidget;
+class TF_Login;
+
+// A fresh program folder with the shell's tables, the operators
+// "admin" (administrator, no password), "zhang" (role 100002, password
+// "a-(1") and the disabled "off"; windows are run by a script instead of
+// modally and the program is never really ended.
+class ShellTest : public testsupport::ProgramFolderTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void addRole(const QString& sn, const QString& fill);
+  void setRight(const QString& roleSn, const QString& module, const QString& text);
+  void login(const QString& name, const QString& roleSn);
+  int logCount(const QString& note);
+
+  // Called for every login shown modally; other windows are only recorded.
+  std::function<void(TF_Login&)> onLogin;
+  QStringList shownWindows;
+  QStringList opened;
+};
