@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <map>
+
+#include "core/db/database.h"
+
+// Builders of databases in layouts older than the current schema, made from
+// a fresh database by taking away what the upgrade brings.
+namespace olderdb {
+
+// Table name to its column names and declared SQLite types.
+using Layout = std::map<QString, std::map<QString, QString>>;
+Layout layoutOf(db::Database& db);
+
+void setVersion(db::Database& db, const QString& version);
+void dropColumns(db::Database& db, const QString& table, const QStringList& columns);
+// Rebuilds the table with other declared types for some columns, rows kept.
+void retype(db::Database& db, const QString& table, const std::map<QString, QString>& types);
+
+// The oldest layout: without every column and table the gates add, the
+// member dates in their old date type, and an empty version.
+void makeOldest(db::Database& db);
+
+// Families of steps, each on a fresh database set back just before them.
+void beforeAuditColumns(db::Database& db);   // documents without audit columns
+void beforeTaxColumns(db::Database& db);     // lines without tax, cost and identity columns
+void beforeStockFlags(db::Database& db);     // purchases and sales without their moved-stock flags
+
+}  // namespace olderdb
