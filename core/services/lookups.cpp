@@ -203,22 +203,29 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
   return items;
 }
 
+namespace {
+
+// Members of the goods' colour or size group, by member code.
+ComboItems groupMemberItems(db::Database& db, const QString& goodsSn, const QString& table,
+                            const QString& memberTable, const QString& groupColumn, const QString& snColumn,
+                            const QString& nameColumn) {
+  const QString sql = QStringLiteral(
+                          "select a.%3,a.%4 from %1 a, %2 b where a.%3=b.%3 and b.%5="
+                          "(select %5 from qmx_goods where g_sn=? order by id limit 1) order by a.%3")
+                          .arg(table, memberTable, snColumn, nameColumn, groupColumn);
+  return rowsAsItems(db.query(sql, {goodsSn}), nameColumn, snColumn);
+}
+
+}  // namespace
+
 ComboItems goodsColorItems(db::Database& db, const QString& goodsSn) {
-  return rowsAsItems(db.query(QStringLiteral("select a.color_sn,a.color_name from qmx_color a, qmx_colorz2 b "
-                                             "where a.color_sn=b.color_sn and b.colorz_sn="
-                                             "(select colorz_sn from qmx_goods where g_sn=? order by id limit 1) "
-                                             "order by a.color_sn"),
-                              {goodsSn}),
-                     QStringLiteral("color_name"), QStringLiteral("color_sn"));
+  return groupMemberItems(db, goodsSn, QStringLiteral("qmx_color"), QStringLiteral("qmx_colorz2"),
+                          QStringLiteral("colorz_sn"), QStringLiteral("color_sn"), QStringLiteral("color_name"));
 }
 
 ComboItems goodsSizeItems(db::Database& db, const QString& goodsSn) {
-  return rowsAsItems(db.query(QStringLiteral("select a.cm_sn,a.cm_name from qmx_cm a, qmx_cmz2 b "
-                                             "where a.cm_sn=b.cm_sn and b.cmz_sn="
-                                             "(select cmz_sn from qmx_goods where g_sn=? order by id limit 1) "
-                                             "order by a.cm_sn"),
-                              {goodsSn}),
-                     QStringLiteral("cm_name"), QStringLiteral("cm_sn"));
+  return groupMemberItems(db, goodsSn, QStringLiteral("qmx_cm"), QStringLiteral("qmx_cmz2"),
+                          QStringLiteral("cmz_sn"), QStringLiteral("cm_sn"), QStringLiteral("cm_name"));
 }
 
 ComboItems settleModeItems(const QString& kind) {

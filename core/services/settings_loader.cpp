@@ -1,5 +1,6 @@
 // The loader of the settings declared in core/state/settings.h; it lives
 // here because it needs the rights check, the serial numbers and pinyin.
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct FirstRow {
 
 FirstRow readFirstRow(db::Database& db, const QString& table) {
   return {db.query(QStringLiteral("select * from %1 order by id limit 1").arg(table))};
+}
+
+using Targets = std::initializer_list<std::pair<const char*, QString*>>;
+
+// Columns missing from the table read as empty.
+void assign(const FirstRow& row, Targets targets) {
+  for (const auto& [name, target] : targets) *target = row.text(QString::fromLatin1(name));
 }
 
 QString trueAsOne(const QString& v) {
@@ -133,22 +141,16 @@ void readPoints(db::Database& db, const QDate& today) {
 
 void loadSmsParams(db::Database& db) {
   const FirstRow row = readFirstRow(db, QStringLiteral("qmx_smscs"));
-  smsSign = row.text(QStringLiteral("sms_sign"));
-  smsUser = row.text(QStringLiteral("sms_user"));
-  smsPwd = row.text(QStringLiteral("sms_pwd"));
-  smsCznote = row.text(QStringLiteral("sms_cznote"));
-  smsXfnote = row.text(QStringLiteral("sms_xfnote"));
+  assign(row, {{"sms_sign", &smsSign}, {"sms_user", &smsUser}, {"sms_pwd", &smsPwd},
+               {"sms_cznote", &smsCznote}, {"sms_xfnote", &smsXfnote}});
 }
 
 void loadSystemParams(db::Database& db, const QDate& today) {
   productTitle = QStringLiteral("Garmora");
 
   const FirstRow company = readFirstRow(db, QStringLiteral("qmx_company"));
-  cName = company.text(QStringLiteral("c_name"));
-  cTele = company.text(QStringLiteral("c_tele"));
-  cLxr = company.text(QStringLiteral("c_lxr"));
-  cAddress = company.text(QStringLiteral("c_address"));
-  cJc = company.text(QStringLiteral("c_jc"));
+  assign(company, {{"c_name", &cName}, {"c_tele", &cTele}, {"c_lxr", &cLxr}, {"c_address", &cAddress},
+                   {"c_jc", &cJc}});
 
   try {
     readXtcs(db);
