@@ -7,9 +7,9 @@ class Database;
 }
 
 // The system settings, loaded from the one-row settings tables. Every
-// setting holds the column's text ("True"/"False" for bits, digits for
-// integers, "" for null) unless its type says otherwise; flags are read
-// with isTrue.
+// setting holds the column's text (bits read "1"/"0", integers their
+// digits, null ""), unless its type says otherwise; flags are read with
+// isTrue, never compared with "True".
 namespace settings {
 
 extern QString productTitle;  // "Garmora"

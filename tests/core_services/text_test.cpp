@@ -107,3 +107,34 @@ TEST(Pinyin, Codes) {
   // A character of several readings gives one letter.
   EXPECT_EQ(pinyinCode(QString::fromUtf8("长")).size(), 1);
 }
+
+namespace {
+
+using DefaultRowsTest = ServicesTest;
+
+// Every default row of the schema that stores a name with its short code.
+TEST_F(DefaultRowsTest, ShortCodesOfDefaultNames) {
+  // Rows whose stored code was not made from the name.
+  const QStringList storedOtherwise = {QString::fromUtf8("地市区域"), QString::fromUtf8("其他区域")};
+  int checked = 0;
+  const auto tables = db().query("select name from sqlite_master where type='table' and name like 'qmx_%'");
+  for (int t = 0; t < tables.size(); ++t) {
+    const QString table = tables.text(t, "name");
+    const QStringList columns = db().columns(table);
+    for (const QString& jm : columns) {
+      if (!jm.endsWith("_jm")) continue;
+      const QString name = jm.left(jm.size() - 3) + "_name";
+      if (!columns.contains(name)) continue;
+      const auto rows = db().query(QString("select %1,%2 from %3").arg(name, jm, table));
+      for (int r = 0; r < rows.size(); ++r) {
+        const QString n = rows.text(r, name);
+        if (n.isEmpty() || rows.text(r, jm).isEmpty() || storedOtherwise.contains(n)) continue;
+        EXPECT_EQ(pinyinCode(n), rows.text(r, jm)) << table.toStdString() << " " << n.toStdString();
+        ++checked;
+      }
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "the schema has no default names with short codes yet";
+}
+
+}  // namespace
