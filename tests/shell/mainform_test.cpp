@@ -123,7 +123,7 @@ TEST_F(ShellTest, EscAsksAndOnlyYesLeavesWithALogEntry) {
 }
 
 TEST_F(ShellTest, StartUpLogsInThenActivationArmsTheTimers) {
-  db().exec("insert into qmx_company (c_jc) values ('旗舰')");
+  setCompanyShortName("旗舰");
   db().exec("insert into qmx_backup (back_sj,back_auto,back_exit) values (0,1,0)");
   onLogin = [](TF_Login& l) { l.btnOKClick(); };
   TF_MainForm form;

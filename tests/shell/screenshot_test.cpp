@@ -12,7 +12,7 @@
 TEST_F(ShellTest, ScreenshotOfTheMainWindowAfterLogin) {
   const QString out = qEnvironmentVariable("GARM_SCREENSHOT");
   if (out.isEmpty()) GTEST_SKIP() << "set GARM_SCREENSHOT to a PNG path";
-  db().exec("insert into qmx_company (c_jc) values ('示例服装店')");
+  setCompanyShortName("示例服装店");
   QFile::copy(testsupport::sourceDir() + "/assets/files/skinfiles/iMaginary.skinres",
               folder->file("skinfiles/iMaginary.skinres"));
   onLogin = [](TF_Login& l) { l.btnOKClick(); };

@@ -91,3 +91,10 @@ void ShellTest::login(const QString& name, const QString& roleSn) {
 int ShellTest::logCount(const QString& note) {
   return db().scalar("select count(*) from qmx_log where log_note=?", {note}).toInt();
 }
+
+void ShellTest::setCompanyShortName(const QString& name) {
+  if (db().scalar("select count(*) from qmx_company").toInt() == 0)
+    db().exec("insert into qmx_company (c_jc) values (?)", {name});
+  else
+    db().exec("update qmx_company set c_jc=?", {name});
+}

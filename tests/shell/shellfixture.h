@@ -20,6 +20,7 @@ class ShellTest : public testsupport::ProgramFolderTest {
   void setRight(const QString& roleSn, const QString& module, const QString& text);
   void login(const QString& name, const QString& roleSn);
   int logCount(const QString& note);
+  void setCompanyShortName(const QString& name);
 
   // Called for every login shown modally; other windows are only recorded.
   std::function<void(TF_Login&)> onLogin;
