@@ -14,30 +14,38 @@
 #include "core/upgrade/steps.h"
 
 namespace schema {
-// Recreate procedures of the settings, administration, partner, purchase and
-// sales groups.
-void recreateBbgl(db::Database& db);
-void recreateBqjl(db::Database& db);
-void recreateCkd(db::Database& db);
-void recreateCksp(db::Database& db);
-void recreateCkspmx(db::Database& db);
-void recreateDept(db::Database& db);
-void recreateEmail(db::Database& db);
-void recreateFtpcs(db::Database& db);
-void recreateGnb(db::Database& db);
-void recreateHtgl(db::Database& db);
-void recreateJfsz(db::Database& db);
-void recreateKdd(db::Database& db);
-void recreateKdgs(db::Database& db);
-void recreateKhtype(db::Database& db);
-void recreateNj(db::Database& db);
-void recreatePoscs(db::Database& db);
-void recreateRkd(db::Database& db);
-void recreateRksp(db::Database& db);
-void recreateRkspmx(db::Database& db);
-void recreateSmscs(db::Database& db);
-void recreateWxfk(db::Database& db);
-void recreateXtcs(db::Database& db);
+// Procedures of table groups still being built: weak until they are linked,
+// so that a program without them still links and reports the gap at run time.
+void recreateBbgl(db::Database& db) __attribute__((weak));
+void recreateBqjl(db::Database& db) __attribute__((weak));
+void recreateCfspmx(db::Database& db) __attribute__((weak));
+void recreateCkd(db::Database& db) __attribute__((weak));
+void recreateCksp(db::Database& db) __attribute__((weak));
+void recreateCkspmx(db::Database& db) __attribute__((weak));
+void recreateDept(db::Database& db) __attribute__((weak));
+void recreateEmail(db::Database& db) __attribute__((weak));
+void recreateFtpcs(db::Database& db) __attribute__((weak));
+void recreateGnb(db::Database& db) __attribute__((weak));
+void recreateHtgl(db::Database& db) __attribute__((weak));
+void recreateJfsz(db::Database& db) __attribute__((weak));
+void recreateKcpd(db::Database& db) __attribute__((weak));
+void recreateKcpdsp(db::Database& db) __attribute__((weak));
+void recreateKcpdspmx(db::Database& db) __attribute__((weak));
+void recreateKdd(db::Database& db) __attribute__((weak));
+void recreateKdgs(db::Database& db) __attribute__((weak));
+void recreateKhjh(db::Database& db) __attribute__((weak));
+void recreateKhjhsp(db::Database& db) __attribute__((weak));
+void recreateKhjhspmx(db::Database& db) __attribute__((weak));
+void recreateKhjhsptmp(db::Database& db) __attribute__((weak));
+void recreateKhtype(db::Database& db) __attribute__((weak));
+void recreateNj(db::Database& db) __attribute__((weak));
+void recreatePoscs(db::Database& db) __attribute__((weak));
+void recreateRkd(db::Database& db) __attribute__((weak));
+void recreateRksp(db::Database& db) __attribute__((weak));
+void recreateRkspmx(db::Database& db) __attribute__((weak));
+void recreateSmscs(db::Database& db) __attribute__((weak));
+void recreateWxfk(db::Database& db) __attribute__((weak));
+void recreateXtcs(db::Database& db) __attribute__((weak));
 }  // namespace schema
 
 namespace upgrade {

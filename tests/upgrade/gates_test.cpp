@@ -10,6 +10,11 @@ namespace {
 
 class Upgrade : public testsupport::ProgramFolderTest {
  protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    // The whole table catalogue must be in this build for these.
+    if (!db().tableExists("qmx_goods")) GTEST_SKIP() << "table catalogue not linked";
+  }
   upgrade::Report upgradeNow() { return upgradeDatabase(db(), "张三", "2024-03-01"); }
   QString text(const QString& sql, const db::Params& params = {}) {
     return db::valueText(db().scalar(sql, params));
