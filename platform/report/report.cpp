@@ -1,0 +1,416 @@
+#include "platform/report/report.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/report/barcode.h"
+#include "platform/report/preview.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/paths.h"
+
+namespace report {
+
+namespace {
+
+// Lays the bands out page by page, the way a banded report flows: title
+// once, page header and column header on every page, data rows with their
+// group headers and footers, the summary after the last row, and the page
+// footer at the foot of every page.
+class Layouter {
+ public:
+  Layouter(const Template& t, const QHash<QString, QString>& variables, const QHash<QString, DataSet>& dataSets,
+           int totalPages)
+      : t_(t), variables_(variables), dataSets_(dataSets), totalPages_(totalPages) {
+    for (const Band& b : t.bands) {
+      switch (b.kind) {
+        case BandKind::ReportTitle: title_ = title_ ? title_ : &b; break;
+        case BandKind::PageHeader: pageHeader_ = pageHeader_ ? pageHeader_ : &b; break;
+        case BandKind::ColumnHeader: columnHeader_ = columnHeader_ ? columnHeader_ : &b; break;
+        case BandKind::MasterData: master_ = master_ ? master_ : &b; break;
+        case BandKind::GroupHeader: groupHeaders_.append(&b); break;
+        case BandKind::GroupFooter: groupFooters_.append(&b); break;
+        case BandKind::PageFooter: pageFooter_ = pageFooter_ ? pageFooter_ : &b; break;
+        case BandKind::ReportSummary: summary_ = summary_ ? summary_ : &b; break;
+      }
+    }
+    const PageSetup& p = t.page;
+    bottomLimit_ = p.rollPaper ? std::numeric_limits<double>::max()
+                               : p.height() - p.marginBottom - (pageFooter_ ? pageFooter_->height : 0);
+  }
+
+  PreparedReport run() {
+    out_.copies = t_.page.copies;
+    const DataSet* ds = nullptr;
+    int rows = 0;
+    if (master_) {
+      if (master_->dataSet.isEmpty()) {
+        rows = 1;
+      } else if (auto it = dataSets_.constFind(master_->dataSet); it != dataSets_.constEnd()) {
+        ds = &*it;
+        rows = ds->size();
+      }
+    }
+    startPage();
+    QList<QString> keys(groupHeaders_.size());
+    QList<int> groupStart(groupHeaders_.size(), 0);
+    for (int r = 0; r < rows; ++r) {
+      row_ = r;
+      // The outermost group whose key changed closes every inner group too.
+      int changed = groupHeaders_.size();
+      for (int g = 0; g < groupHeaders_.size(); ++g) {
+        QString key = groupKey(*groupHeaders_[g], r);
+        if (r == 0 || key != keys[g]) {
+          changed = std::min(changed, g);
+        }
+        keys[g] = key;
+      }
+      if (r > 0 && changed < groupHeaders_.size()) {
+        endColumns();
+        for (int g = groupHeaders_.size() - 1; g >= changed; --g) placeGroupFooter(g, groupStart[g], r - 1);
+      }
+      for (int g = changed; g < groupHeaders_.size(); ++g) {
+        groupStart[g] = r;
+        endColumns();
+        placeFlowing(*groupHeaders_[g], context(r, r, r, false));
+      }
+      placeMaster(r);
+      lastRow_ = r;
+    }
+    endColumns();
+    if (rows > 0)
+      for (int g = groupHeaders_.size() - 1; g >= 0; --g) placeGroupFooter(g, groupStart[g], rows - 1);
+    if (summary_) placeFlowing(*summary_, context(std::max(0, rows - 1), 0, rows - 1, true));
+    finishPage();
+    return out_;
+  }
+
+ private:
+  QString groupKey(const Band& b, int row) const {
+    EvalContext ctx = context(row, row, row, false);
+    QString cond = b.condition.trimmed();
+    if (cond.startsWith('[') && cond.endsWith(']')) cond = cond.mid(1, cond.size() - 2);
+    try {
+      return formatValue(evaluate(cond, ctx), FormatKind::None, {});
+    } catch (const std::runtime_error&) {
+      return {};
+    }
+  }
+
+  EvalContext context(int row, int first, int last, bool whole) const {
+    EvalContext ctx;
+    ctx.variables = &variables_;
+    ctx.dataSets = &dataSets_;
+    if (master_ && !master_->dataSet.isEmpty()) ctx.currentRow.insert(master_->dataSet, row);
+    ctx.rangeFirst = first;
+    ctx.rangeLast = last;
+    ctx.wholeRange = whole;
+    ctx.line = row + 1;
+    ctx.page = int(out_.pages.size());
+    ctx.totalPages = totalPages_;
+    return ctx;
+  }
+
+  void place(const Band& b, const EvalContext& ctx, double x0, double y0) {
+    PreparedPage& page = out_.pages.back();
+    for (const ReportObject& o : b.objects) {
+      PlacedObject p{o};
+      p.object.x += x0;
+      p.object.y += y0;
+      if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Picture)
+        p.object.text = expandText(o.text, ctx, o.kind == ObjectKind::Text ? o.format : FormatKind::None,
+                                   o.formatString);
+      page.objects.push_back(std::move(p));
+    }
+  }
+
+  void startPage() {
+    const PageSetup& p = t_.page;
+    PreparedPage page;
+    page.width = p.width();
+    page.height = p.height();
+    out_.pages.push_back(std::move(page));
+    pageFirstRow_ = row_;
+    y_ = p.marginTop;
+    int r = row_;
+    if (out_.pages.size() == 1 && title_) placeAt(*title_, context(r, 0, -1, true));
+    if (pageHeader_) placeAt(*pageHeader_, context(r, 0, -1, true));
+    if (columnHeader_ && master_) placeAt(*columnHeader_, context(r, 0, -1, true));
+    contentTop_ = y_;
+  }
+
+  void finishPage() {
+    PreparedPage& page = out_.pages.back();
+    const PageSetup& p = t_.page;
+    if (pageFooter_) {
+      double fy = p.rollPaper ? y_ : p.height() - p.marginBottom - pageFooter_->height;
+      place(*pageFooter_, context(lastRow_, pageFirstRow_, lastRow_, false), p.marginLeft, fy);
+      if (p.rollPaper) y_ += pageFooter_->height;
+    }
+    if (p.rollPaper) page.height = y_ + p.marginBottom;
+  }
+
+  void placeAt(const Band& b, const EvalContext& ctx) {
+    place(b, ctx, t_.page.marginLeft, y_);
+    y_ += b.height;
+  }
+
+  // A band that moves to a new page when it does not fit on this one.
+  void placeFlowing(const Band& b, const EvalContext& ctx) {
+    if (y_ + b.height > bottomLimit_ && y_ > contentTop_) {
+      finishPage();
+      startPage();
+      EvalContext again = ctx;
+      again.page = int(out_.pages.size());
+      placeAt(b, again);
+      return;
+    }
+    placeAt(b, ctx);
+  }
+
+  void placeMaster(int r) {
+    const Band& b = *master_;
+    if (column_ == 0 && y_ + b.height > bottomLimit_ && y_ > contentTop_) {
+      lastRow_ = r - 1;
+      finishPage();
+      pageFirstRow_ = r;
+      startPage();
+    }
+    int columns = std::max(1, b.columns);
+    double colWidth = b.columnWidth > 0
+                          ? b.columnWidth
+                          : (t_.page.width() - t_.page.marginLeft - t_.page.marginRight) / columns;
+    place(b, context(r, r, r, false), t_.page.marginLeft + column_ * colWidth, y_);
+    if (++column_ >= columns) {
+      column_ = 0;
+      y_ += b.height;
+    }
+  }
+
+  void endColumns() {
+    if (column_ > 0) {
+      column_ = 0;
+      y_ += master_->height;
+    }
+  }
+
+  void placeGroupFooter(int g, int first, int last) {
+    if (g < groupFooters_.size()) placeFlowing(*groupFooters_[g], context(last, first, last, false));
+  }
+
+  const Template& t_;
+  const QHash<QString, QString>& variables_;
+  const QHash<QString, DataSet>& dataSets_;
+  int totalPages_;
+  const Band *title_ = nullptr, *pageHeader_ = nullptr, *columnHeader_ = nullptr, *master_ = nullptr,
+             *pageFooter_ = nullptr, *summary_ = nullptr;
+  QList<const Band*> groupHeaders_, groupFooters_;
+  PreparedReport out_;
+  double y_ = 0, bottomLimit_ = 0, contentTop_ = 0;
+  int row_ = 0, lastRow_ = 0, pageFirstRow_ = 0, column_ = 0;
+};
+
+bool mentionsTotalPages(const Template& t) {
+  for (const Band& b : t.bands)
+    for (const ReportObject& o : b.objects)
+      if (o.text.contains(QLatin1String("TotalPages#"), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+QFont objectFont(const ReportObject& o) {
+  QFont f(o.fontFamily);
+  f.setPointSizeF(o.fontSize > 0 ? o.fontSize : 9);
+  f.setBold(o.bold);
+  f.setItalic(o.italic);
+  f.setUnderline(o.underline);
+  return f;
+}
+
+int alignment(const ReportObject& o) {
+  int a = o.halign == HAlign::Center ? Qt::AlignHCenter : o.halign == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+  a |= o.valign == VAlign::Top ? Qt::AlignTop : o.valign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+  return a;
+}
+
+QRectF fitted(const QRectF& box, QSizeF size) {
+  size.scale(box.size(), Qt::KeepAspectRatio);
+  return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+                size.height());
+}
+
+QString picturePath(const QString& file) {
+  if (file.isEmpty() || QFileInfo(file).isAbsolute()) return file;
+  return paths::inProgram(file);
+}
+
+void paintObject(QPainter& p, const ReportObject& o, double k) {
+  QRectF r(o.x * k, o.y * k, o.width * k, o.height * k);
+  QPen pen(Qt::black);
+  pen.setWidthF(std::max(0.0, o.frameWidth) * k);
+  switch (o.kind) {
+    case ObjectKind::Text: {
+      p.setFont(objectFont(o));
+      p.setPen(Qt::black);
+      double pad = 0.5 * k;
+      QRectF inner = r.adjusted(pad, 0, -pad, 0);
+      int flags = alignment(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+      p.drawText(inner, flags, o.text);
+      break;
+    }
+    case ObjectKind::Line:
+      p.setPen(pen);
+      p.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.bottom()));
+      break;
+    case ObjectKind::Rect:
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r);
+      break;
+    case ObjectKind::Picture: {
+      QImage img(picturePath(o.text));
+      if (!img.isNull()) p.drawImage(o.keepAspect ? fitted(r, img.size()) : r, img);
+      break;
+    }
+    case ObjectKind::Barcode: {
+      if (o.text.isEmpty()) break;
+      QImage img = barcodeImage(o.barcode, o.text, o.showText);
+      if (img.isNull()) {
+        p.setFont(objectFont(o));
+        p.setPen(Qt::black);
+        p.drawText(r, Qt::AlignCenter, o.text);
+        break;
+      }
+      p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+      bool square = o.barcode == BarcodeType::Qr;
+      p.drawImage(square || o.keepAspect ? fitted(r, img.size()) : r, img);
+      break;
+    }
+  }
+  if (o.kind != ObjectKind::Line && o.kind != ObjectKind::Rect && o.frame != FrameNone) {
+    p.setPen(pen);
+    if (o.frame & FrameLeft) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frame & FrameTop) p.drawLine(r.topLeft(), r.topRight());
+    if (o.frame & FrameRight) p.drawLine(r.topRight(), r.bottomRight());
+    if (o.frame & FrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+  }
+}
+
+QPageLayout pageLayout(const PreparedPage& page) {
+  bool wide = page.width > page.height;
+  QSizeF size = wide ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+  return QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                     wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm) {
+  painter.save();
+  for (const PlacedObject& o : page.objects) paintObject(painter, o.object, pixelsPerMm);
+  painter.restore();
+}
+
+PreparedReport prepareReport(const Template& t, const QHash<QString, QString>& variables,
+                             const QHash<QString, DataSet>& dataSets) {
+  PreparedReport r = Layouter(t, variables, dataSets, 0).run();
+  if (mentionsTotalPages(t)) r = Layouter(t, variables, dataSets, int(r.pages.size())).run();
+  return r;
+}
+
+bool Report::load(const QString& path) {
+  template_ = Template{};
+  variables_.clear();
+  fileName_ = path;
+  missing_ = !QFileInfo::exists(path);
+  if (missing_) return false;
+  setLayout(loadTemplate(path));
+  return true;
+}
+
+void Report::setLayout(const Template& t) {
+  template_ = t;
+  variables_.clear();
+  for (const Variable& v : t.variables) variables_.insert(v.name, v.value);
+}
+
+void Report::setVariable(const QString& name, const QString& expression) { variables_.insert(name, expression); }
+
+void Report::setDataSet(const QString& name, DataSet data) { dataSets_.insert(name, std::move(data)); }
+
+PreparedReport Report::prepare() const { return prepareReport(template_, variables_, dataSets_); }
+
+void Report::exportPdf(const QString& path) const {
+  PreparedReport r = prepare();
+  QPdfWriter writer(path);
+  writer.setResolution(600);
+  writer.setCreator(QStringLiteral("report"));
+  if (r.pages.empty()) r.pages.push_back(PreparedPage{template_.page.width(), template_.page.height(), {}});
+  QPainter painter;
+  for (size_t i = 0; i < r.pages.size(); ++i) {
+    writer.setPageLayout(pageLayout(r.pages[i]));
+    if (i == 0) {
+      if (!painter.begin(&writer)) throw std::runtime_error(("cannot write " + path).toStdString());
+    } else {
+      writer.newPage();
+    }
+    paintPage(painter, r.pages[i], writer.resolution() / 25.4);
+  }
+  if (!painter.end()) throw std::runtime_error(("cannot write " + path).toStdString());
+}
+
+void Report::print(QPrinter& printer, int copies) const {
+  PreparedReport r = prepare();
+  if (r.pages.empty()) return;
+  printer.setFullPage(true);
+  printer.setCopyCount(copies > 0 ? copies : r.copies);
+  QPainter painter;
+  for (size_t i = 0; i < r.pages.size(); ++i) {
+    printer.setPageLayout(pageLayout(r.pages[i]));
+    if (i == 0) {
+      if (!painter.begin(&printer)) return;
+    } else {
+      printer.newPage();
+    }
+    paintPage(painter, r.pages[i], printer.resolution() / 25.4);
+  }
+  painter.end();
+}
+
+bool Report::reportMissing() const {
+  if (!missing_) return false;
+  msg::notify(QStringLiteral("报表模板文件不存在！\r\n\r\n") + fileName_);
+  return true;
+}
+
+bool Report::printTo(const QString& printerName, int copies) const {
+  if (reportMissing()) return false;
+  if (!printerName.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(printerName)) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+  if (!printer.isValid()) return false;
+  print(printer, copies);
+  return true;
+}
+
+bool Report::printWithDialog(QWidget* parent) const {
+  if (reportMissing()) return false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setCopyCount(template_.page.copies);
+  QPrintDialog dialog(&printer, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  print(printer, printer.copyCount());
+  return true;
+}
+
+void Report::showPreview(QWidget* parent) const {
+  if (reportMissing()) return;
+  PreviewWindow preview(*this, parent);
+  preview.exec();
+}
+
+}  // namespace report

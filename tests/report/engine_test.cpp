@@ -1,0 +1,276 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zint.h>
+
+#include "platform/report/barcode.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
+#include "tests/report/pdftools.h"
+#include "tests/support/fixture.h"
+
+using namespace report;
+
+namespace {
+
+QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/report/" + name; }
+
+DataSet goodsRows(int n) {
+  DataSet ds;
+  ds.columns = {"g_name", "zje"};
+  for (int i = 1; i <= n; ++i) ds.rows.push_back({QStringLiteral("商品%1号").arg(i, 2, 10, QChar('0')), 10.5 * i});
+  return ds;
+}
+
+QStringList texts(const PreparedPage& page) {
+  QStringList out;
+  for (const PlacedObject& o : page.objects)
+    if (o.object.kind == ObjectKind::Text) out << o.object.text;
+  return out;
+}
+
+const PlacedObject* findObject(const PreparedPage& page, const QString& name, int nth = 0) {
+  for (const PlacedObject& o : page.objects)
+    if (o.object.name == name && nth-- == 0) return &o;
+  return nullptr;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  // KEEP_PDF=1 keeps the rendered files for a look.
+  void SetUp() override { dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEP_PDF")); }
+  QTemporaryDir dir;
+  QString file(const QString& name) const { return dir.path() + "/" + name; }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, DocumentWithSixtyRowsReadsBackFromPdf) {
+  Report r;
+  ASSERT_TRUE(r.load(fixture("document.fr3")));
+  r.setVariable("khName", quoted("张三服饰"));
+  r.setDataSet("frxDBDataset1", goodsRows(60));
+  const QString pdf = file("doc.pdf");
+  r.exportPdf(pdf);
+
+  // 22 rows on the first page, 24 on the second, 14 and the summary on the third.
+  ASSERT_EQ(pdftools::pageCount(pdf), 3);
+  EXPECT_TRUE(pdftools::info(pdf, "Page size").startsWith("595 x 842")) << pdftools::info(pdf, "Page size").toStdString();
+
+  const QString all = pdftools::text(pdf);
+  EXPECT_TRUE(all.contains("销售单"));
+  EXPECT_TRUE(all.contains("客户：张三服饰"));
+  for (int i = 1; i <= 60; ++i)
+    EXPECT_TRUE(all.contains(QStringLiteral("商品%1号").arg(i, 2, 10, QChar('0')))) << i;
+  // 10.5 * (1 + ... + 60) = 19215
+  EXPECT_TRUE(all.contains("合计：19,215.00"));
+  EXPECT_TRUE(all.contains("共60行"));
+  EXPECT_TRUE(all.contains("630.00"));
+
+  const int firstOnPage[] = {1, 23, 47};
+  for (int p = 1; p <= 3; ++p) {
+    const QString page = pdftools::text(pdf, p);
+    EXPECT_TRUE(page.contains(QStringLiteral("页眉 第%1页 共3页").arg(p))) << p;
+    EXPECT_TRUE(page.contains("品名")) << "column header on page " << p;
+    EXPECT_TRUE(page.contains(QStringLiteral("商品%1号").arg(firstOnPage[p - 1], 2, 10, QChar('0')))) << p;
+    EXPECT_EQ(page.contains("客户："), p == 1) << "title only on the first page";
+    EXPECT_EQ(page.contains("合计："), p == 3);
+  }
+  EXPECT_FALSE(pdftools::text(pdf, 1).contains("商品23号"));
+}
+
+TEST_F(EngineTest, PageBreakFollowsPageHeight) {
+  Template t = loadTemplate(fixture("document.fr3"));
+  struct Case {
+    double height;
+    int rows;
+    int pages;
+  };
+  // Usable height h - 20 - 10 (footer); first page loses 38 to headers, others 18.
+  for (const Case& c : {Case{297, 21, 1}, Case{297, 23, 2}, Case{148, 0, 1}, Case{148, 20, 3}}) {
+    t.page.paperHeight = c.height;
+    PreparedReport p = prepareReport(t, {}, {{"frxDBDataset1", goodsRows(c.rows)}});
+    EXPECT_EQ(int(p.pages.size()), c.pages) << c.height << " " << c.rows;
+  }
+}
+
+TEST_F(EngineTest, ChineseTextRendersAsChinese) {
+  Template t;
+  Band b = newBand(BandKind::ReportTitle, "T", 20);
+  ReportObject o;
+  o.text = "收银小票：欢迎惠顾";
+  o.width = 150;
+  o.height = 10;
+  b.objects.append(o);
+  t.bands.append(b);
+  Report r;
+  r.setLayout(t);
+  r.exportPdf(file("cjk.pdf"));
+  EXPECT_TRUE(pdftools::text(file("cjk.pdf")).contains("收银小票：欢迎惠顾"));
+  EXPECT_TRUE(pdftools::run("pdffonts", {file("cjk.pdf")}).contains("NotoSansCJK"));
+}
+
+TEST_F(EngineTest, BarcodesAreZintSymbolsOfTheirText) {
+  struct Case {
+    BarcodeType type;
+    int symbology;
+    const char* data;
+  };
+  const Case cases[] = {{BarcodeType::Code128, BARCODE_CODE128, "P1001-16"},
+                        {BarcodeType::Code39, BARCODE_CODE39, "TM10023"},
+                        {BarcodeType::Ean13, BARCODE_EANX, "690123456789"},
+                        {BarcodeType::Qr, BARCODE_QRCODE, "https://example.com/商品"}};
+  Template t;
+  Band b = newBand(BandKind::ReportTitle, "T", 200);
+  double y = 0;
+  for (const Case& c : cases) {
+    ReportObject o;
+    o.kind = ObjectKind::Barcode;
+    o.barcode = c.type;
+    o.text = "[code" + QString::number(int(c.type)) + "]";
+    o.y = y;
+    o.width = 60;
+    o.height = 40;
+    y += 45;
+    b.objects.append(o);
+  }
+  t.bands.append(b);
+  Report r;
+  r.setLayout(t);
+  for (const Case& c : cases) r.setVariable("code" + QString::number(int(c.type)), quoted(QString::fromUtf8(c.data)));
+  r.exportPdf(file("bars.pdf"));
+
+  QTemporaryDir imgDir;
+  QList<QImage> images = pdftools::images(file("bars.pdf"), imgDir.path());
+  ASSERT_EQ(images.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    zint_symbol* s = ZBarcode_Create();
+    s->symbology = cases[i].symbology;
+    s->input_mode = UNICODE_MODE;
+    QByteArray data(cases[i].data);
+    ASSERT_LT(ZBarcode_Encode_and_Buffer(s, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()), 0),
+              ZINT_ERROR);
+    QImage expected = QImage(s->bitmap, s->bitmap_width, s->bitmap_height, s->bitmap_width * 3, QImage::Format_RGB888)
+                          .convertToFormat(QImage::Format_Grayscale8);
+    ZBarcode_Delete(s);
+    EXPECT_EQ(images[i].convertToFormat(QImage::Format_Grayscale8), expected) << cases[i].data;
+  }
+}
+
+TEST_F(EngineTest, InvalidBarcodeDataGivesNoImage) {
+  QString error;
+  EXPECT_TRUE(barcodeImage(BarcodeType::Ean13, "ABC", true, &error).isNull());
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(EngineTest, GroupsPrintHeadersFootersAndGroupSums) {
+  Template t;
+  Band gh = newBand(BandKind::GroupHeader, "GH", 6);
+  gh.condition = "[ds.\"cls\"]";
+  ReportObject o;
+  o.name = "GroupName";
+  o.text = "类别 [ds.\"cls\"]";
+  gh.objects.append(o);
+  Band md = newBand(BandKind::MasterData, "MD", 6, "ds");
+  o.name = "Qty";
+  o.text = "[ds.\"qty\"]";
+  md.objects.append(o);
+  Band gf = newBand(BandKind::GroupFooter, "GF", 6);
+  o.name = "GroupSum";
+  o.text = "小计 [SUM(ds.\"qty\")] [COUNT(ds)]";
+  gf.objects.append(o);
+  Band sum = newBand(BandKind::ReportSummary, "S", 6);
+  o.name = "All";
+  o.text = "总计 [SUM(ds.\"qty\")]";
+  sum.objects.append(o);
+  t.bands = {gh, md, gf, sum};
+
+  DataSet ds;
+  ds.columns = {"cls", "qty"};
+  ds.rows = {{"A", 1}, {"A", 2}, {"B", 5}, {"C", "4"}, {"C", 6}};
+  PreparedReport p = prepareReport(t, {}, {{"ds", ds}});
+  ASSERT_EQ(p.pages.size(), 1u);
+  EXPECT_EQ(texts(p.pages[0]), (QStringList{"类别 A", "1", "2", "小计 3 2", "类别 B", "5", "小计 5 1", "类别 C", "4",
+                                            "6", "小计 10 2", "总计 18"}));
+}
+
+TEST_F(EngineTest, LabelColumnsRollPaperAndLandscape) {
+  // Four labels side by side, 47.5 mm apart, the fifth on the next line.
+  Template labels;
+  Band md = newBand(BandKind::MasterData, "L", 30, "frxDBDataset1");
+  md.columns = 4;
+  md.columnWidth = 47.5;
+  ReportObject o;
+  o.name = "N";
+  o.text = "[frxDBDataset1.\"g_name\"]";
+  md.objects.append(o);
+  labels.bands.append(md);
+  PreparedReport p = prepareReport(labels, {}, {{"frxDBDataset1", goodsRows(5)}});
+  const PreparedPage& page = p.pages[0];
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(findObject(page, "N", i)->object.x, 10 + 47.5 * i);
+    EXPECT_DOUBLE_EQ(findObject(page, "N", i)->object.y, 10);
+  }
+  EXPECT_DOUBLE_EQ(findObject(page, "N", 4)->object.x, 10);
+  EXPECT_DOUBLE_EQ(findObject(page, "N", 4)->object.y, 40);
+
+  // A receipt roll grows with its rows and never breaks.
+  Template roll = loadTemplate(fixture("document.fr3"));
+  roll.page.paperWidth = 58;
+  roll.page.rollPaper = true;
+  PreparedReport r = prepareReport(roll, {}, {{"frxDBDataset1", goodsRows(40)}});
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.pages[0].width, 58);
+  EXPECT_DOUBLE_EQ(r.pages[0].height, 10 + 20 + 10 + 8 + 40 * 10 + 15 + 10 + 10);
+
+  Template wide = roll;
+  wide.page = PageSetup{};
+  wide.page.landscape = true;
+  Report w;
+  w.setLayout(wide);
+  w.exportPdf(file("wide.pdf"));
+  EXPECT_TRUE(pdftools::info(file("wide.pdf"), "Page size").startsWith("842 x 595")) << pdftools::info(file("wide.pdf"), "Page size").toStdString();
+}
+
+TEST_F(EngineTest, TemplateSavesAndLoadsBackEqual) {
+  Template t = loadTemplate(fixture("document.fr3"));
+  ReportObject bar;
+  bar.kind = ObjectKind::Barcode;
+  bar.barcode = BarcodeType::Ean13;
+  bar.text = "[frxDBDataset1.\"g_sptm\"]";
+  bar.keepAspect = false;
+  bar.showText = false;
+  ReportObject pic;
+  pic.kind = ObjectKind::Picture;
+  pic.text = "picture/[frxDBDataset1.\"g_sn\"].jpg";
+  pic.frame = FrameLeft | FrameBottom;
+  pic.valign = VAlign::Bottom;
+  pic.italic = pic.underline = pic.wordWrap = true;
+  pic.format = FormatKind::Date;
+  pic.formatString = "yyyy年MM月dd日";
+  t.bands[0].objects << bar << pic;
+  t.bands[3].columns = 3;
+  t.page.landscape = true;
+  t.page.copies = 2;
+  t.page.rollPaper = true;
+  saveTemplate(t, file("saved.fr3"));
+  EXPECT_EQ(loadTemplate(file("saved.fr3")), t);
+}
+
+TEST_F(EngineTest, MissingOrBrokenTemplate) {
+  msg::ScriptedMessages messages;
+  Report r;
+  r.setVariable("x", "'1'");
+  EXPECT_FALSE(r.load(file("none.fr3")));
+  EXPECT_TRUE(r.templateMissing());
+  EXPECT_FALSE(r.hasVariable("x"));
+  EXPECT_EQ(r.layout(), Template::emptyA4());
+  EXPECT_TRUE(r.prepare().pages.size() == 1 && r.prepare().pages[0].objects.empty());
+  r.showPreview();
+  EXPECT_EQ(messages.texts(), QStringList{"报表模板文件不存在！\r\n\r\n" + file("none.fr3")});
+
+  QFile bad(file("bad.fr3"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("<html><body/></html>");
+  bad.close();
+  EXPECT_THROW(r.load(file("bad.fr3")), std::runtime_error);
+}
