@@ -1,5 +1,6 @@
 #include "core/schema/sales_tables.h"
 
+#include "core/schema/default_rows.h"
 #include "core/schema/purchase_tables.h"
 
 namespace schema {
@@ -254,11 +255,9 @@ void recreateKdd(db::Database& db) { createTable(db, "qmx_kdd", layoutKdd()); }
 void recreateWxfk(db::Database& db) { createTable(db, "qmx_wxfk", layoutWxfk()); }
 
 void recreateFkfs(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_fkfs", layoutFkfs());
-  insertRow(db, "qmx_fkfs", {{"fk_sn", "100001"}, {"fk_name", "现金"}});
-  insertRow(db, "qmx_fkfs", {{"fk_sn", "100002"}, {"fk_name", "银行转帐"}});
-  transaction.commit();
+  recreateWithRows(
+      db, "qmx_fkfs", layoutFkfs(),
+      {{{"fk_sn", "100001"}, {"fk_name", "现金"}}, {{"fk_sn", "100002"}, {"fk_name", "银行转帐"}}});
 }
 
 void recreateFkmx(db::Database& db) { createTable(db, "qmx_fkmx", layoutFkmx()); }

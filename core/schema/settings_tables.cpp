@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/schema/default_rows.h"
 #include "core/state/maker.h"
 
 namespace schema {
@@ -31,10 +32,7 @@ Row rowOf(const Settings& settings) {
 }
 
 void recreateWithRow(db::Database& db, const QString& table, const Columns& columns, const Row& row) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, table, columns);
-  insertRow(db, table, row);
-  transaction.commit();
+  recreateWithRows(db, table, columns, {row});
 }
 
 Settings xtcsSettings() {
@@ -324,8 +322,6 @@ void recreateSkin(db::Database& db) {
 Columns layoutGnb() { return {{"id", "Counter"}, {"gn_name", "nvarchar(32)"}, {"gn_jz", "int"}}; }
 
 void recreateGnb(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_gnb", layoutGnb());
   // Windows virtual-key codes, which the till's key handling expects.
   const struct {
     const char* name;
@@ -333,8 +329,9 @@ void recreateGnb(db::Database& db) {
   } keys[] = {{"付款结账", 187}, {"修改折扣", 118}, {"修改数量", 115}, {"删除当前", 46},
               {"删除全部", 34},  {"选择会员", 113}, {"打开钱箱", 117}, {"挂单", 119},
               {"解挂", 120},     {"锁定屏幕", 121}, {"浏览图片", 122}, {"设为赠品", 123}};
-  for (const auto& k : keys) insertRow(db, "qmx_gnb", {{"gn_name", k.name}, {"gn_jz", k.key}});
-  transaction.commit();
+  std::vector<Row> rows;
+  for (const auto& k : keys) rows.push_back({{"gn_name", k.name}, {"gn_jz", k.key}});
+  recreateWithRows(db, "qmx_gnb", layoutGnb(), rows);
 }
 
 }  // namespace schema
