@@ -10,7 +10,7 @@
 
 namespace {
 
-class DefaultRows : public ::testing::Test {
+class MemberFinanceRows : public ::testing::Test {
  protected:
   void SetUp() override { db.open(dir.path() + "/rows.mdb", true); }
 
@@ -33,7 +33,7 @@ class DefaultRows : public ::testing::Test {
   db::Database db;
 };
 
-TEST_F(DefaultRows, MemberWithoutCardLevelsDiscountAndFieldNames) {
+TEST_F(MemberFinanceRows, MemberWithoutCardLevelsDiscountAndFieldNames) {
   schema::recreateHyxx(db);
   schema::recreateHyfl(db);
   schema::recreateHyyh(db);
@@ -61,7 +61,7 @@ TEST_F(DefaultRows, MemberWithoutCardLevelsDiscountAndFieldNames) {
             "|100006,其他信息 ");
 }
 
-TEST_F(DefaultRows, AccountsJournalOpeningsAndExpenseTypes) {
+TEST_F(MemberFinanceRows, AccountsJournalOpeningsAndExpenseTypes) {
   schema::recreateYhzh(db);
   schema::recreateXjyh(db);
   schema::recreateFylx(db);
@@ -86,7 +86,7 @@ TEST_F(DefaultRows, AccountsJournalOpeningsAndExpenseTypes) {
   EXPECT_EQ(storedType("qmx_fylx", "fy_fx"), "integer");
 }
 
-TEST_F(DefaultRows, RecreateOverDataLeavesOnlyTheDefaultRows) {
+TEST_F(MemberFinanceRows, RecreateOverDataLeavesOnlyTheDefaultRows) {
   schema::recreateFylx(db);
   db.exec("INSERT INTO qmx_fylx (fy_lx, fy_fx) VALUES (?, ?)", {"房租", 0});
   db.exec("DELETE FROM qmx_fylx WHERE fy_lx = ?", {"费用"});
@@ -94,7 +94,7 @@ TEST_F(DefaultRows, RecreateOverDataLeavesOnlyTheDefaultRows) {
   EXPECT_EQ(rows("qmx_fylx", "id,fy_lx"), "1,费用|2,运费|3,包装费|4,应付工资|5,收入");
 }
 
-TEST_F(DefaultRows, ImportCatalogue) {
+TEST_F(MemberFinanceRows, ImportCatalogue) {
   schema::recreateImport(db);
   const struct {
     const char* table;
