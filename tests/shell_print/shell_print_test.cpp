@@ -1,0 +1,133 @@
+#include <QFile>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/report/designer.h"
+#include "platform/report/template.h"
+#include "shell/bbsj.h"
+#include "shell/posprinset.h"
+#include "shell/prinsele.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+class ShellPrintTest : public testsupport::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    settings::salesReportFile.clear();
+    settings::purchaseReportFile.clear();
+    state::resetHandOver();
+  }
+  void TearDown() override {
+    state::resetHandOver();
+    ProgramFolderTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(ShellPrintTest, PrinSeleSalesChoiceLastsAndForeignTemplateStays) {
+  state::printStyleKind = "spxs";
+  TF_PrinSele dlg;
+  dlg.activate();
+  EXPECT_EQ(settings::salesReportFile, "spxs.fr3");  // defaulted when empty
+  EXPECT_TRUE(dlg.option(0)->isChecked());
+  EXPECT_EQ(dlg.option(1)->text(), "销售单(不含售价)");
+  dlg.option(1)->click();
+  EXPECT_EQ(settings::salesReportFile, "spxs4.fr3");
+  dlg.closeKey();
+  EXPECT_EQ(settings::salesReportFile, "spxs4.fr3");
+
+  settings::salesReportFile = "spxs3.fr3";
+  dlg.activate();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(dlg.option(i)->isChecked()) << i;
+  dlg.confirmKey();
+  EXPECT_EQ(settings::salesReportFile, "spxs3.fr3");
+}
+
+TEST_F(ShellPrintTest, PrinSelePurchaseModeHidesThirdOption) {
+  state::printStyleKind = "cgjh";
+  TF_PrinSele dlg;
+  dlg.show();
+  EXPECT_FALSE(dlg.option(2)->isVisible());
+  EXPECT_EQ(dlg.option(1)->text(), "采购进货单(无进价)");
+  EXPECT_EQ(settings::purchaseReportFile, "cgjh.fr3");
+  dlg.option(1)->click();
+  EXPECT_EQ(settings::purchaseReportFile, "cgjh2.fr3");
+  EXPECT_TRUE(settings::salesReportFile.isEmpty());
+}
+
+TEST_F(ShellPrintTest, BbsjOpensTheButtonsTemplateInTheDesigner) {
+  ASSERT_EQ(TF_Bbsj::templateButtons().size(), 49);
+  report::Template t;
+  t.bands.append(report::newBand(report::BandKind::PageHeader, "H", 12));
+  report::saveTemplate(t, folder->file("report/spxs4.fr3"));
+
+  TF_Bbsj bbsj;
+  report::Template seen;
+  QString seenFile;
+  bbsj.showDesigner = [&](report::Designer& d) {
+    seen = d.model();
+    seenFile = d.fileName();
+  };
+  bbsj.findChild<QPushButton*>("spxs4.fr3")->click();
+  EXPECT_EQ(seen, t);
+  EXPECT_TRUE(seenFile.endsWith("report/spxs4.fr3"));
+
+  bbsj.openTemplate("cgjh.fr3");  // no such file: an empty A4 report, saved under a name asked for
+  EXPECT_EQ(seen, report::Template::emptyA4());
+  EXPECT_TRUE(seenFile.isEmpty());
+}
+
+TEST_F(ShellPrintTest, PosPrinSetLoadsAndSavesTheRow) {
+  if (!db().tableExists("qmx_posprint"))
+    db().execScript(
+        "create table qmx_posprint (id INTEGER PRIMARY KEY AUTOINCREMENT, pp_zjdy INTEGER, pp_dkqx INTEGER,"
+        " pp_zdqz INTEGER, pp_dyfs INTEGER, pp_dyj INTEGER, pp_kd INTEGER, pp_bt1 TEXT, pp_bt2 TEXT, pp_jz1 TEXT,"
+        " pp_jz2 TEXT, pp_khs TEXT, pp_fs TEXT, pp_xfjf INTEGER, pp_fkfs INTEGER, pp_jedx INTEGER, pp_bzxx INTEGER)");
+  db().exec("delete from qmx_posprint");
+  db().exec("insert into qmx_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_dyfs,pp_dyj,pp_kd,pp_bt1,pp_bt2,pp_jz1,pp_jz2,"
+            "pp_khs,pp_fs,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx) values (1,1,0,1,3,1,'旗舰店','欢迎惠顾','脚注一','脚注二',"
+            "'',' 2',1,0,1,0)");
+
+  state::openerTag = "hygl";
+  TF_PosPrinSet dlg;
+  dlg.loadSettings(db());
+  EXPECT_FALSE(dlg.pp_zjdy->isEnabled());
+  EXPECT_TRUE(dlg.pp_zjdy->isChecked());
+  EXPECT_EQ(dlg.comKd->currentText(), "80mm");
+  EXPECT_EQ(dlg.pp_fs->text(), "2");
+  EXPECT_EQ(dlg.pp_bt2->text(), "欢迎惠顾");
+
+  dlg.pp_bt1->setText("  新标题  ");
+  dlg.btnSaveClick();
+  EXPECT_EQ(messages->last(), "保存成功！");
+  db::ResultSet rs = db().query("select * from qmx_posprint");
+  ASSERT_EQ(rs.size(), 1);
+  struct Expect {
+    const char* column;
+    QString value;
+  };
+  for (const Expect& e : {Expect{"pp_zjdy", "1"}, Expect{"pp_dkqx", "1"}, Expect{"pp_dyfs", "1"},
+                          Expect{"pp_dyj", "3"}, Expect{"pp_kd", "1"}, Expect{"pp_bt1", "新标题"},
+                          Expect{"pp_khs", "5"}, Expect{"pp_fs", "2"}, Expect{"pp_xfjf", "1"}, Expect{"pp_jedx", "1"},
+                          Expect{"pp_bzxx", "0"}})
+    EXPECT_EQ(rs.text(0, e.column), e.value) << e.column;
+
+  // An empty table keeps the boxes as they were and saving creates the row.
+  db().exec("delete from qmx_posprint");
+  state::openerTag = "posxs";
+  dlg.loadSettings(db());
+  EXPECT_TRUE(dlg.pp_zjdy->isEnabled());
+  EXPECT_EQ(dlg.comKd->currentIndex(), 0);
+  EXPECT_EQ(dlg.pp_bt1->text(), "  新标题  ");
+  dlg.saveSettings(db());
+  EXPECT_EQ(db().scalar("select count(*) from qmx_posprint").toInt(), 1);
+}
