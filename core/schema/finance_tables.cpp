@@ -1,5 +1,6 @@
 #include "core/schema/finance_tables.h"
 
+#include "core/schema/default_rows.h"
 #include "core/state/dates.h"
 
 namespace schema {
@@ -87,66 +88,38 @@ Columns layoutZcmx() {
 }
 
 void recreateYhzh(db::Database& db) {
-  // The table and its default rows appear together or not at all.
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_yhzh", layoutYhzh());
   // The kinds keep their trailing blank, as existing databases hold them.
-  const struct {
-    const char* sn;
-    const char* type;
-    const char* name;
-  } accounts[] = {
-      {"100001", "现金 ", "现金"}, {"100002", "工行合计 ", "工行帐号"}, {"100003", "建行合计 ", "建行帐号"}};
-  for (const auto& a : accounts)
-    insertRow(db, "qmx_yhzh",
-              {{"yh_sn", a.sn}, {"yh_type", a.type}, {"yh_name", a.name}, {"yh_zje", 0.0}, {"yh_note", ""}});
-  transaction.commit();
+  auto account = [](const char* sn, const char* type, const char* name) {
+    return Row{{"yh_sn", sn}, {"yh_type", type}, {"yh_name", name}, {"yh_zje", 0.0}, {"yh_note", ""}};
+  };
+  recreateWithRows(db, "qmx_yhzh", layoutYhzh(),
+                   {account("100001", "现金 ", "现金"), account("100002", "工行合计 ", "工行帐号"),
+                    account("100003", "建行合计 ", "建行帐号")});
 }
 
 void recreateXjyh(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_xjyh", layoutXjyh());
   const QString today = dates::today();
-  const struct {
-    const char* account;
-    const char* note;
-  } openings[] = {{"现金", "现金期初数"}, {"工行帐号", "工行期初数"}, {"建行帐号", "建行期初数"}};
-  for (const auto& o : openings)
-    insertRow(db, "qmx_xjyh",
-              {{"gl_djh", ""},
-               {"xj_rq", today},
-               {"xj_dlx", "期初金额"},
-               {"u_name", ""},
-               {"ghs_sn", ""},
-               {"ghs_name", ""},
-               {"ck_name", ""},
-               {"xj_je", 0.0},
-               {"a_name", "admin"},
-               {"xj_ljje", 0.0},
-               {"xj_chk", "1"},
-               {"xj_kmmc", o.account},
-               {"xj_note", o.note}});
-  transaction.commit();
+  auto opening = [&today](const char* account, const char* note) {
+    return Row{{"gl_djh", ""},      {"xj_rq", today}, {"xj_dlx", "期初金额"}, {"u_name", ""},
+               {"ghs_sn", ""},      {"ghs_name", ""}, {"ck_name", ""},        {"xj_je", 0.0},
+               {"a_name", "admin"}, {"xj_ljje", 0.0}, {"xj_chk", "1"},        {"xj_kmmc", account},
+               {"xj_note", note}};
+  };
+  recreateWithRows(
+      db, "qmx_xjyh", layoutXjyh(),
+      {opening("现金", "现金期初数"), opening("工行帐号", "工行期初数"), opening("建行帐号", "建行期初数")});
 }
 
 void recreateFpdjb(db::Database& db) { createTable(db, "qmx_fpdjb", layoutFpdjb()); }
 void recreateYyfy(db::Database& db) { createTable(db, "qmx_yyfy", layoutYyfy()); }
 
 void recreateFylx(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_fylx", layoutFylx());
-  const struct {
-    const char* type;
-    int direction;
-    const char* note;
-  } types[] = {{"费用", 0, "费用支出"},
-               {"运费", 0, "运费支出"},
-               {"包装费", 0, "包装费支出"},
-               {"应付工资", 0, "人员工资支出"},
-               {"收入", 1, "收入类型"}};
-  for (const auto& t : types)
-    insertRow(db, "qmx_fylx", {{"fy_lx", t.type}, {"fy_fx", t.direction}, {"fy_note", t.note}});
-  transaction.commit();
+  auto type = [](const char* name, int direction, const char* note) {
+    return Row{{"fy_lx", name}, {"fy_fx", direction}, {"fy_note", note}};
+  };
+  recreateWithRows(db, "qmx_fylx", layoutFylx(),
+                   {type("费用", 0, "费用支出"), type("运费", 0, "运费支出"), type("包装费", 0, "包装费支出"),
+                    type("应付工资", 0, "人员工资支出"), type("收入", 1, "收入类型")});
 }
 
 void recreateGdzc(db::Database& db) { createTable(db, "qmx_gdzc", layoutGdzc()); }

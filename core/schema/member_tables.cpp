@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/schema/default_rows.h"
+
 namespace schema {
 
 Columns layoutHyxx() {
@@ -243,76 +245,58 @@ Columns layoutCzxf() {
 }
 
 void recreateHyxx(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_hyxx", layoutHyxx());
   // Customers without a card are sold to as this member.
-  insertRow(db, "qmx_hyxx",
-            {{"hy_sn", "100001"},
-             {"hy_bh", "0000"},
-             {"hy_name", "无卡客户"},
-             {"hl_sn", "100001"},
-             {"hh_sn", "100001"},
-             {"hy_jrrq", "2010-01-01"},
-             {"hy_jf", 0.0},
-             {"hy_zhje", 0.0},
-             {"hy_ye", 0.0},
-             {"hy_zje", 0.0},
-             {"hy_sj", 0},
-             {"hy_qx", 0},
-             {"hy_cs", 0},
-             {"hy_syje", 0.0},
-             {"hy_xjsyje", 0.0},
-             {"hy_glnl", 0},
-             {"hy_cg", 0},
-             {"hy_zjf", 0.0}});
-  transaction.commit();
+  recreateWithRows(db, "qmx_hyxx", layoutHyxx(),
+                   {{{"hy_sn", "100001"},
+                     {"hy_bh", "0000"},
+                     {"hy_name", "无卡客户"},
+                     {"hl_sn", "100001"},
+                     {"hh_sn", "100001"},
+                     {"hy_jrrq", "2010-01-01"},
+                     {"hy_jf", 0.0},
+                     {"hy_zhje", 0.0},
+                     {"hy_ye", 0.0},
+                     {"hy_zje", 0.0},
+                     {"hy_sj", 0},
+                     {"hy_qx", 0},
+                     {"hy_cs", 0},
+                     {"hy_syje", 0.0},
+                     {"hy_xjsyje", 0.0},
+                     {"hy_glnl", 0},
+                     {"hy_cg", 0},
+                     {"hy_zjf", 0.0}}});
 }
 
 void recreateHyfl(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_hyfl", layoutHyfl());
-  const struct {
-    const char* sn;
-    const char* name;
-    double discount, lowest, highest;
-  } levels[] = {{"100001", "普通会员", 1, 0, 0}, {"100002", "初级会员", 1, 1, 999999}};
-  for (const auto& l : levels)
-    insertRow(db, "qmx_hyfl",
-              {{"hl_sn", l.sn},
-               {"hl_name", l.name},
-               {"hl_zk", l.discount},
-               {"hl_jfxx", l.lowest},
-               {"hl_jfsx", l.highest},
-               {"hl_pfsp", 0}});
-  transaction.commit();
+  auto level = [](const char* sn, const char* name, double discount, double lowest, double highest) {
+    return Row{{"hl_sn", sn},       {"hl_name", name},    {"hl_zk", discount},
+               {"hl_jfxx", lowest}, {"hl_jfsx", highest}, {"hl_pfsp", 0}};
+  };
+  recreateWithRows(db, "qmx_hyfl", layoutHyfl(),
+                   {level("100001", "普通会员", 1, 0, 0), level("100002", "初级会员", 1, 1, 999999)});
 }
 
 void recreateHyyh(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_hyyh", layoutHyyh());
-  insertRow(db, "qmx_hyyh",
-            {{"hh_sn", "100001"},
-             {"hh_name", "不优惠"},
-             {"hh_zl", 0},
-             {"hh_yh1", 1.0},
-             {"hh_yh2", 0.0},
-             {"hh_yh3", 0.0},
-             {"hh_zlname", "存款优惠"},
-             {"hh_note", "实际款=所付存款*1"}});
-  transaction.commit();
+  recreateWithRows(db, "qmx_hyyh", layoutHyyh(),
+                   {{{"hh_sn", "100001"},
+                     {"hh_name", "不优惠"},
+                     {"hh_zl", 0},
+                     {"hh_yh1", 1.0},
+                     {"hh_yh2", 0.0},
+                     {"hh_yh3", 0.0},
+                     {"hh_zlname", "存款优惠"},
+                     {"hh_note", "实际款=所付存款*1"}}});
 }
 
 void recreateHyczzs(db::Database& db) { createTable(db, "qmx_hyczzs", layoutHyczzs()); }
 
 void recreateHyzdy(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_hyzdy", layoutHyzdy());
   // Each name keeps its trailing blank, as existing databases hold them.
-  const char* const names[] = {"电子邮件 ", "证件类型 ", "证件号码 ", "单位职业 ", "联系地址 ", "其他信息 "};
+  std::vector<Row> rows;
   int code = 100001;
-  for (const char* name : names)
-    insertRow(db, "qmx_hyzdy", {{"hz_sn", QString::number(code++)}, {"hz_name", name}});
-  transaction.commit();
+  for (const char* name : {"电子邮件 ", "证件类型 ", "证件号码 ", "单位职业 ", "联系地址 ", "其他信息 "})
+    rows.push_back({{"hz_sn", QString::number(code++)}, {"hz_name", name}});
+  recreateWithRows(db, "qmx_hyzdy", layoutHyzdy(), rows);
 }
 
 void recreateHyxf(db::Database& db) { createTable(db, "qmx_hyxf", layoutHyxf()); }

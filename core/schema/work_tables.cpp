@@ -1,5 +1,7 @@
 #include "core/schema/work_tables.h"
 
+#include "core/schema/default_rows.h"
+
 namespace schema {
 
 Columns layoutTempspxf() {
@@ -138,8 +140,6 @@ void recreateSptjtmp(db::Database& db) { createTable(db, "qmx_sptjtmp", layoutSp
 void recreateCkjth(db::Database& db) { createTable(db, "qmx_ckjth", layoutCkjth()); }
 
 void recreateImport(db::Database& db) {
-  db::ScopedTransaction transaction(db);
-  createTable(db, "qmx_import", layoutImport());
   // Per target table, the columns an import can fill and the workbook
   // header expected for each.
   const struct {
@@ -208,11 +208,11 @@ void recreateImport(db::Database& db) {
         {"color_name", "颜色"},
         {"db_sl", "数量"}}},
   };
+  std::vector<Row> rows;
   for (const auto& group : catalogue)
     for (const auto& [field, header] : group.fields)
-      insertRow(db, "qmx_import",
-                {{"i_fieldid", field}, {"i_fieldname", header}, {"i_tablename", group.table}});
-  transaction.commit();
+      rows.push_back({{"i_fieldid", field}, {"i_fieldname", header}, {"i_tablename", group.table}});
+  recreateWithRows(db, "qmx_import", layoutImport(), rows);
 }
 
 void recreateImportchk(db::Database& db) { createTable(db, "qmx_importchk", layoutImportchk()); }
