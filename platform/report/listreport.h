@@ -11,6 +11,9 @@ namespace report {
 
 // One column of a list screen's printout, in the order shown.
 struct ListColumn {
+  ListColumn(const QString& caption, const QString& field, double weight = 1, HAlign align = HAlign::Left,
+             const QString& numberFormat = {})
+      : caption(caption), field(field), weight(weight), align(align), numberFormat(numberFormat) {}
   QString caption;
   QString field;        // column of the data set
   double weight = 1;    // share of the page width
