@@ -1,0 +1,205 @@
+#include "core/schema/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "core/db/database.h"
+#include "core/schema/schema.h"
+#include "schema_dump.h"
+
+using schematest::dumpTable;
+using schematest::userTables;
+
+namespace {
+
+class WholeSchema : public ::testing::Test {
+ protected:
+  void SetUp() override { db.open(dir.path() + "/qmx.mdb", true); }
+
+  QString dumpAll() {
+    QStringList out;
+    for (const auto& t : userTables(db))
+      out << t + ":" + db.scalar("SELECT sql FROM sqlite_master WHERE name=?", {t}).toString() + "\n" +
+                 dumpTable(db, t);
+    return out.join("\n\n");
+  }
+  int count(const QString& table) { return db.scalar("SELECT count(*) FROM " + table).toInt(); }
+
+  QTemporaryDir dir;
+  db::Database db;
+};
+
+TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
+  const auto& entries = schema::catalogue();
+  ASSERT_EQ(entries.size(), 172u);
+  QSet<QString> names;
+  for (const auto& e : entries) {
+    EXPECT_TRUE(e.table.startsWith("qmx_")) << e.table.toStdString();
+    EXPECT_NE(e.recreate, nullptr) << e.table.toStdString();
+    names.insert(e.table);
+  }
+  EXPECT_EQ(names.size(), 172);
+  EXPECT_EQ(entries.front().table, "qmx_skin");
+  EXPECT_EQ(entries.back().table, "qmx_khjhspmx");
+
+  schema::createAllTables(db);
+  const QStringList created = userTables(db);
+  EXPECT_EQ(QSet<QString>(created.begin(), created.end()), names);
+  for (const auto& t : created) {
+    SCOPED_TRACE(t.toStdString());
+    const auto info = db.query("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid", {t});
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.text(0, "name"), "id");
+    EXPECT_EQ(info.text(0, "type"), "INTEGER");
+    EXPECT_EQ(info.text(0, "pk"), "1");
+    // The key is the only constraint: no other key column, no index.
+    for (int r = 1; r < info.size(); ++r) EXPECT_EQ(info.text(r, "pk"), "0");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pragma_index_list(?)", {t}).toInt(), 0);
+  }
+  // Ids are never reused after a delete.
+  EXPECT_TRUE(
+      db.scalar("SELECT sql FROM sqlite_master WHERE name='qmx_jhsp'").toString().contains("AUTOINCREMENT"));
+}
+
+TEST_F(WholeSchema, NewDatabaseCarriesTheCurrentSchemaVersion) {
+  schema::createAllTables(db);
+  EXPECT_EQ(db.scalar("SELECT cs_employdate FROM qmx_xtcs").toString(), "2021-05-13");
+  EXPECT_EQ(schema::kSchemaVersion, "2021-05-13");
+  // The table's own default row still leaves it empty, for the restore of
+  // the default settings.
+  db.exec("DELETE FROM qmx_xtcs");
+  for (const auto& e : schema::catalogue())
+    if (e.table == "qmx_xtcs") e.recreate(db);
+  EXPECT_EQ(db.scalar("SELECT cs_employdate FROM qmx_xtcs").toString(), "");
+  EXPECT_EQ(db.scalar("SELECT typeof(cs_employdate) FROM qmx_xtcs").toString(), "text");
+}
+
+TEST_F(WholeSchema, RunningAgainOverDataGivesTheSameDatabase) {
+  schema::createAllTables(db);
+  const QString once = dumpAll();
+  db.exec("INSERT INTO qmx_goods (g_sn, g_name) VALUES (?, ?)", {"10000001", "衬衫"});
+  db.exec("INSERT INTO qmx_admin (a_name, r_sn) VALUES (?, ?)", {"张三", "100002"});
+  db.exec("DELETE FROM qmx_kdgs WHERE kg_sn=?", {"1001"});
+  db.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2015-01-01"});
+  db.exec("CREATE TABLE qmx_extra (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+  db.exec("DROP TABLE qmx_jhd");
+  schema::createAllTables(db);
+  db.exec("DROP TABLE qmx_extra");
+  EXPECT_EQ(dumpAll(), once);
+  EXPECT_EQ(count("qmx_goods"), 1);
+  // Counters start again at 1.
+  EXPECT_EQ(db.scalar("SELECT id FROM qmx_kdgs WHERE kg_sn='1001'").toInt(), 1);
+}
+
+TEST_F(WholeSchema, FailureLeavesTheDatabaseAsItWas) {
+  schema::createAllTables(db);
+  db.exec("INSERT INTO qmx_skin (skin_name, a_name) VALUES (?, ?)", {"Black", "张三"});
+  // A view of a table's name cannot be dropped as a table, so its create fails
+  // half-way through the catalogue.
+  db.exec("DROP TABLE qmx_kdgs");
+  db.exec("CREATE VIEW qmx_kdgs AS SELECT 1 AS id");
+  EXPECT_THROW(schema::createAllTables(db), db::DbError);
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(count("qmx_skin"), 2);
+
+  // Inside a caller's transaction it is a savepoint: the caller decides.
+  db.exec("DROP VIEW qmx_kdgs");
+  {
+    db::ScopedTransaction outer(db);
+    schema::createAllTables(db);
+    EXPECT_EQ(count("qmx_skin"), 1);
+  }
+  EXPECT_EQ(count("qmx_skin"), 2);
+  EXPECT_FALSE(db.tableExists("qmx_kdgs"));
+}
+
+class ClearingData : public WholeSchema {
+ protected:
+  void SetUp() override {
+    WholeSchema::SetUp();
+    schema::createAllTables(db);
+    fresh.open(dir.path() + "/fresh.mdb", true);
+    schema::createAllTables(fresh);
+
+    // Master data and settings of a shop at work...
+    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_kc, ghs_sn) VALUES ('10000001', '衬衫', 5, '100002')");
+    db.exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_lwje) VALUES ('100002', '华美', 300)");
+    db.exec("UPDATE qmx_khxx SET kh_lwje=120");
+    db.exec("INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_cbj) VALUES ('10000001', '100001', 5, 20)");
+    db.exec("INSERT INTO qmx_hyxx (hy_sn, hy_name) VALUES ('100002', '王五')");
+    db.exec("UPDATE qmx_xtcs SET cs_xsws=4");
+    db.exec("INSERT INTO qmx_admin (a_sn, a_name, r_sn) VALUES ('100002', '张三', '100002')");
+    db.exec("INSERT INTO qmx_tm (g_sn, tm_tm) VALUES ('10000001', '100000010011')");
+    // ...and its business records.
+    db.exec("INSERT INTO qmx_jhd (j_sn) VALUES ('CJ21051310001')");
+    db.exec("INSERT INTO qmx_ysyfk (gl_djh, k_type) VALUES ('CJ21051310001', 'ghs')");
+    db.exec("INSERT INTO qmx_log (a_name, log_note) VALUES ('admin', '登录系统')");
+    db.exec("INSERT INTO qmx_kdgs (kg_sn, kg_name) VALUES ('1024', '本地快递')");
+    db.exec("DELETE FROM qmx_dept");
+    db.exec("INSERT INTO qmx_tkc (g_sn, ck_sn, t_sl) VALUES ('10000001', '100001', 5)");
+
+    for (const auto& t : userTables(db)) before[t] = dumpTable(db, t);
+  }
+
+  // The tables that keep their rows, and how the three partner and goods
+  // tables are expected to change.
+  void expectKeptAndCleared(bool stockKept) {
+    const QSet<QString> kept = {
+        "qmx_skin", "qmx_goodsclass", "qmx_goods",   "qmx_color",   "qmx_dw",   "qmx_ggxh",   "qmx_ckxx",
+        "qmx_kcsp", "qmx_ghsxx",      "qmx_import",  "qmx_ghstype", "qmx_zone", "qmx_khxx",   "qmx_khtype",
+        "qmx_user", "qmx_admin",      "qmx_company", "qmx_hyfl",    "qmx_hyxx", "qmx_hyjbxx", "qmx_posprint",
+        "qmx_gnb",  "qmx_posfont",    "qmx_backup",  "qmx_role",    "qmx_mryt", "qmx_xtcs",   "qmx_colorz",
+        "qmx_cm",   "qmx_cmz",        "qmx_ppcs",    "qmx_colorz2", "qmx_cmz2"};
+    ASSERT_EQ(kept.size(), 33);
+    const QSet<QString> reset = {"qmx_goods", "qmx_ghsxx", "qmx_khxx"};
+    for (const auto& t : userTables(db)) {
+      SCOPED_TRACE(t.toStdString());
+      if (t == "qmx_kcsp" && !stockKept) {
+        EXPECT_EQ(count(t), 0);
+      } else if (kept.contains(t)) {
+        if (!reset.contains(t)) {
+          EXPECT_EQ(dumpTable(db, t), before[t]);
+        }
+      } else {
+        EXPECT_EQ(dumpTable(db, t), dumpTable(fresh, t));
+      }
+    }
+    EXPECT_EQ(db.query("SELECT g_sn FROM qmx_goods WHERE g_kc=0 AND ghs_sn='100001' ORDER BY id").size(), 2);
+    EXPECT_EQ(db.scalar("SELECT g_name FROM qmx_goods WHERE g_sn='10000001'").toString(), "衬衫");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM qmx_ghsxx WHERE ghs_lwje=0").toInt(), 2);
+    EXPECT_EQ(db.scalar("SELECT kh_lwje FROM qmx_khxx").toDouble(), 0.0);
+    EXPECT_EQ(db.scalar("SELECT cs_xsws FROM qmx_xtcs").toInt(), 4);
+    EXPECT_EQ(count("qmx_tm"), 0);
+    EXPECT_EQ(count("qmx_kdgs"), 23);
+  }
+
+  db::Database fresh;
+  std::map<QString, QString> before;
+};
+
+TEST_F(ClearingData, KeepsMasterDataAndEmptiesTheRest) {
+  schema::clearBusinessData(db);
+  expectKeptAndCleared(true);
+  EXPECT_EQ(db.scalar("SELECT kc_sl FROM qmx_kcsp").toDouble(), 5.0);
+}
+
+TEST_F(ClearingData, WithStockAlsoEmptiesTheStockPerWarehouse) {
+  schema::clearBusinessDataAndStock(db);
+  expectKeptAndCleared(false);
+}
+
+TEST(CodeInfo, CatalogueHoldsTheBuiltInSet) {
+  QTemporaryDir dir;
+  db::Database db;
+  db.open(dir.path() + "/codeinfo.dll", true);
+  schema::createCodeInfo(db);
+  schema::createCodeInfo(db);
+  EXPECT_EQ(schematest::userTables(db), QStringList{"qmx_xtzt"});
+  EXPECT_EQ(dumpTable(db, "qmx_xtzt"),
+            "id,zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd\n"
+            "1,100001,默认帐套,1,0,,qmx.mdb,<null>");
+}
+
+}  // namespace

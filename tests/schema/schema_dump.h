@@ -1,0 +1,32 @@
+#pragma once
+#include <QStringList>
+
+#include "core/db/database.h"
+
+namespace schematest {
+
+// Every row of a table in id order, values as text with null marked, so
+// that two databases can be compared table by table.
+inline QString dumpTable(const db::Database& db, const QString& table) {
+  const auto rs = db.query("SELECT * FROM " + table + " ORDER BY id");
+  QStringList out{rs.columns.join(",")};
+  for (int r = 0; r < rs.size(); ++r) {
+    QStringList values;
+    for (int c = 0; c < rs.columns.size(); ++c) {
+      const QVariant v = rs.value(r, c);
+      values << (v.isNull() ? QStringLiteral("<null>") : db::valueText(v));
+    }
+    out << values.join(",");
+  }
+  return out.join("\n");
+}
+
+inline QStringList userTables(const db::Database& db) {
+  const auto rs = db.query(
+      "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+  QStringList names;
+  for (int r = 0; r < rs.size(); ++r) names << rs.text(r, "name");
+  return names;
+}
+
+}  // namespace schematest
