@@ -30,14 +30,7 @@ class NewDatabase : public ::testing::Test {
   static QString rows(const QString& table, const QString& columns) {
     const auto rs = db->query("SELECT " + columns + " FROM " + table + " ORDER BY id");
     QStringList out;
-    for (int r = 0; r < rs.size(); ++r) {
-      QStringList values;
-      for (int c = 0; c < rs.columns.size(); ++c) {
-        const QVariant v = rs.value(r, c);
-        values << (v.isNull() ? QStringLiteral("<null>") : db::valueText(v));
-      }
-      out << values.join(",");
-    }
+    for (int r = 0; r < rs.size(); ++r) out << schematest::rowText(rs, r);
     return out.join("|");
   }
   static QString typeOf(const QString& table, const QString& column) {

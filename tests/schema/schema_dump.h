@@ -5,19 +5,22 @@
 
 namespace schematest {
 
-// Every row of a table in id order, values as text with null marked, so
-// that two databases can be compared table by table.
+// One row's values as text, null marked as "<null>", joined by ",".
+inline QString rowText(const db::ResultSet& rs, int row) {
+  QStringList values;
+  for (int c = 0; c < rs.columns.size(); ++c) {
+    const QVariant v = rs.value(row, c);
+    values << (v.isNull() ? QStringLiteral("<null>") : db::valueText(v));
+  }
+  return values.join(",");
+}
+
+// Every row of a table in id order, so that two databases can be compared
+// table by table.
 inline QString dumpTable(const db::Database& db, const QString& table) {
   const auto rs = db.query("SELECT * FROM " + table + " ORDER BY id");
   QStringList out{rs.columns.join(",")};
-  for (int r = 0; r < rs.size(); ++r) {
-    QStringList values;
-    for (int c = 0; c < rs.columns.size(); ++c) {
-      const QVariant v = rs.value(r, c);
-      values << (v.isNull() ? QStringLiteral("<null>") : db::valueText(v));
-    }
-    out << values.join(",");
-  }
+  for (int r = 0; r < rs.size(); ++r) out << rowText(rs, r);
   return out.join("\n");
 }
 
