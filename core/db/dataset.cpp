@@ -20,6 +20,12 @@ void Dataset::open() {
   emit changed();
 }
 
+void Dataset::assign(ResultSet result) {
+  result_ = std::move(result);
+  active_ = true;
+  emit changed();
+}
+
 void Dataset::close() {
   if (!active_) return;
   active_ = false;

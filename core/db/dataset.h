@@ -28,6 +28,8 @@ class Dataset : public QObject {
   // Runs the statement set last (or the default one) and keeps the rows.
   void open();
   void close();
+  // Opens with rows read elsewhere (a workbook sheet); the statement stays.
+  void assign(ResultSet result);
   // Closes and opens again with the same statement.
   void refresh() { open(); }
 
