@@ -24,8 +24,12 @@ class MatrixDelegate : public QStyledItemDelegate {
   explicit MatrixDelegate(TF_Detail* form) : QStyledItemDelegate(form), form_(form) {}
 
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (index.row() == 0 || index.column() == 0) {
-      QStyledItemDelegate::paint(p, option, index);
+    if (index.row() == 0 || index.column() == 0) {  // the fixed headings
+      p->fillRect(option.rect, option.palette.button());
+      p->setPen(option.palette.mid().color());
+      p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+      p->setPen(option.palette.buttonText().color());
+      p->drawText(option.rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
       return;
     }
     const bool current = option.state & QStyle::State_HasFocus;

@@ -85,6 +85,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent) {
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->verticalHeader()->setDefaultSectionSize(22);
+  view_->verticalHeader()->hide();
   view_->horizontalHeader()->setSectionsMovable(true);
   view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
