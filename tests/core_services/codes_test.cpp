@@ -20,11 +20,13 @@ class CodesTest : public ServicesTest {
     need("qmx_zone", "z_sn TEXT, z_name TEXT, z_jm TEXT, z_default INTEGER");
     for (const char* t : {"qmx_goodsclass", "qmx_goods", "qmx_hyxx"}) empty(t);
   }
+  // Purchase lines carry their number in j_sn; the other line tables in gl_djh.
+  static QString numberColumn(const QString& table) { return table == "qmx_jhsp" ? "j_sn" : "gl_djh"; }
   void line(const QString& table, const QString& number, const QString& op = "admin") {
-    db().exec(QString("insert into %1 (gl_djh,a_name) values (?,?)").arg(table), {number, op});
+    db().exec(QString("insert into %1 (%2,a_name) values (?,?)").arg(table, numberColumn(table)), {number, op});
   }
   QString next(const QString& table, const QString& prefix, const QString& date = "2021-05-13") {
-    return newDocNoForDate(db(), table, "gl_djh", prefix, date);
+    return newDocNoForDate(db(), table, numberColumn(table), prefix, date);
   }
   void cls(int key, int pid, int cid, const QString& sn) {
     db().exec("insert into qmx_goodsclass (gc_key,gc_pid,gc_cid,gc_sn) values (?,?,?,?)", {key, pid, cid, sn});
@@ -37,7 +39,7 @@ TEST_F(CodesTest, DocumentNumbersRunPerPrefixAndDay) {
   EXPECT_EQ(next("qmx_jhsp", "CJ"), "CJ21051310002");
   EXPECT_EQ(next("qmx_jhsp", "CJ", "2021-05-14"), "CJ21051410001");
   EXPECT_EQ(next("qmx_jhsp", "CT"), "CT21051310001");
-  EXPECT_EQ(newDocNo(db(), "qmx_jhsp", "gl_djh", "CJ").left(8), "CJ" + QDate::currentDate().toString("yyMMdd"));
+  EXPECT_EQ(newDocNo(db(), "qmx_jhsp", "j_sn", "CJ").left(8), "CJ" + QDate::currentDate().toString("yyMMdd"));
   EXPECT_THROW(next("qmx_jhsp", "CJ", "13.05.2021"), std::runtime_error);
 }
 
