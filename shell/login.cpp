@@ -76,6 +76,7 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(btnCancel);
   form->addLayout(buttons, 3, 0, 1, 2);
   form->setRowStretch(4, 1);
+  form->setContentsMargins(0, 36, 0, 0);
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 16, 12);
   outer->addWidget(picture);
