@@ -91,7 +91,7 @@ class GridView : public QWidget {
   void updateFooter();
   void captureOrder();
 
-  struct SummarySpec {
+  struct SummaryRule {
     Summary kind = Summary::None;
     QString format;
   };
@@ -106,7 +106,7 @@ class GridView : public QWidget {
   QStringList order_;                 // wanted on-screen order, lower-cased names
   QHash<QString, bool> hidden_;       // by lower-cased name
   QHash<QString, int> widths_;        // by lower-cased name
-  QHash<QString, SummarySpec> summaries_;
+  QHash<QString, SummaryRule> summaries_;
   QList<Band> bands_;
   bool autoWidth_ = false;
   bool applying_ = false;

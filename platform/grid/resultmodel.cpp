@@ -30,12 +30,12 @@ QString ResultModel::displayText(int row, int column) const {
   return formatValue(value(row, column), format(columnName(column)));
 }
 
-const ResultModel::Spec* ResultModel::spec(const QString& column) const {
-  auto it = specs_.find(column.toLower());
-  return it == specs_.end() ? nullptr : &*it;
+const ResultModel::ColumnStyle* ResultModel::style(const QString& column) const {
+  auto it = styles_.find(column.toLower());
+  return it == styles_.end() ? nullptr : &*it;
 }
 
-ResultModel::Spec& ResultModel::specFor(const QString& column) { return specs_[column.toLower()]; }
+ResultModel::ColumnStyle& ResultModel::styleFor(const QString& column) { return styles_[column.toLower()]; }
 
 void ResultModel::columnChanged(const QString& column) {
   const int c = columnIndex(column);
@@ -45,32 +45,32 @@ void ResultModel::columnChanged(const QString& column) {
 }
 
 void ResultModel::setCaption(const QString& column, const QString& caption) {
-  specFor(column).caption = caption;
+  styleFor(column).caption = caption;
   columnChanged(column);
 }
 
 QString ResultModel::caption(int column) const {
-  const Spec* s = spec(columnName(column));
+  const ColumnStyle* s = style(columnName(column));
   return s && !s->caption.isEmpty() ? s->caption : columnName(column);
 }
 
 void ResultModel::setFormat(const QString& column, const QString& pattern) {
-  specFor(column).format = pattern;
+  styleFor(column).format = pattern;
   columnChanged(column);
 }
 
 QString ResultModel::format(const QString& column) const {
-  const Spec* s = spec(column);
+  const ColumnStyle* s = style(column);
   return s ? s->format : QString();
 }
 
 void ResultModel::setEditor(const QString& column, Editor editor) {
-  specFor(column).editor = editor;
+  styleFor(column).editor = editor;
   columnChanged(column);
 }
 
 ResultModel::Editor ResultModel::editor(const QString& column) const {
-  const Spec* s = spec(column);
+  const ColumnStyle* s = style(column);
   return s ? s->editor : Editor::Text;
 }
 

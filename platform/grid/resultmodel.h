@@ -45,18 +45,18 @@ class ResultModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  struct Spec {
+  struct ColumnStyle {
     QString caption;
     QString format;
     Editor editor = Editor::Text;
   };
-  const Spec* spec(const QString& column) const;
-  Spec& specFor(const QString& column);
+  const ColumnStyle* style(const QString& column) const;
+  ColumnStyle& styleFor(const QString& column);
   void columnChanged(const QString& column);
 
   QStringList columns_;
   std::vector<QVariantList> rows_;
-  QHash<QString, Spec> specs_;  // by lower-cased name
+  QHash<QString, ColumnStyle> styles_;  // by lower-cased name
 };
 
 }  // namespace grid
