@@ -3,50 +3,20 @@
 // older than the gate and the repair under it runs.
 #include <QStringList>
 
+#include "core/schema/admin_tables.h"
 #include "core/schema/finance_tables.h"
 #include "core/schema/ledger_tables.h"
 #include "core/schema/loan_tables.h"
 #include "core/schema/member_tables.h"
+#include "core/schema/partner_tables.h"
+#include "core/schema/purchase_tables.h"
+#include "core/schema/sales_tables.h"
+#include "core/schema/settings_tables.h"
 #include "core/schema/stockdoc_tables.h"
 #include "core/schema/till_tables.h"
 #include "core/schema/work_tables.h"
 #include "core/services/pinyin.h"
 #include "core/upgrade/steps.h"
-
-namespace schema {
-// Procedures of table groups still being built: weak until they are linked,
-// so that a program without them still links and reports the gap at run time.
-void recreateBbgl(db::Database& db) __attribute__((weak));
-void recreateBqjl(db::Database& db) __attribute__((weak));
-void recreateCfspmx(db::Database& db) __attribute__((weak));
-void recreateCkd(db::Database& db) __attribute__((weak));
-void recreateCksp(db::Database& db) __attribute__((weak));
-void recreateCkspmx(db::Database& db) __attribute__((weak));
-void recreateDept(db::Database& db) __attribute__((weak));
-void recreateEmail(db::Database& db) __attribute__((weak));
-void recreateFtpcs(db::Database& db) __attribute__((weak));
-void recreateGnb(db::Database& db) __attribute__((weak));
-void recreateHtgl(db::Database& db) __attribute__((weak));
-void recreateJfsz(db::Database& db) __attribute__((weak));
-void recreateKcpd(db::Database& db) __attribute__((weak));
-void recreateKcpdsp(db::Database& db) __attribute__((weak));
-void recreateKcpdspmx(db::Database& db) __attribute__((weak));
-void recreateKdd(db::Database& db) __attribute__((weak));
-void recreateKdgs(db::Database& db) __attribute__((weak));
-void recreateKhjh(db::Database& db) __attribute__((weak));
-void recreateKhjhsp(db::Database& db) __attribute__((weak));
-void recreateKhjhspmx(db::Database& db) __attribute__((weak));
-void recreateKhjhsptmp(db::Database& db) __attribute__((weak));
-void recreateKhtype(db::Database& db) __attribute__((weak));
-void recreateNj(db::Database& db) __attribute__((weak));
-void recreatePoscs(db::Database& db) __attribute__((weak));
-void recreateRkd(db::Database& db) __attribute__((weak));
-void recreateRksp(db::Database& db) __attribute__((weak));
-void recreateRkspmx(db::Database& db) __attribute__((weak));
-void recreateSmscs(db::Database& db) __attribute__((weak));
-void recreateWxfk(db::Database& db) __attribute__((weak));
-void recreateXtcs(db::Database& db) __attribute__((weak));
-}  // namespace schema
 
 namespace upgrade {
 
@@ -438,11 +408,16 @@ std::vector<Gate> makeGates() {
   g.push_back(gate(27, "2015-03-11", [](Steps& s) { restoreCarriers(s, "1018"); }));
 
   g.push_back(gate(28, "2015-03-16", [](Steps& s) {
-    if (!s.lacks("qmx_xtcs", "cs_wxzf")) return;
-    s.recreate({recreateWxfk});
-    s.add("qmx_xtcs", {{"cs_wxzf", bit}, {"cs_mchid", vc(64)}, {"cs_key", vc(64)}});
-    s.set("qmx_xtcs", {{"cs_wxzf", 0}, {"cs_mchid", ""}, {"cs_key", ""}});
-    s.add("qmx_lsxsd", {{"ls_zftype", vc(32)}, {"ls_transactionid", vc(64)}});
+    // Gates 5 and 6 rebuild the settings table in its newest layout, so on
+    // a database older than them the settings column is there already: the
+    // payment table and the sales columns get probes of their own.
+    const bool settings = s.lacks("qmx_xtcs", "cs_wxzf");
+    if (settings || s.lacks("qmx_wxfk", "id")) s.recreate({recreateWxfk});
+    if (settings) {
+      s.add("qmx_xtcs", {{"cs_wxzf", bit}, {"cs_mchid", vc(64)}, {"cs_key", vc(64)}});
+      s.set("qmx_xtcs", {{"cs_wxzf", 0}, {"cs_mchid", ""}, {"cs_key", ""}});
+    }
+    if (s.lacks("qmx_lsxsd", "ls_zftype")) s.add("qmx_lsxsd", {{"ls_zftype", vc(32)}, {"ls_transactionid", vc(64)}});
     if (s.lacks("qmx_posxsd", "pos_wxje")) {
       s.add("qmx_posxsd", {{"pos_wxje", num}, {"pos_zftype", vc(32)}, {"pos_transactionid", vc(64)}});
       s.set("qmx_posxsd", {{"pos_wxje", 0}});

@@ -72,10 +72,7 @@ void Steps::set(const QString& table, const std::vector<Assign>& assignments, co
 }
 
 void Steps::recreate(std::initializer_list<RecreateFn> procedures) {
-  for (auto procedure : procedures) {
-    if (procedure == nullptr) throw db::DbError("recreate procedure missing from this build");
-    procedure(db_);
-  }
+  for (auto procedure : procedures) procedure(db_);
 }
 
 int Steps::exec(const QString& sql, const db::Params& params) { return db_.exec(sql, params); }

@@ -10,11 +10,6 @@ namespace {
 
 class Upgrade : public testsupport::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    // The whole table catalogue must be in this build for these.
-    if (!db().tableExists("qmx_goods")) GTEST_SKIP() << "table catalogue not linked";
-  }
   upgrade::Report upgradeNow() { return upgradeDatabase(db(), "张三", "2024-03-01"); }
   QString text(const QString& sql, const db::Params& params = {}) {
     return db::valueText(db().scalar(sql, params));
@@ -40,6 +35,7 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   db().exec("INSERT INTO qmx_dbsp (gl_djh, g_sn, db_sl) VALUES ('DB13010310001', 'G1', 2)");
   db().exec("INSERT INTO qmx_role (r_sn, cggl, xsgl) VALUES ('100002', '1111', '11')");
   db().exec("INSERT INTO qmx_hyxx (hy_sn, hy_jrrq) VALUES ('H1', '2013-05-01')");
+  db().exec("INSERT INTO qmx_posxsd (gl_djh) VALUES ('LS13010110001')");
 
   const upgrade::Report report = upgradeNow();
   EXPECT_EQ(report.ran.size(), 77u);
@@ -49,12 +45,7 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   upgraded["qmx_khjhsp"].erase("id2");  // the one column an old database may keep
   olderdb::Layout expected = current;
   expected["qmx_khjhsp"].erase("id2");
-  for (const auto& [table, columns] : expected) {
-    SCOPED_TRACE(table.toStdString());
-    ASSERT_TRUE(upgraded.count(table));
-    EXPECT_EQ(upgraded[table], columns);
-  }
-  EXPECT_EQ(upgraded.size(), expected.size());
+  EXPECT_EQ(olderdb::differences(upgraded, expected).toStdString(), "");
 
   // Old documents audited by their writer; discounts added to the amount due.
   const auto jhd = db().query("SELECT j_status, j_checker, j_chkrq, j_kmmc, j_yfje, j_crk FROM qmx_jhd");
@@ -100,6 +91,7 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   EXPECT_EQ(text("SELECT hy_jrrq FROM qmx_hyxx WHERE hy_sn='H1'"), "2013-05-01");
   EXPECT_EQ(text("SELECT ck_asn FROM qmx_ckxx WHERE ck_sn='200001'"), "100001,");
   EXPECT_EQ(text("SELECT count(*) FROM qmx_fylx WHERE fy_lx IN ('运费', '包装费', '应付工资')"), "3");
+  EXPECT_EQ(text("SELECT pos_wxje FROM qmx_posxsd WHERE gl_djh='LS13010110001'"), "0");
 
   const upgrade::Report again = upgradeNow();
   EXPECT_TRUE(again.ran.empty());
@@ -109,11 +101,13 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
 TEST_F(Upgrade, CurrentLayoutWithEmptyVersionKeepsItsSchemaAndDefaults) {
   const olderdb::Layout current = olderdb::layoutOf(db());
   const QString kdgs = text("SELECT group_concat(kg_sn) FROM qmx_kdgs");
+  db().exec("INSERT INTO qmx_wxfk (gl_djh, total_fee) VALUES ('LS21010110001', 9)");
   olderdb::setVersion(db(), "");
   EXPECT_EQ(upgradeNow().ran.size(), 77u);
   EXPECT_EQ(olderdb::layoutOf(db()), current);
   EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), "2021-05-13");
   EXPECT_EQ(text("SELECT group_concat(kg_sn) FROM qmx_kdgs"), kdgs);
+  EXPECT_EQ(text("SELECT gl_djh FROM qmx_wxfk"), "LS21010110001");  // payments kept
   EXPECT_EQ(text("SELECT count(*) FROM qmx_goods WHERE g_tssp<>0 OR g_tsjf<>0 OR g_tssp IS NULL"), "0");
 }
 

@@ -16,6 +16,27 @@ Layout layoutOf(db::Database& db) {
   return out;
 }
 
+QString differences(const Layout& actual, const Layout& expected) {
+  QStringList lines;
+  const auto oneSide = [&](const Layout& a, const Layout& b, const char* sign) {
+    for (const auto& [table, columns] : a) {
+      const auto other = b.find(table);
+      if (other == b.end()) {
+        lines << sign + table;
+        continue;
+      }
+      for (const auto& [column, type] : columns) {
+        const auto it = other->second.find(column);
+        if (it == other->second.end() || it->second != type) lines << sign + table + "." + column + " " + type;
+      }
+    }
+  };
+  oneSide(actual, expected, "+");
+  oneSide(expected, actual, "-");
+  lines.sort();
+  return lines.join("\n");
+}
+
 void setVersion(db::Database& db, const QString& version) {
   db.exec("UPDATE qmx_xtcs SET cs_employdate=?", {version});
 }

@@ -12,6 +12,9 @@ namespace olderdb {
 // Table name to its column names and declared SQLite types.
 using Layout = std::map<QString, std::map<QString, QString>>;
 Layout layoutOf(db::Database& db);
+// What one layout has that the other lacks or types differently, one line
+// each ("table.column TYPE" with + for `actual` only, - for `expected` only).
+QString differences(const Layout& actual, const Layout& expected);
 
 void setVersion(db::Database& db, const QString& version);
 void dropColumns(db::Database& db, const QString& table, const QStringList& columns);
