@@ -45,3 +45,9 @@ Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context&
 // Brings a database of an older schema to the current one at login. The
 // operator and the date default to the logged-in operator and today.
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName = {}, const QString& today = {});
+
+// Rewrites the system parameters with their default row, as the settings
+// screen's "restore defaults" does, but keeps the schema version it found:
+// a stored version that fell back would make the next login rerun
+// destructive upgrade steps on live data.
+void restoreDefaultSystemParams(db::Database& db);
