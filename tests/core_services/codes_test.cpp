@@ -11,13 +11,13 @@ class CodesTest : public ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     for (const char* t : {"qmx_jhsp", "qmx_lsxssp", "qmx_posxssp", "qmx_lsxssptemp", "qmx_posthsp"}) {
-      need(t, "gl_djh TEXT, a_name TEXT");
+      need(t);
       empty(t);
     }
-    need("qmx_goodsclass", "gc_sn TEXT, gc_name TEXT, gc_jm TEXT, gc_key INTEGER, gc_pid INTEGER, gc_cid INTEGER");
-    need("qmx_goods", "g_sn TEXT, g_name TEXT");
-    need("qmx_hyxx", "hy_sn TEXT, hy_bh TEXT");
-    need("qmx_zone", "z_sn TEXT, z_name TEXT, z_jm TEXT, z_default INTEGER");
+    need("qmx_goodsclass");
+    need("qmx_goods");
+    need("qmx_hyxx");
+    need("qmx_zone");
     for (const char* t : {"qmx_goodsclass", "qmx_goods", "qmx_hyxx"}) empty(t);
   }
   // Purchase lines carry their number in j_sn; the other line tables in gl_djh.

@@ -16,26 +16,23 @@ class LookupsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    need("qmx_ckxx", "ck_sn TEXT, ck_name TEXT, ck_asn TEXT, ck_default INTEGER");
-    need("qmx_user", "u_sn TEXT, u_name TEXT, u_cg INTEGER, u_xs INTEGER, u_jy INTEGER, u_cgpl INTEGER, "
-                     "u_xspl INTEGER, ck_sn TEXT");
-    need("qmx_admin", "a_sn TEXT, a_name TEXT, r_sn TEXT, a_jyt INTEGER");
-    need("qmx_khxx", "kh_sn TEXT, kh_name TEXT, kh_default INTEGER, kh_forbid INTEGER, ck_sn TEXT, kh_usn TEXT, "
-                     "kt_sn TEXT, kt_name TEXT");
-    need("qmx_ghsxx", "ghs_sn TEXT, ghs_name TEXT, ghs_default INTEGER, ghs_forbid INTEGER, ck_sn TEXT");
-    need("qmx_khtype", "kt_sn TEXT, kt_name TEXT");
-    need("qmx_goods", "g_sn TEXT, g_name TEXT, g_sj REAL, g_sj1 REAL, g_sj2 REAL, g_sj3 REAL, g_sj4 REAL, "
-                      "g_sj5 REAL, dw_name TEXT, dw_name2 TEXT, g_zhxs REAL, colorz_sn TEXT, cmz_sn TEXT");
-    need("qmx_khbj", "g_sn TEXT, kb_bj REAL, kh_sn TEXT");
-    need("qmx_lsxsd", "gl_djh TEXT, kh_sn TEXT, ls_status INTEGER");
-    need("qmx_lsxssp", "gl_djh TEXT, g_sn TEXT, ls_dj REAL, a_name TEXT");
-    need("qmx_hyxx", "hy_sn TEXT, hl_sn TEXT, hy_sj INTEGER, hy_zjf REAL");
-    need("qmx_hyfl", "hl_sn TEXT, hl_name TEXT, hl_jfxx REAL, hl_jfsx REAL");
-    need("qmx_kcsp", "kc_sl REAL, kc_cbj REAL, kc_zsl REAL, kc_xssl REAL, g_sn TEXT, ck_sn TEXT");
-    need("qmx_cm", "cm_sn TEXT, cm_name TEXT");
-    need("qmx_color", "color_sn TEXT, color_name TEXT");
-    need("qmx_colorz2", "colorz_sn TEXT, color_sn TEXT");
-    need("qmx_cmz2", "cmz_sn TEXT, cm_sn TEXT");
+    need("qmx_ckxx");
+    need("qmx_user");
+    need("qmx_admin");
+    need("qmx_khxx");
+    need("qmx_ghsxx");
+    need("qmx_khtype");
+    need("qmx_goods");
+    need("qmx_khbj");
+    need("qmx_lsxsd");
+    need("qmx_lsxssp");
+    need("qmx_hyxx");
+    need("qmx_hyfl");
+    need("qmx_kcsp");
+    need("qmx_cm");
+    need("qmx_color");
+    need("qmx_colorz2");
+    need("qmx_cmz2");
     for (const char* t : {"qmx_ckxx", "qmx_user", "qmx_admin", "qmx_khxx", "qmx_ghsxx", "qmx_khtype", "qmx_goods",
                           "qmx_khbj", "qmx_lsxsd", "qmx_lsxssp", "qmx_hyxx", "qmx_hyfl", "qmx_kcsp", "qmx_cm",
                           "qmx_color", "qmx_colorz2", "qmx_cmz2"})

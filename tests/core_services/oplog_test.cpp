@@ -10,13 +10,12 @@ class OplogTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    need("qmx_log", "log_time TEXT, a_name TEXT, log_note TEXT");
-    need("qmx_ckxx", "ck_sn TEXT, ck_name TEXT, ck_asn TEXT, ck_default INTEGER");
-    need("qmx_kcsp", "kc_sl REAL, kc_cbj REAL, kc_zsl REAL, kc_xssl REAL, g_sn TEXT, ck_sn TEXT");
-    need("qmx_kcjs", "js_rq TEXT, js_sl REAL, js_zje REAL, js_xssl REAL, js_xsje REAL, js_cgsl REAL, "
-                     "js_cgje REAL, js_xslr REAL, js_xscb REAL, ck_sn TEXT");
-    need("qmx_tempspxf", "g_sn TEXT, a_name TEXT");
-    need("qmx_tempspxfmx", "g_sn TEXT, a_name TEXT");
+    need("qmx_log");
+    need("qmx_ckxx");
+    need("qmx_kcsp");
+    need("qmx_kcjs");
+    need("qmx_tempspxf");
+    need("qmx_tempspxfmx");
     for (const char* t : {"qmx_log", "qmx_ckxx", "qmx_kcsp", "qmx_kcjs", "qmx_tempspxf", "qmx_tempspxfmx"}) empty(t);
   }
   QString monthRow(const QString& ck, const QString& month) {

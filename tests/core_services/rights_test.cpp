@@ -9,9 +9,9 @@ class RightsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    need("qmx_role", "r_sn TEXT, r_name TEXT, cggl TEXT, xsgl TEXT, kcgl TEXT, wlzk TEXT, tjgl TEXT, rcgl TEXT, qtcz TEXT");
-    need("qmx_admin", "a_sn TEXT, a_name TEXT, r_sn TEXT, a_jyt INTEGER");
-    need("qmx_ckxx", "ck_sn TEXT, ck_name TEXT, ck_asn TEXT, ck_default INTEGER");
+    need("qmx_role");
+    need("qmx_admin");
+    need("qmx_ckxx");
     for (const char* t : {"qmx_role", "qmx_admin", "qmx_ckxx"}) empty(t);
     db().exec("insert into qmx_role (r_sn,cggl,qtcz) values ('100001',?,?),('100002','1010','1')",
               {QString(60, '1'), QString(60, '1')});

@@ -5,9 +5,9 @@
 #include "core/state/state.h"
 #include "tests/support/fixture.h"
 
-// A fresh database with login state and settings reset. need() creates a
-// table in its minimal layout when the schema did not make it, so that a
-// test also runs against a partial schema; tests empty what they control.
+// A fresh database with login state and settings reset. need() names the
+// tables a test relies on, so that a schema losing one fails loudly; tests
+// empty what they control.
 class ServicesTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
@@ -22,10 +22,8 @@ class ServicesTest : public testsupport::ProgramFolderTest {
     ProgramFolderTest::TearDown();
   }
 
-  // columns: SQLite column definitions without id, e.g. "g_sn TEXT, kc_sl REAL".
-  void need(const QString& table, const QString& columns) {
-    if (!db().tableExists(table))
-      db().exec(QStringLiteral("create table %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, %2)").arg(table, columns));
+  void need(const QString& table) {
+    if (!db().tableExists(table)) throw std::runtime_error("the schema has no table " + table.toStdString());
   }
   void empty(const QString& table) { db().exec(QStringLiteral("delete from ") + table); }
   QString text(const QString& sql, const db::Params& params = {}) {

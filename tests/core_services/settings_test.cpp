@@ -24,12 +24,12 @@ class SettingsTest : public ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    need("qmx_company", "c_sn TEXT, c_name TEXT, c_jc TEXT, c_lxr TEXT, c_tele TEXT, c_address TEXT");
-    need("qmx_backup", "back_auto INTEGER, back_sj INTEGER, back_days INTEGER, back_path TEXT, back_exit INTEGER");
-    need("qmx_smscs", "sms_sign TEXT, sms_user TEXT, sms_pwd TEXT, sms_cznote TEXT, sms_xfnote TEXT");
-    need("qmx_email", "e_send INTEGER, e_date TEXT");
-    need("qmx_role", "r_sn TEXT, r_name TEXT, cggl TEXT, xsgl TEXT, kcgl TEXT, wlzk TEXT, tjgl TEXT, rcgl TEXT, qtcz TEXT");
-    need("qmx_ckxx", "ck_sn TEXT, ck_name TEXT, ck_asn TEXT, ck_default INTEGER");
+    need("qmx_company");
+    need("qmx_backup");
+    need("qmx_smscs");
+    need("qmx_email");
+    need("qmx_role");
+    need("qmx_ckxx");
     db().exec("drop table if exists qmx_jfsz");
     db().exec("create table qmx_jfsz (id INTEGER PRIMARY KEY AUTOINCREMENT, jf_jfgz, jf_mfje, jf_jsrjl, jf_dbjf, "
               "jf_dbrq1, jf_dbrq2, jf_yelj, jf_srjflx, jf_srjfbs, jf_srjfts, jf_hyrzk, jf_hyr, jf_hyr1, jf_hyr2, "

@@ -15,17 +15,6 @@ class DetailTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    // Tables the matrix reads, where the schema does not make them yet.
-    db().execScript(R"(
-      create table if not exists qmx_cm (id INTEGER PRIMARY KEY AUTOINCREMENT, cm_sn TEXT, cm_name TEXT, cm_jm TEXT, cm_tm TEXT);
-      create table if not exists qmx_color (id INTEGER PRIMARY KEY AUTOINCREMENT, color_sn TEXT, color_name TEXT,
-        color_jm TEXT, color_tm TEXT, color_click INTEGER);
-      create table if not exists qmx_jhspmx (id INTEGER PRIMARY KEY AUTOINCREMENT, gl_djh TEXT, g_sn TEXT, cm_sn TEXT,
-        color_sn TEXT, t_sl REAL, a_name TEXT, tid INTEGER);
-    )");
-    if (!db().tableExists("qmx_goods"))
-      db().execScript("create table qmx_goods (id INTEGER PRIMARY KEY AUTOINCREMENT, g_sn TEXT, g_name TEXT, "
-                      "gg_name TEXT, dw_name TEXT, g_sccs TEXT, g_kc REAL)");
     db().exec("delete from qmx_cm");
     db().exec("delete from qmx_color");
     // Ids decide the order, not the codes.

@@ -10,31 +10,9 @@
 #include "shell/password.h"
 #include "shell/windowing.h"
 
-namespace {
-// Only what a table still missing from the schema needs for these tests.
-const char* kTables[] = {
-    "create table if not exists qmx_admin (id INTEGER PRIMARY KEY AUTOINCREMENT, a_sn TEXT, a_name TEXT, r_sn TEXT,"
-    " a_zreoje REAL, a_pos INTEGER, a_jy INTEGER, a_jyt INTEGER, a_pwd TEXT, a_fdmc TEXT)",
-    "create table if not exists qmx_role (id INTEGER PRIMARY KEY AUTOINCREMENT, r_sn TEXT, r_name TEXT, cggl TEXT,"
-    " xsgl TEXT, kcgl TEXT, wlzk TEXT, tjgl TEXT, rcgl TEXT, qtcz TEXT)",
-    "create table if not exists qmx_skin (id INTEGER PRIMARY KEY AUTOINCREMENT, skin_name TEXT, a_name TEXT)",
-    "create table if not exists qmx_log (id INTEGER PRIMARY KEY AUTOINCREMENT, log_time TEXT, a_name TEXT, log_note TEXT)",
-    "create table if not exists qmx_ckxx (id INTEGER PRIMARY KEY AUTOINCREMENT, ck_sn TEXT, ck_name TEXT, ck_aname TEXT,"
-    " ck_asn TEXT, ck_pos INTEGER)",
-    "create table if not exists qmx_company (id INTEGER PRIMARY KEY AUTOINCREMENT, c_name TEXT, c_tele TEXT, c_lxr TEXT,"
-    " c_address TEXT, c_jc TEXT)",
-    "create table if not exists qmx_backup (id INTEGER PRIMARY KEY AUTOINCREMENT, back_sj INTEGER, back_auto INTEGER,"
-    " back_exit INTEGER)",
-    "create table if not exists qmx_kcsp (id INTEGER PRIMARY KEY AUTOINCREMENT, g_sn TEXT, ck_sn TEXT, kc_sl REAL,"
-    " kc_cbj REAL, kc_xssl REAL, kc_zsl REAL)",
-    "create table if not exists qmx_kcjs (id INTEGER PRIMARY KEY AUTOINCREMENT, ck_sn TEXT, js_rq TEXT, js_sl REAL,"
-    " js_zje REAL, js_xssl REAL, js_xsje REAL, js_cgsl REAL, js_cgje REAL, js_xslr REAL, js_xscb REAL)",
-};
-}  // namespace
 
 void ShellTest::SetUp() {
   ProgramFolderTest::SetUp();
-  for (const char* sql : kTables) db().exec(sql);
   db().exec("delete from qmx_admin");
   db().exec("delete from qmx_role");
   db().exec("delete from qmx_skin");
