@@ -227,8 +227,6 @@ TEST_F(SettingsTest, MemberDayAndMailDue) {
 using NewDatabaseTest = ServicesTest;
 
 TEST_F(NewDatabaseTest, LoaderReadsTheDefaults) {
-  if (!db().tableExists("qmx_company") || db().columns("qmx_xtcs").size() < 10)
-    GTEST_SKIP() << "needs the whole schema";
   login("admin", "100001", "100001");
   EXPECT_NO_THROW(settings::loadSystemParams(db()));
   EXPECT_EQ(settings::amountDecimals, 2);

@@ -134,7 +134,7 @@ TEST_F(DefaultRowsTest, ShortCodesOfDefaultNames) {
       }
     }
   }
-  if (checked == 0) GTEST_SKIP() << "the schema has no default names with short codes yet";
+  EXPECT_GT(checked, 0) << "no default names with short codes were found";
 }
 
 }  // namespace

@@ -87,11 +87,6 @@ TEST_F(ShellPrintTest, BbsjOpensTheButtonsTemplateInTheDesigner) {
 }
 
 TEST_F(ShellPrintTest, PosPrinSetLoadsAndSavesTheRow) {
-  if (!db().tableExists("qmx_posprint"))
-    db().execScript(
-        "create table qmx_posprint (id INTEGER PRIMARY KEY AUTOINCREMENT, pp_zjdy INTEGER, pp_dkqx INTEGER,"
-        " pp_zdqz INTEGER, pp_dyfs INTEGER, pp_dyj INTEGER, pp_kd INTEGER, pp_bt1 TEXT, pp_bt2 TEXT, pp_jz1 TEXT,"
-        " pp_jz2 TEXT, pp_khs TEXT, pp_fs TEXT, pp_xfjf INTEGER, pp_fkfs INTEGER, pp_jedx INTEGER, pp_bzxx INTEGER)");
   db().exec("delete from qmx_posprint");
   db().exec("insert into qmx_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_dyfs,pp_dyj,pp_kd,pp_bt1,pp_bt2,pp_jz1,pp_jz2,"
             "pp_khs,pp_fs,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx) values (1,1,0,1,3,1,'旗舰店','欢迎惠顾','脚注一','脚注二',"
