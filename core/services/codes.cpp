@@ -115,10 +115,9 @@ QString newGoodsClassCode(db::Database& db, const QString& classKey) {
     if (m.isEmpty()) return QStringLiteral("1000");
     return QString::number(wholeNumber(m, QStringLiteral("gc_sn")) + 1);
   }
-  // gc_pid holds the parent's node id, which never changes; the tree key is
-  // only the display order and may be renumbered.
+  // gc_pid holds the parent's tree key (moves rewrite both), not its node id.
   const QString p = db::valueText(
-      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_cid=? order by id limit 1"), {parent}));
+      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1"), {parent}));
   const QString m = maxOf(db,
                           QStringLiteral("select max(gc_sn) from qmx_goodsclass "
                                          "where substr(gc_sn,1,?)=? and length(gc_sn)=?"),

@@ -33,7 +33,11 @@ void ensureMonthStockRows(db::Database& db, const QString& month) {
                                 "(select 1 from qmx_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?) order by c.ck_sn"),
                             {month, month});
   // Only the call that creates the month's first rows stores the opening stock.
-  if (added > 0) db.exec(QString::fromUtf8(kStockSums), {month});
+  // Month rows of warehouses without stock rows keep what they hold.
+  if (added > 0)
+    db.exec(QString::fromUtf8(kStockSums) +
+                QStringLiteral(" and exists (select 1 from qmx_kcsp k where k.ck_sn=qmx_kcjs.ck_sn)"),
+            {month});
   tx.commit();
 }
 

@@ -73,8 +73,9 @@ QString amountInCapitals(const QString& amount) {
     t.remove(0, 1);
   }
   if (t.isEmpty() || t.count(u'.') > 1) return QString();
+  // ASCII digits only: other Unicode digits would index past the numerals.
   for (QChar c : t)
-    if (!c.isDigit() && c != u'.') return QString();
+    if ((c < u'0' || c > u'9') && c != u'.') return QString();
   if (t == QLatin1String(".")) return QString();
 
   // Fen straight from the digits: two decimals kept, further ones dropped.

@@ -113,12 +113,14 @@ TEST_F(CodesTest, ClassCodesFollowTheTree) {
   db().exec("update qmx_goodsclass set gc_sn='1000' where gc_key=2");
   cls(3, 1, 3, "");
   EXPECT_EQ(newGoodsClassCode(db(), "3"), "1001");
-  // Children of node 2; its display key differs from its node id.
+  // Children point to their parent's tree key, which a move may have made
+  // differ from its node id; a class whose node id is that key must not be taken.
   db().exec("update qmx_goodsclass set gc_key=9 where gc_cid=2");
-  cls(4, 2, 4, "");
+  cls(6, 1, 9, "1001");
+  cls(4, 9, 4, "");
   EXPECT_EQ(newGoodsClassCode(db(), "4"), "1000100");
   db().exec("update qmx_goodsclass set gc_sn='1000100' where gc_key=4");
-  cls(5, 2, 5, "");
+  cls(5, 9, 5, "");
   EXPECT_EQ(newGoodsClassCode(db(), "5"), "1000101");
   db().exec("update qmx_goodsclass set gc_sn='1000999' where gc_key=4");
   EXPECT_THROW(newGoodsClassCode(db(), "5"), UserError);

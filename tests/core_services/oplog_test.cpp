@@ -48,10 +48,13 @@ TEST_F(OplogTest, MonthRowsTakeTheOpeningStockOnce) {
   refreshMonthStockBalance(db(), "100001", "2021-05");
   EXPECT_EQ(monthRow("100001", "2021-05"), "102/270");
 
-  // A new warehouse gets its rows at the next call.
+  // A new warehouse gets its rows at the next call; the row of a warehouse
+  // that has no stock rows any more keeps its figures.
+  db().exec("insert into qmx_kcjs (ck_sn,js_rq,js_sl,js_zje) values ('gone','2021-05',7,70)");
   db().exec("insert into qmx_ckxx (ck_sn) values ('100003')");
   ensureMonthStockRows(db(), "2021-05");
   EXPECT_EQ(monthRow("100003", "2021-05"), "0/0");
+  EXPECT_EQ(monthRow("gone", "2021-05"), "7/70");
   EXPECT_EQ(text("select count(*) from qmx_kcsp where g_sn='00000000'"), "3");
 }
 

@@ -232,6 +232,10 @@ TEST_F(NewDatabaseTest, LoaderReadsTheDefaults) {
   EXPECT_EQ(settings::amountDecimals, 2);
   EXPECT_EQ(settings::purchaseReportFile, "cgjh.fr3");
   EXPECT_TRUE(settings::canSeeCost);
+  // The reading reaches the last column of the real table.
+  db().exec("update qmx_xtcs set cs_cs018=1");
+  settings::loadSystemParams(db());
+  EXPECT_EQ(settings::purchaseReportFile, "cgjh3.fr3");
 }
 
 }  // namespace

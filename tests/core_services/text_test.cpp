@@ -59,6 +59,7 @@ TEST(AmountInCapitals, Examples) {
       {"-0", "零元整"},
       {"1.2.3", ""},
       {"", ""},
+      {"１２", ""},  // full-width digits are no amount
   };
   for (const auto& c : cases)
     EXPECT_EQ(amountInCapitals(QString::fromUtf8(c.amount)), QString::fromUtf8(c.capitals)) << c.amount;
