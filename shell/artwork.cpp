@@ -1,5 +1,6 @@
 #include "shell/artwork.h"
 
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -199,6 +200,14 @@ QIcon symbolIcon(Symbol symbol, const QColor& colour, int size) {
       break;
   }
   return QIcon(pm);
+}
+
+QLineEdit* passwordBox(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  e->setEchoMode(QLineEdit::Password);
+  e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  return e;
 }
 
 }  // namespace artwork

@@ -4,6 +4,9 @@
 #include <QPixmap>
 #include <QString>
 
+class QLineEdit;
+class QWidget;
+
 // The shell's pictures, drawn in code: the login and lock pictures, the
 // tiled background of the main window and the symbols on its buttons.
 namespace artwork {
@@ -16,5 +19,8 @@ QPixmap lockPicture(const QSize& size);
 QPixmap backgroundTile();
 // A button face symbol on a rounded tile of the given colour.
 QIcon symbolIcon(Symbol symbol, const QColor& colour, int size = 64);
+// A password box of the login, lock and password change: it masks with "*"
+// whatever the style would draw instead.
+QLineEdit* passwordBox(QWidget* parent, const char* name);
 
 }  // namespace artwork

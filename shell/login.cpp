@@ -51,9 +51,7 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent) {
   comAdmin = new QComboBox(this);
   comAdmin->setObjectName("comAdmin");
   comAdmin->setEditable(false);
-  tpwd = new QLineEdit(this);
-  tpwd->setObjectName("tpwd");
-  tpwd->setEchoMode(QLineEdit::Password);
+  tpwd = artwork::passwordBox(this, "tpwd");
   lMsg = new QLabel(this);
   lMsg->setObjectName("lMsg");
   lMsg->setStyleSheet(QStringLiteral("color: #c0392b;"));

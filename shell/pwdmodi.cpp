@@ -11,24 +11,16 @@
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/usererror.h"
+#include "shell/artwork.h"
 #include "shell/operatorlogin.h"
-
-namespace {
-QLineEdit* passwordBox(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  e->setEchoMode(QLineEdit::Password);
-  return e;
-}
-}  // namespace
 
 TF_PwdModi::TF_PwdModi(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("修改密码"));
   aname = new QLabel(this);
   aname->setObjectName("aname");
-  tOldPwd = passwordBox(this, "tOldPwd");
-  tnewpwd = passwordBox(this, "tnewpwd");
-  tnewpwd2 = passwordBox(this, "tnewpwd2");
+  tOldPwd = artwork::passwordBox(this, "tOldPwd");
+  tnewpwd = artwork::passwordBox(this, "tnewpwd");
+  tnewpwd2 = artwork::passwordBox(this, "tnewpwd2");
   inputfilter::install(tnewpwd);
   inputfilter::install(tnewpwd2);
   btnOK = new QPushButton(QStringLiteral("修改(F5)"), this);

@@ -33,9 +33,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : QDialog(parent) {
   auto* pwdLabel = new QLabel(QStringLiteral("密  码："), this);
   pwdLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
   pwdLabel->setGeometry(190, 150, 70, 28);
-  tpwd = new QLineEdit(this);
-  tpwd->setObjectName("tpwd");
-  tpwd->setEchoMode(QLineEdit::Password);
+  tpwd = artwork::passwordBox(this, "tpwd");
   tpwd->setGeometry(260, 150, 200, 28);
   btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), this);
   btnOK->setObjectName("btnOK");

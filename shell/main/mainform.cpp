@@ -1,6 +1,7 @@
 #include "shell/main/mainform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -487,11 +488,7 @@ void TF_MainForm::showPanel(int n) {
   if (auto* b = findChild<QToolButton*>(QStringLiteral("menu%1_btn").arg(n))) b->setChecked(true);
 }
 
-void TF_MainForm::runModal(QWidget& w) {
-  windowing::runModal(w);
-  // The window's regaining the focus from its own modal screen is no activation.
-  returningFromModal_ = true;
-}
+void TF_MainForm::runModal(QWidget& w) { windowing::runModal(w); }
 
 void TF_MainForm::openItem(const QString& name) {
   const MenuEntry* e = entry(name);
@@ -568,13 +565,15 @@ void TF_MainForm::FormShow() {
   Timer1->start(200);
   started_ = true;
   // The first activation follows the login even where no window manager
-  // reports one.
-  QMetaObject::invokeMethod(this, [this] {
-    if (!activatedSinceLogin_) FormActivate();
-  }, Qt::QueuedConnection);
+  // reports one; the focus coming back from the login is not a second one.
+  returningFromModal_ = true;
+  QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
 }
 
 bool TF_MainForm::event(QEvent* e) {
+  // Losing the focus to a modal window (a screen, the lock, a message box)
+  // and getting it back is no activation; any other return is.
+  if (e->type() == QEvent::WindowDeactivate && QApplication::activeModalWidget()) returningFromModal_ = true;
   if (e->type() == QEvent::WindowActivate && started_ && !appexit::terminating()) {
     if (returningFromModal_)
       returningFromModal_ = false;
@@ -585,7 +584,6 @@ bool TF_MainForm::event(QEvent* e) {
 }
 
 void TF_MainForm::FormActivate() {
-  activatedSinceLogin_ = true;
   showPanel(1);
   try {
     db::Database& db = dm().db();

@@ -103,6 +103,5 @@ class TF_MainForm : public QMainWindow {
   QTimer* clock_ = nullptr;
   bool shown_ = false;
   bool started_ = false;
-  bool activatedSinceLogin_ = false;
   bool returningFromModal_ = false;
 };

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include "core/state/state.h"
@@ -183,6 +184,17 @@ TEST_F(ShellTest, PasswordChangeChecksInOrderAndTheNewPasswordWorksEverywhere) {
   form.btnOKClick();
   EXPECT_TRUE(operatorlogin::hasEmptyPassword(db(), "zhang"));
   EXPECT_TRUE(operatorlogin::checkLogin(db(), "zhang", ""));
+}
+
+TEST_F(ShellTest, PasswordBoxesMaskWithStars) {
+  TF_Login login;
+  TF_Xtsd lock;
+  TF_PwdModi change;
+  for (QLineEdit* box : {login.tpwd, lock.tpwd, change.tOldPwd, change.tnewpwd, change.tnewpwd2}) {
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password) << box->objectName().toStdString();
+    EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), '*')
+        << box->objectName().toStdString();
+  }
 }
 
 TEST_F(ShellTest, NewPasswordBoxesDropTheFilteredCharacters) {

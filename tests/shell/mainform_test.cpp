@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -143,6 +145,29 @@ TEST_F(ShellTest, StartUpLogsInThenActivationArmsTheTimers) {
   EXPECT_TRUE(form.TimerBackUp->isActive());
   EXPECT_EQ(form.TimerBackUp->interval(), 2 * 3600000);
   EXPECT_FALSE(form.Timeremail->isActive());
+}
+
+TEST_F(ShellTest, FocusBackFromAModalWindowIsNoActivation) {
+  onLogin = [](TF_Login& l) { l.btnOKClick(); };
+  TF_MainForm form;
+  form.FormShow();
+  auto focusBack = [&form](QWidget* modal) {
+    if (modal) modal->show();
+    QEvent away(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&form, &away);
+    if (modal) modal->hide();
+    QEvent back(QEvent::WindowActivate);
+    QApplication::sendEvent(&form, &back);
+  };
+  focusBack(nullptr);  // the focus back from the start-up login
+  EXPECT_EQ(form.visiblePanel(), 0);
+  form.showPanel(4);
+  QDialog box;  // stands for a message box or a screen
+  box.setModal(true);
+  focusBack(&box);
+  EXPECT_EQ(form.visiblePanel(), 4);
+  focusBack(nullptr);  // from another window of the program
+  EXPECT_EQ(form.visiblePanel(), 1);
 }
 
 TEST_F(ShellTest, CancelledStartUpLoginEndsTheProgram) {
