@@ -380,12 +380,18 @@ void TF_MainForm::buildPanels(QWidget* area) {
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
     int index = 0;
+    Shown previous = Shown::Always;
     QToolButton* picture = nullptr;
     for (const MenuEntry& e : menuEntries()) {
       if (e.panel != info.number) continue;
       if (e.place == Place::Centre) {
+        // A button offered only when its neighbour is not takes that place.
+        const bool alternate = (previous == Shown::Kddy && e.shown == Shown::NotKddy) ||
+                               (previous == Shown::NotWxzf && e.shown == Shown::Wxzf);
+        if (alternate) --index;
         centre->addWidget(makeButton(e, frame, 64), index / 4, index % 4);
         ++index;
+        previous = e.shown;
       } else if (e.place == Place::Picture) {
         picture = makeButton(e, frame, 120);
       }

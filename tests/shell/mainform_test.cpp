@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,6 +108,26 @@ TEST_F(ShellTest, PanelsShowTheirOptionalButtonsBySettings) {
   EXPECT_FALSE(form.button("btn_Menu4_BtnC")->isHidden());
   EXPECT_TRUE(form.button("btn_Menu4_Btn5")->isHidden());
   EXPECT_FALSE(form.button("img_Menu4_Cangku")->isHidden());
+}
+
+TEST_F(ShellTest, AlternateButtonsShareOnePlace) {
+  TF_MainForm form;
+  auto cell = [&form](const char* name) {
+    QToolButton* b = form.button(name);
+    for (auto* grid : b->parentWidget()->findChildren<QGridLayout*>()) {
+      const int i = grid->indexOf(b);
+      if (i < 0) continue;
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(i, &row, &column, &rows, &columns);
+      return std::pair{row, column};
+    }
+    return std::pair{-1, -1};
+  };
+  EXPECT_EQ(cell("btn_Menu2_Btn2"), cell("btn_Menu2_Btn7"));
+  EXPECT_EQ(cell("btn_Menu4_Btn5"), cell("btn_Menu4_BtnC"));
+  EXPECT_NE(cell("btn_Menu2_Btn1"), cell("btn_Menu2_Btn2"));
+  EXPECT_NE(cell("btn_Menu2_Btn7"), cell("btn_Menu2_Btn3"));
+  EXPECT_NE(cell("btn_Menu2_Btn2").first, -1);
 }
 
 TEST_F(ShellTest, EscAsksAndOnlyYesLeavesWithALogEntry) {
