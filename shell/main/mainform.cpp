@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -604,9 +606,10 @@ void TF_MainForm::FormActivate() {
     reportError(ex);
     return;
   }
-  // A timer with no interval never fires.
+  // A timer with no interval never fires; a timer's interval tops out at
+  // about 24 days, so longer settings wait that long.
   if (settings::backAuto == QLatin1String("1") && settings::backSj > 0)
-    TimerBackUp->start(settings::backSj * 3600000);
+    TimerBackUp->start(int(std::min<qint64>(qint64(settings::backSj) * 3600000, std::numeric_limits<int>::max())));
   if (settings::mailDue == QLatin1String("1")) Timeremail->start(120000);
 }
 
