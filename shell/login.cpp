@@ -26,6 +26,7 @@
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
 #include "shell/skin.h"
+#include "shell/windowing.h"
 
 namespace {
 
@@ -162,4 +163,13 @@ void TF_Login::closeEvent(QCloseEvent* e) {
 void TF_Login::done(int r) {
   if (loginDone != QLatin1String("1")) appexit::terminate();
   QDialog::done(r);
+}
+
+void runStartupLogin() {
+  try {
+    forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db()));
+  } catch (const std::exception&) {
+  }
+  TF_Login login;
+  windowing::runModal(login);
 }

@@ -35,3 +35,8 @@ class TF_Login : public QDialog {
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 };
+
+// The start-up login over a program's main window: the skin of the first
+// skin row (one that cannot be read never keeps the login from showing),
+// then the login, modally.
+void runStartupLogin();

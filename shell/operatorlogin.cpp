@@ -39,11 +39,7 @@ std::optional<Operator> checkLogin(db::Database& db, const QString& name, const 
 }
 
 bool passwordMatches(db::Database& db, const QString& name, const QString& typed) {
-  const QString pwd = passwords::normalize(typed);
-  const db::ResultSet rs = db.query("select a_pwd from qmx_admin where a_name=? order by id", {name});
-  for (int i = 0; i < rs.size(); ++i)
-    if (passwords::matches(rs.text(i, "a_pwd"), pwd)) return true;
-  return false;
+  return checkLogin(db, name, typed).has_value();
 }
 
 void changePassword(db::Database& db, const QString& name, const QString& current, const QString& newPassword,

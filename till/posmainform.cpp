@@ -9,12 +9,9 @@
 #include "core/services/rights.h"
 #include "core/state/maker.h"
 #include "core/state/state.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
 #include "shell/appexit.h"
 #include "shell/login.h"
-#include "shell/skin.h"
-#include "shell/windowing.h"
 
 TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("POS终端"));
@@ -33,16 +30,8 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 
 void TF_PosMainForm::FormShow() {
   RzStatusPane_Soft->setText(maker::makerShortName + QStringLiteral("软件"));
-  try {
-    forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db()));
-  } catch (const std::exception&) {
-    // A skin that cannot be read must not keep the login from showing.
-  }
   state::formParam = QStringLiteral("PosLogin");
-  {
-    TF_Login login;
-    windowing::runModal(login);
-  }
+  runStartupLogin();
   state::formParam.clear();
   if (appexit::terminating()) return;
   writeLog(dm().db(), QStringLiteral("登录POS系统"));

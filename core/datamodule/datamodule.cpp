@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/schema/schema.h"
+#include "core/schema/table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paths.h"
@@ -181,12 +182,7 @@ QString TF_DataModule::getValueZT(const QString& sql, const db::Params& params) 
 
 int TF_DataModule::execSQL(const QString& sql, const db::Params& params) { return ADOConn.exec(sql, params); }
 
-void TF_DataModule::dropTableIfExists(const QString& table) {
-  try {
-    if (ADOConn.tableExists(table)) ADOConn.exec("drop table " + table);
-  } catch (...) {
-  }
-}
+void TF_DataModule::dropTableIfExists(const QString& table) { schema::dropTableIfExists(ADOConn, table); }
 
 void TF_DataModule::ApplicationEvents1Exception(const QString& errorText) {
   const QString text = errorText.toLower();

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/services/lookups.h"
 #include "core/state/state.h"
 #include "platform/grid/numberformat.h"
 #include "platform/ui/forms.h"
@@ -57,13 +58,6 @@ class MatrixDelegate : public QStyledItemDelegate {
 double cellNumber(const QString& text) { return text.trimmed().toDouble(); }
 
 }  // namespace
-
-const QStringList& TF_Detail::detailTables() {
-  static const QStringList tables{"qmx_jhspmx",  "qmx_thspmx", "qmx_lsxsspmx", "qmx_xsthspmx", "qmx_rkspmx",
-                                  "qmx_ckspmx",  "qmx_dbspmx", "qmx_bsspmx",   "qmx_byspmx",   "qmx_cfspmx",
-                                  "qmx_kbspmx",  "qmx_kcpdspmx", "qmx_khjhspmx"};
-  return tables;
-}
 
 TF_Detail::TF_Detail() {
   setWindowTitle(QStringLiteral("详细数据"));
@@ -114,7 +108,7 @@ void TF_Detail::showEvent(QShowEvent* e) {
 void TF_Detail::FormActivate() {
   // The table name goes into the statements, so only known ones pass.
   const QString table = state::detailTable;
-  if (!detailTables().contains(table))
+  if (!isDetailTable(table))
     throw std::invalid_argument("not a colour-and-size table: " + table.toStdString());
   db::Dataset& q = dm().openSelect(
       "select g_sn,g_name,gg_name,dw_name,g_sccs,g_kc from qmx_goods where g_sn=?", {state::curGoodsSn});

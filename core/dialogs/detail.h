@@ -14,9 +14,6 @@ class TF_Detail : public BaseDialog {
  public:
   TF_Detail();
 
-  // The colour-and-size tables a line may come from.
-  static const QStringList& detailTables();
-
   // Rebuilds everything from the hand-over values detailTable, curGoodsSn
   // and formParam (the line id), each time the form shows.
   void FormActivate();

@@ -14,9 +14,13 @@ namespace {
 
 const QString kAll = QStringLiteral("-1");
 
-// Restriction to the operator's warehouses, for tables with a ck_sn column.
-const QString kOwnWarehouses = QStringLiteral(
-    "(ck_sn='-1' or ck_sn in (select ck_sn from qmx_ckxx where instr(ck_asn,?)>0))");
+// Restriction to the operator's warehouses, for tables with a ck_sn column
+// (qualified by `alias` when the statement names its tables); binds the
+// operator's code.
+QString ownWarehouses(const QString& alias = {}) {
+  const QString column = alias.isEmpty() ? QStringLiteral("ck_sn") : alias + QStringLiteral(".ck_sn");
+  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where instr(ck_asn,?)>0))").arg(column);
+}
 
 ComboItem allItem(const QString& caption) { return {caption, {kAll}}; }
 
@@ -90,7 +94,7 @@ void openPartnerList(const QString& datasetName, const QString& sqlText, const Q
   QString sql = sqlText;
   db::Params params;
   if (listsBoundToWarehouses()) {
-    sql += QStringLiteral(" and (a.ck_sn='-1' or a.ck_sn in (select ck_sn from qmx_ckxx where instr(ck_asn,?)>0))");
+    sql += QStringLiteral(" and ") + ownWarehouses(QStringLiteral("a"));
     params << state::curOperatorSn;
   }
   sql += descendingFlag == QLatin1String("1") ? QStringLiteral(" order by a.id desc") : QStringLiteral(" order by a.id");
@@ -108,10 +112,7 @@ bool listsBoundToWarehouses() { return settings::isTrue(settings::csShtc) && !st
 
 ComboItems codeComboItems(db::Database& db, const QString& table, const QString& nameColumn,
                           const QString& codeColumn, const QString& orderColumn, const QString& allCaption) {
-  ComboItems items;
-  if (!allCaption.isEmpty()) items.push_back(allItem(allCaption));
-  append(items, selectItems(db, table, nameColumn, codeColumn, orderColumn, {}));
-  return items;
+  return codeComboWhereAllItems(db, table, nameColumn, codeColumn, orderColumn, {}, allCaption);
 }
 
 ComboItems codeComboWhereAllItems(db::Database& db, const QString& table, const QString& nameColumn,
@@ -173,7 +174,7 @@ ComboItems userComboItems(db::Database& db, const QString& flagColumn, const QSt
   db::Params params;
   if (!flagColumn.isEmpty()) text += QStringLiteral(" and %1<>0").arg(checked(flagColumn));
   if (listsBoundToWarehouses()) {
-    text += QStringLiteral(" and ") + kOwnWarehouses;
+    text += QStringLiteral(" and ") + ownWarehouses();
     params << state::curOperatorSn;
   }
   append(items, selectItems(db, QStringLiteral("qmx_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
@@ -188,7 +189,7 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
   QString text = QStringLiteral("where u_jy=0 and u_xs<>0");
   db::Params params;
   if (listsBoundToWarehouses()) {
-    text += QStringLiteral(" and ") + kOwnWarehouses;
+    text += QStringLiteral(" and ") + ownWarehouses();
     params << state::curOperatorSn;
   }
   const ComboItems all = selectItems(db, QStringLiteral("qmx_user"), nameColumn, codeColumn,
@@ -292,10 +293,6 @@ void fillGoodsSizeCombo(QComboBox* combo, const QString& goodsSn) {
 
 void fillSettleModeCombo(QComboBox* combo, const QString& kind) { fillCombo(combo, settleModeItems(kind)); }
 
-QString comboCode(const QComboBox* combo, int index) {
-  return combo->itemData(index).value<TMyObject>().comboS;
-}
-
 QString defaultUserSn(db::Database& db) { return defaultUser(db, QStringLiteral("u_sn")); }
 QString defaultUserName(db::Database& db) { return defaultUser(db, QStringLiteral("u_name")); }
 QString defaultSupplierSn(db::Database& db) {
@@ -359,9 +356,7 @@ QString customerPriceFor(db::Database& db, const QString& customerSn, const QStr
 
   // The level price column of the customer's type (g_sj1 .. g_sj5).
   const auto levelPrice = [&]() -> QVariant {
-    if (!settings::isTrue(settings::csCs013)) return {};
-    const QString type =
-        firstText(db, QStringLiteral("select kt_sn from qmx_khxx where kh_sn=? order by id limit 1"), {customerSn});
+    const QString type = customerTypeOf(db, customerSn);
     if (type.size() < 4 || type == QLatin1String("1000")) return {};
     const QChar level = type.at(3);
     if (level < u'1' || level > u'5') return {};

@@ -70,8 +70,6 @@ void fillCustomerUserCombo(QComboBox* combo, const QString& nameColumn, const QS
 void fillGoodsColorCombo(QComboBox* combo, const QString& goodsSn);
 void fillGoodsSizeCombo(QComboBox* combo, const QString& goodsSn);
 void fillSettleModeCombo(QComboBox* combo, const QString& kind);
-// Code carried by the item at that index.
-QString comboCode(const QComboBox* combo, int index);
 
 // Default records; empty when the table is empty.
 QString defaultUserSn(db::Database& db);

@@ -1,7 +1,7 @@
 #include "core/upgrade/upgrade.h"
 
-#include <QDate>
 
+#include "core/state/dates.h"
 #include "core/state/state.h"
 #include "core/upgrade/steps.h"
 
@@ -66,6 +66,6 @@ Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context&
 
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, const QString& today) {
   const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
-                                 today.isEmpty() ? QDate::currentDate().toString("yyyy-MM-dd") : today};
+                                 today.isEmpty() ? dates::today() : today};
   return upgrade::runGates(db, upgrade::gates(), context);
 }

@@ -9,8 +9,10 @@ void fillCombo(QComboBox* combo, const ComboItems& items) {
 
 QString comboCode(const QComboBox* combo) {
   if (combo->currentIndex() < 0) return QString();
-  return combo->currentData().value<TMyObject>().comboS;
+  return comboCode(combo, combo->currentIndex());
 }
+
+QString comboCode(const QComboBox* combo, int index) { return combo->itemData(index).value<TMyObject>().comboS; }
 
 bool selectComboCode(QComboBox* combo, const QString& code) {
   for (int i = 0; i < combo->count(); ++i)

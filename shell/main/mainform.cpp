@@ -556,16 +556,7 @@ void TF_MainForm::FormShow() {
   setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 ") + maker::versionText);
   RzStatusPane_Rj->setText(maker::makerShortName + QStringLiteral("软件"));
 
-  // A skin that cannot be read must not keep the login from showing.
-  try {
-    forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db()));
-  } catch (const std::exception&) {
-  }
-
-  {
-    TF_Login login;
-    windowing::runModal(login);
-  }
+  runStartupLogin();
   if (appexit::terminating()) return;
 
   if (settings::productTitle.isEmpty()) settings::productTitle = QStringLiteral("Garmora");

@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -59,7 +58,6 @@ TEST(Startup, SecondCopyExitsAtOnceAndTheTillRunsBeside) {
   auto first = inst.start("garmledge");
   ASSERT_TRUE(waitFor([&] { return QFile::exists(inst.lock("vmgarmledge")); }, 10000));
 
-  const QStringList before = QDir(inst.dir.path() + "/data").entryList(QDir::Files);
   auto second = inst.start("garmledge");
   ASSERT_TRUE(second->waitForFinished(5000));
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
@@ -72,7 +70,6 @@ TEST(Startup, SecondCopyExitsAtOnceAndTheTillRunsBeside) {
 
   stop(*first);
   stop(*till);
-  (void)before;
 }
 
 TEST(Startup, LockIsFreeAgainAfterACrash) {
