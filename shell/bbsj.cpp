@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "platform/report/designer.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 const QList<TF_Bbsj::TemplateButton>& TF_Bbsj::templateButtons() {
   static const QList<TemplateButton> buttons = {

@@ -20,7 +20,7 @@
 #include "core/state/state.h"
 #include "core/upgrade/upgrade.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 #include "posting/recharge_gifts.h"
 #include "shell/appexit.h"
 #include "shell/artwork.h"

@@ -1,7 +1,7 @@
 #include "shell/operatorlogin.h"
 
 #include "core/db/database.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 #include "shell/password.h"
 
 namespace operatorlogin {

@@ -14,7 +14,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "platform/ui/inputfilter.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
 

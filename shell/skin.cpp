@@ -10,7 +10,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 namespace skins {
 

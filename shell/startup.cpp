@@ -7,7 +7,7 @@
 #include "core/datamodule/datamodule.h"
 #include "shell/loading.h"
 #include "platform/ui/application.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 namespace startup {
 

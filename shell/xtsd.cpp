@@ -11,7 +11,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
 

@@ -9,7 +9,7 @@
 #include "core/services/rights.h"
 #include "core/state/maker.h"
 #include "core/state/state.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 #include "shell/appexit.h"
 #include "shell/login.h"
 

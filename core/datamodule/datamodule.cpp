@@ -5,9 +5,9 @@
 
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/paths.h"
+#include "platform/base/errors.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool TF_DataModule::exists() { return theInstance() != nullptr; }
 
 TF_DataModule& TF_DataModule::create() {
   TF_DataModule& m = instance();
-  GarmApplication::setErrorHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
+  errors::setHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
   try {
     m.DataModuleCreate();
   } catch (const std::exception& e) {

@@ -89,27 +89,6 @@ void prepare(sqlite3* h, const QString& sql, Stmt& st) {
 
 }  // namespace
 
-int ResultSet::columnIndex(const QString& name) const {
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-
-QVariant ResultSet::value(int row, int col) const {
-  if (row < 0 || row >= size() || col < 0 || col >= rows[row].size()) return {};
-  return rows[row][col];
-}
-
-QVariant ResultSet::value(int row, const QString& col) const { return value(row, columnIndex(col)); }
-QString ResultSet::text(int row, const QString& col) const { return valueText(value(row, col)); }
-double ResultSet::number(int row, const QString& col) const { return value(row, col).toDouble(); }
-
-QString valueText(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return QString();
-  if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-  return v.toString();
-}
-
 Database::~Database() { close(); }
 
 void Database::open(const QString& path, bool create) {

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/table.h"
+
 struct sqlite3;
 
 namespace db {
@@ -20,22 +22,11 @@ class DbError : public std::runtime_error {
 using Params = QVariantList;
 
 // A whole result, read at once so that no statement stays open.
-struct ResultSet {
-  QStringList columns;
-  std::vector<QVariantList> rows;
-
-  int size() const { return int(rows.size()); }
-  bool empty() const { return rows.empty(); }
-  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
-  QVariant value(int row, int column) const;
-  QVariant value(int row, const QString& column) const;
-  QString text(int row, const QString& column) const;
-  double number(int row, const QString& column) const;
-};
+using ResultSet = DataTable;
 
 // A value as text, the way the old provider wrote it: null is empty,
 // 13.0 is "13", 0.1 is "0.1".
-QString valueText(const QVariant& v);
+inline QString valueText(const QVariant& v) { return DataTable::cellText(v); }
 
 class Database {
  public:

@@ -5,7 +5,7 @@
 #include "core/services/sqlnames.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 
 using sqlnames::checked;
 

@@ -1,10 +1,8 @@
 #include "core/services/lookups.h"
 
-#include <QComboBox>
-
 #include "core/datamodule/datamodule.h"
 #include "core/services/sqlnames.h"
-#include "core/state/rounding.h"
+#include "platform/base/rounding.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 
@@ -30,11 +28,19 @@ ComboItems rowsAsItems(const db::ResultSet& rs, const QString& nameColumn, const
   return items;
 }
 
+// The condition here is composed by this file from constants and checked
+// names only; callers outside hand in an SqlWhere.
+ComboItems selectItems(db::Database& db, const QString& table, const QString& nameColumn,
+                       const QString& codeColumn, const QString& orderColumn, const QString& whereText,
+                       const db::Params& params) {
+  const QString sql = QStringLiteral("select * from %1 %2 order by %3")
+                          .arg(checked(table), whereText, checked(orderColumn));
+  return rowsAsItems(db.query(sql, params), checked(nameColumn), checked(codeColumn));
+}
+
 ComboItems selectItems(db::Database& db, const QString& table, const QString& nameColumn,
                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where) {
-  const QString sql = QStringLiteral("select * from %1 %2 order by %3")
-                          .arg(checked(table), where.text, checked(orderColumn));
-  return rowsAsItems(db.query(sql, where.params), checked(nameColumn), checked(codeColumn));
+  return selectItems(db, table, nameColumn, codeColumn, orderColumn, where.text.toString(), where.params);
 }
 
 QStringList selectNames(db::Database& db, const QString& table, const QString& nameColumn,
@@ -47,11 +53,6 @@ QStringList selectNames(db::Database& db, const QString& table, const QString& n
 }
 
 void append(ComboItems& to, const ComboItems& from) { to.insert(to.end(), from.begin(), from.end()); }
-
-void fillNames(QComboBox* combo, const QStringList& names) {
-  combo->clear();
-  combo->addItems(names);
-}
 
 // First row's column of a statement, empty when there is none.
 QString firstText(db::Database& db, const QString& sql, const db::Params& params = {}) {
@@ -160,8 +161,8 @@ QStringList cxComboNamesFromTable(db::Database& db, const QString& table, const 
 ComboItems adminComboItems(db::Database& db, const QString& allCaption) {
   ComboItems items;
   if (state::isAdminRole() && !allCaption.isEmpty()) items.push_back(allItem(allCaption));
-  SqlWhere where{QStringLiteral("where a_jyt=0"), {}};
-  if (listsBoundToWarehouses()) where = {QStringLiteral("where a_jyt=0 and a_name=?"), {state::curOperatorName}};
+  SqlWhere where{"where a_jyt=0", {}};
+  if (listsBoundToWarehouses()) where = {"where a_jyt=0 and a_name=?", {state::curOperatorName}};
   append(items, selectItems(db, QStringLiteral("qmx_admin"), QStringLiteral("a_name"), QStringLiteral("a_sn"),
                             QStringLiteral("id"), where));
   return items;
@@ -178,7 +179,7 @@ ComboItems userComboItems(db::Database& db, const QString& flagColumn, const QSt
     params << state::curOperatorSn;
   }
   append(items, selectItems(db, QStringLiteral("qmx_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                            QStringLiteral("id"), {text, params}));
+                            QStringLiteral("id"), text, params));
   return items;
 }
 
@@ -193,7 +194,7 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
     params << state::curOperatorSn;
   }
   const ComboItems all = selectItems(db, QStringLiteral("qmx_user"), nameColumn, codeColumn,
-                                     QStringLiteral("u_sn"), {text, params});
+                                     QStringLiteral("u_sn"), text, params);
   // kh_usn lists codes each followed by a comma.
   const QStringList codes = listed.split(u',', Qt::SkipEmptyParts);
   ComboItems items;
@@ -236,63 +237,6 @@ ComboItems settleModeItems(const QString& kind) {
   return items;
 }
 
-void fillCodeCombo(QComboBox* combo, const QString& table, const QString& nameColumn, const QString& codeColumn,
-                   const QString& orderColumn, const QString& allCaption) {
-  fillCombo(combo, codeComboItems(dm().db(), table, nameColumn, codeColumn, orderColumn, allCaption));
-}
-
-void fillCodeComboWhereAll(QComboBox* combo, const QString& table, const QString& nameColumn,
-                           const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                           const QString& allCaption) {
-  fillCombo(combo, codeComboWhereAllItems(dm().db(), table, nameColumn, codeColumn, orderColumn, where, allCaption));
-}
-
-void fillCodeComboWhere(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                        const QString& allCaption) {
-  fillCombo(combo, codeComboWhereItems(dm().db(), table, nameColumn, codeColumn, orderColumn, where, allCaption));
-}
-
-void fillWarehouseCombo(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                        const QString& allCaption) {
-  fillCombo(combo, warehouseComboItems(dm().db(), table, nameColumn, codeColumn, orderColumn, where, allCaption));
-}
-
-void fillComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& orderColumn, const QString& blankFlag, const QString& extraItem) {
-  fillNames(combo, comboNamesFromTable(dm().db(), table, nameColumn, orderColumn, blankFlag, extraItem));
-}
-
-void fillCxComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
-                          const QString& orderColumn, const QString& blankFlag, const QString& extraItem) {
-  fillNames(combo, cxComboNamesFromTable(dm().db(), table, nameColumn, orderColumn, blankFlag, extraItem));
-}
-
-void fillAdminCombo(QComboBox* combo, const QString& allCaption) {
-  fillCombo(combo, adminComboItems(dm().db(), allCaption));
-}
-
-void fillUserCombo(QComboBox* combo, const QString& flagColumn, const QString& allCaption) {
-  fillCombo(combo, userComboItems(dm().db(), flagColumn, allCaption));
-}
-
-void fillCustomerUserCombo(QComboBox* combo, const QString& nameColumn, const QString& codeColumn,
-                           const QString& allCaption) {
-  fillCombo(combo, customerUserComboItems(dm().db(), nameColumn, codeColumn, allCaption));
-  if (combo->count() > 0) combo->setCurrentIndex(0);
-}
-
-void fillGoodsColorCombo(QComboBox* combo, const QString& goodsSn) {
-  fillCombo(combo, goodsColorItems(dm().db(), goodsSn));
-}
-
-void fillGoodsSizeCombo(QComboBox* combo, const QString& goodsSn) {
-  fillCombo(combo, goodsSizeItems(dm().db(), goodsSn));
-}
-
-void fillSettleModeCombo(QComboBox* combo, const QString& kind) { fillCombo(combo, settleModeItems(kind)); }
-
 QString defaultUserSn(db::Database& db) { return defaultUser(db, QStringLiteral("u_sn")); }
 QString defaultUserName(db::Database& db) { return defaultUser(db, QStringLiteral("u_name")); }
 QString defaultSupplierSn(db::Database& db) {
@@ -312,7 +256,7 @@ QString defaultWarehouseName(db::Database& db) { return defaultWarehouse(db, QSt
 
 bool existsTop1(db::Database& db, const QString& table, const QString& column, const SqlWhere& where) {
   const QString sql =
-      QStringLiteral("select %2 from %1 %3 limit 1").arg(checked(table), checked(column), where.text);
+      QStringLiteral("select %2 from %1 %3 limit 1").arg(checked(table), checked(column), where.text.toString());
   return !firstText(db, sql, where.params).isEmpty();
 }
 

@@ -1,20 +1,33 @@
 #pragma once
 #include <QString>
 
+#include <cstddef>
+
 #include "core/db/database.h"
-#include "platform/ui/comboitems.h"
+#include "platform/base/comboitems.h"
 
-class QComboBox;
+// Combo item lists, default records and single-value lookups, without a
+// window; coreui/combofill.h puts the lists into combos. Table and column
+// names are program constants; a condition is a constant text with ?
+// placeholders and its bound values.
 
-// Combo fillers, default records and single-value lookups. The item lists
-// are built without a window (…Items); the fill… routines put them into a
-// plain combo through fillCombo. Table and column names are program
-// constants; a condition is a constant text with ? placeholders and its
-// bound values.
+// Statement text fixed when the program is compiled: only a string literal
+// converts to it, so no condition can carry text typed or stored at run time.
+class SqlText {
+ public:
+  template <std::size_t N>
+  consteval SqlText(const char (&text)[N]) : text_(text) {}
+  QString toString() const { return QString::fromUtf8(text_); }
+  bool empty() const { return text_[0] == '\0'; }
+
+ private:
+  const char* text_;
+};
+
 struct SqlWhere {
-  QString text;  // e.g. "where instr(ck_asn,?)>0", empty for none
+  SqlText text = "";  // e.g. "where instr(ck_asn,?)>0", empty for none
   db::Params params;
-  bool empty() const { return text.isEmpty(); }
+  bool empty() const { return text.empty(); }
 };
 
 // The warehouse restriction of lists when csShtc is set and the operator
@@ -45,31 +58,6 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
 ComboItems goodsColorItems(db::Database& db, const QString& goodsSn);
 ComboItems goodsSizeItems(db::Database& db, const QString& goodsSn);
 ComboItems settleModeItems(const QString& kind);
-
-// The same, filling a combo on the data module's connection.
-void fillCodeCombo(QComboBox* combo, const QString& table, const QString& nameColumn, const QString& codeColumn,
-                   const QString& orderColumn, const QString& allCaption);
-void fillCodeComboWhereAll(QComboBox* combo, const QString& table, const QString& nameColumn,
-                           const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                           const QString& allCaption);
-void fillCodeComboWhere(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                        const QString& allCaption);
-void fillWarehouseCombo(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& codeColumn, const QString& orderColumn, const SqlWhere& where,
-                        const QString& allCaption);
-void fillComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
-                        const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
-void fillCxComboFromTable(QComboBox* combo, const QString& table, const QString& nameColumn,
-                          const QString& orderColumn, const QString& blankFlag, const QString& extraItem);
-void fillAdminCombo(QComboBox* combo, const QString& allCaption);
-void fillUserCombo(QComboBox* combo, const QString& flagColumn, const QString& allCaption);
-// Selects the first item.
-void fillCustomerUserCombo(QComboBox* combo, const QString& nameColumn, const QString& codeColumn,
-                           const QString& allCaption);
-void fillGoodsColorCombo(QComboBox* combo, const QString& goodsSn);
-void fillGoodsSizeCombo(QComboBox* combo, const QString& goodsSn);
-void fillSettleModeCombo(QComboBox* combo, const QString& kind);
 
 // Default records; empty when the table is empty.
 QString defaultUserSn(db::Database& db);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 namespace {
 

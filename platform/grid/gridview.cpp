@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 
 namespace grid {
 
@@ -303,7 +303,7 @@ QVariant GridView::summaryValue(const QString& column) const {
 
 QString GridView::footerText(const QString& column) const {
   const QVariant v = summaryValue(column);
-  return v.isNull() ? QString() : formatValue(v, summaryFormat(column));
+  return v.isNull() ? QString() : num::formatValue(v, summaryFormat(column));
 }
 
 void GridView::updateFooter() {

@@ -1,6 +1,6 @@
 #include "platform/grid/numberedit.h"
 
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 
 namespace grid {
 
@@ -20,12 +20,12 @@ void NumberEdit::setValue(double v) {
 }
 
 QString NumberEdit::displayText() const {
-  if (!format_.isEmpty()) return formatNumber(value_, format_);
+  if (!format_.isEmpty()) return num::formatNumber(value_, format_);
   return QString::number(value_, 'f', std::clamp(decimals_, 0, 12));
 }
 
 void NumberEdit::showValue(bool editing) {
-  setText(editing ? plainNumber(value_) : displayText());
+  setText(editing ? num::plainNumber(value_) : displayText());
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* e) {

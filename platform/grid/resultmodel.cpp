@@ -1,6 +1,6 @@
 #include "platform/grid/resultmodel.h"
 
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 
 namespace grid {
 
@@ -27,7 +27,7 @@ QVariant ResultModel::value(int row, int column) const {
 }
 
 QString ResultModel::displayText(int row, int column) const {
-  return formatValue(value(row, column), format(columnName(column)));
+  return num::formatValue(value(row, column), format(columnName(column)));
 }
 
 const ResultModel::ColumnStyle* ResultModel::style(const QString& column) const {

@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "platform/report/report.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 
 namespace report {
 

@@ -1,22 +1,13 @@
 #include "platform/report/expression.h"
 
+#include "platform/base/numberformat.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
 #include <stdexcept>
 
 namespace report {
-
-int DataSet::columnIndex(const QString& name) const {
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-
-QVariant DataSet::value(int row, int column) const {
-  if (row < 0 || row >= size() || column < 0 || column >= rows[size_t(row)].size()) return {};
-  return rows[size_t(row)][column];
-}
 
 namespace {
 
@@ -272,58 +263,6 @@ class Parser {
   int pos_ = 0;
 };
 
-double roundHalfAway(double v, int decimals) {
-  double f = std::pow(10.0, decimals);
-  double a = std::floor(std::fabs(v) * f + 0.5 + 1e-9) / f;
-  return v < 0 ? -a : a;
-}
-
-QString groupThousands(const QString& digits) {
-  QString out;
-  int n = digits.size();
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-QString formatNumber(double v, const QString& pattern) {
-  int start = -1, end = -1;
-  for (int i = 0; i < pattern.size(); ++i) {
-    QChar c = pattern[i];
-    if (c == '#' || c == '0' || c == ',' || c == '.') {
-      if (start < 0) start = i;
-      end = i + 1;
-    } else if (start >= 0) {
-      break;
-    }
-  }
-  if (start < 0) return generalNumber(v);
-  QString prefix = pattern.left(start), suffix = pattern.mid(end), core = pattern.mid(start, end - start);
-  bool grouping = core.contains(',');
-  int dot = core.indexOf('.');
-  int minDec = 0, maxDec = 0;
-  if (dot >= 0) {
-    for (QChar c : core.mid(dot + 1)) {
-      if (c == '0') ++minDec, ++maxDec;
-      if (c == '#') ++maxDec;
-    }
-  }
-  double r = roundHalfAway(v, maxDec);
-  QString s = QString::number(std::fabs(r), 'f', maxDec);
-  if (maxDec > minDec) {
-    int keep = s.indexOf('.') + 1 + minDec;
-    while (s.size() > keep && s.endsWith('0')) s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
-  }
-  if (grouping) {
-    int p = s.indexOf('.');
-    s = groupThousands(p < 0 ? s : s.left(p)) + (p < 0 ? QString() : s.mid(p));
-  }
-  return prefix + (r < 0 ? "-" : "") + s + suffix;
-}
-
 }  // namespace
 
 QString quoted(const QString& text) {
@@ -338,11 +277,11 @@ QVariant evaluate(const QString& expression, const EvalContext& ctx) {
 
 QString formatValue(const QVariant& value, FormatKind format, const QString& formatString) {
   if (format == FormatKind::Number) {
-    if (isNumber(value)) return formatNumber(value.toDouble(), formatString);
+    if (isNumber(value)) return num::formatNumber(value.toDouble(), formatString);
     QString t = value.toString().trimmed();
     bool ok = false;
     double d = t.toDouble(&ok);
-    return ok ? formatNumber(d, formatString) : value.toString();
+    return ok ? num::formatNumber(d, formatString) : value.toString();
   }
   if (format == FormatKind::Date && !isNumber(value)) {
     QString t = value.toString().trimmed();

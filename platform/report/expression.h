@@ -5,19 +5,13 @@
 #include <QVariant>
 #include <vector>
 
+#include "platform/base/table.h"
 #include "platform/report/template.h"
 
 namespace report {
 
 // Rows of text or number cells under named columns.
-struct DataSet {
-  QStringList columns;
-  std::vector<QVariantList> rows;
-
-  int size() const { return int(rows.size()); }
-  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
-  QVariant value(int row, int column) const;
-};
+using DataSet = DataTable;
 
 // What an expression can see at the point where a band is placed.
 struct EvalContext {

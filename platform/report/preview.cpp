@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 
 namespace report {
 

@@ -11,8 +11,8 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/preview.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/paths.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
 
 namespace report {
 

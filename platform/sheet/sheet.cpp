@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 
 namespace sheet {
 namespace {
@@ -227,11 +227,6 @@ bool isNumber(const QVariant& v) {
   }
 }
 
-int Table::columnIndex(const QString& name) const {
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
 
 Format formatOf(const QString& path) {
   return path.toLower().endsWith(".xls") ? Format::LegacyXls : Format::OpenXml;

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <vector>
 
+#include "platform/base/table.h"
+
 // Workbooks in and out. A sheet reads as a table: the first row gives the
 // column names, the rows below are the data. Reading failures of any kind
 // (missing, damaged or not a workbook) are a UserError with kUnreadable.
@@ -13,12 +15,7 @@ inline const QString kUnreadable = QStringLiteral("无法读取该Excel文件，
 inline const QString kUnwritable = QStringLiteral("无法写入Excel文件！");
 inline const QString kNoSuchSheet = QStringLiteral("Excel文件中没有指定的工作表！");
 
-struct Table {
-  QStringList columns;
-  std::vector<QVariantList> rows;  // each as long as columns; empty cells are null
-
-  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
-};
+using Table = DataTable;
 
 // A number as a text cell shows it: 13.0 as "13", 0.1 as "0.1".
 QString numberText(double d);

@@ -1,24 +1,12 @@
 #include "platform/ui/application.h"
 
-#include "platform/ui/messages.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/errors.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/messageboxes.h"
 
-namespace {
-GarmApplication::ErrorHandler& installed() {
-  static GarmApplication::ErrorHandler h;
-  return h;
-}
-}  // namespace
-
-GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-void GarmApplication::setErrorHandler(ErrorHandler handler) { installed() = std::move(handler); }
-
-void GarmApplication::handleError(const QString& text) {
-  if (installed())
-    installed()(text);
-  else
-    msg::notify(text.toLower());
+GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  msg::installMessageBoxes();
 }
 
 bool GarmApplication::notify(QObject* receiver, QEvent* event) {
@@ -28,9 +16,9 @@ bool GarmApplication::notify(QObject* receiver, QEvent* event) {
     // A message meant for the operator is shown as it stands.
     msg::notify(e.text());
   } catch (const std::exception& e) {
-    handleError(QString::fromUtf8(e.what()));
+    errors::handle(QString::fromUtf8(e.what()));
   } catch (...) {
-    handleError(QStringLiteral("unknown error"));
+    errors::handle(QStringLiteral("unknown error"));
   }
   return false;
 }

@@ -1,21 +1,9 @@
 #pragma once
-#include <QMetaType>
 #include <QString>
-#include <vector>
+
+#include "platform/base/comboitems.h"
 
 class QComboBox;
-
-// The code behind a combo item; "-1" stands for "all".
-struct TMyObject {
-  QString comboS;
-};
-Q_DECLARE_METATYPE(TMyObject)
-
-struct ComboItem {
-  QString text;
-  TMyObject obj;
-};
-using ComboItems = std::vector<ComboItem>;
 
 // Replaces the combo's items; each item carries its TMyObject.
 void fillCombo(QComboBox* combo, const ComboItems& items);

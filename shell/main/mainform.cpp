@@ -27,10 +27,11 @@
 #include "core/state/maker.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "platform/base/errors.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/paths.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
 #include "shell/appexit.h"
 #include "shell/login.h"
 #include "shell/skin.h"
@@ -250,7 +251,7 @@ std::vector<Entry> buildEntries() {
 
 // The window's first showing and every later activation work on the
 // database; errors of an activation reach the application-wide handler.
-void reportError(const std::exception& e) { GarmApplication::handleError(QString::fromUtf8(e.what())); }
+void reportError(const std::exception& e) { errors::handle(QString::fromUtf8(e.what())); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 #include "tests/support/fixture.h"
 
 using testsupport::ProgramFolderTest;

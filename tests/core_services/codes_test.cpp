@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/services/codes.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 #include "services_fixture.h"
 
 namespace {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/services/lookups.h"
+#include "coreui/combofill.h"
+#include "platform/ui/comboitems.h"
 #include "services_fixture.h"
 
 namespace {

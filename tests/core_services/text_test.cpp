@@ -5,8 +5,8 @@
 
 #include "core/services/pinyin.h"
 #include "core/services/text.h"
-#include "core/state/rounding.h"
-#include "platform/ui/paths.h"
+#include "platform/base/rounding.h"
+#include "platform/base/paths.h"
 #include "services_fixture.h"
 
 TEST(Rounding, HalfAwayFromZeroAlikeForBothSigns) {

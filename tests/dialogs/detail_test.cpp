@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/dialogs/detail.h"
+#include "coreui/detail.h"
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "tests/support/fixture.h"

@@ -1,10 +1,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "core/dialogs/datasetmodel.h"
+#include "coreui/datasetmodel.h"
 #include "core/excel/excel.h"
 #include "platform/sheet/sheet.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/dialogs/formats.h"
+#include "coreui/formats.h"
 #include "core/state/settings.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/numberedit.h"

@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/dialogs/gridlayout.h"
-#include "core/dialogs/gridmsg.h"
+#include "coreui/gridlayout.h"
+#include "coreui/gridmsg.h"
 #include "core/state/state.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/dialogs/tips.h"
+#include "coreui/tips.h"
 #include "platform/ui/forms.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 
 namespace {
 
@@ -34,16 +34,16 @@ TEST(NumberFormat, PatternLanguage) {
       {1234.5, "", "1234.5"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(grid::formatNumber(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.shown))
+    EXPECT_EQ(num::formatNumber(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.shown))
         << c.value << " under " << c.pattern;
 }
 
 TEST(NumberFormat, CellValues) {
-  EXPECT_EQ(grid::formatValue(QVariant(), "#,0.00"), "");
-  EXPECT_EQ(grid::formatValue(QString("1234.5"), "#,0.00"), "1,234.50");
-  EXPECT_EQ(grid::formatValue(QString("红色"), "#,0.00"), "红色");
-  EXPECT_EQ(grid::formatValue(13.0, ""), "13");
-  EXPECT_EQ(grid::formatValue(qlonglong(7), "#0.0;-#.0"), "7.0");
+  EXPECT_EQ(num::formatValue(QVariant(), "#,0.00"), "");
+  EXPECT_EQ(num::formatValue(QString("1234.5"), "#,0.00"), "1,234.50");
+  EXPECT_EQ(num::formatValue(QString("红色"), "#,0.00"), "红色");
+  EXPECT_EQ(num::formatValue(13.0, ""), "13");
+  EXPECT_EQ(num::formatValue(qlonglong(7), "#0.0;-#.0"), "7.0");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/report/designer.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 #include "tests/support/fixture.h"
 
 using namespace report;

@@ -4,7 +4,7 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/report.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 #include "tests/report/pdftools.h"
 #include "tests/support/fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sheet/sheet.h"
-#include "platform/ui/usererror.h"
+#include "platform/base/usererror.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "core/schema/schema.h"
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 namespace testsupport {
 

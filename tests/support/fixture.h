@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/datamodule/datamodule.h"
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "core/dialogs/formats.h"
+#include "coreui/formats.h"
 
 #include "core/state/settings.h"
 #include "platform/grid/gridview.h"

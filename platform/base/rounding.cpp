@@ -1,4 +1,4 @@
-#include "core/state/rounding.h"
+#include "platform/base/rounding.h"
 
 #include <cmath>
 

@@ -1,35 +1,32 @@
-#include "platform/ui/messages.h"
+#include "platform/base/messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QtGlobal>
 
 namespace msg {
 namespace {
 
-class BoxService : public MessageService {
+// Without a window system nothing can be asked: the text goes to the log and
+// every question is answered with its safe "no".
+class LogService : public MessageService {
  public:
   void notify(const QString& text, const QString& title) override {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
   }
   Answer ask(const QString& text, const QString& title) override {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    notify(text, title);
+    return Answer::No;
   }
   Answer askCancel(const QString& text, const QString& title) override {
-    QMessageBox box(QMessageBox::Question, title, text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec()) {
-      case QMessageBox::Yes: return Answer::Yes;
-      case QMessageBox::No: return Answer::No;
-      default: return Answer::Cancel;
-    }
+    notify(text, title);
+    return Answer::Cancel;
   }
 };
+
+MessageService*& fallback() {
+  static LogService log;
+  static MessageService* s = &log;
+  return s;
+}
 
 MessageService*& current() {
   static MessageService* s = nullptr;
@@ -38,10 +35,9 @@ MessageService*& current() {
 
 }  // namespace
 
-MessageService& service() {
-  static BoxService boxes;
-  return current() ? *current() : boxes;
-}
+MessageService& service() { return current() ? *current() : *fallback(); }
+
+void setDefaultService(MessageService* s) { fallback() = s; }
 
 void setService(MessageService* s) { current() = s; }
 

@@ -1,4 +1,4 @@
-#include "core/dialogs/detail.h"
+#include "coreui/detail.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,7 +13,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/services/lookups.h"
 #include "core/state/state.h"
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 #include "platform/ui/forms.h"
 
 namespace {
@@ -195,11 +195,11 @@ void TF_Detail::setGridSum(int iCol, int iRow, QTableWidget* myGrid) {
     if (!at(iCol, r).isEmpty()) colSum += cellNumber(at(iCol, r));
   for (int c = 1; c <= C; ++c)
     if (!at(c, iRow).isEmpty()) rowSum += cellNumber(at(c, iRow));
-  setCell(myGrid, iCol, R + 1, grid::plainNumber(colSum));
-  setCell(myGrid, C + 1, iRow, grid::plainNumber(rowSum));
+  setCell(myGrid, iCol, R + 1, num::plainNumber(colSum));
+  setCell(myGrid, C + 1, iRow, num::plainNumber(rowSum));
   for (int r = 1; r <= R; ++r)
     if (!at(C + 1, r).isEmpty()) grand += cellNumber(at(C + 1, r));
-  setCell(myGrid, C + 1, R + 1, grid::plainNumber(grand));
+  setCell(myGrid, C + 1, R + 1, num::plainNumber(grand));
 }
 
 TF_Detail::CellStyle TF_Detail::StringGridInDrawCell(int col, int row, bool current) const {

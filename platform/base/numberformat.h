@@ -7,7 +7,7 @@
 // shown only when significant, "," before the point groups thousands, "."
 // is the decimal point and the value is rounded to the places after it;
 // text in double quotes and any other character are shown as they stand.
-namespace grid {
+namespace num {
 
 QString formatNumber(double value, const QString& pattern);
 
@@ -19,4 +19,7 @@ QString formatValue(const QVariant& value, const QString& pattern);
 // 13.0 as "13", 0.1 as "0.1".
 QString plainNumber(double value);
 
-}  // namespace grid
+// True for the numeric value types (shown and written as numbers, not texts).
+bool isNumber(const QVariant& value);
+
+}  // namespace num

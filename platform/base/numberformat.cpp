@@ -1,11 +1,11 @@
-#include "platform/grid/numberformat.h"
+#include "platform/base/numberformat.h"
 
 #include <QStringList>
 #include <cmath>
 
-#include "platform/sheet/sheet.h"
+#include "platform/base/rounding.h"
 
-namespace grid {
+namespace num {
 namespace {
 
 struct Section {
@@ -51,10 +51,9 @@ Section parse(const QString& text) {
 }
 
 QString digits(double magnitude, const Section& s) {
-  // Round half away from zero at the shown places; the nudge keeps 1.005
-  // stored as 1.00499.. from rounding down.
-  const double scale = std::pow(10.0, s.maxFrac);
-  const double scaled = std::floor(magnitude * scale + 0.5 + 1e-9);
+  // The shown places are rounded exactly as amounts are stored, so a grid,
+  // a printout and the database never disagree on a digit.
+  const double scaled = std::round(roundTo(magnitude, s.maxFrac) * std::pow(10.0, s.maxFrac));
   QString all = QString::number(scaled, 'f', 0);
   if (all.size() <= s.maxFrac) all = QString(s.maxFrac - all.size() + 1, '0') + all;
   QString intPart = all.left(all.size() - s.maxFrac);
@@ -70,13 +69,29 @@ QString digits(double magnitude, const Section& s) {
   return frac.isEmpty() ? intPart : intPart + '.' + frac;
 }
 
-bool isZeroAt(double magnitude, int places) {
-  return std::floor(magnitude * std::pow(10.0, places) + 0.5 + 1e-9) == 0;
-}
+bool isZeroAt(double magnitude, int places) { return roundTo(magnitude, places) == 0; }
 
 }  // namespace
 
-QString plainNumber(double value) { return sheet::numberText(value); }
+QString plainNumber(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+    return QString::number(qint64(value));
+  return QString::number(value, 'g', 15);
+}
+
+bool isNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return true;
+    default:
+      return false;
+  }
+}
 
 QString formatNumber(double value, const QString& pattern) {
   if (pattern.isEmpty()) return plainNumber(value);
@@ -96,7 +111,7 @@ QString formatNumber(double value, const QString& pattern) {
 
 QString formatValue(const QVariant& value, const QString& pattern) {
   if (value.isNull()) return {};
-  if (sheet::isNumber(value)) return formatNumber(value.toDouble(), pattern);
+  if (isNumber(value)) return formatNumber(value.toDouble(), pattern);
   const QString text = value.toString();
   if (pattern.isEmpty()) return text;
   bool ok = false;
@@ -104,4 +119,4 @@ QString formatValue(const QVariant& value, const QString& pattern) {
   return ok ? formatNumber(d, pattern) : text;
 }
 
-}  // namespace grid
+}  // namespace num

@@ -26,8 +26,11 @@ void notify(const QString& text, const QString& title = kNoticeTitle);
 bool ask(const QString& text, const QString& title = kQuestionTitle);
 Answer askCancel(const QString& text, const QString& title = kQuestionTitle);
 
-// Replaces the service (nullptr restores the message-box one); not owned.
+// Replaces the service (nullptr restores the default one); not owned.
 void setService(MessageService* service);
+// The service used when none is set: message boxes once the widgets layer
+// installs them, the log before that. Not owned.
+void setDefaultService(MessageService* service);
 MessageService& service();
 
 // Records every message; answers questions from a queue (No/Cancel when empty).
@@ -41,7 +44,7 @@ class ScriptedMessages : public MessageService {
   };
 
   ScriptedMessages();  // installs itself
-  ~ScriptedMessages() override;  // restores the message-box service
+  ~ScriptedMessages() override;  // restores the service it replaced
 
   void answer(Answer a) { answers_.push_back(a); }
   const QList<Entry>& entries() const { return entries_; }

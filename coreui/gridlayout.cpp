@@ -1,15 +1,15 @@
-#include "core/dialogs/gridlayout.h"
+#include "coreui/gridlayout.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/dialogs/gridmsg.h"
+#include "coreui/gridmsg.h"
 #include "core/state/state.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/layoutstore.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/paths.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
 
 QString gridLayoutPath(const QString& layoutName) {
   return paths::inProgram("Layout/" + layoutName + ".ini");

@@ -1,4 +1,4 @@
-#include "core/dialogs/tips.h"
+#include "coreui/tips.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "core/dialogs/datasetmodel.h"
+#include "coreui/datasetmodel.h"
 
 DatasetModel::DatasetModel(db::Dataset& dataset, QObject* parent)
     : grid::ResultModel(parent), dataset_(&dataset) {

@@ -1,4 +1,4 @@
-#include "platform/ui/paths.h"
+#include "platform/base/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/dialogs/gridmsg.h"
+#include "coreui/gridmsg.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
