@@ -43,7 +43,8 @@ endfunction()
 
 # garm_require_window_free(<target> ...): core and posting link Qt Core only;
 # a target among them that reaches a widget or GUI library stops the
-# configuration, naming the chain that brought it in.
+# configuration, naming the chain that brought it in, and a Qt Gui or Widgets
+# header included by one of their sources stops the compilation.
 function(_garm_window_free_walk target chain)
   if(NOT TARGET ${target})
     return()
@@ -77,6 +78,7 @@ function(garm_require_window_free)
   foreach(t ${ARGN})
     if(TARGET ${t})
       _garm_window_free_walk(${t} " ${t} ")
+      target_include_directories(${t} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/window-free)
     endif()
   endforeach()
 endfunction()
