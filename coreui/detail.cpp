@@ -223,15 +223,7 @@ TF_Detail::CellStyle TF_Detail::StringGridInDrawCell(int col, int row, bool curr
 
 void showLineDetail(const QString& detailTable, const QString& goodsSn, const QString& lineId) {
   if (lineId.trimmed().isEmpty()) return;
-  state::detailTable = detailTable;
-  state::curGoodsSn = goodsSn;
-  state::formParam = lineId;
-  struct Clear {
-    ~Clear() {
-      state::detailTable.clear();
-      state::curGoodsSn.clear();
-      state::formParam.clear();
-    }
-  } clear;
+  state::HandOver handOver{
+      {state::detailTable, detailTable}, {state::curGoodsSn, goodsSn}, {state::formParam, lineId}};
   forms::get<TF_Detail>().exec();
 }

@@ -72,8 +72,10 @@ void TF_Xtsd::keyPressEvent(QKeyEvent* e) {
       e->accept();  // so that Alt+F4 cannot close the lock
       return;
     case Qt::Key_F5:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:  // the lock has one field: Enter is what the operator presses
       e->accept();
-      btnOKClick();
+      if (!e->isAutoRepeat()) btnOKClick();
       return;
     case Qt::Key_Escape:
       e->accept();

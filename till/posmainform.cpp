@@ -30,9 +30,10 @@ void TF_PosMainForm::showEvent(QShowEvent* e) {
 
 void TF_PosMainForm::FormShow() {
   RzStatusPane_Soft->setText(maker::makerShortName + QStringLiteral("软件"));
-  state::formParam = QStringLiteral("PosLogin");
-  runStartupLogin();
-  state::formParam.clear();
+  {
+    state::HandOver mode{{state::formParam, QStringLiteral("PosLogin")}};
+    runStartupLogin();
+  }
   if (appexit::terminating()) return;
   writeLog(dm().db(), QStringLiteral("登录POS系统"));
   loggedIn_ = true;

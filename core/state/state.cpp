@@ -1,5 +1,8 @@
 #include "core/state/state.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace state {
 
 QString curOperatorName;
@@ -41,6 +44,34 @@ void resetHandOver() {
                      &photoFilePath, &dialogResult, &dialogParam, &formResult, &dateDialogKind,
                      &returnSourceDocNo, &printStyleKind})
     v->clear();
+}
+
+HandOver::HandOver(std::initializer_list<Value> values) {
+  for (const Value& v : values) set(v.target, v.value);
+}
+
+HandOver::~HandOver() {
+  // Newest first, so a value named twice ends at its value before the scope.
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) *it->target = std::move(it->previous);
+}
+
+void HandOver::save(QString& target) { saved_.push_back({&target, target}); }
+
+HandOver& HandOver::set(QString& target, const QString& value) {
+  save(target);
+  target = value;
+  return *this;
+}
+
+HandOver& HandOver::handBack(QString& target) {
+  save(target);
+  return *this;
+}
+
+QString HandOver::result(const QString& target) const {
+  const bool held = std::any_of(saved_.begin(), saved_.end(), [&](const Saved& s) { return s.target == &target; });
+  if (!held) throw std::logic_error("hand-over value read outside its scope");
+  return target;
 }
 
 }  // namespace state

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <initializer_list>
+#include <vector>
 
 // Process-wide login state and hand-over values. Only the GUI thread reads
 // and writes them.
@@ -16,8 +18,8 @@ extern QString dbFileName;  // "qmx.mdb"
 inline const QString kAdminRole = QStringLiteral("100001");
 inline bool isAdminRole() { return curRoleSn == kAdminRole; }
 
-// Hand-over values: an opener sets them just before it shows a shared
-// dialog and clears them after it closed.
+// Hand-over values: an opener sets them through a HandOver scope just
+// before it shows a shared dialog; the scope puts them back afterwards.
 extern QString formParam;
 extern QString openerTag;
 extern QString editMode;
@@ -37,6 +39,43 @@ extern QString formResult;
 extern QString dateDialogKind;
 extern QString returnSourceDocNo;
 extern QString printStyleKind;
+
+// Sets hand-over values for the dialog an opener shows and puts every
+// value of the scope back as it was when the scope ends, also when the
+// dialog throws, so that no stale mode reaches the next dialog:
+//   state::HandOver h{{state::editMode, "add"}};
+//   h.handBack(state::curGoodsSn);
+//   dialog.exec();
+//   const QString sn = h.result(state::curGoodsSn);
+class HandOver {
+ public:
+  struct Value {
+    QString& target;
+    QString value;
+  };
+
+  HandOver() = default;
+  HandOver(std::initializer_list<Value> values);
+  ~HandOver();
+  HandOver(const HandOver&) = delete;
+  HandOver& operator=(const HandOver&) = delete;
+
+  // Sets one more value.
+  HandOver& set(QString& target, const QString& value);
+  // A value the dialog writes back: restored with the others, read with result().
+  HandOver& handBack(QString& target);
+  // What the dialog left in a value of this scope. Read it before the scope
+  // ends; asking for a value the scope does not hold is a programming error.
+  QString result(const QString& target) const;
+
+ private:
+  struct Saved {
+    QString* target;
+    QString previous;
+  };
+  void save(QString& target);
+  std::vector<Saved> saved_;
+};
 
 // Clears the login state (tests and a fresh start only).
 void resetLogin();

@@ -278,7 +278,8 @@ QVariant GridView::summaryValue(const QString& column) const {
   int count = 0;
   for (int r = 0; r < model_->rowCount(); ++r) {
     const QVariant v = model_->value(r, c);
-    if (v.isNull()) continue;
+    // A null or empty cell holds no value: counted by none of the summaries.
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) continue;
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (kind == Summary::Count) {

@@ -644,10 +644,11 @@ void TF_MainForm::btn_Menu4_BtnBClick() {
 }
 
 void TF_MainForm::btn_HbglClick() {
-  state::editMode = QStringLiteral("hb");
-  if (!handOverLogin_) handOverLogin_ = std::make_unique<TF_Login>();
-  runModal(*handOverLogin_);
-  state::editMode.clear();
+  {
+    state::HandOver mode{{state::editMode, QStringLiteral("hb")}};
+    if (!handOverLogin_) handOverLogin_ = std::make_unique<TF_Login>();
+    runModal(*handOverLogin_);
+  }
   if (appexit::terminating()) return;
   refreshOperatorPanes();
   settings::loadSystemParams(dm().db());

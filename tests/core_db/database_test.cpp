@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +27,37 @@ TEST(Database, BindsNumbersAsNumbersAndAbsentValuesAsNull) {
   EXPECT_EQ(t.db.scalar("SELECT typeof(n) FROM t WHERE id=2").toString(), "null");
   EXPECT_EQ(t.db.scalar("SELECT sum(n) FROM t").toDouble(), 13.0);
   EXPECT_EQ(t.db.scalar("SELECT s || '1' FROM t WHERE id=1").toString(), "1111");
+
+  // A column without affinity keeps each value as it was bound, so typeof()
+  // shows the binding itself (a REAL column would turn the text '13.0' into 13.0).
+  t.db.exec("CREATE TABLE raw (v)");
+  struct Case {
+    QVariant value;
+    const char* type;
+    const char* text;
+  } cases[] = {
+      {13.0, "real", "13.0"},
+      {0.1, "real", "0.1"},
+      {-2.5f, "real", "-2.5"},
+      {7, "integer", "7"},
+      {qlonglong(100001), "integer", "100001"},
+      {true, "integer", "1"},
+      {QString("111"), "text", "111"},
+      {QString(""), "text", ""},
+      {QVariant(), "null", ""},
+      {QVariant(QMetaType::fromType<double>()), "null", ""},
+      {QDate(2026, 3, 5), "text", "2026-03-05"},
+  };
+  for (const Case& c : cases) {
+    const char* bound = c.value.metaType().name();
+    SCOPED_TRACE(std::string("bound ") + (bound ? bound : "nothing") + ", stored " + c.type + " " + c.text);
+    t.db.exec("DELETE FROM raw");
+    t.db.exec("INSERT INTO raw (v) VALUES (?)", {c.value});
+    const auto row = t.db.query("SELECT typeof(v), ifnull(CAST(v AS TEXT), '') FROM raw");
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.value(0, 0).toString(), c.type);
+    EXPECT_EQ(row.value(0, 1).toString(), c.text);
+  }
 }
 
 TEST(Database, ValueTextWritesNumbersPlainly) {

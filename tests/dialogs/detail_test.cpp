@@ -94,12 +94,11 @@ TEST_F(DetailTest, NoLineIdNoDialog) {
 TEST_F(DetailTest, CellColours) {
   add(7, "300003", "200004", 2);
   add(7, "300001", "200001", 0);
-  state::detailTable = "qmx_jhspmx";
-  state::formParam = "7";
   TF_Detail& d = forms::get<TF_Detail>();
-  d.FormActivate();
-  state::detailTable.clear();
-  state::formParam.clear();
+  {
+    state::HandOver h{{state::detailTable, "qmx_jhspmx"}, {state::formParam, "7"}};
+    d.FormActivate();
+  }
   const QColor orange(248, 182, 81), green(142, 216, 129);
   struct Case {
     int col, row;
@@ -124,9 +123,8 @@ TEST_F(DetailTest, CellColours) {
   }
   EXPECT_EQ(d.cell(2, 3), "0");
 
-  state::detailTable = "qmx_goods; drop table qmx_cm";
+  state::HandOver h{{state::detailTable, "qmx_goods; drop table qmx_cm"}};
   EXPECT_THROW(d.FormActivate(), std::invalid_argument);
-  state::detailTable.clear();
 }
 
 }  // namespace

@@ -48,6 +48,39 @@ TEST_F(GridViewTest, FooterAndCountFollowTheRows) {
   EXPECT_EQ(grid.model()->caption(1), "金额");  // captions survive a reload
 }
 
+TEST_F(GridViewTest, SummariesSkipNullAndEmptyCells) {
+  const QVariant nullNumber(QMetaType::fromType<double>());
+  std::vector<QVariantList> rows;
+  rows.push_back({"纯棉T恤", 10.0, QVariant()});
+  rows.push_back({QVariant(), QVariant(), QVariant()});
+  rows.push_back({QString(""), QString(""), nullNumber});
+  rows.push_back({"牛仔裤", 20.0, QString(" ")});
+  rows.push_back({QString(" "), nullNumber, QVariant()});
+  grid.model()->setTable({"g_name", "g_je", "g_none"}, std::move(rows));
+  struct Case {
+    const char* column;
+    grid::Summary kind;
+    QVariant expected;  // null: the footer stays empty
+  } cases[] = {
+      {"g_name", grid::Summary::Count, 2.0}, {"g_je", grid::Summary::Count, 2.0},
+      {"g_je", grid::Summary::Sum, 30.0},     {"g_je", grid::Summary::Average, 15.0},
+      {"g_je", grid::Summary::Min, 10.0},     {"g_je", grid::Summary::Max, 20.0},
+      {"g_none", grid::Summary::Count, 0.0},  {"g_none", grid::Summary::Sum, 0.0},
+      {"g_none", grid::Summary::Average, {}}, {"g_none", grid::Summary::Min, {}},
+  };
+  for (const Case& c : cases) {
+    grid.setSummary(c.column, c.kind);
+    const QVariant v = grid.summaryValue(c.column);
+    EXPECT_EQ(v.isNull(), c.expected.isNull()) << c.column << " " << int(c.kind);
+    if (!c.expected.isNull()) {
+      EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble()) << c.column << " " << int(c.kind);
+    }
+  }
+  grid.setSummary("g_je", grid::Summary::Average, "#,0.00;-#,0.00");
+  EXPECT_EQ(grid.footerText("g_je"), "15.00");
+  EXPECT_EQ(grid.footerText("g_none"), "");
+}
+
 TEST_F(GridViewTest, SortsByStoredValueAndLocatesWrapping) {
   grid.view()->sortByColumn(3, Qt::AscendingOrder);
   EXPECT_EQ(grid.rowsInViewOrder(), (QList<int>{2, 1, 0}));

@@ -146,6 +146,25 @@ TEST_F(ShellTest, LockRefusesAWrongPasswordAndCannotBeClosedOtherwise) {
   EXPECT_EQ(lock.result(), QDialog::Accepted);
 }
 
+TEST_F(ShellTest, LockUnlocksOnEnterInThePasswordBox) {
+  login("zhang", "100002");
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    TF_Xtsd lock;
+    lock.show();
+    messages->clear();
+    QTest::keyClicks(lock.tpwd, "wrong");
+    QTest::keyClick(lock.tpwd, key);
+    EXPECT_EQ(messages->texts(), QStringList{"用户密码错误，请重新输入！"});
+    EXPECT_TRUE(lock.isVisible());
+    EXPECT_EQ(lock.tpwd->text(), "");
+    QTest::keyClicks(lock.tpwd, "a-(1");
+    QTest::keyClick(lock.tpwd, key);
+    EXPECT_FALSE(lock.isVisible());
+    EXPECT_EQ(lock.result(), QDialog::Accepted);
+    EXPECT_EQ(messages->texts().size(), 1);
+  }
+}
+
 TEST_F(ShellTest, PasswordChangeChecksInOrderAndTheNewPasswordWorksEverywhere) {
   login("zhang", "100002");
   struct Case {

@@ -131,6 +131,9 @@ struct CountedForm : QWidget {
 };
 
 TEST(Forms, OneInstanceUntilDestroyed) {
+  // Counted from here, so that the test also holds when repeated or shuffled.
+  forms::destroyAll();
+  CountedForm::made = 0;
   CountedForm& a = forms::get<CountedForm>();
   CountedForm& b = forms::get<CountedForm>();
   EXPECT_EQ(&a, &b);
