@@ -7,18 +7,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "core/services/lookups.h"
+#include "core/matrix/matrixdb.h"
 #include "core/state/state.h"
 #include "platform/base/numberformat.h"
 #include "platform/ui/forms.h"
 
 namespace {
-
-const QString kTotal = QStringLiteral("合计");
 
 class MatrixDelegate : public QStyledItemDelegate {
  public:
@@ -55,8 +53,6 @@ class MatrixDelegate : public QStyledItemDelegate {
   TF_Detail* form_;
 };
 
-double cellNumber(const QString& text) { return text.trimmed().toDouble(); }
-
 }  // namespace
 
 TF_Detail::TF_Detail() {
@@ -80,7 +76,9 @@ TF_Detail::TF_Detail() {
   lay->addWidget(info);
   lay->addWidget(new QLabel(QStringLiteral("详细数量")));
 
-  StringGridIn = new QTableWidget(5, 5);
+  model_ = new MatrixModel(matrix_, MatrixModel::Look::Detail, this);
+  StringGridIn = new QTableView;
+  StringGridIn->setModel(model_);
   StringGridIn->horizontalHeader()->hide();
   StringGridIn->verticalHeader()->hide();
   StringGridIn->verticalHeader()->setDefaultSectionSize(18);
@@ -108,8 +106,7 @@ void TF_Detail::showEvent(QShowEvent* e) {
 void TF_Detail::FormActivate() {
   // The table name goes into the statements, so only known ones pass.
   const QString table = state::detailTable;
-  if (!isDetailTable(table))
-    throw std::invalid_argument("not a colour-and-size table: " + table.toStdString());
+  matrix::requireLineDetailTable(table);
   db::Dataset& q = dm().openSelect(
       "select g_sn,g_name,gg_name,dw_name,g_sccs,g_kc from qmx_goods where g_sn=?", {state::curGoodsSn});
   auto text = [&](const char* column) { return q.recordCount() ? q.text(0, column) : QString(); };
@@ -120,104 +117,29 @@ void TF_Detail::FormActivate() {
   gsccs->setText(text("g_sccs"));
   gkc->setText(text("g_kc"));
   q.close();
-  setGoodsSL(table, state::formParam, StringGridIn);
-  setGoodsSLValue(table, state::formParam, StringGridIn);
+  setGoodsSL(table, state::formParam);
+  setGoodsSLValue(table, state::formParam);
 }
 
-QString TF_Detail::cell(int col, int row) const {
-  const QTableWidgetItem* it = StringGridIn->item(row, col);
-  return it ? it->text() : QString();
-}
+QString TF_Detail::cell(int col, int row) const { return model_->cellText(row, col); }
+int TF_Detail::columnCount() const { return model_->columnCount(); }
+int TF_Detail::rowCount() const { return model_->rowCount(); }
 
-void TF_Detail::setCell(QTableWidget* g, int col, int row, const QString& text) {
-  QTableWidgetItem* it = g->item(row, col);
-  if (!it) {
-    it = new QTableWidgetItem;
-    g->setItem(row, col, it);
-  }
-  it->setText(text);
-}
-
-void TF_Detail::setGoodsSL(const QString& tablename, const QString& rid, QTableWidget* myGrid) {
-  const db::Params line{rid.toLongLong()};
-  const db::ResultSet sizes = dm().db().query(
-      "select cm_name from qmx_cm where cm_sn in (select cm_sn from " + tablename + " where tid=?) order by id",
-      line);
-  const db::ResultSet colours = dm().db().query(
-      "select color_name from qmx_color where color_sn in (select color_sn from " + tablename +
-          " where tid=?) order by id",
-      line);
+void TF_Detail::setGoodsSL(const QString& tablename, const QString& rid) {
   // A line without colour-and-size rows shows an empty matrix rather than
   // the previous line's headings.
-  myGrid->clearContents();
-  myGrid->setColumnCount(sizes.size() + 2);
-  myGrid->setRowCount(colours.size() + 2);
-  setCell(myGrid, 0, 0, QStringLiteral("颜色/尺码"));
-  for (int i = 0; i < sizes.size(); ++i) setCell(myGrid, i + 1, 0, sizes.text(i, "cm_name"));
-  setCell(myGrid, sizes.size() + 1, 0, kTotal);
-  for (int i = 0; i < colours.size(); ++i) setCell(myGrid, 0, i + 1, colours.text(i, "color_name"));
-  setCell(myGrid, 0, colours.size() + 1, kTotal);
+  matrix::layoutFromLine(dm().db(), tablename, rid.toLongLong(), matrix_);
+  model_->reload();
 }
 
-void TF_Detail::setGoodsSLValue(const QString& tablename, const QString& rid, QTableWidget* myGrid) {
-  const int C = myGrid->columnCount() - 2, R = myGrid->rowCount() - 2;
-  for (int r = 1; r <= R; ++r)
-    for (int c = 1; c <= C; ++c) setCell(myGrid, c, r, QString());
-  for (int c = 1; c <= C; ++c) setGridSum(c, 1, myGrid);
-  for (int r = 1; r <= R; ++r) setGridSum(1, r, myGrid);
-  if (C == 0 || R == 0) setCell(myGrid, C + 1, R + 1, QStringLiteral("0"));
-
-  const db::ResultSet rows = dm().db().query(
-      "select a.t_sl,b.cm_name,c.color_name from " + tablename +
-          " a,qmx_cm b,qmx_color c where a.cm_sn=b.cm_sn and a.color_sn=c.color_sn and a.tid=? order by a.id",
-      {rid.toLongLong()});
-  for (int i = 0; i < rows.size(); ++i) {
-    int row = -1, col = -1;
-    for (int r = 1; r <= R && row < 0; ++r)
-      if (cell(0, r) == rows.text(i, "color_name")) row = r;
-    for (int c = 1; c <= C && col < 0; ++c)
-      if (cell(c, 0) == rows.text(i, "cm_name")) col = c;
-    if (row < 0 || col < 0) continue;
-    setCell(myGrid, col, row, db::valueText(rows.rows[size_t(i)][0]));
-    setGridSum(col, row, myGrid);
-  }
-}
-
-void TF_Detail::setGridSum(int iCol, int iRow, QTableWidget* myGrid) {
-  const int C = myGrid->columnCount() - 2, R = myGrid->rowCount() - 2;
-  auto at = [&](int c, int r) {
-    const QTableWidgetItem* it = myGrid->item(r, c);
-    return it ? it->text() : QString();
-  };
-  // Quantities may carry decimals; totals add them as numbers.
-  double colSum = 0, rowSum = 0, grand = 0;
-  for (int r = 1; r <= R; ++r)
-    if (!at(iCol, r).isEmpty()) colSum += cellNumber(at(iCol, r));
-  for (int c = 1; c <= C; ++c)
-    if (!at(c, iRow).isEmpty()) rowSum += cellNumber(at(c, iRow));
-  setCell(myGrid, iCol, R + 1, num::plainNumber(colSum));
-  setCell(myGrid, C + 1, iRow, num::plainNumber(rowSum));
-  for (int r = 1; r <= R; ++r)
-    if (!at(C + 1, r).isEmpty()) grand += cellNumber(at(C + 1, r));
-  setCell(myGrid, C + 1, R + 1, num::plainNumber(grand));
+void TF_Detail::setGoodsSLValue(const QString& tablename, const QString& rid) {
+  matrix::fillFromLine(dm().db(), tablename, rid.toLongLong(), matrix_);
+  model_->reload();
 }
 
 TF_Detail::CellStyle TF_Detail::StringGridInDrawCell(int col, int row, bool current) const {
-  CellStyle s;
-  s.text = palette().text().color();
-  const QString t = cell(col, row);
-  if (!t.isEmpty() && t != "0") {
-    if (!current) s.background = QColor(248, 182, 81);
-    s.text = Qt::red;
-    s.bold = true;
-  }
-  const int lastCol = StringGridIn->columnCount() - 1, lastRow = StringGridIn->rowCount() - 1;
-  if (col == lastCol || row == lastRow) {
-    s.background = QColor(142, 216, 129);
-    s.text = Qt::blue;
-    s.bold = true;
-  }
-  if (col == lastCol && row == lastRow) s.text = Qt::red;
+  CellStyle s = model_->styleOf(row, col, current);
+  if (!s.text.isValid()) s.text = palette().text().color();
   return s;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <QColor>
-#include <QFont>
 
+#include "core/matrix/colorsizematrix.h"
+#include "coreui/matrixmodel.h"
 #include "platform/ui/basedialog.h"
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 // "详细数据": the quantities of one document line by colour (rows) and
 // size (columns), with row, column and grand totals. Read-only.
@@ -18,29 +19,29 @@ class TF_Detail : public BaseDialog {
   // and formParam (the line id), each time the form shows.
   void FormActivate();
 
-  void setGoodsSL(const QString& tablename, const QString& rid, QTableWidget* myGrid);
-  void setGoodsSLValue(const QString& tablename, const QString& rid, QTableWidget* myGrid);
-  void setGridSum(int iCol, int iRow, QTableWidget* myGrid);
+  // Each refuses a table that is not a colour-and-size table of lines.
+  void setGoodsSL(const QString& tablename, const QString& rid);
+  void setGoodsSLValue(const QString& tablename, const QString& rid);
 
-  struct CellStyle {
-    QColor background;  // invalid: the grid's own
-    QColor text;
-    bool bold = false;
-  };
+  using CellStyle = MatrixModel::CellStyle;
   // How a cell outside the headings is painted.
   CellStyle StringGridInDrawCell(int col, int row, bool current) const;
 
   // Cell text by (column, row), as the matrix is addressed.
   QString cell(int col, int row) const;
+  int columnCount() const;
+  int rowCount() const;
+  const matrix::ColorSizeMatrix& quantities() const { return matrix_; }
 
   QLabel *gsn, *gname, *gsccs, *ggname, *dwname, *gkc;
-  QTableWidget* StringGridIn;
+  QTableView* StringGridIn;
 
  protected:
   void showEvent(QShowEvent* e) override;
 
  private:
-  void setCell(QTableWidget* g, int col, int row, const QString& text);
+  matrix::ColorSizeMatrix matrix_;
+  MatrixModel* model_;
 };
 
 // The opener's side: nothing happens without a line id; otherwise the

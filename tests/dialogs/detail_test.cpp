@@ -38,9 +38,9 @@ class DetailTest : public testsupport::ProgramFolderTest {
     QList<QStringList> matrix;
     QTimer::singleShot(0, [&] {
       TF_Detail& d = forms::get<TF_Detail>();
-      for (int r = 0; r < d.StringGridIn->rowCount(); ++r) {
+      for (int r = 0; r < d.rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < d.StringGridIn->columnCount(); ++c) row << d.cell(c, r);
+        for (int c = 0; c < d.columnCount(); ++c) row << d.cell(c, r);
         matrix << row;
       }
       seenGoods = d.gname->text() + "|" + d.gkc->text() + "|" + d.dwname->text();
