@@ -11,19 +11,8 @@ namespace report {
 
 namespace {
 
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-      return true;
-    default:
-      return false;
-  }
-}
+// Flags count as numbers in expressions (true is 1).
+bool isNumber(const QVariant& v) { return num::isNumber(v) || v.typeId() == QMetaType::Bool; }
 
 double toNumber(const QVariant& v) {
   if (isNumber(v)) return v.toDouble();
