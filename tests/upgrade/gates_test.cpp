@@ -98,6 +98,29 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   EXPECT_EQ(again.before, "2021-05-13");
 }
 
+// A new database is stamped current and runs no gate, so its default rows
+// must already hold what the gates leave in the rows of an upgraded one,
+// whichever gate the database was last upgraded at.
+TEST_F(Upgrade, NewDatabaseEqualsAnOlderOneAfterItsUpgrade) {
+  const olderdb::Contents fresh = olderdb::contentsOf(db());
+  QStringList versions{""};
+  for (const auto& g : upgrade::gates())
+    if (!versions.contains(g.written)) versions << g.written;
+  const QString path = folder->file("data/older.mdb");
+  for (const QString& version : versions) {
+    SCOPED_TRACE(version.toStdString());
+    testsupport::makeFreshDatabase(path);
+    db::Database older;
+    older.open(path);
+    olderdb::makeAsOf(older, version);
+    upgradeDatabase(older, "张三", "2024-03-01");
+    olderdb::Contents upgraded = olderdb::contentsOf(older);
+    // The one column an old loan line may keep; nothing reads it.
+    for (auto& row : upgraded["qmx_khjhsp"]) row.erase("id2");
+    EXPECT_EQ(olderdb::differences(upgraded, fresh).toStdString(), "");
+  }
+}
+
 TEST_F(Upgrade, CurrentLayoutWithEmptyVersionKeepsItsSchemaAndDefaults) {
   const olderdb::Layout current = olderdb::layoutOf(db());
   const QString kdgs = text("SELECT group_concat(kg_sn) FROM qmx_kdgs");
