@@ -141,7 +141,9 @@ void recreateZone(db::Database& db) {
     const char* name;
     const char* jm;
   } zones[] = {
-      {"100001", "省会地区", "SHDQ"}, {"100002", "地市区域", "DSDQ"}, {"100003", "其他区域", "QTDQ"}};
+      // The short codes are the initials of the names, as the upgrade
+      // computes them for existing regions.
+      {"100001", "省会地区", "SHDQ"}, {"100002", "地市区域", "DSQY"}, {"100003", "其他区域", "QTQY"}};
   for (const auto& z : zones)
     rows.push_back({{"z_sn", z.sn}, {"z_name", z.name}, {"z_jm", z.jm}, {"z_default", 0}});
   recreateWithRows(db, "qmx_zone", layoutZone(), rows);

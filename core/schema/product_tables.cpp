@@ -110,7 +110,10 @@ void recreateGoods(db::Database& db) {
                      {"g_sj2", 0.0},       {"g_sj3", 0.0},
                      {"g_sj4", 0.0},       {"g_sj5", 0.0},
                      {"g_lsj", 0.0},       {"g_tclb", 0},
-                     {"g_tc", 0.0},        {"g_sy", 0}}});
+                     {"g_tc", 0.0},        {"g_sy", 0},
+                     // What the upgrade leaves in an existing placeholder.
+                     {"dw_name2", ""},     {"g_gdcbj", 0},
+                     {"g_tssp", 0},        {"g_tsjf", 0.0}}});
 }
 
 Columns layoutGoodsclass() {

@@ -97,8 +97,10 @@ Settings xtcsSettings() {
                 {"cs_dysx", "int", 0}};
   const char* const options[] = {"bit", "bit", "bit", "int", "int", "int", "bit", "bit", "bit", "bit",
                                  "bit", "bit", "bit", "bit", "bit", "bit", "bit", "bit", "bit", "bit"};
+  // Level wholesale prices (cs_cs013) are on, as the upgrade leaves them in
+  // every database older than the option.
   for (int i = 1; i <= 20; ++i)
-    s.push_back({QString("cs_cs%1").arg(i, 3, 10, QChar('0')), options[i - 1], 0});
+    s.push_back({QString("cs_cs%1").arg(i, 3, 10, QChar('0')), options[i - 1], i == 13 ? 1 : 0});
   for (const auto& c : numbered("cs_cs", 21, 30, "bit")) s.push_back({c.name, c.type, 0});
   for (const auto& c : numbered("cs_cs", 31, 33, "int")) s.push_back({c.name, c.type, 0});
   s.push_back({"cs_bcqdy", "bit", 0});
@@ -216,13 +218,13 @@ Columns layoutPosprint() {
 
 void recreatePosprint(db::Database& db) {
   const QString shortName = maker::makerShortName;
-  // pp_kd stays null: only the upgrade gives it a value.
   recreateWithRow(db, "qmx_posprint", layoutPosprint(),
                   {{"pp_zjdy", 0},
                    {"pp_dkqx", 0},
                    {"pp_zdqz", 0},
                    {"pp_dyfs", 0},
                    {"pp_dyj", 0},
+                   {"pp_kd", 1},  // the 80mm paper, as the upgrade sets it
                    {"pp_bt1", shortName + "旗舰店"},
                    {"pp_bt2", "欢迎惠顾"},
                    {"pp_jz1", "欢迎使用" + shortName + "进销存"},

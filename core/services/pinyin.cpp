@@ -11,6 +11,13 @@ constexpr char kInitials[] =
     ;
 static_assert(sizeof(kInitials) - 1 == kLast - kFirst + 1, "pinyin table does not cover the block");
 
+constexpr bool allLetters() {
+  for (size_t i = 0; i + 1 < sizeof(kInitials); ++i)
+    if (kInitials[i] < 'a' || kInitials[i] > 'z') return false;
+  return true;
+}
+static_assert(allLetters(), "every character of the block needs an initial");
+
 }  // namespace
 
 QString pinyinCode(const QString& text) {
@@ -20,7 +27,7 @@ QString pinyinCode(const QString& text) {
     const char16_t u = c.unicode();
     if (u < 0x80) {
       out += (u >= 'a' && u <= 'z') ? QChar(u - 'a' + 'A') : c;
-    } else if (u >= kFirst && u <= kLast && kInitials[u - kFirst] != '?') {
+    } else if (u >= kFirst && u <= kLast) {
       out += QChar(kInitials[u - kFirst] - 'a' + 'A');
     } else {
       out += c;

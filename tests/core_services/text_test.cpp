@@ -109,14 +109,22 @@ TEST(Pinyin, Codes) {
   EXPECT_EQ(pinyinCode(QString::fromUtf8("长")).size(), 1);
 }
 
+TEST(Pinyin, EveryCharacterOfTheBlockGivesOneLetter) {
+  for (char16_t u = 0x4E00; u <= 0x9FA5; ++u) {
+    const QString code = pinyinCode(QString(QChar(u)));
+    ASSERT_TRUE(code.size() == 1 && code[0] >= QChar('A') && code[0] <= QChar('Z'))
+        << std::hex << int(u) << " gives " << code.toStdString();
+  }
+  // The characters without a Mandarin reading in the Unihan data.
+  EXPECT_EQ(pinyinCode(QString::fromUtf8("兙兡嗧桛烪瓧瓰瓱瓼甅")), "SBJLGSFHLL");
+}
+
 namespace {
 
 using DefaultRowsTest = ServicesTest;
 
 // Every default row of the schema that stores a name with its short code.
 TEST_F(DefaultRowsTest, ShortCodesOfDefaultNames) {
-  // Rows whose stored code was not made from the name.
-  const QStringList storedOtherwise = {QString::fromUtf8("地市区域"), QString::fromUtf8("其他区域")};
   int checked = 0;
   const auto tables = db().query("select name from sqlite_master where type='table' and name like 'qmx_%'");
   for (int t = 0; t < tables.size(); ++t) {
@@ -129,7 +137,7 @@ TEST_F(DefaultRowsTest, ShortCodesOfDefaultNames) {
       const auto rows = db().query(QString("select %1,%2 from %3").arg(name, jm, table));
       for (int r = 0; r < rows.size(); ++r) {
         const QString n = rows.text(r, name);
-        if (n.isEmpty() || rows.text(r, jm).isEmpty() || storedOtherwise.contains(n)) continue;
+        if (n.isEmpty() || rows.text(r, jm).isEmpty()) continue;
         EXPECT_EQ(pinyinCode(n), rows.text(r, jm)) << table.toStdString() << " " << n.toStdString();
         ++checked;
       }

@@ -98,7 +98,7 @@ TEST_F(NewDatabase, OneRowSettingsFromTheMakerTexts) {
   EXPECT_EQ(rows("qmx_company", "c_sn,c_name,c_jc,c_lxr,c_address"),
             "100001," + maker::makerName + "," + maker::makerName2 + ",<null>,<null>");
   EXPECT_EQ(rows("qmx_posprint", "pp_zjdy,pp_dyfs,pp_kd,pp_bt1,pp_bt2,pp_jz1,pp_jz2,pp_khs,pp_fs,pp_bzxx"),
-            "0,0,<null>,Velmaro旗舰店,欢迎惠顾,欢迎使用Velmaro进销存,管理软件 Velmaro是专家,2,1,1");
+            "0,0,1,Velmaro旗舰店,欢迎惠顾,欢迎使用Velmaro进销存,管理软件 Velmaro是专家,2,1,1");
   EXPECT_EQ(rows("qmx_fd", "fd_sn,fd_name,fd_dcrq"), "100001,Velmaro旗舰店,");
   EXPECT_EQ(rows("qmx_tmdy", "tm_width,tm_title,tm_code,tm_codetype,tm_foot,tm_foottop"),
             "100,Velmaro软件标题,1234567890,14,Velmaro软件脚注,100");
@@ -119,7 +119,7 @@ TEST_F(NewDatabase, GoodsAndTheirDescriptions) {
   EXPECT_EQ(rows("qmx_goods",
                  "g_sn,g_name,g_jm,g_zhxs,g_jy,g_bz,ghs_sn,gc_cid,gc_sn,g_dzll,g_tmtype,g_kc,g_sptm,"
                  "g_tssp,colorz_sn"),
-            "00000000,优惠商品,YHSP,1,1,在销售或进货有优惠时,平衡商品总额!,100001,2,,1,1,0,,<null>,<null>");
+            "00000000,优惠商品,YHSP,1,1,在销售或进货有优惠时,平衡商品总额!,100001,2,,1,1,0,,0,<null>");
   EXPECT_EQ(typeOf("qmx_goods", "g_zhxs"), "real");
   EXPECT_EQ(typeOf("qmx_goods", "g_jy"), "integer");
   EXPECT_EQ(rows("qmx_goodsclass", "gc_name,gc_pid,gc_cid,gc_sn,gc_jm,gc_key"),
@@ -155,7 +155,7 @@ TEST_F(NewDatabase, WarehouseAndPartners) {
             "1000,零售客户,0|1001,一级,0|1002,二级,0|1003,三级,0|1004,四级,0|1005,五级,0");
   EXPECT_EQ(rows("qmx_ghstype", "gt_sn,gt_name"), "100001,A级供货商|100002,B级供货商|100003,C级供货商");
   EXPECT_EQ(rows("qmx_zone", "z_sn,z_name,z_jm,z_default"),
-            "100001,省会地区,SHDQ,0|100002,地市区域,DSDQ,0|100003,其他区域,QTDQ,0");
+            "100001,省会地区,SHDQ,0|100002,地市区域,DSQY,0|100003,其他区域,QTQY,0");
   const QStringList express = rows("qmx_kdgs", "kg_sn,kg_name").split("|");
   EXPECT_EQ(express.front(), "1001,EMS");
   EXPECT_EQ(express.at(20), "1021,全速通国际快递");

@@ -2,6 +2,8 @@
 // with its old data carried over, and each family of steps fills what it adds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/upgrade/upgrade.h"
 #include "tests/support/fixture.h"
 #include "tests/upgrade/older_databases.h"
@@ -97,6 +99,39 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   EXPECT_TRUE(again.ran.empty());
   EXPECT_EQ(again.before, "2021-05-13");
 }
+
+// A new database is stamped current and runs no gate, so its default rows
+// must already hold what the gates leave in the rows of an upgraded one,
+// whichever gate the database was last upgraded at. Nothing dated differs:
+// the cash journal's default rows carry the day the template was made on both
+// sides, and the opening ledger rows dated by the upgrade come from stock
+// rows, which a new database has none of.
+class NewEqualsUpgraded : public testsupport::ProgramFolderTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NewEqualsUpgraded, SameRowsValuesAndTypes) {
+  const olderdb::Contents fresh = olderdb::contentsOf(db());
+  olderdb::makeAsOf(db(), QString::fromStdString(GetParam()));
+  upgradeDatabase(db(), "张三", "2024-03-01");
+  olderdb::Contents upgraded = olderdb::contentsOf(db());
+  // The one column an old loan line may keep; nothing reads it.
+  for (auto& row : upgraded["qmx_khjhsp"]) row.erase("id2");
+  EXPECT_EQ(olderdb::differences(upgraded, fresh).toStdString(), "");
+}
+
+// The empty version and the version each gate leaves.
+std::vector<std::string> storedVersions() {
+  std::vector<std::string> out{""};
+  for (const auto& g : upgrade::gates())
+    if (std::find(out.begin(), out.end(), g.written.toStdString()) == out.end()) out.push_back(g.written.toStdString());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LastUpgradedAt, NewEqualsUpgraded, ::testing::ValuesIn(storedVersions()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param.empty() ? "never" : "v" + info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST_F(Upgrade, CurrentLayoutWithEmptyVersionKeepsItsSchemaAndDefaults) {
   const olderdb::Layout current = olderdb::layoutOf(db());

@@ -1,6 +1,9 @@
 #include "tests/upgrade/older_databases.h"
 
+#include <stdexcept>
+
 #include "core/schema/table.h"
+#include "core/upgrade/upgrade.h"
 
 namespace olderdb {
 
@@ -37,6 +40,52 @@ QString differences(const Layout& actual, const Layout& expected) {
   return lines.join("\n");
 }
 
+Contents contentsOf(db::Database& db) {
+  Contents out;
+  for (const auto& [table, columns] : layoutOf(db)) {
+    QStringList cells, names;
+    for (const auto& [column, type] : columns) {
+      cells << "typeof(" + column + ") || ' ' || quote(" + column + ")";
+      names << column;
+    }
+    auto& rows = out[table];
+    for (const auto& r : db.query("SELECT " + cells.join(", ") + " FROM " + table + " ORDER BY id").rows) {
+      Row row;
+      for (int i = 0; i < names.size(); ++i) row[names[i]] = r[i].toString();
+      rows.push_back(row);
+    }
+  }
+  return out;
+}
+
+QString differences(const Contents& actual, const Contents& expected) {
+  QStringList lines;
+  for (const auto& [table, rows] : expected) {
+    const auto other = actual.find(table);
+    const std::vector<Row> none;
+    const std::vector<Row>& got = other == actual.end() ? none : other->second;
+    for (size_t i = 0; i < std::max(rows.size(), got.size()); ++i) {
+      const QString where = table + "#" + QString::number(i + 1);
+      if (i >= got.size()) {
+        lines << where + " missing";
+        continue;
+      }
+      if (i >= rows.size()) {
+        lines << where + " extra";
+        continue;
+      }
+      for (const auto& [column, value] : rows[i]) {
+        const auto it = got[i].find(column);
+        const QString have = it == got[i].end() ? QString("absent") : it->second;
+        if (have != value) lines << where + " " + column + ": " + have + " / " + value;
+      }
+    }
+  }
+  for (const auto& [table, rows] : actual)
+    if (!expected.count(table) && !rows.empty()) lines << table + " extra table";
+  return lines.join("\n");
+}
+
 void setVersion(db::Database& db, const QString& version) {
   db.exec("UPDATE qmx_xtcs SET cs_employdate=?", {version});
 }
@@ -47,19 +96,33 @@ void dropColumns(db::Database& db, const QString& table, const QStringList& colu
     if (present.contains(c, Qt::CaseInsensitive)) db.exec("ALTER TABLE " + table + " DROP COLUMN " + c);
 }
 
-void retype(db::Database& db, const QString& table, const std::map<QString, QString>& types) {
+namespace {
+
+// The table again with only the named columns (in their order), typed as given.
+void rebuild(db::Database& db, const QString& table, const std::map<QString, QString>& types) {
   QStringList definitions, names;
-  for (const auto& c : db.query("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid", {table}).rows) {
-    const QString name = c[0].toString();
-    QString type = c[2].toInt() ? schema::sqliteType("Counter") : c[1].toString();
-    if (auto it = types.find(name); it != types.end()) type = it->second;
-    definitions << name + " " + type;
-    names << name;
+  for (const auto& c : db.query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}).rows) {
+    const auto it = types.find(c[0].toString());
+    if (it == types.end()) continue;
+    definitions << it->first + " " + it->second;
+    names << it->first;
   }
   db.exec("CREATE TABLE old_layout (" + definitions.join(", ") + ")");
   db.exec("INSERT INTO old_layout SELECT " + names.join(", ") + " FROM " + table);
   db.exec("DROP TABLE " + table);
   db.exec("ALTER TABLE old_layout RENAME TO " + table);
+}
+
+}  // namespace
+
+void retype(db::Database& db, const QString& table, const std::map<QString, QString>& types) {
+  std::map<QString, QString> all;
+  for (const auto& c : db.query("SELECT name, type, pk FROM pragma_table_info(?)", {table}).rows) {
+    const QString name = c[0].toString();
+    const auto it = types.find(name);
+    all[name] = it != types.end() ? it->second : c[2].toInt() ? schema::sqliteType("Counter") : c[1].toString();
+  }
+  rebuild(db, table, all);
 }
 
 namespace {
@@ -76,79 +139,218 @@ QStringList withPrefix(const QString& prefix, const QStringList& stems) {
   return out;
 }
 
-}  // namespace
+// What each gate brings: the tables it creates and the columns it adds.
+struct Introduced {
+  int gate;
+  QString table;
+  QStringList columns;  // empty: the whole table
+};
 
-void makeOldest(db::Database& db) {
-  // Tables that older versions did not have; the gates create them.
-  for (const char* table :
-       {"qmx_qmxhz", "qmx_nj", "qmx_cfspmx", "qmx_kcpdspmx", "qmx_bqjl", "qmx_kcpd", "qmx_kcpdsp", "qmx_import",
-        "qmx_khtype", "qmx_rksp", "qmx_rkd", "qmx_cksp", "qmx_ckd", "qmx_ysyfk_dj", "qmx_rkspmx", "qmx_ckspmx",
-        "qmx_fpdjb", "qmx_kdd", "qmx_kdgs", "qmx_gnb", "qmx_jfsz", "qmx_poscs", "qmx_dept", "qmx_htgl",
-        "qmx_ftpcs", "qmx_sms", "qmx_smshy", "qmx_smscs", "qmx_khjh", "qmx_khjhsp", "qmx_khjhspmx",
-        "qmx_poshb", "qmx_wxfk", "qmx_gdzc", "qmx_bbgl", "qmx_hyczzs", "qmx_khjhsptmp", "qmx_tempspbd",
-        "qmx_sptjtmp", "qmx_importchk", "qmx_importdata", "qmx_email"})
-    db.exec(QString("DROP TABLE IF EXISTS ") + table);
-
+const std::vector<Introduced>& introduced() {
   const QStringList audit{"status", "checker", "chkrq"};
   const QStringList paidAudit{"status", "checker", "chkrq", "jsfs", "kmmc"};
-  const std::map<QString, QStringList> added{
-      {"qmx_jhd", withPrefix("j_", paidAudit) + QStringList{"j_hkje", "j_fpno", "j_fpje", "j_yf", "j_bzf", "j_yffs",
-                                                            "ht_sn", "j_crk"}},
-      {"qmx_thd", withPrefix("th_", paidAudit) + QStringList{"th_fpno", "th_fpje", "th_hkje"}},
-      {"qmx_lsxsd", withPrefix("ls_", paidAudit) + QStringList{"ls_hkje", "ls_fpno", "ls_fpje", "ls_yf", "ls_bzf",
-                                                               "ls_yffs", "ht_sn", "ls_zftype",
-                                                               "ls_transactionid", "ls_crk"}},
-      {"qmx_xsthd", withPrefix("th_", paidAudit) + QStringList{"th_fpno", "th_fpje", "th_hkje"}},
-      {"qmx_kcdbd", withPrefix("db_", audit)},
-      {"qmx_bsd", withPrefix("bs_", audit)},
-      {"qmx_byd", withPrefix("by_", audit)},
-      {"qmx_cfd", withPrefix("cf_", audit)},
-      {"qmx_kbd", withPrefix("kb_", audit)},
-      {"qmx_kbspmx", {"ck_sn"}},
-      {"qmx_tempspxfmx", {"ck_sn"}},
-      {"qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje", "gl_checker", "gl_chkrq", "gl_note",
-                         "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_lsj", "gl_cbj", "gl_zcb", "gl_djh2", "id2",
-                         "gl_qxsl", "gl_bz"}},
-      {"qmx_cfsptmp", {"a_name"}},
-      {"qmx_dbsp", {"db_dj", "db_zje", "db_sj"}},
-      {"qmx_skin", {"a_name"}},
-      {"qmx_lsxssp", {"t_zp", "ls_je", "ls_tax", "ls_taxdj", "ls_taxje", "ls_lsj", "ls_cksl", "ls_cbj", "ls_zcb",
-                      "id2", "ls_qxsl", "ls_bz", "ls_cbj2", "id3"}},
-      {"qmx_tempspxf", {"t_zp", "rid", "id3"}},
-      {"qmx_ckxx", {"ck_aname", "ck_asn"}},
-      {"qmx_khxx", {"kh_uname", "kh_usn", "kt_sn", "ck_sn", "ck_name"}},
-      {"qmx_goods", {"g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj", "g_zhxs", "dw_name2", "g_sptm2", "g_tssp",
-                     "g_tsjf", "g_gdcbj"}},
-      {"qmx_kcsp", {"kc_zsl"}},
-      {"qmx_ysyfk", {"gl_djh2"}},
-      {"qmx_jhsp", {"jh_je", "jh_tax", "jh_taxdj", "jh_taxje", "jh_rksl", "id2", "jh_qxsl", "jh_bz", "gl_djh2",
-                    "id3"}},
-      {"qmx_thsp", {"th_je", "th_tax", "th_taxdj", "th_taxje", "th_dzl", "id2", "th_bz"}},
-      {"qmx_xsthsp", {"th_je", "th_tax", "th_taxdj", "th_taxje", "th_lsj", "th_cbj", "th_zcb", "id2", "th_bz"}},
-      {"qmx_zone", {"z_jm"}},
-      {"qmx_posxssp", {"pos_cbj", "pos_zcb", "pos_lsj", "t_zp"}},
-      {"qmx_posxsspmx", {"t_kc"}},
-      {"qmx_backup", {"back_days"}},
-      {"qmx_yyfy", {"gl_djh", "fy_flag", "de_sn", "fy_kmmc", "fy_chk"}},
-      {"qmx_xjyh", {"xj_ljje", "xj_chk"}},
-      {"qmx_xtcs", QStringList{"cs_ht", "cs_sms", "cs_tax", "cs_zdzk", "cs_djrq", "cs_hcj", "cs_zjews", "cs_wxzf",
-                               "cs_mchid", "cs_key", "cs_jews", "cs_bcqdy", "cs_dysx", "cs_hbfh"} +
-                       numbered(1, 33)},
-      {"qmx_posprint", {"pp_kd"}},
-      {"qmx_ghsxx", {"ck_sn", "ck_name"}},
-      {"qmx_posxsd", {"pos_wxje", "pos_zftype", "pos_transactionid", "pos_zfbje"}},
-      {"qmx_hyxf", {"gl_djh", "xf_wxje", "xf_zfbje", "xf_zlje", "xf_zsrq", "hs_zsfs", "hs_myje", "hs_zsje"}},
-      {"qmx_hyxx", {"hy_zjf"}},
-      {"qmx_user", {"ck_sn", "ck_name", "u_jy", "u_tcfs", "u_zdlr", "u_tctxt"}},
-      {"qmx_goodsclass", {"gc_key"}},
-      {"qmx_company", {"c_lxr"}},
-      {"qmx_admin", {"a_pos", "a_jy", "a_jyt"}},
+  static const std::vector<Introduced> list{
+      {1, "qmx_qmxhz", {}},
+      {1, "qmx_nj", {}},
+      {1, "qmx_cfspmx", {}},
+      {1, "qmx_kcpdspmx", {}},
+      {1, "qmx_bqjl", {}},
+      {1, "qmx_kcpd", {}},
+      {1, "qmx_kcpdsp", {}},
+      {1, "qmx_jhd", withPrefix("j_", paidAudit)},
+      {1, "qmx_thd", withPrefix("th_", paidAudit)},
+      {1, "qmx_lsxsd", withPrefix("ls_", paidAudit)},
+      {1, "qmx_xsthd", withPrefix("th_", paidAudit)},
+      {1, "qmx_kcdbd", withPrefix("db_", audit)},
+      {1, "qmx_bsd", withPrefix("bs_", audit)},
+      {1, "qmx_byd", withPrefix("by_", audit)},
+      {1, "qmx_cfd", withPrefix("cf_", audit)},
+      {1, "qmx_kbd", withPrefix("kb_", audit)},
+      {1, "qmx_kbspmx", {"ck_sn"}},
+      {1, "qmx_tempspxfmx", {"ck_sn"}},
+      {1, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje", "gl_checker", "gl_chkrq", "gl_note"}},
+      {1, "qmx_cfsptmp", {"a_name"}},
+      {1, "qmx_dbsp", {"db_dj", "db_zje", "db_sj"}},
+      {2, "qmx_skin", {"a_name"}},
+      {2, "qmx_lsxssp", {"t_zp"}},
+      {2, "qmx_tempspxf", {"t_zp"}},
+      {2, "qmx_ckxx", {"ck_aname", "ck_asn"}},
+      {2, "qmx_khxx", {"kh_uname", "kh_usn"}},
+      {3, "qmx_import", {}},
+      {3, "qmx_khtype", {}},
+      {3, "qmx_khxx", {"kt_sn"}},
+      {3, "qmx_goods", {"g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"}},
+      {5, "qmx_rksp", {}},
+      {5, "qmx_rkd", {}},
+      {5, "qmx_cksp", {}},
+      {5, "qmx_ckd", {}},
+      {5, "qmx_ysyfk_dj", {}},
+      {5, "qmx_rkspmx", {}},
+      {5, "qmx_ckspmx", {}},
+      {5, "qmx_goods", {"g_lsj"}},
+      {5, "qmx_kcsp", {"kc_zsl"}},
+      {5, "qmx_ysyfk", {"gl_djh2"}},
+      {5, "qmx_jhd", {"j_hkje"}},
+      {5, "qmx_jhsp", {"jh_je", "jh_tax", "jh_taxdj", "jh_taxje", "jh_rksl"}},
+      {5, "qmx_thsp", {"th_je", "th_tax", "th_taxdj", "th_taxje"}},
+      {5, "qmx_lsxsd", {"ls_hkje"}},
+      {5, "qmx_lsxssp", {"ls_je", "ls_tax", "ls_taxdj", "ls_taxje", "ls_lsj", "ls_cksl"}},
+      {5, "qmx_xsthsp", {"th_je", "th_tax", "th_taxdj", "th_taxje"}},
+      {5, "qmx_goodslist", {"gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_lsj"}},
+      {5, "qmx_zone", {"z_jm"}},
+      {6, "qmx_fpdjb", {}},
+      {6, "qmx_kdd", {}},
+      {6, "qmx_kdgs", {}},
+      {6, "qmx_gnb", {}},
+      {6, "qmx_jfsz", {}},
+      {6, "qmx_poscs", {}},
+      {6, "qmx_jhd", {"j_fpno", "j_fpje"}},
+      {6, "qmx_thd", {"th_fpno", "th_fpje", "th_hkje"}},
+      {6, "qmx_thsp", {"th_dzl"}},
+      {6, "qmx_lsxsd", {"ls_fpno", "ls_fpje", "ls_yf", "ls_bzf"}},
+      {6, "qmx_xsthd", {"th_fpno", "th_fpje", "th_hkje"}},
+      {6, "qmx_xsthsp", {"th_lsj", "th_cbj", "th_zcb"}},
+      {6, "qmx_lsxssp", {"ls_cbj", "ls_zcb", "id2"}},
+      {6, "qmx_posxssp", {"pos_cbj", "pos_zcb", "pos_lsj"}},
+      {6, "qmx_posxsspmx", {"t_kc"}},
+      {6, "qmx_goodslist", {"gl_cbj", "gl_zcb", "gl_djh2", "id2"}},
+      {6, "qmx_jhsp", {"id2"}},
+      {8, "qmx_backup", {"back_days"}},
+      {9, "qmx_poscs", {"pos_kxjk"}},
+      {10, "qmx_yyfy", {"gl_djh", "fy_flag"}},
+      {11, "qmx_lsxsd", {"ls_yffs"}},
+      {11, "qmx_jhd", {"j_yf", "j_bzf", "j_yffs"}},
+      {12, "qmx_dept", {}},
+      {12, "qmx_xjyh", {"xj_ljje", "xj_chk"}},
+      {12, "qmx_yyfy", {"de_sn", "fy_kmmc", "fy_chk"}},
+      {14, "qmx_htgl", {}},
+      {14, "qmx_ftpcs", {}},
+      {15, "qmx_sms", {}},
+      {15, "qmx_smshy", {}},
+      {15, "qmx_smscs", {}},
+      {15, "qmx_jhd", {"ht_sn"}},
+      {15, "qmx_lsxsd", {"ht_sn"}},
+      {15, "qmx_xtcs", {"cs_ht"}},
+      {15, "qmx_htgl", {"gl_djh"}},
+      {16, "qmx_khjh", {}},
+      {16, "qmx_khjhsp", {}},
+      {16, "qmx_khjhspmx", {}},
+      {16, "qmx_xtcs", {"cs_sms", "cs_tax"}},
+      {16, "qmx_smscs", {"sms_cznote", "sms_xfnote"}},
+      {16, "qmx_smshy", {"sms_rq", "sms_note"}},
+      {16, "qmx_lsxssp", {"ls_qxsl"}},
+      {16, "qmx_jhsp", {"jh_qxsl"}},
+      {16, "qmx_goodslist", {"gl_qxsl"}},
+      {17, "qmx_xtcs", {"cs_zdzk"}},
+      {18, "qmx_poshb", {}},
+      {18, "qmx_xtcs", {"cs_djrq"}},
+      {20, "qmx_posprint", {"pp_kd"}},
+      {22, "qmx_xtcs", {"cs_hcj"}},
+      {23, "qmx_thsp", {"id2"}},
+      {23, "qmx_xsthsp", {"id2"}},
+      {24, "qmx_ghsxx", {"ck_sn", "ck_name"}},
+      {24, "qmx_khxx", {"ck_sn", "ck_name"}},
+      {25, "qmx_rksp", {"t_jhrq"}},
+      {25, "qmx_cksp", {"t_jhrq"}},
+      {26, "qmx_xtcs", {"cs_zjews"}},
+      {28, "qmx_wxfk", {}},
+      {28, "qmx_xtcs", {"cs_wxzf", "cs_mchid", "cs_key"}},
+      {28, "qmx_lsxsd", {"ls_zftype", "ls_transactionid"}},
+      {28, "qmx_posxsd", {"pos_wxje", "pos_zftype", "pos_transactionid"}},
+      {30, "qmx_gdzc", {}},
+      {31, "qmx_xtcs", {"cs_jews"}},
+      {32, "qmx_xtcs", QStringList{"cs_bcqdy"} + numbered(1, 3)},
+      {33, "qmx_xtcs", QStringList{"cs_dysx"} + numbered(4, 6)},
+      {34, "qmx_posxsd", {"pos_zfbje"}},
+      {34, "qmx_hyxf", {"gl_djh", "xf_wxje", "xf_zfbje", "xf_zlje"}},
+      {35, "qmx_posxssp", {"t_zp"}},
+      {36, "qmx_hyxx", {"hy_zjf"}},
+      {37, "qmx_khjhsp", {"jh_zje", "jh_sl2"}},
+      {38, "qmx_jhsp", {"jh_bz"}},
+      {38, "qmx_thsp", {"th_bz"}},
+      {38, "qmx_xsthsp", {"th_bz"}},
+      {38, "qmx_lsxssp", {"ls_bz"}},
+      {39, "qmx_bbgl", {}},
+      {40, "qmx_user", {"ck_sn", "ck_name"}},
+      {41, "qmx_user", {"u_jy"}},
+      {43, "qmx_goodslist", {"gl_bz"}},
+      {44, "qmx_hyczzs", {}},
+      {44, "qmx_user", {"u_tcfs", "u_zdlr", "u_tctxt"}},
+      {45, "qmx_khjhsptmp", {}},
+      {45, "qmx_khjhsp", {"jh_yj", "jh_yj2", "jh_zj", "jh_ts", "jh_zzj", "jh_thyj", "jh_kmmc"}},
+      {45, "qmx_khjh", {"jh_flag"}},
+      {46, "qmx_fpdjb", {"fp_kprq"}},
+      {48, "qmx_lsxssp", {"ls_cbj2"}},
+      {50, "qmx_goodsclass", {"gc_key"}},
+      {50, "qmx_xtcs", numbered(7, 14)},
+      {50, "qmx_jhsp", {"gl_djh2", "id3"}},
+      {50, "qmx_lsxssp", {"id3"}},
+      {51, "qmx_jfsz", {"jf_hyr", "jf_hyr1", "jf_hyr2", "jf_hyrmy1", "jf_hyrmy2", "jf_hyrzk"}},
+      {52, "qmx_xtcs", numbered(15, 20)},
+      {53, "qmx_qmxhz", {"id2"}},
+      {54, "qmx_tempspxf", {"rid"}},
+      {55, "qmx_ysyfk_dj", {"k_mlje"}},
+      {56, "qmx_xtcs", {"cs_hbfh"}},
+      {57, "qmx_goods", {"g_zhxs", "dw_name2"}},
+      {58, "qmx_tempspbd", {}},
+      {58, "qmx_sptjtmp", {}},
+      {60, "qmx_company", {"c_lxr"}},
+      {61, "qmx_tempspxf", {"id3"}},
+      {62, "qmx_htgl", {"a_name"}},
+      {63, "qmx_goods", {"g_sptm2"}},
+      {65, "qmx_goods", {"g_tssp", "g_tsjf"}},
+      {67, "qmx_admin", {"a_pos"}},
+      {68, "qmx_hyxf", {"xf_zsrq", "hs_zsfs", "hs_myje", "hs_zsje"}},
+      {68, "qmx_hyczzs", {"hs_zsfs", "hs_txt", "hs_myje"}},
+      {70, "qmx_importchk", {}},
+      {70, "qmx_importdata", {}},
+      {71, "qmx_email", {}},
+      {72, "qmx_jhd", {"j_crk"}},
+      {72, "qmx_lsxsd", {"ls_crk"}},
+      {73, "qmx_kcpdspmx", {"t_oldsl"}},
+      {75, "qmx_goods", {"g_gdcbj"}},
+      {76, "qmx_xtcs", numbered(21, 33)},
+      {77, "qmx_admin", {"a_jy", "a_jyt"}},
   };
-  for (const auto& [table, columns] : added) dropColumns(db, table, columns);
-  // Member dates were a date type before they became text.
-  retype(db, "qmx_hyxx", {{"hy_jrrq", "DATETIME"}, {"hy_dqrq", "DATETIME"}, {"hy_sr", "DATETIME"}});
-  setVersion(db, "");
+  return list;
 }
+
+QString gateDate(int number) {
+  for (const auto& g : upgrade::gates())
+    if (g.number == number) return g.date;
+  throw std::logic_error("no such gate");
+}
+
+}  // namespace
+
+void makeAsOf(db::Database& db, const QString& version) {
+  db::ScopedTransaction transaction(db);
+  // Whatever a gate still to run brings is taken away again; each table is
+  // rebuilt once, far quicker than dropping its columns one by one.
+  std::map<QString, QStringList> columns;
+  for (const auto& i : introduced()) {
+    if (!(version < gateDate(i.gate))) continue;
+    if (i.columns.isEmpty())
+      db.exec("DROP TABLE IF EXISTS " + i.table);
+    else
+      columns[i.table] += i.columns;
+  }
+  for (const auto& [table, dropped] : columns) {
+    if (!db.tableExists(table)) continue;
+    std::map<QString, QString> kept;
+    for (const auto& c : db.query("SELECT name, type, pk FROM pragma_table_info(?)", {table}).rows)
+      if (!dropped.contains(c[0].toString(), Qt::CaseInsensitive))
+        kept[c[0].toString()] = c[2].toInt() ? schema::sqliteType("Counter") : c[1].toString();
+    rebuild(db, table, kept);
+  }
+  // Member dates were a date type before they became text.
+  if (version < gateDate(6))
+    retype(db, "qmx_hyxx", {{"hy_jrrq", "DATETIME"}, {"hy_dqrq", "DATETIME"}, {"hy_sr", "DATETIME"}});
+  setVersion(db, version);
+  transaction.commit();
+}
+
+void makeOldest(db::Database& db) { makeAsOf(db, ""); }
 
 void beforeAuditColumns(db::Database& db) {
   dropColumns(db, "qmx_jhd", withPrefix("j_", {"status", "checker", "chkrq", "jsfs", "kmmc"}));

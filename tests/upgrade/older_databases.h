@@ -16,11 +16,24 @@ Layout layoutOf(db::Database& db);
 // each ("table.column TYPE" with + for `actual` only, - for `expected` only).
 QString differences(const Layout& actual, const Layout& expected);
 
+// Every row of every table in id order, each column as its stored type and
+// its quoted value ("integer 0", "text '1'", "null NULL").
+using Row = std::map<QString, QString>;
+using Contents = std::map<QString, std::vector<Row>>;
+Contents contentsOf(db::Database& db);
+// Rows that differ, one line per cell ("table#n column: actual / expected"),
+// and rows that only one side has.
+QString differences(const Contents& actual, const Contents& expected);
+
 void setVersion(db::Database& db, const QString& version);
 void dropColumns(db::Database& db, const QString& table, const QStringList& columns);
 // Rebuilds the table with other declared types for some columns, rows kept.
 void retype(db::Database& db, const QString& table, const std::map<QString, QString>& types);
 
+// The layout of a database last upgraded at `version`: without what the
+// gates newer than it bring; the member dates in their old date type before
+// 2014-01-02.
+void makeAsOf(db::Database& db, const QString& version);
 // The oldest layout: without every column and table the gates add, the
 // member dates in their old date type, and an empty version.
 void makeOldest(db::Database& db);
