@@ -1,3 +1,4 @@
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zint.h>
@@ -107,6 +108,68 @@ TEST_F(EngineTest, ChineseTextRendersAsChinese) {
   r.exportPdf(file("cjk.pdf"));
   EXPECT_TRUE(pdftools::text(file("cjk.pdf")).contains("收银小票：欢迎惠顾"));
   EXPECT_TRUE(pdftools::run("pdffonts", {file("cjk.pdf")}).contains("NotoSansCJK"));
+}
+
+// Every ideograph the CJK font draws with the glyph of a radical look-alike
+// (页 and ⻚), each of which Qt's text map would name as the radical.
+QString ideographsSharingRadicalGlyphs(const QFont& font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  QSet<quint32> radicalGlyphs;
+  for (char16_t u = 0x2E80; u <= 0x2FDF; ++u)
+    if (quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0)) radicalGlyphs.insert(g);
+  QString out;
+  for (char16_t u = 0x4E00; u <= 0x9FFF; ++u)
+    if (radicalGlyphs.contains(raw.glyphIndexesForString(QString(QChar(u))).value(0))) out += QChar(u);
+  return out;
+}
+
+TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
+  QString printed = QStringLiteral("页户行金日色青") + ideographsSharingRadicalGlyphs(QFont("Noto Sans CJK SC")) +
+                    QStringLiteral("采购进货单(无进价)销售退货单(含零售价)库存调拨单POS收银员明细客户对帐单"
+                                   "费用、收入单第1页共3页合计：19,215.00欢迎惠顾ABCxyz");
+  QStringList lines;
+  for (qsizetype i = 0; i < printed.size(); i += 40) lines << printed.mid(i, 40);
+  ASSERT_GT(lines.size(), 5);
+
+  // Each line twice, regular and bold (a face of its own in the PDF).
+  Template t;
+  Band md = newBand(BandKind::MasterData, "L", 14, "ds");
+  ReportObject o;
+  o.text = "[ds.\"line\"]";
+  o.width = 190;
+  o.height = 6;
+  md.objects.append(o);
+  o.y = 7;
+  o.bold = true;
+  md.objects.append(o);
+  t.bands.append(md);
+  DataSet ds;
+  ds.columns = {"line"};
+  for (const QString& l : lines) ds.rows.push_back({l});
+  Report r;
+  r.setLayout(t);
+  r.setDataSet("ds", ds);
+  r.setTitle("销售单");
+  r.exportPdf(file("text.pdf"));
+
+  QStringList read;
+  for (QString l : pdftools::text(file("text.pdf")).split('\n')) {
+    l = l.remove('\f').trimmed();
+    if (!l.isEmpty()) read << l;
+  }
+  QStringList expected;
+  for (const QString& l : lines) expected << l << l;
+  EXPECT_EQ(read.join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_EQ(pdftools::info(file("text.pdf"), "Title"), "销售单");
+
+  // Without a title of its own the report is called after its template.
+  Report doc;
+  ASSERT_TRUE(doc.load(fixture("document.fr3")));
+  doc.exportPdf(file("doc.pdf"));
+  EXPECT_EQ(pdftools::info(file("doc.pdf"), "Title"), "document");
+  doc.layout().title = "销售单(含零售价)";
+  doc.exportPdf(file("doc.pdf"));
+  EXPECT_EQ(pdftools::info(file("doc.pdf"), "Title"), "销售单(含零售价)");
 }
 
 TEST_F(EngineTest, BarcodesAreZintSymbolsOfTheirText) {
@@ -252,6 +315,7 @@ TEST_F(EngineTest, TemplateSavesAndLoadsBackEqual) {
   t.page.landscape = true;
   t.page.copies = 2;
   t.page.rollPaper = true;
+  t.title = "销售单(尺码合并)";
   saveTemplate(t, file("saved.fr3"));
   EXPECT_EQ(loadTemplate(file("saved.fr3")), t);
 }
