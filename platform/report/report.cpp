@@ -387,6 +387,7 @@ void Report::print(QPrinter& printer, int copies) const {
   PreparedReport r = prepare();
   if (r.pages.empty()) return;
   printer.setFullPage(true);
+  printer.setDocName(title());  // the job's name, and the title when printing to a file
   printer.setCopyCount(copies > 0 ? copies : r.copies);
   QPainter painter;
   for (size_t i = 0; i < r.pages.size(); ++i) {

@@ -1,5 +1,8 @@
 #include "platform/ui/application.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "platform/ui/messages.h"
 #include "platform/ui/usererror.h"
 
@@ -10,7 +13,12 @@ GarmApplication::ErrorHandler& installed() {
 }
 }  // namespace
 
-GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Qt's own dialogs (files, printing) and standard buttons in Chinese too.
+  auto* qt = new QTranslator(this);
+  if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(qt);
+}
 
 void GarmApplication::setErrorHandler(ErrorHandler handler) { installed() = std::move(handler); }
 
