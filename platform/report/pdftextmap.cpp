@@ -101,12 +101,16 @@ qint64 numberAt(const QByteArray& b, qsizetype* i) {
 
 void PrintedGlyphs::record(const QFont& font, const QString& text) {
   if (text.isEmpty()) return;
-  const QRawFont raw = QRawFont::fromFont(font);
-  if (!raw.isValid()) return;
-  const QByteArray name = postscriptName(raw);
-  if (name.isEmpty()) return;
-  FontGlyphs& f = fonts_[name];
-  if (!f.font.isValid()) f.font = raw;
+  const QString key = font.key();
+  auto known = nameOfFont_.constFind(key);
+  if (known == nameOfFont_.constEnd()) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray name = raw.isValid() ? postscriptName(raw) : QByteArray();
+    if (!name.isEmpty() && !fonts_.contains(name)) fonts_[name].font = raw;
+    known = nameOfFont_.insert(key, name);
+  }
+  if (known->isEmpty()) return;
+  FontGlyphs& f = fonts_[*known];
   for (char32_t c : text.toUcs4()) {
     if (c < 0x20 || f.printed.contains(c)) continue;
     f.printed.insert(c);

@@ -32,6 +32,7 @@ class PrintedGlyphs {
   static bool mendMap(const FontGlyphs& font, const QByteArray& cmap, QByteArray* out);
 
   QHash<QByteArray, FontGlyphs> fonts_;  // by PostScript name, as the PDF names them
+  QHash<QString, QByteArray> nameOfFont_;  // QFont::key() -> PostScript name ("" = none)
 };
 
 }  // namespace report
