@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,6 +36,27 @@ const PlacedObject* findObject(const PreparedPage& page, const QString& name, in
   return nullptr;
 }
 
+// Poppler rebuilds a broken cross-reference table without a word; stricter
+// readers refuse the file. Every entry must point at its object.
+void expectXrefPointsAtObjects(const QString& pdf) {
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  const qsizetype sx = b.lastIndexOf("startxref");
+  ASSERT_GT(sx, 0);
+  const qsizetype xref = b.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong();
+  ASSERT_EQ(b.mid(xref, 4), "xref");
+  const QList<QByteArray> lines = b.mid(xref, sx - xref).split('\n');
+  const int count = lines.value(1).split(' ').value(1).toInt();
+  ASSERT_GT(count, 5);
+  for (int n = 1; n < count; ++n) {
+    const QByteArray entry = lines.value(2 + n);
+    if (!entry.contains(" n")) continue;
+    const qint64 offset = entry.left(10).toLongLong();
+    EXPECT_TRUE(b.mid(offset).startsWith(QByteArray::number(n) + " 0 obj")) << n;
+  }
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   // KEEP_PDF=1 keeps the rendered files for a look.
@@ -53,6 +75,7 @@ TEST_F(EngineTest, DocumentWithSixtyRowsReadsBackFromPdf) {
   const QString pdf = file("doc.pdf");
   r.exportPdf(pdf);
 
+  expectXrefPointsAtObjects(pdf);  // several pages, text maps rewritten
   // 22 rows on the first page, 24 on the second, 14 and the summary on the third.
   ASSERT_EQ(pdftools::pageCount(pdf), 3);
   EXPECT_TRUE(pdftools::info(pdf, "Page size").startsWith("595 x 842")) << pdftools::info(pdf, "Page size").toStdString();
@@ -161,6 +184,7 @@ TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
   for (const QString& l : lines) expected << l << l;
   EXPECT_EQ(read.join('\n').toStdString(), expected.join('\n').toStdString());
   EXPECT_EQ(pdftools::info(file("text.pdf"), "Title"), "销售单");
+  expectXrefPointsAtObjects(file("text.pdf"));
 
   // Without a title of its own the report is called after its template.
   Report doc;
