@@ -35,8 +35,8 @@ double snap(double mm) { return std::round(mm * 2) / 2; }
 
 QString bandCaption(const Band& b) {
   QString s = bandKindCaption(b.kind);
-  if (!b.dataSet.isEmpty()) s += ": " + b.dataSet;
-  if (!b.condition.isEmpty()) s += ": " + b.condition;
+  if (!b.dataSet.isEmpty()) s += QStringLiteral("：") + b.dataSet;
+  if (!b.condition.isEmpty()) s += QStringLiteral("：") + b.condition;
   return s;
 }
 
