@@ -384,6 +384,15 @@ void Report::exportPdf(const QString& path) const {
 }
 
 void Report::print(QPrinter& printer, int copies) const {
+  // "Print to file" goes the export's way, so its text reads back too.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    try {
+      exportPdf(printer.outputFileName());
+    } catch (const std::runtime_error& e) {
+      msg::notify(QString::fromUtf8(e.what()));
+    }
+    return;
+  }
   PreparedReport r = prepare();
   if (r.pages.empty()) return;
   printer.setFullPage(true);

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QPrinter>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -185,6 +186,14 @@ TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
   EXPECT_EQ(read.join('\n').toStdString(), expected.join('\n').toStdString());
   EXPECT_EQ(pdftools::info(file("text.pdf"), "Title"), "销售单");
   expectXrefPointsAtObjects(file("text.pdf"));
+
+  // Printing to a PDF file from the print dialog gives the same file.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file("printed.pdf"));
+  r.print(printer);
+  EXPECT_EQ(pdftools::text(file("printed.pdf")), pdftools::text(file("text.pdf")));
+  EXPECT_EQ(pdftools::info(file("printed.pdf"), "Title"), "销售单");
 
   // Without a title of its own the report is called after its template.
   Report doc;
