@@ -356,6 +356,7 @@ QString Report::title() const {
 void Report::exportPdf(const QString& path) const {
   PreparedReport r = prepare();
   if (r.pages.empty()) r.pages.push_back(PreparedPage{template_.page.width(), template_.page.height(), {}});
+  const QString cannotMake = QStringLiteral("无法生成PDF文件：%1").arg(path);
   PrintedGlyphs printed;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -368,7 +369,7 @@ void Report::exportPdf(const QString& path) const {
     for (size_t i = 0; i < r.pages.size(); ++i) {
       writer.setPageLayout(pageLayout(r.pages[i]));
       if (i == 0) {
-        if (!painter.begin(&writer)) throw std::runtime_error(QStringLiteral("无法生成PDF文件：%1").arg(path).toStdString());
+        if (!painter.begin(&writer)) throw std::runtime_error(cannotMake.toStdString());
       } else {
         writer.newPage();
       }
@@ -376,11 +377,12 @@ void Report::exportPdf(const QString& path) const {
       for (const PlacedObject& o : r.pages[i].objects)
         if (o.object.kind == ObjectKind::Text) printed.record(objectFont(o.object), o.object.text);
     }
-    if (!painter.end()) throw std::runtime_error(QStringLiteral("无法生成PDF文件：%1").arg(path).toStdString());
+    if (!painter.end()) throw std::runtime_error(cannotMake.toStdString());
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(printed.mend(buffer.data())) < 0 || !file.commit())
-    throw std::runtime_error(QStringLiteral("无法保存PDF文件：%1\r\n%2").arg(path, file.errorString()).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("无法保存PDF文件：%1\r\n%2").arg(path, file.errorString()).toStdString());
 }
 
 void Report::print(QPrinter& printer, int copies) const {

@@ -21,6 +21,9 @@ struct Names {
 };
 const Names kNames;
 
+// Errors carry a text for the operator, UTF-8 in what().
+[[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+
 template <typename E, size_t N>
 E enumFrom(const char* const (&names)[N], QStringView text, E fallback) {
   for (size_t i = 0; i < N; ++i)
@@ -100,7 +103,7 @@ Band readBand(QXmlStreamReader& xml) {
   Attrs a(xml.attributes());
   Band b;
   if (!bandKindFromName(a.text("type"), &b.kind))
-    throw std::runtime_error(QStringLiteral("无法识别的区域类型“%1”").arg(a.text("type")).toStdString());
+    fail(QStringLiteral("无法识别的区域类型“%1”").arg(a.text("type")));
   b.name = a.text("name");
   b.height = a.number("height", b.height);
   b.dataSet = a.text("dataset");
@@ -163,7 +166,7 @@ QList<const Band*> Template::groupHeaders() const {
 Template parseTemplate(const QByteArray& data) {
   QXmlStreamReader xml(data);
   if (!xml.readNextStartElement() || xml.name() != QLatin1String("report"))
-    throw std::runtime_error("不是报表模板文件");
+    fail(QStringLiteral("不是报表模板文件"));
   Template t;
   t.title = xml.attributes().value(QLatin1String("title")).toString();
   while (xml.readNextStartElement()) {
@@ -194,21 +197,18 @@ Template parseTemplate(const QByteArray& data) {
     }
   }
   if (xml.hasError())
-    throw std::runtime_error(QStringLiteral("报表模板第%1行格式错误：%2")
-                                 .arg(xml.lineNumber())
-                                 .arg(xml.errorString())
-                                 .toStdString());
+    fail(QStringLiteral("报表模板第%1行格式错误：%2").arg(xml.lineNumber()).arg(xml.errorString()));
   return t;
 }
 
 Template loadTemplate(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw std::runtime_error(QStringLiteral("无法读取报表模板文件：%1\r\n%2").arg(path, f.errorString()).toStdString());
+    fail(QStringLiteral("无法读取报表模板文件：%1\r\n%2").arg(path, f.errorString()));
   try {
     return parseTemplate(f.readAll());
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error(QStringLiteral("报表模板文件无法打开：%1\r\n%2").arg(path, QString::fromUtf8(e.what())).toStdString());
+    fail(QStringLiteral("报表模板文件无法打开：%1\r\n%2").arg(path, QString::fromUtf8(e.what())));
   }
 }
 
@@ -289,7 +289,7 @@ QByteArray serializeTemplate(const Template& t) {
 void saveTemplate(const Template& t, const QString& path) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(serializeTemplate(t)) < 0 || !f.commit())
-    throw std::runtime_error(QStringLiteral("无法保存报表模板文件：%1\r\n%2").arg(path, f.errorString()).toStdString());
+    fail(QStringLiteral("无法保存报表模板文件：%1\r\n%2").arg(path, f.errorString()));
 }
 
 }  // namespace report
