@@ -52,7 +52,10 @@ TF_Bbsj::TF_Bbsj(QWidget* parent) : QDialog(parent) {
 }
 
 void TF_Bbsj::openTemplate(const QString& file) {
+  QString caption;
+  for (const TemplateButton& b : templateButtons())
+    if (b.file == file) caption = b.caption;
   report::Designer designer(this);
-  designer.openFile(paths::inProgram(QStringLiteral("report/") + file));
+  designer.openFile(paths::inProgram(QStringLiteral("report/") + file), caption);
   showDesigner(designer);
 }

@@ -21,7 +21,9 @@ class TF_Bbsj : public QDialog {
   explicit TF_Bbsj(QWidget* parent = nullptr);
 
   // Loads program folder + "report/" + file into the designer and shows
-  // it modally; a missing file opens an empty A4 report.
+  // it modally; a missing file opens an empty A4 report titled with the
+  // button's caption, which is saved to that file unless the operator picks
+  // another.
   void openTemplate(const QString& file);
 
   // How the designer is shown (tests replace the modal run).

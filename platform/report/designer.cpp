@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 
 #include "platform/report/report.h"
 #include "platform/base/messages.h"
+#include "platform/base/paths.h"
 
 namespace report {
 
@@ -32,9 +34,9 @@ const double kPixelsPerMm = 96.0 / 25.4;
 double snap(double mm) { return std::round(mm * 2) / 2; }
 
 QString bandCaption(const Band& b) {
-  QString s = bandKindName(b.kind);
-  if (!b.dataSet.isEmpty()) s += ": " + b.dataSet;
-  if (!b.condition.isEmpty()) s += ": " + b.condition;
+  QString s = bandKindCaption(b.kind);
+  if (!b.dataSet.isEmpty()) s += QStringLiteral("：") + b.dataSet;
+  if (!b.condition.isEmpty()) s += QStringLiteral("：") + b.condition;
   return s;
 }
 
@@ -51,6 +53,9 @@ class DesignCanvas : public QWidget {
   void updateSize() {
     const Template& t = d_->model_;
     double h = d_->bandTop(int(t.bands.size())) + t.page.marginBottom;
+    // A page is drawn whole, however little it holds yet; a roll is as
+    // long as its bands.
+    if (!t.page.rollPaper) h = std::max(h, t.page.height());
     setFixedSize(int(t.page.width() * kPixelsPerMm) + 1, int(h * kPixelsPerMm) + 1);
     update();
   }
@@ -61,6 +66,9 @@ class DesignCanvas : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const double k = kPixelsPerMm, left = t.page.marginLeft, usable = t.page.width() - left - t.page.marginRight;
+    p.setPen(QPen(QColor(215, 215, 215), 1, Qt::DotLine));
+    p.drawRect(QRectF(left * k, t.page.marginTop * k, usable * k,
+                      (height() / k - t.page.marginTop - t.page.marginBottom) * k));
     for (int i = 0; i < t.bands.size(); ++i) {
       const Band& b = t.bands[i];
       double top = d_->bandTop(i);
@@ -140,7 +148,9 @@ class DesignCanvas : public QWidget {
 
 Designer::Designer(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("报表设计"));
-  resize(1200, 800);
+  askSaveName = [this](const QString& caption, const QString& start) {
+    return QFileDialog::getSaveFileName(this, caption, start, QStringLiteral("报表模板 (*.fr3)"));
+  };
   auto* root = new QVBoxLayout(this);
 
   auto* bar = new QHBoxLayout;
@@ -152,11 +162,7 @@ Designer::Designer(QWidget* parent) : QDialog(parent) {
     return b;
   };
   button(QStringLiteral("保存"), [this] { save(); });
-  button(QStringLiteral("另存为"), [this] {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), fileName_,
-                                                QStringLiteral("报表 (*.fr3)"));
-    if (!path.isEmpty()) saveAs(path);
-  });
+  button(QStringLiteral("另存为"), [this] { saveAsAsked(); });
   button(QStringLiteral("页面设置"), [this] { editPage(); });
   button(QStringLiteral("文本"), [this] { addObject(ObjectKind::Text); });
   button(QStringLiteral("线条"), [this] { addObject(ObjectKind::Line); });
@@ -165,7 +171,7 @@ Designer::Designer(QWidget* parent) : QDialog(parent) {
   button(QStringLiteral("条码"), [this] { addObject(ObjectKind::Barcode); });
   button(QStringLiteral("删除"), [this] { deleteSelected(); });
   bandKind_ = new QComboBox(this);
-  for (int i = 0; i <= int(BandKind::ReportSummary); ++i) bandKind_->addItem(bandKindName(BandKind(i)), i);
+  for (int i = 0; i <= int(BandKind::ReportSummary); ++i) bandKind_->addItem(bandKindCaption(BandKind(i)), i);
   bandKind_->setCurrentIndex(int(BandKind::MasterData));
   bar->addWidget(bandKind_);
   button(QStringLiteral("添加区域"), [this] { addBand(BandKind(bandKind_->currentData().toInt())); });
@@ -181,17 +187,22 @@ Designer::Designer(QWidget* parent) : QDialog(parent) {
   scroll->setWidget(canvas_);
   body->addWidget(scroll, 1);
 
-  auto* panel = new QWidget(this);
-  panel->setFixedWidth(300);
+  // The properties scroll too, so that the window fits a 768-pixel screen.
+  auto* panelScroll = new QScrollArea(this);
+  panelScroll->setWidgetResizable(true);
+  panelScroll->setFrameShape(QFrame::NoFrame);
+  panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panelScroll->setFixedWidth(320);
+  auto* panel = new QWidget(panelScroll);
   auto* form = new QFormLayout(panel);
   text_ = new QLineEdit(panel);
   form->addRow(QStringLiteral("文本/表达式"), text_);
-  const char* geo[4] = {"X", "Y", "宽", "高"};
+  const char* geo[4] = {"左边", "顶边", "宽度", "高度"};
   for (int i = 0; i < 4; ++i) {
     geometry_[i] = new QDoubleSpinBox(panel);
     geometry_[i]->setRange(i < 2 ? -1000 : 0.5, 2000);
     geometry_[i]->setDecimals(1);
-    geometry_[i]->setSuffix(" mm");
+    geometry_[i]->setSuffix(QStringLiteral(" 毫米"));
     form->addRow(QString::fromUtf8(geo[i]), geometry_[i]);
   }
   font_ = new QFontComboBox(panel);
@@ -229,13 +240,15 @@ Designer::Designer(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("格式"), format_);
   form->addRow(QStringLiteral("格式串"), formatString_);
   symbology_ = new QComboBox(panel);
+  symbology_->setObjectName(QStringLiteral("symbology"));
   symbology_->addItems({"Code 128", "Code 39", "EAN-13", "QR"});
   form->addRow(QStringLiteral("条码类型"), symbology_);
   bandHeight_ = new QDoubleSpinBox(panel);
   bandHeight_->setRange(1, 1000);
-  bandHeight_->setSuffix(" mm");
+  bandHeight_->setSuffix(QStringLiteral(" 毫米"));
   form->addRow(QStringLiteral("区域高度"), bandHeight_);
-  body->addWidget(panel);
+  panelScroll->setWidget(panel);
+  body->addWidget(panelScroll);
   root->addLayout(body, 1);
 
   connect(text_, &QLineEdit::editingFinished, this, [this] { setSelectedText(text_->text()); });
@@ -285,9 +298,13 @@ Designer::Designer(QWidget* parent) : QDialog(parent) {
     if (!syncing_) setBandHeight(band_, h);
   });
   setModel(Template::emptyA4());
+
+  QSize size(1200, 800);
+  if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+  resize(size);
 }
 
-void Designer::openFile(const QString& path) {
+void Designer::openFile(const QString& path, const QString& titleIfNew) {
   if (QFileInfo::exists(path)) {
     try {
       setModel(loadTemplate(path), path);
@@ -296,28 +313,47 @@ void Designer::openFile(const QString& path) {
       msg::notify(QString::fromUtf8(e.what()));
     }
   }
-  setModel(Template::emptyA4());
+  Template t = Template::emptyA4();
+  t.title = titleIfNew;
+  setModel(t);
+  proposed_ = path;
+  updateTitle();
 }
 
 void Designer::setModel(const Template& t, const QString& fileName) {
   model_ = t;
   fileName_ = fileName;
+  proposed_.clear();
   modified_ = false;
   band_ = model_.bands.isEmpty() ? -1 : 0;
   object_ = -1;
   canvas_->updateSize();
   syncPanel();
+  updateTitle();
+}
+
+QString Designer::askPath(const QString& caption, QString start) {
+  if (start.isEmpty()) start = paths::inProgram(QStringLiteral("report")) + '/';
+  QString path = askSaveName(caption, start);
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".fr3");
+  return path;
 }
 
 bool Designer::save() {
-  if (fileName_.isEmpty()) {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报表"), QString(),
-                                                QStringLiteral("报表 (*.fr3)"));
-    if (path.isEmpty()) return false;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".fr3");
-    return saveAs(path);
-  }
-  return saveAs(fileName_);
+  if (!fileName_.isEmpty()) return saveAs(fileName_);
+  const QString path = askPath(QStringLiteral("保存报表"), proposed_);
+  return !path.isEmpty() && saveAs(path);
+}
+
+bool Designer::saveAsAsked() {
+  const QString current = fileName_.isEmpty() ? proposed_ : fileName_;
+  const QString path = askPath(QStringLiteral("另存为"), current);
+  return !path.isEmpty() && saveAs(path);
+}
+
+void Designer::updateTitle() {
+  const QString file = QFileInfo(fileName_.isEmpty() ? proposed_ : fileName_).fileName();
+  setWindowTitle(file.isEmpty() ? QStringLiteral("报表设计") : QStringLiteral("报表设计 - ") + file);
 }
 
 bool Designer::saveAs(const QString& path) {
@@ -328,7 +364,9 @@ bool Designer::saveAs(const QString& path) {
     return false;
   }
   fileName_ = path;
+  proposed_.clear();
   modified_ = false;
+  updateTitle();
   return true;
 }
 
@@ -387,7 +425,9 @@ QString Designer::newObjectName(ObjectKind kind) const {
 }
 
 int Designer::addObject(ObjectKind kind) {
-  if (model_.bands.isEmpty()) return -1;
+  // A title band prints once whatever the data, so what is put on an empty
+  // report shows.
+  if (model_.bands.isEmpty()) addBand(BandKind::ReportTitle);
   if (band_ < 0) band_ = 0;
   ReportObject o;
   o.kind = kind;
@@ -536,11 +576,13 @@ void Designer::editPage() {
   dialog.setWindowTitle(QStringLiteral("页面设置"));
   auto* form = new QFormLayout(&dialog);
   PageSetup p = model_.page;
+  auto* title = new QLineEdit(model_.title, &dialog);
+  form->addRow(QStringLiteral("报表标题"), title);
   auto spin = [&](const QString& caption, double value, double max) {
     auto* s = new QDoubleSpinBox(&dialog);
     s->setRange(0, max);
     s->setDecimals(1);
-    s->setSuffix(" mm");
+    s->setSuffix(QStringLiteral(" 毫米"));
     s->setValue(value);
     form->addRow(caption, s);
     return s;
@@ -561,7 +603,9 @@ void Designer::editPage() {
   copies->setRange(1, 99);
   copies->setValue(p.copies);
   form->addRow(QStringLiteral("份数"), copies);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -575,6 +619,7 @@ void Designer::editPage() {
   p.marginRight = mr->value();
   p.marginBottom = mb->value();
   p.copies = copies->value();
+  model_.title = title->text().trimmed();
   setPage(p);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "platform/report/template.h"
 
@@ -22,17 +23,27 @@ class Designer : public QDialog {
  public:
   explicit Designer(QWidget* parent = nullptr);
 
-  // A missing file opens an empty A4 report without a file name.
-  void openFile(const QString& path);
+  // A missing file opens an empty A4 report (titled titleIfNew) without a
+  // file name; saving it then proposes that path.
+  void openFile(const QString& path, const QString& titleIfNew = {});
   void setModel(const Template& t, const QString& fileName = {});
   const Template& model() const { return model_; }
   const QString& fileName() const { return fileName_; }
+  // Where a report without a file name is saved unless the operator picks
+  // another place.
+  const QString& proposedFileName() const { return proposed_; }
   bool isModified() const { return modified_; }
 
   // Saves to the file, asking for a name when there is none; false when
   // the operator cancelled or writing failed (the reason is shown).
   bool save();
+  // "另存为": asks for a name, starting in the report folder.
+  bool saveAsAsked();
   bool saveAs(const QString& path);
+
+  // Asks for the file to save to (caption, proposed path); "" = cancelled.
+  // Tests replace the file dialog.
+  std::function<QString(const QString&, const QString&)> askSaveName;
 
   // Selection: band index and object index within it (-1 = none).
   void select(int band, int object);
@@ -42,7 +53,9 @@ class Designer : public QDialog {
 
   int addBand(BandKind kind);
   void removeBand(int index);
-  int addObject(ObjectKind kind);  // into the selected band (first band if none)
+  // Into the selected band (the first if none); a report without bands
+  // gets a report-title band for it.
+  int addObject(ObjectKind kind);
   void deleteSelected();
   void moveSelected(double dx, double dy);
   void resizeSelected(double dw, double dh);
@@ -74,9 +87,12 @@ class Designer : public QDialog {
   void syncPanel();
   void editPage();
   QString newObjectName(ObjectKind kind) const;
+  QString askPath(const QString& caption, QString start);
+  void updateTitle();
 
   Template model_;
   QString fileName_;
+  QString proposed_;
   bool modified_ = false;
   int band_ = -1, object_ = -1;
   bool syncing_ = false;

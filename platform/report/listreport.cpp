@@ -24,6 +24,7 @@ ReportObject cell(const QString& text, double x, double width, double height, HA
 
 Template listReportTemplate(const QString& title, const QList<ListColumn>& columns) {
   Template t;
+  t.title = title;
   t.variables.append({QStringLiteral("title"), quoted(title)});
   const double usable = t.page.width() - t.page.marginLeft - t.page.marginRight;
 

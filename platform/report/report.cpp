@@ -1,15 +1,18 @@
 #include "platform/report/report.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/report/barcode.h"
+#include "platform/report/pdftextmap.h"
 #include "platform/report/preview.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -344,29 +347,58 @@ void Report::setDataSet(const QString& name, DataSet data) { dataSets_.insert(na
 
 PreparedReport Report::prepare() const { return prepareReport(template_, variables_, dataSets_); }
 
+QString Report::title() const {
+  if (!title_.isEmpty()) return title_;
+  if (!template_.title.isEmpty()) return template_.title;
+  return QFileInfo(fileName_).completeBaseName();
+}
+
 void Report::exportPdf(const QString& path) const {
   PreparedReport r = prepare();
-  QPdfWriter writer(path);
-  writer.setResolution(600);
-  writer.setCreator(QStringLiteral("report"));
   if (r.pages.empty()) r.pages.push_back(PreparedPage{template_.page.width(), template_.page.height(), {}});
-  QPainter painter;
-  for (size_t i = 0; i < r.pages.size(); ++i) {
-    writer.setPageLayout(pageLayout(r.pages[i]));
-    if (i == 0) {
-      if (!painter.begin(&writer)) throw std::runtime_error(("cannot write " + path).toStdString());
-    } else {
-      writer.newPage();
+  const QString cannotMake = QStringLiteral("无法生成PDF文件：%1").arg(path);
+  PrintedGlyphs printed;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setTitle(title());
+    writer.setCreator(QStringLiteral("report"));
+    QPainter painter;
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+      writer.setPageLayout(pageLayout(r.pages[i]));
+      if (i == 0) {
+        if (!painter.begin(&writer)) throw std::runtime_error(cannotMake.toStdString());
+      } else {
+        writer.newPage();
+      }
+      paintPage(painter, r.pages[i], writer.resolution() / 25.4);
+      for (const PlacedObject& o : r.pages[i].objects)
+        if (o.object.kind == ObjectKind::Text) printed.record(objectFont(o.object), o.object.text);
     }
-    paintPage(painter, r.pages[i], writer.resolution() / 25.4);
+    if (!painter.end()) throw std::runtime_error(cannotMake.toStdString());
   }
-  if (!painter.end()) throw std::runtime_error(("cannot write " + path).toStdString());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(printed.mend(buffer.data())) < 0 || !file.commit())
+    throw std::runtime_error(
+        QStringLiteral("无法保存PDF文件：%1\r\n%2").arg(path, file.errorString()).toStdString());
 }
 
 void Report::print(QPrinter& printer, int copies) const {
+  // "Print to file" goes the export's way, so its text reads back too.
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    try {
+      exportPdf(printer.outputFileName());
+    } catch (const std::runtime_error& e) {
+      msg::notify(QString::fromUtf8(e.what()));
+    }
+    return;
+  }
   PreparedReport r = prepare();
   if (r.pages.empty()) return;
   printer.setFullPage(true);
+  printer.setDocName(title());  // the job's name, and the title when printing to a file
   printer.setCopyCount(copies > 0 ? copies : r.copies);
   QPainter painter;
   for (size_t i = 0; i < r.pages.size(); ++i) {

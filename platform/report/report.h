@@ -44,6 +44,11 @@ class Report {
   const QString& fileName() const { return fileName_; }
   bool templateMissing() const { return missing_; }
 
+  // The title a PDF carries: as set, else the template's own, else the
+  // file's name without its extension.
+  void setTitle(const QString& title) { title_ = title; }
+  QString title() const;
+
   Template& layout() { return template_; }
   const Template& layout() const { return template_; }
   void setLayout(const Template& t);
@@ -77,6 +82,7 @@ class Report {
 
   Template template_;
   QString fileName_;
+  QString title_;
   bool missing_ = false;
   QHash<QString, QString> variables_;
   QHash<QString, DataSet> dataSets_;

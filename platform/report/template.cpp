@@ -21,6 +21,9 @@ struct Names {
 };
 const Names kNames;
 
+// Errors carry a text for the operator, UTF-8 in what().
+[[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+
 template <typename E, size_t N>
 E enumFrom(const char* const (&names)[N], QStringView text, E fallback) {
   for (size_t i = 0; i < N; ++i)
@@ -100,7 +103,7 @@ Band readBand(QXmlStreamReader& xml) {
   Attrs a(xml.attributes());
   Band b;
   if (!bandKindFromName(a.text("type"), &b.kind))
-    throw std::runtime_error(("unknown band type " + a.text("type")).toStdString());
+    fail(QStringLiteral("无法识别的区域类型“%1”").arg(a.text("type")));
   b.name = a.text("name");
   b.height = a.number("height", b.height);
   b.dataSet = a.text("dataset");
@@ -130,6 +133,11 @@ Band newBand(BandKind kind, const QString& name, double height, const QString& d
 }
 
 QString bandKindName(BandKind kind) { return QLatin1String(kNames.band[int(kind)]); }
+QString bandKindCaption(BandKind kind) {
+  static const char* const captions[8] = {"报表标题", "页眉",     "列标题", "主数据",
+                                          "分组头",   "分组尾",   "页脚",   "报表合计"};
+  return QString::fromUtf8(captions[int(kind)]);
+}
 bool bandKindFromName(const QString& name, BandKind* kind) {
   for (int i = 0; i < 8; ++i)
     if (name == QLatin1String(kNames.band[i])) {
@@ -158,8 +166,9 @@ QList<const Band*> Template::groupHeaders() const {
 Template parseTemplate(const QByteArray& data) {
   QXmlStreamReader xml(data);
   if (!xml.readNextStartElement() || xml.name() != QLatin1String("report"))
-    throw std::runtime_error("not a report template");
+    fail(QStringLiteral("不是报表模板文件"));
   Template t;
+  t.title = xml.attributes().value(QLatin1String("title")).toString();
   while (xml.readNextStartElement()) {
     if (xml.name() == QLatin1String("page")) {
       Attrs a(xml.attributes());
@@ -188,15 +197,19 @@ Template parseTemplate(const QByteArray& data) {
     }
   }
   if (xml.hasError())
-    throw std::runtime_error(("template XML: " + xml.errorString()).toStdString());
+    fail(QStringLiteral("报表模板第%1行格式错误：%2").arg(xml.lineNumber()).arg(xml.errorString()));
   return t;
 }
 
 Template loadTemplate(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw std::runtime_error(("cannot read " + path + ": " + f.errorString()).toStdString());
-  return parseTemplate(f.readAll());
+    fail(QStringLiteral("无法读取报表模板文件：%1\r\n%2").arg(path, f.errorString()));
+  try {
+    return parseTemplate(f.readAll());
+  } catch (const std::runtime_error& e) {
+    fail(QStringLiteral("报表模板文件无法打开：%1\r\n%2").arg(path, QString::fromUtf8(e.what())));
+  }
 }
 
 QByteArray serializeTemplate(const Template& t) {
@@ -206,6 +219,7 @@ QByteArray serializeTemplate(const Template& t) {
   xml.writeStartDocument();
   xml.writeStartElement("report");
   xml.writeAttribute("version", "1");
+  if (!t.title.isEmpty()) xml.writeAttribute("title", t.title);
 
   const PageSetup& p = t.page;
   xml.writeStartElement("page");
@@ -275,7 +289,7 @@ QByteArray serializeTemplate(const Template& t) {
 void saveTemplate(const Template& t, const QString& path) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(serializeTemplate(t)) < 0 || !f.commit())
-    throw std::runtime_error(("cannot write " + path + ": " + f.errorString()).toStdString());
+    fail(QStringLiteral("无法保存报表模板文件：%1\r\n%2").arg(path, f.errorString()));
 }
 
 }  // namespace report

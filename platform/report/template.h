@@ -83,6 +83,7 @@ struct Variable {
 };
 
 struct Template {
+  QString title;  // what the report is called, e.g. the PDF's title
   PageSetup page;
   QList<Variable> variables;
   QList<Band> bands;  // in template order; rendering follows band kinds
@@ -99,17 +100,18 @@ struct Template {
 
 Band newBand(BandKind kind, const QString& name, double height, const QString& dataSet = {});
 
-QString bandKindName(BandKind kind);
+QString bandKindName(BandKind kind);     // as stored in the file
+QString bandKindCaption(BandKind kind);  // as the designer shows it
 bool bandKindFromName(const QString& name, BandKind* kind);
 QString barcodeTypeName(BarcodeType type);
 QString objectKindName(ObjectKind kind);
 
-// Reads a template file; throws std::runtime_error with a readable text
-// when the file cannot be read or is not a template.
+// Reads a template file; throws std::runtime_error with a text for the
+// operator (UTF-8) when the file cannot be read or is not a template.
 Template loadTemplate(const QString& path);
 Template parseTemplate(const QByteArray& xml);
 QByteArray serializeTemplate(const Template& t);
-// Writes atomically; throws on failure.
+// Writes atomically; throws on failure, with a text for the operator.
 void saveTemplate(const Template& t, const QString& path);
 
 }  // namespace report

@@ -1,5 +1,8 @@
 #include "platform/ui/application.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
@@ -7,6 +10,10 @@
 
 GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {
   msg::installMessageBoxes();
+  // Qt's own dialogs (files, printing) and standard buttons in Chinese too.
+  auto* qt = new QTranslator(this);
+  if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    installTranslator(qt);
 }
 
 bool GarmApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,10 +1,19 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFontComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/report/designer.h"
 #include "platform/base/messages.h"
+#include "platform/report/report.h"
+#include "platform/base/paths.h"
 #include "tests/support/fixture.h"
 
 using namespace report;
@@ -12,6 +21,12 @@ using namespace report;
 namespace {
 
 QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/report/" + name; }
+
+QWidget* canvasOf(Designer& designer) {
+  for (QWidget* w : designer.findChildren<QWidget*>())
+    if (w->focusPolicy() == Qt::StrongFocus && QString(w->metaObject()->className()) == "QWidget") return w;
+  return nullptr;
+}
 
 class DesignerTest : public ::testing::Test {
  protected:
@@ -92,9 +107,7 @@ TEST_F(DesignerTest, BandsAndObjectsAddedAndRemoved) {
 
 TEST_F(DesignerTest, MouseSelectsMovesAndResizes) {
   designer.openFile(fixture("document.fr3"));
-  QWidget* canvas = nullptr;
-  for (QWidget* w : designer.findChildren<QWidget*>())
-    if (w->focusPolicy() == Qt::StrongFocus && QString(w->metaObject()->className()) == "QWidget") canvas = w;
+  QWidget* canvas = canvasOf(designer);
   ASSERT_NE(canvas, nullptr);
   const double k = 96.0 / 25.4;
   const Template& t = designer.model();
@@ -117,4 +130,94 @@ TEST_F(DesignerTest, MouseSelectsMovesAndResizes) {
   designer.reject();
   EXPECT_TRUE(designer.isVisible());
   EXPECT_EQ(messages.last(), "报表已修改，是否保存？");
+}
+
+TEST_F(DesignerTest, TextOrLineOnAReportWithoutBandsGetsATitleBandAndPrints) {
+  designer.openFile(dir.filePath("missing.fr3"));
+  ASSERT_EQ(designer.addObject(ObjectKind::Text), 0);
+  ASSERT_EQ(designer.model().bands.size(), 1);
+  EXPECT_EQ(designer.model().bands[0].kind, BandKind::ReportTitle);
+  designer.setSelectedText("新报表");
+  designer.select(-1, -1);
+  designer.addObject(ObjectKind::Line);
+  EXPECT_EQ(designer.model().bands.size(), 1);
+  EXPECT_EQ(designer.model().bands[0].objects.size(), 2);
+
+  PreparedReport printed = prepareReport(designer.model(), {}, {});
+  ASSERT_EQ(printed.pages.size(), 1u);
+  ASSERT_EQ(printed.pages[0].objects.size(), 2u);
+  EXPECT_EQ(printed.pages[0].objects[0].object.text, "新报表");
+}
+
+TEST_F(DesignerTest, EmptyPageIsDrawnWholeAndARollAsLongAsItsBands) {
+  designer.openFile(dir.filePath("missing.fr3"));
+  QWidget* canvas = canvasOf(designer);
+  ASSERT_NE(canvas, nullptr);
+  const double k = 96.0 / 25.4;
+  EXPECT_NEAR(canvas->height(), 297 * k, 2);
+  EXPECT_NEAR(canvas->width(), 210 * k, 2);
+  PageSetup roll;
+  roll.paperWidth = 58;
+  roll.rollPaper = true;
+  designer.setPage(roll);
+  designer.addBand(BandKind::MasterData);  // 6 mm under a 5 mm caption
+  EXPECT_NEAR(canvas->height(), (designer.bandTop(1) + 10) * k, 2);
+  EXPECT_LT(canvas->height(), 50 * k);
+}
+
+TEST_F(DesignerTest, SaveAsStartsAtTheFileOrInTheReportFolder) {
+  QStringList asked;
+  QString answer;
+  designer.askSaveName = [&](const QString& caption, const QString& start) {
+    asked << caption + "|" + start;
+    return answer;
+  };
+  EXPECT_FALSE(designer.saveAsAsked());  // cancelled: nothing written
+  EXPECT_EQ(asked.last(), "另存为|" + paths::inProgram("report") + "/");
+
+  designer.openFile(fixture("document.fr3"));
+  answer = dir.filePath("copy");  // the extension is added
+  ASSERT_TRUE(designer.saveAsAsked());
+  EXPECT_EQ(asked.last(), "另存为|" + fixture("document.fr3"));
+  EXPECT_EQ(designer.fileName(), dir.filePath("copy.fr3"));
+  EXPECT_EQ(loadTemplate(dir.filePath("copy.fr3")), designer.model());
+  EXPECT_EQ(designer.windowTitle(), "报表设计 - copy.fr3");
+}
+
+TEST_F(DesignerTest, BrokenFileOrUnwritableFolderIsReportedInChinese) {
+  QFile bad(dir.filePath("bad.fr3"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("<report><band type=\"Sidebar\" height=\"5\"/></report>");
+  bad.close();
+  designer.openFile(dir.filePath("bad.fr3"));
+  EXPECT_TRUE(messages.last().startsWith("报表模板文件无法打开：" + dir.filePath("bad.fr3") + "\r\n无法识别的区域类型“Sidebar”"))
+      << messages.last().toStdString();
+  EXPECT_EQ(designer.model(), Template::emptyA4());
+
+  EXPECT_FALSE(designer.saveAs(dir.filePath("no/such/folder/x.fr3")));
+  EXPECT_TRUE(messages.last().startsWith("无法保存报表模板文件：" + dir.filePath("no/such/folder/x.fr3")));
+}
+
+TEST_F(DesignerTest, FitsA768PixelScreenAndSpeaksChinese) {
+  const QSize min = designer.minimumSizeHint();
+  EXPECT_LE(min.width(), 1366);
+  EXPECT_LE(min.height(), 768 - 60) << "room for the title bar and the task bar";
+
+  designer.openFile(fixture("document.fr3"));
+  // Every caption, label and choice the operator reads, except the names of
+  // fonts and of barcode symbologies.
+  QStringList shown;
+  for (QAbstractButton* b : designer.findChildren<QAbstractButton*>()) shown << b->text();
+  for (QLabel* l : designer.findChildren<QLabel*>()) shown << l->text();
+  for (QComboBox* c : designer.findChildren<QComboBox*>()) {
+    if (qobject_cast<QFontComboBox*>(c) || c->objectName() == "symbology") continue;
+    for (int i = 0; i < c->count(); ++i) shown << c->itemText(i);
+  }
+  for (QDoubleSpinBox* s : designer.findChildren<QDoubleSpinBox*>()) shown << s->suffix();
+  shown.removeAll(QString());
+  ASSERT_GT(shown.size(), 30);
+  const QRegularExpression latin("[A-Za-z]");
+  for (const QString& text : shown) EXPECT_FALSE(latin.match(text).hasMatch()) << text.toStdString();
+  for (int k = 0; k <= int(BandKind::ReportSummary); ++k)
+    EXPECT_FALSE(latin.match(bandKindCaption(BandKind(k))).hasMatch()) << k;
 }

@@ -1,3 +1,6 @@
+#include <QFile>
+#include <QPrinter>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zint.h>
@@ -34,6 +37,27 @@ const PlacedObject* findObject(const PreparedPage& page, const QString& name, in
   return nullptr;
 }
 
+// Poppler rebuilds a broken cross-reference table without a word; stricter
+// readers refuse the file. Every entry must point at its object.
+void expectXrefPointsAtObjects(const QString& pdf) {
+  QFile f(pdf);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  const qsizetype sx = b.lastIndexOf("startxref");
+  ASSERT_GT(sx, 0);
+  const qsizetype xref = b.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong();
+  ASSERT_EQ(b.mid(xref, 4), "xref");
+  const QList<QByteArray> lines = b.mid(xref, sx - xref).split('\n');
+  const int count = lines.value(1).split(' ').value(1).toInt();
+  ASSERT_GT(count, 5);
+  for (int n = 1; n < count; ++n) {
+    const QByteArray entry = lines.value(2 + n);
+    if (!entry.contains(" n")) continue;
+    const qint64 offset = entry.left(10).toLongLong();
+    EXPECT_TRUE(b.mid(offset).startsWith(QByteArray::number(n) + " 0 obj")) << n;
+  }
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   // KEEP_PDF=1 keeps the rendered files for a look.
@@ -52,6 +76,7 @@ TEST_F(EngineTest, DocumentWithSixtyRowsReadsBackFromPdf) {
   const QString pdf = file("doc.pdf");
   r.exportPdf(pdf);
 
+  expectXrefPointsAtObjects(pdf);  // several pages, text maps rewritten
   // 22 rows on the first page, 24 on the second, 14 and the summary on the third.
   ASSERT_EQ(pdftools::pageCount(pdf), 3);
   EXPECT_TRUE(pdftools::info(pdf, "Page size").startsWith("595 x 842")) << pdftools::info(pdf, "Page size").toStdString();
@@ -107,6 +132,77 @@ TEST_F(EngineTest, ChineseTextRendersAsChinese) {
   r.exportPdf(file("cjk.pdf"));
   EXPECT_TRUE(pdftools::text(file("cjk.pdf")).contains("收银小票：欢迎惠顾"));
   EXPECT_TRUE(pdftools::run("pdffonts", {file("cjk.pdf")}).contains("NotoSansCJK"));
+}
+
+// Every ideograph the CJK font draws with the glyph of a radical look-alike
+// (页 and ⻚), each of which Qt's text map would name as the radical.
+QString ideographsSharingRadicalGlyphs(const QFont& font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  QSet<quint32> radicalGlyphs;
+  for (char16_t u = 0x2E80; u <= 0x2FDF; ++u)
+    if (quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0)) radicalGlyphs.insert(g);
+  QString out;
+  for (char16_t u = 0x4E00; u <= 0x9FFF; ++u)
+    if (radicalGlyphs.contains(raw.glyphIndexesForString(QString(QChar(u))).value(0))) out += QChar(u);
+  return out;
+}
+
+TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
+  QString printed = QStringLiteral("页户行金日色青") + ideographsSharingRadicalGlyphs(QFont("Noto Sans CJK SC")) +
+                    QStringLiteral("采购进货单(无进价)销售退货单(含零售价)库存调拨单POS收银员明细客户对帐单"
+                                   "费用、收入单第1页共3页合计：19,215.00欢迎惠顾ABCxyz");
+  QStringList lines;
+  for (qsizetype i = 0; i < printed.size(); i += 40) lines << printed.mid(i, 40);
+  ASSERT_GT(lines.size(), 5);
+
+  // Each line twice, regular and bold (a face of its own in the PDF).
+  Template t;
+  Band md = newBand(BandKind::MasterData, "L", 14, "ds");
+  ReportObject o;
+  o.text = "[ds.\"line\"]";
+  o.width = 190;
+  o.height = 6;
+  md.objects.append(o);
+  o.y = 7;
+  o.bold = true;
+  md.objects.append(o);
+  t.bands.append(md);
+  DataSet ds;
+  ds.columns = {"line"};
+  for (const QString& l : lines) ds.rows.push_back({l});
+  Report r;
+  r.setLayout(t);
+  r.setDataSet("ds", ds);
+  r.setTitle("销售单");
+  r.exportPdf(file("text.pdf"));
+
+  QStringList read;
+  for (QString l : pdftools::text(file("text.pdf")).split('\n')) {
+    l = l.remove('\f').trimmed();
+    if (!l.isEmpty()) read << l;
+  }
+  QStringList expected;
+  for (const QString& l : lines) expected << l << l;
+  EXPECT_EQ(read.join('\n').toStdString(), expected.join('\n').toStdString());
+  EXPECT_EQ(pdftools::info(file("text.pdf"), "Title"), "销售单");
+  expectXrefPointsAtObjects(file("text.pdf"));
+
+  // Printing to a PDF file from the print dialog gives the same file.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file("printed.pdf"));
+  r.print(printer);
+  EXPECT_EQ(pdftools::text(file("printed.pdf")), pdftools::text(file("text.pdf")));
+  EXPECT_EQ(pdftools::info(file("printed.pdf"), "Title"), "销售单");
+
+  // Without a title of its own the report is called after its template.
+  Report doc;
+  ASSERT_TRUE(doc.load(fixture("document.fr3")));
+  doc.exportPdf(file("doc.pdf"));
+  EXPECT_EQ(pdftools::info(file("doc.pdf"), "Title"), "document");
+  doc.layout().title = "销售单(含零售价)";
+  doc.exportPdf(file("doc.pdf"));
+  EXPECT_EQ(pdftools::info(file("doc.pdf"), "Title"), "销售单(含零售价)");
 }
 
 TEST_F(EngineTest, BarcodesAreZintSymbolsOfTheirText) {
@@ -252,6 +348,7 @@ TEST_F(EngineTest, TemplateSavesAndLoadsBackEqual) {
   t.page.landscape = true;
   t.page.copies = 2;
   t.page.rollPaper = true;
+  t.title = "销售单(尺码合并)";
   saveTemplate(t, file("saved.fr3"));
   EXPECT_EQ(loadTemplate(file("saved.fr3")), t);
 }

@@ -18,6 +18,7 @@ TEST(ListReport, PrintsTitleDateColumnsInOrderAndPageNumbers) {
   r.exportPdf(dir.filePath("list.pdf"));
   const QString pdf = dir.filePath("list.pdf");
   ASSERT_EQ(pdftools::pageCount(pdf), 2);
+  EXPECT_EQ(pdftools::info(pdf, "Title"), "客户列表");
   EXPECT_TRUE(pdftools::info(pdf, "Page size").startsWith("595 x 842"));
   const QString first = pdftools::text(pdf, 1);
   EXPECT_TRUE(first.contains("客户列表"));

@@ -81,9 +81,39 @@ TEST_F(ShellPrintTest, BbsjOpensTheButtonsTemplateInTheDesigner) {
   EXPECT_EQ(seen, t);
   EXPECT_TRUE(seenFile.endsWith("report/spxs4.fr3"));
 
-  bbsj.openTemplate("cgjh.fr3");  // no such file: an empty A4 report, saved under a name asked for
-  EXPECT_EQ(seen, report::Template::emptyA4());
-  EXPECT_TRUE(seenFile.isEmpty());
+}
+
+TEST_F(ShellPrintTest, BbsjNewTemplateSavesWhereItsButtonOpens) {
+  TF_Bbsj bbsj;
+  QString asked;
+  bbsj.showDesigner = [&](report::Designer& d) {
+    // No such file yet: an empty A4 report named after the button; a text
+    // gets a band; saving proposes the button's file and the operator takes it.
+    EXPECT_TRUE(d.fileName().isEmpty());
+    EXPECT_EQ(d.model().bands.size(), 0);
+    EXPECT_EQ(d.model().title, "采购进货单");
+    d.addObject(report::ObjectKind::Text);
+    d.setSelectedText("采购进货单");
+    d.askSaveName = [&](const QString& caption, const QString& start) {
+      asked = caption + "|" + start;
+      return start;
+    };
+    EXPECT_TRUE(d.save());
+  };
+  bbsj.findChild<QPushButton*>("cgjh.fr3")->click();
+  EXPECT_EQ(asked, "保存报表|" + folder->file("report/cgjh.fr3"));
+  ASSERT_TRUE(QFile::exists(folder->file("report/cgjh.fr3")));
+
+  report::Template reopened;
+  bbsj.showDesigner = [&](report::Designer& d) {
+    reopened = d.model();
+    EXPECT_EQ(d.fileName(), folder->file("report/cgjh.fr3"));
+  };
+  bbsj.findChild<QPushButton*>("cgjh.fr3")->click();
+  ASSERT_EQ(reopened.bands.size(), 1);
+  EXPECT_EQ(reopened.bands[0].objects.value(0).text, "采购进货单");
+  EXPECT_EQ(reopened.title, "采购进货单");
+  EXPECT_TRUE(messages->texts().isEmpty());
 }
 
 TEST_F(ShellPrintTest, PosPrinSetLoadsAndSavesTheRow) {
