@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/state/state.h"
+#include "platform/ui/guard.h"
 
 TF_GridMsg::TF_GridMsg() {
   setWindowTitle(QStringLiteral("列表信息界面布局调整操作提示"));
@@ -27,8 +28,8 @@ TF_GridMsg::TF_GridMsg() {
   buttons->addWidget(ok);
   buttons->addWidget(quit);
   lay->addLayout(buttons);
-  connect(ok, &QPushButton::clicked, this, &TF_GridMsg::confirmKey);
-  connect(quit, &QPushButton::clicked, this, &TF_GridMsg::closeKey);
+  ui::connectGuarded(ok, &QPushButton::clicked, this, &TF_GridMsg::confirmKey);
+  ui::connectGuarded(quit, &QPushButton::clicked, this, &TF_GridMsg::closeKey);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

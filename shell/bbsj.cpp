@@ -5,6 +5,7 @@
 
 #include "platform/report/designer.h"
 #include "platform/base/paths.h"
+#include "platform/ui/guard.h"
 
 const QList<TF_Bbsj::TemplateButton>& TF_Bbsj::templateButtons() {
   static const QList<TemplateButton> buttons = {
@@ -46,7 +47,7 @@ TF_Bbsj::TF_Bbsj(QWidget* parent) : QDialog(parent) {
     auto* b = new QPushButton(buttons[i].caption, this);
     b->setObjectName(buttons[i].file);
     b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, file = buttons[i].file] { openTemplate(file); });
+    ui::connectGuarded(b, &QPushButton::clicked, this, [this, file = buttons[i].file] { openTemplate(file); });
     grid->addWidget(b, i / 4, i % 4);
   }
 }

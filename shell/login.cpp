@@ -27,6 +27,7 @@
 #include "shell/operatorlogin.h"
 #include "shell/skin.h"
 #include "shell/windowing.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -82,11 +83,11 @@ TF_Login::TF_Login(QWidget* parent) : QDialog(parent) {
   outer->addSpacing(12);
   outer->addLayout(form, 1);
 
-  connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  ui::connectGuarded(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
+  ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
   auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  connect(f5, &QShortcut::activated, this, [this] { btnOKClick(); });
+  ui::connectGuarded(f5, &QShortcut::activated, this, [this] { btnOKClick(); });
 }
 
 void TF_Login::showEvent(QShowEvent* e) {

@@ -15,6 +15,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TF_PosPrinSet::TF_PosPrinSet(QWidget* parent) : BaseDialog(parent) {
   buttons->addWidget(save);
   buttons->addWidget(close);
   layout->addLayout(buttons);
-  connect(save, &QPushButton::clicked, this, &TF_PosPrinSet::btnSaveClick);
+  ui::connectGuarded(save, &QPushButton::clicked, this, &TF_PosPrinSet::btnSaveClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

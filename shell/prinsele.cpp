@@ -8,6 +8,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TF_PrinSele::TF_PrinSele(QWidget* parent) : BaseDialog(parent) {
     options_[i] = new QRadioButton(this);
     group_->addButton(options_[i], i);
     layout->addWidget(options_[i]);
-    connect(options_[i], &QRadioButton::clicked, this, [this, i] { optionClick(i); });
+    ui::connectGuarded(options_[i], &QRadioButton::clicked, this, [this, i] { optionClick(i); });
   }
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);

@@ -13,6 +13,7 @@
 #include "platform/base/usererror.h"
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
+#include "platform/ui/guard.h"
 
 TF_PwdModi::TF_PwdModi(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("修改密码"));
@@ -43,7 +44,7 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : BaseDialog(parent) {
   buttons->addWidget(btnExit);
   grid->addLayout(buttons, 4, 0, 1, 2);
 
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 

@@ -11,6 +11,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "platform/base/paths.h"
+#include "platform/ui/guard.h"
 
 namespace skins {
 
@@ -72,8 +73,8 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent) {
   layout->addLayout(row);
   layout->addWidget(btnOK, 0, Qt::AlignRight);
 
-  connect(comSkin, &QComboBox::currentIndexChanged, this, [this] { comSkinChange(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  ui::connectGuarded(comSkin, &QComboBox::currentIndexChanged, this, [this] { comSkinChange(); });
+  ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 
 bool TF_Skin::ChangeSkin(const QString& name) {

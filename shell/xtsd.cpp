@@ -14,6 +14,7 @@
 #include "platform/base/messages.h"
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
+#include "platform/ui/guard.h"
 
 TF_Xtsd::TF_Xtsd(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -39,7 +40,7 @@ TF_Xtsd::TF_Xtsd(QWidget* parent) : QDialog(parent) {
   btnOK->setObjectName("btnOK");
   btnOK->setAutoDefault(false);
   btnOK->setGeometry(260, 200, 200, 34);
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 
 void TF_Xtsd::showEvent(QShowEvent* e) {

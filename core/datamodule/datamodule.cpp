@@ -5,6 +5,7 @@
 
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
+#include "platform/base/errorlog.h"
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -57,7 +58,7 @@ bool TF_DataModule::exists() { return theInstance() != nullptr; }
 
 TF_DataModule& TF_DataModule::create() {
   TF_DataModule& m = instance();
-  errors::setHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
+  installErrorHandler();
   try {
     m.DataModuleCreate();
   } catch (const std::exception& e) {
@@ -78,7 +79,7 @@ void TF_DataModule::DataModuleCreate() {
       t.commit();
     } catch (const db::DbError& e) {
       QFile::remove(main);
-      throw db::DbError("cannot create data/qmx.mdb: " + e.text());
+      throw e.withContext(QStringLiteral("cannot create data/qmx.mdb"));
     }
   }
   const QString catalogue = paths::dataFile("codeinfo.dll");
@@ -113,7 +114,7 @@ void TF_DataModule::connectDB(const QString& fileName) {
   try {
     ADOConn.open(paths::dataFile(fileName));
   } catch (const db::DbError& e) {
-    throw db::DbError("cannot open data/" + fileName + ": " + e.text());
+    throw e.withContext("cannot open data/" + fileName);
   }
   currentFile_ = fileName;
 }
@@ -124,7 +125,7 @@ void TF_DataModule::connectCodeInfo() {
   try {
     ADOConnZT.open(paths::dataFile("codeinfo.dll"));
   } catch (const db::DbError& e) {
-    throw db::DbError("cannot open data/codeinfo.dll: " + e.text());
+    throw e.withContext(QStringLiteral("cannot open data/codeinfo.dll"));
   }
 }
 
@@ -193,4 +194,53 @@ void TF_DataModule::ApplicationEvents1Exception(const QString& errorText) {
     return;
   }
   msg::notify(text);
+}
+
+void TF_DataModule::installErrorHandler() {
+  errors::setHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
+  errors::setExceptionHandler([](std::exception_ptr error) { dm().handleError(error); });
+}
+
+QString TF_DataModule::dbErrorText(db::DbError::Kind kind) {
+  using K = db::DbError::Kind;
+  switch (kind) {
+    case K::Busy: return QStringLiteral("数据库正忙，请稍后再试！");
+    case K::ReadOnly: return QStringLiteral("数据库文件为只读，无法保存！");
+    case K::Corrupt: return QStringLiteral("数据库文件已损坏，无法读写！");
+    case K::Constraint: return QStringLiteral("数据重复或不完整，无法保存！");
+    case K::Full: return QStringLiteral("磁盘空间不足，无法保存！");
+    case K::Other: break;
+  }
+  return QStringLiteral("数据库操作失败！");
+}
+
+QString TF_DataModule::dbErrorDetails(const db::DbError& e) {
+  QStringList lines;
+  if (!e.context().isEmpty()) lines << QStringLiteral("操作：") + e.context();
+  QString sqlite = QStringLiteral("SQLite：") + e.sqliteText();
+  if (e.code() != 0) sqlite += QStringLiteral(" (%1)").arg(e.code());
+  lines << sqlite;
+  if (!e.statement().isEmpty()) lines << QStringLiteral("语句：") + e.statement();
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TF_DataModule::handleError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const db::DbError& e) {
+    // The file named in the text is the one road that ends the program.
+    if (e.text().toLower().contains("qmx.mdb")) {
+      errorlog::append(kDbMessage, dbErrorDetails(e));
+      ApplicationEvents1Exception(e.text());
+      return;
+    }
+    const QString text = dbErrorText(e.kind());
+    const QString details = dbErrorDetails(e);
+    errorlog::append(text, details);
+    msg::notifyDetails(text, details);
+  } catch (...) {
+    const QString text = errors::textOf(error);
+    errorlog::append(text.toLower(), text);
+    ApplicationEvents1Exception(text);
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QObject>
+#include <exception>
 #include <memory>
 
 #include "core/db/dataset.h"
@@ -61,6 +62,16 @@ class TF_DataModule : public QObject {
 
   // The application-wide error handler.
   void ApplicationEvents1Exception(const QString& errorText);
+  // Makes the handler the process's one (errors::handle), for error texts
+  // and for exceptions caught whole.
+  static void installErrorHandler();
+  // An exception caught whole: a database error shows a short message by
+  // its kind, with SQLite's text and the statement in the details and in the
+  // diagnostic log; one that names the database file and any other error take
+  // the handler's own road.
+  void handleError(std::exception_ptr error);
+  static QString dbErrorText(db::DbError::Kind kind);
+  static QString dbErrorDetails(const db::DbError& e);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }
 

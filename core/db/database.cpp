@@ -10,6 +10,10 @@ namespace {
 
 QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
 
+[[noreturn]] void fail(sqlite3* h, const QString& sql = {}) {
+  throw DbError(sqlite3_extended_errcode(h), lastError(h), sql);
+}
+
 struct Stmt {
   sqlite3_stmt* s = nullptr;
   ~Stmt() { sqlite3_finalize(s); }
@@ -62,7 +66,7 @@ void bindAll(sqlite3* h, sqlite3_stmt* s, const Params& params) {
         }
       }
     }
-    if (rc != SQLITE_OK) throw DbError("bind: " + lastError(h));
+    if (rc != SQLITE_OK) throw DbError(sqlite3_extended_errcode(h), lastError(h), {}, QStringLiteral("bind"));
   }
 }
 
@@ -83,11 +87,44 @@ QVariant column(sqlite3_stmt* s, int i) {
 void prepare(sqlite3* h, const QString& sql, Stmt& st) {
   if (!h) throw DbError(QStringLiteral("database is not open"));
   const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, nullptr) != SQLITE_OK)
-    throw DbError(lastError(h) + " in: " + sql);
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, nullptr) != SQLITE_OK) fail(h, sql);
 }
 
 }  // namespace
+
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), sqliteText_(text) {}
+
+DbError::DbError(int code, const QString& sqliteText, const QString& statement, const QString& context)
+    : std::runtime_error(compose(context, sqliteText, statement).toStdString()),
+      code_(code),
+      sqliteText_(sqliteText),
+      statement_(statement),
+      context_(context) {}
+
+QString DbError::compose(const QString& context, const QString& sqliteText, const QString& statement) {
+  QString t = sqliteText;
+  if (!statement.isEmpty()) t += QStringLiteral(" in: ") + statement;
+  if (!context.isEmpty()) t = context + QStringLiteral(": ") + t;
+  return t;
+}
+
+DbError DbError::withContext(const QString& more) const {
+  if (code_ == 0) return DbError(more + QStringLiteral(": ") + text());
+  return DbError(code_, sqliteText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
+}
+
+DbError::Kind DbError::kindOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Kind::Busy;
+    case SQLITE_READONLY: return Kind::ReadOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Kind::Corrupt;
+    case SQLITE_CONSTRAINT: return Kind::Constraint;
+    case SQLITE_FULL: return Kind::Full;
+    default: return Kind::Other;
+  }
+}
 
 Database::~Database() { close(); }
 
@@ -99,8 +136,9 @@ void Database::open(const QString& path, bool create) {
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
   if (rc != SQLITE_OK) {
     const QString err = h ? lastError(h) : QStringLiteral("out of memory");
+    const int code = h ? sqlite3_extended_errcode(h) : rc;
     sqlite3_close(h);
-    throw DbError(err);
+    throw DbError(code, err);
   }
   handle_ = h;
   path_ = path;
@@ -131,7 +169,7 @@ ResultSet Database::query(const QString& sql, const Params& params) const {
   for (;;) {
     const int rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throw DbError(lastError(handle_) + " in: " + sql);
+    if (rc != SQLITE_ROW) fail(handle_, sql);
     QVariantList row;
     row.reserve(n);
     for (int i = 0; i < n; ++i) row << column(st.s, i);
@@ -152,7 +190,7 @@ int Database::exec(const QString& sql, const Params& params) {
   int rc;
   while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
   }
-  if (rc != SQLITE_DONE) throw DbError(lastError(handle_) + " in: " + sql);
+  if (rc != SQLITE_DONE) fail(handle_, sql);
   return sqlite3_changes(handle_);
 }
 
@@ -162,7 +200,7 @@ void Database::execScript(const QString& sql) {
   if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
     const QString text = QString::fromUtf8(err ? err : "error");
     sqlite3_free(err);
-    throw DbError(text);
+    throw DbError(sqlite3_extended_errcode(handle_), text, sql);
   }
 }
 

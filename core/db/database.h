@@ -11,12 +11,37 @@ struct sqlite3;
 
 namespace db {
 
-// Raised for every failure of the database library; the text is SQLite's
-// own, prefixed with what was being done.
+// Raised for every failure of the database library. Besides the whole text
+// (what was being done, SQLite's own text, the statement) it keeps the parts
+// apart, so that the operator gets a short message by kind and the details
+// go to the log.
 class DbError : public std::runtime_error {
  public:
-  explicit DbError(const QString& text) : std::runtime_error(text.toStdString()) {}
+  enum class Kind { Busy, ReadOnly, Corrupt, Constraint, Full, Other };
+
+  // A failure of our own making (no SQLite code).
+  explicit DbError(const QString& text);
+  // code: SQLite's (extended) result code.
+  DbError(int code, const QString& sqliteText, const QString& statement = {}, const QString& context = {});
+
   QString text() const { return QString::fromUtf8(what()); }
+  Kind kind() const { return kindOf(code_); }
+  int code() const { return code_; }
+  const QString& sqliteText() const { return sqliteText_; }
+  const QString& statement() const { return statement_; }
+  const QString& context() const { return context_; }
+
+  // The same failure with what was being done in front.
+  DbError withContext(const QString& context) const;
+
+  static Kind kindOf(int code);
+
+ private:
+  static QString compose(const QString& context, const QString& sqliteText, const QString& statement);
+  int code_ = 0;
+  QString sqliteText_;
+  QString statement_;
+  QString context_;
 };
 
 using Params = QVariantList;

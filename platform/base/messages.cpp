@@ -12,6 +12,9 @@ class LogService : public MessageService {
   void notify(const QString& text, const QString& title) override {
     qWarning("%s: %s", qUtf8Printable(title), qUtf8Printable(text));
   }
+  void notifyDetails(const QString& text, const QString& details, const QString& title) override {
+    qWarning("%s: %s\n%s", qUtf8Printable(title), qUtf8Printable(text), qUtf8Printable(details));
+  }
   Answer ask(const QString& text, const QString& title) override {
     notify(text, title);
     return Answer::No;
@@ -42,6 +45,9 @@ void setDefaultService(MessageService* s) { fallback() = s; }
 void setService(MessageService* s) { current() = s; }
 
 void notify(const QString& text, const QString& title) { service().notify(text, title); }
+void notifyDetails(const QString& text, const QString& details, const QString& title) {
+  service().notifyDetails(text, details, title);
+}
 bool ask(const QString& text, const QString& title) { return service().ask(text, title) == Answer::Yes; }
 Answer askCancel(const QString& text, const QString& title) { return service().askCancel(text, title); }
 
@@ -63,6 +69,9 @@ Answer ScriptedMessages::next(Answer fallback) {
 
 void ScriptedMessages::notify(const QString& text, const QString& title) {
   entries_.push_back({Kind::Notice, title, text});
+}
+void ScriptedMessages::notifyDetails(const QString& text, const QString& details, const QString& title) {
+  entries_.push_back({Kind::Notice, title, text, details});
 }
 Answer ScriptedMessages::ask(const QString& text, const QString& title) {
   entries_.push_back({Kind::Question, title, text});

@@ -16,12 +16,19 @@ class MessageService {
   virtual void notify(const QString& text, const QString& title) = 0;
   virtual Answer ask(const QString& text, const QString& title) = 0;
   virtual Answer askCancel(const QString& text, const QString& title) = 0;
+  // A notice with a longer explanation kept out of the main text (shown on
+  // request); services without a place for it show the notice alone.
+  virtual void notifyDetails(const QString& text, const QString& details, const QString& title) {
+    (void)details;
+    notify(text, title);
+  }
 };
 
 inline const QString kNoticeTitle = QStringLiteral("系统提示");
 inline const QString kQuestionTitle = QStringLiteral("信息提醒");
 
 void notify(const QString& text, const QString& title = kNoticeTitle);
+void notifyDetails(const QString& text, const QString& details, const QString& title = kNoticeTitle);
 // true for Yes.
 bool ask(const QString& text, const QString& title = kQuestionTitle);
 Answer askCancel(const QString& text, const QString& title = kQuestionTitle);
@@ -41,6 +48,7 @@ class ScriptedMessages : public MessageService {
     Kind kind;
     QString title;
     QString text;
+    QString details;
   };
 
   ScriptedMessages();  // installs itself
@@ -55,6 +63,7 @@ class ScriptedMessages : public MessageService {
   void notify(const QString& text, const QString& title) override;
   Answer ask(const QString& text, const QString& title) override;
   Answer askCancel(const QString& text, const QString& title) override;
+  void notifyDetails(const QString& text, const QString& details, const QString& title) override;
 
  private:
   Answer next(Answer fallback);

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/ui/guard.h"
+
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) { qApp->installEventFilter(this); }
 
 bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -24,16 +26,18 @@ void BaseDialog::keyPressEvent(QKeyEvent* event) {
 bool BaseDialog::handleKey(QKeyEvent* event) {
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   switch (event->key()) {
-    case Qt::Key_F5: confirmKey(); return true;
-    case Qt::Key_Escape: closeKey(); return true;
-    case Qt::Key_F2: searchKey(); return true;
+    case Qt::Key_F5: ui::guard(this, [this] { confirmKey(); }); return true;
+    case Qt::Key_Escape: ui::guard(this, [this] { closeKey(); }); return true;
+    case Qt::Key_F2: ui::guard(this, [this] { searchKey(); }); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
       QWidget* field = focusWidget();
       if (qobject_cast<QAbstractButton*>(field) || qobject_cast<QPlainTextEdit*>(field) ||
           qobject_cast<QTextEdit*>(field))
         return false;
-      if (!enterKey(field)) focusNextChild();
+      bool taken = true;  // a failed scan stays in its field
+      ui::guard(this, [&] { taken = enterKey(field); });
+      if (!taken) focusNextChild();
       return true;
     }
     default: return false;

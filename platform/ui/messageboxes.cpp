@@ -14,6 +14,11 @@ class BoxService : public MessageService {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
   }
+  void notifyDetails(const QString& text, const QString& details, const QString& title) override {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setDetailedText(details);
+    box.exec();
+  }
   Answer ask(const QString& text, const QString& title) override {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());

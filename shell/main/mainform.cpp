@@ -37,6 +37,7 @@
 #include "shell/skin.h"
 #include "shell/windowing.h"
 #include "shell/xtsd.h"
+#include "platform/ui/guard.h"
 
 using Sym = artwork::Symbol;
 
@@ -249,10 +250,6 @@ std::vector<Entry> buildEntries() {
   return t;
 }
 
-// The window's first showing and every later activation work on the
-// database; errors of an activation reach the application-wide handler.
-void reportError(const std::exception& e) { errors::handle(QString::fromUtf8(e.what())); }
-
 }  // namespace
 
 const std::vector<TF_MainForm::MenuEntry>& TF_MainForm::menuEntries() {
@@ -305,16 +302,16 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
 
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  ui::connectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   TimerBackUp = new QTimer(this);
-  connect(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
+  ui::connectGuarded(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
   Timeremail = new QTimer(this);
   Timeremail->setSingleShot(true);
-  connect(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
+  ui::connectGuarded(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
 
   for (int key : {int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_Escape)}) {
     auto* s = new QShortcut(QKeySequence(key), this);
-    connect(s, &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
+    ui::connectGuarded(s, &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
   }
 }
 
@@ -332,7 +329,7 @@ QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int ic
   // Screens that are not built yet cannot be opened from here.
   b->setEnabled(e.action != Action::Screen || bool(e.target));
   const QString name = e.name;
-  connect(b, &QToolButton::clicked, this, [this, name] { openItem(name); });
+  ui::connectGuarded(b, &QToolButton::clicked, this, [this, name] { openItem(name); });
   return b;
 }
 
@@ -428,7 +425,7 @@ void TF_MainForm::buildPanels(QWidget* area) {
     a->setObjectName(e.name);
     a->setEnabled(bool(e.target));
     const QString name = e.name;
-    connect(a, &QAction::triggered, this, [this, name] { openItem(name); });
+    ui::connectGuarded(a, &QAction::triggered, this, [this, name] { openItem(name); });
   }
 }
 
@@ -594,8 +591,9 @@ void TF_MainForm::FormActivate() {
     const QString shortName = db::valueText(db.scalar("select c_jc from qmx_company order by id limit 1"));
     setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 [") + shortName + QStringLiteral("] ") +
                    maker::versionText);
-  } catch (const std::exception& ex) {
-    reportError(ex);
+  } catch (...) {
+    // An activation works on the database; its errors reach the application-wide handler.
+    errors::handle(std::current_exception());
     return;
   }
   // A timer with no interval never fires; a timer's interval tops out at
