@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/oplog.h"
@@ -105,6 +107,7 @@ void TF_Login::FormActivate() {
   tpwd->clear();
   tpwd->setFocus();
   loginDone.clear();
+  closed_ = false;
 }
 
 void TF_Login::comAdminPropertiesChange() {
@@ -113,8 +116,27 @@ void TF_Login::comAdminPropertiesChange() {
     lMsg->setText(QStringLiteral("初始密码为空"));
 }
 
+bool TF_Login::waitForUpgrade() {
+  db::Database& db = dm().db();
+  if (!upgrade::upgradeRunning(db)) return true;
+  btnOK->setEnabled(false);
+  comAdmin->setEnabled(false);
+  lMsg->setText(QStringLiteral("正在升级数据库，请稍候……"));
+  while (!closed_ && upgrade::upgradeRunning(db)) {
+    QEventLoop pause;
+    QTimer::singleShot(200, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  comAdmin->setEnabled(true);
+  btnOK->setEnabled(true);
+  comAdminPropertiesChange();
+  return !closed_;
+}
+
 void TF_Login::btnOKClick() {
   if (!btnOK->isEnabled()) return;
+  // Its writes (the log entry first) would fail after the busy timeout.
+  if (!waitForUpgrade()) return;
   db::Database& db = dm().db();
   const auto op = operatorlogin::checkLogin(db, comAdmin->currentText(), tpwd->text());
   if (!op) {
@@ -161,6 +183,7 @@ void TF_Login::closeEvent(QCloseEvent* e) {
 }
 
 void TF_Login::done(int r) {
+  closed_ = true;
   if (loginDone != QLatin1String("1")) appexit::terminate();
   QDialog::done(r);
 }

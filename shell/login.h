@@ -28,12 +28,20 @@ class TF_Login : public QDialog {
   void btnOKClick();
   void btnCancelClick();
 
+  // While another workstation upgrades the database, waits with a notice in
+  // lMsg instead of failing after the busy timeout; false when the dialog
+  // was closed meanwhile.
+  bool waitForUpgrade();
+
   void done(int r) override;
   void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool closed_ = false;
 };
 
 // The start-up login over a program's main window: the skin of the first

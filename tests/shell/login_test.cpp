@@ -9,7 +9,7 @@
 #include "shell/appexit.h"
 #include "shell/login.h"
 #include "shell/operatorlogin.h"
-#include "shell/password.h"
+#include "core/services/password.h"
 #include "shell/pwdmodi.h"
 #include "shell/skin.h"
 #include "shell/xtsd.h"
