@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -32,6 +33,10 @@ class TF_Login : public QDialog {
   // lMsg instead of failing after the busy timeout; false when the dialog
   // was closed meanwhile.
   bool waitForUpgrade();
+  // Runs a step that writes; when it fails because another workstation
+  // began upgrading meanwhile, waits for that upgrade and runs it again.
+  // False when the dialog was closed while waiting.
+  bool retryAfterUpgrade(const std::function<void()>& step);
 
   void done(int r) override;
   void reject() override;

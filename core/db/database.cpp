@@ -129,6 +129,7 @@ void Database::open(const QString& path, bool create) {
   }
   handle_ = h;
   path_ = path;
+  busy_ = BusyWait{};
   sqlite3_busy_handler(h, &Database::waitForLock, &busy_);
   try {
     // The journal mode query reads the header: garbage fails here.

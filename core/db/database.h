@@ -1,7 +1,7 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
-#include <QElapsedTimer>
 #include <QVariant>
 #include <stdexcept>
 #include <vector>
@@ -68,7 +68,8 @@ class Database {
   // True when another connection holds the write lock at this moment; asks
   // without waiting. Outside a transaction only (false inside one).
   bool writeLockedElsewhere();
-  // How long a statement waits for another connection's lock.
+  // How long a statement waits for another connection's lock; open() sets
+  // the default of five seconds.
   void setBusyTimeout(int milliseconds) { busy_.timeoutMs = milliseconds; }
   int busyTimeout() const { return busy_.timeoutMs; }
 

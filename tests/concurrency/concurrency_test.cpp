@@ -1,8 +1,8 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "core/state/state.h"
@@ -69,8 +69,6 @@ TEST_F(ConcurrencyTest, TwoProcessesSavingAThousandEachGetNoErrorAndNoDuplicate)
   constexpr int kEach = 1000;
   const QString helper = QCoreApplication::applicationDirPath() + "/save_receipts";
   QProcess first, second;
-  QElapsedTimer took;
-  took.start();
   for (QProcess* p : {&first, &second}) p->start(helper, {file(), QString::number(kEach), "admin", kDate});
   for (QProcess* p : {&first, &second}) {
     ASSERT_TRUE(p->waitForFinished(60000)) << "helper did not finish";
@@ -78,7 +76,6 @@ TEST_F(ConcurrencyTest, TwoProcessesSavingAThousandEachGetNoErrorAndNoDuplicate)
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
   }
   expectDistinctNumbers(2 * kEach);
-  RecordProperty("milliseconds", int(took.elapsed()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/services/oplog.h"
 #include "core/state/state.h"
 #include "core/upgrade/upgrade.h"
 #include "shell/appexit.h"
@@ -193,6 +194,27 @@ TEST_F(UpgradeWaitTest, LoginWaitsWithANoticeAndGoesOnOnceTheUpgradeIsDone) {
   EXPECT_EQ(l.loginDone, "1");
   EXPECT_EQ(logCount("登录系统"), 1);
   EXPECT_EQ(db::valueText(db().scalar("select cs_employdate from qmx_xtcs")), upgrade::currentVersion());
+}
+
+TEST_F(UpgradeWaitTest, AWriteThatMetAnUpgradeBegunAfterTheCheckWaitsAndRunsAgain) {
+  TF_Login l;
+  l.FormActivate();
+  db().setBusyTimeout(200);
+  QString notice;
+  QTimer::singleShot(600, [&] {
+    notice = l.lMsg->text();
+    upgrading->commit();
+  });
+  int tries = 0;
+  EXPECT_TRUE(l.retryAfterUpgrade([&] {
+    ++tries;
+    writeLog(db(), "登录系统");
+  }));
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
+  EXPECT_EQ(logCount("登录系统"), 1);
+  // Other failures are no reason to wait.
+  EXPECT_THROW(l.retryAfterUpgrade([&] { db().exec("insert into no_such_table values (1)"); }), db::DbError);
 }
 
 TEST_F(UpgradeWaitTest, CancelWhileWaitingLogsNobodyIn) {
