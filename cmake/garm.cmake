@@ -22,6 +22,12 @@ function(garm_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  # Sub-folders with a CMakeLists.txt of their own are other targets (helpers).
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(l ${lists})
+    get_filename_component(d ${l} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${d}/")
+  endforeach()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

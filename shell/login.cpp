@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/oplog.h"
@@ -106,6 +108,7 @@ void TF_Login::FormActivate() {
   tpwd->clear();
   tpwd->setFocus();
   loginDone.clear();
+  closed_ = false;
 }
 
 void TF_Login::comAdminPropertiesChange() {
@@ -114,10 +117,46 @@ void TF_Login::comAdminPropertiesChange() {
     lMsg->setText(QStringLiteral("初始密码为空"));
 }
 
+bool TF_Login::waitForUpgrade() {
+  db::Database& db = dm().db();
+  if (!upgrade::upgradeRunning(db)) return true;
+  const bool okEnabled = btnOK->isEnabled();
+  btnOK->setEnabled(false);
+  comAdmin->setEnabled(false);
+  lMsg->setText(QStringLiteral("正在升级数据库，请稍候……"));
+  while (!closed_ && upgrade::upgradeRunning(db)) {
+    QEventLoop pause;
+    QTimer::singleShot(200, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  comAdmin->setEnabled(true);
+  btnOK->setEnabled(okEnabled);
+  comAdminPropertiesChange();
+  return !closed_;
+}
+
+bool TF_Login::retryAfterUpgrade(const std::function<void()>& step) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const db::DbError&) {
+      // Another workstation began upgrading after the check before it.
+      if (!upgrade::upgradeRunning(dm().db())) throw;
+    }
+    if (!waitForUpgrade()) return false;
+  }
+}
+
 void TF_Login::btnOKClick() {
   if (!btnOK->isEnabled()) return;
+  // Its writes would fail after the busy timeout.
+  if (!waitForUpgrade()) return;
   db::Database& db = dm().db();
-  const auto op = operatorlogin::checkLogin(db, comAdmin->currentText(), tpwd->text());
+  std::optional<operatorlogin::Operator> op;
+  // The check stores a clear password hashed.
+  if (!retryAfterUpgrade([&] { op = operatorlogin::checkLogin(db, comAdmin->currentText(), tpwd->text()); }))
+    return;
   if (!op) {
     msg::notify(QStringLiteral("用户密码不正确，请重新输入！"));
     tpwd->clear();
@@ -133,13 +172,13 @@ void TF_Login::btnOKClick() {
   state::dbFileName = QStringLiteral("qmx.mdb");
 
   if (state::formParam != QLatin1String("PosLogin")) {
-    writeLog(db, QStringLiteral("登录系统"));
+    if (!retryAfterUpgrade([&] { writeLog(db, QStringLiteral("登录系统")); })) return;
     try {
       settings::loadSystemParams(db);
     } catch (const std::exception&) {
       // The upgrade below adds what an older database lacks.
     }
-    upgradeDatabase(db);
+    if (!retryAfterUpgrade([&] { upgradeDatabase(db); })) return;
   }
   postMonthlyRechargeGifts();
 
@@ -162,6 +201,7 @@ void TF_Login::closeEvent(QCloseEvent* e) {
 }
 
 void TF_Login::done(int r) {
+  closed_ = true;
   if (loginDone != QLatin1String("1")) appexit::terminate();
   QDialog::done(r);
 }

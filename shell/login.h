@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -28,12 +29,24 @@ class TF_Login : public QDialog {
   void btnOKClick();
   void btnCancelClick();
 
+  // While another workstation upgrades the database, waits with a notice in
+  // lMsg instead of failing after the busy timeout; false when the dialog
+  // was closed meanwhile.
+  bool waitForUpgrade();
+  // Runs a step that writes; when it fails because another workstation
+  // began upgrading meanwhile, waits for that upgrade and runs it again.
+  // False when the dialog was closed while waiting.
+  bool retryAfterUpgrade(const std::function<void()>& step);
+
   void done(int r) override;
   void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool closed_ = false;
 };
 
 // The start-up login over a program's main window: the skin of the first

@@ -2,7 +2,7 @@
 
 #include "core/db/database.h"
 #include "platform/base/usererror.h"
-#include "shell/password.h"
+#include "core/services/password.h"
 
 namespace operatorlogin {
 

@@ -2,8 +2,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 namespace {
@@ -142,7 +146,8 @@ void Database::open(const QString& path, bool create) {
   }
   handle_ = h;
   path_ = path;
-  sqlite3_busy_timeout(h, 5000);
+  busy_ = BusyWait{};
+  sqlite3_busy_handler(h, &Database::waitForLock, &busy_);
   try {
     // The journal mode query reads the header: garbage fails here.
     query(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -208,6 +213,36 @@ qint64 Database::lastInsertId() const { return handle_ ? sqlite3_last_insert_row
 
 bool Database::inTransaction() const { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
 
+bool Database::readOnly() const {
+  return handle_ && scalar(QStringLiteral("PRAGMA query_only")).toInt() != 0;
+}
+
+int Database::waitForLock(void* wait, int attempts) {
+  auto* w = static_cast<BusyWait*>(wait);
+  if (attempts == 0) w->since.start();
+  if (w->since.elapsed() >= w->timeoutMs) return 0;
+  // Short, uneven naps: a workstation saving in a tight run leaves the lock
+  // free only for moments between its transactions, and the long naps of
+  // SQLite's own handler would miss them all until the timeout.
+  const int micros = 200 + std::min(attempts, 20) * 50 + int(QRandomGenerator::global()->bounded(500));
+  std::this_thread::sleep_for(std::chrono::microseconds(micros));
+  return 1;
+}
+
+bool Database::writeLockedElsewhere() {
+  if (!handle_ || inTransaction()) return false;
+  const int saved = busy_.timeoutMs;
+  busy_.timeoutMs = 0;
+  const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  busy_.timeoutMs = saved;
+  if (rc == SQLITE_OK) {
+    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  if ((rc & 0xff) == SQLITE_BUSY) return true;
+  throw DbError("lock check: " + lastError(handle_));
+}
+
 bool Database::tableExists(const QString& table) const {
   return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"), {table})
               .empty();
@@ -221,26 +256,43 @@ QStringList Database::columns(const QString& table) const {
 }
 
 ScopedTransaction::ScopedTransaction(Database& db, Mode mode) : db_(db) {
-  if (db_.inTransaction()) {
-    static std::atomic<int> counter{0};
-    savepoint_ = QStringLiteral("sp%1").arg(++counter);
-    db_.exec("SAVEPOINT " + savepoint_);
-  } else {
-    db_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+  const bool nested = db_.inTransaction();
+  if (nested && mode == Mode::Immediate && db_.readOnly())
+    throw DbError(QStringLiteral("a write transaction cannot nest inside a read-only one"));
+  if (mode == Mode::ReadOnly && !db_.readOnly()) {
+    db_.exec(QStringLiteral("PRAGMA query_only=1"));
+    madeReadOnly_ = true;
+  }
+  try {
+    if (nested) {
+      static std::atomic<int> counter{0};
+      savepoint_ = QStringLiteral("sp%1").arg(++counter);
+      db_.exec("SAVEPOINT " + savepoint_);
+    } else {
+      db_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    }
+  } catch (...) {
+    if (madeReadOnly_) db_.exec(QStringLiteral("PRAGMA query_only=0"));
+    throw;
   }
 }
 
 ScopedTransaction::~ScopedTransaction() {
-  if (done_) return;
   try {
-    if (savepoint_.isEmpty()) {
-      db_.exec(QStringLiteral("ROLLBACK"));
-    } else {
-      db_.exec("ROLLBACK TO " + savepoint_);
-      db_.exec("RELEASE " + savepoint_);
+    if (!done_) {
+      if (savepoint_.isEmpty()) {
+        db_.exec(QStringLiteral("ROLLBACK"));
+      } else {
+        db_.exec("ROLLBACK TO " + savepoint_);
+        db_.exec("RELEASE " + savepoint_);
+      }
     }
   } catch (...) {
     // The connection may already have rolled back on its own.
+  }
+  try {
+    if (madeReadOnly_) db_.exec(QStringLiteral("PRAGMA query_only=0"));
+  } catch (...) {
   }
 }
 
@@ -248,6 +300,10 @@ void ScopedTransaction::commit() {
   if (done_) return;
   db_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + savepoint_);
   done_ = true;
+  if (madeReadOnly_) {
+    db_.exec(QStringLiteral("PRAGMA query_only=0"));
+    madeReadOnly_ = false;
+  }
 }
 
 }  // namespace db

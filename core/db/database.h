@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -78,22 +79,45 @@ class Database {
   qint64 lastInsertId() const;
 
   bool inTransaction() const;
+  // True while a read-only transaction refuses writes on this connection.
+  bool readOnly() const;
+  // True when another connection holds the write lock at this moment; asks
+  // without waiting. Outside a transaction only (false inside one).
+  bool writeLockedElsewhere();
+  // How long a statement waits for another connection's lock; open() sets
+  // the default of five seconds.
+  void setBusyTimeout(int milliseconds) { busy_.timeoutMs = milliseconds; }
+  int busyTimeout() const { return busy_.timeoutMs; }
+
   bool tableExists(const QString& table) const;
   QStringList columns(const QString& table) const;
 
   sqlite3* handle() const { return handle_; }
 
  private:
+  struct BusyWait {
+    int timeoutMs = 5000;
+    QElapsedTimer since;
+  };
+  static int waitForLock(void* wait, int attempts);
+
   sqlite3* handle_ = nullptr;
   QString path_;
+  BusyWait busy_;
 };
 
 // One unit of work: commits on commit(), rolls back when left without it.
 // Nested inside another transaction it becomes a savepoint.
+//
+// Immediate (the default) takes the write lock at its start, so a second
+// workstation waits its turn (busy timeout) instead of failing with
+// "database is locked" at its first write after a read. ReadOnly stays
+// deferred, holds no lock against writers and refuses any write; a write
+// transaction cannot nest inside it.
 class ScopedTransaction {
  public:
-  enum class Mode { Deferred, Immediate };
-  explicit ScopedTransaction(Database& db, Mode mode = Mode::Deferred);
+  enum class Mode { Immediate, ReadOnly };
+  explicit ScopedTransaction(Database& db, Mode mode = Mode::Immediate);
   ~ScopedTransaction();
   ScopedTransaction(const ScopedTransaction&) = delete;
   ScopedTransaction& operator=(const ScopedTransaction&) = delete;
@@ -104,6 +128,7 @@ class ScopedTransaction {
   Database& db_;
   QString savepoint_;
   bool done_ = false;
+  bool madeReadOnly_ = false;  // switched query_only on, switches it off at the end
 };
 
 }  // namespace db

@@ -1,6 +1,8 @@
 #include "core/services/codes.h"
 
 #include <QDate>
+#include <algorithm>
+#include <stdexcept>
 
 #include "core/services/sqlnames.h"
 #include "core/state/dates.h"
@@ -41,6 +43,12 @@ bool holds(db::Database& db, const QString& table, const QString& column, const 
   return db.scalar(sql, {value}).toLongLong() > 0;
 }
 
+// Receivable and payable kinds whose numbers the registrations also take.
+bool registrationPrefix(const QString& prefix) {
+  return prefix == QLatin1String("YF") || prefix == QLatin1String("FK") || prefix == QLatin1String("YS") ||
+         prefix == QLatin1String("SK");
+}
+
 }  // namespace
 
 QString nextSerial(db::Database& db, const QString& table, const QString& column) {
@@ -71,8 +79,7 @@ QString newDocNoForDate(db::Database& db, const QString& table, const QString& c
   QStringList shared;
   if (prefix == QLatin1String("XS")) shared << QStringLiteral("qmx_posxssp");
   else if (prefix == QLatin1String("XT")) shared << QStringLiteral("qmx_posthsp");
-  else if (prefix == QLatin1String("YF") || prefix == QLatin1String("FK") ||
-           prefix == QLatin1String("YS") || prefix == QLatin1String("SK"))
+  else if (registrationPrefix(prefix))
     shared << QStringLiteral("qmx_ysyfk_dj");
   for (const QString& other : shared) {
     if (!db.tableExists(other)) continue;
@@ -102,9 +109,37 @@ bool docNoTaken(db::Database& db, const QString& table, const QString& column, c
     till << QStringLiteral("qmx_lsxssptemp") << QStringLiteral("qmx_posxssp");
   else if (number.startsWith(QLatin1String("XT")))
     till << QStringLiteral("qmx_posthsp");
+  // A registration's own working rows are checked by the call above.
+  else if (registrationPrefix(number.left(2)) && table.compare(QLatin1String("qmx_ysyfk_dj"), Qt::CaseInsensitive) != 0)
+    till << QStringLiteral("qmx_ysyfk_dj");
   for (const QString& t : till)
     if (db.tableExists(t) && holds(db, t, QStringLiteral("gl_djh"), number)) return true;
   return false;
+}
+
+QString takeDocNo(db::Database& db, const DocNoPlace& place, const QString& prefix, const QString& date,
+                  const QString& proposed) {
+  // Outside a write transaction another workstation could save the same
+  // number between the check and the insert.
+  if (!db.inTransaction() || db.readOnly())
+    throw std::logic_error("takeDocNo needs the caller's write transaction");
+  const auto taken = [&](const QString& number) {
+    return holds(db, place.headerTable, place.headerColumn, number) ||
+           docNoTaken(db, place.lineTable, place.lineColumn, number);
+  };
+  QString number = proposed.isEmpty() ? newDocNoForDate(db, place.headerTable, place.headerColumn, prefix, date)
+                                      : proposed;
+  while (taken(number)) {
+    QString next = newDocNoForDate(db, place.headerTable, place.headerColumn, prefix, date);
+    // Other operators' lines may hold numbers above the highest header.
+    if (next.left(8) == number.left(8) && number.size() == kDocNoLength && !(number < next)) {
+      const int serial = number.mid(8, 5).toInt();
+      if (serial >= 99999) throw UserError(QStringLiteral("当日单据编号已用完！"));
+      next = number.left(8) + QString::number(std::max(serial, 10000) + 1);
+    }
+    number = next;
+  }
+  return number;
 }
 
 QString newGoodsClassCode(db::Database& db, const QString& classKey) {

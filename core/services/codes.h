@@ -23,9 +23,28 @@ QString newDocNoForDate(db::Database& db, const QString& table, const QString& c
                         const QString& prefix, const QString& date);
 QString newDocNo(db::Database& db, const QString& table, const QString& column,
                  const QString& prefix);
-// True when another operator's row (or a till row for XS/XT) holds the number.
+// True when another operator's row holds the number, or a till row for
+// XS/XT, or a receivable or payable registration for YS/SK/YF/FK.
 bool docNoTaken(db::Database& db, const QString& table, const QString& column,
                 const QString& number);
+
+// Where a document kind keeps its number: its header table and number
+// column, and the line table and number column docNoTaken looks at.
+struct DocNoPlace {
+  QString headerTable;
+  QString headerColumn;
+  QString lineTable;
+  QString lineColumn;
+};
+
+// The number a new document is saved under, taken inside the caller's
+// write transaction (whose lock keeps it taken until the header row is
+// written): the proposed number when it is still free, else the next free
+// number of the document's date. A number is taken when a saved header
+// already holds it (whoever saved it) or docNoTaken says so. An empty
+// proposal takes the next number at once.
+QString takeDocNo(db::Database& db, const DocNoPlace& place, const QString& prefix, const QString& date,
+                  const QString& proposed);
 
 // Code of the goods class with that gc_key, following the class tree.
 QString newGoodsClassCode(db::Database& db, const QString& classKey);

@@ -147,6 +147,8 @@ void loadSmsParams(db::Database& db) {
 
 void loadSystemParams(db::Database& db, const QDate& today) {
   productTitle = QStringLiteral("Garmora");
+  // One consistent view of all settings tables, and no lock against savers.
+  db::ScopedTransaction snapshot(db, db::ScopedTransaction::Mode::ReadOnly);
 
   const FirstRow company = readFirstRow(db, QStringLiteral("qmx_company"));
   assign(company, {{"c_name", &cName}, {"c_tele", &cTele}, {"c_lxr", &cLxr}, {"c_address", &cAddress},

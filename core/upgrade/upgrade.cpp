@@ -1,6 +1,8 @@
 #include "core/upgrade/upgrade.h"
 
+#include <tuple>
 
+#include "core/services/password.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "core/upgrade/steps.h"
@@ -62,10 +64,42 @@ Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context&
   return report;
 }
 
+int hashClearPasswords(db::Database& db) {
+  if (!db.columns(QStringLiteral("qmx_admin")).contains(QStringLiteral("a_pwd"), Qt::CaseInsensitive)) return 0;
+  // Hashing takes a noticeable moment per password: do it before taking
+  // the write lock, and store a hash only where the clear text is unchanged.
+  const db::ResultSet rs =
+      db.query(QStringLiteral("SELECT id, a_pwd FROM qmx_admin WHERE a_pwd IS NOT NULL AND a_pwd<>'' ORDER BY id"));
+  std::vector<std::tuple<QVariant, QString, QString>> changes;
+  for (int i = 0; i < rs.size(); ++i) {
+    const QString stored = rs.text(i, QStringLiteral("a_pwd"));
+    if (passwords::needsRehash(stored)) changes.emplace_back(rs.value(i, 0), stored, passwords::hash(stored));
+  }
+  if (changes.empty()) return 0;
+  db::ScopedTransaction t(db);
+  int changed = 0;
+  for (const auto& [id, clear, hashed] : changes)
+    changed += db.exec(QStringLiteral("UPDATE qmx_admin SET a_pwd=? WHERE id=? AND a_pwd=?"), {hashed, id, clear});
+  t.commit();
+  return changed;
+}
+
+bool upgradeRunning(db::Database& db) {
+  QString stored;
+  try {
+    stored = storedVersion(db);
+  } catch (const db::DbError&) {
+    return false;  // no settings table: nothing that upgrades this file
+  }
+  return stored < currentVersion() && db.writeLockedElsewhere();
+}
+
 }  // namespace upgrade
 
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, const QString& today) {
   const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
                                  today.isEmpty() ? dates::today() : today};
-  return upgrade::runGates(db, upgrade::gates(), context);
+  upgrade::Report report = upgrade::runGates(db, upgrade::gates(), context);
+  report.passwordsHashed = upgrade::hashClearPasswords(db);
+  return report;
 }

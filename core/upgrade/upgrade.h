@@ -30,9 +30,10 @@ const std::vector<Gate>& gates();
 QString currentVersion();
 
 struct Report {
-  QString before;        // version read under the write lock
-  QString after;         // version stored at the end
-  std::vector<int> ran;  // numbers of the gates that ran, in order
+  QString before;           // version read under the write lock
+  QString after;            // version stored at the end
+  std::vector<int> ran;     // numbers of the gates that ran, in order
+  int passwordsHashed = 0;  // clear-text operator passwords replaced by hashes
 };
 
 // Runs every gate newer than the stored version under the write lock, each
@@ -40,10 +41,21 @@ struct Report {
 // it stay committed with their version, and the error goes on to the caller.
 Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context& context);
 
+// Replaces every operator password still held in clear by its hash, in one
+// transaction; the empty password stays empty. Returns how many changed.
+int hashClearPasswords(db::Database& db);
+
+// True while another workstation upgrades this database: the stored version
+// is older than the current one and another connection holds the write
+// lock. Asks without waiting.
+bool upgradeRunning(db::Database& db);
+
 }  // namespace upgrade
 
-// Brings a database of an older schema to the current one at login. The
-// operator and the date default to the logged-in operator and today.
+// Brings a database of an older schema to the current one at login, then
+// hashes the passwords an older database held in clear (on a current
+// database too). The operator and the date default to the logged-in
+// operator and today.
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName = {}, const QString& today = {});
 
 // Rewrites the system parameters with their default row, as the settings

@@ -1,7 +1,9 @@
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "core/db/database.h"
 
@@ -12,9 +14,10 @@ struct TempDb {
   QTemporaryDir dir;
   Database db;
   TempDb() {
-    db.open(dir.path() + "/t.db", true);
+    db.open(file(), true);
     db.exec("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n REAL, s TEXT, b INTEGER)");
   }
+  QString file() const { return dir.path() + "/t.db"; }
 };
 }  // namespace
 
@@ -117,4 +120,89 @@ TEST(Database, IdsAreNeverReused) {
   t.db.exec("DELETE FROM t WHERE id=2");
   t.db.exec("INSERT INTO t (s) VALUES ('c')");
   EXPECT_EQ(t.db.lastInsertId(), 3);
+}
+
+// A save reads, then writes. Begun deferred, it read an old snapshot and
+// failed at its write with "database is locked" as soon as another
+// connection had written meanwhile, whatever the busy timeout.
+TEST(ScopedTransaction, ReadThenWriteWaitsForAnotherConnectionsWrite) {
+  TempDb t;
+  Database other;
+  other.open(t.file());
+  auto holding = std::make_unique<db::ScopedTransaction>(other);
+  other.exec("INSERT INTO t (s) VALUES ('first')");
+
+  QString seen;
+  std::string error;
+  std::thread saver([&] {
+    try {
+      db::ScopedTransaction save(t.db);
+      seen = db::valueText(t.db.scalar("SELECT group_concat(s) FROM t"));
+      t.db.exec("INSERT INTO t (s) VALUES ('second')");
+      save.commit();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  holding->commit();
+  saver.join();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(seen, "first");  // it read only after the other write was done
+  EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 2);
+}
+
+TEST(ScopedTransaction, WaitingEndsWithAnErrorAfterTheBusyTimeout) {
+  TempDb t;
+  Database other;
+  other.open(t.file());
+  db::ScopedTransaction holding(other);
+  EXPECT_TRUE(t.db.writeLockedElsewhere());
+  t.db.setBusyTimeout(300);
+  QElapsedTimer waited;
+  waited.start();
+  EXPECT_THROW(db::ScopedTransaction(t.db), db::DbError);
+  EXPECT_GE(waited.elapsed(), 250);
+  EXPECT_FALSE(t.db.inTransaction());
+  holding.commit();
+  EXPECT_FALSE(t.db.writeLockedElsewhere());
+  EXPECT_FALSE(t.db.inTransaction());
+}
+
+TEST(ScopedTransaction, ReadOnlyRefusesWritesAndHoldsNoLockAgainstWriters) {
+  TempDb t;
+  t.db.exec("INSERT INTO t (s) VALUES ('a')");
+  Database other;
+  other.open(t.file());
+  {
+    db::ScopedTransaction reading(t.db, db::ScopedTransaction::Mode::ReadOnly);
+    EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 1);
+    EXPECT_TRUE(t.db.readOnly());
+    EXPECT_THROW(t.db.exec("INSERT INTO t (s) VALUES ('b')"), db::DbError);
+    // A write nested in it would be refused at its first statement anyway.
+    EXPECT_THROW(db::ScopedTransaction(t.db), db::DbError);
+    other.setBusyTimeout(0);
+    other.exec("INSERT INTO t (s) VALUES ('c')");
+    // The snapshot stays as it was when the reading began.
+    EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 1);
+  }
+  EXPECT_FALSE(t.db.readOnly());
+  EXPECT_FALSE(t.db.inTransaction());
+  t.db.exec("INSERT INTO t (s) VALUES ('d')");
+  EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 3);
+}
+
+TEST(ScopedTransaction, ReadOnlyNestedInAWriteIsASavepointAndTheWriteGoesOn) {
+  TempDb t;
+  db::ScopedTransaction save(t.db);
+  t.db.exec("INSERT INTO t (s) VALUES ('a')");
+  {
+    db::ScopedTransaction look(t.db, db::ScopedTransaction::Mode::ReadOnly);
+    EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 1);
+    EXPECT_THROW(t.db.exec("DELETE FROM t"), db::DbError);
+    look.commit();
+  }
+  t.db.exec("INSERT INTO t (s) VALUES ('b')");
+  save.commit();
+  EXPECT_EQ(t.db.scalar("SELECT count(*) FROM t").toInt(), 2);
 }

@@ -91,6 +91,52 @@ TEST_F(CodesTest, NumberTakenByOthersOrTheTill) {
   EXPECT_TRUE(docNoTaken(db(), "qmx_lsxssp", "gl_djh", "XS21051310009"));
 }
 
+TEST_F(CodesTest, RegistrationsTakeTheReceivableAndPayableNumbers) {
+  need("qmx_ysyfk");
+  need("qmx_ysyfk_dj");
+  empty("qmx_ysyfk");
+  empty("qmx_ysyfk_dj");
+  state::curOperatorName = "admin";
+  line("qmx_ysyfk_dj", "FK21051310001", "admin");
+  EXPECT_TRUE(docNoTaken(db(), "qmx_ysyfk", "gl_djh", "FK21051310001"));
+  EXPECT_FALSE(docNoTaken(db(), "qmx_ysyfk", "gl_djh", "FK21051310002"));
+  // The registration's own working rows are no obstacle to itself.
+  EXPECT_FALSE(docNoTaken(db(), "qmx_ysyfk_dj", "gl_djh", "FK21051310001"));
+  EXPECT_FALSE(docNoTaken(db(), "qmx_jhsp", "j_sn", "CJ21051310001"));
+}
+
+TEST_F(CodesTest, TakeDocNoKeepsAFreeProposalAndMovesOnWhenTaken) {
+  need("qmx_jhd");
+  empty("qmx_jhd");
+  state::curOperatorName = "admin";
+  const DocNoPlace receipt{"qmx_jhd", "j_sn", "qmx_jhsp", "j_sn"};
+  const auto header = [&](const QString& n) {
+    db().exec("insert into qmx_jhd (j_sn,a_name) values (?,'admin')", {n});
+  };
+  EXPECT_THROW(takeDocNo(db(), receipt, "CJ", "2021-05-13", "CJ21051310001"), std::logic_error);
+
+  db::ScopedTransaction save(db());
+  const auto take = [&](const QString& proposed) { return takeDocNo(db(), receipt, "CJ", "2021-05-13", proposed); };
+  EXPECT_EQ(take("CJ21051310001"), "CJ21051310001");
+  // Saved by the same operator at another workstation: taken all the same.
+  header("CJ21051310001");
+  EXPECT_EQ(take("CJ21051310001"), "CJ21051310002");
+  // Another operator's lines above the highest header are stepped over.
+  for (const char* n : {"CJ21051310002", "CJ21051310003", "CJ21051310004"}) line("qmx_jhsp", n, "lily");
+  EXPECT_EQ(take("CJ21051310002"), "CJ21051310005");
+  // The operator's own working lines keep their number.
+  line("qmx_jhsp", "CJ21051310006", "admin");
+  EXPECT_EQ(take("CJ21051310006"), "CJ21051310006");
+  // No proposal: the day's next free number.
+  EXPECT_EQ(takeDocNo(db(), receipt, "CJ", "2021-05-13", ""), "CJ21051310005");
+  header("CJ21051399999");
+  EXPECT_THROW(takeDocNo(db(), receipt, "CJ", "2021-05-13", "CJ21051399999"), UserError);
+  save.commit();
+
+  db::ScopedTransaction reading(db(), db::ScopedTransaction::Mode::ReadOnly);
+  EXPECT_THROW(takeDocNo(db(), receipt, "CJ", "2021-05-13", "CJ21051310001"), std::logic_error);
+}
+
 TEST_F(CodesTest, MasterCodesAndCardNumbers) {
   EXPECT_EQ(nextSerial(db(), "qmx_goods", "g_sn"), "100001");
   db().exec("insert into qmx_goods (g_sn) values ('100001')");

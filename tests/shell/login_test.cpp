@@ -1,15 +1,20 @@
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
+#include "core/services/oplog.h"
 #include "core/state/state.h"
+#include "core/upgrade/upgrade.h"
 #include "shell/appexit.h"
 #include "shell/login.h"
 #include "shell/operatorlogin.h"
-#include "shell/password.h"
+#include "core/services/password.h"
 #include "shell/pwdmodi.h"
 #include "shell/skin.h"
 #include "shell/xtsd.h"
@@ -125,6 +130,112 @@ TEST_F(ShellTest, StoredPasswordsAreHashesAndClearOnesAreAcceptedOnce) {
   ASSERT_TRUE(operatorlogin::checkLogin(db(), "zhang", "plain1"));
   EXPECT_TRUE(db().scalar("select a_pwd from qmx_admin where a_name='zhang'").toString().startsWith("$argon2"));
   EXPECT_TRUE(operatorlogin::checkLogin(db(), "zhang", "plain1"));
+}
+
+TEST_F(ShellTest, UpgradeHashesClearPasswordsAndTheyStillLogIn) {
+  db().exec("update qmx_admin set a_pwd=? where a_name='zhang'", {passwords::normalize("a-(1")});
+  db().exec("insert into qmx_admin (a_sn,a_name,r_sn,a_pwd,a_jy,a_jyt) values ('100004','li','100002','123',0,0)");
+  // A database already current hashes them too.
+  EXPECT_EQ(upgradeDatabase(db(), "admin", "2021-05-13").passwordsHashed, 2);
+  const db::ResultSet rs = db().query("select a_name,a_pwd from qmx_admin order by id");
+  for (int i = 0; i < rs.size(); ++i) {
+    const QString stored = rs.text(i, "a_pwd");
+    if (rs.text(i, "a_name") == "admin" || rs.text(i, "a_name") == "off")
+      EXPECT_EQ(stored, "") << "the empty password stays empty";
+    else
+      EXPECT_TRUE(stored.startsWith("$argon2")) << rs.text(i, "a_name").toStdString();
+  }
+  EXPECT_TRUE(operatorlogin::checkLogin(db(), "zhang", "a-(1"));
+  EXPECT_TRUE(operatorlogin::checkLogin(db(), "li", " 123"));
+  EXPECT_FALSE(operatorlogin::checkLogin(db(), "li", "124"));
+  EXPECT_TRUE(operatorlogin::checkLogin(db(), "admin", ""));
+  EXPECT_EQ(upgradeDatabase(db(), "admin", "2021-05-13").passwordsHashed, 0);
+}
+
+// Another workstation upgrading holds the write lock for its whole run (half
+// a minute on a large file); the login's first write would fail after the
+// busy timeout.
+class UpgradeWaitTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    db().exec("update qmx_xtcs set cs_employdate='2021-05-12'");
+    other.open(folder->file("data/qmx.mdb"));
+    upgrading = std::make_unique<db::ScopedTransaction>(other);
+    other.exec("update qmx_xtcs set cs_employdate=?", {upgrade::currentVersion()});
+  }
+  void TearDown() override {
+    upgrading.reset();
+    other.close();
+    ShellTest::TearDown();
+  }
+  db::Database other;
+  std::unique_ptr<db::ScopedTransaction> upgrading;
+};
+
+TEST_F(UpgradeWaitTest, LoginWaitsWithANoticeAndGoesOnOnceTheUpgradeIsDone) {
+  TF_Login l;
+  l.FormActivate();
+  QString notice;
+  bool okEnabled = true;
+  QTimer::singleShot(600, [&] {
+    notice = l.lMsg->text();
+    okEnabled = l.btnOK->isEnabled();
+    upgrading->commit();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  l.btnOKClick();
+  EXPECT_GE(waited.elapsed(), 550);
+  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+  EXPECT_EQ(state::curOperatorName, "admin");
+  EXPECT_EQ(l.loginDone, "1");
+  EXPECT_EQ(logCount("登录系统"), 1);
+  EXPECT_EQ(db::valueText(db().scalar("select cs_employdate from qmx_xtcs")), upgrade::currentVersion());
+}
+
+TEST_F(UpgradeWaitTest, AWriteThatMetAnUpgradeBegunAfterTheCheckWaitsAndRunsAgain) {
+  TF_Login l;
+  l.FormActivate();
+  db().setBusyTimeout(200);
+  QString notice;
+  QTimer::singleShot(600, [&] {
+    notice = l.lMsg->text();
+    upgrading->commit();
+  });
+  int tries = 0;
+  EXPECT_TRUE(l.retryAfterUpgrade([&] {
+    ++tries;
+    writeLog(db(), "登录系统");
+  }));
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
+  EXPECT_EQ(logCount("登录系统"), 1);
+  // Other failures are no reason to wait.
+  EXPECT_THROW(l.retryAfterUpgrade([&] { db().exec("insert into no_such_table values (1)"); }), db::DbError);
+}
+
+TEST_F(UpgradeWaitTest, CancelWhileWaitingLogsNobodyIn) {
+  TF_Login l;
+  l.FormActivate();
+  QTimer::singleShot(300, [&] { l.btnCancelClick(); });
+  l.btnOKClick();
+  EXPECT_TRUE(appexit::terminating());
+  EXPECT_EQ(state::curOperatorName, "");
+  EXPECT_EQ(logCount("登录系统"), 0);
+}
+
+// Another workstation merely saving on a current database is no upgrade.
+TEST_F(ShellTest, NoNoticeWhileAnotherWorkstationMerelySaves) {
+  db::Database other;
+  other.open(folder->file("data/qmx.mdb"));
+  db::ScopedTransaction saving(other);
+  TF_Login l;
+  l.FormActivate();
+  EXPECT_TRUE(l.waitForUpgrade());
+  EXPECT_EQ(l.lMsg->text(), "初始密码为空");
 }
 
 TEST_F(ShellTest, LockRefusesAWrongPasswordAndCannotBeClosedOtherwise) {

@@ -7,7 +7,7 @@
 #include "platform/ui/forms.h"
 #include "shell/appexit.h"
 #include "shell/login.h"
-#include "shell/password.h"
+#include "core/services/password.h"
 #include "shell/windowing.h"
 
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/services/password.h"
 #include "core/upgrade/upgrade.h"
 #include "tests/support/fixture.h"
 #include "tests/upgrade/older_databases.h"
@@ -38,9 +39,15 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   db().exec("INSERT INTO qmx_role (r_sn, cggl, xsgl) VALUES ('100002', '1111', '11')");
   db().exec("INSERT INTO qmx_hyxx (hy_sn, hy_jrrq) VALUES ('H1', '2013-05-01')");
   db().exec("INSERT INTO qmx_posxsd (gl_djh) VALUES ('LS13010110001')");
+  db().exec("INSERT INTO qmx_admin (a_sn, a_name, a_pwd) VALUES ('100009', '王五', 'ab1')");
 
   const upgrade::Report report = upgradeNow();
   EXPECT_EQ(report.ran.size(), 77u);
+  // Passwords the old program kept in clear are hashed once the gates are done.
+  EXPECT_EQ(report.passwordsHashed, 1);
+  const QString pwd = text("SELECT a_pwd FROM qmx_admin WHERE a_name='王五'");
+  EXPECT_TRUE(passwords::needsRehash("ab1") && !passwords::needsRehash(pwd)) << pwd.toStdString();
+  EXPECT_TRUE(passwords::matches(pwd, "ab1"));
   EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), "2021-05-13");
 
   olderdb::Layout upgraded = olderdb::layoutOf(db());

@@ -1,4 +1,4 @@
-#include "shell/password.h"
+#include "core/services/password.h"
 
 #include <sodium.h>
 

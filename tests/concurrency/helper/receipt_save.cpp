@@ -1,0 +1,15 @@
+#include "tests/concurrency/helper/receipt_save.h"
+
+#include "core/services/codes.h"
+#include "core/state/state.h"
+
+QString saveReceiptHeader(db::Database& db, const QString& date) {
+  static const DocNoPlace receipt{"qmx_jhd", "j_sn", "qmx_jhsp", "j_sn"};
+  const QString proposed = newDocNoForDate(db, receipt.headerTable, receipt.headerColumn, "CJ", date);
+  db::ScopedTransaction save(db);
+  const QString number = takeDocNo(db, receipt, "CJ", date, proposed);
+  db.exec("insert into qmx_jhd (j_sn,j_jhrq,a_name,j_status) values (?,?,?,0)",
+          {number, date, state::curOperatorName});
+  save.commit();
+  return number;
+}
