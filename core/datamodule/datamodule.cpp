@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "core/datamodule/datasets.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
 #include "platform/ui/application.h"
@@ -13,8 +14,14 @@ namespace {
 
 const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
 
-QHash<QString, QString>& defaults() {
-  static QHash<QString, QString> d = {
+// Every known dataset with its default statement (empty where the forms
+// always set their own).
+QHash<QString, QString> knownDatasets() {
+  QHash<QString, QString> d;
+  for (const auto& group : datasets::namedGroups())
+    for (const QString& name : group.names) d.insert(name, QString());
+  for (const QString& name : datasets::workDatasets()) d.insert(name, QString());
+  const QHash<QString, QString> statements = {
       {"QueryXtzt", "select * from qmx_xtzt order by id "},
       {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key"},
       {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key"},
@@ -33,6 +40,12 @@ QHash<QString, QString>& defaults() {
        "select *,iif(tx_zt='1','已提醒','未提醒') as zt,iif(tx_flag='1','库存提醒','过期提醒') as flag "
        "from qmx_tx order by id desc"},
   };
+  d.insert(statements);
+  return d;
+}
+
+QHash<QString, QString>& defaults() {
+  static QHash<QString, QString> d = knownDatasets();
   return d;
 }
 
@@ -147,11 +160,15 @@ void TF_DataModule::closeExcel() {
 
 void TF_DataModule::registerDefault(const QString& name, const QString& sql) { defaults().insert(name, sql); }
 
+bool TF_DataModule::isRegistered(const QString& name) { return defaults().contains(name); }
+
 db::Dataset& TF_DataModule::dataset(const QString& name) {
   auto it = datasets_.find(name);
   if (it == datasets_.end()) {
-    auto ds = std::make_shared<db::Dataset>(name, onCatalogue(name) ? &ADOConnZT : &ADOConn,
-                                            defaults().value(name));
+    // A mistyped name would otherwise give a grid an empty dataset of its own.
+    const auto known = defaults().constFind(name);
+    if (known == defaults().constEnd()) throw std::logic_error("unknown dataset " + name.toStdString());
+    auto ds = std::make_shared<db::Dataset>(name, onCatalogue(name) ? &ADOConnZT : &ADOConn, *known);
     it = datasets_.insert(name, ds);
   }
   return **it;

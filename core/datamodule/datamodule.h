@@ -42,9 +42,11 @@ class TF_DataModule : public QObject {
   void setExcelConnected(bool on) { excelConnected_ = on; }
 
   // Datasets. Named ones (Q_...) are made on first use with their default
-  // statement; later callers may register further default statements.
+  // statement; an unregistered name throws std::logic_error. Callers may
+  // register further names or default statements before first use.
   db::Dataset& dataset(const QString& name);
   static void registerDefault(const QString& name, const QString& sql);
+  static bool isRegistered(const QString& name);
   db::Dataset& QueryTmp() { return dataset("QueryTmp"); }
   db::Dataset& QueryTmp2() { return dataset("QueryTmp2"); }
   db::Dataset& QuerySelect() { return dataset("QuerySelect"); }
@@ -63,6 +65,8 @@ class TF_DataModule : public QObject {
   void ApplicationEvents1Exception(const QString& errorText);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }
+  // Tests start the program many times in one process.
+  void resetTerminateRequest() { terminateRequested_ = false; }
 
  private:
   TF_DataModule();
