@@ -1,18 +1,22 @@
 #include "core/datamodule/datamodule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include "core/datamodule/datasets.h"
+#include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paths.h"
+#include "platform/ui/usererror.h"
 
 namespace {
 
 const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+const QString kReadOnlyFile = QStringLiteral("数据库文件为只读，无法写入：");
 
 // Every known dataset with its default statement (empty where the forms
 // always set their own).
@@ -73,45 +77,63 @@ TF_DataModule& TF_DataModule::create() {
   GarmApplication::setErrorHandler([](const QString& text) { dm().ApplicationEvents1Exception(text); });
   try {
     m.DataModuleCreate();
+  } catch (const UserError& e) {
+    // A fault the operator can mend (a read-only file): say which, and end.
+    msg::notify(e.text());
+    m.terminateRequested_ = true;
+    m.startRefused_ = true;
   } catch (const std::exception& e) {
     m.ApplicationEvents1Exception(QString::fromUtf8(e.what()));
   }
   return m;
 }
 
+const QStringList& TF_DataModule::tablesReadBeforeUpgrade() {
+  // Start-up and login read these before the upgrade could make them; the
+  // tables that the upgrade's gates create are not required.
+  static const QStringList tables = {"qmx_xtcs", "qmx_admin", "qmx_skin", "qmx_log"};
+  return tables;
+}
+
 void TF_DataModule::DataModuleCreate() {
   paths::ensureProgramFolders();
   const QString main = paths::dataFile("qmx.mdb");
+  const QString catalogue = paths::dataFile("codeinfo.dll");
+  db::removeAbandonedBuilds(main);
+  db::removeAbandonedBuilds(catalogue);
   if (!QFile::exists(main)) {
     try {
-      db::Database fresh;
-      fresh.open(main, true);
-      db::ScopedTransaction t(fresh);
-      schema::createAllTables(fresh);
-      t.commit();
+      db::createWholeFile(main, [](db::Database& fresh) { schema::createAllTables(fresh); });
     } catch (const db::DbError& e) {
-      QFile::remove(main);
       throw db::DbError("cannot create data/qmx.mdb: " + e.text());
     }
   }
-  const QString catalogue = paths::dataFile("codeinfo.dll");
   if (!QFile::exists(catalogue)) {
     try {
-      db::Database fresh;
-      fresh.open(catalogue, true);
-      db::ScopedTransaction t(fresh);
-      schema::createCodeInfo(fresh);
-      t.commit();
+      db::createWholeFile(catalogue, [](db::Database& fresh) { schema::createCodeInfo(fresh); });
     } catch (const db::DbError&) {
       // The catalogue only serves the account-set screens; they report it.
-      QFile::remove(catalogue);
     }
   }
-  connectDB("qmx.mdb");
-  if (!ADOConn.tableExists("qmx_xtcs")) {
-    ADOConn.close();
-    throw db::DbError("data/qmx.mdb holds no settings table");
+  // Checked before the read-write open, which would turn an empty file into
+  // a database: a file refused here stays exactly as it was.
+  QStringList missing;
+  try {
+    missing = db::missingTables(main, tablesReadBeforeUpgrade());
+  } catch (const db::DbError& e) {
+    throw db::DbError("data/qmx.mdb is not a usable database: " + e.text());
   }
+  if (!missing.isEmpty()) throw db::DbError("data/qmx.mdb lacks the tables " + missing.join(", "));
+  connectDB("qmx.mdb");
+}
+
+void TF_DataModule::closeConnections() {
+  closeExcel();
+  closeDatasetsOn(&ADOConn);
+  closeDatasetsOn(&ADOConnZT);
+  ADOConn.close();
+  ADOConnZT.close();
+  currentFile_.clear();
 }
 
 void TF_DataModule::closeDatasetsOn(db::Database* connection) {
@@ -125,6 +147,8 @@ void TF_DataModule::connectDB(const QString& fileName) {
   currentFile_.clear();
   try {
     ADOConn.open(paths::dataFile(fileName));
+  } catch (const db::ReadOnlyFile& e) {
+    throw UserError(kReadOnlyFile + QDir::toNativeSeparators(e.path()));
   } catch (const db::DbError& e) {
     throw db::DbError("cannot open data/" + fileName + ": " + e.text());
   }
@@ -136,6 +160,8 @@ void TF_DataModule::connectCodeInfo() {
   ADOConnZT.close();
   try {
     ADOConnZT.open(paths::dataFile("codeinfo.dll"));
+  } catch (const db::ReadOnlyFile& e) {
+    throw UserError(kReadOnlyFile + QDir::toNativeSeparators(e.path()));
   } catch (const db::DbError& e) {
     throw db::DbError("cannot open data/codeinfo.dll: " + e.text());
   }
