@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
@@ -14,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/paths.h"
+#include "shell/appexit.h"
 #include "shell/loading.h"
 
 namespace startup {
@@ -41,7 +44,7 @@ class MessageLog : public msg::MessageService {
   void write(const QString& title, const QString& text) {
     QFile f(path_);
     if (!f.open(QIODevice::Append)) return;
-    f.write((title + "\t" + text + "\n").toUtf8());
+    f.write(QJsonDocument(QJsonObject{{"title", title}, {"text", text}}).toJson(QJsonDocument::Compact) + "\n");
   }
   QString path_;
 };
@@ -60,7 +63,8 @@ void quitOnTerm(QObject* parent) {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char c;
     [[maybe_unused]] const auto n = ::read(termPipe[0], &c, 1);
-    QCoreApplication::quit();
+    // As a cancelled login ends: also when the start-up login is open.
+    appexit::terminate();
   });
   struct sigaction sa = {};
   sa.sa_handler = onTerm;
@@ -116,7 +120,7 @@ int runProgram(int argc, char** argv, const QString& instanceName,
   int exitCode = 0;
   if (dataModule.terminateRequested()) {
     exitCode = dataModule.startRefused() ? 1 : 0;
-  } else {
+  } else if (!appexit::terminating()) {
     mainWindow->show();
     app.exec();
   }
