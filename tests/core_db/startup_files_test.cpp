@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/wholefile.h"
 #include "core/schema/catalogue.h"
 #include "platform/ui/paths.h"
 #include "tests/support/fixture.h"
@@ -191,6 +192,55 @@ TEST_F(StartFiles, FirstStartKilledAnywhereStartsAgain) {
     EXPECT_TRUE(QDir(data).entryList({"*.new*"}, QDir::Files | QDir::Hidden).isEmpty()) << at;
   }
   EXPECT_GT(killedBeforeDone, runs / 3) << "the kills should land inside the creation";
+}
+
+// The back office and the till started together on a new installation both
+// build a database; one is moved into place and both then work on it, so
+// neither writes into a file that was replaced under it.
+TEST_F(StartFiles, TwoFirstStartsAtOnceShareOneFile) {
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      int rc = 0;
+      try {
+        dm().DataModuleCreate();
+        dm().execSQL("insert into qmx_log (a_name,log_note) values (?,?)", {QString("admin"), QString("start")});
+        dm().closeConnections();
+      } catch (...) {
+        rc = 2;
+      }
+      _exit(rc);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  db::Database d;
+  d.open(mdb());
+  EXPECT_EQ(d.scalar("select count(*) from qmx_log where log_note='start'").toInt(), 2);
+  EXPECT_TRUE(QDir(folder.file("data")).entryList({"*.new*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The same race, one step after the other: the later build must not
+// replace the file the first program already works on.
+TEST_F(StartFiles, LaterBuildNeverReplacesAFileInUse) {
+  const QString path = folder.file("data/codeinfo.dll");
+  auto build = [](db::Database& d) { d.exec("CREATE TABLE t (v TEXT)"); };
+  ASSERT_TRUE(db::createWholeFile(path, build));
+  db::Database first;
+  first.open(path);
+  first.exec("INSERT INTO t VALUES ('kept')");
+  EXPECT_FALSE(db::createWholeFile(path, build));
+  first.exec("INSERT INTO t VALUES ('still kept')");
+  first.close();
+  db::Database again;
+  again.open(path);
+  EXPECT_EQ(again.scalar("select count(*) from t").toInt(), 2);
+  EXPECT_TRUE(QDir(folder.file("data")).entryList({"*.new*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
