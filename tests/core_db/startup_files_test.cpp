@@ -153,14 +153,16 @@ TEST_F(StartFiles, FirstStartKilledAnywhereStartsAgain) {
   QElapsedTimer clock;
   clock.start();
   dm().DataModuleCreate();
-  const qint64 whole = clock.nsecsElapsed() / 1000;
+  // The window to hit; it shrinks whenever a build finished before its
+  // kill, so that a loaded machine still lands the kills inside it.
+  double window = double(clock.nsecsElapsed() / 1000);
   dm().closeConnections();
 
-  const int runs = 30;
-  int killedBeforeDone = 0;
-  for (int i = 0; i < runs; ++i) {
+  const int wanted = 20;
+  int killedBeforeDone = 0, leftHalfMade = 0;
+  for (int i = 0; i < 200 && killedBeforeDone < wanted; ++i) {
     testsupport::ProgramFolder fresh;
-    const qint64 delay = whole * i / (runs - 2);
+    const qint64 delay = qint64(window * (i % 10) / 10);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -175,10 +177,14 @@ TEST_F(StartFiles, FirstStartKilledAnywhereStartsAgain) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++killedBeforeDone;
+    if (WIFSIGNALED(status))
+      ++killedBeforeDone;
+    else
+      window *= 0.8;
 
     const std::string at = "killed after " + std::to_string(delay) + " us";
     const QString data = fresh.path() + "/data";
+    if (!QDir(data).entryList({"*.new"}, QDir::Files).isEmpty()) ++leftHalfMade;
     if (QFile::exists(data + "/qmx.mdb")) {
       // Whatever is in place is whole, even before the next start.
       db::Database d;
@@ -191,7 +197,8 @@ TEST_F(StartFiles, FirstStartKilledAnywhereStartsAgain) {
     dm().closeConnections();
     EXPECT_TRUE(QDir(data).entryList({"*.new*"}, QDir::Files | QDir::Hidden).isEmpty()) << at;
   }
-  EXPECT_GT(killedBeforeDone, runs / 3) << "the kills should land inside the creation";
+  EXPECT_EQ(killedBeforeDone, wanted) << "the kills should land inside the creation";
+  EXPECT_GE(leftHalfMade, wanted / 2) << "most kills should leave a build half made";
 }
 
 // The back office and the till started together on a new installation both
