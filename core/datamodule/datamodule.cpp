@@ -1,21 +1,32 @@
 #include "core/datamodule/datamodule.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
+#include "core/datamodule/datasets.h"
+#include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
 #include "platform/base/errorlog.h"
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/usererror.h"
 
 namespace {
 
 const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+const QString kReadOnlyFile = QStringLiteral("数据库文件为只读，无法写入：");
 
-QHash<QString, QString>& defaults() {
-  static QHash<QString, QString> d = {
+// Every known dataset with its default statement (empty where the forms
+// always set their own).
+QHash<QString, QString> knownDatasets() {
+  QHash<QString, QString> d;
+  for (const auto& group : datasets::namedGroups())
+    for (const QString& name : group.names) d.insert(name, QString());
+  for (const QString& name : datasets::workDatasets()) d.insert(name, QString());
+  const QHash<QString, QString> statements = {
       {"QueryXtzt", "select * from qmx_xtzt order by id "},
       {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key"},
       {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key"},
@@ -34,6 +45,12 @@ QHash<QString, QString>& defaults() {
        "select *,iif(tx_zt='1','已提醒','未提醒') as zt,iif(tx_flag='1','库存提醒','过期提醒') as flag "
        "from qmx_tx order by id desc"},
   };
+  d.insert(statements);
+  return d;
+}
+
+QHash<QString, QString>& defaults() {
+  static QHash<QString, QString> d = knownDatasets();
   return d;
 }
 
@@ -61,45 +78,65 @@ TF_DataModule& TF_DataModule::create() {
   installErrorHandler();
   try {
     m.DataModuleCreate();
-  } catch (const std::exception& e) {
-    m.ApplicationEvents1Exception(QString::fromUtf8(e.what()));
+  } catch (const UserError& e) {
+    // A fault the operator can mend (a read-only file): say which, and end.
+    msg::notify(e.text());
+    m.terminateRequested_ = true;
+    m.startRefused_ = true;
+  } catch (...) {
+    // Also logged with its details; a text naming qmx.mdb ends the program.
+    m.handleError(std::current_exception());
   }
   return m;
+}
+
+const QStringList& TF_DataModule::tablesReadBeforeUpgrade() {
+  // Start-up and login read these before the upgrade could make them; the
+  // tables that the upgrade's gates create are not required.
+  static const QStringList tables = {"qmx_xtcs", "qmx_admin", "qmx_skin", "qmx_log"};
+  return tables;
 }
 
 void TF_DataModule::DataModuleCreate() {
   paths::ensureProgramFolders();
   const QString main = paths::dataFile("qmx.mdb");
+  const QString catalogue = paths::dataFile("codeinfo.dll");
+  db::removeAbandonedBuilds(main);
+  db::removeAbandonedBuilds(catalogue);
   if (!QFile::exists(main)) {
     try {
-      db::Database fresh;
-      fresh.open(main, true);
-      db::ScopedTransaction t(fresh);
-      schema::createAllTables(fresh);
-      t.commit();
+      db::createWholeFile(main, [](db::Database& fresh) { schema::createAllTables(fresh); });
     } catch (const db::DbError& e) {
-      QFile::remove(main);
+      // Nothing to remove: the new file is moved into place only when whole.
       throw e.withContext(QStringLiteral("cannot create data/qmx.mdb"));
     }
   }
-  const QString catalogue = paths::dataFile("codeinfo.dll");
   if (!QFile::exists(catalogue)) {
     try {
-      db::Database fresh;
-      fresh.open(catalogue, true);
-      db::ScopedTransaction t(fresh);
-      schema::createCodeInfo(fresh);
-      t.commit();
+      db::createWholeFile(catalogue, [](db::Database& fresh) { schema::createCodeInfo(fresh); });
     } catch (const db::DbError&) {
       // The catalogue only serves the account-set screens; they report it.
-      QFile::remove(catalogue);
     }
   }
-  connectDB("qmx.mdb");
-  if (!ADOConn.tableExists("qmx_xtcs")) {
-    ADOConn.close();
-    throw db::DbError("data/qmx.mdb holds no settings table");
+  // Checked before the read-write open, which would turn an empty file into
+  // a database: a file refused here stays exactly as it was.
+  QStringList missing;
+  try {
+    missing = db::missingTables(main, tablesReadBeforeUpgrade());
+  } catch (const db::DbError& e) {
+    throw db::DbError("data/qmx.mdb is not a usable database: " + e.text());
   }
+  if (!missing.isEmpty()) throw db::DbError("data/qmx.mdb lacks the tables " + missing.join(", "));
+  connectDB("qmx.mdb");
+}
+
+void TF_DataModule::closeConnections() {
+  closeExcel();
+  closeDatasetsOn(&ADOConn);
+  closeDatasetsOn(&ADOConnZT);
+  ADOConn.close();
+  ADOConnZT.close();
+  currentFile_.clear();
 }
 
 void TF_DataModule::closeDatasetsOn(db::Database* connection) {
@@ -113,6 +150,8 @@ void TF_DataModule::connectDB(const QString& fileName) {
   currentFile_.clear();
   try {
     ADOConn.open(paths::dataFile(fileName));
+  } catch (const db::ReadOnlyFile& e) {
+    throw UserError(kReadOnlyFile + QDir::toNativeSeparators(e.path()));
   } catch (const db::DbError& e) {
     throw e.withContext("cannot open data/" + fileName);
   }
@@ -124,6 +163,8 @@ void TF_DataModule::connectCodeInfo() {
   ADOConnZT.close();
   try {
     ADOConnZT.open(paths::dataFile("codeinfo.dll"));
+  } catch (const db::ReadOnlyFile& e) {
+    throw UserError(kReadOnlyFile + QDir::toNativeSeparators(e.path()));
   } catch (const db::DbError& e) {
     throw e.withContext(QStringLiteral("cannot open data/codeinfo.dll"));
   }
@@ -148,11 +189,15 @@ void TF_DataModule::closeExcel() {
 
 void TF_DataModule::registerDefault(const QString& name, const QString& sql) { defaults().insert(name, sql); }
 
+bool TF_DataModule::isRegistered(const QString& name) { return defaults().contains(name); }
+
 db::Dataset& TF_DataModule::dataset(const QString& name) {
   auto it = datasets_.find(name);
   if (it == datasets_.end()) {
-    auto ds = std::make_shared<db::Dataset>(name, onCatalogue(name) ? &ADOConnZT : &ADOConn,
-                                            defaults().value(name));
+    // A mistyped name would otherwise give a grid an empty dataset of its own.
+    const auto known = defaults().constFind(name);
+    if (known == defaults().constEnd()) throw std::logic_error("unknown dataset " + name.toStdString());
+    auto ds = std::make_shared<db::Dataset>(name, onCatalogue(name) ? &ADOConnZT : &ADOConn, *known);
     it = datasets_.insert(name, ds);
   }
   return **it;

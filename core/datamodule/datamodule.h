@@ -17,10 +17,18 @@ class TF_DataModule : public QObject {
   static bool exists();
 
   // Start-up: creates the data module; on first start (no data/qmx.mdb)
-  // makes the database and the catalogue with the whole schema, then
-  // connects to "qmx.mdb". Failures go to the application-wide handler.
+  // makes the database and the catalogue with the whole schema, each moved
+  // into place only once whole, then connects to "qmx.mdb". A database
+  // that lacks a table read before the upgrade is refused untouched.
+  // Failures go to the application-wide handler; a read-only file is told
+  // as such and ends the program (startRefused()).
   static TF_DataModule& create();
   void DataModuleCreate();
+  static const QStringList& tablesReadBeforeUpgrade();
+
+  // Exit: closes every dataset and connection, so that the file itself
+  // holds the last changes when the program ends.
+  void closeConnections();
 
   // Connections.
   db::Database ADOConn;    // business database
@@ -43,9 +51,11 @@ class TF_DataModule : public QObject {
   void setExcelConnected(bool on) { excelConnected_ = on; }
 
   // Datasets. Named ones (Q_...) are made on first use with their default
-  // statement; later callers may register further default statements.
+  // statement; an unregistered name throws std::logic_error. Callers may
+  // register further names or default statements before first use.
   db::Dataset& dataset(const QString& name);
   static void registerDefault(const QString& name, const QString& sql);
+  static bool isRegistered(const QString& name);
   db::Dataset& QueryTmp() { return dataset("QueryTmp"); }
   db::Dataset& QueryTmp2() { return dataset("QueryTmp2"); }
   db::Dataset& QuerySelect() { return dataset("QuerySelect"); }
@@ -74,6 +84,10 @@ class TF_DataModule : public QObject {
   static QString dbErrorDetails(const db::DbError& e);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }
+  // The program could not start for a fault it has told (exit non-zero).
+  bool startRefused() const { return startRefused_; }
+  // Tests start the program many times in one process.
+  void resetTerminateRequest() { terminateRequested_ = startRefused_ = false; }
 
  private:
   TF_DataModule();
@@ -85,6 +99,7 @@ class TF_DataModule : public QObject {
   ExcelReader excelReader_ = ExcelReader::None;
   bool excelConnected_ = false;
   bool terminateRequested_ = false;
+  bool startRefused_ = false;
 };
 
 // Shorthand for the one data module.

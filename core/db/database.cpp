@@ -144,6 +144,12 @@ void Database::open(const QString& path, bool create) {
     sqlite3_close(h);
     throw DbError(code, err);
   }
+  // SQLite falls back to reading only when the file cannot be written; the
+  // program would then fail at its first save with an English text.
+  if (sqlite3_db_readonly(h, "main") == 1) {
+    sqlite3_close_v2(h);
+    throw ReadOnlyFile(path);
+  }
   handle_ = h;
   path_ = path;
   busy_ = BusyWait{};
@@ -160,7 +166,12 @@ void Database::open(const QString& path, bool create) {
 }
 
 void Database::close() {
-  if (handle_) sqlite3_close_v2(handle_);
+  if (!handle_) return;
+  // Fold what this connection wrote into the file itself, so that a copy of
+  // the file alone holds it even while another program keeps it open; the
+  // last connection to close also removes the journal.
+  sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  sqlite3_close_v2(handle_);
   handle_ = nullptr;
 }
 

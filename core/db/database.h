@@ -45,6 +45,16 @@ class DbError : public std::runtime_error {
   QString context_;
 };
 
+// The file exists but cannot be written (permissions, a read-only medium).
+class ReadOnlyFile : public DbError {
+ public:
+  explicit ReadOnlyFile(const QString& path) : DbError("read-only database file " + path), path_(path) {}
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+};
+
 using Params = QVariantList;
 
 // A whole result, read at once so that no statement stays open.
@@ -62,9 +72,11 @@ class Database {
   Database& operator=(const Database&) = delete;
 
   // Opens an existing file read-write; a missing file is an error unless
-  // create is set. WAL journal, a busy timeout, no foreign keys. Reading the
-  // header makes a file that is not a database fail here.
+  // create is set, and a file that cannot be written throws ReadOnlyFile.
+  // WAL journal, a busy timeout, no foreign keys. Reading the header makes
+  // a file that is not a database fail here.
   void open(const QString& path, bool create = false);
+  // Checkpoints what the journal holds into the file, then closes.
   void close();
   bool isOpen() const { return handle_ != nullptr; }
   const QString& path() const { return path_; }

@@ -25,10 +25,10 @@ QString createStatement(const QString& table, const Columns& columns) {
 }
 
 void dropTableIfExists(db::Database& db, const QString& table) {
-  try {
-    if (db.tableExists(table)) db.exec("DROP TABLE " + table);
-  } catch (...) {
-  }
+  // Only a missing table is nothing to do: a drop refused for a lock or a
+  // full disk must reach the caller, or the create that follows fails with
+  // a misleading "already exists".
+  if (db.tableExists(table)) db.exec("DROP TABLE " + table);
 }
 
 void createTable(db::Database& db, const QString& table, const Columns& columns) {

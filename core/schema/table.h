@@ -22,7 +22,8 @@ using Columns = std::vector<Column>;
 QString sqliteType(const QString& declared);
 QString createStatement(const QString& table, const Columns& columns);
 
-// Drops the table when present; never fails.
+// Drops the table when present; a missing table is no error, any other
+// failure (a lock held by another workstation) is.
 void dropTableIfExists(db::Database& db, const QString& table);
 // Drops the table when present and creates it empty with the layout.
 void createTable(db::Database& db, const QString& table, const Columns& columns);

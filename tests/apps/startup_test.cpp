@@ -1,9 +1,17 @@
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/fixture.h"
 
@@ -18,15 +26,38 @@ class Installation {
       const QString from = testsupport::appDir() + "/" + exe;
       QFile::copy(from, dir.path() + "/" + exe);
     }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QFile log(messageLog());
+    log.open(QIODevice::WriteOnly);
+    log.close();
+    ::chmod(QFile::encodeName(messageLog()).constData(), 0666);
   }
   QString lock(const char* name) const { return dir.path() + "/data/" + name + ".lock"; }
+  QString file(const QString& relative) const { return dir.path() + "/" + relative; }
+  // What the program told the operator, one JSON object per line.
+  QString messageLog() const { return dir.path() + "/messages.txt"; }
+  QStringList messages() const {
+    QFile f(messageLog());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object().value("text").toString();
+    return out;
+  }
 
-  std::unique_ptr<QProcess> start(const char* exe) {
+  // asNobody: as root, run the program as the user nobody, whom file modes stop.
+  std::unique_ptr<QProcess> start(const char* exe, bool asNobody = false) {
     auto p = std::make_unique<QProcess>();
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("GARM_TEST_MESSAGE_LOG", messageLog());
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir.path());
+    if (asNobody && ::geteuid() == 0)
+      p->setChildProcessModifier([] {
+        ::setgroups(0, nullptr);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+      });
     p->start(dir.path() + "/" + exe, {});
     p->waitForStarted(5000);
     return p;
@@ -90,4 +121,85 @@ TEST(Startup, FirstStartCreatesTheDatabase) {
   EXPECT_TRUE(waitFor([&] { return QFile::exists(inst.dir.path() + "/data/codeinfo.dll"); }, 5000));
   EXPECT_EQ(first->state(), QProcess::Running);
   stop(*first);
+}
+
+// The lock file cannot be made in a folder that cannot be written; that must
+// not pass for another running copy.
+TEST(Startup, ReadOnlyDataFolderIsToldAndEndsWithFailure) {
+  Installation inst;
+  ASSERT_TRUE(QDir().mkpath(inst.file("data")));
+  ::chmod(QFile::encodeName(inst.file("data")).constData(), 0555);
+  auto p = inst.start("garmledge", true);
+  ASSERT_TRUE(p->waitForFinished(15000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 1);
+  const QString data = QDir::toNativeSeparators(QDir(inst.file("data")).canonicalPath());
+  EXPECT_EQ(inst.messages(), QStringList{"数据文件夹不可写入：" + data});
+}
+
+TEST(Startup, UnusableDatabaseGivesTheDatabaseMessageAndStaysAsItWas) {
+  struct Case {
+    const char* name;
+    bool zeroLength;
+  } cases[] = {{"zero length", true}, {"no qmx_skin", false}};
+  for (const auto& c : cases) {
+    Installation inst;
+    QDir().mkpath(inst.file("data"));
+    const QString mdb = inst.file("data/qmx.mdb");
+    if (c.zeroLength) {
+      QFile f(mdb);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    } else {
+      testsupport::makeFreshDatabase(mdb);
+      db::Database d;
+      d.open(mdb);
+      d.exec("DROP TABLE qmx_skin");
+    }
+    QFile f(mdb);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    auto p = inst.start("garmledge");
+    ASSERT_TRUE(p->waitForFinished(20000)) << c.name;
+    EXPECT_EQ(p->exitCode(), 0) << c.name;
+    EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！")}) << c.name;
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << c.name;
+  }
+}
+
+// The owner copies qmx.mdb alone after the day: it must hold the last rows.
+TEST(Startup, NormalExitLeavesTheLastRowsInTheFileAlone) {
+  Installation inst;
+  auto p = inst.start("garmledge");
+  const QString mdb = inst.file("data/qmx.mdb");
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(mdb + "-wal"); }, 20000)) << "the program never connected";
+
+  // Rows written beside the running program stay in the journal: this
+  // connection leaves the folding to the program.
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mdb).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(h, 5000);
+  ASSERT_EQ(sqlite3_exec(h, "insert into qmx_log (a_name,log_note) values ('admin','当天最后一笔')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(h);
+
+  auto rowsInCopyAlone = [&] {
+    const QString copy = inst.file("tmp/copy.mdb");
+    QFile::remove(copy);
+    QFile::copy(mdb, copy);
+    db::Database d;
+    d.open(copy);
+    return d.scalar("select count(*) from qmx_log where log_note='当天最后一笔'").toInt();
+  };
+  ASSERT_EQ(rowsInCopyAlone(), 0) << "the row should wait in the journal while the program runs";
+
+  p->terminate();
+  ASSERT_TRUE(p->waitForFinished(10000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  EXPECT_EQ(rowsInCopyAlone(), 1);
+  EXPECT_FALSE(QFile::exists(mdb + "-wal"));
 }

@@ -1,8 +1,13 @@
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
 #include "platform/base/paths.h"
+#include "core/datamodule/datasets.h"
+#include "core/schema/schema.h"
 #include "tests/support/fixture.h"
 
 using testsupport::ProgramFolderTest;
@@ -56,6 +61,7 @@ TEST_F(DataModuleTest, ConnectDbToAnotherFileAndBack) {
 }
 
 TEST_F(DataModuleTest, NamedDatasetKeepsItsLastStatement) {
+  TF_DataModule::registerDefault("Q_Probe", {});
   db::Dataset& ds = dm().dataset("Q_Probe");
   db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, s TEXT)");
   db().exec("INSERT INTO qmx_probe (s) VALUES ('a'), ('b'), ('c')");
@@ -69,6 +75,57 @@ TEST_F(DataModuleTest, NamedDatasetKeepsItsLastStatement) {
   EXPECT_EQ(dm().dataset("Q_Goods").defaultSql(),
             "select a.*,b.gc_name from qmx_goods a,qmx_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 "
             "order by a.id");
+}
+
+TEST_F(DataModuleTest, UnknownDatasetNameIsAProgrammingError) {
+  EXPECT_THROW(dm().dataset("Q_Goodz"), std::logic_error);
+  EXPECT_THROW(dm().dataset("q_goods"), std::logic_error);
+  EXPECT_NO_THROW(dm().dataset("Q_Kccbtj"));
+  EXPECT_NO_THROW(dm().dataset("QueryTmpZT"));
+}
+
+// Default statements run as they stand on a new database.
+TEST_F(DataModuleTest, EveryDefaultStatementRunsOnANewDatabase) {
+  {
+    db::Database catalogue;
+    catalogue.open(folder->file("data/codeinfo.dll"), true);
+    schema::createCodeInfo(catalogue);
+  }
+  dm().connectCodeInfo();
+  int withStatement = 0;
+  for (const auto& group : datasets::namedGroups())
+    for (const QString& name : group.names + datasets::workDatasets()) {
+      db::Dataset& ds = dm().dataset(name);
+      if (ds.defaultSql().isEmpty()) continue;
+      ++withStatement;
+      EXPECT_NO_THROW(ds.open()) << name.toStdString();
+      ds.close();
+    }
+  dm().closeCodeInfo();
+  EXPECT_GE(withStatement, 10);
+}
+
+// Names are strings; a typo at a call site would only show when its form
+// is opened, so every dataset name written in the program must be known.
+TEST(DatasetNames, EveryNameInTheProgramIsRegistered) {
+  const QRegularExpression literal(QStringLiteral("\"((?:Q_|Query|ADOQuery)[A-Za-z0-9_]*)\""));
+  const QDir root(testsupport::sourceDir());
+  int seen = 0;
+  for (const QString& top : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (top == "tests" || top == "build" || top.startsWith(".")) continue;
+    QDirIterator it(root.filePath(top), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const QString text = QString::fromUtf8(f.readAll());
+      for (auto m = literal.globalMatch(text); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        ++seen;
+        EXPECT_TRUE(TF_DataModule::isRegistered(name)) << name.toStdString() << " in " << f.fileName().toStdString();
+      }
+    }
+  }
+  EXPECT_GT(seen, 0);
 }
 
 TEST_F(DataModuleTest, ErrorHandlerEndsOnlyForTheDatabaseFile) {

@@ -55,6 +55,7 @@ TEST_F(ExcelTest, BrokenWorkbookLeavesNothingOpen) {
 }
 
 TEST_F(ExcelTest, DatasetModelFollowsReopens) {
+  TF_DataModule::registerDefault("Q_Test", {});
   db::Dataset& q = dm().dataset("Q_Test");
   DatasetModel model(q);
   dm().openQuery(q, "select 1 as a, 'x' as b union all select 2, 'y'");

@@ -32,6 +32,9 @@ void makeFreshDatabase(const QString& path) {
 }
 
 ProgramFolder::ProgramFolder() {
+  // A fresh folder is a fresh start: an earlier case's decision to end the
+  // program must not leak into this one.
+  if (TF_DataModule::exists()) dm().resetTerminateRequest();
   paths::setProgramFolder(dir_.path());
   paths::ensureProgramFolders();
 }

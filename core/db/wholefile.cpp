@@ -1,0 +1,122 @@
+#include "core/db/wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+const QStringList kSideFiles = {"", "-wal", "-shm", "-journal"};
+
+QString buildPath(const QString& path, qint64 pid) { return QStringLiteral("%1.%2.new").arg(path).arg(pid); }
+
+void removeWithSideFiles(const QString& file) {
+  for (const QString& side : kSideFiles) QFile::remove(file + side);
+}
+
+// Moves `from` to `to` unless `to` exists; true when moved.
+bool moveIntoPlace(const QString& from, const QString& to) {
+  const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS)
+    throw DbError(QStringLiteral("cannot move %1 into place: %2").arg(to, QString::fromLocal8Bit(strerror(errno))));
+  // A file system without the no-replace rename: a hard link refuses an
+  // existing name just as well.
+  if (::link(a.constData(), b.constData()) == 0) {
+    ::unlink(a.constData());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  throw DbError(QStringLiteral("cannot move %1 into place: %2").arg(to, QString::fromLocal8Bit(strerror(errno))));
+}
+
+void syncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool processRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+bool createWholeFile(const QString& path, const std::function<void(Database&)>& build) {
+  const QString part = buildPath(path, qint64(::getpid()));
+  removeWithSideFiles(part);
+  try {
+    Database fresh;
+    fresh.open(part, true);
+    ScopedTransaction t(fresh);
+    build(fresh);
+    t.commit();
+    // Closing the only connection folds the journal into the file itself.
+    fresh.close();
+    if (QFile::exists(part + "-wal")) throw DbError("cannot complete " + part);
+  } catch (...) {
+    removeWithSideFiles(part);
+    throw;
+  }
+  bool moved = false;
+  try {
+    moved = moveIntoPlace(part, path);
+  } catch (...) {
+    removeWithSideFiles(part);
+    throw;
+  }
+  if (!moved) removeWithSideFiles(part);
+  syncFolder(QFileInfo(path).absolutePath());
+  return moved;
+}
+
+void removeAbandonedBuilds(const QString& path) {
+  const QFileInfo info(path);
+  const QRegularExpression pattern("^" + QRegularExpression::escape(info.fileName()) +
+                                   "\\.(\\d+)\\.new(-wal|-shm|-journal)?$");
+  QDir folder = info.absoluteDir();
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    const auto m = pattern.match(name);
+    if (!m.hasMatch()) continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid != qint64(::getpid()) && processRuns(pid)) continue;
+    QFile::remove(folder.filePath(name));
+  }
+}
+
+QStringList missingTables(const QString& path, const QStringList& tables) {
+  sqlite3* h = nullptr;
+  const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+  auto fail = [&](const QString& what) {
+    const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(h);
+    throw DbError(what + path + ": " + text);
+  };
+  if (rc != SQLITE_OK) fail("cannot open ");
+  sqlite3_busy_timeout(h, 5000);
+  QStringList present;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(h, "SELECT lower(name) FROM sqlite_master WHERE type='table'", -1, &s, nullptr) !=
+      SQLITE_OK)
+    fail("cannot read ");
+  int step;
+  while ((step = sqlite3_step(s)) == SQLITE_ROW)
+    present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  if (step != SQLITE_DONE) fail("cannot read ");
+  sqlite3_close_v2(h);
+  QStringList missing;
+  for (const QString& t : tables)
+    if (!present.contains(t.toLower())) missing << t;
+  return missing;
+}
+
+}  // namespace db

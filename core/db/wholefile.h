@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/db/database.h"
+
+namespace db {
+
+// Makes a new database file that is never seen half-made: it is built in a
+// file of its own beside `path` (named after this process) and moved into
+// place only after its commit, without replacing a file that another
+// program made meanwhile. Returns false in that case (the other file
+// stays, ours is removed). A failure of `build` removes the new file.
+bool createWholeFile(const QString& path, const std::function<void(Database&)>& build);
+
+// Removes the files that a build killed half-way left beside `path`; a
+// build of a process that still runs is left alone.
+void removeAbandonedBuilds(const QString& path);
+
+// Opens the file read-only, without changing a byte of it, and returns
+// which of `tables` it lacks; a file that is not a database throws.
+QStringList missingTables(const QString& path, const QStringList& tables);
+
+}  // namespace db
