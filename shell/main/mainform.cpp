@@ -36,6 +36,7 @@
 #include "shell/skin.h"
 #include "shell/windowing.h"
 #include "shell/xtsd.h"
+#include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
 
@@ -196,6 +197,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
   t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));
 
   // Top bar.

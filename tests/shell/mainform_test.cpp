@@ -61,7 +61,7 @@ TEST_F(ShellTest, WithoutABoundWarehouseEveryRightTestedButtonRefuses) {
   form.openItem("btn_Help");
   form.openItem("btn_Menu6_Btn9");  // maintenance: no right test
   EXPECT_TRUE(messages->texts().isEmpty());
-  EXPECT_EQ(shownWindows, QStringList{"TF_Skin"});
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Skin", "TF_Xtwh"}));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_TRUE(opened[0].endsWith("/readme2.htm"));
 }
