@@ -287,6 +287,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget(this);
   central->setObjectName("clientArea");
   central->installEventFilter(this);
+  central->setAttribute(Qt::WA_StyledBackground, true);
   setCentralWidget(central);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -730,8 +731,10 @@ bool TF_MainForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == centralWidget() && event->type() == QEvent::Paint) {
     // The "bg" tile, drawn from the top left corner over the client area.
+    // Under a skin the tile only grains the skin's own background colour.
     static const QPixmap tile = artwork::backgroundTile();
     QPainter p(centralWidget());
+    if (!qApp->styleSheet().isEmpty()) p.setOpacity(0.15);
     p.drawTiledPixmap(centralWidget()->rect(), tile);
     return false;
   }
