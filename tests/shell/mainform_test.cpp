@@ -267,6 +267,9 @@ TEST_F(ShellTest, WindowKeepsTheScreenSizeAfterEveryPanelSwitch) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(50);
     const QRect screen = form.screen()->availableGeometry();
+    // The offscreen platform's default 800 x 600 is smaller than any shop's
+    // screen; ctest gives this program 1366 x 768.
+    if (screen.width() < 1024 || screen.height() < 720) GTEST_SKIP() << "screen smaller than 1024 x 720";
     const QSize size = form.size();
     ASSERT_LE(form.frameGeometry().width(), screen.width());
     ASSERT_LE(form.frameGeometry().height(), screen.height());
