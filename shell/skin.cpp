@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +17,19 @@ namespace skins {
 
 namespace {
 QString lastApplied;
-}
+
+// Password boxes show "*" whatever the skin. A skin's own rule for it only
+// reaches the boxes that exist when the skin is applied; under the style
+// sheet every box asks this style instead.
+class StarPasswordStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+}  // namespace
 
 const QStringList& names() {
   static const QStringList list = {
@@ -77,6 +90,9 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent) {
 }
 
 bool TF_Skin::ChangeSkin(const QString& name) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+      !dynamic_cast<skins::StarPasswordStyle*>(QApplication::style()))
+    QApplication::setStyle(new skins::StarPasswordStyle);
   QFile f(skins::skinFile(name));
   if (name.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
   const QString sheet = QString::fromUtf8(f.readAll());

@@ -67,6 +67,11 @@ TEST_F(ShellTest, EveryOfferedSkinShipsAppliesAndKeepsDisabledTextAndPasswordMas
     EXPECT_GE(contrast(disabled, window), 3.0);
 
     for (QLineEdit* box : boxes) EXPECT_EQ(box->displayText(), "****") << box->objectName().toStdString();
+    TF_PwdModi later;  // made under the skin
+    later.show();
+    QApplication::processEvents();
+    later.tnewpwd->setText("a-(1");
+    EXPECT_EQ(later.tnewpwd->displayText(), "****");
   }
   qApp->setStyleSheet(QString());
 }
