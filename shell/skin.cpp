@@ -95,8 +95,11 @@ bool TF_Skin::ChangeSkin(const QString& name) {
     QApplication::setStyle(new skins::StarPasswordStyle);
   QFile f(skins::skinFile(name));
   if (name.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
-  const QString sheet = QString::fromUtf8(f.readAll());
+  QString sheet = QString::fromUtf8(f.readAll());
   if (f.error() != QFileDevice::NoError) return false;
+  // A skin names its pictures relative to the program folder, wherever the
+  // program was started from.
+  sheet.replace(QStringLiteral("url(skinfiles/"), QStringLiteral("url(") + paths::inProgram(QStringLiteral("skinfiles/")));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(sheet);
   skins::lastApplied = name;
   return true;

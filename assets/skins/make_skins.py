@@ -3,10 +3,14 @@
 
 One file per name the skin form offers. Each skin is one palette poured
 into the same sheet: a few hand-picked palettes, the rest made from a base
-colour, a text colour and an accent. Run again after changing a palette or
-the sheet and commit the generated files.
+colour, a text colour and an accent. The arrows of drop-downs and spin
+boxes are small pictures in the text colour, named relative to the program
+folder (url(skinfiles/...)). Run again after changing a palette or the
+sheet and commit the generated files.
 """
 import pathlib
+import struct
+import zlib
 
 KEYS = ("window", "panel", "text", "accent", "button", "hover", "input", "border")
 
@@ -91,6 +95,11 @@ QPushButton:pressed, QToolButton:pressed, QToolButton:checked {{ background-colo
 QPushButton:disabled, QToolButton:disabled {{ color: {disabled}; }}
 QLineEdit, QComboBox, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit {{ background-color: {input}; border: 1px solid {border}; border-radius: 3px; padding: 2px 4px; selection-background-color: {accent}; selection-color: {ontop}; }}
 QLineEdit:focus, QComboBox:focus {{ border-color: {accent}; }}
+QComboBox::drop-down {{ subcontrol-origin: padding; subcontrol-position: center right; width: 18px; border: none; border-left: 1px solid {border}; }}
+QSpinBox::up-button, QDoubleSpinBox::up-button, QDateEdit::up-button {{ subcontrol-origin: padding; subcontrol-position: top right; width: 16px; border: none; border-left: 1px solid {border}; background-color: {button}; }}
+QSpinBox::down-button, QDoubleSpinBox::down-button, QDateEdit::down-button {{ subcontrol-origin: padding; subcontrol-position: bottom right; width: 16px; border: none; border-left: 1px solid {border}; background-color: {button}; }}
+QComboBox::down-arrow, QSpinBox::down-arrow, QDoubleSpinBox::down-arrow, QDateEdit::down-arrow {{ image: url(skinfiles/arrows/down-{arrow}.png); width: 9px; height: 5px; }}
+QSpinBox::up-arrow, QDoubleSpinBox::up-arrow, QDateEdit::up-arrow {{ image: url(skinfiles/arrows/up-{arrow}.png); width: 9px; height: 5px; }}
 QLineEdit:disabled, QComboBox:disabled {{ color: {disabled}; }}
 QLineEdit[echoMode="2"] {{ lineedit-password-character: 42; }}
 QTableView, QTreeView, QListView {{ background-color: {input}; alternate-background-color: {panel}; gridline-color: {border}; selection-background-color: {accent}; selection-color: {ontop}; }}
@@ -102,6 +111,23 @@ QTabBar::tab {{ background-color: {panel}; border: 1px solid {border}; padding: 
 QTabBar::tab:selected {{ background-color: {button}; border-bottom-color: {accent}; }}
 QStatusBar, QLabel#RzStatusPane_Rj, QLabel#RzStatusPane_Admin, QLabel#RzClockStatus1, QLabel#RzStatusPane_Help, QLabel#RzStatusPane_Btns {{ background-color: {panel}; }}
 """
+
+
+def png(width, height, rows):
+    """A small RGBA picture; rows of (r, g, b, a) tuples."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def arrow(colour, pointing_down):
+    """A 9 x 5 triangle in the colour, for the drop-down and spin buttons."""
+    r, g, b = rgb(colour)
+    rows = [[(r, g, b, 255) if y <= x <= 8 - y else (0, 0, 0, 0) for x in range(9)] for y in range(5)]
+    return png(9, 5, rows if pointing_down else rows[::-1])
 
 
 def rgb(colour):
@@ -160,6 +186,7 @@ def palette(name):
     values = dict(zip(KEYS, colours))
     values["disabled"] = disabled_colour(values["text"], [values["button"], values["window"], values["panel"], values["input"]])
     values["ontop"] = on_top(values["accent"])
+    values["arrow"] = values["text"].lstrip("#")
     return values
 
 
@@ -167,8 +194,13 @@ def main():
     assert sorted(NAMES) == sorted({*PALETTES, *DERIVED}), "every offered name needs exactly one palette"
     out = pathlib.Path(__file__).resolve().parent.parent / "files" / "skinfiles"
     out.mkdir(parents=True, exist_ok=True)
+    arrows = out / "arrows"
+    arrows.mkdir(exist_ok=True)
     for name in NAMES:
-        (out / f"{name}.skinres").write_text(SHEET.format(name=name, **palette(name)), encoding="utf-8")
+        values = palette(name)
+        (out / f"{name}.skinres").write_text(SHEET.format(name=name, **values), encoding="utf-8")
+        (arrows / f"down-{values['arrow']}.png").write_bytes(arrow(values["text"], True))
+        (arrows / f"up-{values['arrow']}.png").write_bytes(arrow(values["text"], False))
 
 
 if __name__ == "__main__":

@@ -39,7 +39,10 @@ QColor ruleColour(const QString& sheet, const QString& selector, const QString& 
 // name, each of which applies and keeps disabled buttons readable and
 // password boxes masked.
 TEST_F(ShellTest, EveryOfferedSkinShipsAppliesAndKeepsDisabledTextAndPasswordMasksReadable) {
-  QDir().mkpath(folder->file("skinfiles"));
+  QDir().mkpath(folder->file("skinfiles/arrows"));
+  const QDir arrows(testsupport::appDir() + "/skinfiles/arrows");
+  for (const QString& file : arrows.entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(arrows.filePath(file), folder->file("skinfiles/arrows/" + file)));
   TF_Login login;
   TF_Xtsd lock;
   TF_PwdModi change;
@@ -59,6 +62,14 @@ TEST_F(ShellTest, EveryOfferedSkinShipsAppliesAndKeepsDisabledTextAndPasswordMas
     EXPECT_EQ(skins::appliedSkin(), name);
 
     const QString sheet = qApp->styleSheet();
+    // Its pictures are found in this program folder, wherever the test runs.
+    auto urls = QRegularExpression("url\\(([^)]*)\\)").globalMatch(sheet);
+    int pictures = 0;
+    for (; urls.hasNext(); ++pictures) {
+      const QString file = urls.next().captured(1);
+      EXPECT_TRUE(file.startsWith(folder->path()) && QFile::exists(file)) << file.toStdString();
+    }
+    EXPECT_GT(pictures, 0);
     const QColor disabled = ruleColour(sheet, "QPushButton:disabled", "color");
     const QColor button = ruleColour(sheet, "QPushButton", "background-color");
     const QColor window = ruleColour(sheet, "QMainWindow", "background-color");
