@@ -363,8 +363,11 @@ void TF_MainForm::buildTopBar() {
                            .arg(scaled(22)));
   row->addWidget(title);
   row->addStretch();
-  for (const char* name : {"btn_Bqjl", "btn_Djcx", "btn_Xsfx", "btn_Help", "btn_Rjbz", "btn_Tcxt", "btn_Hbgl"})
-    row->addWidget(makeButton(*entry(name), RzPanel_Top, scaled(28)));
+  for (const char* name : {"btn_Bqjl", "btn_Djcx", "btn_Xsfx", "btn_Help", "btn_Rjbz", "btn_Tcxt", "btn_Hbgl"}) {
+    QToolButton* b = makeButton(*entry(name), RzPanel_Top, scaled(28));
+    scaleFont(b);
+    row->addWidget(b);
+  }
 }
 
 void TF_MainForm::buildLeftStrip() {
