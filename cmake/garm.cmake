@@ -16,10 +16,12 @@ function(garm_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# garm_test(<name> DEPS ...): one test executable of the sources in the
-# calling folder, its cases registered with CTest one by one.
+# garm_test(<name> [SCREEN <w>x<h>] DEPS ...): one test executable of the
+# sources in the calling folder, its cases registered with CTest one by one.
+# SCREEN gives the offscreen platform one screen of that size instead of
+# its default 800 x 600.
 function(garm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCREEN" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # Sub-folders with a CMakeLists.txt of their own are other targets (helpers).
@@ -31,9 +33,18 @@ function(garm_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(platform offscreen)
+  if(ARG_SCREEN)
+    string(REPLACE "x" ";" size ${ARG_SCREEN})
+    list(GET size 0 width)
+    list(GET size 1 height)
+    set(config ${CMAKE_BINARY_DIR}/tests/screen-${ARG_SCREEN}.json)
+    file(WRITE ${config} "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height} } ] }\n")
+    set(platform offscreen:configfile=${config})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform})
 endfunction()
 
 # garm_bench(<name> DEPS ...): a benchmark of the sources in the calling

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,7 +18,19 @@ namespace skins {
 
 namespace {
 QString lastApplied;
-}
+
+// Password boxes show "*" whatever the skin. A skin's own rule for it only
+// reaches the boxes that exist when the skin is applied; under the style
+// sheet every box asks this style instead.
+class StarPasswordStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+}  // namespace
 
 const QStringList& names() {
   static const QStringList list = {
@@ -78,10 +91,16 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent) {
 }
 
 bool TF_Skin::ChangeSkin(const QString& name) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+      !dynamic_cast<skins::StarPasswordStyle*>(QApplication::style()))
+    QApplication::setStyle(new skins::StarPasswordStyle);
   QFile f(skins::skinFile(name));
   if (name.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
-  const QString sheet = QString::fromUtf8(f.readAll());
+  QString sheet = QString::fromUtf8(f.readAll());
   if (f.error() != QFileDevice::NoError) return false;
+  // A skin names its pictures relative to the program folder, wherever the
+  // program was started from.
+  sheet.replace(QStringLiteral("url(skinfiles/"), QStringLiteral("url(") + paths::inProgram(QStringLiteral("skinfiles/")));
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(sheet);
   skins::lastApplied = name;
   return true;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -38,6 +39,7 @@
 #include "shell/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
+#include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
 
@@ -178,7 +180,6 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
-  t.back().place = Place::Picture;
   const QList<std::pair<QString, QString>> money = {
       {"费用及收入", "btn_Menu5_Right1"}, {"现金银行", "btn_Menu5_Right2"},
       {"固定资产", "btn_Menu5_Right3"},   {"财务报表", "btn_Menu5_Right4"}};
@@ -198,6 +199,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
   t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));
 
   // Top bar.
@@ -222,11 +224,15 @@ std::vector<Entry> buildEntries() {
     t.push_back(copy);
   };
   alias("btn_Xsfx", 0, Place::Top, "btn_Menu4_BtnA");
-  alias("img_Menu1_Cangku", 1, Place::Picture, "btn_Menu1_Btn5");
-  alias("img_Menu2_Cangku", 2, Place::Picture, "btn_Menu2_Btn7");
-  alias("img_Menu3_Cangku", 3, Place::Picture, "btn_Menu3_Btn5");
-  alias("img_Menu8_Cangku", 8, Place::Picture, "btn_Menu3_Btn5");
-  alias("img_Menu4_Cangku", 4, Place::Picture, "btn_Menu4_Btn5");
+  // A picture that opens the same screen as a button of its panel is one
+  // more way to it, not a second button: it shows only while that button
+  // is hidden by the settings.
+  for (auto [name, of] : {std::pair{"img_Menu1_Cangku", "btn_Menu1_Btn5"}, std::pair{"img_Menu2_Cangku", "btn_Menu2_Btn7"},
+                          std::pair{"img_Menu3_Cangku", "btn_Menu3_Btn5"}, std::pair{"img_Menu4_Cangku", "btn_Menu4_Btn5"}}) {
+    alias(name, QString(name).mid(8, 1).toInt(), Place::Picture, of);
+    t.back().pictureOf = QString::fromLatin1(of);
+  }
+  alias("img_Menu8_Cangku", 8, Place::Centre, "btn_Menu3_Btn5");
 
   const QList<std::pair<int, QStringList>> rightColumns = {
       {1, {"btn_Menu6_Btn1", "btn_Menu6_Btn2", "btn_Menu6_Btn5", "btn_Menu6_Btn7", "skin"}},
@@ -269,12 +275,17 @@ QString TF_MainForm::refusalText(const QString& item) {
 
 TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TF_MainForm");
+  // Sized to the screen it opens on, so that it fills the screen also where
+  // no window manager maximises it; the panels are scaled to fit in it.
+  const QRect screenArea = screen()->availableGeometry();
+  scale_ = std::clamp(std::min(screenArea.width() / 1366.0, screenArea.height() / 768.0), 0.7, 1.6);
+  setGeometry(screenArea);
   setWindowState(Qt::WindowMaximized);
-  resize(1280, 800);
 
   auto* central = new QWidget(this);
   central->setObjectName("clientArea");
   central->installEventFilter(this);
+  central->setAttribute(Qt::WA_StyledBackground, true);
   setCentralWidget(central);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -333,33 +344,46 @@ QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int ic
   return b;
 }
 
+void TF_MainForm::scaleFont(QWidget* w) const {
+  // Labels grow with the buttons on large screens and never shrink.
+  QFont f = w->font();
+  if (scale_ > 1.0 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * scale_);
+  w->setFont(f);
+}
+
 void TF_MainForm::buildTopBar() {
   auto* row = new QHBoxLayout(RzPanel_Top);
   row->setContentsMargins(12, 4, 12, 4);
   auto* title = new QLabel(RzPanel_Top);
   title->setObjectName("lTitle");
   title->setText(maker::makerShortName + QStringLiteral("Garmora管理系统"));
-  title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #2f6db5; background: transparent;"));
+  title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold; color: #2f6db5; background: transparent;")
+                           .arg(scaled(22)));
   row->addWidget(title);
   row->addStretch();
-  for (const char* name : {"btn_Bqjl", "btn_Djcx", "btn_Xsfx", "btn_Help", "btn_Rjbz", "btn_Tcxt", "btn_Hbgl"})
-    row->addWidget(makeButton(*entry(name), RzPanel_Top, 28));
+  for (const char* name : {"btn_Bqjl", "btn_Djcx", "btn_Xsfx", "btn_Help", "btn_Rjbz", "btn_Tcxt", "btn_Hbgl"}) {
+    QToolButton* b = makeButton(*entry(name), RzPanel_Top, scaled(28));
+    scaleFont(b);
+    row->addWidget(b);
+  }
 }
 
 void TF_MainForm::buildLeftStrip() {
   auto* col = new QVBoxLayout(RzPanel_Left);
   col->setContentsMargins(6, 10, 6, 10);
-  col->setSpacing(6);
+  col->setSpacing(scaled(6));
   for (const PanelInfo& p : panelInfos()) {
     auto* b = new QToolButton(RzPanel_Left);
     b->setObjectName(QStringLiteral("menu%1_btn").arg(p.number));
     b->setText(p.caption);
-    b->setIcon(artwork::symbolIcon(p.symbol, p.colour, 40));
-    b->setIconSize(QSize(40, 40));
+    const int icon = scaled(40);
+    b->setIcon(artwork::symbolIcon(p.symbol, p.colour, icon));
+    b->setIconSize(QSize(icon, icon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setCheckable(true);
     b->setAutoExclusive(true);
-    b->setMinimumWidth(104);
+    b->setFixedWidth(scaled(104));
+    scaleFont(b);
     const int n = p.number;
     connect(b, &QToolButton::clicked, this, [this, n] { showPanel(n); });
     col->addWidget(b);
@@ -369,46 +393,69 @@ void TF_MainForm::buildLeftStrip() {
 
 void TF_MainForm::buildPanels(QWidget* area) {
   auto* stack = new QHBoxLayout(area);
-  stack->setContentsMargins(16, 16, 16, 16);
+  const int margin = scaled(16);
+  stack->setContentsMargins(margin, margin, margin, margin);
+  const QSize tile(scaled(150), scaled(124));
+  const QSize side(scaled(176), scaled(44));
+  const int spacing = scaled(22);
+  constexpr int columns = 5;
   for (const PanelInfo& info : panelInfos()) {
     auto* frame = new QFrame(area);
     frame->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(info.number));
     frame->setProperty("panelNumber", info.number);
     auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
     auto* centre = new QGridLayout;
-    centre->setSpacing(18);
+    centre->setSpacing(spacing);
     auto* right = new QVBoxLayout;
-    right->setSpacing(8);
+    right->setSpacing(scaled(10));
+    // The centre buttons in the panel's own order, five to a row, all of
+    // one size; a button offered only when its neighbour is not takes that
+    // place, and pictures go last.
+    auto addTile = [&](const MenuEntry& e, int index) {
+      QToolButton* b = makeButton(e, frame, scaled(64));
+      b->setFixedSize(tile);
+      scaleFont(b);
+      centre->addWidget(b, index / columns, index % columns);
+    };
     int index = 0;
     Shown previous = Shown::Always;
-    QToolButton* picture = nullptr;
     for (const MenuEntry& e : menuEntries()) {
-      if (e.panel != info.number) continue;
-      if (e.place == Place::Centre) {
-        // A button offered only when its neighbour is not takes that place.
-        const bool alternate = (previous == Shown::Kddy && e.shown == Shown::NotKddy) ||
-                               (previous == Shown::NotWxzf && e.shown == Shown::Wxzf);
-        if (alternate) --index;
-        centre->addWidget(makeButton(e, frame, 64), index / 4, index % 4);
-        ++index;
-        previous = e.shown;
-      } else if (e.place == Place::Picture) {
-        picture = makeButton(e, frame, 120);
-      }
+      if (e.panel != info.number || e.place != Place::Centre) continue;
+      const bool alternate = (previous == Shown::Kddy && e.shown == Shown::NotKddy) ||
+                             (previous == Shown::NotWxzf && e.shown == Shown::Wxzf);
+      if (alternate) --index;
+      addTile(e, index++);
+      previous = e.shown;
     }
-    // The right column in its order: Right1, Right2, ...
+    for (const MenuEntry& e : menuEntries())
+      if (e.panel == info.number && e.place == Place::Picture) addTile(e, index++);
+
+    // The right column in its order: Right1, Right2, ...; the skin change
+    // closes it at the bottom, in the same place on every panel.
+    QToolButton* skin = nullptr;
     for (int k = 1; k <= 6; ++k)
       if (const MenuEntry* e = entry(QStringLiteral("btn_Menu%1_Right%2").arg(info.number).arg(k))) {
-        QToolButton* b = makeButton(*e, frame, 32);
+        QToolButton* b = makeButton(*e, frame, scaled(28));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setMinimumWidth(150);
-        right->addWidget(b);
+        b->setFixedSize(side);
+        scaleFont(b);
+        if (e->action == Action::Skin)
+          skin = b;
+        else
+          right->addWidget(b);
       }
     right->addStretch();
-    centre->setRowStretch(centre->rowCount(), 1);
+    if (skin) right->addWidget(skin);
+
+    auto* across = new QHBoxLayout;
+    across->addStretch();
+    across->addLayout(centre);
+    across->addStretch();
     auto* left = new QVBoxLayout;
-    left->addLayout(centre);
-    if (picture) left->addWidget(picture, 0, Qt::AlignLeft);
+    left->addSpacing(scaled(24));
+    left->addLayout(across);
     left->addStretch();
     row->addLayout(left, 1);
     row->addLayout(right);
@@ -486,11 +533,21 @@ void TF_MainForm::applyShown(int n) {
     }
     if (QToolButton* b = button(e.name)) b->setVisible(on);
   }
+  for (const MenuEntry& e : menuEntries())
+    if (e.panel == n && e.place == Place::Picture)
+      if (QToolButton* b = button(e.name))
+        if (QToolButton* of = button(e.pictureOf)) b->setVisible(of->isHidden());
 }
 
 void TF_MainForm::showPanel(int n) {
   applyShown(n);
-  for (QFrame* f : panels_) f->setVisible(f->property("panelNumber").toInt() == n);
+  // The old panel goes first: two panels shown at once for a moment would
+  // ask the window for room for both, and the window would grow past the
+  // screen and stay so.
+  QFrame* shown = panel(n);
+  for (QFrame* f : panels_)
+    if (f != shown) f->setVisible(false);
+  if (shown) shown->setVisible(true);
   if (auto* b = findChild<QToolButton*>(QStringLiteral("menu%1_btn").arg(n))) b->setChecked(true);
 }
 
@@ -677,8 +734,10 @@ bool TF_MainForm::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched == centralWidget() && event->type() == QEvent::Paint) {
     // The "bg" tile, drawn from the top left corner over the client area.
+    // Under a skin the tile only grains the skin's own background colour.
     static const QPixmap tile = artwork::backgroundTile();
     QPainter p(centralWidget());
+    if (!qApp->styleSheet().isEmpty()) p.setOpacity(0.15);
     p.drawTiledPixmap(centralWidget()->rect(), tile);
     return false;
   }

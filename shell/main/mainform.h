@@ -38,6 +38,7 @@ class TF_MainForm : public QMainWindow {
     Shown shown = Shown::Always;
     QString caption;     // caption set on the screen before each showing
     bool resetPrintNo = false;  // document forms' print number set to "0" first
+    QString pictureOf;   // Place::Picture: the button of the panel it stands for
     Action action = Action::Screen;
     artwork::Symbol symbol = artwork::Symbol::Ledger;
     std::function<QWidget&()> target;
@@ -98,6 +99,11 @@ class TF_MainForm : public QMainWindow {
   void runModal(QWidget& w);
   void refreshOperatorPanes();
 
+  // Sizes of the panels' buttons follow the screen; 1.0 is a 1366 x 768 screen.
+  int scaled(int size) const { return int(size * scale_ + 0.5); }
+  void scaleFont(QWidget* w) const;
+
+  double scale_ = 1.0;
   QList<QFrame*> panels_;
   std::unique_ptr<TF_Login> handOverLogin_;
   QTimer* clock_ = nullptr;

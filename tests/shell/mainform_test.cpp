@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -61,7 +64,7 @@ TEST_F(ShellTest, WithoutABoundWarehouseEveryRightTestedButtonRefuses) {
   form.openItem("btn_Help");
   form.openItem("btn_Menu6_Btn9");  // maintenance: no right test
   EXPECT_TRUE(messages->texts().isEmpty());
-  EXPECT_EQ(shownWindows, QStringList{"TF_Skin"});
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Skin", "TF_Xtwh"}));
   ASSERT_EQ(opened.size(), 1);
   EXPECT_TRUE(opened[0].endsWith("/readme2.htm"));
 }
@@ -248,4 +251,74 @@ TEST_F(ShellTest, TillEndsWhenItsLoginIsCancelled) {
   till.FormShow();
   EXPECT_TRUE(appexit::terminating());
   EXPECT_EQ(db().scalar("select count(*) from qmx_log").toInt(), 0);
+}
+
+// The real window, shown on the test's screen (1366 x 768 offscreen; any
+// X server's under xcb): it keeps the screen's size whatever panel comes
+// after whatever other, and every button of the shown panel lies inside it.
+TEST_F(ShellTest, WindowKeepsTheScreenSizeAfterEveryPanelSwitch) {
+  onLogin = [](TF_Login& l) { l.btnOKClick(); };
+  for (const char* options : {"0", "1"}) {
+    SCOPED_TRACE(std::string("optional buttons ") + options);
+    db().exec("update qmx_xtcs set cs_sprk=?,cs_kddy=?,cs_spck=?,cs_kp=?,cs_wxzf=?",
+              {options, options, options, options, options});
+    TF_MainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    const QRect screen = form.screen()->availableGeometry();
+    // The offscreen platform's default 800 x 600 is smaller than any shop's
+    // screen; ctest gives this program 1366 x 768.
+    if (screen.width() < 1024 || screen.height() < 720) GTEST_SKIP() << "screen smaller than 1024 x 720";
+    const QSize size = form.size();
+    ASSERT_LE(form.frameGeometry().width(), screen.width());
+    ASSERT_LE(form.frameGeometry().height(), screen.height());
+    ASSERT_GE(size.width(), screen.width() * 9 / 10);
+    const QList<int> panels = {1, 2, 3, 8, 4, 5, 6};
+    for (int from : panels)
+      for (int to : panels) {
+        for (int n : {from, to}) {
+          form.findChild<QToolButton*>(QStringLiteral("menu%1_btn").arg(n))->click();
+          QTest::qWait(1);
+          ASSERT_EQ(form.visiblePanel(), n);
+          EXPECT_EQ(form.size(), size) << "panel " << from << " then " << to;
+          EXPECT_TRUE(form.isMaximized());
+          for (QToolButton* b : form.panel(n)->findChildren<QToolButton*>()) {
+            if (!b->isVisible()) continue;
+            const QRect r(b->mapTo(&form, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(form.rect().contains(r)) << b->objectName().toStdString();
+          }
+        }
+        if (HasFailure()) return;
+      }
+    form.hide();
+  }
+}
+
+TEST_F(ShellTest, PanelsOfferEachScreenOnceOnButtonsOfOneSize) {
+  for (const char* options : {"0", "1"}) {
+    SCOPED_TRACE(std::string("optional buttons ") + options);
+    for (auto* flag : {&settings::csSprk, &settings::csKddy, &settings::csSpck, &settings::csKp, &settings::csWxzf})
+      *flag = options;
+    TF_MainForm form;
+    for (int n : {1, 2, 3, 8, 4, 5, 6}) {
+      form.showPanel(n);
+      QSet<QString> offered;
+      QSet<QSize> tileSizes;
+      for (const TF_MainForm::MenuEntry& e : TF_MainForm::menuEntries()) {
+        if (e.panel != n || e.place == TF_MainForm::Place::Popup) continue;
+        QToolButton* b = form.button(e.name);
+        ASSERT_TRUE(b) << e.name.toStdString();
+        if (b->isHidden()) continue;
+        const QString opens = e.item + '|' + e.caption;
+        EXPECT_FALSE(offered.contains(opens)) << "twice on panel " << n << ": " << e.name.toStdString();
+        offered << opens;
+        if (e.place != TF_MainForm::Place::Right) tileSizes << b->size();
+      }
+      EXPECT_EQ(tileSizes.size(), 1) << "panel " << n;
+    }
+    // The stock changes stay reachable where the payment query takes their place.
+    form.showPanel(4);
+    EXPECT_NE(form.button("btn_Menu4_Btn5")->isHidden(), form.button("img_Menu4_Cangku")->isHidden());
+  }
 }
