@@ -1,100 +1,11 @@
 #include "core/db/database.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QRandomGenerator>
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <sqlite3.h>
-#include <thread>
+
+#include "core/db/connection.h"
 
 namespace db {
-namespace {
-
-QString lastError(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
-
-[[noreturn]] void fail(sqlite3* h, const QString& sql = {}) {
-  throw DbError(sqlite3_extended_errcode(h), lastError(h), sql);
-}
-
-struct Stmt {
-  sqlite3_stmt* s = nullptr;
-  ~Stmt() { sqlite3_finalize(s); }
-};
-
-void bindAll(sqlite3* h, sqlite3_stmt* s, const Params& params) {
-  const int expected = sqlite3_bind_parameter_count(s);
-  if (expected != params.size())
-    throw DbError(QStringLiteral("statement expects %1 parameters, %2 given").arg(expected).arg(params.size()));
-  for (int i = 0; i < params.size(); ++i) {
-    const QVariant& v = params[i];
-    const int idx = i + 1;
-    int rc = SQLITE_OK;
-    if (v.isNull() || !v.isValid()) {
-      rc = sqlite3_bind_null(s, idx);
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-          rc = sqlite3_bind_int64(s, idx, v.toLongLong());
-          break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-          rc = sqlite3_bind_double(s, idx, v.toDouble());
-          break;
-        case QMetaType::QByteArray: {
-          const QByteArray b = v.toByteArray();
-          rc = sqlite3_bind_blob(s, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-          break;
-        }
-        case QMetaType::QDate: {
-          const QByteArray t = v.toDate().toString("yyyy-MM-dd").toUtf8();
-          rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-          break;
-        }
-        case QMetaType::QDateTime: {
-          const QByteArray t = v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8();
-          rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-          break;
-        }
-        default: {
-          const QByteArray t = v.toString().toUtf8();
-          rc = sqlite3_bind_text(s, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-      }
-    }
-    if (rc != SQLITE_OK) throw DbError(sqlite3_extended_errcode(h), lastError(h), {}, QStringLiteral("bind"));
-  }
-}
-
-QVariant column(sqlite3_stmt* s, int i) {
-  switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
-    case SQLITE_TEXT:
-      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                        sqlite3_column_bytes(s, i)));
-    case SQLITE_BLOB:
-      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)),
-                                 sqlite3_column_bytes(s, i)));
-    default: return QVariant();
-  }
-}
-
-void prepare(sqlite3* h, const QString& sql, Stmt& st) {
-  if (!h) throw DbError(QStringLiteral("database is not open"));
-  const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st.s, nullptr) != SQLITE_OK) fail(h, sql);
-}
-
-}  // namespace
 
 DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), sqliteText_(text) {}
 
@@ -113,8 +24,35 @@ QString DbError::compose(const QString& context, const QString& sqliteText, cons
 }
 
 DbError DbError::withContext(const QString& more) const {
-  if (code_ == 0) return DbError(more + QStringLiteral(": ") + text());
-  return DbError(code_, sqliteText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
+  if (code_ == 0 && sqlState_.isEmpty() && !lost_) return DbError(more + QStringLiteral(": ") + text());
+  DbError e(code_, sqliteText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
+  e.engine_ = engine_;
+  e.sqlState_ = sqlState_;
+  e.lost_ = lost_;
+  return e;
+}
+
+DbError DbError::fromServer(const QString& sqlState, const QString& serverText, const QString& statement,
+                            bool connectionLost) {
+  DbError e(0, serverText, statement);
+  e.engine_ = Engine::Postgres;
+  e.sqlState_ = sqlState;
+  e.lost_ = connectionLost;
+  return e;
+}
+
+DbError::Kind DbError::kind() const {
+  if (engine_ == Engine::Sqlite) return kindOf(code_);
+  if (lost_ || sqlState_.startsWith(QLatin1String("08")) || sqlState_.startsWith(QLatin1String("57P")))
+    return Kind::Unusable;
+  if (sqlState_ == QLatin1String("55P03") || sqlState_ == QLatin1String("40P01") ||
+      sqlState_ == QLatin1String("40001"))
+    return Kind::Busy;
+  if (sqlState_ == QLatin1String("25006")) return Kind::ReadOnly;
+  if (sqlState_.startsWith(QLatin1String("23"))) return Kind::Constraint;
+  if (sqlState_ == QLatin1String("53100")) return Kind::Full;
+  if (sqlState_.startsWith(QLatin1String("XX"))) return Kind::Corrupt;
+  return Kind::Other;
 }
 
 DbError::Kind DbError::kindOf(int code) {
@@ -130,191 +68,173 @@ DbError::Kind DbError::kindOf(int code) {
   }
 }
 
+bool isReadStatement(const QString& sql) {
+  int i = 0;
+  while (i < sql.size() && (sql[i].isSpace() || sql[i] == u'(')) ++i;
+  int j = i;
+  while (j < sql.size() && sql[j].isLetter()) ++j;
+  const QString word = sql.mid(i, j - i).toLower();
+  return word == QLatin1String("select") || word == QLatin1String("with") || word == QLatin1String("values") ||
+         word == QLatin1String("pragma") || word == QLatin1String("show") || word == QLatin1String("explain");
+}
+
+Database::Database() = default;
 Database::~Database() { close(); }
 
 void Database::open(const QString& path, bool create) {
   close();
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
-  sqlite3* h = nullptr;
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    const QString err = h ? lastError(h) : QStringLiteral("out of memory");
-    const int code = h ? sqlite3_extended_errcode(h) : rc;
-    sqlite3_close(h);
-    throw DbError(code, err);
-  }
-  // SQLite falls back to reading only when the file cannot be written; the
-  // program would then fail at its first save with an English text.
-  if (sqlite3_db_readonly(h, "main") == 1) {
-    sqlite3_close_v2(h);
-    throw ReadOnlyFile(path);
-  }
-  handle_ = h;
+  conn_ = openSqlite(path, create);
+  engine_ = Engine::Sqlite;
   path_ = path;
-  busy_ = BusyWait{};
-  sqlite3_busy_handler(h, &Database::waitForLock, &busy_);
-  try {
-    // The journal mode query reads the header: garbage fails here.
-    query(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-  } catch (...) {
-    close();
-    throw;
-  }
+  server_ = {};
+}
+
+void Database::openServer(const ServerSpec& server) {
+  close();
+  conn_ = openPostgres(server);
+  engine_ = Engine::Postgres;
+  server_ = server;
+  path_ = server.label();
 }
 
 void Database::close() {
-  if (!handle_) return;
-  // Fold what this connection wrote into the file itself, so that a copy of
-  // the file alone holds it even while another program keeps it open; the
-  // last connection to close also removes the journal.
-  sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  sqlite3_close_v2(handle_);
-  handle_ = nullptr;
+  if (conn_) conn_->close();
+  conn_.reset();
 }
 
-ResultSet Database::query(const QString& sql, const Params& params) const {
-  Stmt st;
-  prepare(handle_, sql, st);
-  bindAll(handle_, st.s, params);
-  ResultSet rs;
-  const int n = sqlite3_column_count(st.s);
-  for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(st.s, i));
-  for (;;) {
-    const int rc = sqlite3_step(st.s);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) fail(handle_, sql);
-    QVariantList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) row << column(st.s, i);
-    rs.rows.push_back(std::move(row));
-  }
-  return rs;
+bool Database::isOpen() const { return conn_ != nullptr; }
+
+Connection& Database::connection() const {
+  if (!conn_) throw DbError(QStringLiteral("database is not open"));
+  return *conn_;
 }
+
+ResultSet Database::query(const QString& sql, const Params& params) const { return connection().query(sql, params); }
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
   const ResultSet rs = query(sql, params);
   return rs.value(0, 0);
 }
 
-int Database::exec(const QString& sql, const Params& params) {
-  Stmt st;
-  prepare(handle_, sql, st);
-  bindAll(handle_, st.s, params);
-  int rc;
-  while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+int Database::exec(const QString& sql, const Params& params) { return connection().exec(sql, params); }
+
+void Database::execScript(const QString& sql) { connection().execScript(sql); }
+
+namespace {
+QString nextSavepoint() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("sp%1").arg(++counter);
+}
+}  // namespace
+
+bool Database::tryExec(const QString& sql, const Params& params) {
+  if (!inTransaction()) {
+    try {
+      exec(sql, params);
+      return true;
+    } catch (const DbError&) {
+      return false;
+    }
   }
-  if (rc != SQLITE_DONE) fail(handle_, sql);
-  return sqlite3_changes(handle_);
-}
-
-void Database::execScript(const QString& sql) {
-  if (!handle_) throw DbError(QStringLiteral("database is not open"));
-  char* err = nullptr;
-  if (sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-    const QString text = QString::fromUtf8(err ? err : "error");
-    sqlite3_free(err);
-    throw DbError(sqlite3_extended_errcode(handle_), text, sql);
-  }
-}
-
-qint64 Database::lastInsertId() const { return handle_ ? sqlite3_last_insert_rowid(handle_) : 0; }
-
-bool Database::inTransaction() const { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
-
-bool Database::readOnly() const {
-  return handle_ && scalar(QStringLiteral("PRAGMA query_only")).toInt() != 0;
-}
-
-int Database::waitForLock(void* wait, int attempts) {
-  auto* w = static_cast<BusyWait*>(wait);
-  if (attempts == 0) w->since.start();
-  if (w->since.elapsed() >= w->timeoutMs) return 0;
-  // Short, uneven naps: a workstation saving in a tight run leaves the lock
-  // free only for moments between its transactions, and the long naps of
-  // SQLite's own handler would miss them all until the timeout.
-  const int micros = 200 + std::min(attempts, 20) * 50 + int(QRandomGenerator::global()->bounded(500));
-  std::this_thread::sleep_for(std::chrono::microseconds(micros));
-  return 1;
-}
-
-bool Database::writeLockedElsewhere() {
-  if (!handle_ || inTransaction()) return false;
-  const int saved = busy_.timeoutMs;
-  busy_.timeoutMs = 0;
-  const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  busy_.timeoutMs = saved;
-  if (rc == SQLITE_OK) {
-    sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  const QString sp = nextSavepoint();
+  exec("SAVEPOINT " + sp);
+  try {
+    exec(sql, params);
+  } catch (const DbError&) {
+    exec("ROLLBACK TO SAVEPOINT " + sp);
+    exec("RELEASE SAVEPOINT " + sp);
     return false;
   }
-  if ((rc & 0xff) == SQLITE_BUSY) return true;
-  throw DbError("lock check: " + lastError(handle_));
+  exec("RELEASE SAVEPOINT " + sp);
+  return true;
 }
 
-bool Database::tableExists(const QString& table) const {
-  return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"), {table})
-              .empty();
+std::optional<ResultSet> Database::tryQuery(const QString& sql, const Params& params) {
+  if (!inTransaction()) {
+    try {
+      return query(sql, params);
+    } catch (const DbError&) {
+      return std::nullopt;
+    }
+  }
+  const QString sp = nextSavepoint();
+  exec("SAVEPOINT " + sp);
+  try {
+    ResultSet rs = query(sql, params);
+    exec("RELEASE SAVEPOINT " + sp);
+    return rs;
+  } catch (const DbError&) {
+    exec("ROLLBACK TO SAVEPOINT " + sp);
+    exec("RELEASE SAVEPOINT " + sp);
+    return std::nullopt;
+  }
+}
+
+bool Database::inTransaction() const { return conn_ && conn_->inTransaction(); }
+bool Database::readOnly() const { return conn_ && conn_->readOnly(); }
+bool Database::writeLockedElsewhere() { return conn_ && conn_->writeLockedElsewhere(); }
+void Database::setBusyTimeout(int milliseconds) { connection().setBusyTimeout(milliseconds); }
+int Database::busyTimeout() const { return connection().busyTimeout(); }
+
+QStringList Database::tables() const { return connection().tables(); }
+
+bool Database::tableExists(const QString& table) const { return tables().contains(table.toLower()); }
+
+std::vector<Database::ColumnInfo> Database::columnInfo(const QString& table) const {
+  return connection().columnInfo(table);
 }
 
 QStringList Database::columns(const QString& table) const {
   QStringList out;
-  const ResultSet rs = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-  for (const auto& r : rs.rows) out << r[0].toString();
+  for (const auto& c : columnInfo(table)) out << c.name;
   return out;
 }
 
+QStringList Database::indexes(const QString& table) const { return connection().indexes(table); }
+qint64 Database::idSequence(const QString& table) const { return connection().idSequence(table); }
+void Database::setIdSequence(const QString& table, qint64 lastId) { connection().setIdSequence(table, lastId); }
+
 ScopedTransaction::ScopedTransaction(Database& db, Mode mode) : db_(db) {
-  const bool nested = db_.inTransaction();
-  if (nested && mode == Mode::Immediate && db_.readOnly())
-    throw DbError(QStringLiteral("a write transaction cannot nest inside a read-only one"));
-  if (mode == Mode::ReadOnly && !db_.readOnly()) {
-    db_.exec(QStringLiteral("PRAGMA query_only=1"));
-    madeReadOnly_ = true;
-  }
-  try {
-    if (nested) {
-      static std::atomic<int> counter{0};
-      savepoint_ = QStringLiteral("sp%1").arg(++counter);
-      db_.exec("SAVEPOINT " + savepoint_);
-    } else {
-      db_.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    }
-  } catch (...) {
-    if (madeReadOnly_) db_.exec(QStringLiteral("PRAGMA query_only=0"));
-    throw;
+  Connection& c = db_.connection();
+  if (c.inTransaction()) {
+    if (mode == Mode::Immediate && c.readOnly())
+      throw DbError(QStringLiteral("a write transaction cannot nest inside a read-only one"));
+    savepoint_ = nextSavepoint();
+    c.exec("SAVEPOINT " + savepoint_, {});
+    if (mode == Mode::ReadOnly) nestedReadOnly_ = c.beginNestedReadOnly();
+  } else {
+    c.begin(mode == Mode::ReadOnly ? TxMode::ReadOnly : TxMode::Immediate);
   }
 }
 
 ScopedTransaction::~ScopedTransaction() {
+  if (done_) return;
   try {
-    if (!done_) {
-      if (savepoint_.isEmpty()) {
-        db_.exec(QStringLiteral("ROLLBACK"));
-      } else {
-        db_.exec("ROLLBACK TO " + savepoint_);
-        db_.exec("RELEASE " + savepoint_);
-      }
+    Connection& c = db_.connection();
+    if (nestedReadOnly_) c.endNestedReadOnly();
+    if (savepoint_.isEmpty()) {
+      c.rollback();
+    } else {
+      c.exec("ROLLBACK TO SAVEPOINT " + savepoint_, {});
+      c.exec("RELEASE SAVEPOINT " + savepoint_, {});
     }
   } catch (...) {
     // The connection may already have rolled back on its own.
-  }
-  try {
-    if (madeReadOnly_) db_.exec(QStringLiteral("PRAGMA query_only=0"));
-  } catch (...) {
   }
 }
 
 void ScopedTransaction::commit() {
   if (done_) return;
-  db_.exec(savepoint_.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + savepoint_);
-  done_ = true;
-  if (madeReadOnly_) {
-    db_.exec(QStringLiteral("PRAGMA query_only=0"));
-    madeReadOnly_ = false;
+  Connection& c = db_.connection();
+  if (nestedReadOnly_) {
+    c.endNestedReadOnly();
+    nestedReadOnly_ = false;
   }
+  if (savepoint_.isEmpty())
+    c.commit();
+  else
+    c.exec("RELEASE SAVEPOINT " + savepoint_, {});
+  done_ = true;
 }
 
 }  // namespace db

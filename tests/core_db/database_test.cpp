@@ -118,8 +118,7 @@ TEST(Database, IdsAreNeverReused) {
   t.db.exec("INSERT INTO t (s) VALUES ('a')");
   t.db.exec("INSERT INTO t (s) VALUES ('b')");
   t.db.exec("DELETE FROM t WHERE id=2");
-  t.db.exec("INSERT INTO t (s) VALUES ('c')");
-  EXPECT_EQ(t.db.lastInsertId(), 3);
+  EXPECT_EQ(t.db.scalar("INSERT INTO t (s) VALUES ('c') RETURNING id").toLongLong(), 3);
 }
 
 // A save reads, then writes. Begun deferred, it read an old snapshot and

@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QTextStream>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "core/datamodule/datamodule.h"
 #include "platform/base/errorlog.h"
@@ -52,7 +51,7 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
        [&] {
          other.open(paths::dataFile("qmx.mdb"));
          other.exec("BEGIN IMMEDIATE");
-         sqlite3_busy_timeout(db().handle(), 0);
+         db().setBusyTimeout(0);
        },
        "insert into qmx_probe (code) values (?)", "A01", db::DbError::Kind::Busy,
        QStringLiteral("数据库正忙，请稍后再试！"), "database is locked"},
@@ -75,7 +74,7 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
 
     db().exec("PRAGMA query_only=0");
     if (other.isOpen()) other.close();
-    sqlite3_busy_timeout(db().handle(), 5000);
+    db().setBusyTimeout(5000);
 
     ASSERT_EQ(messages->entries().size(), 1) << c.name;
     const auto& shown = messages->entries().back();

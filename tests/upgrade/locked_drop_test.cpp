@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <thread>
 
@@ -37,7 +36,7 @@ TEST_F(LockedDrop, MissingTableIsNothingButALockIsAnError) {
   schema::dropTableIfExists(db(), "qmx_never_there");
 
   OtherWriter other;
-  sqlite3_busy_timeout(db().handle(), 100);
+  db().setBusyTimeout(100);
   try {
     schema::dropTableIfExists(db(), "qmx_log");
     FAIL() << "a drop refused by the lock was swallowed";
@@ -60,7 +59,7 @@ TEST_F(LockedDrop, RestoreDefaultsWaitsForTheOtherWriter) {
 
 TEST_F(LockedDrop, RestoreDefaultsUnderALockThatStaysFailsWithTheLock) {
   OtherWriter other;
-  sqlite3_busy_timeout(db().handle(), 100);
+  db().setBusyTimeout(100);
   try {
     restoreDefaultSystemParams(db());
     FAIL() << "restored under another writer's lock";

@@ -35,8 +35,7 @@ TEST_F(UpgradeSteps, AlterRebuildsTheTableKeepingRowsOrderAndIds) {
   EXPECT_EQ(rows.text(0, "hy_jrrq"), "2013-05-01");
   EXPECT_EQ(rows.text(1, "t"), "text");
   EXPECT_EQ(rows.number(1, "hy_jf"), 4);
-  database.exec("INSERT INTO qmx_hyxx (hy_sn) VALUES ('H4')");
-  EXPECT_EQ(database.lastInsertId(), 4);
+  EXPECT_EQ(database.scalar("INSERT INTO qmx_hyxx (hy_sn) VALUES ('H4') RETURNING id").toLongLong(), 4);
   EXPECT_FALSE(database.tableExists("qmx_hyxx_rebuild"));
 
   // Same stored type: nothing to rebuild, the rows stay where they are.

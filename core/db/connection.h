@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "core/db/database.h"
+
+// What each engine implements behind db::Database. Statements arrive with
+// ? placeholders; the engine turns them into its own.
+namespace db {
+
+enum class TxMode { Immediate, ReadOnly };
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  virtual Engine engine() const = 0;
+  virtual void close() = 0;
+
+  virtual ResultSet query(const QString& sql, const Params& params) = 0;
+  virtual int exec(const QString& sql, const Params& params) = 0;
+  virtual void execScript(const QString& sql) = 0;
+
+  virtual bool inTransaction() const = 0;
+  virtual void begin(TxMode mode) = 0;
+  // Ends the outermost transaction.
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool readOnly() const = 0;
+  // A read-only savepoint inside a write transaction: true when the engine
+  // now refuses writes until endNestedReadOnly (SQLite); the server keeps
+  // the transaction's own access mode.
+  virtual bool beginNestedReadOnly() { return false; }
+  virtual void endNestedReadOnly() {}
+  virtual bool writeLockedElsewhere() = 0;
+  virtual void setBusyTimeout(int milliseconds) = 0;
+  virtual int busyTimeout() const = 0;
+
+  virtual QStringList tables() = 0;
+  virtual std::vector<Database::ColumnInfo> columnInfo(const QString& table) = 0;
+  virtual QStringList indexes(const QString& table) = 0;
+  virtual qint64 idSequence(const QString& table) = 0;
+  virtual void setIdSequence(const QString& table, qint64 lastId) = 0;
+};
+
+std::unique_ptr<Connection> openSqlite(const QString& path, bool create);
+std::unique_ptr<Connection> openPostgres(const ServerSpec& server);
+
+// The first word of a statement decides whether it may write.
+bool isReadStatement(const QString& sql);
+
+}  // namespace db
