@@ -1,6 +1,9 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "platform/sheet/sheet.h"
 #include "platform/ui/usererror.h"
@@ -94,6 +97,95 @@ TEST(SheetRead, BrokenFilesGiveTheMessage) {
                           dir.filePath("missing.xls"), dir.filePath("notes.xls")};
   for (const QString& p : paths)
     EXPECT_EQ(errorOf([&] { sheet::readSheet(p); }), sheet::kUnreadable) << p.toStdString();
+}
+
+// shop.fods as LibreOffice Calc saved it in both formats (convert.sh): an
+// empty first row above the table, dates, date-times and times, formulas
+// (one over other formulas), a rich text and an empty-text cell.
+TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
+  const QStringList columns{"商品编号", "商品名称", "进货日期", "入库时间", "营业时刻", "数量", "金额", "备注"};
+  const QVariant null;
+  const std::vector<QVariantList> rows{
+      {"10000001", "纯棉T恤", "2024-05-06", "2024-05-06 13:45:30", "08:30:00", 12.0, 30.0, "春季新款"},
+      {"10000002", "牛仔裤", "1999-12-31", "2000-01-01 00:00:01", "23:59:59", 3.5, 8.75, null},
+      {"10000003", "羊毛衫", "2024-02-29", null, null, 0.0, 38.75, "换季"},
+  };
+  for (const QString name : {"shop.xls", "shop.xlsx"}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = fixture("sheet/" + name);
+    EXPECT_EQ(sheet::sheetNames(path), QStringList{"商品"});
+    const sheet::Table t = sheet::readSheet(path);
+    EXPECT_EQ(t.columns, columns);
+    ASSERT_EQ(t.rows.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      ASSERT_EQ(t.rows[r].size(), columns.size());
+      for (int c = 0; c < columns.size(); ++c) {
+        const QVariant& got = t.rows[r][c];
+        const QVariant& want = rows[r][c];
+        SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(columns[c]).toStdString());
+        EXPECT_EQ(got.isNull(), want.isNull());
+        EXPECT_EQ(got.typeId(), want.typeId());
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
+TEST(SheetRead, ForgedDimensionReadsOnlyTheCellsThatExist) {
+  // The dimension record claims 65536 rows and 256 columns.
+  const sheet::Table t = sheet::readSheet(fixture("sheet/forged_dimension.xls"));
+  EXPECT_EQ(t.columns, (QStringList{"商品编号", "商品名称", "颜色", "数量", "备注"}));
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.rows[2][1].toString(), "羊毛衫");
+}
+
+TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
+  // The same table undamaged reads, so each refusal below is for its damage.
+  const sheet::Table whole = sheet::readSheet(fixture("sheet/whole.xlsx"));
+  EXPECT_EQ(whole.columns, (QStringList{"商品编号", "商品名称"}));
+  ASSERT_EQ(whole.rows.size(), 1u);
+  EXPECT_EQ(whole.rows[0][1].toString(), "纯棉T恤");
+
+  for (const QString name : {"stray_far.xlsx", "stray_farthest.xlsx", "cut_sheet.xlsx", "cut_strings.xlsx",
+                             "bad_string.xlsx", "bad_string.xls"}) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(errorOf([&] { sheet::readSheet(fixture("sheet/" + name)); }), sheet::kUnreadable) << name.toStdString();
+    EXPECT_LT(clock.elapsed(), 500) << name.toStdString();
+  }
+}
+
+TEST(SheetRead, HeaderIsTheFirstRowHoldingAValue) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("gap.xlsx");
+  // Rows 1 and 2 empty, the names on row 3, a gap row inside the data.
+  sheet::writeTable(path, {"", {"", ""}, {{QVariant(), QVariant()}, {"编号", "名称"}, {"1", "甲"}, {}, {"2", "乙"}}, {}});
+  const sheet::Table t = sheet::readSheet(path);
+  EXPECT_EQ(t.columns, (QStringList{"编号", "名称"}));
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[1][1].toString(), "乙");
+}
+
+TEST(SheetWrite, RefusesWhatExcelCannotHold) {
+  QTemporaryDir dir;
+  struct Case {
+    QVariant value;
+    QString error;
+  } cases[] = {
+      {std::nan(""), sheet::kInvalidNumber},
+      {std::numeric_limits<double>::infinity(), sheet::kInvalidNumber},
+      {QString(32768, QChar(u'布')), sheet::kTextTooLong},
+      {QString(32767, QChar(u'布')), QString()},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("out%1.xlsx").arg(i++));
+    sheet::SheetData data{"", {"a", "b"}, {{1.0, c.value}}, {}};
+    EXPECT_EQ(errorOf([&] { sheet::writeTable(path, data); }), c.error) << i;
+    // A refusal leaves no file; what was written reads back whole.
+    EXPECT_EQ(QFile::exists(path), c.error.isEmpty()) << i;
+    if (c.error.isEmpty()) EXPECT_EQ(sheet::readSheet(path).rows.at(0).at(1), c.value);
+  }
 }
 
 }  // namespace
