@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "platform/sheet/reading.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/usererror.h"
 #include "tests/support/fixture.h"
@@ -131,6 +132,71 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
   }
 }
 
+// records.xls holds what Excel writes and a converter may not: formula
+// results (number, text, boolean, error), RK and MULRK numbers, an inline
+// text and a shared string continued in a second record.
+TEST(SheetRead, LegacyRecordsReadAsExcelStoresThem) {
+  const sheet::Table t = sheet::readSheet(fixture("sheet/records.xls"));
+  EXPECT_EQ(t.columns, (QStringList{"名称", "数量", "公式", "文字公式", "长文本", "是否"}));
+  const QVariant null;
+  const std::vector<QVariantList> rows{
+      {"衬衫", 7.0, 14.0, "衬衫-L", QString(100, QChar(u'长')) + QString(100, 'x'), 1.0},
+      {"裤子", 2.5, 5.0, null, "结束", 0.0},
+  };
+  ASSERT_EQ(t.rows.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < t.columns.size(); ++c) {
+      EXPECT_EQ(t.rows[r][c].typeId(), rows[r][c].typeId()) << r << "," << c;
+      EXPECT_EQ(t.rows[r][c], rows[r][c]) << r << "," << c;
+    }
+}
+
+TEST(SheetRead, NumberFormatsTellDatesAndTimes) {
+  using sheet::reading::NumberKind;
+  struct Case {
+    int id;
+    QString code;
+    NumberKind kind;
+  } cases[] = {
+      {164, "yyyy\\-mm\\-dd", NumberKind::Date},
+      {165, "yyyy\"年\"m\"月\"d\"日\"", NumberKind::Date},
+      {166, "[$-F800]dddd, mmmm dd, yyyy", NumberKind::Date},
+      {167, "yyyy/m/d h:mm AM/PM", NumberKind::DateTime},
+      {168, "hh:mm:ss", NumberKind::Time},
+      {169, "[h]:mm:ss", NumberKind::Time},
+      {170, "mm:ss", NumberKind::Time},
+      {171, "General", NumberKind::Plain},
+      {172, "[Red]#,##0.00;-#,##0.00", NumberKind::Plain},
+      {173, "0.00E+00", NumberKind::Plain},
+      {174, "\"m\"0", NumberKind::Plain},
+      {14, "", NumberKind::Date},
+      {22, "", NumberKind::DateTime},
+      {21, "", NumberKind::Time},
+      {31, "", NumberKind::Date},
+      {0, "", NumberKind::Plain},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sheet::reading::kindOfFormat(c.id, c.code), c.kind) << c.id << " " << c.code.toStdString();
+
+  struct Serial {
+    double value;
+    NumberKind kind;
+    bool from1904;
+    QVariant text;
+  } serials[] = {
+      {45418, NumberKind::Date, false, "2024-05-06"},
+      {45418.5732638889, NumberKind::DateTime, false, "2024-05-06 13:45:30"},
+      {45418.999999999, NumberKind::DateTime, false, "2024-05-07 00:00:00"},  // rounds to the second
+      {0.354166666666667, NumberKind::Time, false, "08:30:00"},
+      {59, NumberKind::Date, false, "1900-02-28"},
+      {61, NumberKind::Date, false, "1900-03-01"},
+      {0, NumberKind::Date, true, "1904-01-01"},
+      {-1, NumberKind::Date, false, -1.0},
+  };
+  for (const Serial& s : serials)
+    EXPECT_EQ(sheet::reading::serialText(s.value, s.kind, s.from1904), s.text) << s.value;
+}
+
 TEST(SheetRead, ForgedDimensionReadsOnlyTheCellsThatExist) {
   // The dimension record claims 65536 rows and 256 columns.
   const sheet::Table t = sheet::readSheet(fixture("sheet/forged_dimension.xls"));
@@ -184,7 +250,9 @@ TEST(SheetWrite, RefusesWhatExcelCannotHold) {
     EXPECT_EQ(errorOf([&] { sheet::writeTable(path, data); }), c.error) << i;
     // A refusal leaves no file; what was written reads back whole.
     EXPECT_EQ(QFile::exists(path), c.error.isEmpty()) << i;
-    if (c.error.isEmpty()) EXPECT_EQ(sheet::readSheet(path).rows.at(0).at(1), c.value);
+    if (c.error.isEmpty()) {
+      EXPECT_EQ(sheet::readSheet(path).rows.at(0).at(1), c.value);
+    }
   }
 }
 
