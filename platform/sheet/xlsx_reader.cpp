@@ -28,67 +28,186 @@ QString fromView(std::string_view s) { return QString::fromUtf8(s.data(), qsizet
 constexpr ss::row_t kSheetRows = 1048576;
 constexpr ss::col_t kSheetColumns = 16384;
 
-// The shared strings as the file holds them: the texts of each item's runs,
-// without the phonetic guides. Orcus hands an empty item the text of the
-// one before it, so these are the ones believed.
-std::vector<QString> sharedStrings(QXmlStreamReader& xml) {
-  std::vector<QString> out;
-  QString current;
-  int phonetic = 0;
-  bool inItem = false;
-  while (!xml.atEnd()) {
+// "A1" style addresses, with or without "$"; a sheet prefix is dropped.
+std::optional<ss::address_t> parseAddress(std::string_view address) {
+  if (auto bang = address.rfind('!'); bang != std::string_view::npos) address.remove_prefix(bang + 1);
+  size_t i = 0;
+  auto skipDollar = [&] {
+    if (i < address.size() && address[i] == '$') ++i;
+  };
+  skipDollar();
+  std::int64_t col = 0, row = 0;
+  size_t letters = 0;
+  for (; i < address.size() && std::isalpha(static_cast<unsigned char>(address[i])); ++i, ++letters)
+    col = col * 26 + (std::toupper(static_cast<unsigned char>(address[i])) - 'A' + 1);
+  skipDollar();
+  size_t digits = 0;
+  for (; i < address.size() && std::isdigit(static_cast<unsigned char>(address[i])); ++i, ++digits)
+    row = row * 10 + (address[i] - '0');
+  if (i != address.size() || !letters || !digits || letters > 3 || digits > 7 || row < 1 || row > kSheetRows ||
+      col > kSheetColumns)
+    return std::nullopt;
+  return ss::address_t{ss::row_t(row - 1), ss::col_t(col - 1)};
+}
+
+// The text of an item (a shared string or an inline one): its runs, without
+// the phonetic guides. Reads up to the end of the element the reader is in.
+QString itemText(QXmlStreamReader& xml) {
+  QString text;
+  int depth = 1, phonetic = 0;
+  while (depth > 0 && !xml.atEnd()) {
     switch (xml.readNext()) {
       case QXmlStreamReader::StartElement:
-        if (xml.name() == u"si") {
-          inItem = true;
-          current.clear();
-        } else if (xml.name() == u"rPh") {
+        if (xml.name() == u"rPh") {
           ++phonetic;
-        } else if (xml.name() == u"t" && inItem && !phonetic) {
-          current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+          ++depth;
+        } else if (xml.name() == u"t" && !phonetic) {
+          text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else {
+          ++depth;
         }
         break;
       case QXmlStreamReader::EndElement:
-        if (xml.name() == u"si") {
-          out.push_back(current);
-          inItem = false;
-        } else if (xml.name() == u"rPh") {
-          --phonetic;
-        }
+        if (xml.name() == u"rPh") --phonetic;
+        --depth;
         break;
       default: break;
+    }
+  }
+  return text;
+}
+
+struct InlineText {
+  ss::address_t at;
+  QString text;
+};
+
+// Inline texts of a worksheet part; orcus 0.17 passes over them.
+std::vector<InlineText> inlineTexts(QXmlStreamReader& xml) {
+  std::vector<InlineText> out;
+  ss::row_t row = -1;
+  ss::col_t col = -1;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"row") {
+      const auto r = xml.attributes().value(QLatin1String("r"));
+      row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+      col = -1;
+    } else if (xml.name() == u"c") {
+      const QByteArray r = xml.attributes().value(QLatin1String("r")).toUtf8();
+      if (r.isEmpty()) {
+        ++col;
+      } else {
+        const auto a = parseAddress(std::string_view(r.constData(), size_t(r.size())));
+        if (!a) unreadable();
+        row = a->row;
+        col = a->column;
+      }
+      if (xml.attributes().value(QLatin1String("t")) != u"inlineStr") continue;
+      while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
+        if (token == QXmlStreamReader::StartElement && xml.name() == u"is") {
+          if (row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) unreadable();
+          out.push_back({{row, col}, itemText(xml)});
+        }
+      }
     }
   }
   return out;
 }
 
+// The shared strings as the file holds them. Orcus hands an empty item the
+// text of the one before it, so these are the ones believed.
+std::vector<QString> sharedStrings(QXmlStreamReader& xml) {
+  std::vector<QString> out;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") out.push_back(itemText(xml));
+  return out;
+}
+
+// What the check of the parts finds on the way.
+struct Parts {
+  std::vector<QString> strings;
+  QHash<QString, std::vector<InlineText>> inlineTexts;  // by part name
+  QString workbookPart;
+  QHash<QString, QByteArray> relations;  // by part name
+  QByteArray workbook;
+};
+
+QString joinPath(const QString& dir, const QString& target) {
+  if (target.startsWith('/')) return target.mid(1);
+  QStringList parts = dir.isEmpty() ? QStringList{} : dir.split('/');
+  for (const QString& p : target.split('/')) {
+    if (p == QStringLiteral("..")) {
+      if (!parts.isEmpty()) parts.removeLast();
+    } else if (p != QStringLiteral(".") && !p.isEmpty()) {
+      parts << p;
+    }
+  }
+  return parts.join('/');
+}
+
+// Sheet name -> its worksheet part, from the workbook and its relations.
+QHash<QString, QString> sheetParts(const Parts& parts) {
+  QHash<QString, QString> out;
+  if (parts.workbookPart.isEmpty()) return out;
+  const int slash = parts.workbookPart.lastIndexOf('/');
+  const QString dir = slash < 0 ? QString() : parts.workbookPart.left(slash);
+  const QString rels = joinPath(dir, "_rels/" + parts.workbookPart.mid(slash + 1) + ".rels");
+  QHash<QString, QString> targets;
+  QXmlStreamReader r(parts.relations.value(rels));
+  while (!r.atEnd())
+    if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship")
+      targets.insert(r.attributes().value(QLatin1String("Id")).toString(), r.attributes().value(QLatin1String("Target")).toString());
+  QXmlStreamReader w(parts.workbook);
+  while (!w.atEnd())
+    if (w.readNext() == QXmlStreamReader::StartElement && w.name() == u"sheet") {
+      QString id;
+      for (const auto& a : w.attributes())
+        if (a.name() == u"id") id = a.value().toString();
+      if (targets.contains(id)) out.insert(w.attributes().value(QLatin1String("name")).toString(), joinPath(dir, targets[id]));
+    }
+  return out;
+}
+
 // Orcus reads a part that stops half-way as if it ended there, so every
-// XML part is checked whole before the cells are believed. Gives the shared
-// strings found on the way.
-std::vector<QString> checkParts(const QByteArray& path) {
+// XML part is checked whole before the cells are believed.
+Parts checkParts(const QByteArray& path) {
   orcus::zip_archive_stream_fd stream(path.constData());
   orcus::zip_archive archive(&stream);
   archive.load();
   std::vector<unsigned char> buf;
-  std::vector<QString> strings;
+  Parts parts;
   for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
     const std::string_view name = archive.get_file_entry_name(i);
-    const QString lower = fromView(name).toLower();
+    const QString partName = fromView(name);
+    const QString lower = partName.toLower();
     if (!lower.endsWith(".xml") && !lower.endsWith(".rels")) continue;
     if (!archive.read_file_entry(name, buf)) unreadable();
     // Entries come back with a terminating zero byte.
     size_t size = buf.size();
     while (size > 0 && buf[size - 1] == 0) --size;
-    QXmlStreamReader xml(QByteArray::fromRawData(reinterpret_cast<const char*>(buf.data()), qsizetype(size)));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buf.data()), qsizetype(size));
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
-    if (xml.name() == u"sst")
-      strings = sharedStrings(xml);
-    else
+    if (xml.name() == u"sst") {
+      parts.strings = sharedStrings(xml);
+    } else if (xml.name() == u"worksheet") {
+      parts.inlineTexts.insert(partName, inlineTexts(xml));
+    } else {
+      if (xml.name() == u"workbook") {
+        parts.workbookPart = partName;
+        parts.workbook = QByteArray(bytes.constData(), bytes.size());
+      } else if (xml.name() == u"Relationships") {
+        parts.relations.insert(partName, QByteArray(bytes.constData(), bytes.size()));
+      }
       while (!xml.atEnd()) xml.readNext();
+    }
     if (xml.hasError()) unreadable();
   }
-  return strings;
+  return parts;
 }
 
 class Strings final : public ss::iface::import_shared_strings {
@@ -388,28 +507,12 @@ class Settings final : public ss::iface::import_global_settings {
   ss::formula_grammar_t grammar_ = ss::formula_grammar_t::xlsx;
 };
 
-// "A1" style addresses, with or without "$"; a sheet prefix is dropped.
 class Resolver final : public ss::iface::import_reference_resolver {
  public:
   ss::src_address_t resolve_address(std::string_view address) override {
-    if (auto bang = address.rfind('!'); bang != std::string_view::npos) address.remove_prefix(bang + 1);
-    size_t i = 0;
-    auto skipDollar = [&] {
-      if (i < address.size() && address[i] == '$') ++i;
-    };
-    skipDollar();
-    std::int64_t col = 0, row = 0;
-    size_t letters = 0;
-    for (; i < address.size() && std::isalpha(static_cast<unsigned char>(address[i])); ++i, ++letters)
-      col = col * 26 + (std::toupper(static_cast<unsigned char>(address[i])) - 'A' + 1);
-    skipDollar();
-    size_t digits = 0;
-    for (; i < address.size() && std::isdigit(static_cast<unsigned char>(address[i])); ++i, ++digits)
-      row = row * 10 + (address[i] - '0');
-    if (i != address.size() || !letters || !digits || letters > 3 || digits > 7 || row < 1 || row > kSheetRows ||
-        col > kSheetColumns)
-      throw orcus::invalid_arg_error("bad cell address");
-    return {0, ss::row_t(row - 1), ss::col_t(col - 1)};
+    const auto a = parseAddress(address);
+    if (!a) throw orcus::invalid_arg_error("bad cell address");
+    return {0, a->row, a->column};
   }
   ss::src_range_t resolve_range(std::string_view range) override {
     const size_t colon = range.find(':');
@@ -477,13 +580,12 @@ class Factory final : public ss::iface::import_factory {
   Resolver resolver_;
 };
 
-// The shared strings as checkParts read them.
-std::vector<QString> load(const QString& path, Factory& factory) {
+Parts load(const QString& path, Factory& factory) {
   const QByteArray local = QFile::encodeName(path);
-  std::vector<QString> strings = checkParts(local);
+  Parts parts = checkParts(local);
   orcus::orcus_xlsx loader(&factory);
   loader.read_file(local.toStdString());
-  return strings;
+  return parts;
 }
 
 }  // namespace
@@ -496,7 +598,8 @@ QStringList xlsxSheetNames(const QString& path) {
 
 std::vector<Cell> xlsxSheet(const QString& path, const QString& sheetName) {
   Factory factory(sheetName);
-  const std::vector<QString> shared = load(path, factory);
+  const Parts parts = load(path, factory);
+  const std::vector<QString>& shared = parts.strings;
   const size_t sharedCount = factory.sharedCount.value_or(factory.strings.list.size());
   const int index = pickSheet(factory.names, sheetName);
   const Sheet& sheet = *factory.sheets[size_t(index)];
@@ -527,6 +630,8 @@ std::vector<Cell> xlsxSheet(const QString& path, const QString& sheetName) {
     }
     sink.put(c.row, c.col, std::move(value));
   }
+  const QString part = sheetParts(parts).value(factory.names[index]);
+  for (const InlineText& t : parts.inlineTexts.value(part)) sink.put(t.at.row, t.at.column, t.text);
   return sink.take();
 }
 

@@ -208,9 +208,9 @@ TEST(SheetRead, ForgedDimensionReadsOnlyTheCellsThatExist) {
 TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
   // The same table undamaged reads, so each refusal below is for its damage.
   const sheet::Table whole = sheet::readSheet(fixture("sheet/whole.xlsx"));
-  EXPECT_EQ(whole.columns, (QStringList{"商品编号", "商品名称"}));
+  EXPECT_EQ(whole.columns, (QStringList{"商品编号", "商品名称", "备注"}));
   ASSERT_EQ(whole.rows.size(), 1u);
-  EXPECT_EQ(whole.rows[0][1].toString(), "纯棉T恤");
+  EXPECT_EQ(whole.rows[0], (QVariantList{10000001.0, "纯棉T恤", "新款"}));
 
   for (const QString name : {"stray_far.xlsx", "stray_farthest.xlsx", "cut_sheet.xlsx", "cut_strings.xlsx",
                              "bad_string.xlsx", "bad_string.xls"}) {
