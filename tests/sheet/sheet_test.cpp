@@ -134,21 +134,25 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
 
 // records.xls holds what Excel writes and a converter may not: formula
 // results (number, text, boolean, error), RK and MULRK numbers, an inline
-// text and a shared string continued in a second record.
+// text and a shared string continued in a second record. records_small.xls
+// is the same stream kept in the compound file's mini stream.
 TEST(SheetRead, LegacyRecordsReadAsExcelStoresThem) {
-  const sheet::Table t = sheet::readSheet(fixture("sheet/records.xls"));
-  EXPECT_EQ(t.columns, (QStringList{"名称", "数量", "公式", "文字公式", "长文本", "是否"}));
-  const QVariant null;
-  const std::vector<QVariantList> rows{
-      {"衬衫", 7.0, 14.0, "衬衫-L", QString(100, QChar(u'长')) + QString(100, 'x'), 1.0},
-      {"裤子", 2.5, 5.0, null, "结束", 0.0},
-  };
-  ASSERT_EQ(t.rows.size(), rows.size());
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < t.columns.size(); ++c) {
-      EXPECT_EQ(t.rows[r][c].typeId(), rows[r][c].typeId()) << r << "," << c;
-      EXPECT_EQ(t.rows[r][c], rows[r][c]) << r << "," << c;
-    }
+  for (const QString name : {"records.xls", "records_small.xls"}) {
+    SCOPED_TRACE(name.toStdString());
+    const sheet::Table t = sheet::readSheet(fixture("sheet/" + name));
+    EXPECT_EQ(t.columns, (QStringList{"名称", "数量", "公式", "文字公式", "长文本", "是否"}));
+    const QVariant null;
+    const std::vector<QVariantList> rows{
+        {"衬衫", 7.0, 14.0, "衬衫-L", QString(100, QChar(u'长')) + QString(100, 'x'), 1.0},
+        {"裤子", 2.5, 5.0, null, "结束", 0.0},
+    };
+    ASSERT_EQ(t.rows.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < t.columns.size(); ++c) {
+        EXPECT_EQ(t.rows[r][c].typeId(), rows[r][c].typeId()) << r << "," << c;
+        EXPECT_EQ(t.rows[r][c], rows[r][c]) << r << "," << c;
+      }
+  }
 }
 
 TEST(SheetRead, NumberFormatsTellDatesAndTimes) {
