@@ -171,6 +171,48 @@ QHash<QString, QString> sheetParts(const Parts& parts) {
   return out;
 }
 
+// The zip's own directory decides how much each part takes unpacked; a
+// forged size would have it allocate gigabytes before anything is read.
+constexpr quint64 kMaxPartSize = 512ULL * 1024 * 1024;
+constexpr quint64 kMaxUnpacked = 1024ULL * 1024 * 1024;
+
+void checkZipSizes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 22) unreadable();
+  const qint64 size = f.size();
+  const uchar* data = f.map(0, size);
+  if (!data) unreadable();
+  auto u16 = [&](qint64 at) -> quint32 {
+    if (at < 0 || at + 2 > size) unreadable();
+    return quint32(data[at] | data[at + 1] << 8);
+  };
+  auto u32 = [&](qint64 at) -> quint32 { return u16(at) | u16(at + 2) << 16; };
+  // The end record: within the last 64 KB, its comment may follow it.
+  qint64 end = -1;
+  for (qint64 at = size - 22; at >= std::max<qint64>(0, size - 22 - 65535); --at)
+    if (u32(at) == 0x06054b50) {
+      end = at;
+      break;
+    }
+  if (end < 0) unreadable();
+  const quint32 entries = u16(end + 10);
+  qint64 at = u32(end + 16);
+  quint64 total = 0;
+  for (quint32 i = 0; i < entries; ++i) {
+    if (u32(at) != 0x02014b50) unreadable();
+    const quint64 packed = u32(at + 20), unpacked = u32(at + 24);
+    const qint64 local = u32(at + 42);
+    if (qint64(local + 30 + packed) > size) unreadable();
+    // 0xFFFFFFFF marks a zip64 size: no workbook part comes near 4 GB.
+    if (unpacked > kMaxPartSize || (total += unpacked) > kMaxUnpacked) unreadable();
+    if (u32(local) != 0x04034b50) unreadable();
+    // Sizes in the local header, when given there, must agree.
+    const quint32 localPacked = u32(local + 18), localUnpacked = u32(local + 22);
+    if ((localPacked || localUnpacked) && (localPacked != packed || localUnpacked != unpacked)) unreadable();
+    at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+  }
+}
+
 // Orcus reads a part that stops half-way as if it ended there, so every
 // XML part is checked whole before the cells are believed.
 Parts checkParts(const QByteArray& path) {
@@ -582,6 +624,7 @@ class Factory final : public ss::iface::import_factory {
 
 Parts load(const QString& path, Factory& factory) {
   const QByteArray local = QFile::encodeName(path);
+  checkZipSizes(path);
   Parts parts = checkParts(local);
   orcus::orcus_xlsx loader(&factory);
   loader.read_file(local.toStdString());

@@ -225,6 +225,40 @@ TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
   }
 }
 
+// Damage a reader has not been told about: bytes changed or cut off at
+// places a fixed sequence picks. Each mutant either reads or gives the
+// message, quickly; none may crash or throw anything else.
+TEST(SheetRead, MutatedWorkbooksReadOrGiveTheMessage) {
+  QTemporaryDir dir;
+  quint32 seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (const QString name : {"goods.xls", "sheet/shop.xls", "sheet/records.xls", "sheet/records_small.xls",
+                             "sheet/shop.xlsx"}) {
+    QFile in(fixture(name));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray original = in.readAll();
+    for (int i = 0; i < 200; ++i) {
+      QByteArray bytes = original;
+      if (i % 3 == 0) {
+        bytes.truncate(qsizetype(next() % quint32(bytes.size())));
+      } else {
+        for (int n = 1 + int(next() % 4); n > 0; --n) bytes[qsizetype(next() % quint32(bytes.size()))] = char(next());
+      }
+      const QString path = dir.filePath(QStringLiteral("m%1%2").arg(i).arg(name.endsWith(".xls") ? ".xls" : ".xlsx"));
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(bytes);
+      out.close();
+      QElapsedTimer clock;
+      clock.start();
+      const QString error = errorOf([&] { sheet::readSheet(path); });
+      EXPECT_TRUE(error.isEmpty() || error == sheet::kUnreadable) << name.toStdString() << " " << i;
+      // A forged size inside the file must not cost its full amount.
+      EXPECT_LT(clock.elapsed(), 1000) << name.toStdString() << " " << i;
+    }
+  }
+}
+
 TEST(SheetRead, HeaderIsTheFirstRowHoldingAValue) {
   QTemporaryDir dir;
   const QString path = dir.filePath("gap.xlsx");
