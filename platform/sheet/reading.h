@@ -41,7 +41,7 @@ NumberKind kindOfFormat(int builtinId, const QString& code);
 
 // A serial day number as the stored texts "yyyy-MM-dd", "yyyy-MM-dd
 // HH:mm:ss" or "HH:mm:ss", rounded to the second; 1904 for workbooks whose
-// day 0 is 1904-01-01. Null for a value no calendar holds.
+// day 0 is 1904-01-01. A value no calendar holds stays the number.
 QVariant serialText(double serial, NumberKind kind, bool from1904);
 
 // Readers of one format: the worksheet names, and the cells of the one

@@ -8,8 +8,8 @@
 // a value gives the column names (empty rows above it are passed over), the
 // rows below are the data. Columns run from A to the last one holding a
 // value; a header cell left empty names its column "F" + its number.
-// Reading failures of any kind (missing, damaged or not a workbook) are a
-// UserError with kUnreadable. A sheet wider than 1024 columns or holding
+// Legacy .xls is read from Excel 97 on (BIFF8). Reading failures of any
+// kind (missing, damaged or not a workbook) are a UserError with kUnreadable. A sheet wider than 1024 columns or holding
 // more than 4 million cells is taken for damaged: such sizes come from a
 // stray far cell or a forged record, never from a shop's list.
 namespace sheet {

@@ -502,7 +502,10 @@ class Sheet final : public ss::iface::import_sheet {
   }
   void set_format(ss::row_t row, ss::col_t col, size_t xf) override {
     if (row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) unreadable();
-    if (keep_) formats.insert(quint64(row) << 32 | quint32(col), quint32(xf));
+    if (!keep_) return;
+    formats.insert(quint64(row) << 32 | quint32(col), quint32(xf));
+    // Formatted empty cells hold no value but would still fill memory.
+    if (formats.size() > kMaxCells) unreadable();
   }
   // Whole ranges carry formats for empty cells only; no values come of them.
   void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
