@@ -77,14 +77,15 @@ QString itemText(QXmlStreamReader& xml) {
   return text;
 }
 
-struct InlineText {
+struct ExtraCell {
   ss::address_t at;
-  QString text;
+  QVariant value;
 };
 
-// Inline texts of a worksheet part; orcus 0.17 passes over them.
-std::vector<InlineText> inlineTexts(QXmlStreamReader& xml) {
-  std::vector<InlineText> out;
+// Cells of a worksheet part that orcus 0.17 passes over: inline texts, and
+// booleans that a formula gives (LibreOffice writes TRUE() so).
+std::vector<ExtraCell> extraCells(QXmlStreamReader& xml) {
+  std::vector<ExtraCell> out;
   ss::row_t row = -1;
   ss::col_t col = -1;
   while (!xml.atEnd()) {
@@ -103,13 +104,19 @@ std::vector<InlineText> inlineTexts(QXmlStreamReader& xml) {
         row = a->row;
         col = a->column;
       }
-      if (xml.attributes().value(QLatin1String("t")) != u"inlineStr") continue;
+      const auto type = xml.attributes().value(QLatin1String("t"));
+      const bool inlineText = type == u"inlineStr", boolean = type == u"b";
+      if (!inlineText && !boolean) continue;
+      if (row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) unreadable();
       while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-        if (token == QXmlStreamReader::StartElement && xml.name() == u"is") {
-          if (row < 0 || col < 0 || row >= kSheetRows || col >= kSheetColumns) unreadable();
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (inlineText && xml.name() == u"is") {
           out.push_back({{row, col}, itemText(xml)});
+        } else if (boolean && xml.name() == u"v") {
+          const QString v = xml.readElementText().trimmed();
+          out.push_back({{row, col}, v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0 ? 1.0 : 0.0});
         }
       }
     }
@@ -129,7 +136,7 @@ std::vector<QString> sharedStrings(QXmlStreamReader& xml) {
 // What the check of the parts finds on the way.
 struct Parts {
   std::vector<QString> strings;
-  QHash<QString, std::vector<InlineText>> inlineTexts;  // by part name
+  QHash<QString, std::vector<ExtraCell>> extraCells;  // by part name
   QString workbookPart;
   QHash<QString, QByteArray> relations;  // by part name
   QByteArray workbook;
@@ -237,7 +244,7 @@ Parts checkParts(const QByteArray& path) {
     if (xml.name() == u"sst") {
       parts.strings = sharedStrings(xml);
     } else if (xml.name() == u"worksheet") {
-      parts.inlineTexts.insert(partName, inlineTexts(xml));
+      parts.extraCells.insert(partName, extraCells(xml));
     } else {
       if (xml.name() == u"workbook") {
         parts.workbookPart = partName;
@@ -677,7 +684,7 @@ std::vector<Cell> xlsxSheet(const QString& path, const QString& sheetName) {
     sink.put(c.row, c.col, std::move(value));
   }
   const QString part = sheetParts(parts).value(factory.names[index]);
-  for (const InlineText& t : parts.inlineTexts.value(part)) sink.put(t.at.row, t.at.column, t.text);
+  for (const ExtraCell& c : parts.extraCells.value(part)) sink.put(c.at.row, c.at.column, c.value);
   return sink.take();
 }
 

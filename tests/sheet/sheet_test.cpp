@@ -100,33 +100,50 @@ TEST(SheetRead, BrokenFilesGiveTheMessage) {
     EXPECT_EQ(errorOf([&] { sheet::readSheet(p); }), sheet::kUnreadable) << p.toStdString();
 }
 
-// shop.fods as LibreOffice Calc saved it in both formats (convert.sh): an
-// empty first row above the table, dates, date-times and times, formulas
-// (one over other formulas), a rich text and an empty-text cell.
+// shop.fods as LibreOffice Calc saved it in both formats (convert.sh). Sheet
+// "商品": an empty first row above the table, dates, date-times and times,
+// formulas (one over other formulas), a rich text and an empty-text cell.
+// Sheet "尺码": booleans (one from a formula), a hyperlink, a merged cell,
+// a comment, a filter, a print range and a named range around the cells.
 TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
-  const QStringList columns{"商品编号", "商品名称", "进货日期", "入库时间", "营业时刻", "数量", "金额", "备注"};
   const QVariant null;
-  const std::vector<QVariantList> rows{
-      {"10000001", "纯棉T恤", "2024-05-06", "2024-05-06 13:45:30", "08:30:00", 12.0, 30.0, "春季新款"},
-      {"10000002", "牛仔裤", "1999-12-31", "2000-01-01 00:00:01", "23:59:59", 3.5, 8.75, null},
-      {"10000003", "羊毛衫", "2024-02-29", null, null, 0.0, 38.75, "换季"},
+  struct Expected {
+    QString sheet;
+    QStringList columns;
+    std::vector<QVariantList> rows;
+  } sheets[] = {
+      {"商品",
+       {"商品编号", "商品名称", "进货日期", "入库时间", "营业时刻", "数量", "金额", "备注"},
+       {
+           {"10000001", "纯棉T恤", "2024-05-06", "2024-05-06 13:45:30", "08:30:00", 12.0, 30.0, "春季新款"},
+           {"10000002", "牛仔裤", "1999-12-31", "2000-01-01 00:00:01", "23:59:59", 3.5, 8.75, null},
+           {"10000003", "羊毛衫", "2024-02-29", null, null, 0.0, 38.75, "换季"},
+       }},
+      {"尺码",
+       {"尺码编号", "尺码名称", "停用", "说明"},
+       {
+           {"01", "均码", 0.0, "尺码表"},
+           {"02", "XL", 1.0, "大码"},
+           {"03", "XXL", 1.0, null},
+       }},
   };
   for (const QString name : {"shop.xls", "shop.xlsx"}) {
-    SCOPED_TRACE(name.toStdString());
     const QString path = fixture("sheet/" + name);
-    EXPECT_EQ(sheet::sheetNames(path), QStringList{"商品"});
-    const sheet::Table t = sheet::readSheet(path);
-    EXPECT_EQ(t.columns, columns);
-    ASSERT_EQ(t.rows.size(), rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-      ASSERT_EQ(t.rows[r].size(), columns.size());
-      for (int c = 0; c < columns.size(); ++c) {
-        const QVariant& got = t.rows[r][c];
-        const QVariant& want = rows[r][c];
-        SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(columns[c]).toStdString());
-        EXPECT_EQ(got.isNull(), want.isNull());
-        EXPECT_EQ(got.typeId(), want.typeId());
-        EXPECT_EQ(got, want);
+    EXPECT_EQ(sheet::sheetNames(path), (QStringList{"商品", "尺码"})) << name.toStdString();
+    for (const Expected& e : sheets) {
+      SCOPED_TRACE((name + " " + e.sheet).toStdString());
+      const sheet::Table t = sheet::readSheet(path, e.sheet);
+      EXPECT_EQ(t.columns, e.columns);
+      ASSERT_EQ(t.rows.size(), e.rows.size());
+      for (size_t r = 0; r < e.rows.size(); ++r) {
+        ASSERT_EQ(t.rows[r].size(), e.columns.size());
+        for (int c = 0; c < e.columns.size(); ++c) {
+          const QVariant& got = t.rows[r][c];
+          const QVariant& want = e.rows[r][c];
+          SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(r).arg(e.columns[c]).toStdString());
+          EXPECT_EQ(got.typeId(), want.typeId());
+          EXPECT_EQ(got, want);
+        }
       }
     }
   }
