@@ -220,6 +220,18 @@ void checkZipSizes(const QString& path) {
   }
 }
 
+// Whether the workbook counts its days from 1904-01-01 (old Mac workbooks);
+// orcus always takes 1899-12-30.
+bool countsFrom1904(const Parts& parts) {
+  QXmlStreamReader w(parts.workbook);
+  while (!w.atEnd())
+    if (w.readNext() == QXmlStreamReader::StartElement && w.name() == u"workbookPr") {
+      const auto v = w.attributes().value(QLatin1String("date1904"));
+      return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0;
+    }
+  return false;
+}
+
 // Orcus reads a part that stops half-way as if it ended there, so every
 // XML part is checked whole before the cells are believed.
 Parts checkParts(const QByteArray& path) {
@@ -653,6 +665,7 @@ std::vector<Cell> xlsxSheet(const QString& path, const QString& sheetName) {
   Factory factory(sheetName);
   const Parts parts = load(path, factory);
   const std::vector<QString>& shared = parts.strings;
+  const bool from1904 = factory.settings.from1904 || countsFrom1904(parts);
   const size_t sharedCount = factory.sharedCount.value_or(factory.strings.list.size());
   const int index = pickSheet(factory.names, sheetName);
   const Sheet& sheet = *factory.sheets[size_t(index)];
@@ -666,7 +679,7 @@ std::vector<Cell> xlsxSheet(const QString& path, const QString& sheetName) {
       case RawCell::Number: {
         const quint32 xf = sheet.formats.value(quint64(c.row) << 32 | quint32(c.col), 0);
         const NumberKind kind = factory.styles.kindOfXf(xf);
-        value = kind == NumberKind::Plain ? QVariant(c.number) : serialText(c.number, kind, factory.settings.from1904);
+        value = kind == NumberKind::Plain ? QVariant(c.number) : serialText(c.number, kind, from1904);
         break;
       }
       case RawCell::SharedString:

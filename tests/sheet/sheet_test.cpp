@@ -149,6 +149,15 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
   }
 }
 
+// mac1904.fods counts its days from 1904-01-01, as old Mac workbooks do.
+TEST(SheetRead, WorkbooksCountingFrom1904GiveTheSameDates) {
+  for (const QString name : {"mac1904.xls", "mac1904.xlsx"}) {
+    const sheet::Table t = sheet::readSheet(fixture("sheet/" + name));
+    ASSERT_EQ(t.rows.size(), 1u) << name.toStdString();
+    EXPECT_EQ(t.rows[0], (QVariantList{"2024-05-06", "2024-05-06 13:45:30"})) << name.toStdString();
+  }
+}
+
 // records.xls holds what Excel writes and a converter may not: formula
 // results (number, text, boolean, error), RK and MULRK numbers, an inline
 // text and a shared string continued in a second record. records_small.xls
