@@ -2,25 +2,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
-#include <freexl.h>
-#include <ixion/cell_access.hpp>
-#include <ixion/model_context.hpp>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
-#include <orcus/spreadsheet/sheet.hpp>
+#include <new>
 #include <xlsxwriter.h>
 
 #include <memory>
 
+#include "platform/base/numberformat.h"
 #include "platform/base/usererror.h"
+#include "platform/sheet/reading.h"
 
 namespace sheet {
 namespace {
 
-// Raw cells of one sheet, row by row, before the header is split off.
-using Grid = std::vector<QVariantList>;
+using reading::Cell;
 
 QString cellText(const QVariant& v) {
   if (v.isNull()) return {};
@@ -28,21 +24,45 @@ QString cellText(const QVariant& v) {
   return v.toString();
 }
 
-Table toTable(Grid grid) {
+// The first row holding a value gives the column names, whatever rows above
+// it are empty; columns count from A to the last one holding a value.
+Table toTable(std::vector<Cell> cells) {
   Table t;
-  if (grid.empty()) return t;
-  const QVariantList& head = grid.front();
-  for (int c = 0; c < head.size(); ++c) {
-    QString name = cellText(head[c]).trimmed();
-    t.columns << (name.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : name);
+  if (cells.empty()) return t;
+  // A cell given twice (a damaged file) keeps its last value.
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+  std::vector<Cell> unique;
+  unique.reserve(cells.size());
+  for (Cell& c : cells) {
+    if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col)
+      unique.back() = std::move(c);
+    else
+      unique.push_back(std::move(c));
   }
-  const int width = t.columns.size();
-  for (size_t r = 1; r < grid.size(); ++r) {
-    QVariantList row = std::move(grid[r]);
-    row.resize(width);
-    bool any = false;
-    for (const QVariant& v : row) any = any || !(v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()));
-    if (any) t.rows.push_back(std::move(row));
+  std::int32_t lastCol = 0;
+  std::int64_t rows = 0;
+  for (size_t i = 0; i < unique.size(); ++i) {
+    lastCol = std::max(lastCol, unique[i].col);
+    if (i == 0 || unique[i].row != unique[i - 1].row) ++rows;
+  }
+  const int width = lastCol + 1;
+  if (width > reading::kMaxColumns || rows * width > reading::kMaxCells) reading::unreadable();
+
+  const std::int32_t headRow = unique.front().row;
+  for (int c = 0; c < width; ++c) t.columns << QStringLiteral("F%1").arg(c + 1);
+  for (size_t i = 0; i < unique.size();) {
+    const std::int32_t row = unique[i].row;
+    QVariantList values(width);
+    for (; i < unique.size() && unique[i].row == row; ++i) values[unique[i].col] = std::move(unique[i].value);
+    if (row == headRow) {
+      for (int c = 0; c < width; ++c) {
+        const QString name = cellText(values[c]).trimmed();
+        if (!name.isEmpty()) t.columns[c] = name;
+      }
+    } else {
+      t.rows.push_back(std::move(values));
+    }
   }
   // A column with both numbers and texts reads as text throughout.
   for (int c = 0; c < width; ++c) {
@@ -58,133 +78,10 @@ Table toTable(Grid grid) {
   return t;
 }
 
-[[noreturn]] void unreadable() { throw UserError(kUnreadable); }
-
 void requireFile(const QString& path) {
   QFileInfo fi(path);
-  if (!fi.isFile() || !fi.isReadable()) unreadable();
+  if (!fi.isFile() || !fi.isReadable()) reading::unreadable();
 }
-
-// ---- legacy .xls ----
-
-class XlsFile {
- public:
-  explicit XlsFile(const QString& path) {
-    requireFile(path);
-    if (freexl_open(QFile::encodeName(path).constData(), &handle_) != FREEXL_OK) {
-      if (handle_) freexl_close(handle_);
-      handle_ = nullptr;
-      unreadable();
-    }
-  }
-  ~XlsFile() {
-    if (handle_) freexl_close(handle_);
-  }
-  XlsFile(const XlsFile&) = delete;
-  XlsFile& operator=(const XlsFile&) = delete;
-
-  QStringList names() const {
-    unsigned int count = 0;
-    if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) unreadable();
-    QStringList out;
-    for (unsigned int i = 0; i < count; ++i) {
-      const char* name = nullptr;
-      if (freexl_get_worksheet_name(handle_, (unsigned short)i, &name) != FREEXL_OK || !name) unreadable();
-      out << QString::fromUtf8(name);
-    }
-    return out;
-  }
-
-  Grid read(int index) const {
-    if (freexl_select_active_worksheet(handle_, (unsigned short)index) != FREEXL_OK) unreadable();
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK) unreadable();
-    Grid grid;
-    for (unsigned int r = 0; r < rows; ++r) {
-      QVariantList row;
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle_, r, c, &cell) != FREEXL_OK) unreadable();
-        switch (cell.type) {
-          case FREEXL_CELL_INT: row << double(cell.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: row << cell.value.double_value; break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME: row << QString::fromUtf8(cell.value.text_value); break;
-          default: row << QVariant(); break;
-        }
-      }
-      grid.push_back(std::move(row));
-    }
-    return grid;
-  }
-
- private:
-  const void* handle_ = nullptr;
-};
-
-// ---- .xlsx ----
-
-class XlsxFile {
- public:
-  explicit XlsxFile(const QString& path) : doc_(orcus::spreadsheet::range_size_t{1048576, 16384}) {
-    requireFile(path);
-    try {
-      orcus::spreadsheet::import_factory factory(doc_);
-      orcus::orcus_xlsx loader(&factory);
-      loader.read_file(QFile::encodeName(path).toStdString());
-    } catch (const std::exception&) {
-      unreadable();
-    }
-  }
-
-  QStringList names() const {
-    QStringList out;
-    for (size_t i = 0; i < doc_.get_sheet_count(); ++i) {
-      auto name = doc_.get_sheet_name(orcus::spreadsheet::sheet_t(i));
-      out << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    }
-    return out;
-  }
-
-  Grid read(int index) const {
-    const auto* sh = doc_.get_sheet(orcus::spreadsheet::sheet_t(index));
-    if (!sh) unreadable();
-    Grid grid;
-    ixion::abs_range_t range = sh->get_data_range();
-    if (!range.valid()) return grid;
-    const auto& cxt = doc_.get_model_context();
-    for (auto r = range.first.row; r <= range.last.row; ++r) {
-      QVariantList row;
-      // Columns before the first used one still count, so that the header stays in place.
-      for (ixion::col_t c = 0; c <= range.last.column; ++c) {
-        try {
-          ixion::cell_access cell = cxt.get_cell_access(ixion::abs_address_t(index, r, c));
-          switch (cell.get_value_type()) {
-            case ixion::cell_value_t::numeric: row << cell.get_numeric_value(); break;
-            case ixion::cell_value_t::boolean: row << (cell.get_boolean_value() ? 1.0 : 0.0); break;
-            case ixion::cell_value_t::string: {
-              auto s = cell.get_string_value();
-              row << QString::fromUtf8(s.data(), qsizetype(s.size()));
-              break;
-            }
-            default: row << QVariant(); break;
-          }
-        } catch (const std::exception&) {
-          row << QVariant();
-        }
-      }
-      grid.push_back(std::move(row));
-    }
-    return grid;
-  }
-
- private:
-  orcus::spreadsheet::document doc_;
-};
 
 // The content decides over the name: an export named ".xls" holds open XML.
 Format sniff(const QString& path, Format byName) {
@@ -196,36 +93,26 @@ Format sniff(const QString& path, Format byName) {
   return byName;
 }
 
-int pickSheet(const QStringList& names, const QString& sheetName) {
-  if (names.isEmpty()) unreadable();
-  if (sheetName.isEmpty()) return 0;
-  QString wanted = sheetName;
-  // Callers may name a sheet the old way, "Sheet1$".
-  if (wanted.endsWith('$')) wanted.chop(1);
-  for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(wanted, Qt::CaseInsensitive) == 0) return i;
-  throw UserError(kNoSuchSheet);
+// Any failure below the readers, a library's exception or memory running
+// out on a forged size, is a damaged file to the operator.
+template <typename F>
+auto guarded(F&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const UserError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    reading::unreadable();
+  } catch (const std::exception&) {
+    reading::unreadable();
+  }
 }
 
 }  // namespace
 
-QString numberText(double d) {
-  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-    return QString::number(qint64(d));
-  return QString::number(d, 'g', 15);
-}
+QString numberText(double d) { return num::plainNumber(d); }
 
-bool isNumber(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: return true;
-    default: return false;
-  }
-}
+bool isNumber(const QVariant& v) { return num::isNumber(v); }
 
 
 Format formatOf(const QString& path) {
@@ -233,21 +120,22 @@ Format formatOf(const QString& path) {
 }
 
 QStringList sheetNames(const QString& path, Format format) {
+  requireFile(path);
   format = sniff(path, format);
-  if (format == Format::LegacyXls) return XlsFile(path).names();
-  return XlsxFile(path).names();
+  return guarded([&] {
+    return format == Format::LegacyXls ? reading::xlsSheetNames(path) : reading::xlsxSheetNames(path);
+  });
 }
 
 QStringList sheetNames(const QString& path) { return sheetNames(path, formatOf(path)); }
 
 Table readSheet(const QString& path, Format format, const QString& sheetName) {
+  requireFile(path);
   format = sniff(path, format);
-  if (format == Format::LegacyXls) {
-    XlsFile f(path);
-    return toTable(f.read(pickSheet(f.names(), sheetName)));
-  }
-  XlsxFile f(path);
-  return toTable(f.read(pickSheet(f.names(), sheetName)));
+  return guarded([&] {
+    return toTable(format == Format::LegacyXls ? reading::xlsSheet(path, sheetName)
+                                               : reading::xlsxSheet(path, sheetName));
+  });
 }
 
 Table readSheet(const QString& path, const QString& sheetName) {
@@ -258,14 +146,32 @@ Table readSheet(const QString& path, const QString& sheetName) {
 
 namespace {
 
-void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QVariant& v) {
+// Excel holds at most this many characters in a cell and no NaN or infinity;
+// the writer library would drop the text or write an invalid number.
+constexpr int kMaxCellText = 32767;
+
+void checkCell(const QVariant& v) {
   if (v.isNull()) return;
   if (isNumber(v)) {
-    worksheet_write_number(ws, r, c, v.toDouble(), nullptr);
-    return;
+    if (!std::isfinite(v.toDouble())) throw UserError(kInvalidNumber);
+  } else if (v.toString().size() > kMaxCellText) {
+    throw UserError(kTextTooLong);
   }
+}
+
+void checkSheet(const SheetData& s) {
+  for (const QString& c : s.columns) checkCell(c);
+  for (const auto& row : s.rows)
+    for (const QVariant& v : row) checkCell(v);
+  for (const QVariant& v : s.footer) checkCell(v);
+}
+
+bool writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QVariant& v) {
+  if (v.isNull()) return true;
+  if (isNumber(v)) return worksheet_write_number(ws, r, c, v.toDouble(), nullptr) == LXW_NO_ERROR;
   const QByteArray utf8 = v.toString().toUtf8();
-  if (!utf8.isEmpty()) worksheet_write_string(ws, r, c, utf8.constData(), nullptr);
+  if (utf8.isEmpty()) return true;
+  return worksheet_write_string(ws, r, c, utf8.constData(), nullptr) == LXW_NO_ERROR;
 }
 
 // Sheet names may not hold []:*?/\ and are at most 31 characters.
@@ -280,23 +186,35 @@ QByteArray sheetName(const QString& wanted, int index) {
 }  // namespace
 
 void writeWorkbook(const QString& path, const std::vector<SheetData>& sheets) {
+  // Everything is checked before the file is made, so a refusal leaves no half-written workbook.
+  for (const SheetData& s : sheets) checkSheet(s);
   lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
   if (!wb) throw UserError(kUnwritable);
+  bool ok = true;
   int index = 0;
   for (const SheetData& s : sheets) {
     const QByteArray name = sheetName(s.name, index++);
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     if (!ws) ws = workbook_add_worksheet(wb, nullptr);
-    for (int c = 0; c < s.columns.size(); ++c) writeCell(ws, 0, lxw_col_t(c), s.columns[c]);
+    if (!ws) {
+      ok = false;
+      break;
+    }
+    for (int c = 0; c < s.columns.size(); ++c) ok = writeCell(ws, 0, lxw_col_t(c), s.columns[c]) && ok;
     lxw_row_t r = 1;
     for (const auto& row : s.rows) {
-      for (int c = 0; c < row.size(); ++c) writeCell(ws, r, lxw_col_t(c), row[c]);
+      for (int c = 0; c < row.size(); ++c) ok = writeCell(ws, r, lxw_col_t(c), row[c]) && ok;
       ++r;
     }
-    for (int c = 0; c < s.footer.size(); ++c) writeCell(ws, r, lxw_col_t(c), s.footer[c]);
+    for (int c = 0; c < s.footer.size(); ++c) ok = writeCell(ws, r, lxw_col_t(c), s.footer[c]) && ok;
   }
   if (sheets.empty()) workbook_add_worksheet(wb, nullptr);
-  if (workbook_close(wb) != LXW_NO_ERROR) throw UserError(kUnwritable);
+  ok = workbook_close(wb) == LXW_NO_ERROR && ok;
+  if (!ok) {
+    // A cell the library refused (beyond the last row or column) would be missing silently.
+    QFile::remove(path);
+    throw UserError(kUnwritable);
+  }
 }
 
 void writeTable(const QString& path, const SheetData& sheet) { writeWorkbook(path, {sheet}); }
