@@ -254,6 +254,7 @@ QString TF_DataModule::dbErrorText(db::DbError::Kind kind) {
     case K::Corrupt: return QStringLiteral("数据库文件已损坏，无法读写！");
     case K::Constraint: return QStringLiteral("数据重复或不完整，无法保存！");
     case K::Full: return QStringLiteral("磁盘空间不足，无法保存！");
+    case K::Unusable: return QStringLiteral("数据库连接已断开！");
     case K::Other: break;
   }
   return QStringLiteral("数据库操作失败！");

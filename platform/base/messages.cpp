@@ -68,17 +68,17 @@ Answer ScriptedMessages::next(Answer fallback) {
 }
 
 void ScriptedMessages::notify(const QString& text, const QString& title) {
-  entries_.push_back({Kind::Notice, title, text});
+  entries_.push_back({Kind::Notice, title, text, {}});
 }
 void ScriptedMessages::notifyDetails(const QString& text, const QString& details, const QString& title) {
   entries_.push_back({Kind::Notice, title, text, details});
 }
 Answer ScriptedMessages::ask(const QString& text, const QString& title) {
-  entries_.push_back({Kind::Question, title, text});
+  entries_.push_back({Kind::Question, title, text, {}});
   return next(Answer::No);
 }
 Answer ScriptedMessages::askCancel(const QString& text, const QString& title) {
-  entries_.push_back({Kind::QuestionCancel, title, text});
+  entries_.push_back({Kind::QuestionCancel, title, text, {}});
   return next(Answer::Cancel);
 }
 
