@@ -28,8 +28,9 @@ QHash<QString, QString> knownDatasets() {
   for (const QString& name : datasets::workDatasets()) d.insert(name, QString());
   const QHash<QString, QString> statements = {
       {"QueryXtzt", "select * from qmx_xtzt order by id "},
-      {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key"},
-      {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key"},
+      // Rows without a key come first, as SQLite sorts nulls.
+      {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key nulls first"},
+      {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key nulls first"},
       {"QueryGoodsFilter", "select g_name from qmx_goods"},
       {"Q_Goods",
        "select a.*,b.gc_name from qmx_goods a,qmx_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 "

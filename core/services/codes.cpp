@@ -140,9 +140,21 @@ QString takeDocNo(db::Database& db, const DocNoPlace& place, const QString& pref
   return number;
 }
 
+namespace {
+
+// gc_key and gc_pid are numbers, and PostgreSQL compares no text with
+// them: a key that is no number matches no row, as it does in SQLite.
+QVariant classKeyParam(const QString& key) {
+  bool ok = false;
+  const qlonglong n = key.trimmed().toLongLong(&ok);
+  return ok ? QVariant(n) : QVariant();
+}
+
+}  // namespace
+
 QString newGoodsClassCode(db::Database& db, const QString& classKey) {
-  const QString parent = db::valueText(
-      db.scalar(QStringLiteral("select gc_pid from qmx_goodsclass where gc_key=?"), {classKey}));
+  const QString parent = db::valueText(db.scalar(QStringLiteral("select gc_pid from qmx_goodsclass where gc_key=?"),
+                                                 {classKeyParam(classKey)}));
   if (parent == QLatin1String("1")) {
     const QString m = maxOf(db, QStringLiteral("select max(gc_sn) from qmx_goodsclass where length(gc_sn)=4"));
     if (m.isEmpty()) return QStringLiteral("1000");
@@ -150,7 +162,8 @@ QString newGoodsClassCode(db::Database& db, const QString& classKey) {
   }
   // gc_pid holds the parent's tree key (moves rewrite both), not its node id.
   const QString p = db::valueText(
-      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1"), {parent}));
+      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1"),
+                {classKeyParam(parent)}));
   const QString m = maxOf(db,
                           QStringLiteral("select max(gc_sn) from qmx_goodsclass "
                                          "where substr(gc_sn,1,?)=? and length(gc_sn)=?"),

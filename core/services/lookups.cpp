@@ -35,7 +35,8 @@ ComboItems rowsAsItems(const db::ResultSet& rs, const QString& nameColumn, const
 ComboItems selectItems(db::Database& db, const QString& table, const QString& nameColumn,
                        const QString& codeColumn, const QString& orderColumn, const QString& whereText,
                        const db::Params& params) {
-  const QString sql = QStringLiteral("select * from %1 %2 order by %3")
+  // Nulls first on both engines, as SQLite sorts them.
+  const QString sql = QStringLiteral("select * from %1 %2 order by %3 nulls first")
                           .arg(checked(table), whereText, checked(orderColumn));
   return rowsAsItems(db.query(sql, params), checked(nameColumn), checked(codeColumn));
 }
@@ -47,7 +48,7 @@ ComboItems selectItems(db::Database& db, const QString& table, const QString& na
 
 QStringList selectNames(db::Database& db, const QString& table, const QString& nameColumn,
                         const QString& orderColumn) {
-  const auto rs = db.query(QStringLiteral("select %2 from %1 order by %3")
+  const auto rs = db.query(QStringLiteral("select %2 from %1 order by %3 nulls first")
                                .arg(checked(table), checked(nameColumn), checked(orderColumn)));
   QStringList names;
   for (int r = 0; r < rs.size(); ++r) names << db::valueText(rs.value(r, 0));
@@ -215,7 +216,7 @@ ComboItems groupMemberItems(db::Database& db, const QString& goodsSn, const QStr
                             const QString& nameColumn) {
   const QString sql = QStringLiteral(
                           "select a.%3,a.%4 from %1 a, %2 b where a.%3=b.%3 and b.%5="
-                          "(select %5 from qmx_goods where g_sn=? order by id limit 1) order by a.%3")
+                          "(select %5 from qmx_goods where g_sn=? order by id limit 1) order by a.%3 nulls first")
                           .arg(table, memberTable, snColumn, nameColumn, groupColumn);
   return rowsAsItems(db.query(sql, {goodsSn}), nameColumn, snColumn);
 }

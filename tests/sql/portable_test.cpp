@@ -77,6 +77,11 @@ TEST_P(SchemaTest, CodesSkipNumbersWithLettersInTheirDigits) {
 
   db().exec("insert into qmx_goods (g_sn) values ('10010005'),('1001000A'),('10020009')");
   EXPECT_EQ(newGoodsCode(db(), "1001"), "10010006");
+
+  // Class keys are numbers in the table, handed in as text.
+  EXPECT_EQ(newGoodsClassCode(db(), "2"), "1001");
+  db().exec("insert into qmx_goodsclass (gc_sn,gc_key,gc_pid,gc_cid) values ('1000100',3,2,3)");
+  EXPECT_EQ(newGoodsClassCode(db(), "3"), "1000101");
 }
 
 // A tolerated failure inside the caller's transaction leaves it usable: on
