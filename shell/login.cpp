@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/tolerated.h"
 #include "core/services/oplog.h"
 #include "core/state/maker.h"
 #include "core/state/settings.h"
@@ -136,14 +137,12 @@ bool TF_Login::waitForUpgrade() {
 }
 
 bool TF_Login::retryAfterUpgrade(const std::function<void()>& step) {
+  db::Database& db = dm().db();
   for (;;) {
-    try {
-      step();
-      return true;
-    } catch (const db::DbError&) {
-      // Another workstation began upgrading after the check before it.
-      if (!upgrade::upgradeRunning(dm().db())) throw;
-    }
+    const auto failure = db::tolerated(db, step);
+    if (!failure) return true;
+    // Another workstation began upgrading after the check before it.
+    if (!upgrade::upgradeRunning(db)) throw *failure;
     if (!waitForUpgrade()) return false;
   }
 }
@@ -174,9 +173,9 @@ void TF_Login::btnOKClick() {
   if (state::formParam != QLatin1String("PosLogin")) {
     if (!retryAfterUpgrade([&] { writeLog(db, QStringLiteral("登录系统")); })) return;
     try {
-      settings::loadSystemParams(db);
-    } catch (const std::exception&) {
       // The upgrade below adds what an older database lacks.
+      db::tolerated(db, [&] { settings::loadSystemParams(db); });
+    } catch (const std::exception&) {
     }
     if (!retryAfterUpgrade([&] { upgradeDatabase(db); })) return;
   }
@@ -208,7 +207,7 @@ void TF_Login::done(int r) {
 
 void runStartupLogin() {
   try {
-    forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db()));
+    db::tolerated(dm().db(), [] { forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db())); });
   } catch (const std::exception&) {
   }
   TF_Login login;

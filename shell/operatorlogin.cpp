@@ -8,14 +8,14 @@ namespace operatorlogin {
 
 ComboItems loginOperators(db::Database& db) {
   ComboItems items;
-  db::ResultSet rs;
-  try {
-    rs = db.query("select a_name,a_sn from qmx_admin where a_jyt=0 order by id");
-  } catch (const db::DbError&) {
+  // A database before its upgrade lacks a_jyt.
+  const auto enabled = db.tryQuery("select a_name,a_sn from qmx_admin where a_jyt=0 order by id");
+  if (!enabled) {
     const db::ResultSet all = db.query("select a_name from qmx_admin order by id");
     for (int i = 0; i < all.size(); ++i) items.push_back({all.text(i, "a_name"), {QString()}});
     return items;
   }
+  const db::ResultSet& rs = *enabled;
   for (int i = 0; i < rs.size(); ++i) items.push_back({rs.text(i, "a_name"), {rs.text(i, "a_sn")}});
   return items;
 }

@@ -28,8 +28,9 @@ QHash<QString, QString> knownDatasets() {
   for (const QString& name : datasets::workDatasets()) d.insert(name, QString());
   const QHash<QString, QString> statements = {
       {"QueryXtzt", "select * from qmx_xtzt order by id "},
-      {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key"},
-      {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key"},
+      // Rows without a key come first, as SQLite sorts nulls.
+      {"ADOQueryGoodsClass", "select * from qmx_goodsclass order by gc_key nulls first"},
+      {"ADOQueryGoodsClass2", "select * from qmx_goodsclass where gc_pid<>0 order by gc_key nulls first"},
       {"QueryGoodsFilter", "select g_name from qmx_goods"},
       {"Q_Goods",
        "select a.*,b.gc_name from qmx_goods a,qmx_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 "
@@ -39,10 +40,12 @@ QHash<QString, QString> knownDatasets() {
       {"Q_User", "select * from qmx_user where u_name<>'' order by id"},
       {"Q_Admin", "select a.*,b.r_name from qmx_admin a,qmx_role b where a.r_sn=b.r_sn order by a.id"},
       {"Q_Hyxx",
-       "select *,iif(hy_status=0,'注销','正常') as status,iif(hy_qx=0,'无期限','有期限') as qx,"
-       "iif(hy_sj=0,'否','是') as jfsj from qmx_hyxx order by id desc"},
+       "select *,case when hy_status=0 then '注销' else '正常' end as status,"
+       "case when hy_qx=0 then '无期限' else '有期限' end as qx,"
+       "case when hy_sj=0 then '否' else '是' end as jfsj from qmx_hyxx order by id desc"},
       {"Q_Sjtx4",
-       "select *,iif(tx_zt='1','已提醒','未提醒') as zt,iif(tx_flag='1','库存提醒','过期提醒') as flag "
+       "select *,case when tx_zt='1' then '已提醒' else '未提醒' end as zt,"
+       "case when tx_flag='1' then '库存提醒' else '过期提醒' end as flag "
        "from qmx_tx order by id desc"},
   };
   d.insert(statements);
@@ -190,6 +193,8 @@ void TF_DataModule::closeExcel() {
 void TF_DataModule::registerDefault(const QString& name, const QString& sql) { defaults().insert(name, sql); }
 
 bool TF_DataModule::isRegistered(const QString& name) { return defaults().contains(name); }
+
+QHash<QString, QString> TF_DataModule::defaultStatements() { return defaults(); }
 
 db::Dataset& TF_DataModule::dataset(const QString& name) {
   auto it = datasets_.find(name);

@@ -56,6 +56,8 @@ class TF_DataModule : public QObject {
   db::Dataset& dataset(const QString& name);
   static void registerDefault(const QString& name, const QString& sql);
   static bool isRegistered(const QString& name);
+  // Every registered dataset with its default statement (empty for none).
+  static QHash<QString, QString> defaultStatements();
   db::Dataset& QueryTmp() { return dataset("QueryTmp"); }
   db::Dataset& QueryTmp2() { return dataset("QueryTmp2"); }
   db::Dataset& QuerySelect() { return dataset("QuerySelect"); }

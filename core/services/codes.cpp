@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/db/dialect.h"
 #include "core/services/sqlnames.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -30,10 +31,9 @@ qlonglong wholeNumber(const QString& text, const QString& what) {
 // Highest full-length number of the day with a numeric serial. Shorter
 // legacy numbers are left out so they cannot hide a taken serial.
 QString dayMax(db::Database& db, const QString& table, const QString& column, const QString& stem) {
-  const QString sql = QStringLiteral(
-                          "select max(%2) from %1 where substr(%2,1,8)=? and length(%2)=13 "
-                          "and substr(%2,9,5) glob '[0-9][0-9][0-9][0-9][0-9]'")
-                          .arg(checked(table), checked(column));
+  const QString sql = QStringLiteral("select max(%2) from %1 where substr(%2,1,8)=? and length(%2)=13 and %3")
+                          .arg(checked(table), checked(column),
+                               db::sql::digitsOnly(db, QStringLiteral("substr(%1,9,5)").arg(checked(column))));
   return maxOf(db, sql, {stem});
 }
 
@@ -58,10 +58,8 @@ QString nextSerial(db::Database& db, const QString& table, const QString& column
 }
 
 QString nextMemberCardNo(db::Database& db, const QString& table, const QString& column) {
-  const QString sql = QStringLiteral(
-                          "select max(%2) from %1 where length(%2)=6 "
-                          "and %2 glob '[0-9][0-9][0-9][0-9][0-9][0-9]'")
-                          .arg(checked(table), checked(column));
+  const QString sql = QStringLiteral("select max(%2) from %1 where length(%2)=6 and %3")
+                          .arg(checked(table), checked(column), db::sql::digitsOnly(db, checked(column)));
   const QString m = maxOf(db, sql);
   if (m.isEmpty()) return kFirstCode;
   const QString next = QString::number(wholeNumber(m, table + "." + column) + 1);
@@ -142,9 +140,21 @@ QString takeDocNo(db::Database& db, const DocNoPlace& place, const QString& pref
   return number;
 }
 
+namespace {
+
+// gc_key and gc_pid are numbers, and PostgreSQL compares no text with
+// them: a key that is no number matches no row, as it does in SQLite.
+QVariant classKeyParam(const QString& key) {
+  bool ok = false;
+  const qlonglong n = key.trimmed().toLongLong(&ok);
+  return ok ? QVariant(n) : QVariant();
+}
+
+}  // namespace
+
 QString newGoodsClassCode(db::Database& db, const QString& classKey) {
-  const QString parent = db::valueText(
-      db.scalar(QStringLiteral("select gc_pid from qmx_goodsclass where gc_key=?"), {classKey}));
+  const QString parent = db::valueText(db.scalar(QStringLiteral("select gc_pid from qmx_goodsclass where gc_key=?"),
+                                                 {classKeyParam(classKey)}));
   if (parent == QLatin1String("1")) {
     const QString m = maxOf(db, QStringLiteral("select max(gc_sn) from qmx_goodsclass where length(gc_sn)=4"));
     if (m.isEmpty()) return QStringLiteral("1000");
@@ -152,7 +162,8 @@ QString newGoodsClassCode(db::Database& db, const QString& classKey) {
   }
   // gc_pid holds the parent's tree key (moves rewrite both), not its node id.
   const QString p = db::valueText(
-      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1"), {parent}));
+      db.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1"),
+                {classKeyParam(parent)}));
   const QString m = maxOf(db,
                           QStringLiteral("select max(gc_sn) from qmx_goodsclass "
                                          "where substr(gc_sn,1,?)=? and length(gc_sn)=?"),
@@ -165,9 +176,9 @@ QString newGoodsClassCode(db::Database& db, const QString& classKey) {
 
 QString newGoodsCode(db::Database& db, const QString& nodeId) {
   const QString m = maxOf(db,
-                          QStringLiteral("select max(g_sn) from qmx_goods where length(g_sn)=8 "
-                                         "and g_sn glob '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' "
-                                         "and substr(g_sn,1,?)=?"),
+                          QStringLiteral("select max(g_sn) from qmx_goods where length(g_sn)=8 and %1 "
+                                         "and substr(g_sn,1,?)=?")
+                              .arg(db::sql::digitsOnly(db, QStringLiteral("g_sn"))),
                           {int(nodeId.size()), nodeId});
   bool ok = false;
   const qlonglong n = m.toLongLong(&ok);

@@ -1,6 +1,7 @@
 #include "core/services/lookups.h"
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/sqlnames.h"
 #include "platform/base/rounding.h"
 #include "core/state/settings.h"
@@ -15,9 +16,10 @@ const QString kAll = QStringLiteral("-1");
 // Restriction to the operator's warehouses, for tables with a ck_sn column
 // (qualified by `alias` when the statement names its tables); binds the
 // operator's code.
-QString ownWarehouses(const QString& alias = {}) {
+QString ownWarehouses(const db::Database& db, const QString& alias = {}) {
   const QString column = alias.isEmpty() ? QStringLiteral("ck_sn") : alias + QStringLiteral(".ck_sn");
-  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where instr(ck_asn,?)>0))").arg(column);
+  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where %2>0))")
+      .arg(column, db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?")));
 }
 
 ComboItem allItem(const QString& caption) { return {caption, {kAll}}; }
@@ -33,7 +35,8 @@ ComboItems rowsAsItems(const db::ResultSet& rs, const QString& nameColumn, const
 ComboItems selectItems(db::Database& db, const QString& table, const QString& nameColumn,
                        const QString& codeColumn, const QString& orderColumn, const QString& whereText,
                        const db::Params& params) {
-  const QString sql = QStringLiteral("select * from %1 %2 order by %3")
+  // Nulls first on both engines, as SQLite sorts them.
+  const QString sql = QStringLiteral("select * from %1 %2 order by %3 nulls first")
                           .arg(checked(table), whereText, checked(orderColumn));
   return rowsAsItems(db.query(sql, params), checked(nameColumn), checked(codeColumn));
 }
@@ -45,7 +48,7 @@ ComboItems selectItems(db::Database& db, const QString& table, const QString& na
 
 QStringList selectNames(db::Database& db, const QString& table, const QString& nameColumn,
                         const QString& orderColumn) {
-  const auto rs = db.query(QStringLiteral("select %2 from %1 order by %3")
+  const auto rs = db.query(QStringLiteral("select %2 from %1 order by %3 nulls first")
                                .arg(checked(table), checked(nameColumn), checked(orderColumn)));
   QStringList names;
   for (int r = 0; r < rs.size(); ++r) names << db::valueText(rs.value(r, 0));
@@ -95,7 +98,7 @@ void openPartnerList(const QString& datasetName, const QString& sqlText, const Q
   QString sql = sqlText;
   db::Params params;
   if (listsBoundToWarehouses()) {
-    sql += QStringLiteral(" and ") + ownWarehouses(QStringLiteral("a"));
+    sql += QStringLiteral(" and ") + ownWarehouses(dm().db(), QStringLiteral("a"));
     params << state::curOperatorSn;
   }
   sql += descendingFlag == QLatin1String("1") ? QStringLiteral(" order by a.id desc") : QStringLiteral(" order by a.id");
@@ -175,7 +178,7 @@ ComboItems userComboItems(db::Database& db, const QString& flagColumn, const QSt
   db::Params params;
   if (!flagColumn.isEmpty()) text += QStringLiteral(" and %1<>0").arg(checked(flagColumn));
   if (listsBoundToWarehouses()) {
-    text += QStringLiteral(" and ") + ownWarehouses();
+    text += QStringLiteral(" and ") + ownWarehouses(db);
     params << state::curOperatorSn;
   }
   append(items, selectItems(db, QStringLiteral("qmx_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
@@ -190,7 +193,7 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
   QString text = QStringLiteral("where u_jy=0 and u_xs<>0");
   db::Params params;
   if (listsBoundToWarehouses()) {
-    text += QStringLiteral(" and ") + ownWarehouses();
+    text += QStringLiteral(" and ") + ownWarehouses(db);
     params << state::curOperatorSn;
   }
   const ComboItems all = selectItems(db, QStringLiteral("qmx_user"), nameColumn, codeColumn,
@@ -213,7 +216,7 @@ ComboItems groupMemberItems(db::Database& db, const QString& goodsSn, const QStr
                             const QString& nameColumn) {
   const QString sql = QStringLiteral(
                           "select a.%3,a.%4 from %1 a, %2 b where a.%3=b.%3 and b.%5="
-                          "(select %5 from qmx_goods where g_sn=? order by id limit 1) order by a.%3")
+                          "(select %5 from qmx_goods where g_sn=? order by id limit 1) order by a.%3 nulls first")
                           .arg(table, memberTable, snColumn, nameColumn, groupColumn);
   return rowsAsItems(db.query(sql, {goodsSn}), nameColumn, snColumn);
 }
@@ -335,18 +338,15 @@ QString memberLevelFor(db::Database& db, const QString& memberSn, qlonglong poin
 }
 
 void refreshUnitConversion(db::Database& db, const QString& goodsSn) {
-  try {
-    const auto rs = db.query(QStringLiteral("select g_zhxs,dw_name from qmx_goodsdw where g_sn=? and g_zhxs>0 "
-                                            "order by id limit 1"),
-                             {goodsSn});
-    if (!rs.empty()) {
-      const QVariant factor = rs.value(0, "g_zhxs");
-      db.exec(QStringLiteral("update qmx_goods set g_zhxs=?, dw_name2=? where g_sn=?"),
-              {factor.isNull() ? QVariant(1) : factor, rs.value(0, "dw_name"), goodsSn});
-      return;
-    }
-  } catch (const std::exception&) {
-    // The conversion table is optional; fall back to the goods' own unit.
+  // The conversion table is optional; without it the goods' own unit holds.
+  const auto rs = db.tryQuery(QStringLiteral("select g_zhxs,dw_name from qmx_goodsdw where g_sn=? and g_zhxs>0 "
+                                             "order by id limit 1"),
+                              {goodsSn});
+  if (rs && !rs->empty()) {
+    const QVariant factor = rs->value(0, "g_zhxs");
+    db.exec(QStringLiteral("update qmx_goods set g_zhxs=?, dw_name2=? where g_sn=?"),
+            {factor.isNull() ? QVariant(1) : factor, rs->value(0, "dw_name"), goodsSn});
+    return;
   }
   db.exec(QStringLiteral("update qmx_goods set dw_name2=dw_name, g_zhxs=1 where g_sn=?"), {goodsSn});
 }

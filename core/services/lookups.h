@@ -25,7 +25,7 @@ class SqlText {
 };
 
 struct SqlWhere {
-  SqlText text = "";  // e.g. "where instr(ck_asn,?)>0", empty for none
+  SqlText text = "";  // e.g. "where u_jy=0 and u_xs<>0", empty for none
   db::Params params;
   bool empty() const { return text.empty(); }
 };

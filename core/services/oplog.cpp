@@ -30,7 +30,7 @@ void ensureMonthStockRows(db::Database& db, const QString& month) {
                                 "insert into qmx_kcjs (js_rq,js_sl,js_zje,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,"
                                 "js_xscb,ck_sn) select ?,0,0,0,0,0,0,0,0,c.ck_sn from "
                                 "(select distinct ck_sn from qmx_ckxx) c where not exists "
-                                "(select 1 from qmx_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?) order by c.ck_sn"),
+                                "(select 1 from qmx_kcjs j where j.ck_sn=c.ck_sn and j.js_rq=?) order by c.ck_sn nulls first"),
                             {month, month});
   // Only the call that creates the month's first rows stores the opening stock.
   // Month rows of warehouses without stock rows keep what they hold.

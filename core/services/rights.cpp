@@ -1,6 +1,7 @@
 #include "core/services/rights.h"
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 
@@ -20,7 +21,8 @@ bool isRightModule(const QString& module) {
 bool hasRight(db::Database& db, const QString& module, int position) {
   if (!isRightModule(module)) return false;
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) {
-    const auto bound = db.scalar(QStringLiteral("select count(*) from qmx_ckxx where instr(ck_asn,?)>0"),
+    const auto bound = db.scalar(QStringLiteral("select count(*) from qmx_ckxx where %1>0")
+                                     .arg(db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?"))),
                                  {state::curOperatorSn});
     if (bound.toLongLong() == 0) return false;
   }

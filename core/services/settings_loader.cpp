@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/db/tolerated.h"
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"
 #include "core/services/rights.h"
@@ -154,11 +155,8 @@ void loadSystemParams(db::Database& db, const QDate& today) {
   assign(company, {{"c_name", &cName}, {"c_tele", &cTele}, {"c_lxr", &cLxr}, {"c_address", &cAddress},
                    {"c_jc", &cJc}});
 
-  try {
-    readXtcs(db);
-  } catch (const std::exception&) {
-    // Settings read before the failure keep their new values.
-  }
+  // Settings read before a failure keep their new values.
+  db::tolerated(db, [&] { readXtcs(db); });
   applyLoaderRules();
 
   canSeeCost = hasRight(db, QStringLiteral("qtcz"), 7);
@@ -173,19 +171,15 @@ void loadSystemParams(db::Database& db, const QDate& today) {
   backExit = trueAsOne(backup.text(QStringLiteral("back_exit")));
 
   memberDayToday.clear();
-  try {
+  db::tolerated(db, [&] {
     readPoints(db, today);
     loadSmsParams(db);
-  } catch (const std::exception&) {
-  }
+  });
 
   mailDue = QStringLiteral("0");
-  try {
-    const db::ResultSet rs = db.query(QStringLiteral("select e_send,e_date from qmx_email order by id limit 1"));
-    if (!rs.empty() && isTrue(rs.text(0, "e_send")) && rs.text(0, "e_date") < dates::dateText(today))
-      mailDue = QStringLiteral("1");
-  } catch (const std::exception&) {
-  }
+  const auto mail = db.tryQuery(QStringLiteral("select e_send,e_date from qmx_email order by id limit 1"));
+  if (mail && !mail->empty() && isTrue(mail->text(0, "e_send")) && mail->text(0, "e_date") < dates::dateText(today))
+    mailDue = QStringLiteral("1");
 }
 
 void ensureZone(db::Database& db, const QString& name) {

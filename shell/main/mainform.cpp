@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/tolerated.h"
 #include "core/services/oplog.h"
 #include "core/services/rights.h"
 #include "core/state/dates.h"
@@ -711,10 +712,8 @@ void TF_MainForm::btn_HbglClick() {
 
 bool TF_MainForm::FormClose() {
   if (!msg::ask(QStringLiteral("是否要退出系统？"))) return false;
-  try {
-    writeLog(dm().db(), QStringLiteral("退出系统"));
-  } catch (const std::exception&) {
-  }
+  // Leaving is not held up by a log row that cannot be written.
+  db::tolerated(dm().db(), [] { writeLog(dm().db(), QStringLiteral("退出系统")); });
   // With back_exit set the exit backup is made here once it exists.
   appexit::terminate();
   return true;
