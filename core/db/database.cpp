@@ -213,6 +213,11 @@ bool Database::tableExists(const QString& table) const {
               .empty();
 }
 
+bool Database::indexExists(const QString& index) const {
+  return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND lower(name)=lower(?)"), {index})
+              .empty();
+}
+
 QStringList Database::columns(const QString& table) const {
   QStringList out;
   const ResultSet rs = query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});

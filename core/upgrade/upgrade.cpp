@@ -1,6 +1,7 @@
 #include "core/upgrade/upgrade.h"
 
 
+#include "core/schema/indexes.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "core/upgrade/steps.h"
@@ -67,5 +68,13 @@ Report runGates(db::Database& db, const std::vector<Gate>& gates, const Context&
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, const QString& today) {
   const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
                                  today.isEmpty() ? dates::today() : today};
-  return upgrade::runGates(db, upgrade::gates(), context);
+  const upgrade::Report report = upgrade::runGates(db, upgrade::gates(), context);
+  // The ledger indexes came without a schema version of their own, so a
+  // file of any version may lack them; a complete file costs reads only.
+  if (schema::indexesMissing(db)) {
+    db::ScopedTransaction transaction(db);
+    schema::ensureIndexes(db);
+    transaction.commit();
+  }
+  return report;
 }

@@ -1,0 +1,59 @@
+#include "core/schema/indexes.h"
+
+namespace schema {
+
+namespace {
+
+Index ix(const char* name, const char* table, std::initializer_list<const char*> columns, const char* purpose) {
+  QStringList cols;
+  for (const char* c : columns) cols << QString::fromLatin1(c);
+  return {QString::fromLatin1(name), QString::fromLatin1(table), cols, QString::fromUtf8(purpose)};
+}
+
+QString createStatement(const Index& i) {
+  return "CREATE INDEX " + i.name + " ON " + i.table + " (" + i.columns.join(", ") + ")";
+}
+
+}  // namespace
+
+const std::vector<Index>& indexes() {
+  static const std::vector<Index> list = {
+      ix("ix_goodslist_history", "qmx_goodslist", {"g_sn", "ck_sn", "gl_kdrq", "id"},
+         "the history of one goods in one warehouse in ledger order: the replay, the cost look-ups"),
+      ix("ix_goodslist_number", "qmx_goodslist", {"gl_djh"}, "the ledger rows of one document"),
+      ix("ix_goodslistmx_number", "qmx_goodslistmx", {"gl_djh"}, "the colour-and-size ledger rows of one document"),
+      ix("ix_kcsp_goods", "qmx_kcsp", {"g_sn", "ck_sn"}, "the stock row of one goods in one warehouse"),
+      ix("ix_tkc_cell", "qmx_tkc", {"g_sn", "ck_sn", "cm_sn", "color_sn"},
+         "one colour-and-size cell of a goods in a warehouse, and a goods' cells"),
+      ix("ix_xjyh_account", "qmx_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id"},
+         "the audited rows of one account in journal order: balances"),
+      ix("ix_xjyh_number", "qmx_xjyh", {"gl_djh"}, "the journal rows of one document"),
+      ix("ix_fpdjb_partner", "qmx_fpdjb", {"fp_ghskh", "fp_type", "fp_check", "fp_rq", "id"},
+         "the audited rows of one partner and side in ledger order: balances"),
+      ix("ix_fpdjb_number", "qmx_fpdjb", {"gl_djh"}, "the invoice rows of one document"),
+  };
+  return list;
+}
+
+void createIndexesOf(db::Database& db, const QString& table) {
+  for (const auto& i : indexes())
+    if (i.table.compare(table, Qt::CaseInsensitive) == 0) db.exec(createStatement(i));
+}
+
+bool indexesMissing(db::Database& db) {
+  for (const auto& i : indexes())
+    if (!db.indexExists(i.name) && db.tableExists(i.table)) return true;
+  return false;
+}
+
+int ensureIndexes(db::Database& db) {
+  int made = 0;
+  for (const auto& i : indexes()) {
+    if (db.indexExists(i.name) || !db.tableExists(i.table)) continue;
+    db.exec(createStatement(i));
+    ++made;
+  }
+  return made;
+}
+
+}  // namespace schema
