@@ -67,7 +67,7 @@ namespace {
 constexpr auto kInsert =
     "INSERT INTO qmx_fpdjb (gl_djh, fp_rq, fp_no, fp_yfje, fp_sfje, fp_kpje, fp_qcje, fp_ljje, fp_flag, fp_type, "
     "fp_djlx, fp_djtxt, fp_note, fp_ghskh, fp_check, fp_checker, fp_chkrq, u_sn, a_name) "
-    "VALUES (?,?,?,?,?,?,0,?,1,?,?,?,?,?,1,?,?,?,?)";
+    "VALUES (?,?,?,?,?,?,0,?,1,?,?,?,?,?,1,?,?,?,?) RETURNING id";
 constexpr auto kSidesOf = "SELECT DISTINCT fp_ghskh, fp_type FROM qmx_fpdjb WHERE gl_djh=?";
 constexpr auto kDelete = "DELETE FROM qmx_fpdjb WHERE gl_djh=?";
 }  // namespace
@@ -79,10 +79,10 @@ qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row) {
   qint64 id = 0;
   inTransaction(db, [&] {
     const double before = invoiceBalanceBefore(db, row.partnerSn, side, "0", row.date).toDouble();
-    db.exec(kInsert, {row.docNo, row.date, row.invoiceNo, row.toInvoice, row.paid, row.invoiced,
+    id = db.scalar(kInsert, {row.docNo, row.date, row.invoiceNo, row.toInvoice, row.paid, row.invoiced,
                       before + row.toInvoice - row.invoiced, side, row.kind, invoiceKindText(row.kind), row.note,
-                      row.partnerSn, row.operatorName, row.date.left(10), row.handlerSn, row.operatorName});
-    id = db.lastInsertId();
+                      row.partnerSn, row.operatorName, row.date.left(10), row.handlerSn, row.operatorName})
+             .toLongLong();
     recalcInvoiceBalances(db, row.partnerSn, side, row.date);
   });
   return id;

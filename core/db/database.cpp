@@ -213,9 +213,13 @@ bool Database::tableExists(const QString& table) const {
               .empty();
 }
 
-bool Database::indexExists(const QString& index) const {
-  return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND lower(name)=lower(?)"), {index})
-              .empty();
+QStringList Database::indexes(const QString& table) const {
+  QStringList out;
+  const ResultSet rs = query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index' "
+                                            "AND sql IS NOT NULL AND lower(tbl_name)=lower(?) ORDER BY 1"),
+                             {table});
+  for (const auto& r : rs.rows) out << r[0].toString();
+  return out;
 }
 
 QStringList Database::columns(const QString& table) const {

@@ -79,7 +79,7 @@ class Database {
 
   bool inTransaction() const;
   bool tableExists(const QString& table) const;
-  bool indexExists(const QString& index) const;
+  QStringList indexes(const QString& table) const;  // names, sorted
   QStringList columns(const QString& table) const;
 
   sqlite3* handle() const { return handle_; }

@@ -40,16 +40,22 @@ void createIndexesOf(db::Database& db, const QString& table) {
     if (i.table.compare(table, Qt::CaseInsensitive) == 0) db.exec(createStatement(i));
 }
 
+namespace {
+bool lacks(db::Database& db, const Index& i) {
+  return db.tableExists(i.table) && !db.indexes(i.table).contains(i.name, Qt::CaseInsensitive);
+}
+}  // namespace
+
 bool indexesMissing(db::Database& db) {
   for (const auto& i : indexes())
-    if (!db.indexExists(i.name) && db.tableExists(i.table)) return true;
+    if (lacks(db, i)) return true;
   return false;
 }
 
 int ensureIndexes(db::Database& db) {
   int made = 0;
   for (const auto& i : indexes()) {
-    if (db.indexExists(i.name) || !db.tableExists(i.table)) continue;
+    if (!lacks(db, i)) continue;
     db.exec(createStatement(i));
     ++made;
   }

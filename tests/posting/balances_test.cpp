@@ -16,10 +16,10 @@ class CashJournal : public LedgerTest {
  protected:
   qint64 row(const QString& account, const QString& date, double amount, const char* audited = "1",
              double balance = 0) {
-    db().exec("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, xj_kmmc) "
-              "VALUES (?, 'X', '收款单', ?, ?, ?, ?)",
-              {date, amount, balance, QString::fromLatin1(audited), account});
-    return db().lastInsertId();
+    return db().scalar("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, xj_kmmc) "
+                       "VALUES (?, 'X', '收款单', ?, ?, ?, ?) RETURNING id",
+                       {date, amount, balance, QString::fromLatin1(audited), account})
+        .toLongLong();
   }
   double balance(qint64 id) { return number("SELECT xj_ljje FROM qmx_xjyh WHERE id=?", {id}); }
 };
@@ -75,11 +75,11 @@ class InvoiceLedger : public LedgerTest {
  protected:
   qint64 row(const char* kind, const QString& partner, const QString& date, double toInvoice, double invoiced,
              int audited = 1, const QString& docNo = "D", double opening = 0) {
-    db().exec("INSERT INTO qmx_fpdjb (gl_djh, fp_rq, fp_yfje, fp_kpje, fp_qcje, fp_ljje, fp_type, fp_djlx, "
-              "fp_ghskh, fp_check, fp_flag) VALUES (?, ?, ?, ?, ?, -1, ?, ?, ?, ?, 1)",
-              {docNo, date, toInvoice, invoiced, opening, invoiceSideOf(kind), QString::fromLatin1(kind), partner,
-               audited});
-    return db().lastInsertId();
+    return db().scalar("INSERT INTO qmx_fpdjb (gl_djh, fp_rq, fp_yfje, fp_kpje, fp_qcje, fp_ljje, fp_type, fp_djlx, "
+                       "fp_ghskh, fp_check, fp_flag) VALUES (?, ?, ?, ?, ?, -1, ?, ?, ?, ?, 1) RETURNING id",
+                       {docNo, date, toInvoice, invoiced, opening, invoiceSideOf(kind), QString::fromLatin1(kind),
+                        partner, audited})
+        .toLongLong();
   }
   double balance(qint64 id) { return number("SELECT fp_ljje FROM qmx_fpdjb WHERE id=?", {id}); }
 };

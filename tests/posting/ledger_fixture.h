@@ -31,12 +31,12 @@ class LedgerTest : public testsupport::ProgramFolderTest {
   // the goods' average cost.
   qint64 ledger(const QString& flag, const QString& goodsSn, const QString& wh, const QString& date, double qty,
                 double amount, double price, const QString& docNo = "D1") {
-    db().exec(
+    return db().scalar(
         "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
         "gl_kc, gl_kczje, gl_pjjj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, "
-        "(SELECT g_pjjj FROM qmx_goods WHERE g_sn=?))",
-        {flag, docNo, date, goodsSn, wh, qty, amount, price, goodsSn});
-    return db().lastInsertId();
+        "(SELECT g_pjjj FROM qmx_goods WHERE g_sn=?)) RETURNING id",
+        {flag, docNo, date, goodsSn, wh, qty, amount, price, goodsSn})
+        .toLongLong();
   }
   Running running(qint64 id) {
     const auto r = db().query("SELECT gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_pjjj FROM qmx_goodslist WHERE id=?", {id});
