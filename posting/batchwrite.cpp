@@ -5,10 +5,8 @@
 namespace posting {
 
 void inTransaction(db::Database& db, const std::function<void()>& work) {
-  if (db.inTransaction()) {
-    work();
-    return;
-  }
+  // Inside a caller's transaction this is a savepoint: a routine that fails
+  // half-way takes back its own writes and leaves the caller's to decide.
   db::ScopedTransaction tx(db);
   work();
   tx.commit();

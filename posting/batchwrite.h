@@ -8,8 +8,9 @@
 
 namespace posting {
 
-// Runs the work inside the caller's transaction, or in one of its own when
-// there is none; the routines never commit a caller's work.
+// Runs the work inside the caller's transaction (in a savepoint of it), or
+// in a transaction of its own when there is none; the routines never
+// commit a caller's work.
 void inTransaction(db::Database& db, const std::function<void()>& work);
 
 // New values of some number columns for rows picked by id.

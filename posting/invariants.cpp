@@ -16,10 +16,15 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 + 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
 QString n(double v) { return QString::number(v, 'g', 15); }
 
-constexpr auto kGoodsLedger =
+constexpr auto kHistories =
+    "SELECT DISTINCT g_sn, ck_sn FROM qmx_goodslist WHERE g_sn<>? ORDER BY g_sn ASC NULLS FIRST, ck_sn ASC NULLS FIRST";
+// One history at a time, so that a large shop's ledger is never held whole.
+constexpr auto kHistory =
     "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
-    "FROM qmx_goodslist WHERE g_sn<>? "
-    "ORDER BY g_sn ASC NULLS FIRST, ck_sn ASC NULLS FIRST, gl_kdrq ASC NULLS FIRST, id ASC";
+    "FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? ORDER BY gl_kdrq ASC NULLS FIRST, id ASC";
+constexpr auto kHistoryNullWarehouse =
+    "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+    "FROM qmx_goodslist WHERE g_sn=? AND ck_sn IS NULL ORDER BY gl_kdrq ASC NULLS FIRST, id ASC";
 constexpr auto kWarehouseCosts = "SELECT g_sn, ck_sn, kc_cbj FROM qmx_kcsp WHERE g_sn<>?";
 
 struct Ledger {
@@ -68,19 +73,17 @@ void checkGoodsLedger(db::Database& db, const LedgerSettings& s, LedgerCheck& ou
   std::map<std::pair<QString, QString>, double> kcCbj;
   for (const auto& r : db.query(kWarehouseCosts, {dockinds::kPlaceholderGoods}).rows)
     kcCbj[{r[0].toString(), r[1].toString()}] = num(r[2]);
-  const auto rs = db.query(kGoodsLedger, {dockinds::kPlaceholderGoods});
-  out.goodsLedgerRows = rs.size();
-  std::vector<Ledger> history;
-  for (const auto& r : rs.rows) {
-    Ledger l{r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-             num(r[5]), num(r[6]), num(r[7]), num(r[8]), num(r[9]), num(r[10]), num(r[11]), num(r[12])};
-    if (!history.empty() && (history.back().goods != l.goods || history.back().warehouse != l.warehouse)) {
-      checkGoodsHistory(history, kcCbj, s, out.faults);
-      history.clear();
-    }
-    history.push_back(std::move(l));
+  for (const auto& pair : db.query(kHistories, {dockinds::kPlaceholderGoods}).rows) {
+    const auto rs = pair[1].isNull() ? db.query(kHistoryNullWarehouse, {pair[0]})
+                                     : db.query(kHistory, {pair[0], pair[1]});
+    out.goodsLedgerRows += rs.size();
+    std::vector<Ledger> history;
+    history.reserve(rs.size());
+    for (const auto& r : rs.rows)
+      history.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                         num(r[5]), num(r[6]), num(r[7]), num(r[8]), num(r[9]), num(r[10]), num(r[11]), num(r[12])});
+    if (!history.empty()) checkGoodsHistory(history, kcCbj, s, out.faults);
   }
-  if (!history.empty()) checkGoodsHistory(history, kcCbj, s, out.faults);
 }
 
 constexpr auto kGoodsStock =

@@ -1,7 +1,8 @@
 // The ledger routines on a large shop's year: the replay of the hottest
 // goods in a warehouse, a back-dated row a year before its newest, the
 // year of the cash account, each against the floor of a plain fold over
-// the rows read with one query and written with one reused statement.
+// the rows read with one query and written with one reused statement; and
+// the checker over the whole shop.
 //
 // GARM_BENCH_SCALE (default 1) scales every count of the generated shop;
 // the file is made once per run in a temporary folder.
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -19,6 +21,7 @@
 #include "core/schema/schema.h"
 #include "posting/avgcost.h"
 #include "posting/cashjournal.h"
+#include "posting/invariants.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ Scale scaled() {
 }
 
 const QString kHotGoods = QStringLiteral("G0000001");
+const LedgerSettings kSettings{};
 const QString kHotWarehouse = QStringLiteral("100001");
 
 // A prepared statement of the raw library, for the generator and the floor.
@@ -127,10 +131,18 @@ QString generate(const QString& path, const Scale& sc) {
 
     std::vector<QByteArray> days;
     for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) days.push_back(d.toString("yyyy-MM-dd").toLatin1());
-    Stmt row(h,
-             "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
-             "gl_kc, gl_kczje, gl_pjjj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 5)");
+    // The rows are made first and folded in ledger order, so that the shop
+    // starts as its postings would have left it and the checker agrees.
+    struct Generated {
+      bool purchase;
+      QByteArray date;
+      int goods, warehouse;
+      double qty, price;
+      posting::RunningStock before, after;
+    };
     const int total = sc.saleRows + sc.purchaseRows;
+    std::vector<Generated> rows;
+    rows.reserve(total);
     std::uniform_int_distribution<int> day(0, int(days.size()) - 1), qty(1, 5), goodsPick(2, std::max(2, sc.goods)),
         whPick(1, sc.warehouses), minute(0, 12 * 60 - 1);
     for (int i = 0; i < total; ++i) {
@@ -138,24 +150,58 @@ QString generate(const QString& path, const Scale& sc) {
       // A permutation of the rows picks exactly hotRows of them, spread
       // over purchases and sales alike.
       const bool hot = (qint64(i) * 7919) % total < sc.hotRows;
-      const int q = purchase ? qty(rnd) * 10 : qty(rnd);
-      const double price = purchase ? 5 + (i % 7) * 0.13 : 12;
-      QByteArray date = days[day(rnd)];
+      Generated g{purchase, days[day(rnd)], hot ? 1 : goodsPick(rnd), hot ? 1 : whPick(rnd),
+                  double(purchase ? qty(rnd) * 10 : qty(rnd)), purchase ? 5 + (i % 7) * 0.13 : 12.0, {}, {}};
       if (!purchase && i % 2 == 0) {
         const int m = minute(rnd);
-        date += QByteArray(" ") + QByteArray::number(9 + m / 60).rightJustified(2, '0') + ":" +
-                QByteArray::number(m % 60).rightJustified(2, '0') + ":00";
+        g.date += QByteArray(" ") + QByteArray::number(9 + m / 60).rightJustified(2, '0') + ":" +
+                  QByteArray::number(m % 60).rightJustified(2, '0') + ":00";
       }
-      row.text(1, purchase ? "cj" : "xs")
-          .text(2, (purchase ? "CJ" : "XS") + QByteArray::number(i))
-          .text(3, date)
-          .text(4, hot ? kHotGoods.toLatin1() : sn("G", goodsPick(rnd)))
-          .text(5, hot ? kHotWarehouse.toLatin1() : QByteArray::number(100000 + whPick(rnd)))
-          .real(6, q)
-          .real(7, q * price)
-          .real(8, price)
+      rows.push_back(std::move(g));
+    }
+    std::vector<int> order(total);
+    for (int i = 0; i < total; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      const Generated &x = rows[a], &y = rows[b];
+      if (x.goods != y.goods) return x.goods < y.goods;
+      if (x.warehouse != y.warehouse) return x.warehouse < y.warehouse;
+      if (x.date != y.date) return x.date < y.date;
+      return a < b;
+    });
+    const QString cj = QStringLiteral("cj"), xs = QStringLiteral("xs");
+    Stmt cost(h, "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?");
+    for (size_t n = 0; n < order.size(); ++n) {
+      Generated& g = rows[order[n]];
+      const bool first = n == 0 || rows[order[n - 1]].goods != g.goods || rows[order[n - 1]].warehouse != g.warehouse;
+      g.before = first ? posting::RunningStock{0, 0, 5} : rows[order[n - 1]].after;
+      g.after = posting::replayStep(g.before, g.purchase ? cj : xs, g.qty, g.qty * g.price, g.price, kSettings);
+      const bool last = n + 1 == order.size() || rows[order[n + 1]].goods != g.goods ||
+                        rows[order[n + 1]].warehouse != g.warehouse;
+      if (last) cost.real(1, g.after.cost).text(2, sn("G", g.goods)).text(3, QByteArray::number(100000 + g.warehouse)).run();
+    }
+    Stmt row(h,
+             "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
+             "gl_kc, gl_kczje, gl_pjjj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < total; ++i) {
+      const Generated& g = rows[i];
+      row.text(1, g.purchase ? "cj" : "xs")
+          .text(2, (g.purchase ? "CJ" : "XS") + QByteArray::number(i))
+          .text(3, g.date)
+          .text(4, sn("G", g.goods))
+          .text(5, QByteArray::number(100000 + g.warehouse))
+          .real(6, g.qty)
+          .real(7, g.qty * g.price)
+          .real(8, g.price)
+          .real(9, g.before.qty)
+          .real(10, g.before.value)
+          .real(11, g.after.qty)
+          .real(12, g.after.value)
+          .real(13, g.after.cost)
           .run();
     }
+    raw.exec("UPDATE qmx_kcsp SET kc_sl=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
+             "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0)");
+    raw.exec("UPDATE qmx_goods SET g_kc=coalesce((SELECT sum(k.kc_sl) FROM qmx_kcsp k WHERE k.g_sn=qmx_goods.g_sn),0)");
     Stmt cash(h, "INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_dlx, xj_je, xj_ljje, xj_chk, xj_kmmc) VALUES (?, ?, ?, ?, 0, ?, ?)");
     for (int i = 0; i < sc.journalRows; ++i) {
       const bool onCash = i % 5 != 0;
@@ -170,6 +216,12 @@ QString generate(const QString& path, const Scale& sc) {
   }
   raw.exec("COMMIT");
   raw.exec("ANALYZE");
+  {
+    db::Database db;
+    db.open(path);
+    posting::recalcCashBalances(db, QStringLiteral("现金"), "2000-01-01");
+    posting::recalcCashBalances(db, QStringLiteral("工行帐号"), "2000-01-01");
+  }
   return path;
 }
 
@@ -233,8 +285,6 @@ qint64 firstHotRow(db::Database& db) {
                    {kHotGoods, kHotWarehouse})
       .toLongLong();
 }
-
-const LedgerSettings kSettings{};
 
 void replayHottestHistory(benchmark::State& state) {
   db::Database db;
@@ -369,6 +419,22 @@ void floorCashOverAYear(benchmark::State& state) {
   }
 }
 BENCHMARK(floorCashOverAYear)->Unit(benchmark::kMillisecond);
+
+// The checker over the whole shop, as garmcheck runs it.
+void checkTheWholeShop(benchmark::State& state) {
+  db::Database db;
+  db.open(shop().path);
+  posting::recalcAverageCost(db, firstHotRow(db), "0", kSettings);
+  int rows = 0, faults = 0;
+  for (auto _ : state) {
+    const posting::LedgerCheck c = posting::checkLedgers(db, kSettings);
+    rows = c.goodsLedgerRows + c.journalRows + c.invoiceRows;
+    faults = c.faults.size();
+  }
+  state.counters["rows"] = rows;
+  state.counters["faults"] = faults;
+}
+BENCHMARK(checkTheWholeShop)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

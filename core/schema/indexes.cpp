@@ -14,10 +14,14 @@ QString createStatement(const Index& i) {
   return "CREATE INDEX " + i.name + " ON " + i.table + " (" + i.columns.join(", ") + ")";
 }
 
-}  // namespace
+// The colour-and-size rows of the document kinds, which the stock routines
+// read one document at a time.
+const char* const kSizeTables[] = {"qmx_jhspmx",  "qmx_thspmx",  "qmx_rkspmx",  "qmx_lsxsspmx", "qmx_xsthspmx",
+                                   "qmx_ckspmx",  "qmx_dbspmx",  "qmx_kcpdspmx", "qmx_bsspmx",  "qmx_byspmx",
+                                   "qmx_cfspmx",  "qmx_kbspmx",  "qmx_khjhspmx"};
 
-const std::vector<Index>& indexes() {
-  static const std::vector<Index> list = {
+std::vector<Index> makeIndexes() {
+  std::vector<Index> list = {
       ix("ix_goodslist_history", "qmx_goodslist", {"g_sn", "ck_sn", "gl_kdrq", "id"},
          "the history of one goods in one warehouse in ledger order: the replay, the cost look-ups"),
       ix("ix_goodslist_number", "qmx_goodslist", {"gl_djh"}, "the ledger rows of one document"),
@@ -32,6 +36,18 @@ const std::vector<Index>& indexes() {
          "the audited rows of one partner and side in ledger order: balances"),
       ix("ix_fpdjb_number", "qmx_fpdjb", {"gl_djh"}, "the invoice rows of one document"),
   };
+  for (const char* t : kSizeTables) {
+    const QString table = QString::fromLatin1(t);
+    list.push_back({"ix_" + table.mid(4) + "_number", table, {"gl_djh"},
+                    QStringLiteral("the colour-and-size rows of one document")});
+  }
+  return list;
+}
+
+}  // namespace
+
+const std::vector<Index>& indexes() {
+  static const std::vector<Index> list = makeIndexes();
   return list;
 }
 

@@ -11,6 +11,7 @@
 #include "posting/invoiceledger.h"
 #include "posting/tempstock.h"
 #include "tests/posting/ledger_fixture.h"
+#include "tests/support/ledger_check.h"
 
 using namespace posting;
 
@@ -63,6 +64,7 @@ class Checker : public LedgerTest {
 };
 
 TEST_F(Checker, ACleanHistoryPassesAndHarmlessChangesStayClean) {
+  testsupport::expectLedgersAgree(db());  // with the database's own settings
   const LedgerCheck clean = check();
   EXPECT_TRUE(clean.clean()) << clean.faults.join("\n").toStdString();
   EXPECT_EQ(clean.goodsLedgerRows, 4);

@@ -197,6 +197,15 @@ TEST_F(SizeStock, AFailingStepUndoesTheWholeMoveOutsideATransaction) {
   EXPECT_THROW(tempStockAdd(db(), "qmx_jhspmx", "CJ1", "100001"), db::DbError);
   EXPECT_TRUE(cellQty("G1", "100001", "S1", "C1").isNull());
   EXPECT_FALSE(db().inTransaction());
+
+  // Inside a caller's transaction the routine takes back only its own
+  // writes; the caller's stay for the caller to commit or not.
+  db::ScopedTransaction caller(db());
+  db().exec("UPDATE qmx_kcsp SET kc_zsl=4");
+  EXPECT_THROW(tempStockAdd(db(), "qmx_jhspmx", "CJ1", "100001"), db::DbError);
+  EXPECT_TRUE(db().inTransaction());
+  EXPECT_TRUE(cellQty("G1", "100001", "S1", "C1").isNull());
+  EXPECT_DOUBLE_EQ(number("SELECT kc_zsl FROM qmx_kcsp"), 4);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "WHERE m.type='index' AND m.sql IS NOT NULL GROUP BY m.name ORDER BY m.name");
   QStringList got;
   for (const auto& r : made.rows) got << r[0].toString() + " " + r[1].toString() + " " + r[2].toString();
-  const QStringList expected = {
+  QStringList expected = {
       "ix_fpdjb_number qmx_fpdjb gl_djh",
       "ix_fpdjb_partner qmx_fpdjb fp_ghskh,fp_type,fp_check,fp_rq,id",
       "ix_goodslist_history qmx_goodslist g_sn,ck_sn,gl_kdrq,id",
@@ -75,6 +75,10 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_xjyh_account qmx_xjyh xj_kmmc,xj_chk,xj_rq,id",
       "ix_xjyh_number qmx_xjyh gl_djh",
   };
+  for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
+                        "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})
+    expected << QString("ix_%1_number qmx_%1 gl_djh").arg(t);
+  expected.sort();
   EXPECT_EQ(got.join("\n").toStdString(), expected.join("\n").toStdString());
   // Ids are never reused after a delete.
   EXPECT_TRUE(
