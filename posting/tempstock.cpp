@@ -175,8 +175,8 @@ constexpr auto kShortage =
     "(SELECT m.cm_name FROM qmx_cm m WHERE m.cm_sn=c.cm_sn LIMIT 1), "
     "coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=c.g_sn AND t.ck_sn=? AND t.cm_sn=c.cm_sn "
     "AND t.color_sn=c.color_sn),0) - c.qty "
-    "FROM (SELECT s.g_sn, s.color_sn, s.cm_sn, sum(coalesce(s.t_sl,0)) AS qty, min(s.id) AS first "
-    "FROM %1 s WHERE s.gl_djh=? GROUP BY s.g_sn, s.color_sn, s.cm_sn) c ORDER BY c.first";
+    "FROM (SELECT s.g_sn, s.color_sn, s.cm_sn, sum(coalesce(s.t_sl,0)) AS qty, min(s.id) AS first_id "
+    "FROM %1 s WHERE s.gl_djh=? GROUP BY s.g_sn, s.color_sn, s.cm_sn) c ORDER BY c.first_id";
 }  // namespace
 
 QString negativeStockReport(db::Database& db, const QString& sizeTable, const QString& warehouseSn,
