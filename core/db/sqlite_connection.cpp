@@ -233,7 +233,7 @@ class SqliteConnection : public Connection {
 
   QStringList indexes(const QString& table) override {
     QStringList out;
-    const ResultSet rs = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND "
+    const ResultSet rs = query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index' AND "
                                               "lower(tbl_name)=lower(?) AND sql IS NOT NULL ORDER BY name"),
                                {table});
     for (const auto& r : rs.rows) out << r[0].toString();

@@ -1,5 +1,7 @@
 #include "core/schema/table.h"
 
+#include "core/schema/indexes.h"
+
 #include <QStringList>
 
 namespace schema {
@@ -43,6 +45,7 @@ void dropTableIfExists(db::Database& db, const QString& table) {
 void createTable(db::Database& db, const QString& table, const Columns& columns) {
   dropTableIfExists(db, table);
   db.exec(createStatement(table, columns, db.engine()));
+  createIndexesOf(db, table);
 }
 
 void insertRow(db::Database& db, const QString& table, const Row& row) {

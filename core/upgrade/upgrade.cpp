@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "core/schema/indexes.h"
 #include "core/services/password.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -100,6 +101,13 @@ upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, c
   const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
                                  today.isEmpty() ? dates::today() : today};
   upgrade::Report report = upgrade::runGates(db, upgrade::gates(), context);
+  // The ledger indexes came without a schema version of their own, so a
+  // file of any version may lack them; a complete file costs reads only.
+  if (schema::indexesMissing(db)) {
+    db::ScopedTransaction transaction(db);
+    schema::ensureIndexes(db);
+    transaction.commit();
+  }
   report.passwordsHashed = upgrade::hashClearPasswords(db);
   return report;
 }

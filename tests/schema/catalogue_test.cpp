@@ -54,10 +54,32 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
     EXPECT_EQ(info.text(0, "name"), "id");
     EXPECT_EQ(info.text(0, "type"), "INTEGER");
     EXPECT_EQ(info.text(0, "pk"), "1");
-    // The key is the only constraint: no other key column, no index.
+    // The key is the only constraint: no other key column, no unique index.
     for (int r = 1; r < info.size(); ++r) EXPECT_EQ(info.text(r, "pk"), "0");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM pragma_index_list(?)", {t}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pragma_index_list(?) WHERE \"unique\"<>0", {t}).toInt(), 0);
   }
+  // The only other indexes are the ledger routines' own, column for column.
+  const auto made = db.query(
+      "SELECT m.name, m.tbl_name, group_concat(c.name, ',') FROM sqlite_master m, pragma_index_info(m.name) c "
+      "WHERE m.type='index' AND m.sql IS NOT NULL GROUP BY m.name ORDER BY m.name");
+  QStringList got;
+  for (const auto& r : made.rows) got << r[0].toString() + " " + r[1].toString() + " " + r[2].toString();
+  QStringList expected = {
+      "ix_fpdjb_number qmx_fpdjb gl_djh",
+      "ix_fpdjb_partner qmx_fpdjb fp_ghskh,fp_type,fp_check,fp_rq,id",
+      "ix_goodslist_history qmx_goodslist g_sn,ck_sn,gl_kdrq,id",
+      "ix_goodslist_number qmx_goodslist gl_djh",
+      "ix_goodslistmx_number qmx_goodslistmx gl_djh",
+      "ix_kcsp_goods qmx_kcsp g_sn,ck_sn",
+      "ix_tkc_cell qmx_tkc g_sn,ck_sn,cm_sn,color_sn",
+      "ix_xjyh_account qmx_xjyh xj_kmmc,xj_chk,xj_rq,id",
+      "ix_xjyh_number qmx_xjyh gl_djh",
+  };
+  for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
+                        "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})
+    expected << QString("ix_%1_number qmx_%1 gl_djh").arg(t);
+  expected.sort();
+  EXPECT_EQ(got.join("\n").toStdString(), expected.join("\n").toStdString());
   // Ids are never reused after a delete.
   EXPECT_TRUE(
       db.scalar("SELECT sql FROM sqlite_master WHERE name='qmx_jhsp'").toString().contains("AUTOINCREMENT"));

@@ -117,8 +117,12 @@ class NewEqualsUpgraded : public testsupport::ProgramFolderTest, public ::testin
 
 TEST_P(NewEqualsUpgraded, SameRowsValuesAndTypes) {
   const olderdb::Contents fresh = olderdb::contentsOf(db());
+  const auto freshIndexes = olderdb::indexesOf(db());
+  ASSERT_FALSE(freshIndexes.empty());
   olderdb::makeAsOf(db(), QString::fromStdString(GetParam()));
+  ASSERT_TRUE(olderdb::indexesOf(db()).empty());
   upgradeDatabase(db(), "张三", "2024-03-01");
+  EXPECT_EQ(olderdb::indexesOf(db()), freshIndexes);
   olderdb::Contents upgraded = olderdb::contentsOf(db());
   // The one column an old loan line may keep; nothing reads it.
   for (auto& row : upgraded["qmx_khjhsp"]) row.erase("id2");

@@ -1,5 +1,7 @@
 #include "tests/upgrade/older_databases.h"
 
+#include "core/schema/indexes.h"
+
 #include <stdexcept>
 
 #include "core/schema/table.h"
@@ -323,8 +325,18 @@ QString gateDate(int number) {
 
 }  // namespace
 
+std::map<QString, QString> indexesOf(db::Database& db) {
+  std::map<QString, QString> out;
+  const auto rows = db.query(
+      "SELECT m.name, m.tbl_name, group_concat(c.name, ',') FROM sqlite_master m, pragma_index_info(m.name) c "
+      "WHERE m.type='index' AND m.sql IS NOT NULL GROUP BY m.name");
+  for (const auto& r : rows.rows) out[r[0].toString()] = r[1].toString() + " (" + r[2].toString() + ")";
+  return out;
+}
+
 void makeAsOf(db::Database& db, const QString& version) {
   db::ScopedTransaction transaction(db);
+  for (const auto& i : schema::indexes()) db.exec("DROP INDEX IF EXISTS " + i.name);
   // Whatever a gate still to run brings is taken away again; each table is
   // rebuilt once, far quicker than dropping its columns one by one.
   std::map<QString, QStringList> columns;

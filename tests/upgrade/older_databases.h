@@ -25,12 +25,16 @@ Contents contentsOf(db::Database& db);
 // and rows that only one side has.
 QString differences(const Contents& actual, const Contents& expected);
 
+// Every index besides the keys: its name with its table and columns.
+std::map<QString, QString> indexesOf(db::Database& db);
+
 void setVersion(db::Database& db, const QString& version);
 void dropColumns(db::Database& db, const QString& table, const QStringList& columns);
 // Rebuilds the table with other declared types for some columns, rows kept.
 void retype(db::Database& db, const QString& table, const std::map<QString, QString>& types);
 
-// The layout of a database last upgraded at `version`: without what the
+// The layout of a database last upgraded at `version`: without the ledger
+// indexes (files of every version were made before them), without what the
 // gates newer than it bring; the member dates in their old date type before
 // 2014-01-02.
 void makeAsOf(db::Database& db, const QString& version);

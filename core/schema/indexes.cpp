@@ -1,0 +1,81 @@
+#include "core/schema/indexes.h"
+
+namespace schema {
+
+namespace {
+
+Index ix(const char* name, const char* table, std::initializer_list<const char*> columns, const char* purpose) {
+  QStringList cols;
+  for (const char* c : columns) cols << QString::fromLatin1(c);
+  return {QString::fromLatin1(name), QString::fromLatin1(table), cols, QString::fromUtf8(purpose)};
+}
+
+QString createStatement(const Index& i) {
+  return "CREATE INDEX " + i.name + " ON " + i.table + " (" + i.columns.join(", ") + ")";
+}
+
+// The colour-and-size rows of the document kinds, which the stock routines
+// read one document at a time.
+const char* const kSizeTables[] = {"qmx_jhspmx",  "qmx_thspmx",  "qmx_rkspmx",  "qmx_lsxsspmx", "qmx_xsthspmx",
+                                   "qmx_ckspmx",  "qmx_dbspmx",  "qmx_kcpdspmx", "qmx_bsspmx",  "qmx_byspmx",
+                                   "qmx_cfspmx",  "qmx_kbspmx",  "qmx_khjhspmx"};
+
+std::vector<Index> makeIndexes() {
+  std::vector<Index> list = {
+      ix("ix_goodslist_history", "qmx_goodslist", {"g_sn", "ck_sn", "gl_kdrq", "id"},
+         "the history of one goods in one warehouse in ledger order: the replay, the cost look-ups"),
+      ix("ix_goodslist_number", "qmx_goodslist", {"gl_djh"}, "the ledger rows of one document"),
+      ix("ix_goodslistmx_number", "qmx_goodslistmx", {"gl_djh"}, "the colour-and-size ledger rows of one document"),
+      ix("ix_kcsp_goods", "qmx_kcsp", {"g_sn", "ck_sn"}, "the stock row of one goods in one warehouse"),
+      ix("ix_tkc_cell", "qmx_tkc", {"g_sn", "ck_sn", "cm_sn", "color_sn"},
+         "one colour-and-size cell of a goods in a warehouse, and a goods' cells"),
+      ix("ix_xjyh_account", "qmx_xjyh", {"xj_kmmc", "xj_chk", "xj_rq", "id"},
+         "the audited rows of one account in journal order: balances"),
+      ix("ix_xjyh_number", "qmx_xjyh", {"gl_djh"}, "the journal rows of one document"),
+      ix("ix_fpdjb_partner", "qmx_fpdjb", {"fp_ghskh", "fp_type", "fp_check", "fp_rq", "id"},
+         "the audited rows of one partner and side in ledger order: balances"),
+      ix("ix_fpdjb_number", "qmx_fpdjb", {"gl_djh"}, "the invoice rows of one document"),
+  };
+  for (const char* t : kSizeTables) {
+    const QString table = QString::fromLatin1(t);
+    list.push_back({"ix_" + table.mid(4) + "_number", table, {"gl_djh"},
+                    QStringLiteral("the colour-and-size rows of one document")});
+  }
+  return list;
+}
+
+}  // namespace
+
+const std::vector<Index>& indexes() {
+  static const std::vector<Index> list = makeIndexes();
+  return list;
+}
+
+void createIndexesOf(db::Database& db, const QString& table) {
+  for (const auto& i : indexes())
+    if (i.table.compare(table, Qt::CaseInsensitive) == 0) db.exec(createStatement(i));
+}
+
+namespace {
+bool lacks(db::Database& db, const Index& i) {
+  return db.tableExists(i.table) && !db.indexes(i.table).contains(i.name, Qt::CaseInsensitive);
+}
+}  // namespace
+
+bool indexesMissing(db::Database& db) {
+  for (const auto& i : indexes())
+    if (lacks(db, i)) return true;
+  return false;
+}
+
+int ensureIndexes(db::Database& db) {
+  int made = 0;
+  for (const auto& i : indexes()) {
+    if (!lacks(db, i)) continue;
+    db.exec(createStatement(i));
+    ++made;
+  }
+  return made;
+}
+
+}  // namespace schema

@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "posting/ledgersettings.h"
+
+namespace posting {
+
+// The running state of one goods in one warehouse after a ledger row.
+struct RunningStock {
+  double qty = 0;    // gl_kc
+  double value = 0;  // gl_kczje
+  double cost = 0;   // gl_pjjj, the moving-average cost price
+};
+
+// One step of the replay: the state after a row of kind `flag` with its
+// quantity gl_sl, amount gl_je and price gl_dj, from the state before it.
+RunningStock replayStep(const RunningStock& before, const QString& flag, double qty, double amount,
+                        double price, const LedgerSettings& settings);
+// True when a row of the kind (and sign) recomputes the average cost.
+bool isCostRow(const QString& flag, double qty);
+
+// Rewrites the running columns (gl_sqsl, gl_sqje, gl_kc, gl_kczje,
+// gl_pjjj) of the goods and warehouse of ledger row `rowId` from the row's
+// date onward, in (gl_kdrq, id) order, and leaves kc_cbj at the replayed
+// cost. Mode "1" leaves the row itself out (cancel-audit, before its rows
+// are deleted); any other mode includes it. Rows of the placeholder goods
+// are never replayed. Runs in the caller's transaction or its own.
+void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode = QStringLiteral("0"),
+                       const LedgerSettings& settings = LedgerSettings::current());
+void recalcAverageCost(db::Database& db, const QString& rowId, const QString& mode = QStringLiteral("0"),
+                       const LedgerSettings& settings = LedgerSettings::current());
+
+// The cost price of the goods in the warehouse at the date "yyyy-MM-dd".
+double costPrice(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
+                 const LedgerSettings& settings = LedgerSettings::current());
+// The cost price just before ledger row `rowId` of that date.
+double costPriceBefore(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
+                       qint64 rowId, const LedgerSettings& settings = LedgerSettings::current());
+
+}  // namespace posting

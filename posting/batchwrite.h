@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/db/database.h"
+
+namespace posting {
+
+// Runs the work inside the caller's transaction (in a savepoint of it), or
+// in a transaction of its own when there is none; the routines never
+// commit a caller's work.
+void inTransaction(db::Database& db, const std::function<void()>& work);
+
+// New values of some number columns for rows picked by id.
+struct RowValues {
+  qint64 id;
+  std::vector<double> values;  // one per column
+};
+
+// Writes the values with one set-based update per batch of rows (an
+// update joined to a list of values), instead of one statement per row.
+// Table and column names are program constants.
+void updateById(db::Database& db, const QString& table, const QStringList& columns,
+                const std::vector<RowValues>& rows);
+
+}  // namespace posting

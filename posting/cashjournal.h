@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+
+// The cash and bank journal qmx_xjyh: per account (by name) the audited
+// rows in (xj_rq, id) order carry the balance after them.
+namespace posting {
+
+// xj_ljje of the account's latest audited row; "0" when it has none.
+QString cashAccountBalance(db::Database& db, const QString& accountName);
+
+// Rewrites the balance of the account's audited rows dated on or after the
+// date, starting from the latest audited row before it. Runs in the
+// caller's transaction or its own.
+void recalcCashBalances(db::Database& db, const QString& accountName, const QString& fromDate);
+
+}  // namespace posting

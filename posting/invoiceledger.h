@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+
+// The invoice ledger qmx_fpdjb: per partner and side ("ghs" supplier, "kh"
+// customer) the audited rows in (fp_rq, id) order carry the amount still
+// to be invoiced after them: opening + previous + to invoice - invoiced.
+namespace posting {
+
+// fp_ljje of the partner's latest audited row of the side dated on or
+// before the date and, unless rowId is empty or "0", with a smaller id;
+// "0" when there is none.
+QString invoiceBalanceBefore(db::Database& db, const QString& partnerSn, const QString& side, const QString& rowId,
+                             const QString& date);
+
+// Rewrites fp_ljje of the partner's audited rows of the side from the date
+// on. Runs in the caller's transaction or its own.
+void recalcInvoiceBalances(db::Database& db, const QString& partnerSn, const QString& side, const QString& fromDate);
+
+// What a posting (purchase, purchase return, sale, customer return) puts
+// into its new row, when the invoice ledger is in use.
+struct InvoiceRow {
+  QString docNo;      // gl_djh
+  QString date;       // fp_rq: the document date, with its time where it has one
+  QString kind;       // fp_djlx: "CJ", "CT", "XS", "XT"
+  QString partnerSn;  // fp_ghskh
+  double toInvoice = 0;  // fp_yfje, negative for returns
+  double paid = 0;       // fp_sfje
+  double invoiced = 0;   // fp_kpje
+  QString invoiceNo;     // fp_no
+  QString note;
+  QString handlerSn;  // u_sn
+  QString operatorName;
+};
+
+// The side and kind text of a posting kind; empty side for any other.
+QString invoiceSideOf(const QString& kind);
+QString invoiceKindText(const QString& kind);
+
+// Inserts the audited row with its provisional balance and recalculates
+// the partner's side from the row's date; returns the row's id.
+qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row);
+// The cancel-audit's part: deletes the document's rows and recalculates
+// each partner side they belonged to from the document date.
+void deleteInvoiceRows(db::Database& db, const QString& docNo, const QString& date);
+
+}  // namespace posting

@@ -1,0 +1,197 @@
+#include "posting/tempstock.h"
+
+#include <stdexcept>
+
+#include "platform/base/rounding.h"
+#include "posting/batchwrite.h"
+#include "posting/dockinds.h"
+
+namespace posting {
+
+namespace {
+
+QString sql(const char* text, const QString& sizeTable) {
+  return QString::fromUtf8(text).arg(dockinds::checkedSizeTable(sizeTable));
+}
+
+constexpr auto kCellAdd =
+    "UPDATE qmx_tkc SET t_sl=coalesce(t_sl,0)+? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn=?";
+constexpr auto kCellSet = "UPDATE qmx_tkc SET t_sl=? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn=?";
+constexpr auto kCellNew = "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) VALUES (?,?,?,?,?)";
+
+// Update the cell in place, insert it when absent.
+void moveCell(db::Database& db, bool set, double qty, const QVariant& goods, const QVariant& warehouse,
+              const QVariant& size, const QVariant& colour) {
+  if (db.exec(set ? kCellSet : kCellAdd, {qty, goods, warehouse, size, colour}) == 0)
+    db.exec(kCellNew, {goods, size, colour, qty, warehouse});
+}
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+constexpr auto kDocRows = "SELECT g_sn, cm_sn, color_sn, t_sl, %2 FROM %1 WHERE gl_djh=? ORDER BY id";
+
+// sign +1 adds, -1 subtracts; perLine takes each row's own warehouse.
+void moveDocument(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn,
+                  double sign, bool perLine) {
+  const QString select = sql(kDocRows, sizeTable).arg(perLine ? QStringLiteral("ck_sn") : QStringLiteral("NULL"));
+  for (const auto& r : db.query(select, {docNo}).rows)
+    moveCell(db, false, sign * num(r[3]), r[0], perLine ? r[4] : QVariant(warehouseSn), r[1], r[2]);
+}
+
+constexpr auto kSyncGoods =
+    "UPDATE qmx_goods SET g_kc=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=qmx_goods.g_sn),0) "
+    "WHERE g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?)";
+constexpr auto kSyncWarehouse =
+    "UPDATE qmx_kcsp SET kc_sl=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
+    "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0) "
+    "WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?)";
+constexpr auto kSyncPerLine =
+    "UPDATE qmx_kcsp SET kc_sl=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
+    "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0) "
+    "WHERE g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?) "
+    "AND EXISTS (SELECT 1 FROM %1 s WHERE s.gl_djh=? AND s.g_sn=qmx_kcsp.g_sn AND s.ck_sn=qmx_kcsp.ck_sn)";
+
+void syncGoods(db::Database& db, const QString& sizeTable, const QString& docNo) {
+  db.exec(sql(kSyncGoods, sizeTable), {docNo});
+}
+
+}  // namespace
+
+void syncStockFromTempStock(db::Database& db, const QString& sizeTable, const QString& docNo,
+                            const QString& warehouseSn) {
+  inTransaction(db, [&] {
+    syncGoods(db, sizeTable, docNo);
+    db.exec(sql(kSyncWarehouse, sizeTable), {warehouseSn, docNo});
+  });
+}
+
+void tempStockAdd(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
+  inTransaction(db, [&] {
+    moveDocument(db, sizeTable, docNo, warehouseSn, +1, false);
+    syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
+  });
+}
+
+void tempStockSub(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
+  inTransaction(db, [&] {
+    moveDocument(db, sizeTable, docNo, warehouseSn, -1, false);
+    syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
+  });
+}
+
+namespace {
+
+// Split and bundle rows name their own warehouse; no other table has ck_sn.
+void requireWarehouseRows(const QString& sizeTable) {
+  dockinds::checkedSizeTable(sizeTable);
+  for (const auto& k : dockinds::docKinds())
+    if (k.sizeTable == sizeTable && k.sizeRowsCarryWarehouse) return;
+  throw std::invalid_argument("rows of this table carry no warehouse: " + sizeTable.toStdString());
+}
+
+}  // namespace
+
+void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
+  requireWarehouseRows(sizeTable);
+  inTransaction(db, [&] {
+    syncGoods(db, sizeTable, docNo);
+    db.exec(sql(kSyncPerLine, sizeTable), {docNo, docNo});
+  });
+}
+
+void tempStockAddPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
+  requireWarehouseRows(sizeTable);
+  inTransaction(db, [&] {
+    moveDocument(db, sizeTable, docNo, {}, +1, true);
+    syncStockPerLine(db, sizeTable, docNo);
+  });
+}
+
+void tempStockSubPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
+  requireWarehouseRows(sizeTable);
+  inTransaction(db, [&] {
+    moveDocument(db, sizeTable, docNo, {}, -1, true);
+    syncStockPerLine(db, sizeTable, docNo);
+  });
+}
+
+namespace {
+
+constexpr auto kZeroCounted =
+    "UPDATE qmx_tkc SET t_sl=0 WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=? AND s.tid>0)";
+constexpr auto kCountedRows =
+    "SELECT g_sn, cm_sn, color_sn, %2 FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
+
+void setCounted(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn,
+                const char* column) {
+  const QString select = sql(kCountedRows, sizeTable).arg(QString::fromLatin1(column));
+  for (const auto& r : db.query(select, {docNo}).rows) moveCell(db, true, num(r[3]), r[0], warehouseSn, r[1], r[2]);
+}
+
+void requireStocktakeTable(const QString& sizeTable) {
+  const auto* k = dockinds::kindByPrefix("PD");
+  if (!k || dockinds::checkedSizeTable(sizeTable) != k->sizeTable)
+    throw std::invalid_argument("not a stocktake table: " + sizeTable.toStdString());
+}
+
+}  // namespace
+
+void applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
+  requireStocktakeTable(sizeTable);
+  inTransaction(db, [&] {
+    db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
+    setCounted(db, sizeTable, docNo, warehouseSn, "t_sl");
+    syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
+  });
+}
+
+void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QString& docNo,
+                         const QString& warehouseSn) {
+  requireStocktakeTable(sizeTable);
+  inTransaction(db, [&] {
+    setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl");
+    syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
+  });
+}
+
+namespace {
+constexpr auto kCopyDetail =
+    "INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, cm_sn, color_sn, ck_sn, ghs_sn, "
+    "u_name, a_name, tid) "
+    "SELECT l.gl_flag, l.gl_djh, l.gl_kdrq, l.g_sn, l.gl_dj, s.t_sl, s.cm_sn, s.color_sn, l.ck_sn, l.ghs_sn, "
+    "l.u_name, l.a_name, s.tid FROM %1 s JOIN qmx_goodslist l ON l.gl_djh=s.gl_djh AND l.g_sn=s.g_sn AND l.tid=s.tid "
+    "WHERE s.gl_djh=? ORDER BY s.id, l.id";
+}  // namespace
+
+void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString& docNo) {
+  const QString statement = sql(kCopyDetail, sizeTable);
+  inTransaction(db, [&] { db.exec(statement, {docNo}); });
+}
+
+namespace {
+constexpr auto kShortage =
+    "SELECT c.g_sn, (SELECT g.g_name FROM qmx_goods g WHERE g.g_sn=c.g_sn LIMIT 1), "
+    "(SELECT k.color_name FROM qmx_color k WHERE k.color_sn=c.color_sn LIMIT 1), "
+    "(SELECT m.cm_name FROM qmx_cm m WHERE m.cm_sn=c.cm_sn LIMIT 1), "
+    "coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=c.g_sn AND t.ck_sn=? AND t.cm_sn=c.cm_sn "
+    "AND t.color_sn=c.color_sn),0) - c.qty "
+    "FROM (SELECT s.g_sn, s.color_sn, s.cm_sn, sum(coalesce(s.t_sl,0)) AS qty, min(s.id) AS first_id "
+    "FROM %1 s WHERE s.gl_djh=? GROUP BY s.g_sn, s.color_sn, s.cm_sn) c ORDER BY c.first_id";
+}  // namespace
+
+QString negativeStockReport(db::Database& db, const QString& sizeTable, const QString& warehouseSn,
+                            const QString& docNo, const QString& verb, const LedgerSettings& settings) {
+  const QString statement = sql(kShortage, sizeTable);
+  if (settings.negativeStockAllowed) return {};
+  QString text;
+  for (const auto& r : db.query(statement, {warehouseSn, docNo}).rows) {
+    // Stored quantities carry at most six places; below that is noise.
+    if (!(roundTo(num(r[4]), 6) < 0)) continue;
+    text += r[0].toString() + " " + r[1].toString() + QStringLiteral(" 颜色：") + r[2].toString() +
+            QStringLiteral(" 尺码：") + r[3].toString() + "\r\n";
+  }
+  if (!text.isEmpty()) text += QStringLiteral("\r\n库存出现负数，不能") + verb;
+  return text;
+}
+
+}  // namespace posting
