@@ -1,0 +1,127 @@
+#include <QFile>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "core/datamodule/datamodule.h"
+#include "core/schema/schema.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pgserver.h"
+
+namespace {
+
+void writeIni(const QString& path, const db::ServerSpec& s) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+              .arg(s.host)
+              .arg(s.port)
+              .arg(s.database, s.user)
+              .toUtf8());
+  f.close();
+  ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+QString unusableText(const db::ServerSpec& s) {
+  return QStringLiteral("无法连接数据库服务器 %1:%2/%3，系统将退出！").arg(s.host).arg(s.port).arg(s.database);
+}
+
+// A port nothing listens on.
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace
+
+class ServerStartTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (TF_DataModule::exists()) dm().closeConnections();
+  }
+  msg::ScriptedMessages messages;
+  testsupport::ProgramFolder folder;
+};
+
+TEST_F(ServerStartTest, NewServerDatabaseGetsTheSchemaAndServesTheDataModule) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  writeIni(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
+  EXPECT_TRUE(messages.entries().isEmpty());
+  EXPECT_EQ(m.ADOConn.engine(), db::Engine::Postgres);
+  EXPECT_EQ(m.currentDbFile(), "qmx.mdb");
+  EXPECT_FALSE(QFile::exists(folder.file("data/qmx.mdb")));
+  for (const QString& t : TF_DataModule::tablesReadBeforeUpgrade()) EXPECT_TRUE(m.ADOConn.tableExists(t)) << t.toStdString();
+  EXPECT_EQ(m.getValue("select cs_employdate from qmx_xtcs"), schema::kSchemaVersion);
+  EXPECT_EQ(m.execSQL("insert into qmx_log (a_name, log_note) values (?, ?)", {"admin", "标记"}), 1);
+  EXPECT_EQ(m.getValue("select count(*) from qmx_log where log_note=?", {"标记"}), "1");
+  EXPECT_EQ(m.getValue("select a_name from qmx_log where log_note=?", {"无此行"}), "");
+
+  // A second start finds the schema and keeps what was written.
+  m.closeConnections();
+  m.DataModuleCreate();
+  EXPECT_EQ(m.getValue("select count(*) from qmx_log where log_note=?", {"标记"}), "1");
+}
+
+TEST_F(ServerStartTest, DatabaseOfSomethingElseIsRefusedUntouched) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  {
+    db::Database other;
+    other.openServer(server.spec());
+    other.exec("CREATE TABLE something (id integer)");
+  }
+  writeIni(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  EXPECT_EQ(messages.last(),
+            QStringLiteral("数据库服务器 %1 上的数据库格式不可识别！\r\n\r\n系统将退出！").arg(server.spec().label()));
+  EXPECT_TRUE(m.terminateRequested());
+  EXPECT_FALSE(m.ADOConn.isOpen());
+  db::Database other;
+  other.openServer(server.spec());
+  EXPECT_EQ(other.tables(), QStringList{"something"});
+}
+
+TEST_F(ServerStartTest, RefusedConnectionEndsTheProgramNamingTheServer) {
+  db::ServerSpec nowhere;
+  nowhere.host = "127.0.0.1";
+  nowhere.user = "garm";
+  nowhere.port = freePort();
+  nowhere.database = "shop";
+  writeIni(folder.file("data/connection.ini"), nowhere);
+  TF_DataModule& m = TF_DataModule::create();
+  EXPECT_EQ(messages.last(), unusableText(nowhere));
+  EXPECT_TRUE(m.terminateRequested());
+  EXPECT_FALSE(m.ADOConn.isOpen());
+}
+
+TEST_F(ServerStartTest, LostConnectionEndsTheProgramNamingTheServer) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  writeIni(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
+  server.terminateSessions();
+  for (const char* sql : {"select count(*) from qmx_admin", "update qmx_xtcs set cs_employdate=cs_employdate"}) {
+    m.resetTerminateRequest();
+    messages.clear();
+    try {
+      m.execSQL(sql);
+      ADD_FAILURE() << sql << ": ran on a lost connection";
+    } catch (...) {
+      m.handleError(std::current_exception());
+    }
+    EXPECT_EQ(messages.last(), unusableText(server.spec())) << sql;
+    EXPECT_TRUE(m.terminateRequested()) << sql;
+  }
+}

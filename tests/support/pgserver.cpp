@@ -1,0 +1,49 @@
+#include "tests/support/pgserver.h"
+
+#include <QCoreApplication>
+#include <atomic>
+
+namespace testsupport {
+
+std::optional<db::ServerSpec> pgCluster(const QString& database) {
+  const QString host = qEnvironmentVariable("GARM_PG_HOST");
+  if (host.isEmpty()) return std::nullopt;
+  db::ServerSpec s;
+  s.host = host;
+  s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
+  if (s.port == 0) s.port = 5432;
+  s.user = qEnvironmentVariable("GARM_PG_USER");
+  s.database = database;
+  return s;
+}
+
+ServerDatabase::ServerDatabase(const db::ServerSpec& cluster) : admin_(cluster), spec_(cluster) {
+  static std::atomic<int> serial{0};
+  admin_.database = QStringLiteral("postgres");
+  spec_.database = QStringLiteral("garm_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+  db::Database admin;
+  admin.openServer(admin_);
+  admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec_.database));
+  admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
+                 .arg(spec_.database));
+}
+
+ServerDatabase::~ServerDatabase() {
+  try {
+    db::Database admin;
+    admin.openServer(admin_);
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec_.database));
+  } catch (const std::exception&) {
+    // A cluster that went away takes its databases with it.
+  }
+}
+
+void ServerDatabase::terminateSessions() {
+  db::Database admin;
+  admin.openServer(admin_);
+  admin.query(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname=? AND "
+                             "pid<>pg_backend_pid()"),
+              {spec_.database});
+}
+
+}  // namespace testsupport

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "core/db/database.h"
+
+namespace testsupport {
+
+// The throw-away PostgreSQL cluster that scripts/pg-cluster started (its
+// GARM_PG_* variables), pointed at `database`; none when it is not set.
+std::optional<db::ServerSpec> pgCluster(const QString& database = QStringLiteral("postgres"));
+
+// A new empty database on the cluster (UTF8, collation C, from template0),
+// dropped again, connections and all, when this ends.
+class ServerDatabase {
+ public:
+  explicit ServerDatabase(const db::ServerSpec& cluster);
+  ~ServerDatabase();
+  ServerDatabase(const ServerDatabase&) = delete;
+  ServerDatabase& operator=(const ServerDatabase&) = delete;
+  const db::ServerSpec& spec() const { return spec_; }
+  // Ends every other session on this database, as a server restart or a
+  // broken network does.
+  void terminateSessions();
+
+ private:
+  db::ServerSpec admin_;
+  db::ServerSpec spec_;
+};
+
+}  // namespace testsupport
+
+// Skips the test when no cluster is set up.
+#define GARM_REQUIRE_PG(cluster)                                                     \
+  const std::optional<db::ServerSpec> cluster = testsupport::pgCluster();            \
+  if (!cluster) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL to test on"
