@@ -11,18 +11,6 @@
 
 namespace {
 
-void writeIni(const QString& path, const db::ServerSpec& s) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
-              .arg(s.host)
-              .arg(s.port)
-              .arg(s.database, s.user)
-              .toUtf8());
-  f.close();
-  ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-}
-
 QString unusableText(const db::ServerSpec& s) {
   return QStringLiteral("无法连接数据库服务器 %1:%2/%3，系统将退出！").arg(s.host).arg(s.port).arg(s.database);
 }
@@ -54,7 +42,7 @@ class ServerStartTest : public ::testing::Test {
 TEST_F(ServerStartTest, NewServerDatabaseGetsTheSchemaAndServesTheDataModule) {
   GARM_REQUIRE_PG(cluster);
   testsupport::ServerDatabase server(*cluster);
-  writeIni(folder.file("data/connection.ini"), server.spec());
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
   TF_DataModule& m = TF_DataModule::create();
   ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
   EXPECT_TRUE(messages.entries().isEmpty());
@@ -81,7 +69,7 @@ TEST_F(ServerStartTest, DatabaseOfSomethingElseIsRefusedUntouched) {
     other.openServer(server.spec());
     other.exec("CREATE TABLE something (id integer)");
   }
-  writeIni(folder.file("data/connection.ini"), server.spec());
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
   TF_DataModule& m = TF_DataModule::create();
   EXPECT_EQ(messages.last(),
             QStringLiteral("数据库服务器 %1 上的数据库格式不可识别！\r\n\r\n系统将退出！").arg(server.spec().label()));
@@ -98,7 +86,7 @@ TEST_F(ServerStartTest, RefusedConnectionEndsTheProgramNamingTheServer) {
   nowhere.user = "garm";
   nowhere.port = freePort();
   nowhere.database = "shop";
-  writeIni(folder.file("data/connection.ini"), nowhere);
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), nowhere);
   TF_DataModule& m = TF_DataModule::create();
   EXPECT_EQ(messages.last(), unusableText(nowhere));
   EXPECT_TRUE(m.terminateRequested());
@@ -108,7 +96,7 @@ TEST_F(ServerStartTest, RefusedConnectionEndsTheProgramNamingTheServer) {
 TEST_F(ServerStartTest, LostConnectionEndsTheProgramNamingTheServer) {
   GARM_REQUIRE_PG(cluster);
   testsupport::ServerDatabase server(*cluster);
-  writeIni(folder.file("data/connection.ini"), server.spec());
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
   TF_DataModule& m = TF_DataModule::create();
   ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
   server.terminateSessions();

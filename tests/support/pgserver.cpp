@@ -1,6 +1,8 @@
 #include "tests/support/pgserver.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <stdexcept>
 #include <atomic>
 
 namespace testsupport {
@@ -15,6 +17,18 @@ std::optional<db::ServerSpec> pgCluster(const QString& database) {
   s.user = qEnvironmentVariable("GARM_PG_USER");
   s.database = database;
   return s;
+}
+
+void writeConnectionFile(const QString& path, const db::ServerSpec& s) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write connection.ini");
+  f.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+              .arg(s.host)
+              .arg(s.port)
+              .arg(s.database, s.user)
+              .toUtf8());
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 ServerDatabase::ServerDatabase(const db::ServerSpec& cluster) : admin_(cluster), spec_(cluster) {

@@ -10,6 +10,9 @@ namespace testsupport {
 // GARM_PG_* variables), pointed at `database`; none when it is not set.
 std::optional<db::ServerSpec> pgCluster(const QString& database = QStringLiteral("postgres"));
 
+// Writes data/connection.ini for `server` into `path`, private to its owner.
+void writeConnectionFile(const QString& path, const db::ServerSpec& server);
+
 // A new empty database on the cluster (UTF8, collation C, from template0),
 // dropped again, connections and all, when this ends.
 class ServerDatabase {
