@@ -6,6 +6,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/schema/schema.h"
+#include "platform/base/errorlog.h"
 #include "tests/support/fixture.h"
 #include "tests/support/pgserver.h"
 
@@ -112,4 +113,30 @@ TEST_F(ServerStartTest, LostConnectionEndsTheProgramNamingTheServer) {
     EXPECT_EQ(messages.last(), unusableText(server.spec())) << sql;
     EXPECT_TRUE(m.terminateRequested()) << sql;
   }
+  QFile log(errorlog::path());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(logged.contains(unusableText(server.spec())));
+  EXPECT_TRUE(logged.contains("PostgreSQL：")) << logged.toStdString();
+}
+
+// Any other failure on the server is told by its kind and the program goes on.
+TEST_F(ServerStartTest, FailedStatementOnTheServerIsToldAndTheProgramGoesOn) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
+  try {
+    m.execSQL("update qmx_no_such_table set code=?", {"A01"});
+    FAIL() << "ran";
+  } catch (...) {
+    m.handleError(std::current_exception());
+  }
+  ASSERT_EQ(messages.entries().size(), 1);
+  EXPECT_EQ(messages.last(), "数据库操作失败！");
+  EXPECT_TRUE(messages.entries().back().details.contains("PostgreSQL：")) << messages.entries().back().details.toStdString();
+  EXPECT_TRUE(messages.entries().back().details.contains("(42P01)"));
+  EXPECT_FALSE(m.terminateRequested());
+  EXPECT_EQ(m.getValue("select count(*) from qmx_admin"), "1");
 }
