@@ -142,22 +142,30 @@ void TF_DataModule::DataModuleCreate() {
   connectDB("qmx.mdb");
 }
 
+bool TF_DataModule::createSchemaWhenEmpty(db::Database& server) {
+  if (!server.tables().isEmpty()) return false;
+  const int wait = server.busyTimeout();
+  server.setBusyTimeout(kSchemaWaitMs);
+  bool made = false;
+  try {
+    db::ScopedTransaction t(server);
+    // Under the writers' lock: another workstation may have made it meanwhile.
+    if (server.tables().isEmpty()) {
+      schema::createAllTables(server);
+      made = true;
+    }
+    t.commit();
+  } catch (...) {
+    server.setBusyTimeout(wait);
+    throw;
+  }
+  server.setBusyTimeout(wait);
+  return made;
+}
+
 void TF_DataModule::connectServer() {
   connectDB("qmx.mdb");
-  if (ADOConn.tables().isEmpty()) {
-    const int wait = ADOConn.busyTimeout();
-    ADOConn.setBusyTimeout(kSchemaWaitMs);
-    try {
-      db::ScopedTransaction t(ADOConn);
-      // Under the writers' lock: another workstation may have made it meanwhile.
-      if (ADOConn.tables().isEmpty()) schema::createAllTables(ADOConn);
-      t.commit();
-    } catch (...) {
-      ADOConn.setBusyTimeout(wait);
-      throw;
-    }
-    ADOConn.setBusyTimeout(wait);
-  }
+  createSchemaWhenEmpty(ADOConn);
   // A database of something else: refused before anything writes to it.
   QStringList missing;
   for (const QString& table : tablesReadBeforeUpgrade())

@@ -29,6 +29,10 @@ class TF_DataModule : public QObject {
   static TF_DataModule& create();
   void DataModuleCreate();
   static const QStringList& tablesReadBeforeUpgrade();
+  // A server database without tables gets the whole schema in one
+  // transaction; one that another workstation filled meanwhile is left as
+  // it is. True when this call made the schema.
+  static bool createSchemaWhenEmpty(db::Database& server);
 
   // Exit: closes every dataset and connection, so that the file itself
   // holds the last changes when the program ends.

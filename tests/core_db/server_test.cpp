@@ -1,5 +1,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -139,4 +143,41 @@ TEST_F(ServerStartTest, FailedStatementOnTheServerIsToldAndTheProgramGoesOn) {
   EXPECT_TRUE(messages.entries().back().details.contains("(42P01)"));
   EXPECT_FALSE(m.terminateRequested());
   EXPECT_EQ(m.getValue("select count(*) from qmx_admin"), "1");
+}
+
+// Two workstations started at once on a new database: both see it empty,
+// one makes the schema under the writers' lock, the other waits for it and
+// finds it made.
+TEST(ServerSchema, TwoWorkstationsStartingOnAnEmptyDatabaseMakeTheSchemaOnce) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  db::Database holder;
+  holder.openServer(server.spec());
+  auto held = std::make_unique<db::ScopedTransaction>(holder);
+  std::atomic<int> made{0};
+  std::mutex m;
+  std::vector<std::string> errors;
+  const auto start = [&] {
+    try {
+      db::Database d;
+      d.openServer(server.spec());
+      if (TF_DataModule::createSchemaWhenEmpty(d)) ++made;
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> g(m);
+      errors.push_back(e.what());
+    }
+  };
+  std::thread a(start), b(start);
+  // Both past their first look and waiting for the lock.
+  for (int i = 0; i < 200; ++i) {
+    if (holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted").toInt() == 2) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_EQ(holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted").toInt(), 2);
+  held->commit();
+  a.join();
+  b.join();
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_EQ(holder.scalar("SELECT count(*) FROM qmx_admin").toInt(), 1);
 }
