@@ -164,8 +164,26 @@ bool TF_DataModule::createSchemaWhenEmpty(db::Database& server) {
 }
 
 void TF_DataModule::connectServer() {
-  connectDB("qmx.mdb");
-  createSchemaWhenEmpty(ADOConn);
+  // Without its database the program cannot go on: every failure here ends
+  // it, the unreachable server through the handler, the others here.
+  const auto refuse = [this](const QString& text, const db::DbError& e) {
+    ADOConn.close();
+    currentFile_.clear();
+    errorlog::append(text, dbErrorDetails(e));
+    throw UserError(text);
+  };
+  try {
+    connectDB("qmx.mdb");
+  } catch (const db::DbError& e) {
+    if (e.kind() == db::DbError::Kind::Unusable) throw;
+    refuse(serverForeignText(*server_), e);  // e.g. not UTF8 with collation C
+  }
+  try {
+    createSchemaWhenEmpty(ADOConn);
+  } catch (const db::DbError& e) {
+    if (e.kind() == db::DbError::Kind::Unusable) throw;
+    refuse(serverNoSchemaText(*server_), e);
+  }
   // A database of something else: refused before anything writes to it.
   QStringList missing;
   for (const QString& table : tablesReadBeforeUpgrade())
@@ -338,6 +356,10 @@ QString TF_DataModule::serverUnusableText(const db::ServerSpec& server) {
 
 QString TF_DataModule::serverForeignText(const db::ServerSpec& server) {
   return QStringLiteral("数据库服务器 %1 上的数据库格式不可识别！\r\n\r\n系统将退出！").arg(server.label());
+}
+
+QString TF_DataModule::serverNoSchemaText(const db::ServerSpec& server) {
+  return QStringLiteral("无法在数据库服务器 %1 上建立数据表，请检查该用户的权限！\r\n\r\n系统将退出！").arg(server.label());
 }
 
 void TF_DataModule::endProgram(const QString& text, const QString& details) {

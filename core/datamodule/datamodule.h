@@ -95,6 +95,7 @@ class TF_DataModule : public QObject {
   // What ends the program when the server cannot be reached or was lost.
   static QString serverUnusableText(const db::ServerSpec& server);
   static QString serverForeignText(const db::ServerSpec& server);
+  static QString serverNoSchemaText(const db::ServerSpec& server);
   static QString dbErrorDetails(const db::DbError& e);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -83,6 +84,39 @@ TEST_F(ServerStartTest, DatabaseOfSomethingElseIsRefusedUntouched) {
   db::Database other;
   other.openServer(server.spec());
   EXPECT_EQ(other.tables(), QStringList{"something"});
+}
+
+// Start-up ends on a server database it cannot use, naming the server.
+TEST_F(ServerStartTest, DatabaseInAnotherEncodingIsRefused) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster, "TEMPLATE template0 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C'");
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  EXPECT_EQ(messages.last(), TF_DataModule::serverForeignText(server.spec()));
+  EXPECT_TRUE(m.terminateRequested());
+  EXPECT_FALSE(m.ADOConn.isOpen());
+}
+
+TEST_F(ServerStartTest, UserWhoMayNotCreateTablesIsToldSo) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  const QString clerk = QStringLiteral("garm_clerk_%1").arg(QCoreApplication::applicationPid());
+  server.onCluster("DROP ROLE IF EXISTS " + clerk);
+  server.onCluster("CREATE ROLE " + clerk + " LOGIN");
+  db::ServerSpec asClerk = server.spec();
+  asClerk.user = clerk;
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), asClerk);
+  TF_DataModule& m = TF_DataModule::create();
+  EXPECT_EQ(messages.last(), QStringLiteral("无法在数据库服务器 %1 上建立数据表，请检查该用户的权限！\r\n\r\n系统将退出！")
+                                 .arg(asClerk.label()));
+  EXPECT_TRUE(m.terminateRequested());
+  EXPECT_FALSE(m.ADOConn.isOpen());
+  db::Database owner;
+  owner.openServer(server.spec());
+  EXPECT_TRUE(owner.tables().isEmpty());  // the failed schema left nothing behind
+  owner.close();
+  server.terminateSessions();
+  server.onCluster("DROP ROLE " + clerk);
 }
 
 TEST_F(ServerStartTest, RefusedConnectionEndsTheProgramNamingTheServer) {

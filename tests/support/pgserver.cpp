@@ -31,15 +31,15 @@ void writeConnectionFile(const QString& path, const db::ServerSpec& s) {
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-ServerDatabase::ServerDatabase(const db::ServerSpec& cluster) : admin_(cluster), spec_(cluster) {
+ServerDatabase::ServerDatabase(const db::ServerSpec& cluster, const QString& options)
+    : admin_(cluster), spec_(cluster) {
   static std::atomic<int> serial{0};
   admin_.database = QStringLiteral("postgres");
   spec_.database = QStringLiteral("garm_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
   db::Database admin;
   admin.openServer(admin_);
   admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec_.database));
-  admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                 .arg(spec_.database));
+  admin.exec(QStringLiteral("CREATE DATABASE %1 %2").arg(spec_.database, options));
 }
 
 ServerDatabase::~ServerDatabase() {
@@ -60,4 +60,12 @@ void ServerDatabase::terminateSessions() {
               {spec_.database});
 }
 
+}  // namespace testsupport
+
+namespace testsupport {
+void ServerDatabase::onCluster(const QString& sql) {
+  db::Database admin;
+  admin.openServer(admin_);
+  admin.exec(sql);
+}
 }  // namespace testsupport

@@ -17,7 +17,10 @@ void writeConnectionFile(const QString& path, const db::ServerSpec& server);
 // dropped again, connections and all, when this ends.
 class ServerDatabase {
  public:
-  explicit ServerDatabase(const db::ServerSpec& cluster);
+  // options: what follows the name in CREATE DATABASE.
+  explicit ServerDatabase(const db::ServerSpec& cluster,
+                          const QString& options = QStringLiteral(
+                              "TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'"));
   ~ServerDatabase();
   ServerDatabase(const ServerDatabase&) = delete;
   ServerDatabase& operator=(const ServerDatabase&) = delete;
@@ -25,6 +28,8 @@ class ServerDatabase {
   // Ends every other session on this database, as a server restart or a
   // broken network does.
   void terminateSessions();
+  // A statement on the cluster's maintenance database (roles and the like).
+  void onCluster(const QString& sql);
 
  private:
   db::ServerSpec admin_;
