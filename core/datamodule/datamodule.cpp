@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/datamodule/datasets.h"
+#include "core/db/connectionfile.h"
 #include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
@@ -18,6 +19,10 @@ namespace {
 
 const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
 const QString kReadOnlyFile = QStringLiteral("数据库文件为只读，无法写入：");
+
+// A first start on a new server database makes the whole schema; a second
+// workstation starting at that moment waits for it rather than failing.
+constexpr int kSchemaWaitMs = 120000;
 
 // Every known dataset with its default statement (empty where the forms
 // always set their own).
@@ -102,24 +107,31 @@ const QStringList& TF_DataModule::tablesReadBeforeUpgrade() {
 
 void TF_DataModule::DataModuleCreate() {
   paths::ensureProgramFolders();
+  server_ = db::readConnectionFile(paths::dataFile("connection.ini"));
   const QString main = paths::dataFile("qmx.mdb");
   const QString catalogue = paths::dataFile("codeinfo.dll");
-  db::removeAbandonedBuilds(main);
-  db::removeAbandonedBuilds(catalogue);
-  if (!QFile::exists(main)) {
-    try {
-      db::createWholeFile(main, [](db::Database& fresh) { schema::createAllTables(fresh); });
-    } catch (const db::DbError& e) {
-      // Nothing to remove: the new file is moved into place only when whole.
-      throw e.withContext(QStringLiteral("cannot create data/qmx.mdb"));
+  if (!server_) {
+    db::removeAbandonedBuilds(main);
+    if (!QFile::exists(main)) {
+      try {
+        db::createWholeFile(main, [](db::Database& fresh) { schema::createAllTables(fresh); });
+      } catch (const db::DbError& e) {
+        // Nothing to remove: the new file is moved into place only when whole.
+        throw e.withContext(QStringLiteral("cannot create data/qmx.mdb"));
+      }
     }
   }
+  db::removeAbandonedBuilds(catalogue);
   if (!QFile::exists(catalogue)) {
     try {
       db::createWholeFile(catalogue, [](db::Database& fresh) { schema::createCodeInfo(fresh); });
     } catch (const db::DbError&) {
       // The catalogue only serves the account-set screens; they report it.
     }
+  }
+  if (server_) {
+    connectServer();
+    return;
   }
   // Checked before the read-write open, which would turn an empty file into
   // a database: a file refused here stays exactly as it was.
@@ -131,6 +143,61 @@ void TF_DataModule::DataModuleCreate() {
   }
   if (!missing.isEmpty()) throw db::DbError("data/qmx.mdb lacks the tables " + missing.join(", "));
   connectDB("qmx.mdb");
+}
+
+bool TF_DataModule::createSchemaWhenEmpty(db::Database& server) {
+  if (!server.tables().isEmpty()) return false;
+  const int wait = server.busyTimeout();
+  server.setBusyTimeout(kSchemaWaitMs);
+  bool made = false;
+  try {
+    db::ScopedTransaction t(server);
+    // Under the writers' lock: another workstation may have made it meanwhile.
+    if (server.tables().isEmpty()) {
+      schema::createAllTables(server);
+      made = true;
+    }
+    t.commit();
+  } catch (...) {
+    server.setBusyTimeout(wait);
+    throw;
+  }
+  server.setBusyTimeout(wait);
+  return made;
+}
+
+void TF_DataModule::connectServer() {
+  // Without its database the program cannot go on: every failure here ends
+  // it, the unreachable server through the handler, the others here.
+  const auto refuse = [this](const QString& text, const db::DbError& e) {
+    ADOConn.close();
+    currentFile_.clear();
+    errorlog::append(text, dbErrorDetails(e));
+    throw UserError(text);
+  };
+  try {
+    connectDB("qmx.mdb");
+  } catch (const db::DbError& e) {
+    if (e.kind() == db::DbError::Kind::Unusable) throw;
+    refuse(serverForeignText(*server_), e);  // e.g. not UTF8 with collation C
+  }
+  try {
+    createSchemaWhenEmpty(ADOConn);
+  } catch (const db::DbError& e) {
+    if (e.kind() == db::DbError::Kind::Unusable) throw;
+    refuse(serverNoSchemaText(*server_), e);
+  }
+  // A database of something else: refused before anything writes to it.
+  QStringList missing;
+  for (const QString& table : tablesReadBeforeUpgrade())
+    if (!ADOConn.tableExists(table)) missing << table;
+  if (!missing.isEmpty()) {
+    const QString details = ADOConn.server().label() + " lacks the tables " + missing.join(", ");
+    ADOConn.close();
+    currentFile_.clear();
+    errorlog::append(serverForeignText(*server_), details);
+    throw UserError(serverForeignText(*server_));
+  }
 }
 
 void TF_DataModule::closeConnections() {
@@ -151,6 +218,13 @@ void TF_DataModule::connectDB(const QString& fileName) {
   closeDatasetsOn(&ADOConn);
   ADOConn.close();
   currentFile_.clear();
+  // The business database lives on the server; account-set files stay
+  // files beside it for now.
+  if (server_ && fileName == QLatin1String("qmx.mdb")) {
+    ADOConn.openServer(*server_);
+    currentFile_ = fileName;
+    return;
+  }
   try {
     ADOConn.open(paths::dataFile(fileName));
   } catch (const db::ReadOnlyFile& e) {
@@ -259,7 +333,7 @@ QString TF_DataModule::dbErrorText(db::DbError::Kind kind) {
     case K::Corrupt: return QStringLiteral("数据库文件已损坏，无法读写！");
     case K::Constraint: return QStringLiteral("数据重复或不完整，无法保存！");
     case K::Full: return QStringLiteral("磁盘空间不足，无法保存！");
-    case K::Unusable: return QStringLiteral("数据库连接已断开！");
+    case K::Unusable: return QStringLiteral("数据库无法使用！");
     case K::Other: break;
   }
   return QStringLiteral("数据库操作失败！");
@@ -268,17 +342,50 @@ QString TF_DataModule::dbErrorText(db::DbError::Kind kind) {
 QString TF_DataModule::dbErrorDetails(const db::DbError& e) {
   QStringList lines;
   if (!e.context().isEmpty()) lines << QStringLiteral("操作：") + e.context();
-  QString sqlite = QStringLiteral("SQLite：") + e.sqliteText();
-  if (e.code() != 0) sqlite += QStringLiteral(" (%1)").arg(e.code());
-  lines << sqlite;
+  QString engine;
+  if (e.engine() == db::Engine::Postgres) {
+    engine = QStringLiteral("PostgreSQL：") + e.engineText();
+    if (!e.sqlState().isEmpty()) engine += QStringLiteral(" (%1)").arg(e.sqlState());
+  } else {
+    engine = QStringLiteral("SQLite：") + e.sqliteText();
+    if (e.code() != 0) engine += QStringLiteral(" (%1)").arg(e.code());
+  }
+  lines << engine;
   if (!e.statement().isEmpty()) lines << QStringLiteral("语句：") + e.statement();
   return lines.join(QLatin1Char('\n'));
+}
+
+QString TF_DataModule::serverUnusableText(const db::ServerSpec& server) {
+  return QStringLiteral("无法连接数据库服务器 %1，系统将退出！").arg(server.label());
+}
+
+QString TF_DataModule::serverForeignText(const db::ServerSpec& server) {
+  return QStringLiteral("数据库服务器 %1 上的数据库格式不可识别！\r\n\r\n系统将退出！").arg(server.label());
+}
+
+QString TF_DataModule::serverNoSchemaText(const db::ServerSpec& server) {
+  return QStringLiteral("无法在数据库服务器 %1 上建立数据表，请检查该用户的权限！\r\n\r\n系统将退出！").arg(server.label());
+}
+
+void TF_DataModule::endProgram(const QString& text, const QString& details) {
+  errorlog::append(text, details);
+  msg::notify(text);
+  terminateRequested_ = true;
+  QCoreApplication::exit(0);
 }
 
 void TF_DataModule::handleError(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const db::DbError& e) {
+    // Refused or lost: nothing more can be done without the database.
+    if (e.kind() == db::DbError::Kind::Unusable) {
+      if (e.engine() == db::Engine::Postgres)
+        endProgram(serverUnusableText(server_ ? *server_ : ADOConn.server()), dbErrorDetails(e));
+      else
+        endProgram(kDbMessage, dbErrorDetails(e));
+      return;
+    }
     // The file named in the text is the one road that ends the program.
     if (e.text().toLower().contains("qmx.mdb")) {
       errorlog::append(kDbMessage, dbErrorDetails(e));

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "core/db/dataset.h"
 
@@ -20,11 +21,18 @@ class TF_DataModule : public QObject {
   // makes the database and the catalogue with the whole schema, each moved
   // into place only once whole, then connects to "qmx.mdb". A database
   // that lacks a table read before the upgrade is refused untouched.
-  // Failures go to the application-wide handler; a read-only file is told
-  // as such and ends the program (startRefused()).
+  // With data/connection.ini naming a PostgreSQL server the business
+  // database is that server's; an empty one gets the whole schema in one
+  // transaction. Failures go to the application-wide handler; a read-only
+  // file or an unusable connection.ini is told as such and ends the
+  // program (startRefused()).
   static TF_DataModule& create();
   void DataModuleCreate();
   static const QStringList& tablesReadBeforeUpgrade();
+  // A server database without tables gets the whole schema in one
+  // transaction; one that another workstation filled meanwhile is left as
+  // it is. True when this call made the schema.
+  static bool createSchemaWhenEmpty(db::Database& server);
 
   // Exit: closes every dataset and connection, so that the file itself
   // holds the last changes when the program ends.
@@ -39,6 +47,9 @@ class TF_DataModule : public QObject {
   void connectCodeInfo();
   void closeCodeInfo();
   QString currentDbFile() const { return currentFile_; }
+  // The server of data/connection.ini, read at start-up; none for SQLite.
+  const std::optional<db::ServerSpec>& server() const { return server_; }
+  void setServer(const std::optional<db::ServerSpec>& server) { server_ = server; }
 
   // Workbooks: openExcel only remembers the path and picks the reader by
   // the lower-cased extension; the import connects it through the sheet layer.
@@ -83,6 +94,10 @@ class TF_DataModule : public QObject {
   // the handler's own road.
   void handleError(std::exception_ptr error);
   static QString dbErrorText(db::DbError::Kind kind);
+  // What ends the program when the server cannot be reached or was lost.
+  static QString serverUnusableText(const db::ServerSpec& server);
+  static QString serverForeignText(const db::ServerSpec& server);
+  static QString serverNoSchemaText(const db::ServerSpec& server);
   static QString dbErrorDetails(const db::DbError& e);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }
@@ -95,8 +110,12 @@ class TF_DataModule : public QObject {
   TF_DataModule();
   void closeDatasetsOn(db::Database* connection);
 
+  void connectServer();
+  void endProgram(const QString& text, const QString& details);
+
   QHash<QString, std::shared_ptr<db::Dataset>> datasets_;
   QString currentFile_;
+  std::optional<db::ServerSpec> server_;
   QString excelPath_;
   ExcelReader excelReader_ = ExcelReader::None;
   bool excelConnected_ = false;

@@ -7,6 +7,7 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "core/upgrade/steps.h"
+#include "platform/base/usererror.h"
 
 namespace upgrade {
 
@@ -86,6 +87,8 @@ int hashClearPasswords(db::Database& db) {
 }
 
 bool upgradeRunning(db::Database& db) {
+  // A failed read would abort a transaction on the server.
+  if (!db.tableExists(QStringLiteral("qmx_xtcs"))) return false;
   QString stored;
   try {
     stored = storedVersion(db);
@@ -100,9 +103,21 @@ bool upgradeRunning(db::Database& db) {
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, const QString& today) {
   const upgrade::Context context{operatorName.isEmpty() ? state::curOperatorName : operatorName,
                                  today.isEmpty() ? dates::today() : today};
-  upgrade::Report report = upgrade::runGates(db, upgrade::gates(), context);
+  upgrade::Report report;
+  if (db.engine() == db::Engine::Postgres) {
+    // The dated gates are written for files: an old database is upgraded as
+    // a file before it moves to a server, and one made there is current.
+    report.before = report.after = upgrade::storedVersion(db);
+    if (report.before < upgrade::currentVersion())
+      throw UserError(QStringLiteral("服务器上的数据库版本（%1）早于本程序的版本（%2），无法在服务器上升级！"
+                                     "请先在数据库文件上升级，再将其迁移到服务器。")
+                          .arg(report.before.isEmpty() ? QStringLiteral("无") : report.before,
+                               upgrade::currentVersion()));
+  } else {
+    report = upgrade::runGates(db, upgrade::gates(), context);
+  }
   // The ledger indexes came without a schema version of their own, so a
-  // file of any version may lack them; a complete file costs reads only.
+  // database of any version may lack them; a complete one costs reads only.
   if (schema::indexesMissing(db)) {
     db::ScopedTransaction transaction(db);
     schema::ensureIndexes(db);

@@ -54,7 +54,8 @@ bool upgradeRunning(db::Database& db);
 
 // Brings a database of an older schema to the current one at login, then
 // hashes the passwords an older database held in clear (on a current
-// database too). The operator and the date default to the logged-in
+// database too). The gates run on files only: a server database older than
+// the program is refused (UserError). The operator and the date default to the logged-in
 // operator and today.
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName = {}, const QString& today = {});
 

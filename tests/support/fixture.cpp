@@ -34,7 +34,10 @@ void makeFreshDatabase(const QString& path) {
 ProgramFolder::ProgramFolder() {
   // A fresh folder is a fresh start: an earlier case's decision to end the
   // program must not leak into this one.
-  if (TF_DataModule::exists()) dm().resetTerminateRequest();
+  if (TF_DataModule::exists()) {
+    dm().resetTerminateRequest();
+    dm().setServer(std::nullopt);
+  }
   paths::setProgramFolder(dir_.path());
   paths::ensureProgramFolders();
 }

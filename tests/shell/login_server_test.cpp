@@ -1,0 +1,71 @@
+// The login on a PostgreSQL database: it waits for another workstation's
+// upgrade as it does on a file, then logs in on the server.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
+#include "core/upgrade/upgrade.h"
+#include "shell/login.h"
+#include "tests/shell/shellfixture.h"
+#include "tests/support/pgserver.h"
+
+class ServerLoginTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    cluster = testsupport::pgCluster();
+    if (!cluster) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL to test on";
+    ShellTest::SetUp();
+    server = std::make_unique<testsupport::ServerDatabase>(*cluster);
+    testsupport::writeConnectionFile(folder->file("data/connection.ini"), server->spec());
+    dm().DataModuleCreate();
+    ASSERT_EQ(db().engine(), db::Engine::Postgres);
+  }
+  void TearDown() override {
+    if (!cluster) return;
+    upgrading.reset();
+    other.close();
+    ShellTest::TearDown();
+  }
+  // Another workstation in the middle of an upgrade: it holds the writers'
+  // lock and has not yet committed the new version.
+  void beginUpgradeElsewhere() {
+    db().exec("update qmx_xtcs set cs_employdate='2021-05-12'");
+    other.openServer(server->spec());
+    upgrading = std::make_unique<db::ScopedTransaction>(other);
+    other.exec("update qmx_xtcs set cs_employdate=?", {upgrade::currentVersion()});
+  }
+
+  std::optional<db::ServerSpec> cluster;
+  std::unique_ptr<testsupport::ServerDatabase> server;
+  db::Database other;
+  std::unique_ptr<db::ScopedTransaction> upgrading;
+};
+
+TEST_F(ServerLoginTest, LoginWaitsWithANoticeWhileTheServerIsUpgradedElsewhere) {
+  beginUpgradeElsewhere();
+  EXPECT_TRUE(upgrade::upgradeRunning(db()));
+  TF_Login l;
+  l.FormActivate();
+  QString notice;
+  bool okEnabled = true;
+  QTimer::singleShot(600, [&] {
+    notice = l.lMsg->text();
+    okEnabled = l.btnOK->isEnabled();
+    upgrading->commit();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  l.btnOKClick();
+  EXPECT_GE(waited.elapsed(), 550);
+  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+  EXPECT_EQ(state::curOperatorName, "admin");
+  EXPECT_EQ(l.loginDone, "1");
+  EXPECT_EQ(logCount("登录系统"), 1);
+  EXPECT_FALSE(upgrade::upgradeRunning(db()));
+}
