@@ -167,6 +167,22 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  if (server) {
+    // A throw-away test server runs without fsync: its figures then leave
+    // out the disk flush that every SQLite commit still makes.
+    try {
+      db::Database admin;
+      admin.openServer(serverFor(QStringLiteral("postgres")));
+      const db::ResultSet rs = admin.query(
+          "SELECT current_setting('server_version') AS v, current_setting('fsync') AS f, "
+          "current_setting('synchronous_commit') AS s");
+      std::printf("PostgreSQL %s at %s: fsync %s, synchronous_commit %s\n", qPrintable(rs.text(0, "v")),
+                  qPrintable(serverFor(QStringLiteral("postgres")).label()), qPrintable(rs.text(0, "f")),
+                  qPrintable(rs.text(0, "s")));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot reach the server: %s\n", e.what());
+    }
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
