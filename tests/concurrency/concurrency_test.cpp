@@ -60,15 +60,16 @@ TEST_F(ConcurrencyTest, TwoConnectionsSavingAtOnceGetNoErrorAndNoDuplicate) {
 }
 
 TEST_F(ConcurrencyTest, TwoProcessesSavingAThousandEachGetNoErrorAndNoDuplicate) {
-  runTwoHelpers(where() + receiptsWork());
+  runTwoHelpers(where() + receiptsWork("admin"), where() + receiptsWork("till"));
   expectDistinctNumbers(db, 2 * kEach);
+  expectInterleaved(db);
 }
 
 // Each process reads the balance, adds 1.0 and writes it back, a thousand
 // times; a read that slipped in before the other's write would lose one.
 TEST_F(ConcurrencyTest, TwoProcessesAddingToOneBalanceLoseNoUpdate) {
   ASSERT_DOUBLE_EQ(customerBalance(db), 0.0);
-  runTwoHelpers(where() + balanceWork());
+  runTwoHelpers(where() + balanceWork(), where() + balanceWork());
   EXPECT_DOUBLE_EQ(customerBalance(db), 2.0 * kEach);
 }
 

@@ -27,15 +27,16 @@ class PgConcurrencyTest : public ::testing::Test {
 
 TEST_F(PgConcurrencyTest, TwoProcessesSavingAThousandEachGetNoErrorAndNoDuplicate) {
   ASSERT_EQ(pg->db().scalar("select count(*) from qmx_jhd").toInt(), 0);
-  runTwoHelpers(where() + receiptsWork());
+  runTwoHelpers(where() + receiptsWork("admin"), where() + receiptsWork("till"));
   expectDistinctNumbers(pg->db(), 2 * kEach);
+  expectInterleaved(pg->db());
 }
 
 // Each process reads the balance, adds 1.0 and writes it back, a thousand
 // times; a read that slipped in before the other's write would lose one.
 TEST_F(PgConcurrencyTest, TwoProcessesAddingToOneBalanceLoseNoUpdate) {
   ASSERT_DOUBLE_EQ(customerBalance(pg->db()), 0.0);
-  runTwoHelpers(where() + balanceWork());
+  runTwoHelpers(where() + balanceWork(), where() + balanceWork());
   EXPECT_DOUBLE_EQ(customerBalance(pg->db()), 2.0 * kEach);
 }
 

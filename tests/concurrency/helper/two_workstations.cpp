@@ -7,14 +7,17 @@
 
 namespace twoworkstations {
 
-QStringList receiptsWork() { return {"receipts", QString::number(kEach), "admin", kDate}; }
+QStringList receiptsWork(const QString& operatorName) {
+  return {"receipts", QString::number(kEach), operatorName, kDate};
+}
 QStringList balanceWork() { return {"balance", QString::number(kEach), kCustomer}; }
 
-void runTwoHelpers(const QStringList& args) {
+void runTwoHelpers(const QStringList& first, const QStringList& second) {
   const QString helper = QCoreApplication::applicationDirPath() + "/save_receipts";
-  QProcess first, second;
-  for (QProcess* p : {&first, &second}) p->start(helper, args);
-  for (QProcess* p : {&first, &second}) {
+  QProcess a, b;
+  a.start(helper, first);
+  b.start(helper, second);
+  for (QProcess* p : {&a, &b}) {
     ASSERT_TRUE(p->waitForFinished(120000)) << "helper did not finish";
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
@@ -32,6 +35,14 @@ void expectDistinctNumbers(db::Database& db, int expected) {
     seen.insert(n);
   }
   EXPECT_EQ(rs.text(rs.size() - 1, "j_sn"), "CJ210513" + QString::number(10000 + expected));
+}
+
+void expectInterleaved(db::Database& db) {
+  const db::ResultSet rs = db.query("select a_name from qmx_jhd order by j_sn");
+  int changes = 0;
+  for (int i = 1; i < rs.size(); ++i)
+    if (rs.text(i, "a_name") != rs.text(i - 1, "a_name")) ++changes;
+  EXPECT_GE(changes, 2) << "the two helpers saved one after the other";
 }
 
 double customerBalance(db::Database& db) {
