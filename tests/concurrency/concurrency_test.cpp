@@ -1,49 +1,43 @@
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSet>
+#include <QTemporaryDir>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
+#include "core/schema/schema.h"
 #include "core/state/state.h"
 #include "tests/concurrency/helper/receipt_save.h"
-#include "tests/support/fixture.h"
+#include "tests/concurrency/helper/two_workstations.h"
+
+using namespace twoworkstations;
 
 namespace {
 
-const QString kDate = QStringLiteral("2021-05-13");
-
-class ConcurrencyTest : public testsupport::ProgramFolderTest {
+// Two workstations on one SQLite file on this computer. The file is made
+// here, whichever engine the other tests run on.
+class ConcurrencyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    db().exec("delete from qmx_jhd");
-    db().exec("delete from qmx_jhsp");
+    ASSERT_TRUE(dir.isValid());
+    db.open(file(), true);
+    schema::createAllTables(db);
+    ASSERT_EQ(db.scalar("select count(*) from qmx_jhd").toInt(), 0);
     state::curOperatorName = "admin";
   }
-  QString file() const { return folder->file("data/qmx.mdb"); }
+  QString file() const { return dir.filePath("qmx.mdb"); }
+  QStringList where() const { return {"--file", file()}; }
 
-  // Every saved receipt number of the day is a distinct, well-formed one.
-  void expectDistinctNumbers(int expected) {
-    const db::ResultSet rs = db().query("select j_sn from qmx_jhd order by j_sn");
-    ASSERT_EQ(rs.size(), expected);
-    QSet<QString> seen;
-    for (int i = 0; i < rs.size(); ++i) {
-      const QString n = rs.text(i, "j_sn");
-      EXPECT_TRUE(n.startsWith("CJ210513") && n.size() == 13) << n.toStdString();
-      EXPECT_FALSE(seen.contains(n)) << "duplicate " << n.toStdString();
-      seen.insert(n);
-    }
-    // Numbers are handed out without gaps: 10001 onwards.
-    EXPECT_EQ(rs.text(rs.size() - 1, "j_sn"), "CJ210513" + QString::number(10000 + expected));
-  }
+  QTemporaryDir dir;
+  db::Database db;
 };
 
 // Two workstations of the same operator save receipts of one day at once;
 // without the lock taken at the start, their reads of the day's highest
 // number would race, and a deferred transaction would fail at its insert.
 TEST_F(ConcurrencyTest, TwoConnectionsSavingAtOnceGetNoErrorAndNoDuplicate) {
-  constexpr int kEach = 300;
+  constexpr int kThreadEach = 300;
   std::atomic<int> failures{0};
   std::string firstError;
   std::mutex errorLock;
@@ -51,7 +45,7 @@ TEST_F(ConcurrencyTest, TwoConnectionsSavingAtOnceGetNoErrorAndNoDuplicate) {
     try {
       db::Database own;
       own.open(file());
-      for (int i = 0; i < kEach; ++i) saveReceiptHeader(own, kDate);
+      for (int i = 0; i < kThreadEach; ++i) saveReceiptHeader(own, kDate);
     } catch (const std::exception& e) {
       ++failures;
       std::lock_guard<std::mutex> g(errorLock);
@@ -62,20 +56,37 @@ TEST_F(ConcurrencyTest, TwoConnectionsSavingAtOnceGetNoErrorAndNoDuplicate) {
   a.join();
   b.join();
   EXPECT_EQ(failures.load(), 0) << firstError;
-  expectDistinctNumbers(2 * kEach);
+  expectDistinctNumbers(db, 2 * kThreadEach);
 }
 
 TEST_F(ConcurrencyTest, TwoProcessesSavingAThousandEachGetNoErrorAndNoDuplicate) {
-  constexpr int kEach = 1000;
+  runTwoHelpers(where() + receiptsWork("admin"), where() + receiptsWork("till"));
+  expectDistinctNumbers(db, 2 * kEach);
+  expectInterleaved(db);
+}
+
+// Each process reads the balance, adds 1.0 and writes it back, a thousand
+// times; a read that slipped in before the other's write would lose one.
+TEST_F(ConcurrencyTest, TwoProcessesAddingToOneBalanceLoseNoUpdate) {
+  ASSERT_DOUBLE_EQ(customerBalance(db), 0.0);
+  runTwoHelpers(where() + balanceWork(), where() + balanceWork());
+  EXPECT_DOUBLE_EQ(customerBalance(db), 2.0 * kEach);
+}
+
+TEST(ConcurrencyHelper, RefusesAWrongCommandLine) {
   const QString helper = QCoreApplication::applicationDirPath() + "/save_receipts";
-  QProcess first, second;
-  for (QProcess* p : {&first, &second}) p->start(helper, {file(), QString::number(kEach), "admin", kDate});
-  for (QProcess* p : {&first, &second}) {
-    ASSERT_TRUE(p->waitForFinished(60000)) << "helper did not finish";
-    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  const QList<QStringList> wrong = {{},
+                                    {"receipts", "1", "admin", kDate},  // nowhere
+                                    {"--file", "x", "--host", "h", "balance", "1", kCustomer},
+                                    {"--file", "x", "balance", "many", kCustomer},
+                                    {"--file", "x", "receipts", "1", "admin"},
+                                    {"--file", "x", "--colour", "red", "balance", "1", kCustomer}};
+  for (const QStringList& args : wrong) {
+    QProcess p;
+    p.start(helper, args);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
   }
-  expectDistinctNumbers(2 * kEach);
 }
 
 }  // namespace

@@ -13,3 +13,12 @@ QString saveReceiptHeader(db::Database& db, const QString& date) {
   save.commit();
   return number;
 }
+
+void addToCustomerBalance(db::Database& db, const QString& customer, double amount) {
+  db::ScopedTransaction post(db);
+  const db::ResultSet rs = db.query("select kh_lwje from qmx_khxx where kh_sn=?", {customer});
+  if (rs.size() != 1) throw db::DbError("no single customer " + customer);
+  const double balance = rs.number(0, "kh_lwje");
+  db.exec("update qmx_khxx set kh_lwje=? where kh_sn=?", {balance + amount, customer});
+  post.commit();
+}

@@ -1,28 +1,68 @@
-// save_receipts <database file> <count> <operator> <date>: saves <count>
-// receipt headers, each in its own transaction; exit code 1 and the error
-// on stderr at the first failure.
+// A second workstation for the concurrency tests:
+//
+//   save_receipts <where> receipts <count> <operator> <date>
+//   save_receipts <where> balance <count> <customer code>
+//
+// <where> is --file <database file>, or --host <h> --port <p>
+// --database <d> --user <u> for a PostgreSQL database. "receipts" saves
+// <count> receipt headers, "balance" adds 1.0 to the customer's running
+// balance <count> times; each in its own transaction. Exit code 1 and the
+// error on stderr at the first failure, 2 for a wrong command line.
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <exception>
 
 #include "core/state/state.h"
 #include "tests/concurrency/helper/receipt_save.h"
 
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: save_receipts (--file F | --host H --port P --database D --user U) "
+               "(receipts COUNT OPERATOR DATE | balance COUNT CUSTOMER)\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: save_receipts <database file> <count> <operator> <date>\n");
-    return 2;
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromUtf8(argv[i]);
+  QString file;
+  db::ServerSpec server;
+  while (!args.isEmpty() && args.first().startsWith("--")) {
+    const QString option = args.takeFirst();
+    if (args.isEmpty()) return usage();
+    const QString value = args.takeFirst();
+    if (option == "--file") file = value;
+    else if (option == "--host") server.host = value;
+    else if (option == "--port") server.port = value.toInt();
+    else if (option == "--database") server.database = value;
+    else if (option == "--user") server.user = value;
+    else return usage();
   }
-  const int count = QString::fromUtf8(argv[2]).toInt();
-  state::curOperatorName = QString::fromUtf8(argv[3]);
-  const QString date = QString::fromUtf8(argv[4]);
-  int saved = 0;
+  if (file.isEmpty() == server.host.isEmpty() || args.size() < 2) return usage();
+  const QString work = args.takeFirst();
+  bool countOk = false;
+  const int count = args.takeFirst().toInt(&countOk);
+  if (!countOk || count < 0) return usage();
+  if (!((work == "receipts" && args.size() == 2) || (work == "balance" && args.size() == 1))) return usage();
+
+  int done = 0;
   try {
     db::Database db;
-    db.open(QString::fromUtf8(argv[1]));
-    for (; saved < count; ++saved) saveReceiptHeader(db, date);
+    if (!file.isEmpty()) db.open(file);
+    else db.openServer(server);
+    if (work == "receipts") {
+      state::curOperatorName = args[0];
+      for (; done < count; ++done) saveReceiptHeader(db, args[1]);
+    } else {
+      for (; done < count; ++done) addToCustomerBalance(db, args[0], 1.0);
+    }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "save %d failed: %s\n", saved + 1, e.what());
+    std::fprintf(stderr, "%s %d failed: %s\n", qPrintable(work), done + 1, e.what());
     return 1;
   }
   return 0;
