@@ -205,8 +205,16 @@ std::vector<Plan> planTables(db::Database& from, db::Database& to) {
   }
   for (const QString& t : present)
     if (!known.contains(t)) problems << QStringLiteral("源数据库多出表 %1").arg(t);
-  if (!problems.isEmpty())
+  if (!problems.isEmpty()) {
+    // A database that is not a shop's at all would list every table.
+    constexpr int kShown = 20;
+    const qsizetype more = problems.size() - kShown;
+    if (more > 0) {
+      problems = problems.mid(0, kShown);
+      problems << QStringLiteral("……另有 %1 处不同").arg(more);
+    }
     throw Failure(QStringLiteral("源数据库的表结构与当前的表结构不同，迁移没有进行：\n") + problems.join(u'\n'));
+  }
   for (Plan& p : plans)
     if (p.hasId)
       p.byId = from.scalar("SELECT count(*) - count(DISTINCT id) FROM " + p.table).toLongLong() == 0;
@@ -404,11 +412,15 @@ db::ServerSpec maintenance(const db::ServerSpec& server) {
 }
 
 // True when the database was made here; false when it exists already.
-bool makeServerDatabase(const db::ServerSpec& server) {
+void checkDatabaseName(const QString& name) {
   // The name goes into CREATE DATABASE as it stands: only a plain name.
-  if (!isName(server.database) || server.database.size() > 63)
+  if (!isName(name) || name.size() > 63)
     throw Failure(QStringLiteral("数据库名 %1 只能由小写英文字母、数字和下划线组成（不以数字开头，最长 63 个字符）。")
-                      .arg(server.database));
+                      .arg(name));
+}
+
+bool makeServerDatabase(const db::ServerSpec& server) {
+  checkDatabaseName(server.database);
   db::Database admin;
   try {
     admin.openServer(maintenance(server));
@@ -452,6 +464,7 @@ Report toServer(const QString& file, const db::ServerSpec& server, const QString
   if (operatorName.trimmed().isEmpty()) throw Failure(QStringLiteral("请给出操作员（--operator）。"));
   if (!QDate::fromString(today, QStringLiteral("yyyy-MM-dd")).isValid())
     throw Failure(QStringLiteral("日期 %1 不是 yyyy-MM-dd 格式的日期。").arg(today));
+  checkDatabaseName(server.database);
   if (!QFileInfo::exists(file)) throw Failure(QStringLiteral("文件 %1 不存在。").arg(file));
 
   // The upgrade writes; it runs on a copy, never on the shop's own file.
@@ -461,6 +474,8 @@ Report toServer(const QString& file, const db::ServerSpec& server, const QString
   db::copySnapshot(file, copy);
   db::Database from;
   from.open(copy);
+  if (!from.tableExists(QStringLiteral("qmx_xtcs")))
+    throw Failure(QStringLiteral("文件 %1 不是本程序的数据库（没有表 qmx_xtcs）。").arg(file));
   upgradeDatabase(from, operatorName, today);
 
   const bool made = makeServerDatabase(server);

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/migrate/migrate.h"
@@ -213,6 +214,68 @@ TEST_F(Migrate, AShopGoesToTheServerAndBackUnchanged) {
             1);
   EXPECT_TRUE(output.contains("已经有数据表")) << output.toStdString();
   EXPECT_EQ(runProgram({"to-server", shopFile}, &output), 2);
+}
+
+// The check after the copy, between two files: each kind of difference is
+// named, also one that keeps the sums (two values trading rows).
+TEST_F(Migrate, TheCheckNamesEveryDifference) {
+  QString realColumn, textColumn;
+  {
+    db::Database shop;
+    shop.open(shopFile);
+    fillEveryTable(shop);
+    for (const auto& c : shop.columnInfo("qmx_goods")) {
+      if (c.type == "real" && realColumn.isEmpty()) realColumn = c.name;
+      if (c.type == "text" && textColumn.isEmpty()) textColumn = c.name;
+    }
+  }
+  db::Database shop;
+  shop.open(shopFile);
+  const db::ResultSet reals =
+      shop.query("SELECT id, " + realColumn + " FROM qmx_goods WHERE " + realColumn + " IS NOT NULL ORDER BY id");
+  ASSERT_GE(reals.size(), 2);
+  const QVariant a = reals.value(0, 0), b = reals.value(1, 0);
+  const qint64 colours = shop.scalar("SELECT count(*) FROM qmx_color").toLongLong();
+  const qint64 colourSeq = shop.idSequence("qmx_color");
+  struct Case {
+    std::function<void(db::Database&)> change;
+    QString expected;  // the whole line, or its start when it ends in "…"
+  };
+  const std::vector<Case> cases = {
+      {[&](db::Database& d) { d.exec("UPDATE qmx_goods SET " + textColumn + " = 'x' WHERE id = ?", {a}); },
+       QStringLiteral("表 qmx_goods 列 %1：内容不同").arg(textColumn)},
+      {[&](db::Database& d) {
+         d.exec("UPDATE qmx_goods SET " + realColumn + " = " + realColumn + " + 0.01 WHERE id = ?", {a});
+       },
+       QStringLiteral("表 qmx_goods 列 %1：合计 …").arg(realColumn)},
+      {[&](db::Database& d) {
+         d.exec("UPDATE qmx_goods SET " + realColumn + " = ? WHERE id = ?", {reals.value(1, 1), a});
+         d.exec("UPDATE qmx_goods SET " + realColumn + " = ? WHERE id = ?", {reals.value(0, 1), b});
+       },
+       QStringLiteral("表 qmx_goods 列 %1：内容不同").arg(realColumn)},
+      {[&](db::Database& d) { d.exec("UPDATE qmx_goods SET " + realColumn + " = NULL WHERE id = ?", {a}); },
+       QStringLiteral("表 qmx_goods 列 %1：空值 …").arg(realColumn)},
+      {[&](db::Database& d) { d.exec("DELETE FROM qmx_color WHERE id = (SELECT min(id) FROM qmx_color)"); },
+       QStringLiteral("表 qmx_color：行数 %1，迁移后 %2").arg(colours).arg(colours - 1)},
+      {[&](db::Database& d) { d.setIdSequence("qmx_color", colourSeq + 5); },
+       QStringLiteral("表 qmx_color：id 序列 %1，迁移后 %2").arg(colourSeq).arg(colourSeq + 5)},
+  };
+  const QString copyFile = dir.filePath("copy.mdb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected.toStdString());
+    QFile::remove(copyFile);
+    ASSERT_TRUE(QFile::copy(shopFile, copyFile));
+    db::Database copy;
+    copy.open(copyFile);
+    EXPECT_TRUE(migrate::compareTables(shop, copy).isEmpty());
+    c.change(copy);
+    const QStringList found = migrate::compareTables(shop, copy);
+    ASSERT_EQ(found.size(), 1) << found.join("\n").toStdString();
+    if (c.expected.endsWith(u'…'))
+      EXPECT_TRUE(found[0].startsWith(c.expected.chopped(1))) << found[0].toStdString();
+    else
+      EXPECT_EQ(found[0], c.expected);
+  }
 }
 
 TEST_F(Migrate, RefusesAValueTheServerWouldRejectNamingTableIdAndColumn) {
