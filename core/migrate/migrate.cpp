@@ -257,7 +257,27 @@ qint64 lastId(db::Database& db, const Plan& p) {
                   db.scalar("SELECT coalesce(max(id), 0) FROM " + p.table).toLongLong());
 }
 
-qint64 copyTable(db::Database& from, db::Database& to, const Plan& p) {
+// Values the target would reject; once there is one, nothing more is
+// written, but every table is still read so that the operator learns of
+// all of them (up to a few) in one run.
+struct Refusals {
+  static constexpr int kShown = 20;
+  QStringList lines;
+  qint64 count = 0;
+  void add(const QString& line) {
+    if (++count <= kShown) lines << line;
+  }
+  void throwIfAny() const {
+    if (count == 0) return;
+    if (count == 1) throw Failure(lines[0] + QStringLiteral("，目标数据库不接受这个值；迁移没有进行，请先改正这个值。"));
+    QString text = QStringLiteral("目标数据库不接受下面 %1 个值；迁移没有进行，请先改正这些值：\n").arg(count) +
+                   lines.join(u'\n');
+    if (count > kShown) text += QStringLiteral("\n……另有 %1 个").arg(count - kShown);
+    throw Failure(text);
+  }
+};
+
+qint64 copyTable(db::Database& from, db::Database& to, const Plan& p, Refusals& refusals) {
   const QStringList cols = names(p);
   const int n = int(cols.size());
   const int idCol = int(cols.indexOf(QStringLiteral("id")));
@@ -274,7 +294,11 @@ qint64 copyTable(db::Database& from, db::Database& to, const Plan& p) {
   int pendingRows = 0;
   qint64 position = 0;
   auto flush = [&] {
-    if (pendingRows == 0) return;
+    if (pendingRows == 0 || refusals.count > 0) {
+      pending.clear();
+      pendingRows = 0;
+      return;
+    }
     to.exec(pendingRows == batch ? full : statement(pendingRows), pending);
     pending.clear();
     pendingRows = 0;
@@ -289,9 +313,9 @@ qint64 copyTable(db::Database& from, db::Database& to, const Plan& p) {
           const QString where = idCol >= 0 && !row[idCol].isNull()
                                     ? QStringLiteral("id 为 %1 的行").arg(row[idCol].toString())
                                     : QStringLiteral("第 %1 行").arg(position);
-          throw Failure(QStringLiteral("表 %1 中%2，列 %3 的值 %4 %5，目标数据库不接受这个值；迁移没有进行，"
-                                       "请先改正这个值。")
-                            .arg(p.table, where, p.columns[size_t(i)].name, shown(row[i]), why));
+          refusals.add(QStringLiteral("表 %1 中 %2，列 %3 的值 %4 %5")
+                           .arg(p.table, where, p.columns[size_t(i)].name, shown(row[i]), why));
+          continue;
         }
         pending << *v;
       }
@@ -300,7 +324,7 @@ qint64 copyTable(db::Database& from, db::Database& to, const Plan& p) {
   });
   flush();
 
-  if (p.hasId) {
+  if (p.hasId && refusals.count == 0) {
     const qint64 last = lastId(from, p);
     const Target& id = p.columns[size_t(idCol)];
     if (id.bits == 32 && last > 2147483647LL)
@@ -381,7 +405,8 @@ QStringList compare(db::Database& source, db::Database& copy, const std::vector<
       const QString& col = p.columns[i].name;
       if (a.nulls[i] != b.nulls[i])
         out << QStringLiteral("表 %1 列 %2：空值 %3 个，迁移后 %4 个").arg(p.table, col).arg(a.nulls[i]).arg(b.nulls[i]);
-      else if (p.columns[i].kind != Kind::Text && a.sums[i] != b.sums[i])
+      else if (p.columns[i].kind != Kind::Text && a.sums[i] != b.sums[i] &&
+               !(std::isnan(a.sums[i]) && std::isnan(b.sums[i])))
         out << QStringLiteral("表 %1 列 %2：合计 %3，迁移后 %4").arg(p.table, col, sumText(a.sums[i]), sumText(b.sums[i]));
       else if (a.hashes[i] != b.hashes[i])
         out << QStringLiteral("表 %1 列 %2：内容不同").arg(p.table, col);
@@ -397,7 +422,9 @@ QStringList compare(db::Database& source, db::Database& copy, const std::vector<
 
 void copyAndCheck(db::Database& from, db::Database& to, Report* report) {
   const std::vector<Plan> plans = planTables(from, to);
-  for (const Plan& p : plans) report->tables.push_back({p.table, copyTable(from, to, p)});
+  Refusals refusals;
+  for (const Plan& p : plans) report->tables.push_back({p.table, copyTable(from, to, p, refusals)});
+  refusals.throwIfAny();
   // Read back from the target before its commit: a difference leaves
   // nothing behind.
   const QStringList differences = compare(from, to, plans);
@@ -451,7 +478,9 @@ void dropServerDatabase(const db::ServerSpec& server) {
 Report copyTables(db::Database& from, db::Database& to) {
   Report report;
   const std::vector<Plan> plans = planTables(from, to);
-  for (const Plan& p : plans) report.tables.push_back({p.table, copyTable(from, to, p)});
+  Refusals refusals;
+  for (const Plan& p : plans) report.tables.push_back({p.table, copyTable(from, to, p, refusals)});
+  refusals.throwIfAny();
   return report;
 }
 

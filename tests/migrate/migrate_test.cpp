@@ -318,12 +318,32 @@ TEST_F(Migrate, RefusesAValueTheServerWouldRejectNamingTableIdAndColumn) {
       migrate::toServer(shopFile, server(target.name), "张三", "2026-12-15");
       ADD_FAILURE() << "copied a value the server rejects";
     } catch (const migrate::Failure& e) {
-      EXPECT_EQ(e.text(), QStringLiteral("表 qmx_goods 中id 为 41 的行，列 %1 的值 %2 %3，目标数据库不接受这个值；"
+      EXPECT_EQ(e.text(), QStringLiteral("表 qmx_goods 中 id 为 41 的行，列 %1 的值 %2 %3，目标数据库不接受这个值；"
                                          "迁移没有进行，请先改正这个值。")
                               .arg(c.column, c.shown, c.why));
     }
     // The database made for the run went again.
     EXPECT_FALSE(serverDatabaseExists(target.name));
+  }
+
+  // Every such value is named in one run, in whichever table.
+  testsupport::makeFreshDatabase(shopFile);
+  {
+    db::Database shop;
+    shop.open(shopFile);
+    shop.exec("INSERT INTO qmx_goods (id, " + realColumn + ") VALUES (41, 'x')");
+    shop.exec("UPDATE qmx_color SET color_click = 0.5 WHERE id = (SELECT min(id) FROM qmx_color)");
+  }
+  ServerName target;
+  try {
+    migrate::toServer(shopFile, server(target.name), "张三", "2026-12-15");
+    ADD_FAILURE() << "copied values the server rejects";
+  } catch (const migrate::Failure& e) {
+    const QStringList lines = e.text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << e.text().toStdString();
+    EXPECT_EQ(lines[0], "目标数据库不接受下面 2 个值；迁移没有进行，请先改正这些值：");
+    EXPECT_TRUE(lines.filter("表 qmx_goods 中 id 为 41 的行，列 " + realColumn).size() == 1) << e.text().toStdString();
+    EXPECT_TRUE(lines.filter("列 color_click 的值 0.5 不是整数").size() == 1) << e.text().toStdString();
   }
 }
 
