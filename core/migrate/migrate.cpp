@@ -201,6 +201,11 @@ std::vector<Plan> planTables(db::Database& from, db::Database& to) {
     for (const QString& c : targetNames)
       if (!sourceNames.contains(c)) problems << QStringLiteral("源数据库的表 %1 缺少列 %2").arg(table, c);
     p.hasId = targetNames.contains(QStringLiteral("id"));
+    if (p.hasId && sourceNames.contains(QStringLiteral("id"))) {
+      // The target's id is its primary key: every row needs one of its own.
+      p.byId = from.scalar("SELECT count(*) - count(DISTINCT id) FROM " + table).toLongLong() == 0;
+      if (!p.byId) problems << QStringLiteral("源数据库的表 %1 有重复的或空的 id").arg(table);
+    }
     plans.push_back(std::move(p));
   }
   for (const QString& t : present)
@@ -215,9 +220,6 @@ std::vector<Plan> planTables(db::Database& from, db::Database& to) {
     }
     throw Failure(QStringLiteral("源数据库的表结构与当前的表结构不同，迁移没有进行：\n") + problems.join(u'\n'));
   }
-  for (Plan& p : plans)
-    if (p.hasId)
-      p.byId = from.scalar("SELECT count(*) - count(DISTINCT id) FROM " + p.table).toLongLong() == 0;
   return plans;
 }
 
@@ -438,7 +440,6 @@ db::ServerSpec maintenance(const db::ServerSpec& server) {
   return s;
 }
 
-// True when the database was made here; false when it exists already.
 void checkDatabaseName(const QString& name) {
   // The name goes into CREATE DATABASE as it stands: only a plain name.
   if (!isName(name) || name.size() > 63)
@@ -446,12 +447,21 @@ void checkDatabaseName(const QString& name) {
                       .arg(name));
 }
 
+// True when the database was made here; false when it exists already.
 bool makeServerDatabase(const db::ServerSpec& server) {
   checkDatabaseName(server.database);
   db::Database admin;
   try {
     admin.openServer(maintenance(server));
   } catch (const db::DbError& e) {
+    // The server's own databases may have another collation, or the user
+    // may not reach them; a database made beforehand is enough.
+    try {
+      db::Database probe;
+      probe.openServer(server);
+      return false;
+    } catch (const db::DbError&) {
+    }
     throw Failure(QStringLiteral("无法连接服务器 %1 的数据库 postgres 来建立新数据库 %2：%3\n也可以先在服务器上建立这个"
                                  "数据库（TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'），再运行迁移。")
                       .arg(server.label(), server.database, e.text()));

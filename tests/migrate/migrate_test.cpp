@@ -384,13 +384,18 @@ TEST_F(Migrate, RefusesAFileWhoseLayoutIsNotTheSchemasNamingTheDifferences) {
     db::Database shop;
     shop.open(shopFile);
     shop.exec("CREATE TABLE notes_of_my_own (id INTEGER PRIMARY KEY, t TEXT)");
+    shop.exec("ALTER TABLE qmx_color ADD COLUMN color_mine TEXT");
+    olderdb::dropColumns(shop, "qmx_colorz", {"colorz_note"});
   }
   ServerName target;
   try {
     migrate::toServer(shopFile, server(target.name), "张三", "2026-12-15");
     ADD_FAILURE() << "copied a file with a table the schema lacks";
   } catch (const migrate::Failure& e) {
-    EXPECT_TRUE(e.text().contains("源数据库多出表 notes_of_my_own")) << e.text().toStdString();
+    EXPECT_EQ(e.text(), "源数据库的表结构与当前的表结构不同，迁移没有进行：\n"
+                        "源数据库的表 qmx_color 多出列 color_mine\n"
+                        "源数据库的表 qmx_colorz 缺少列 colorz_note\n"
+                        "源数据库多出表 notes_of_my_own");
   }
   EXPECT_FALSE(serverDatabaseExists(target.name));
 }
