@@ -540,6 +540,8 @@ Report toFile(const db::ServerSpec& server, const QString& file) {
   if (QFileInfo::exists(file)) throw Failure(QStringLiteral("文件 %1 已经存在；迁移只写入新的文件。").arg(file));
   if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
     throw Failure(QStringLiteral("文件夹 %1 不存在。").arg(QFileInfo(file).absolutePath()));
+  // A run broken off earlier may have left its unfinished file.
+  db::removeAbandonedBuilds(file);
   db::Database from;
   from.openServer(server);
   db::ScopedTransaction reading(from, db::ScopedTransaction::Mode::ReadOnly);
