@@ -119,4 +119,32 @@ QStringList missingTables(const QString& path, const QStringList& tables) {
   return missing;
 }
 
+void copySnapshot(const QString& from, const QString& to) {
+  sqlite3* src = nullptr;
+  sqlite3* dst = nullptr;
+  auto fail = [&](sqlite3* h, const QString& what) {
+    const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(src);
+    sqlite3_close_v2(dst);
+    QFile::remove(to);
+    throw DbError(what + ": " + text);
+  };
+  if (sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    fail(src, "cannot open " + from);
+  sqlite3_busy_timeout(src, 5000);
+  // A file that is not a database fails here rather than half-way.
+  if (sqlite3_exec(src, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail(src, "cannot read " + from);
+  if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                      nullptr) != SQLITE_OK)
+    fail(dst, "cannot create " + to);
+  sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+  if (!b) fail(dst, "cannot copy " + from);
+  const int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) fail(dst, "cannot copy " + from);
+  sqlite3_close_v2(src);
+  sqlite3_close_v2(dst);
+}
+
 }  // namespace db

@@ -22,4 +22,9 @@ void removeAbandonedBuilds(const QString& path);
 // which of `tables` it lacks; a file that is not a database throws.
 QStringList missingTables(const QString& path, const QStringList& tables);
 
+// Copies one consistent snapshot of the file (with what its journal holds)
+// into a new file `to`, reading the source without changing a byte of it,
+// even while other programs have it open.
+void copySnapshot(const QString& from, const QString& to);
+
 }  // namespace db
