@@ -37,6 +37,7 @@ class Connection {
   virtual int busyTimeout() const = 0;
 
   virtual QStringList tables() = 0;
+  virtual bool tableExists(const QString& table) = 0;
   virtual std::vector<Database::ColumnInfo> columnInfo(const QString& table) = 0;
   virtual QStringList indexes(const QString& table) = 0;
   virtual qint64 idSequence(const QString& table) = 0;

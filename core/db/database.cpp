@@ -178,7 +178,7 @@ int Database::busyTimeout() const { return connection().busyTimeout(); }
 
 QStringList Database::tables() const { return connection().tables(); }
 
-bool Database::tableExists(const QString& table) const { return tables().contains(table.toLower()); }
+bool Database::tableExists(const QString& table) const { return connection().tableExists(table); }
 
 std::vector<Database::ColumnInfo> Database::columnInfo(const QString& table) const {
   return connection().columnInfo(table);

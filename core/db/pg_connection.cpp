@@ -244,6 +244,13 @@ class PgConnection : public Connection {
     return out;
   }
 
+  bool tableExists(const QString& table) override {
+    return !query(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema() AND "
+                                 "table_type='BASE TABLE' AND table_name=lower(?)"),
+                  {table})
+                .empty();
+  }
+
   std::vector<Database::ColumnInfo> columnInfo(const QString& table) override {
     std::vector<Database::ColumnInfo> out;
     const ResultSet rs = query(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE "

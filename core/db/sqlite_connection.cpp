@@ -224,6 +224,11 @@ class SqliteConnection : public Connection {
     return out;
   }
 
+  bool tableExists(const QString& table) override {
+    return !query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"), {table})
+                .empty();
+  }
+
   std::vector<Database::ColumnInfo> columnInfo(const QString& table) override {
     std::vector<Database::ColumnInfo> out;
     const ResultSet rs = query(QStringLiteral("SELECT name, lower(type) FROM pragma_table_info(?) ORDER BY cid"), {table});
