@@ -22,4 +22,14 @@ void removeAbandonedBuilds(const QString& path);
 // which of `tables` it lacks; a file that is not a database throws.
 QStringList missingTables(const QString& path, const QStringList& tables);
 
+// Opens the file read-only and checks every page of it; empty when the file
+// is a whole database, else what is wrong (a file that is not a database
+// at all included).
+QString fileDamage(const QString& path);
+
+// Writes one consistent snapshot of the SQLite database into the new file
+// `target` (which must not exist), without holding a lock against writers
+// on the way. Outside a transaction only.
+void snapshotInto(Database& db, const QString& target);
+
 }  // namespace db
