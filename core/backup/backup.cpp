@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <csignal>
 #include <unistd.h>
 
 #include "core/datamodule/datamodule.h"
@@ -183,27 +185,39 @@ void syncPath(const QString& path, int flags) {
   ::close(fd);
 }
 
-// Backups that a killed process left half-made in this folder.
-void removeAbandonedParts(const QString& folder) {
-  static const QRegularExpression pattern(QStringLiteral("^(.+)\\.\\d+\\.new(-wal|-shm|-journal)?$"));
-  const QDir dir(folder);
-  QStringList bases;
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-    const auto m = pattern.match(name);
-    if (m.hasMatch() && m.captured(1).endsWith(QLatin1String(".DAT"), Qt::CaseInsensitive)) bases << m.captured(1);
-  }
-  bases.removeDuplicates();
-  for (const QString& base : bases) db::removeAbandonedBuilds(dir.filePath(base));
+// Half-made files carry the host and process that write them: a backup
+// folder may be shared by several workstations, and only a process of this
+// computer that no longer runs has abandoned its files.
+QString hostTag() {
+  QString host = QSysInfo::machineHostName();
+  host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
+  return host.isEmpty() ? QStringLiteral("host") : host;
 }
 
-void serverIntoFile(db::Database& server, const QString& part, const Progress& progress) {
-  // Built in a working file first and written out by the same snapshot as
-  // a file database's backup, so that every ".DAT" is one compact file in
-  // the plain journal mode, whatever engine made it.
-  QTemporaryDir work;
-  if (!work.isValid()) throw DbError("cannot make a working folder: " + work.errorString());
+QString workName(const QString& final, const char* kind) {
+  return QStringLiteral("%1.%2.%3.%4").arg(final, hostTag()).arg(qint64(::getpid())).arg(QLatin1String(kind));
+}
+
+bool processRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+// Backups that a killed process of this computer left half-made here.
+void removeAbandonedParts(const QString& folder) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^.+\\.DAT\\.([A-Za-z0-9-]+)\\.(\\d+)\\.(new|build)(-wal|-shm|-journal)?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QDir dir(folder);
+  const QString host = hostTag();
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+    const auto m = pattern.match(name);
+    if (!m.hasMatch() || m.captured(1) != host) continue;
+    const qint64 pid = m.captured(2).toLongLong();
+    if (pid == qint64(::getpid()) || !processRuns(pid)) QFile::remove(dir.filePath(name));
+  }
+}
+
+void serverIntoFile(db::Database& server, const QString& building, const QString& part, const Progress& progress) {
   db::Database file;
-  file.open(work.filePath(QStringLiteral("backup.db")), true);
+  file.open(building, true);
   {
     db::ScopedTransaction write(file);
     // The whole schema first, so that the file is what a file database of
@@ -216,6 +230,9 @@ void serverIntoFile(db::Database& server, const QString& part, const Progress& p
     snapshot.commit();
     write.commit();
   }
+  // Written out by the same snapshot as a file database's backup, so that
+  // every ".DAT" is one compact file in the plain journal mode, whatever
+  // engine made it.
   db::snapshotInto(file, part);
   file.close();
 }
@@ -232,14 +249,17 @@ void backupToFile(db::Database& db, const QString& target, const Progress& progr
   if (!QFileInfo(folder).isDir()) throw DbError("no backup folder " + folder);
   removeAbandonedParts(folder);
   const QString final = info.absoluteFilePath();
-  const QString part = QStringLiteral("%1.%2.new").arg(final).arg(qint64(::getpid()));
+  const QString part = workName(final, "new");
+  const QString building = workName(final, "build");
   removeWithSideFiles(part);
+  removeWithSideFiles(building);
   try {
     if (db.engine() == db::Engine::Sqlite) {
       db::snapshotInto(db, part);
       if (progress) progress(QString(), 1, 1);
     } else {
-      serverIntoFile(db, part, progress);
+      serverIntoFile(db, building, part, progress);
+      removeWithSideFiles(building);
     }
     syncPath(part, O_RDONLY);
     // A backup replaces an older one of the same name.
@@ -247,6 +267,7 @@ void backupToFile(db::Database& db, const QString& target, const Progress& progr
       throw DbError(QStringLiteral("cannot move %1 into place: %2").arg(final, QString::fromLocal8Bit(strerror(errno))));
   } catch (...) {
     removeWithSideFiles(part);
+    removeWithSideFiles(building);
     throw;
   }
   syncPath(folder, O_RDONLY | O_DIRECTORY);

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -179,10 +182,8 @@ TEST_P(BackupTest, RestoreBringsBackRowsAndCountersAndKeepsASafetyCopy) {
   EXPECT_TRUE(before.isEmpty()) << before.toStdString();
 }
 
-TEST_P(BackupTest, BackupStoppedHalfWayLeavesNoBackupFile) {
+TEST_P(BackupTest, FailedBackupLeavesNoFileAndKeepsTheOlderOne) {
   fill(db());
-  // A part a killed backup left behind, and an older backup under the name.
-  writeBytes(backups() + "/Garmora26_01_01_00_00_00.DAT.999999999.new", "half");
   const QString target = backups() + "/Garmora26_12_15_10_00_00.DAT";
   writeBytes(target, "older backup");
   int calls = 0;
@@ -194,12 +195,47 @@ TEST_P(BackupTest, BackupStoppedHalfWayLeavesNoBackupFile) {
   EXPECT_GE(calls, 1);
   EXPECT_EQ(filesIn(backups()), QStringList{"Garmora26_12_15_10_00_00.DAT"});
   EXPECT_EQ(bytesOf(target), "older backup");
+}
 
-  // A second name: a failed backup never leaves a file under it.
-  const QString other = backups() + "/Garmora26_12_15_11_00_00.DAT";
-  EXPECT_THROW(backup::backupToFile(db(), other, failing), std::runtime_error);
-  EXPECT_FALSE(QFile::exists(other));
-  EXPECT_EQ(filesIn(backups()).size(), 1);
+TEST_P(BackupTest, BackupKilledHalfWayLeavesNoFileUnderItsName) {
+  fill(db());
+  const bool onFile = GetParam() == Engine::Sqlite;
+  const QString path = dir.filePath("qmx.mdb");
+  // A connection must not cross a fork: the child opens its own.
+  if (onFile) file.close();
+  const QString target = backups() + "/Garmora26_12_15_10_00_00.DAT";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      db::Database d;
+      if (onFile)
+        d.open(path);
+      else
+        d.openServer(pg->server());
+      backup::backupToFile(d, target, [&](const QString&, int done, int) {
+        if (onFile || done == 2) ::raise(SIGKILL);
+      });
+    } catch (...) {
+    }
+    ::_exit(3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (onFile) file.open(path);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the backup was not killed half-way";
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(filesIn(backups()).isEmpty()) << "nothing was half-made";
+
+  // The next backup clears what the dead process left, but not the work of
+  // a process on another computer sharing the folder.
+  const QString theirs = "Garmora26_12_15_09_00_00.DAT.otherhost.1.new";
+  writeBytes(backups() + "/" + theirs, "theirs");
+  backup::backupToFile(db(), target);
+  EXPECT_EQ(filesIn(backups()), (QStringList{theirs, "Garmora26_12_15_10_00_00.DAT"}));
+  db::Database dat;
+  dat.open(target);
+  EXPECT_EQ(dat.scalar("SELECT count(*) FROM qmx_log").toInt(), 1234);
 }
 
 TEST_P(BackupTest, DamagedOrNewerFilesAreRefusedBeforeAnythingChanges) {
@@ -305,6 +341,34 @@ TEST_P(BackupTest, TablesAndColumnsBeyondTheSchemaAreKept) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& info) { return info.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
+
+TEST(OneBackupFormat, ServerBackupRestoresIntoAFileDatabaseAndBack) {
+  if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  testsupport::PgDatabase pg;
+  schema::createAllTables(pg.db());
+  fill(pg.db());
+  const Snapshot onServer = snapshotOf(pg.db());
+  backup::RestoreOptions o;
+  o.safetyFolder = dir.path();
+
+  const QString fromServer = dir.filePath("server.DAT");
+  backup::backupToFile(pg.db(), fromServer);
+  db::Database file;
+  testsupport::makeFreshDatabase(dir.filePath("qmx.mdb"));
+  file.open(dir.filePath("qmx.mdb"));
+  backup::restoreFromFile(file, fromServer, o);
+  QString diff = differences(snapshotOf(file), onServer);
+  EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+
+  const QString fromFile = dir.filePath("file.DAT");
+  backup::backupToFile(file, fromFile);
+  change(pg.db());
+  backup::restoreFromFile(pg.db(), fromFile, o);
+  diff = differences(snapshotOf(pg.db()), onServer);
+  EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+}
 
 // Databases the test makes beside its own, dropped at the end whatever happens.
 struct DropAtEnd {
