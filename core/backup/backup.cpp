@@ -323,10 +323,19 @@ RestoreReport restoreFromFile(db::Database& db, const QString& source, const Res
 
   const QString folder = options.safetyFolder.isEmpty() ? paths::programFolder() : options.safetyFolder;
   report.safetyFile = safetyFileName(folder);
-  backupToFile(db, report.safetyFile);
-
   {
+    // The writers' lock first: the safety copy, read over a second
+    // connection while it is held, then holds exactly the data the restore
+    // replaces, and no other workstation's write falls between the two.
     db::ScopedTransaction write(db);
+    {
+      db::Database current;
+      if (db.engine() == db::Engine::Sqlite)
+        current.open(db.path());
+      else
+        current.openServer(db.server());
+      backupToFile(current, report.safetyFile);
+    }
     db::ScopedTransaction read(file, db::ScopedTransaction::Mode::ReadOnly);
     ensureLayout(layout, db);
     copyAll(file, layout, db, options.progress);

@@ -46,11 +46,12 @@ inline const QString kRestoreNewer = QStringLiteral("恢复文件的数据库版
 
 // Replaces every row of the database with the backup's. The file is checked
 // first (a whole database with the start-up tables, a version not newer
-// than ours) on a copy of its own, which is upgraded when older; then a
-// safety ".DAT" of the current data is written; then every table is emptied
-// and refilled, and each id counter set from the file's, in one locked
-// transaction, on either engine. Refusals throw UserError with the texts
-// above. Outside a transaction only.
+// than ours) on a copy of its own, which is upgraded when older. Then, under
+// the writers' lock (the default ScopedTransaction), a safety ".DAT" of the
+// current data is written over a second connection, and every table is
+// emptied and refilled, each id counter set from the file's, in that one
+// locked transaction, on either engine. Refusals throw UserError with the
+// texts above. Outside a transaction only.
 RestoreReport restoreFromFile(db::Database& db, const QString& source, const RestoreOptions& options = {});
 
 // The safety copy's name: productTitle + "(恢复前)" + stamp + ".DAT", made

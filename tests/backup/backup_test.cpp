@@ -156,6 +156,15 @@ TEST_P(BackupTest, RestoreBringsBackRowsAndCountersAndKeepsASafetyCopy) {
   QStringList steps;
   backup::RestoreOptions o = options();
   o.progress = [&](const QString& step, int done, int total) {
+    if (done == 1) {
+      // Other workstations wait until the restore is done.
+      db::Database other;
+      if (pg)
+        other.openServer(pg->server());
+      else
+        other.open(file.path());
+      EXPECT_TRUE(other.writeLockedElsewhere());
+    }
     steps << step;
     EXPECT_EQ(done, steps.size());
     EXPECT_EQ(total, db().tables().size());
