@@ -8,6 +8,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -105,11 +106,40 @@ void ensureLayout(const std::vector<TableLayout>& from, db::Database& to) {
   }
 }
 
+// What a server column accepts. A file database keeps any value in any
+// column; the server would refuse a text in a number column half-way, or
+// silently round a fraction stored in an integer column.
+enum class ValueKind { Any, Int4, Int8, Number };
+
+ValueKind kindOf(const QString& serverType) {
+  const QString t = serverType.toLower();
+  if (t == QLatin1String("bigint")) return ValueKind::Int8;
+  if (t.contains(QLatin1String("int"))) return ValueKind::Int4;
+  if (t.contains(QLatin1String("double")) || t.contains(QLatin1String("real")) || t.contains(QLatin1String("numeric")))
+    return ValueKind::Number;
+  return ValueKind::Any;
+}
+
+bool fits(const QVariant& v, ValueKind kind) {
+  if (kind == ValueKind::Any || v.isNull()) return true;
+  const bool isInt = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+  if (!isInt && v.typeId() != QMetaType::Double) return false;
+  if (kind == ValueKind::Number) return true;
+  const double x = v.toDouble();
+  if (!isInt && std::trunc(x) != x) return false;
+  const double limit = kind == ValueKind::Int4 ? 2147483647.0 : 9.2e18;
+  return isInt && kind == ValueKind::Int8 ? true : (x >= -limit - 1 && x <= limit);
+}
+
 // Copies the rows of one table in batches; returns the highest id copied.
-qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to, const QStringList& targetColumns) {
+qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to, const TableLayout& target) {
   QStringList common;
-  for (const QString& c : targetColumns)
-    if (source.columns.contains(c)) common << c;
+  std::vector<ValueKind> kinds;
+  for (int i = 0; i < target.columns.size(); ++i)
+    if (source.columns.contains(target.columns[i])) {
+      common << target.columns[i];
+      kinds.push_back(to.engine() == db::Engine::Postgres ? kindOf(target.types[i]) : ValueKind::Any);
+    }
   if (common.isEmpty()) return 0;
   const QString list = common.join(',');
   const int width = int(common.size());
@@ -128,14 +158,18 @@ qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to,
     pending.clear();
     pendingRows = 0;
   };
+  const int idAt = int(common.indexOf(QStringLiteral("id")));
   const auto take = [&](const db::ResultSet& rs) {
     for (const auto& row : rs.rows) {
+      for (int i = 0; i < width; ++i)
+        if (!fits(row[i], kinds[size_t(i)]))
+          throw UserError(kRestoreValue.arg(source.name, idAt < 0 ? QString("-") : db::valueText(row[idAt]),
+                                            common[i], db::valueText(row[i])));
       pending += row;
       if (++pendingRows == rowsPerInsert) flush();
     }
   };
 
-  const int idAt = int(common.indexOf(QStringLiteral("id")));
   if (idAt < 0) {
     // No key to page by (only a table that some tool made by hand): whole.
     take(from.query("SELECT " + list + " FROM " + source.name));
@@ -166,7 +200,7 @@ void copyAll(db::Database& from, const std::vector<TableLayout>& source, db::Dat
     to.exec("DELETE FROM " + t.name);
     const auto s = std::find_if(source.begin(), source.end(), [&](const TableLayout& x) { return x.name == t.name; });
     if (s != source.end()) {
-      const qint64 maxId = copyRows(from, *s, to, t.columns);
+      const qint64 maxId = copyRows(from, *s, to, t);
       // The counter never falls below an id in use, so no id is handed out twice.
       if (t.hasId && s->hasId) to.setIdSequence(t.name, std::max(from.idSequence(t.name), maxId));
     }

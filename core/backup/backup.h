@@ -43,6 +43,8 @@ struct RestoreReport {
 inline const QString kRestoreMissing = QStringLiteral("恢复文件不存在！");
 inline const QString kRestoreDamaged = QStringLiteral("恢复文件已损坏或不是本软件的数据库备份，不能恢复！");
 inline const QString kRestoreNewer = QStringLiteral("恢复文件的数据库版本比本软件新，不能恢复！");
+// A value the server would refuse or change: table, id, column, value.
+inline const QString kRestoreValue = QStringLiteral("恢复文件中有服务器数据库不能保存的数据，不能恢复！\r\n\r\n表：%1，id：%2，列：%3，值：%4");
 
 // Replaces every row of the database with the backup's. The file is checked
 // first (a whole database with the start-up tables, a version not newer

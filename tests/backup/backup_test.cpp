@@ -379,6 +379,54 @@ TEST(OneBackupFormat, ServerBackupRestoresIntoAFileDatabaseAndBack) {
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 }
 
+TEST(OneBackupFormat, ValuesTheServerWouldRefuseOrRoundStopTheRestore) {
+  if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  testsupport::PgDatabase pg;
+  schema::createAllTables(pg.db());
+  fill(pg.db());
+  const Snapshot onServer = snapshotOf(pg.db());
+  backup::RestoreOptions o;
+  o.safetyFolder = dir.path();
+
+  struct Case {
+    const char* table;
+    const char* column;
+    QVariant value;
+    QString shown;
+  };
+  const std::vector<Case> cases = {
+      {"qmx_goods", "g_jj", QString("abc"), "abc"},
+      {"qmx_goods", "g_jj", QString(""), ""},
+      {"qmx_jhd", "j_status", 1.5, "1.5"},
+      {"qmx_jhd", "j_status", qlonglong(3000000000LL), "3000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + c.shown.toStdString());
+    const QString path = dir.filePath("file.mdb");
+    testsupport::makeFreshDatabase(path);
+    const QString dat = dir.filePath("bad.DAT");
+    QString id;
+    {
+      db::Database file;
+      file.open(path);
+      fill(file);
+      id = db::valueText(file.scalar(QString("SELECT max(id) FROM ") + c.table));
+      file.exec(QString("UPDATE ") + c.table + " SET " + c.column + "=? WHERE id=?", {c.value, id.toLongLong()});
+      backup::backupToFile(file, dat);
+    }
+    try {
+      backup::restoreFromFile(pg.db(), dat, o);
+      ADD_FAILURE() << "restored";
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.text(), backup::kRestoreValue.arg(c.table, id, c.column, c.shown));
+    }
+  }
+  const QString diff = differences(snapshotOf(pg.db()), onServer);
+  EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+}
+
 // Databases the test makes beside its own, dropped at the end whatever happens.
 struct DropAtEnd {
   QStringList names;
