@@ -508,3 +508,26 @@ TEST(AccountSetsOnServer, CreatedBackedUpRestoredAndDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AccountSetsOnServer, ASetWhoseSchemaFailsIsDroppedAgain) {
+  if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
+  testsupport::PgDatabase main;
+  // A role whose sessions find no schema to create tables in: the database
+  // is made, its schema is not.
+  const QString role = "r_" + main.name();
+  main.db().exec("CREATE ROLE " + role + " LOGIN CREATEDB");
+  main.db().exec("ALTER ROLE " + role + " SET search_path = nowhere");
+  db::ServerSpec server = main.server();
+  server.user = role;
+  const QString setName = backup::accountSetDatabaseName(main.name(), "100002");
+  {
+    DropAtEnd cleanup{{setName}};
+    EXPECT_THROW(backup::createAccountSetDatabase(server, setName), db::DbError);
+    EXPECT_FALSE(backup::databaseExists(main.server(), setName));
+  }
+  main.db().exec("DROP ROLE " + role);
+}
+
+}  // namespace
