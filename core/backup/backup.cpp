@@ -127,8 +127,9 @@ bool fits(const QVariant& v, ValueKind kind) {
   if (kind == ValueKind::Number) return true;
   const double x = v.toDouble();
   if (!isInt && std::trunc(x) != x) return false;
+  if (isInt && kind == ValueKind::Int8) return true;
   const double limit = kind == ValueKind::Int4 ? 2147483647.0 : 9.2e18;
-  return isInt && kind == ValueKind::Int8 ? true : (x >= -limit - 1 && x <= limit);
+  return x >= -limit - 1 && x <= limit;
 }
 
 // Copies the rows of one table in batches; returns the highest id copied.
@@ -181,7 +182,11 @@ qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to,
       const db::ResultSet rs = from.query(page, {after, kReadBatch});
       if (rs.empty()) break;
       take(rs);
-      after = rs.rows.back()[idAt].toLongLong();
+      const QVariant last = rs.rows.back()[idAt];
+      const bool integral = last.typeId() == QMetaType::LongLong || last.typeId() == QMetaType::Int;
+      // Ids that are no increasing integers would page forever.
+      if (!integral || last.toLongLong() <= after) throw DbError("ids of " + source.name + " are no integer key");
+      after = last.toLongLong();
       maxId = std::max(maxId, after);
       if (rs.size() < kReadBatch) break;
     }
