@@ -147,4 +147,35 @@ void copySnapshot(const QString& from, const QString& to) {
   sqlite3_close_v2(dst);
 }
 
+QString fileDamage(const QString& path) {
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const QString text = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(h);
+    return text;
+  }
+  sqlite3_busy_timeout(h, 5000);
+  QStringList problems;
+  sqlite3_stmt* s = nullptr;
+  int step = SQLITE_ERROR;
+  if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK) {
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
+      const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+      if (line != QLatin1String("ok")) problems << line;
+    }
+  }
+  if (step != SQLITE_DONE) problems << QString::fromUtf8(sqlite3_errmsg(h));
+  sqlite3_finalize(s);
+  sqlite3_close_v2(h);
+  return problems.join("; ");
+}
+
+void snapshotInto(Database& db, const QString& target) {
+  if (db.engine() != Engine::Sqlite) throw DbError(QStringLiteral("a file snapshot needs a SQLite database"));
+  if (db.inTransaction()) throw DbError(QStringLiteral("a file snapshot cannot run inside a transaction"));
+  // VACUUM INTO reads one snapshot and writes a new, compact file; unlike a
+  // copy of the file it also takes what the WAL journal holds.
+  db.exec(QStringLiteral("VACUUM INTO ?"), {target});
+}
+
 }  // namespace db

@@ -27,4 +27,14 @@ QStringList missingTables(const QString& path, const QStringList& tables);
 // even while other programs have it open.
 void copySnapshot(const QString& from, const QString& to);
 
+// Opens the file read-only and checks every page of it; empty when the file
+// is a whole database, else what is wrong (a file that is not a database
+// at all included).
+QString fileDamage(const QString& path);
+
+// Writes one consistent snapshot of the SQLite database into the new file
+// `target` (which must not exist), without holding a lock against writers
+// on the way. Outside a transaction only.
+void snapshotInto(Database& db, const QString& target);
+
 }  // namespace db
