@@ -25,7 +25,7 @@ class DbErrorTest : public ProgramFolderTest {
   void SetUp() override {
     ProgramFolderTest::SetUp();
     TF_DataModule::installErrorHandler();
-    db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL)");
+    db().exec("CREATE TABLE qmx_probe (" + testsupport::idColumn(db()) + ", code TEXT NOT NULL)");
   }
   int logRows() { return dm().getValue("select count(*) from qmx_log").toInt(); }
 };
