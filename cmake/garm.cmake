@@ -17,14 +17,15 @@ function(garm_library target)
 endfunction()
 
 # garm_test(<name> [SCREEN <w>x<h>] [LABELS <label>] [FILE_ONLY <case> ...]
-#           [PG_PENDING <case> ...] DEPS ...): one test executable of the
-# sources in the calling folder, its cases registered with CTest one by one.
-# SCREEN gives the offscreen platform one screen of that size instead of
-# its default 800 x 600. LABELS labels every case; FILE_ONLY and PG_PENDING
-# take Google Test patterns (Suite.* or Suite.Case) whose cases are labelled
-# file-only or pg-pending, which the PostgreSQL pass leaves out.
+#           [PG_ONLY <case> ...] [PG_PENDING <case> ...] DEPS ...): one test
+# executable of the sources in the calling folder, its cases registered with
+# CTest one by one. SCREEN gives the offscreen platform one screen of that
+# size instead of its default 800 x 600. LABELS labels every case; FILE_ONLY,
+# PG_ONLY and PG_PENDING take Google Test patterns (Suite.* or Suite.Case)
+# whose cases are labelled file-only, pg-only or pg-pending: the SQLite pass
+# leaves out pg-only, the PostgreSQL pass file-only and pg-pending.
 function(garm_test name)
-  cmake_parse_arguments(ARG "" "SCREEN;LABELS" "DEPS;FILE_ONLY;PG_PENDING" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCREEN;LABELS" "DEPS;FILE_ONLY;PG_ONLY;PG_PENDING" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # Sub-folders with a CMakeLists.txt of their own are other targets (helpers).
@@ -47,7 +48,7 @@ function(garm_test name)
   endif()
   # One discovery per label group, and one for the other cases.
   set(rest "")
-  foreach(group FILE_ONLY PG_PENDING)
+  foreach(group FILE_ONLY PG_ONLY PG_PENDING)
     if(ARG_${group})
       string(TOLOWER ${group} label)
       string(REPLACE "_" "-" label ${label})

@@ -15,7 +15,8 @@ class PgDatabase;
 db::Engine testEngine();
 
 // Connects the data module's business connection to a server database, as
-// the program does when its folder names a server.
+// the program does when its folder names a server, and writes that
+// data/connection.ini into the program folder.
 void connectDataModule(const db::ServerSpec& server);
 
 // A fresh program folder in a temporary directory with its working folders.
