@@ -55,6 +55,15 @@ void connectDataModule(const db::ServerSpec& server) {
   dm().ADOConn.openServer(server);
 }
 
+void openOnTestEngine(db::Database& db, const QString& file, std::unique_ptr<PgDatabase>& server) {
+  if (testEngine() == db::Engine::Postgres) {
+    server = std::make_unique<PgDatabase>();
+    db.openServer(server->server());
+  } else {
+    db.open(file, true);
+  }
+}
+
 QString idColumn(const db::Database& db) { return "id " + schema::columnType("Counter", db.engine()); }
 
 QString untypedColumns(const QStringList& names, const db::Database& db) {

@@ -51,6 +51,10 @@ class ProgramFolderTest : public ::testing::Test {
   std::shared_ptr<PgDatabase> server_;
 };
 
+// Opens `db` on the engine the tests run on: the SQLite file `file` (made
+// when missing), or a new empty database on the cluster, kept by `server`.
+void openOnTestEngine(db::Database& db, const QString& file, std::unique_ptr<PgDatabase>& server);
+
 // Tables of a test's own on either engine: the counter column as the schema
 // makes it, and columns SQLite takes without a type as text on the server.
 QString idColumn(const db::Database& db);
