@@ -12,8 +12,9 @@ db::ServerSpec pgServer(const QString& database);
 
 // The database that every fixture database on the cluster is copied from:
 // the whole schema, made once per run by whichever test process needs it
-// first while the others wait (GARM_PG_TEMPLATE names it, default
-// "garm_template").
+// first while the others wait. GARM_PG_TEMPLATE names it (default
+// "garm_template"); scripts/test gives each run its own name, and a cluster
+// kept across a change of the schema needs a new one too.
 QString pgTemplate();
 
 // A new database on that cluster (UTF8, collation C) for one test, dropped
