@@ -16,12 +16,16 @@ function(garm_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# garm_test(<name> [SCREEN <w>x<h>] DEPS ...): one test executable of the
-# sources in the calling folder, its cases registered with CTest one by one.
-# SCREEN gives the offscreen platform one screen of that size instead of
-# its default 800 x 600.
+# garm_test(<name> [SCREEN <w>x<h>] [LABELS <label>] [FILE_ONLY <case> ...]
+#           [PG_ONLY <case> ...] [PG_PENDING <case> ...] DEPS ...): one test
+# executable of the sources in the calling folder, its cases registered with
+# CTest one by one. SCREEN gives the offscreen platform one screen of that
+# size instead of its default 800 x 600. LABELS labels every case; FILE_ONLY,
+# PG_ONLY and PG_PENDING take Google Test patterns (Suite.* or Suite.Case)
+# whose cases are labelled file-only, pg-only or pg-pending: the SQLite pass
+# leaves out pg-only, the PostgreSQL pass file-only and pg-pending.
 function(garm_test name)
-  cmake_parse_arguments(ARG "" "SCREEN" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCREEN;LABELS" "DEPS;FILE_ONLY;PG_ONLY;PG_PENDING" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # Sub-folders with a CMakeLists.txt of their own are other targets (helpers).
@@ -42,9 +46,31 @@ function(garm_test name)
     file(WRITE ${config} "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height} } ] }\n")
     set(platform offscreen:configfile=${config})
   endif()
+  # One discovery per label group, and one for the other cases.
+  set(rest "")
+  foreach(group FILE_ONLY PG_ONLY PG_PENDING)
+    if(ARG_${group})
+      string(TOLOWER ${group} label)
+      string(REPLACE "_" "-" label ${label})
+      string(REPLACE ";" ":" filter "${ARG_${group}}")
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests TEST_FILTER "${filter}"
+        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} LABELS ${label})
+      list(APPEND rest ${ARG_${group}})
+    endif()
+  endforeach()
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS ${ARG_LABELS})
+  endif()
+  set(filter "")
+  if(rest)
+    string(REPLACE ";" ":" filter "-${rest}")
+    set(filter TEST_FILTER "${filter}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform})
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests ${filter}
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} ${labels})
 endfunction()
 
 # garm_bench(<name> DEPS ...): a benchmark of the sources in the calling

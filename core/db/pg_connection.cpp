@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -158,7 +159,7 @@ class PgConnection : public Connection {
   }
 
   ResultSet query(const QString& sql, const Params& params) override {
-    if (!inTransaction() && !isReadStatement(sql)) return locked([&]() -> ResultSet { return query(sql, params); });
+    if (!inTransaction() && !isReadStatement(sql)) return locked(sql, [&]() -> ResultSet { return query(sql, params); });
     Result r{run(sql, params)};
     ResultSet rs;
     const int cols = PQnfields(r.r), rows = PQntuples(r.r);
@@ -175,14 +176,14 @@ class PgConnection : public Connection {
 
   int exec(const QString& sql, const Params& params) override {
     if (!inTransaction() && !isReadStatement(sql) && !isTransactionControl(sql))
-      return locked([&]() -> int { return exec(sql, params); });
+      return locked(sql, [&]() -> int { return exec(sql, params); });
     Result r{run(sql, params)};
     return QByteArray(PQcmdTuples(r.r)).toInt();
   }
 
   void execScript(const QString& sql) override {
     if (!inTransaction()) {
-      locked([&]() -> int {
+      locked(sql, [&]() -> int {
         execScript(sql);
         return 0;
       });
@@ -202,8 +203,9 @@ class PgConnection : public Connection {
     }
     exec(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), {});
     try {
-      // The lock waits as long as SQLite's busy timeout would.
-      exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(busyMs_), {});
+      // The lock waits as long as SQLite's busy timeout would; 0 means no
+      // limit to the server, so no wait at all is the shortest one it knows.
+      exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(busyMs_, 1)), {});
       Result r{run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kWriterLock})};
     } catch (...) {
       rollback();
@@ -293,10 +295,15 @@ class PgConnection : public Connection {
            head.startsWith(QLatin1String("CREATE DA")) || head.startsWith(QLatin1String("DROP DATA"));
   }
 
-  // A write outside a transaction still waits for the writers' lock.
+  // A write outside a transaction still waits for the writers' lock; a
+  // wait that fails names the statement that waited.
   template <typename F>
-  std::invoke_result_t<F> locked(F&& f) {
-    begin(TxMode::Immediate);
+  std::invoke_result_t<F> locked(const QString& sql, F&& f) {
+    try {
+      begin(TxMode::Immediate);
+    } catch (const DbError& e) {
+      throw DbError::fromServer(e.sqlState(), e.engineText(), sql, e.kind() == DbError::Kind::Unusable);
+    }
     try {
       auto result = f();
       commit();

@@ -19,7 +19,7 @@ const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\
 class DataModuleTest : public ProgramFolderTest {};
 
 TEST_F(DataModuleTest, GetValueOfNoRowIsEmptyText) {
-  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, v REAL)");
+  db().exec("CREATE TABLE qmx_probe (" + testsupport::idColumn(db()) + ", v REAL)");
   EXPECT_EQ(dm().getValue("select v from qmx_probe where id=?", {42}), "");
   dm().execSQL("insert into qmx_probe (v) values (?)", {QVariant()});
   EXPECT_EQ(dm().getValue("select v from qmx_probe"), "");
@@ -29,7 +29,7 @@ TEST_F(DataModuleTest, GetValueOfNoRowIsEmptyText) {
 
 TEST_F(DataModuleTest, DropTableIfExistsIsSilent) {
   dm().dropTableIfExists("qmx_never_there");
-  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+  db().exec("CREATE TABLE qmx_probe (" + testsupport::idColumn(db()) + ")");
   dm().dropTableIfExists("qmx_probe");
   EXPECT_FALSE(db().tableExists("qmx_probe"));
   EXPECT_TRUE(messages->entries().isEmpty());
@@ -52,7 +52,7 @@ TEST_F(DataModuleTest, OpenExcelPicksReaderByLowerCasedExtension) {
 TEST_F(DataModuleTest, ConnectDbToAnotherFileAndBack) {
   testsupport::makeFreshDatabase(folder->file("data/qmx_100002.mdb"));
   dm().connectDB("qmx_100002.mdb");
-  dm().execSQL("create table qmx_only_here (id INTEGER PRIMARY KEY AUTOINCREMENT)");
+  dm().execSQL("create table qmx_only_here (" + testsupport::idColumn(db()) + ")");
   dm().connectDB("qmx.mdb");
   EXPECT_EQ(dm().currentDbFile(), "qmx.mdb");
   EXPECT_TRUE(QFile::exists(folder->file("data/qmx.mdb")));
@@ -63,7 +63,7 @@ TEST_F(DataModuleTest, ConnectDbToAnotherFileAndBack) {
 TEST_F(DataModuleTest, NamedDatasetKeepsItsLastStatement) {
   TF_DataModule::registerDefault("Q_Probe", {});
   db::Dataset& ds = dm().dataset("Q_Probe");
-  db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, s TEXT)");
+  db().exec("CREATE TABLE qmx_probe (" + testsupport::idColumn(db()) + ", s TEXT)");
   db().exec("INSERT INTO qmx_probe (s) VALUES ('a'), ('b'), ('c')");
   dm().openQuery(ds, "select * from qmx_probe where s<>? order by id", {QString("b")});
   EXPECT_EQ(ds.recordCount(), 2);

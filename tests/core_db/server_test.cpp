@@ -204,10 +204,10 @@ TEST(ServerSchema, TwoWorkstationsStartingOnAnEmptyDatabaseMakeTheSchemaOnce) {
   std::thread a(start), b(start);
   // Both past their first look and waiting for the lock.
   for (int i = 0; i < 200; ++i) {
-    if (holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted").toInt() == 2) break;
+    if (holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND database=(SELECT oid FROM pg_database WHERE datname=current_database())").toInt() == 2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   }
-  EXPECT_EQ(holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted").toInt(), 2);
+  EXPECT_EQ(holder.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND database=(SELECT oid FROM pg_database WHERE datname=current_database())").toInt(), 2);
   held->commit();
   a.join();
   b.join();

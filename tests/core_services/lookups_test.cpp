@@ -54,7 +54,7 @@ TEST_F(LookupsTest, CodeFillersPlaceTheAllItem) {
   const QString t = "qmx_ckxx", n = "ck_name", c = "ck_sn", o = "id";
   EXPECT_EQ(texts(codeComboItems(db(), t, n, c, o, "All")), QStringList({"All=-1", "A=100001", "B=100002"}));
   EXPECT_EQ(texts(codeComboItems(db(), t, n, c, o, "")), QStringList({"A=100001", "B=100002"}));
-  const SqlWhere mine{"where instr(ck_asn,?)>0", {"100002"}};
+  const SqlWhere mine{"where ck_asn like ? escape '!'", {"%100002%"}};
   EXPECT_EQ(texts(codeComboWhereItems(db(), t, n, c, o, mine, "All")), QStringList({"B=100002", "All=-1"}));
   EXPECT_EQ(texts(codeComboWhereItems(db(), t, n, c, o, {}, "All")), QStringList({"A=100001", "B=100002"}));
   EXPECT_EQ(texts(codeComboWhereAllItems(db(), t, n, c, o, mine, "All")), QStringList({"All=-1", "B=100002"}));

@@ -64,7 +64,7 @@ TEST_F(OplogTest, ClearTempLinesKeepsOtherOperators) {
   state::curOperatorName = "admin";
   clearTempLines(db());
   for (const char* t : {"qmx_tempspxf", "qmx_tempspxfmx"})
-    EXPECT_EQ(text(QString("select group_concat(a_name) from %1").arg(t)), "lily");
+    EXPECT_EQ(text(QString("select min(a_name) || ' ' || count(*) from %1").arg(t)), "lily 1");
 }
 
 TEST_F(OplogTest, MonthlyGiftReleaseReturns) { EXPECT_NO_THROW(postMonthlyRechargeGifts()); }

@@ -31,9 +31,11 @@ class SettingsTest : public ServicesTest {
     need("qmx_role");
     need("qmx_ckxx");
     db().exec("drop table if exists qmx_jfsz");
-    db().exec("create table qmx_jfsz (id INTEGER PRIMARY KEY AUTOINCREMENT, jf_jfgz, jf_mfje, jf_jsrjl, jf_dbjf, "
-              "jf_dbrq1, jf_dbrq2, jf_yelj, jf_srjflx, jf_srjfbs, jf_srjfts, jf_hyrzk, jf_hyr, jf_hyr1, jf_hyr2, "
-              "jf_hyrmy1, jf_hyrmy2)");
+    const QStringList jfsz = QString("jf_jfgz jf_mfje jf_jsrjl jf_dbjf jf_dbrq1 jf_dbrq2 jf_yelj jf_srjflx jf_srjfbs "
+                                     "jf_srjfts jf_hyrzk jf_hyr jf_hyr1 jf_hyr2 jf_hyrmy1 jf_hyrmy2")
+                                 .split(' ');
+    db().exec("create table qmx_jfsz (" + testsupport::idColumn(db()) + ", " +
+              testsupport::untypedColumns(jfsz, db()) + ")");
     for (const char* t : {"qmx_company", "qmx_backup", "qmx_smscs", "qmx_email", "qmx_role"}) empty(t);
     db().exec("insert into qmx_role (r_sn,qtcz,xsgl) values ('100002',?,?)", {role(""), QString(60, '1')});
     login("lily", "100002", "100002");
@@ -50,7 +52,7 @@ class SettingsTest : public ServicesTest {
   void xtcs(const Values& values, int columnCount = -1) {
     const QStringList cols = columnCount < 0 ? kXtcsColumns : kXtcsColumns.mid(0, columnCount);
     db().exec("drop table if exists qmx_xtcs");
-    db().exec("create table qmx_xtcs (id INTEGER PRIMARY KEY AUTOINCREMENT, " + cols.join(", ") + ")");
+    db().exec("create table qmx_xtcs (" + testsupport::idColumn(db()) + ", " + testsupport::untypedColumns(cols, db()) + ")");
     QStringList names;
     db::Params params;
     for (const auto& [k, v] : values)
@@ -118,7 +120,7 @@ TEST_F(SettingsTest, DecimalsAndLoaderRules) {
 
 TEST_F(SettingsTest, MissingRowAndMissingColumn) {
   db().exec("drop table if exists qmx_xtcs");
-  db().exec("create table qmx_xtcs (id INTEGER PRIMARY KEY AUTOINCREMENT, " + kXtcsColumns.join(", ") + ")");
+  db().exec("create table qmx_xtcs (" + testsupport::idColumn(db()) + ", " + testsupport::untypedColumns(kXtcsColumns, db()) + ")");
   settings::csKp = "stale";
   load();
   EXPECT_EQ(settings::csKp, "");
@@ -174,7 +176,9 @@ TEST_F(SettingsTest, OneRowTablesWithoutTheirRowReadEmpty) {
   EXPECT_EQ(settings::backSj, 0);
 
   db().exec("insert into qmx_company (c_name,c_jc) values ('Acme','AC')");
-  db().exec("insert into qmx_backup (back_auto,back_sj,back_exit) values ('True',4,'0')");
+  // Old files keep the flag as the text "True"; the server's column holds numbers only.
+  const QVariant on = db().engine() == db::Engine::Sqlite ? QVariant("True") : QVariant(1);
+  db().exec("insert into qmx_backup (back_auto,back_sj,back_exit) values (?,4,'0')", {on});
   db().exec("insert into qmx_smscs (sms_sign) values ('sig')");
   load();
   EXPECT_EQ(settings::cName, "Acme");

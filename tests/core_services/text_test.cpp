@@ -126,9 +126,8 @@ using DefaultRowsTest = ServicesTest;
 // Every default row of the schema that stores a name with its short code.
 TEST_F(DefaultRowsTest, ShortCodesOfDefaultNames) {
   int checked = 0;
-  const auto tables = db().query("select name from sqlite_master where type='table' and name like 'qmx_%'");
-  for (int t = 0; t < tables.size(); ++t) {
-    const QString table = tables.text(t, "name");
+  for (const QString& table : db().tables()) {
+    if (!table.startsWith("qmx_")) continue;
     const QStringList columns = db().columns(table);
     for (const QString& jm : columns) {
       if (!jm.endsWith("_jm")) continue;

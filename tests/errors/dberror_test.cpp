@@ -2,6 +2,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/datamodule/datamodule.h"
 #include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
@@ -25,13 +27,15 @@ class DbErrorTest : public ProgramFolderTest {
   void SetUp() override {
     ProgramFolderTest::SetUp();
     TF_DataModule::installErrorHandler();
-    db().exec("CREATE TABLE qmx_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT NOT NULL)");
+    db().exec("CREATE TABLE qmx_probe (" + testsupport::idColumn(db()) + ", code TEXT NOT NULL)");
   }
   int logRows() { return dm().getValue("select count(*) from qmx_log").toInt(); }
 };
 
 TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
+  const bool server = db().engine() == db::Engine::Postgres;
   db::Database other;  // a second workstation
+  std::unique_ptr<db::ScopedTransaction> otherWriting;
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -39,24 +43,27 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
     QVariant value;
     db::DbError::Kind kind;
     QString shown;
-    QString sqliteText;
+    QString engineText;
   } cases[] = {
       {"read-only",
-       [&] { db().exec("PRAGMA query_only=1"); },
+       [&] { db().exec(server ? "SET default_transaction_read_only = on" : "PRAGMA query_only=1"); },
        "insert into qmx_probe (code) values (?)", "A01", db::DbError::Kind::ReadOnly,
-       QStringLiteral("数据库文件为只读，无法保存！"), "readonly"},
+       QStringLiteral("数据库文件为只读，无法保存！"),
+       server ? "cannot execute INSERT in a read-only transaction" : "readonly"},
       {"constraint", [] {}, "insert into qmx_probe (code) values (?)", QVariant(), db::DbError::Kind::Constraint,
-       QStringLiteral("数据重复或不完整，无法保存！"), "NOT NULL constraint failed: qmx_probe.code"},
+       QStringLiteral("数据重复或不完整，无法保存！"),
+       server ? "null value in column \"code\"" : "NOT NULL constraint failed: qmx_probe.code"},
       {"busy",
        [&] {
-         other.open(paths::dataFile("qmx.mdb"));
-         other.exec("BEGIN IMMEDIATE");
-         db().setBusyTimeout(0);
+         openAnotherWorkstation(other);
+         otherWriting = std::make_unique<db::ScopedTransaction>(other);
+         db().setBusyTimeout(1);
        },
        "insert into qmx_probe (code) values (?)", "A01", db::DbError::Kind::Busy,
-       QStringLiteral("数据库正忙，请稍后再试！"), "database is locked"},
+       QStringLiteral("数据库正忙，请稍后再试！"), server ? "lock timeout" : "database is locked"},
       {"other", [] {}, "update qmx_no_such_table set code=?", "A01", db::DbError::Kind::Other,
-       QStringLiteral("数据库操作失败！"), "no such table: qmx_no_such_table"},
+       QStringLiteral("数据库操作失败！"),
+       server ? "relation \"qmx_no_such_table\" does not exist" : "no such table: qmx_no_such_table"},
   };
   for (const auto& c : cases) {
     messages->clear();
@@ -72,7 +79,8 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
     }
     EXPECT_FALSE(ui::guard(nullptr, [&] { dm().execSQL(c.sql, {c.value}); })) << c.name;
 
-    db().exec("PRAGMA query_only=0");
+    db().exec(server ? "SET default_transaction_read_only = off" : "PRAGMA query_only=0");
+    otherWriting.reset();
     if (other.isOpen()) other.close();
     db().setBusyTimeout(5000);
 
@@ -81,13 +89,13 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
     EXPECT_EQ(shown.title, "系统提示") << c.name;
     EXPECT_EQ(shown.text, c.shown) << c.name;
     EXPECT_TRUE(shown.details.contains(c.sql)) << c.name << shown.details.toStdString();
-    EXPECT_TRUE(shown.details.contains(c.sqliteText)) << c.name << shown.details.toStdString();
+    EXPECT_TRUE(shown.details.contains(c.engineText)) << c.name << shown.details.toStdString();
     EXPECT_FALSE(shown.text.contains(c.sql)) << c.name;
 
     const QString log = readLog();
     EXPECT_TRUE(log.contains(c.shown)) << c.name;
     EXPECT_TRUE(log.contains(c.sql)) << c.name;
-    EXPECT_TRUE(log.contains(c.sqliteText)) << c.name;
+    EXPECT_TRUE(log.contains(c.engineText)) << c.name;
     EXPECT_EQ(logRows(), before) << c.name;  // the operation log is not a diagnostic log
     EXPECT_FALSE(dm().terminateRequested()) << c.name;
   }

@@ -1,12 +1,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/db/database.h"
 #include "platform/base/numberformat.h"
 #include "platform/base/rounding.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/listreport.h"
 #include "tests/report/pdftools.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
 
 namespace {
 
@@ -36,11 +40,14 @@ const Case kCases[] = {
 
 TEST(Numbers, StoreGridAndPrintoutAgree) {
   QTemporaryDir dir;
+  std::unique_ptr<testsupport::PgDatabase> server;
   db::Database db;
-  db.open(dir.filePath("n.db"), true);
-  db.exec("create table t (id INTEGER PRIMARY KEY AUTOINCREMENT, v REAL)");
+  testsupport::openOnTestEngine(db, dir.filePath("n.db"), server);
+  const bool file = db.engine() == db::Engine::Sqlite;
+  db.exec("create table t (" + testsupport::idColumn(db) + (file ? ", v REAL)" : ", v double precision)"));
   for (const Case& c : kCases) db.exec("insert into t (v) values (?)", {roundTo(c.entered, c.decimals)});
-  const db::ResultSet rs = db.query("select v, typeof(v) as kind from t order by id");
+  const db::ResultSet rs =
+      db.query(file ? "select v, typeof(v) as kind from t order by id" : "select v, 'real' as kind from t order by id");
   ASSERT_EQ(rs.size(), int(std::size(kCases)));
 
   report::DataSet printed;
@@ -74,6 +81,7 @@ TEST(Numbers, StoreGridAndPrintoutAgree) {
     const QString text = pdftools::text(pdf, 1);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.shown))) << c.shown << " in " << text.toStdString();
   }
+  db.close();
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <memory>
 #include <QTemporaryDir>
 
 #include "core/db/database.h"
 #include "core/schema/schema.h"
 #include "schema_dump.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
 
 using schematest::dumpTable;
 using schematest::userTables;
@@ -137,13 +140,21 @@ TEST_F(WholeSchema, FailureLeavesTheDatabaseAsItWas) {
   EXPECT_FALSE(db.tableExists("qmx_kdgs"));
 }
 
+// On the engine the tests run on: files, or two databases on the cluster.
 class ClearingData : public WholeSchema {
  protected:
   void SetUp() override {
-    WholeSchema::SetUp();
-    schema::createAllTables(db);
-    fresh.open(dir.path() + "/fresh.mdb", true);
-    schema::createAllTables(fresh);
+    if (testsupport::testEngine() == db::Engine::Postgres) {
+      atWork = std::make_unique<testsupport::PgDatabase>(testsupport::PgDatabase::Contents::Schema);
+      db.openServer(atWork->server());
+      asNew = std::make_unique<testsupport::PgDatabase>(testsupport::PgDatabase::Contents::Schema);
+      fresh.openServer(asNew->server());
+    } else {
+      WholeSchema::SetUp();
+      schema::createAllTables(db);
+      fresh.open(dir.path() + "/fresh.mdb", true);
+      schema::createAllTables(fresh);
+    }
 
     // Master data and settings of a shop at work...
     db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_kc, ghs_sn) VALUES ('10000001', '衬衫', 5, '100002')");
@@ -197,6 +208,12 @@ class ClearingData : public WholeSchema {
     EXPECT_EQ(count("qmx_kdgs"), 23);
   }
 
+  void TearDown() override {
+    db.close();
+    fresh.close();
+  }
+
+  std::unique_ptr<testsupport::PgDatabase> atWork, asNew;
   db::Database fresh;
   std::map<QString, QString> before;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/db/database.h"
 #include "core/schema/catalogue.h"
@@ -9,6 +10,8 @@
 #include "core/schema/settings_tables.h"
 #include "core/state/maker.h"
 #include "schema_dump.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
 
 namespace {
 
@@ -18,11 +21,13 @@ class NewDatabase : public ::testing::Test {
   static void SetUpTestSuite() {
     dir = new QTemporaryDir;
     db = new db::Database;
-    db->open(dir->path() + "/qmx.mdb", true);
+    server = new std::unique_ptr<testsupport::PgDatabase>;
+    testsupport::openOnTestEngine(*db, dir->path() + "/qmx.mdb", *server);
     schema::createAllTables(*db);
   }
   static void TearDownTestSuite() {
     delete db;
+    delete server;
     delete dir;
   }
 
@@ -34,14 +39,16 @@ class NewDatabase : public ::testing::Test {
     return out.join("|");
   }
   static QString typeOf(const QString& table, const QString& column) {
-    return db->scalar("SELECT typeof(" + column + ") FROM " + table + " ORDER BY id LIMIT 1").toString();
+    return schematest::storedType(*db, table, column);
   }
 
   static QTemporaryDir* dir;
   static db::Database* db;
+  static std::unique_ptr<testsupport::PgDatabase>* server;
 };
 QTemporaryDir* NewDatabase::dir = nullptr;
 db::Database* NewDatabase::db = nullptr;
+std::unique_ptr<testsupport::PgDatabase>* NewDatabase::server = nullptr;
 
 TEST_F(NewDatabase, RowCountsOfSettingsAndListTables) {
   const struct {
@@ -188,8 +195,9 @@ TEST_F(NewDatabase, DerivedLayoutsFollowTheirBase) {
 
 TEST(SettingsRestore, RecreatingTheSettingsLeavesOneDefaultRow) {
   QTemporaryDir dir;
+  std::unique_ptr<testsupport::PgDatabase> server;
   db::Database db;
-  db.open(dir.path() + "/qmx.mdb", true);
+  testsupport::openOnTestEngine(db, dir.path() + "/qmx.mdb", server);
   schema::recreateXtcs(db);
   db.exec("UPDATE qmx_xtcs SET cs_xsws=4, cs_employdate='2021-05-13'");
   db.exec("INSERT INTO qmx_xtcs (cs_xsws) VALUES (3)");
@@ -198,6 +206,7 @@ TEST(SettingsRestore, RecreatingTheSettingsLeavesOneDefaultRow) {
   EXPECT_EQ(db.scalar("SELECT count(*) FROM qmx_xtcs").toInt(), 1);
   EXPECT_EQ(schematest::dumpTable(db, "qmx_xtcs").split("\n").at(1).left(12), "1,0,0,1,1,0,");
   EXPECT_EQ(db.scalar("SELECT cs_xsws || '/' || cs_employdate FROM qmx_xtcs").toString(), "2/");
+  db.close();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 #include "core/db/database.h"
 #include "core/schema/finance_tables.h"
@@ -11,6 +12,8 @@
 #include "core/schema/stockdoc_tables.h"
 #include "core/schema/till_tables.h"
 #include "core/schema/work_tables.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
 
 using namespace schema;
 
@@ -184,9 +187,18 @@ TEST(DocumentLayouts, EveryTableRecreatesWithItsLayoutAndDefaults) {
       {"qmx_importchk", layoutImportchk, recreateImportchk, 0},
       {"qmx_importdata", layoutImportdata, recreateImportdata, 0},
   };
+  // On the engine the tests run on.
   QTemporaryDir dir;
-  db::Database db;
-  db.open(dir.path() + "/layouts.mdb", true);
+  db::Database file;
+  std::unique_ptr<testsupport::PgDatabase> server;
+  db::Database& db = [&]() -> db::Database& {
+    if (testsupport::testEngine() == db::Engine::Postgres) {
+      server = std::make_unique<testsupport::PgDatabase>();
+      return server->db();
+    }
+    file.open(dir.path() + "/layouts.mdb", true);
+    return file;
+  }();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     c.recreate(db);

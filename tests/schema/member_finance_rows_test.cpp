@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <memory>
 
 #include "core/db/database.h"
 #include "core/schema/finance_tables.h"
 #include "core/schema/member_tables.h"
 #include "core/schema/work_tables.h"
 #include "core/state/dates.h"
+#include "schema_dump.h"
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
 
 namespace {
 
 class MemberFinanceRows : public ::testing::Test {
  protected:
-  void SetUp() override { db.open(dir.path() + "/rows.mdb", true); }
+  void SetUp() override { testsupport::openOnTestEngine(db, dir.path() + "/rows.mdb", server); }
+  void TearDown() override { db.close(); }
 
   // Every row of a table in id order, each value as text, rows joined by "|".
   QString rows(const QString& table, const QString& columns) {
@@ -26,10 +31,11 @@ class MemberFinanceRows : public ::testing::Test {
     return out.join("|");
   }
   QString storedType(const QString& table, const QString& column) {
-    return db.scalar("SELECT typeof(" + column + ") FROM " + table + " ORDER BY id LIMIT 1").toString();
+    return schematest::storedType(db, table, column);
   }
 
   QTemporaryDir dir;
+  std::unique_ptr<testsupport::PgDatabase> server;
   db::Database db;
 };
 

@@ -24,12 +24,19 @@ inline QString dumpTable(const db::Database& db, const QString& table) {
   return out.join("\n");
 }
 
-inline QStringList userTables(const db::Database& db) {
-  const auto rs = db.query(
-      "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
-  QStringList names;
-  for (int r = 0; r < rs.size(); ++r) names << rs.text(r, "name");
-  return names;
+// The type of the value stored in the first row, in SQLite's words ("null",
+// "integer", "real", "text"); on the server that is the column's type.
+inline QString storedType(const db::Database& db, const QString& table, const QString& column) {
+  if (db.engine() == db::Engine::Sqlite)
+    return db.scalar("SELECT typeof(" + column + ") FROM " + table + " ORDER BY id LIMIT 1").toString();
+  const QString type = db.scalar("SELECT CASE WHEN " + column + " IS NULL THEN 'null' ELSE pg_typeof(" + column +
+                                 ")::text END FROM " + table + " ORDER BY id LIMIT 1")
+                           .toString();
+  if (type == "double precision" || type == "real" || type == "numeric") return "real";
+  if (type == "integer" || type == "bigint" || type == "smallint") return "integer";
+  return type;
 }
+
+inline QStringList userTables(const db::Database& db) { return db.tables(); }
 
 }  // namespace schematest

@@ -160,7 +160,7 @@ class UpgradeWaitTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     db().exec("update qmx_xtcs set cs_employdate='2021-05-12'");
-    other.open(folder->file("data/qmx.mdb"));
+    openAnotherWorkstation(other);
     upgrading = std::make_unique<db::ScopedTransaction>(other);
     other.exec("update qmx_xtcs set cs_employdate=?", {upgrade::currentVersion()});
   }
@@ -230,7 +230,7 @@ TEST_F(UpgradeWaitTest, CancelWhileWaitingLogsNobodyIn) {
 // Another workstation merely saving on a current database is no upgrade.
 TEST_F(ShellTest, NoNoticeWhileAnotherWorkstationMerelySaves) {
   db::Database other;
-  other.open(folder->file("data/qmx.mdb"));
+  openAnotherWorkstation(other);
   db::ScopedTransaction saving(other);
   TF_Login l;
   l.FormActivate();

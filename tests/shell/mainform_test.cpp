@@ -258,8 +258,8 @@ TEST_F(ShellTest, TillEndsWhenItsLoginIsCancelled) {
 // after whatever other, and every button of the shown panel lies inside it.
 TEST_F(ShellTest, WindowKeepsTheScreenSizeAfterEveryPanelSwitch) {
   onLogin = [](TF_Login& l) { l.btnOKClick(); };
-  for (const char* options : {"0", "1"}) {
-    SCOPED_TRACE(std::string("optional buttons ") + options);
+  for (int options : {0, 1}) {
+    SCOPED_TRACE("optional buttons " + std::to_string(options));
     db().exec("update qmx_xtcs set cs_sprk=?,cs_kddy=?,cs_spck=?,cs_kp=?,cs_wxzf=?",
               {options, options, options, options, options});
     TF_MainForm form;

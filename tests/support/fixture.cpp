@@ -4,7 +4,9 @@
 #include <QFile>
 
 #include "core/schema/schema.h"
+#include "core/schema/table.h"
 #include "platform/base/paths.h"
+#include "tests/support/pg.h"
 
 namespace testsupport {
 
@@ -24,6 +26,51 @@ QString templatePath() {
   return path;
 }
 }  // namespace
+
+db::Engine testEngine() {
+  static const db::Engine engine = [] {
+    const QString chosen = qEnvironmentVariable("GARM_TEST_ENGINE");
+    if (chosen.isEmpty() || chosen == QLatin1String("sqlite")) return db::Engine::Sqlite;
+    if (chosen != QLatin1String("postgres")) throw std::runtime_error("GARM_TEST_ENGINE is sqlite or postgres");
+    // A pass meant for the server must not quietly test the file instead.
+    if (!pgAvailable()) throw std::runtime_error("GARM_TEST_ENGINE=postgres without GARM_PG_HOST");
+    return db::Engine::Postgres;
+  }();
+  return engine;
+}
+
+void connectDataModule(const db::ServerSpec& server) {
+  // The program folder names the server as an installation's does, for
+  // whatever reads data/connection.ini again.
+  QFile ini(paths::dataFile("connection.ini"));
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write connection.ini");
+  ini.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+                .arg(server.host)
+                .arg(server.port)
+                .arg(server.database, server.user)
+                .toUtf8());
+  ini.close();
+  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  dm().closeConnections();
+  dm().setServer(server);
+  dm().connectDB("qmx.mdb");
+}
+
+void openOnTestEngine(db::Database& db, const QString& file, std::unique_ptr<PgDatabase>& server) {
+  if (testEngine() == db::Engine::Postgres) {
+    server = std::make_unique<PgDatabase>();
+    db.openServer(server->server());
+  } else {
+    db.open(file, true);
+  }
+}
+
+QString idColumn(const db::Database& db) { return "id " + schema::columnType("Counter", db.engine()); }
+
+QString untypedColumns(const QStringList& names, const db::Database& db) {
+  if (db.engine() == db::Engine::Sqlite) return names.join(", ");
+  return names.join(" text, ") + " text";
+}
 
 void makeFreshDatabase(const QString& path) {
   QFile::remove(path);
@@ -52,12 +99,24 @@ ProgramFolder::~ProgramFolder() {
 void ProgramFolderTest::SetUp() {
   messages = std::make_unique<msg::ScriptedMessages>();
   folder = std::make_unique<ProgramFolder>();
+  if (testEngine() == db::Engine::Postgres) {
+    server_ = std::make_shared<PgDatabase>(PgDatabase::Contents::Schema);
+    connectDataModule(server_->server());
+    return;
+  }
   makeFreshDatabase(folder->file("data/qmx.mdb"));
   dm().connectDB("qmx.mdb");
 }
 
+void ProgramFolderTest::openAnotherWorkstation(db::Database& other) {
+  if (server_) other.openServer(server_->server());
+  else other.open(folder->file("data/qmx.mdb"));
+}
+
 void ProgramFolderTest::TearDown() {
   folder.reset();
+  // Dropped after the data module let go of it.
+  server_.reset();
   messages.reset();
 }
 

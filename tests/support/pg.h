@@ -10,19 +10,27 @@ namespace testsupport {
 bool pgAvailable();
 db::ServerSpec pgServer(const QString& database);
 
-// A new, empty database on that cluster (UTF8, collation C) for one test,
-// dropped again at the end.
+// The database that every fixture database on the cluster is copied from:
+// the whole schema, made once per run by whichever test process needs it
+// first while the others wait. GARM_PG_TEMPLATE names it (default
+// "garm_template"); scripts/test gives each run its own name, and a cluster
+// kept across a change of the schema needs a new one too.
+QString pgTemplate();
+
+// A new database on that cluster (UTF8, collation C) for one test, dropped
+// again at the end: empty, or a copy of pgTemplate().
 class PgDatabase {
  public:
-  PgDatabase();
+  enum class Contents { Empty, Schema };
+  explicit PgDatabase(Contents contents = Contents::Empty);
   ~PgDatabase();
   PgDatabase(const PgDatabase&) = delete;
   PgDatabase& operator=(const PgDatabase&) = delete;
 
   const QString& name() const { return name_; }
   db::ServerSpec server() const { return pgServer(name_); }
-  // A connection of the test's own.
-  db::Database& db() { return db_; }
+  // A connection of the test's own, opened on first use.
+  db::Database& db();
 
  private:
   QString name_;

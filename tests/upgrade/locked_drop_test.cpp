@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "core/schema/table.h"
@@ -7,14 +8,14 @@
 #include "platform/base/paths.h"
 #include "tests/support/fixture.h"
 
-// Another workstation holds the write lock on the same file.
+// Another workstation holds the write lock on the same database.
 namespace {
 
 class OtherWriter {
  public:
-  OtherWriter() {
-    conn.open(paths::dataFile("qmx.mdb"));
-    conn.exec("BEGIN IMMEDIATE");
+  // `conn` is already open on the test's database.
+  void begin() {
+    tx = std::make_unique<db::ScopedTransaction>(conn);
     conn.exec("update qmx_xtcs set cs_hbfh=?", {QString("#")});
   }
   ~OtherWriter() {
@@ -23,25 +24,36 @@ class OtherWriter {
   void releaseAfter(int ms) {
     releaser = std::thread([this, ms] {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      conn.exec("COMMIT");
+      tx->commit();
     });
   }
   db::Database conn;
+  std::unique_ptr<db::ScopedTransaction> tx;
   std::thread releaser;
 };
 
-class LockedDrop : public testsupport::ProgramFolderTest {};
+// A lock that outlasts the busy timeout, on either engine.
+bool isLockFailure(const db::DbError& e) { return e.kind() == db::DbError::Kind::Busy; }
+
+class LockedDrop : public testsupport::ProgramFolderTest {
+ protected:
+  void holdLock(OtherWriter& other) {
+    openAnotherWorkstation(other.conn);
+    other.begin();
+  }
+};
 
 TEST_F(LockedDrop, MissingTableIsNothingButALockIsAnError) {
   schema::dropTableIfExists(db(), "qmx_never_there");
 
   OtherWriter other;
+  holdLock(other);
   db().setBusyTimeout(100);
   try {
     schema::dropTableIfExists(db(), "qmx_log");
     FAIL() << "a drop refused by the lock was swallowed";
   } catch (const db::DbError& e) {
-    EXPECT_TRUE(e.text().contains("locked")) << e.text().toStdString();
+    EXPECT_TRUE(isLockFailure(e)) << e.text().toStdString();
   }
   EXPECT_TRUE(db().tableExists("qmx_log"));
 }
@@ -49,6 +61,7 @@ TEST_F(LockedDrop, MissingTableIsNothingButALockIsAnError) {
 TEST_F(LockedDrop, RestoreDefaultsWaitsForTheOtherWriter) {
   db().exec("update qmx_xtcs set cs_employdate=?", {QString("2021-05-13")});
   OtherWriter other;
+  holdLock(other);
   other.releaseAfter(300);
   restoreDefaultSystemParams(db());
   EXPECT_EQ(db().scalar("select count(*) from qmx_xtcs").toInt(), 1);
@@ -59,12 +72,13 @@ TEST_F(LockedDrop, RestoreDefaultsWaitsForTheOtherWriter) {
 
 TEST_F(LockedDrop, RestoreDefaultsUnderALockThatStaysFailsWithTheLock) {
   OtherWriter other;
+  holdLock(other);
   db().setBusyTimeout(100);
   try {
     restoreDefaultSystemParams(db());
     FAIL() << "restored under another writer's lock";
   } catch (const db::DbError& e) {
-    EXPECT_TRUE(e.text().contains("locked")) << e.text().toStdString();
+    EXPECT_TRUE(isLockFailure(e)) << e.text().toStdString();
     EXPECT_FALSE(e.text().contains("already exists")) << e.text().toStdString();
   }
   EXPECT_EQ(db().scalar("select count(*) from qmx_xtcs").toInt(), 1);
