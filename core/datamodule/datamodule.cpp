@@ -6,6 +6,7 @@
 
 #include "core/datamodule/datasets.h"
 #include "core/db/connectionfile.h"
+#include "core/accountsets/accountsets.h"
 #include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
@@ -122,7 +123,7 @@ void TF_DataModule::DataModuleCreate() {
     }
   }
   db::removeAbandonedBuilds(catalogue);
-  if (!QFile::exists(catalogue)) {
+  if (!server_ && !QFile::exists(catalogue)) {
     try {
       db::createWholeFile(catalogue, [](db::Database& fresh) { schema::createCodeInfo(fresh); });
     } catch (const db::DbError&) {
@@ -238,6 +239,15 @@ void TF_DataModule::connectDB(const QString& fileName) {
 void TF_DataModule::connectCodeInfo() {
   closeDatasetsOn(&ADOConnZT);
   ADOConnZT.close();
+  if (server_) {
+    // On a server the catalogue is a database beside the main one, made
+    // with the built-in set the first time it is needed.
+    db::ServerSpec catalogue = *server_;
+    catalogue.database = accountsets::codeInfoDatabaseName(server_->database);
+    if (!accountsets::databaseExists(*server_, catalogue.database)) accountsets::createCodeInfoDatabase(*server_);
+    ADOConnZT.openServer(catalogue);
+    return;
+  }
   try {
     ADOConnZT.open(paths::dataFile("codeinfo.dll"));
   } catch (const db::ReadOnlyFile& e) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "core/backup/accountsets.h"
+#include "core/accountsets/accountsets.h"
 #include "core/backup/backup.h"
 #include "core/schema/catalogue.h"
 #include "core/schema/schema.h"
@@ -446,13 +446,13 @@ TEST(AccountSetsOnServer, CreatedBackedUpRestoredAndDeleted) {
   if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
   testsupport::PgDatabase main;
   const db::ServerSpec server = main.server();
-  const QString codeinfo = backup::codeInfoDatabaseName(main.name());
-  const QString setName = backup::accountSetDatabaseName(main.name(), "100002");
+  const QString codeinfo = accountsets::codeInfoDatabaseName(main.name());
+  const QString setName = accountsets::accountSetDatabaseName(main.name(), "100002");
   DropAtEnd cleanup{{codeinfo, setName}};
 
   // The catalogue: its built-in set is the main database.
-  ASSERT_TRUE(backup::createCodeInfoDatabase(server));
-  EXPECT_FALSE(backup::createCodeInfoDatabase(server));
+  ASSERT_TRUE(accountsets::createCodeInfoDatabase(server));
+  EXPECT_FALSE(accountsets::createCodeInfoDatabase(server));
   {
     db::Database catalogue;
     catalogue.openServer(testsupport::pgServer(codeinfo));
@@ -462,11 +462,11 @@ TEST(AccountSetsOnServer, CreatedBackedUpRestoredAndDeleted) {
     EXPECT_EQ(rs.text(0, "zt_dbname"), main.name());
   }
 
-  backup::createAccountSetDatabase(server, setName);
-  EXPECT_TRUE(backup::databaseExists(server, setName));
-  EXPECT_THROW(backup::createAccountSetDatabase(server, setName), db::DbError);
-  EXPECT_TRUE(backup::databaseExists(server, setName));  // a refused create drops nothing
-  EXPECT_THROW(backup::createAccountSetDatabase(server, "bad name; drop"), db::DbError);
+  accountsets::createAccountSetDatabase(server, setName);
+  EXPECT_TRUE(accountsets::databaseExists(server, setName));
+  EXPECT_THROW(accountsets::createAccountSetDatabase(server, setName), db::DbError);
+  EXPECT_TRUE(accountsets::databaseExists(server, setName));  // a refused create drops nothing
+  EXPECT_THROW(accountsets::createAccountSetDatabase(server, "bad name; drop"), db::DbError);
 
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -487,24 +487,24 @@ TEST(AccountSetsOnServer, CreatedBackedUpRestoredAndDeleted) {
 
     // Another workstation (this connection) still works in the set.
     try {
-      backup::dropAccountSetDatabase(server, setName);
+      accountsets::dropAccountSetDatabase(server, setName);
       ADD_FAILURE() << "dropped while in use";
     } catch (const UserError& e) {
-      EXPECT_EQ(e.text(), backup::kAccountSetInUse);
+      EXPECT_EQ(e.text(), accountsets::kAccountSetInUse);
     }
-    EXPECT_TRUE(backup::databaseExists(server, setName));
+    EXPECT_TRUE(accountsets::databaseExists(server, setName));
   }
   for (const QString& builtIn : {main.name(), codeinfo}) {
     try {
-      backup::dropAccountSetDatabase(server, builtIn);
+      accountsets::dropAccountSetDatabase(server, builtIn);
       ADD_FAILURE() << "dropped " << builtIn.toStdString();
     } catch (const UserError& e) {
-      EXPECT_EQ(e.text(), backup::kBuiltInAccountSet);
+      EXPECT_EQ(e.text(), accountsets::kBuiltInAccountSet);
     }
   }
-  backup::dropAccountSetDatabase(server, setName);
-  EXPECT_FALSE(backup::databaseExists(server, setName));
-  backup::dropAccountSetDatabase(server, setName);  // gone already: nothing to do
+  accountsets::dropAccountSetDatabase(server, setName);
+  EXPECT_FALSE(accountsets::databaseExists(server, setName));
+  accountsets::dropAccountSetDatabase(server, setName);  // gone already: nothing to do
 }
 
 }  // namespace
@@ -521,11 +521,11 @@ TEST(AccountSetsOnServer, ASetWhoseSchemaFailsIsDroppedAgain) {
   main.db().exec("ALTER ROLE " + role + " SET search_path = nowhere");
   db::ServerSpec server = main.server();
   server.user = role;
-  const QString setName = backup::accountSetDatabaseName(main.name(), "100002");
+  const QString setName = accountsets::accountSetDatabaseName(main.name(), "100002");
   {
     DropAtEnd cleanup{{setName}};
-    EXPECT_THROW(backup::createAccountSetDatabase(server, setName), db::DbError);
-    EXPECT_FALSE(backup::databaseExists(main.server(), setName));
+    EXPECT_THROW(accountsets::createAccountSetDatabase(server, setName), db::DbError);
+    EXPECT_FALSE(accountsets::databaseExists(main.server(), setName));
   }
   main.db().exec("DROP ROLE " + role);
 }

@@ -67,6 +67,25 @@ TEST_F(ServerStartTest, NewServerDatabaseGetsTheSchemaAndServesTheDataModule) {
   EXPECT_EQ(m.getValue("select count(*) from qmx_log where log_note=?", {"标记"}), "1");
 }
 
+TEST_F(ServerStartTest, TheAccountSetCatalogueIsADatabaseBesideTheMainOne) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  testsupport::writeConnectionFile(folder.file("data/connection.ini"), server.spec());
+  TF_DataModule& m = TF_DataModule::create();
+  ASSERT_FALSE(m.terminateRequested()) << messages.last().toStdString();
+  EXPECT_FALSE(QFile::exists(folder.file("data/codeinfo.dll")));
+  m.connectCodeInfo();
+  EXPECT_EQ(m.ADOConnZT.engine(), db::Engine::Postgres);
+  EXPECT_EQ(m.ADOConnZT.server().database, server.spec().database + "_codeinfo");
+  EXPECT_EQ(m.getValueZT("select zt_dbname from qmx_xtzt where zt_sn=?", {"100001"}), server.spec().database);
+  m.ADOConnZT.exec("update qmx_xtzt set zt_name=? where zt_sn=?", {"本店", "100001"});
+  // Made once: a second connection finds it as it was left.
+  m.connectCodeInfo();
+  EXPECT_EQ(m.getValueZT("select zt_name from qmx_xtzt where zt_sn=?", {"100001"}), "本店");
+  m.closeCodeInfo();
+  server.onCluster("DROP DATABASE " + server.spec().database + "_codeinfo WITH (FORCE)");
+}
+
 TEST_F(ServerStartTest, DatabaseOfSomethingElseIsRefusedUntouched) {
   GARM_REQUIRE_PG(cluster);
   testsupport::ServerDatabase server(*cluster);

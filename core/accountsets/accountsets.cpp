@@ -1,11 +1,11 @@
-#include "core/backup/accountsets.h"
+#include "core/accountsets/accountsets.h"
 
 #include <QRegularExpression>
 
 #include "core/schema/schema.h"
 #include "platform/base/usererror.h"
 
-namespace backup {
+namespace accountsets {
 namespace {
 
 // SQLSTATEs of the server.
@@ -123,4 +123,4 @@ void dropAccountSetDatabase(const db::ServerSpec& server, const QString& name) {
   }
 }
 
-}  // namespace backup
+}  // namespace accountsets

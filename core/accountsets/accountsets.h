@@ -5,7 +5,7 @@
 
 // Account sets on a PostgreSQL server: each set is a database of its own on
 // the server of the main database, listed in a catalogue database beside it.
-namespace backup {
+namespace accountsets {
 
 inline const QString kAccountSetInUse = QStringLiteral("该帐套正在使用中，不能删除！");
 inline const QString kBuiltInAccountSet = QStringLiteral("系统内置帐套不能删除！");
@@ -35,4 +35,4 @@ void createAccountSetDatabase(const db::ServerSpec& server, const QString& name)
 // its catalogue. A set that is gone already is no error.
 void dropAccountSetDatabase(const db::ServerSpec& server, const QString& name);
 
-}  // namespace backup
+}  // namespace accountsets
