@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -259,6 +260,42 @@ void onMaintenance(const QString& statement) {
   admin.exec(statement);
 }
 
+// A connection of the raw client library, for the server's floor and for
+// what runs outside a transaction.
+class RawPg {
+ public:
+  explicit RawPg(const QString& database) {
+    const db::ServerSpec s = serverFor(database);
+    const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), user = s.user.toUtf8(),
+                     name = s.database.toUtf8();
+    const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
+    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), "UTF8", nullptr};
+    c_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
+  }
+  ~RawPg() { PQfinish(c_); }
+  RawPg(const RawPg&) = delete;
+  RawPg& operator=(const RawPg&) = delete;
+
+  // The whole result in text form; the caller clears it.
+  PGresult* run(const char* sql, const std::vector<QByteArray>& params = {}) {
+    std::vector<const char*> values;
+    for (const QByteArray& p : params) values.push_back(p.constData());
+    PGresult* r = PQexecParams(c_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+      const std::string text = PQresultErrorMessage(r);
+      PQclear(r);
+      throw std::runtime_error(text);
+    }
+    return r;
+  }
+  void exec(const char* sql, const std::vector<QByteArray>& params = {}) { PQclear(run(sql, params)); }
+
+ private:
+  PGconn* c_ = nullptr;
+};
+
 struct Shop {
   QTemporaryDir dir;
   QString path;
@@ -295,7 +332,9 @@ const QString& serverShop() {
       migrate::copyTables(from, to);
       writing.commit();
     }
-    to.exec(QStringLiteral("ANALYZE"));
+    // A fresh bulk load leaves every page to be rewritten by its first
+    // reader; the vacuum does that now, outside any figure.
+    RawPg(name).exec("VACUUM ANALYZE");
   }
   return s.serverDatabase;
 }
@@ -503,41 +542,6 @@ void sqliteFloorCash(db::Database& db, benchmark::State& state) {
   }
 }
 
-// A connection of the raw client library, for the server's floor.
-class RawPg {
- public:
-  RawPg() {
-    const db::ServerSpec s = serverFor(serverShop());
-    const QByteArray host = s.host.toUtf8(), port = QByteArray::number(s.port), user = s.user.toUtf8(),
-                     name = s.database.toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), "UTF8", nullptr};
-    c_ = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
-  }
-  ~RawPg() { PQfinish(c_); }
-  RawPg(const RawPg&) = delete;
-  RawPg& operator=(const RawPg&) = delete;
-
-  // The whole result in text form; the caller clears it.
-  PGresult* run(const char* sql, const std::vector<QByteArray>& params = {}) {
-    std::vector<const char*> values;
-    for (const QByteArray& p : params) values.push_back(p.constData());
-    PGresult* r = PQexecParams(c_, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-      const std::string text = PQresultErrorMessage(r);
-      PQclear(r);
-      throw std::runtime_error(text);
-    }
-    return r;
-  }
-  void exec(const char* sql, const std::vector<QByteArray>& params = {}) { PQclear(run(sql, params)); }
-
- private:
-  PGconn* c_ = nullptr;
-};
-
 // Array literals for unnest(): a whole column of values in one parameter.
 class ArrayText {
  public:
@@ -559,7 +563,7 @@ class ArrayText {
 // one round trip, whatever the number of rows; a VALUES list of that many
 // rows would pass the server's limit on bound values).
 void serverFloorReplay(db::Database& db, benchmark::State& state, bool write) {
-  RawPg raw;
+  RawPg raw(serverShop());
   const std::vector<QByteArray> key{kHotGoods.toUtf8(), kHotWarehouse.toUtf8()};
   for (auto _ : state) {
     state.PauseTiming();
@@ -595,7 +599,7 @@ void serverFloorReplay(db::Database& db, benchmark::State& state, bool write) {
 }
 
 void serverFloorCash(db::Database& db, benchmark::State& state) {
-  RawPg raw;
+  RawPg raw(serverShop());
   for (auto _ : state) {
     state.PauseTiming();
     db.exec("UPDATE qmx_xjyh SET xj_ljje=0 WHERE xj_kmmc='现金'");
@@ -696,9 +700,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+    // With repetitions the median stands for the figure.
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      const std::string& name = r.run_name.function_name;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median) medians.insert(name);
+      if (median || (r.run_type == Run::RT_Iteration && !medians.count(name)))
+        seconds[name] = r.real_accumulated_time / double(r.iterations);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::optional<double> ms(const std::string& figure, int engine) const {
@@ -707,6 +717,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it->second * 1000.0;
   }
   std::map<std::string, double> seconds;
+  std::set<std::string> medians;
 };
 
 void printRatios(const RatioReporter& r) {
