@@ -59,10 +59,10 @@ namespace {
 constexpr auto kStartRow = "SELECT gl_kdrq, g_sn, ck_sn, gl_flag FROM qmx_goodslist WHERE id=?";
 constexpr auto kOpening =
     "SELECT gl_kc, gl_pjjj, gl_kczje FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq<? "
-    "ORDER BY gl_kdrq DESC NULLS LAST, id DESC LIMIT 1";
+    "ORDER BY gl_kdrq DESC, id DESC LIMIT 1";
 constexpr auto kRows =
     "SELECT id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje FROM qmx_goodslist "
-    "WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? AND id<>? ORDER BY gl_kdrq ASC NULLS FIRST, id ASC";
+    "WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? AND id<>? ORDER BY gl_kdrq, id";
 constexpr auto kGoodsCost = "SELECT g_pjjj FROM qmx_goods WHERE g_sn=? LIMIT 1";
 constexpr auto kSetWarehouseCost = "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?";
 
@@ -128,19 +128,19 @@ constexpr auto kWarehouseCost = "SELECT kc_cbj FROM qmx_kcsp WHERE g_sn=? AND ck
 
 constexpr auto kLatestUpTo =
     "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq<=? "
-    "ORDER BY gl_kdrq DESC NULLS LAST, id DESC LIMIT 1";
+    "ORDER BY gl_kdrq DESC, id DESC LIMIT 1";
 constexpr auto kEarliestAfter =
     "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>? "
-    "ORDER BY gl_kdrq ASC NULLS FIRST, id ASC LIMIT 1";
+    "ORDER BY gl_kdrq, id LIMIT 1";
 constexpr auto kSameDayBefore =
     "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_flag<>'qc' AND gl_kdrq=? AND id<? "
     "ORDER BY id DESC LIMIT 1";
 constexpr auto kEarlierNotOpening =
     "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_flag<>'qc' AND gl_kdrq<? "
-    "ORDER BY gl_kdrq DESC NULLS LAST, id DESC LIMIT 1";
+    "ORDER BY gl_kdrq DESC, id DESC LIMIT 1";
 constexpr auto kEarlier =
     "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq<? "
-    "ORDER BY gl_kdrq DESC NULLS LAST, id DESC LIMIT 1";
+    "ORDER BY gl_kdrq DESC, id DESC LIMIT 1";
 
 // The first value of the first query that finds a row; null when none does.
 QVariant firstFound(db::Database& db, std::initializer_list<std::pair<const char*, db::Params>> queries) {

@@ -1,5 +1,10 @@
 #include "posting/batchwrite.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
 #include "core/services/sqlnames.h"
 
 namespace posting {
@@ -13,18 +18,79 @@ void inTransaction(db::Database& db, const std::function<void()>& work) {
 }
 
 namespace {
-// Kept well below the engines' limits on bound values per statement.
+
+// Kept well below SQLite's limit on bound values per statement.
 constexpr int kBatchRows = 400;
+// On the server each column travels as one array, so a statement's size
+// is bounded only to keep one message of a long history moderate.
+constexpr size_t kServerBatchRows = 50000;
+
+QString setList(const QString& table, const QStringList& columns) {
+  sqlnames::checked(table);
+  QStringList sets;
+  for (int c = 0; c < columns.size(); ++c)
+    sets << sqlnames::checked(columns[c]) + "=v.column" + QString::number(c + 2);
+  return sets.join(",");
+}
+
+// A double as an element of an array literal, exact to the last bit.
+void appendNumber(QByteArray& out, double v) {
+  if (std::isnan(v)) {
+    out += "NaN";
+  } else if (std::isinf(v)) {
+    out += v > 0 ? "Infinity" : "-Infinity";
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    out += text;
+  }
+}
+
+// The server: one update joined to the unnested columns, each column one
+// array parameter, so a history of ten thousand rows is one statement and
+// one round trip rather than a statement per few hundred rows.
+void updateOnServer(db::Database& db, const QString& table, const QStringList& columns,
+                    const std::vector<RowValues>& rows) {
+  QStringList arrays{"CAST(? AS bigint[])"}, names{"column1"};
+  for (int c = 0; c < columns.size(); ++c) {
+    arrays << "CAST(? AS double precision[])";
+    names << "column" + QString::number(c + 2);
+  }
+  const QString statement = "UPDATE " + table + " SET " + setList(table, columns) + " FROM unnest(" +
+                            arrays.join(",") + ") AS v(" + names.join(",") + ") WHERE " + table + ".id=v.column1";
+  for (size_t start = 0; start < rows.size(); start += kServerBatchRows) {
+    const size_t end = std::min(rows.size(), start + kServerBatchRows);
+    std::vector<QByteArray> texts(columns.size() + 1, QByteArray("{"));
+    for (auto& t : texts) t.reserve(int(end - start) * 20);
+    for (size_t i = start; i < end; ++i) {
+      const RowValues& r = rows[i];
+      if (r.values.size() != size_t(columns.size())) throw std::logic_error("updateById: one value per column");
+      const char* sep = i == start ? "" : ",";
+      texts[0] += sep;
+      texts[0] += QByteArray::number(r.id);
+      for (size_t c = 0; c < r.values.size(); ++c) {
+        texts[c + 1] += sep;
+        appendNumber(texts[c + 1], r.values[c]);
+      }
+    }
+    db::Params params;
+    params.reserve(qsizetype(texts.size()));
+    for (auto& t : texts) params << QString::fromLatin1(t + '}');
+    db.exec(statement, params);
+  }
+}
+
 }  // namespace
 
 void updateById(db::Database& db, const QString& table, const QStringList& columns,
                 const std::vector<RowValues>& rows) {
   if (rows.empty()) return;
-  sqlnames::checked(table);
-  QStringList sets;
-  for (int c = 0; c < columns.size(); ++c)
-    sets << sqlnames::checked(columns[c]) + "=v.column" + QString::number(c + 2);
-  // The casts give the list its column types on either engine.
+  if (db.engine() == db::Engine::Postgres) {
+    updateOnServer(db, table, columns, rows);
+    return;
+  }
+  const QString sets = setList(table, columns);
+  // The casts give the list its column types.
   QStringList cells{"CAST(? AS INTEGER)"};
   for (int c = 0; c < columns.size(); ++c) cells << "CAST(? AS DOUBLE PRECISION)";
   const QString tuple = "(" + cells.join(",") + ")";
@@ -37,8 +103,8 @@ void updateById(db::Database& db, const QString& table, const QStringList& colum
       QStringList tuples;
       tuples.reserve(n);
       for (int i = 0; i < n; ++i) tuples << tuple;
-      statement = "UPDATE " + table + " SET " + sets.join(",") + " FROM (VALUES " + tuples.join(",") +
-                  ") AS v WHERE " + table + ".id=v.column1";
+      statement = "UPDATE " + table + " SET " + sets + " FROM (VALUES " + tuples.join(",") + ") AS v WHERE " +
+                  table + ".id=v.column1";
       statementRows = n;
     }
     db::Params params;

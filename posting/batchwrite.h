@@ -19,9 +19,10 @@ struct RowValues {
   std::vector<double> values;  // one per column
 };
 
-// Writes the values with one set-based update per batch of rows (an
-// update joined to a list of values), instead of one statement per row.
-// Table and column names are program constants.
+// Writes the values set-based instead of one statement per row: on SQLite
+// an update joined to a VALUES list per batch of rows, on PostgreSQL one
+// update joined to the unnested arrays of the columns (one round trip for
+// a whole history). Table and column names are program constants.
 void updateById(db::Database& db, const QString& table, const QStringList& columns,
                 const std::vector<RowValues>& rows);
 

@@ -10,10 +10,10 @@ constexpr auto kLatest =
     "ORDER BY xj_rq DESC NULLS LAST, id DESC LIMIT 1";
 constexpr auto kBefore =
     "SELECT xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq<? "
-    "ORDER BY xj_rq DESC NULLS LAST, id DESC LIMIT 1";
+    "ORDER BY xj_rq DESC, id DESC LIMIT 1";
 constexpr auto kFrom =
     "SELECT id, xj_je, xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq>=? "
-    "ORDER BY xj_rq ASC NULLS FIRST, id ASC";
+    "ORDER BY xj_rq, id";
 }  // namespace
 
 QString cashAccountBalance(db::Database& db, const QString& accountName) {
