@@ -14,6 +14,7 @@
 #include "platform/base/messages.h"
 #include "shell/bbsj.h"
 #include "shell/pwdmodi.h"
+#include "shell/role.h"
 #include "shell/skin.h"
 #include "shell/windowing.h"
 
@@ -65,6 +66,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));
   t.push_back(administrator("btnRole", "角色管理"));
+  t.back().target = instance<TF_Role>();
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
   t.back().hidden = true;
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));
