@@ -16,6 +16,7 @@
 #include "shell/pwdmodi.h"
 #include "shell/role.h"
 #include "shell/skin.h"
+#include "shell/viewlog.h"
 #include "shell/windowing.h"
 
 namespace {
@@ -60,6 +61,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(right("btnBbsj", "报表设计", 18, "报表设计！"));
   t.back().target = instance<TF_Bbsj>();
   t.push_back(right("btnLog", "查看日志", 14, "查看日志！"));
+  t.back().target = instance<TF_ViewLog>();
   t.push_back(right("btnQcjz", "期初建账", 16, "期初建账！"));
   t.push_back(right("btnTmdy", "条码打印", 17, "条码打印！"));
   t.push_back(open("btnSkin", "更换皮肤"));
