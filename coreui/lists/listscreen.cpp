@@ -60,6 +60,12 @@ void ListScreen::setColumns(const QList<Column>& columns) {
   rebuild();
 }
 
+void ListScreen::setColumnShown(const QString& field, bool shown) {
+  hiddenFields_.removeAll(field);
+  if (!shown) hiddenFields_ << field;
+  grid_->setColumnVisible(field, shown);
+}
+
 void ListScreen::setCountCaption(const QString& caption) { grid_->setCountCaption(caption); }
 
 QPushButton* ListScreen::addButton(const QString& caption, std::function<void()> action, const QString& name) {
@@ -110,11 +116,7 @@ void ListScreen::openList(const QString& sql, const db::Params& params) {
   dataset_->open();
 }
 
-void ListScreen::reopen() {
-  const QVariant id = currentValue("id");
-  dataset_->refresh();
-  if (id.isValid()) focusRow("id", id);
-}
+void ListScreen::reopen() { dataset_->refresh(); }
 
 void ListScreen::closeList() { dataset_->close(); }
 
@@ -136,7 +138,11 @@ void ListScreen::quickSearch() {
 }
 
 void ListScreen::rebuild() {
+  // The focused record stays focused when its rows are read again.
+  const int was = grid_->currentRow();
+  const QString focused = was >= 0 && size_t(was) < shownIds_.size() ? shownIds_[size_t(was)] : QString();
   shown_.clear();
+  shownIds_.clear();
   QStringList names;
   for (const Column& c : columns_) names << c.field;
   std::vector<QVariantList> cells;
@@ -146,14 +152,18 @@ void ListScreen::rebuild() {
       if (!rowContains(rows, r, searchFields_, searchText_)) continue;
       if (rowFilter_ && !rowFilter_(rows, r)) continue;
       shown_.push_back(r);
+      shownIds_.push_back(rows.text(r, "id"));
       QVariantList line;
       for (const QString& f : names) line << rows.value(r, f);
       cells.push_back(line);
     }
   }
   grid_->model()->setTable(names, std::move(cells));
-  grid_->showColumns(names);
-  if (!shown_.empty()) grid_->setCurrentRow(0);
+  QStringList shownNames = names;
+  for (const QString& f : hiddenFields_) shownNames.removeAll(f);
+  grid_->showColumns(shownNames);
+  if (shown_.empty()) return;
+  if (focused.isEmpty() || !focusRow("id", focused)) grid_->setCurrentRow(0);
 }
 
 std::vector<int> ListScreen::shownRows() const {

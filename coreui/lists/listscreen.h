@@ -55,6 +55,8 @@ class ListScreen : public BaseDialog {
   // Set-up.
   void setColumns(const QList<Column>& columns);
   void setCountCaption(const QString& caption);  // footer text before the count
+  // Shows or hides one of the columns (kept over reloads).
+  void setColumnShown(const QString& field, bool shown);
   QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
   QAction* addMenuItem(const QString& caption, std::function<void()> action);
   void addMenuSeparator();
@@ -125,12 +127,14 @@ class ListScreen : public BaseDialog {
   QMenu* popup_;
   QList<Column> columns_;
   QStringList searchFields_;
+  QStringList hiddenFields_;
   QString searchText_;
   std::function<QString(const QString&)> normalize_;
   RowFilter rowFilter_;
   std::function<void()> doubleClick_;
   std::function<void()> beforePopup_;
   std::vector<int> shown_;
+  std::vector<QString> shownIds_;  // ids of the shown rows, to keep the focus over a reload
 };
 
 // Case-insensitive "contains" of a literal text in any of the fields.

@@ -41,6 +41,7 @@
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
 #include "shell/admin.h"
+#include "shell/user.h"
 #include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
@@ -200,6 +201,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
