@@ -4,7 +4,9 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -18,6 +20,7 @@
 #include "shell/user_modi.h"
 #include "shell/user_search.h"
 #include "tests/admin/adminfixture.h"
+#include "tests/report/pdftools.h"
 
 namespace {
 
@@ -287,4 +290,22 @@ TEST_F(UserTest, DepartmentsAndTheActionItemOfTheirList) {
   EXPECT_EQ(comboCode(&comDept), "100003");
   EXPECT_EQ(comDept.count(), 4);
   EXPECT_EQ(text("select ghs_name from qmx_goodslist where ghs_sn='100003'"), "办公室");
+}
+
+TEST_F(UserTest, EmployeeReportPrintsTheFilteredRowsInItsColumns) {
+  TF_User& list = forms::get<TF_User>();
+  list.FormActivate();
+  list.setSearchText("街");
+  const report::Report r = report::makeListReport("员工信息", TF_User::reportColumns(), list.shownTable(),
+                                                  QDate(2026, 3, 15));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("user.pdf");
+  r.exportPdf(pdf);
+  const QString page = pdftools::text(pdf, 1);
+  EXPECT_TRUE(page.contains("员工信息"));
+  EXPECT_TRUE(page.contains("打印日期：2026-03-15"));
+  EXPECT_TRUE(QRegularExpression("员工姓名\\s+职务\\s+提成比例\\s+联系电话\\s+联系地址\\s+备注").match(page).hasMatch())
+      << page.toStdString();
+  EXPECT_TRUE(page.contains("李四") && page.contains("王五") && page.contains("赵六"));
+  EXPECT_FALSE(page.contains("默认员工"));
 }
