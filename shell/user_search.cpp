@@ -8,9 +8,9 @@ TF_User_Search::TF_User_Search(QWidget* parent) : EditDialog("TF_User_Search", Q
   const std::pair<QLineEdit**, std::pair<const char*, int>> boxes[] = {
       {&edtName, {"员工姓名：", 64}}, {&edtDuty, {"所任职务：", 16}}, {&edtTele, {"联系电话：", 32}},
       {&edtAddress, {"联系地址：", 64}}};
-  for (const auto& [box, spec] : boxes) {
-    *box = addField(QString::fromUtf8(spec.first), new QLineEdit(this));
-    (*box)->setMaxLength(spec.second);
+  for (const auto& [box, field] : boxes) {
+    *box = addField(QString::fromUtf8(field.first), new QLineEdit(this));
+    (*box)->setMaxLength(field.second);
     inputfilter::install(*box);
   }
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "coreui/gridlayout.h"
 #include "platform/grid/exportgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
@@ -58,12 +59,25 @@ void ListScreen::setColumns(const QList<Column>& columns) {
     if (!c.format.isEmpty()) grid_->setColumnFormat(c.field, c.format);
   }
   rebuild();
+  // The grid keeps order and visibility by name over later reloads.
+  QStringList shownNames;
+  for (const Column& c : columns) shownNames << c.field;
+  for (const QString& f : hiddenFields_) shownNames.removeAll(f);
+  grid_->showColumns(shownNames);
 }
 
 void ListScreen::setColumnShown(const QString& field, bool shown) {
   hiddenFields_.removeAll(field);
   if (!shown) hiddenFields_ << field;
   grid_->setColumnVisible(field, shown);
+}
+
+void ListScreen::setLayoutName(const QString& layoutName) {
+  layoutName_ = layoutName;
+  if (!layoutItem_) {
+    popup_->addSeparator();
+    layoutItem_ = addMenuItem(gridLayoutMenuCaption(), [this] { gridLayoutMenuClick(layoutName_, *grid_); });
+  }
 }
 
 void ListScreen::setCountCaption(const QString& caption) { grid_->setCountCaption(caption); }
@@ -159,9 +173,6 @@ void ListScreen::rebuild() {
     }
   }
   grid_->model()->setTable(names, std::move(cells));
-  QStringList shownNames = names;
-  for (const QString& f : hiddenFields_) shownNames.removeAll(f);
-  grid_->showColumns(shownNames);
   if (shown_.empty()) return;
   if (focused.isEmpty() || !focusRow("id", focused)) grid_->setCurrentRow(0);
 }
@@ -223,12 +234,16 @@ QAction* ListScreen::menuItem(const QString& caption) const {
 }
 
 void ListScreen::preparePopup() {
+  if (layoutItem_) layoutItem_->setText(gridLayoutMenuCaption());
   if (beforePopup_) ui::guard(this, beforePopup_);
 }
 
 void ListScreen::showEvent(QShowEvent* e) {
   BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
+  ui::guard(this, [this] {
+    if (!layoutName_.isEmpty()) loadGridLayout(layoutName_, *grid_);
+    FormActivate();
+  });
 }
 
 void ListScreen::closeEvent(QCloseEvent* e) {

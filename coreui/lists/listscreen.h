@@ -33,8 +33,9 @@ class QPushButton;
 //   }
 //   void TF_Dept::FormActivate() { openList("select * from qmx_dept order by id"); }
 //
-// and its dialog is an EditDialog (editdialog.h) whose save() checks and
-// writes in one transaction. Handlers run guarded: a UserError is shown and
+// (setLayoutName("TF_Dept") would keep its column layout), and its dialog
+// is an EditDialog (editdialog.h) whose save() checks and writes in one
+// transaction. Handlers run guarded: a UserError is shown and
 // the screen stays as it was.
 namespace lists {
 
@@ -55,6 +56,9 @@ class ListScreen : public BaseDialog {
   // Set-up.
   void setColumns(const QList<Column>& columns);
   void setCountCaption(const QString& caption);  // footer text before the count
+  // Keeps the grid's layout under that name: loaded at every activation,
+  // saved through the popup's layout item (added at the popup's end).
+  void setLayoutName(const QString& layoutName);
   // Shows or hides one of the columns (kept over reloads).
   void setColumnShown(const QString& field, bool shown);
   QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
@@ -128,6 +132,8 @@ class ListScreen : public BaseDialog {
   QList<Column> columns_;
   QStringList searchFields_;
   QStringList hiddenFields_;
+  QString layoutName_;
+  QAction* layoutItem_ = nullptr;
   QString searchText_;
   std::function<QString(const QString&)> normalize_;
   RowFilter rowFilter_;
