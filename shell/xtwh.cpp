@@ -14,7 +14,9 @@
 #include "platform/base/messages.h"
 #include "shell/bbsj.h"
 #include "shell/pwdmodi.h"
+#include "shell/role.h"
 #include "shell/skin.h"
+#include "shell/viewlog.h"
 #include "shell/windowing.h"
 
 namespace {
@@ -59,12 +61,14 @@ std::vector<Entry> buildEntries() {
   t.push_back(right("btnBbsj", "报表设计", 18, "报表设计！"));
   t.back().target = instance<TF_Bbsj>();
   t.push_back(right("btnLog", "查看日志", 14, "查看日志！"));
+  t.back().target = instance<TF_ViewLog>();
   t.push_back(right("btnQcjz", "期初建账", 16, "期初建账！"));
   t.push_back(right("btnTmdy", "条码打印", 17, "条码打印！"));
   t.push_back(open("btnSkin", "更换皮肤"));
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));
   t.push_back(administrator("btnRole", "角色管理"));
+  t.back().target = instance<TF_Role>();
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
   t.back().hidden = true;
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));

@@ -13,15 +13,6 @@ namespace {
 
 const QString kAll = QStringLiteral("-1");
 
-// Restriction to the operator's warehouses, for tables with a ck_sn column
-// (qualified by `alias` when the statement names its tables); binds the
-// operator's code.
-QString ownWarehouses(const db::Database& db, const QString& alias = {}) {
-  const QString column = alias.isEmpty() ? QStringLiteral("ck_sn") : alias + QStringLiteral(".ck_sn");
-  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where %2>0))")
-      .arg(column, db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?")));
-}
-
 ComboItem allItem(const QString& caption) { return {caption, {kAll}}; }
 
 ComboItems rowsAsItems(const db::ResultSet& rs, const QString& nameColumn, const QString& codeColumn) {
@@ -378,3 +369,9 @@ void openCustomerList(const QString& descendingFlag) {
 
 void reopenSuppliers() { reopen(QStringLiteral("Q_Ghsxx")); }
 void reopenCustomers() { reopen(QStringLiteral("Q_Khxx")); }
+
+QString ownWarehouses(const db::Database& db, const QString& alias) {
+  const QString column = alias.isEmpty() ? QStringLiteral("ck_sn") : alias + QStringLiteral(".ck_sn");
+  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where %2>0))")
+      .arg(column, db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?")));
+}

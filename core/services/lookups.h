@@ -33,6 +33,9 @@ struct SqlWhere {
 // The warehouse restriction of lists when csShtc is set and the operator
 // is no administrator: rows of no warehouse ("-1") or of the operator's.
 bool listsBoundToWarehouses();
+// That restriction as a condition on ck_sn (of the alias, when given); it
+// takes the operator's code curOperatorSn as its one bound value.
+QString ownWarehouses(const db::Database& db, const QString& alias = {});
 
 ComboItems codeComboItems(db::Database& db, const QString& table, const QString& nameColumn,
                           const QString& codeColumn, const QString& orderColumn, const QString& allCaption);

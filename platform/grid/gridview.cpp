@@ -312,8 +312,11 @@ void GridView::updateFooter() {
   footerStrip_->update();
 }
 
-QString GridView::recordCountText() const {
-  return QStringLiteral("记录数：") + QString::number(recordCount());
+QString GridView::recordCountText() const { return countCaption_ + QString::number(recordCount()); }
+
+void GridView::setCountCaption(const QString& caption) {
+  countCaption_ = caption;
+  updateFooter();
 }
 
 QList<int> GridView::rowsInViewOrder() const {

@@ -72,6 +72,8 @@ class GridView : public QWidget {
 
   int recordCount() const { return model_->rowCount(); }
   QString recordCountText() const;
+  // The text before the count ("记录数：" unless a list names its own).
+  void setCountCaption(const QString& caption);
 
   // Quick search over the loaded rows: the next row after the current one
   // (wrapping) whose shown text contains the text; false when none does.
@@ -110,6 +112,7 @@ class GridView : public QWidget {
   QList<Band> bands_;
   bool autoWidth_ = false;
   bool applying_ = false;
+  QString countCaption_ = QStringLiteral("记录数：");
 };
 
 }  // namespace grid

@@ -40,6 +40,8 @@
 #include "shell/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
+#include "shell/admin.h"
+#include "shell/user.h"
 #include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
@@ -194,10 +196,12 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn1", 6, "商品管理", "qtcz", {1}, Sym::Tag));
   t.push_back(screen("btn_Menu6_Btn2", 6, "供货商设置", "qtcz", {2}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Admin>(); };
   t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };

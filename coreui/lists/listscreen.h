@@ -1,0 +1,149 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/db/dataset.h"
+#include "platform/grid/gridview.h"
+#include "platform/report/listreport.h"
+#include "platform/ui/basedialog.h"
+
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// The shared shape of a master-data list: a row of buttons, an optional
+// quick search ("查询(F2)" or F2: a literal, case-insensitive substring
+// filter over named columns of the loaded rows), an optional further filter
+// (an advanced search), the read-only grid over a named dataset with its
+// footer count, a right-click menu, double click, printing through the
+// built-in list report and export of the grid.
+//
+// A screen is a column list, a query, its checks and its save steps:
+//
+//   TF_Dept::TF_Dept() : ListScreen("TF_Dept", "部门管理", "Q_Dept") {
+//     setColumns({{"de_sn", "部门编号"}, {"de_name", "部门名称"}});
+//     addButton("增加", [this] { openEditor("add"); });
+//     addButton("删除", [this] { deleteDept(); });   // checks throw UserError
+//     setDoubleClick([this] { openEditor("modi"); });
+//   }
+//   void TF_Dept::FormActivate() { openList("select * from qmx_dept order by id"); }
+//
+// (setLayoutName("TF_Dept") would keep its column layout), and its dialog
+// is an EditDialog (editdialog.h) whose save() checks and writes in one
+// transaction. Handlers run guarded: a UserError is shown and
+// the screen stays as it was.
+namespace lists {
+
+struct Column {
+  QString field;
+  QString caption;
+  QString format = {};  // display pattern, e.g. "0.00%"
+};
+
+class ListScreen : public BaseDialog {
+  Q_OBJECT
+ public:
+  ListScreen(const QString& objectName, const QString& title, const QString& datasetName, QWidget* parent = nullptr);
+
+  // Runs on every activation (show); tests call it directly.
+  virtual void FormActivate() {}
+
+  // Set-up.
+  void setColumns(const QList<Column>& columns);
+  void setCountCaption(const QString& caption);  // footer text before the count
+  // Keeps the grid's layout under that name: loaded at every activation,
+  // saved through the popup's layout item (added at the popup's end).
+  void setLayoutName(const QString& layoutName);
+  // Shows or hides one of the columns (kept over reloads).
+  void setColumnShown(const QString& field, bool shown);
+  QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
+  QAction* addMenuItem(const QString& caption, std::function<void()> action);
+  void addMenuSeparator();
+  // The quick search box with its label and the columns it searches;
+  // normalize is applied to the trimmed text before it is searched.
+  void setQuickSearch(const QString& label, const QStringList& fields,
+                      std::function<QString(const QString&)> normalize = {}, bool onEveryChange = false);
+  void setDoubleClick(std::function<void()> action);
+  // Runs right before the popup opens (to set checks and enabled states).
+  void setBeforePopup(std::function<void()> action) { beforePopup_ = std::move(action); }
+
+  // Data.
+  db::Dataset& dataset() const { return *dataset_; }
+  void openList(const QString& sql, const db::Params& params = {});
+  void reopen();
+  void closeList();
+  // A further filter over the loaded rows (an advanced search); empty: none.
+  using RowFilter = std::function<bool(const db::ResultSet& rows, int row)>;
+  void setRowFilter(RowFilter filter);
+  // Quick search over the loaded rows with the box's text.
+  void quickSearch();
+  void setSearchText(const QString& text);
+
+  // Rows shown (after the filters) as dataset rows, in grid order.
+  std::vector<int> shownRows() const;
+  bool hasRows() const { return !shown_.empty(); }
+  // Focused dataset row, -1 when none.
+  int currentRow() const;
+  QVariant currentValue(const QString& field) const;
+  QString currentText(const QString& field) const;
+  // Focuses the shown row whose field holds the value; false when none.
+  bool focusRow(const QString& field, const QVariant& value);
+  // The shown rows as a table, for the printout.
+  db::ResultSet shownTable() const;
+
+  // "打印": the built-in list report of the shown rows, in the preview.
+  void printList(const QString& title, const QList<report::ListColumn>& columns);
+  // "导出": the grid as a workbook.
+  void exportList(const QString& path);
+
+  grid::GridView* grid() const { return grid_; }
+  QLineEdit* searchBox() const { return searchBox_; }
+  QPushButton* searchButton() const { return searchButton_; }
+  QMenu* popup() const { return popup_; }
+  QPushButton* button(const QString& caption) const;
+  QAction* menuItem(const QString& caption) const;
+  // The popup as it would open (before-popup step run), for keys and tests.
+  void preparePopup();
+
+  void searchKey() override { quickSearch(); }
+  void confirmKey() override {}
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+  QHBoxLayout* toolbar() const { return toolbar_; }
+
+ private:
+  void rebuild();
+
+  db::Dataset* dataset_;
+  grid::GridView* grid_;
+  QHBoxLayout* toolbar_;
+  QLabel* searchLabel_ = nullptr;
+  QLineEdit* searchBox_ = nullptr;
+  QPushButton* searchButton_ = nullptr;
+  QMenu* popup_;
+  QList<Column> columns_;
+  QStringList searchFields_;
+  QStringList hiddenFields_;
+  QString layoutName_;
+  QAction* layoutItem_ = nullptr;
+  QString searchText_;
+  std::function<QString(const QString&)> normalize_;
+  RowFilter rowFilter_;
+  std::function<void()> doubleClick_;
+  std::function<void()> beforePopup_;
+  std::vector<int> shown_;
+  std::vector<QString> shownIds_;  // ids of the shown rows, to keep the focus over a reload
+};
+
+// Case-insensitive "contains" of a literal text in any of the fields.
+bool rowContains(const db::ResultSet& rows, int row, const QStringList& fields, const QString& text);
+
+}  // namespace lists
