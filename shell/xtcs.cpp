@@ -705,3 +705,7 @@ void TF_Xtcs::btnEmailClick() {
   msg::notify(state::editMode == QLatin1String("ok") ? QStringLiteral("邮件发送成功！") : QStringLiteral("邮件发送失败！"));
   state::editMode.clear();
 }
+
+void TF_Xtcs::confirmKey() {
+  ui::guard(this, [this] { btnOKClick(); });
+}

@@ -60,7 +60,7 @@ class TF_Xtcs : public BaseDialog {
   void chkCgyhClick();
   void chkShtcClick();
 
-  void confirmKey() override { btnOKClick(); }
+  void confirmKey() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
