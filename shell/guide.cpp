@@ -38,7 +38,6 @@ std::function<QWidget&()> instance() {
 const std::map<Target, TargetEntry>& guideTargets() {
   static const std::map<Target, TargetEntry> t = {
       {Target::Backup, {QStringLiteral("备份/恢复数据"), {}}},
-      {Target::Sjql, {QStringLiteral("软件数据清理"), {}}},
       {Target::Operators, {QStringLiteral("操作员设置"), {}}},
       {Target::Suppliers, {QStringLiteral("供货商设置"), {}}},
       {Target::Customers, {QStringLiteral("客户设置"), {}}},

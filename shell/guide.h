@@ -18,7 +18,7 @@ class TF_Guide : public BaseDialog {
   // Screens of other parts of the program the guide opens. A screen that
   // is not built yet has no opener; its step then says which screen comes
   // next. Wiring one is one line in guide.cpp (guideTargets()).
-  enum class Target { Backup, Sjql, Operators, Suppliers, Customers, Warehouses, Employees, Goods, Xtcs, Qcjz, Cgjh };
+  enum class Target { Backup, Operators, Suppliers, Customers, Warehouses, Employees, Goods, Xtcs, Qcjz, Cgjh };
   static bool openTarget(Target t);
 
   QStackedWidget* panels;

@@ -1,9 +1,11 @@
 #include "shell/sendmail.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+#include "core/services/secret.h"
 #include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
@@ -33,9 +35,14 @@ net::SmtpServer TF_SendMail::serverFor(const Account& account, QString* from) {
   const QString ca = iniValue("ca_file");
   if (!ca.isEmpty()) s.caFile = QDir::isAbsolutePath(ca) ? ca : paths::dataFile(ca);
   if (account.type == 2) {
+    const QString path = paths::dataFile(QStringLiteral("mail.ini"));
+    // The public sender's code is a credential: only a private file may hold it.
+    if (QFileInfo::exists(path) &&
+        (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+      throw UserError(QStringLiteral("data/mail.ini 可被其他用户读取，请将其权限改为仅所有者可读写（chmod 600）！"));
     s.host = iniValue("public_host");
     s.user = iniValue("public_address");
-    s.password = iniValue("public_code");
+    s.password = secret::reveal(iniValue("public_code"));
   } else {
     s.host = account.host.trimmed();
     s.user = account.address.trimmed();

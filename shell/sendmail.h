@@ -12,7 +12,7 @@
 //   port=25                  the port of every mail server (default 25)
 //   public_host=...          the public sender used with mail type 2
 //   public_address=...
-//   public_code=...
+//   public_code=...          plain, or protected as secret::protect gives it
 //   ca_file=...              certificates to trust for STARTTLS (relative to data/)
 class TF_SendMail : public QObject {
   Q_OBJECT

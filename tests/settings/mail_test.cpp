@@ -162,6 +162,11 @@ TEST_F(MailTest, PublicSenderAndStartTlsWhenOffered) {
   EXPECT_TRUE(m["tls"].toBool());
   EXPECT_EQ(m["from"].toString(), "public@example.com");
   EXPECT_EQ(m["to"].toArray(), QJsonArray{"owner@example.com"});
+
+  // A mail.ini others can read is refused before its code is used.
+  QFile::setPermissions(paths::dataFile("mail.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  EXPECT_THROW(f.btnEmailClick(), UserError);
 }
 
 TEST_F(MailTest, AttachmentsGoAsBase64Parts) {
