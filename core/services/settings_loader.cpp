@@ -9,6 +9,7 @@
 #include "core/services/pinyin.h"
 #include "core/services/rights.h"
 #include "core/state/dates.h"
+#include "core/services/secret.h"
 #include "core/state/settings.h"
 
 namespace settings {
@@ -81,6 +82,7 @@ void readXtcs(db::Database& db) {
     if (!row.has(column)) return;
     if (column == QLatin1String("cs_xsws")) amountDecimals = row.integer(column);
     else if (column == QLatin1String("cs_cbjs")) qtyDecimals = row.integer(column);
+    else if (column == QLatin1String("cs_key")) *target = secret::reveal(row.text(column));
     else *target = row.text(column);
   }
 }

@@ -42,6 +42,10 @@
 #include "platform/ui/guard.h"
 #include "shell/admin.h"
 #include "shell/user.h"
+#include "shell/bqjl.h"
+#include "shell/mryt.h"
+#include "shell/rjbz.h"
+#include "shell/xtcs.h"
 #include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
@@ -198,6 +202,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Admin>(); };
   t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Xtcs>(); };
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
@@ -209,9 +214,11 @@ std::vector<Entry> buildEntries() {
 
   // Top bar.
   t.push_back(screen("btn_Bqjl", 0, "便签记录", "", {}, Sym::Note));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Bqjl>(); };
   t.push_back(screen("btn_Djcx", 0, "单据查询", "tjgl", {11}, Sym::Search));
   t.push_back(special("btn_Help", 0, Place::Top, "帮助", Action::Help, Sym::Help));
   t.push_back(screen("btn_Rjbz", 0, "软件帮助", "", {}, Sym::Help));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Rjbz>(); };
   t.push_back(special("btn_Hbgl", 0, Place::Top, "换班", Action::HandOver, Sym::Switch));
   t.push_back(special("btn_Tcxt", 0, Place::Top, "退出系统", Action::Exit, Sym::Exit));
   for (Entry& e : t)
@@ -667,7 +674,9 @@ void TF_MainForm::FormActivate() {
 
 void TF_MainForm::Timer1Timer() {
   Timer1->stop();
-  // The tip of the day and the reminders are shown from here once they exist.
+  if (db::valueText(dm().db().scalar("select t_mryt from qmx_txdisp order by id limit 1")) == QLatin1String("1"))
+    runModal(forms::get<TF_Mryt>());
+  // The reminders are shown from here once they exist.
 }
 
 void TF_MainForm::TimerBackUpTimer() {

@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/ui/basedialog.h"
+
+class QLabel;
+
+// The about box: the picture, and the maker's web address as a link.
+class TF_About : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_About(QWidget* parent = nullptr);
+
+  QLabel* picture;
+  QLabel* link;
+
+  void FormActivate();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
