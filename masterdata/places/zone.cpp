@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
 #include "masterdata/places/zones.h"
@@ -24,7 +26,19 @@ TF_Zone::TF_Zone(QWidget* parent) : ListScreen("TF_Zone", QStringLiteral("基本
   addButton(QStringLiteral("退出"), [this] { closeKey(); });
   setDoubleClick([this] { btnModiClick(); });
 
-  panel = new QGroupBox(QStringLiteral("所属地区设置"), this);
+  // The search row, the grid and the edit panel sit on the form's one tab.
+  auto* tabs = new QTabWidget(this);
+  auto* page = new QWidget(tabs);
+  auto* pageLayout = new QVBoxLayout(page);
+  tabs->addTab(page, QStringLiteral("所属地区设置"));
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  QLayoutItem* searchRow = outer->takeAt(1);
+  pageLayout->addLayout(searchRow->layout());
+  delete searchRow;
+  pageLayout->addWidget(grid(), 1);
+  outer->addWidget(tabs, 1);
+
+  panel = new QGroupBox(page);
   auto* form = new QFormLayout(panel);
   edtName = new QLineEdit(panel);
   edtName->setMaxLength(16);
@@ -41,7 +55,7 @@ TF_Zone::TF_Zone(QWidget* parent) : ListScreen("TF_Zone", QStringLiteral("基本
   form->addRow(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnOKClick(); }); });
   connect(cancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  layout()->addWidget(panel);
+  pageLayout->addWidget(panel);
   setEditing(false);
 }
 

@@ -157,6 +157,14 @@ TEST_F(CkglTest, ChangeTicksTheStoredOperatorsMovesTheFlagsAndRenamesInTheLedger
   EXPECT_EQ(text("select ck_name from qmx_xjyh where xj_rq='2026-01-01'"), "西区总库");
   EXPECT_EQ(text("select ck_name from qmx_xjyh where xj_rq='2026-01-02'"), "主仓库");
   EXPECT_TRUE(names(list).contains("西区总库"));
+  // Saved under its own name: the ledger is not touched.
+  db().exec(gl, {"G4", "100003", "旧名"});
+  warehouses::WarehouseInput same;
+  same.name = "西区总库";
+  same.operators = {"admin"};
+  warehouses::modifyWarehouse(db(), "100003", same);
+  EXPECT_EQ(text("select ck_name from qmx_goodslist where g_sn='G4'"), "旧名");
+  EXPECT_EQ(text("select ck_aname from qmx_ckxx where ck_sn='100003'"), "admin,");
 }
 
 TEST_F(CkglTest, StoredNamesTickEachTreeNodeAtMostOnce) {

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "masterdata/places/zone.h"
 #include "platform/ui/forms.h"
@@ -35,6 +36,10 @@ TEST_F(ZoneTest, AddAndChangeSwitchModesKeepOneDefaultAndAcceptDuplicates) {
   TF_Zone& z = forms::get<TF_Zone>();
   z.FormActivate();
   EXPECT_EQ(names(z), QStringList({"省会地区", "地市区域", "其他区域"}));
+  EXPECT_EQ(z.windowTitle(), "基本资料设置");
+  ASSERT_NE(z.findChild<QTabWidget*>(), nullptr);
+  EXPECT_EQ(z.findChild<QTabWidget*>()->tabText(0), "所属地区设置");
+  EXPECT_EQ(z.findChild<QTabWidget*>()->widget(0), z.searchBox()->parentWidget());
   EXPECT_FALSE(z.editing());
   EXPECT_TRUE(z.btnAdd->isEnabled() && z.btnModi->isEnabled());
 
