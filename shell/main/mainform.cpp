@@ -40,6 +40,7 @@
 #include "shell/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
+#include "masterdata/places/ckgl.h"
 #include "shell/admin.h"
 #include "shell/user.h"
 #include "shell/bqjl.h"
@@ -204,6 +205,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtcs>(); };
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ckgl>(); };
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
