@@ -12,6 +12,7 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
+#include "shell/backup.h"
 #include "shell/bbsj.h"
 #include "shell/pwdmodi.h"
 #include "shell/skin.h"
@@ -53,6 +54,7 @@ std::function<QWidget&()> instance() {
 std::vector<Entry> buildEntries() {
   std::vector<Entry> t;
   t.push_back(right("btnBackup", "备份/恢复数据", 13, "备份/恢复数据库！"));
+  t.back().target = instance<TF_Backup>();
   t.push_back(administrator("btnClear", "软件数据清理"));
   t.push_back(open("btnPwdModi", "修改密码"));
   t.back().target = instance<TF_PwdModi>();
