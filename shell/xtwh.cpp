@@ -15,6 +15,7 @@
 #include "shell/backup.h"
 #include "shell/bbsj.h"
 #include "shell/pwdmodi.h"
+#include "shell/sjql.h"
 #include "shell/skin.h"
 #include "shell/windowing.h"
 
@@ -56,6 +57,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(right("btnBackup", "备份/恢复数据", 13, "备份/恢复数据库！"));
   t.back().target = instance<TF_Backup>();
   t.push_back(administrator("btnClear", "软件数据清理"));
+  t.back().target = instance<TF_Sjql>();
   t.push_back(open("btnPwdModi", "修改密码"));
   t.back().target = instance<TF_PwdModi>();
   t.push_back(right("btnBbsj", "报表设计", 18, "报表设计！"));

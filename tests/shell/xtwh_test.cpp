@@ -26,7 +26,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   const QString adminOnly = "只有系统管理员才能使用此功能！";
   const Case cases[] = {
       {"btnBackup", "您没有权限进行备份/恢复数据库！", "TF_Backup"},
-      {"btnClear", adminOnly, nullptr},
+      {"btnClear", adminOnly, "TF_Sjql"},
       {"btnPwdModi", "", "TF_PwdModi"},
       {"btnBbsj", "您没有权限进行报表设计！", "TF_Bbsj"},
       {"btnLog", "您没有权限进行查看日志！", nullptr},
@@ -83,5 +83,5 @@ TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuil
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
                                 "条码打印", "更换皮肤", "数据结算", "角色管理"}));
-  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "修改密码", "报表设计", "更换皮肤"}));
+  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "更换皮肤"}));
 }
