@@ -14,6 +14,7 @@
 #include "platform/base/messages.h"
 #include "shell/backup.h"
 #include "shell/bbsj.h"
+#include "shell/nzjs.h"
 #include "shell/pwdmodi.h"
 #include "shell/sjql.h"
 #include "shell/skin.h"
@@ -68,6 +69,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(open("btnSkin", "更换皮肤"));
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));
+  t.back().target = instance<TF_Nzjs>();
   t.push_back(administrator("btnRole", "角色管理"));
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
   t.back().hidden = true;

@@ -33,7 +33,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
       {"btnQcjz", "您没有权限进行期初建账！", nullptr},
       {"btnTmdy", "您没有权限进行条码打印！", nullptr},
       {"btnSkin", "", "TF_Skin"},
-      {"btnSjjs", adminOnly, nullptr},
+      {"btnSjjs", adminOnly, "TF_Nzjs"},
       {"btnRole", adminOnly, nullptr},
       {"btnZtgl", "您没有权限进行帐套管理！", nullptr},
       {"miFdmc", adminOnly, nullptr},
@@ -83,5 +83,5 @@ TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuil
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
                                 "条码打印", "更换皮肤", "数据结算", "角色管理"}));
-  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "更换皮肤"}));
+  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "更换皮肤", "数据结算"}));
 }
