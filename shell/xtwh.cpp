@@ -14,6 +14,8 @@
 #include "platform/base/messages.h"
 #include "shell/backup.h"
 #include "shell/bbsj.h"
+#include "shell/fdexport.h"
+#include "shell/fdsz.h"
 #include "shell/nzjs.h"
 #include "shell/pwdmodi.h"
 #include "shell/sjql.h"
@@ -75,8 +77,10 @@ std::vector<Entry> buildEntries() {
   t.back().hidden = true;
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));
   t.back().place = Place::BranchMenu;
+  t.back().target = instance<TF_Fdsz>();
   t.push_back(administrator("miFdsj", "本店数据导出(&Z)"));
   t.back().place = Place::BranchMenu;
+  t.back().target = instance<TF_FdExport>();
   return t;
 }
 
@@ -115,7 +119,8 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
     ++index;
   }
 
-  // The branch functions sit in a drop-down that this installation keeps hidden.
+  // The branch functions sit in a drop-down, shown so the administrator can
+  // reach them at all (nothing else opens them).
   btnFdgl = new QToolButton(this);
   btnFdgl->setObjectName("btnFdgl");
   btnFdgl->setText(QStringLiteral("分店管理"));
@@ -129,7 +134,8 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
     connect(a, &QAction::triggered, this, [this, name = e.name] { openItem(name); });
   }
   btnFdgl->setMenu(menuFdgl);
-  btnFdgl->setVisible(false);
+  btnFdgl->setMinimumSize(150, 48);
+  grid->addWidget(btnFdgl, index / 3, index % 3);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);

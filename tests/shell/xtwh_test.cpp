@@ -36,8 +36,8 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
       {"btnSjjs", adminOnly, "TF_Nzjs"},
       {"btnRole", adminOnly, nullptr},
       {"btnZtgl", "您没有权限进行帐套管理！", nullptr},
-      {"miFdmc", adminOnly, nullptr},
-      {"miFdsj", adminOnly, nullptr},
+      {"miFdmc", adminOnly, "TF_Fdsz"},
+      {"miFdsj", adminOnly, "TF_FdExport"},
   };
   // zhang's role holds every right but position 13..19 of qtcz and is no administrator.
   setRight("100002", "qtcz", "11111111111100000001");
@@ -64,11 +64,11 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   }
 }
 
-TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
+TEST_F(ShellTest, MaintenanceHidesAccountSetsShowsBranchesAndDisablesWhatIsNotBuilt) {
   TF_Xtwh hub;
   EXPECT_EQ(hub.windowTitle(), "系统维护");
   EXPECT_TRUE(hub.button("btnZtgl")->isHidden());
-  EXPECT_TRUE(hub.btnFdgl->isHidden());
+  EXPECT_FALSE(hub.btnFdgl->isHidden());
   EXPECT_EQ(hub.btnFdgl->text(), "分店管理");
   QStringList items;
   for (QAction* a : hub.menuFdgl->actions()) items << a->text();
