@@ -175,23 +175,21 @@ class Closing {
   QString kept() const { return QStringLiteral("(select rid from qmx_tempspxf where a_name=? and rid is not null)"); }
 
   // Records, per key, the highest id on the key's latest date up to E among
-  // the rows `where` selects. Keys may be null; coalesce keeps them apart.
+  // the rows `where` selects. Plain equality on the keys lets both engines
+  // join through an index (a null key has no balance to carry).
   void recordLatest(const QString& table, const QString& date, const QStringList& keys, const QString& where,
                     const db::Params& whereParams) {
-    QStringList inner, innerGroup, joinOn, outerGroup;
-    for (int i = 0; i < keys.size(); ++i) {
-      innerGroup << QStringLiteral("coalesce(%1,'')").arg(keys[i]);
-      inner << innerGroup.back() + QStringLiteral(" as k") + QString::number(i);
-      outerGroup << QStringLiteral("coalesce(t.%1,'')").arg(keys[i]);
-      joinOn << outerGroup.back() + QStringLiteral("=m.k") + QString::number(i);
+    QStringList joinOn, outerGroup;
+    for (const QString& k : keys) {
+      joinOn << QStringLiteral("t.%1=m.%1").arg(k);
+      outerGroup << QStringLiteral("t.") + k;
     }
     const QString sql =
         QStringLiteral(
             "insert into qmx_tempspxf (rid,a_name) select max(t.id),? from %1 t join "
-            "(select %2,max(%3) as d from %1 where %3<=? and %4 group by %5) m on %6 and t.%3=m.d "
-            "where %4 group by %7")
-            .arg(table, inner.join(','), date, where, innerGroup.join(','), joinOn.join(QStringLiteral(" and ")),
-                 outerGroup.join(','));
+            "(select %2,max(%3) as d from %1 where %3<=? and %4 group by %2) m on %5 and t.%3=m.d "
+            "where %4 group by %6")
+            .arg(table, keys.join(','), date, where, joinOn.join(QStringLiteral(" and ")), outerGroup.join(','));
     db::Params p{o_.operatorName, e_};
     p += whereParams;
     p += whereParams;
