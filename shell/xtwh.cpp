@@ -12,9 +12,14 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
+#include "shell/backup.h"
 #include "shell/bbsj.h"
+#include "shell/fdexport.h"
+#include "shell/fdsz.h"
+#include "shell/nzjs.h"
 #include "shell/pwdmodi.h"
 #include "shell/role.h"
+#include "shell/sjql.h"
 #include "shell/skin.h"
 #include "shell/viewlog.h"
 #include "shell/windowing.h"
@@ -55,7 +60,9 @@ std::function<QWidget&()> instance() {
 std::vector<Entry> buildEntries() {
   std::vector<Entry> t;
   t.push_back(right("btnBackup", "备份/恢复数据", 13, "备份/恢复数据库！"));
+  t.back().target = instance<TF_Backup>();
   t.push_back(administrator("btnClear", "软件数据清理"));
+  t.back().target = instance<TF_Sjql>();
   t.push_back(open("btnPwdModi", "修改密码"));
   t.back().target = instance<TF_PwdModi>();
   t.push_back(right("btnBbsj", "报表设计", 18, "报表设计！"));
@@ -67,14 +74,17 @@ std::vector<Entry> buildEntries() {
   t.push_back(open("btnSkin", "更换皮肤"));
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));
+  t.back().target = instance<TF_Nzjs>();
   t.push_back(administrator("btnRole", "角色管理"));
   t.back().target = instance<TF_Role>();
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
   t.back().hidden = true;
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));
   t.back().place = Place::BranchMenu;
+  t.back().target = instance<TF_Fdsz>();
   t.push_back(administrator("miFdsj", "本店数据导出(&Z)"));
   t.back().place = Place::BranchMenu;
+  t.back().target = instance<TF_FdExport>();
   return t;
 }
 
@@ -113,7 +123,8 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
     ++index;
   }
 
-  // The branch functions sit in a drop-down that this installation keeps hidden.
+  // The branch functions sit in a drop-down, shown so the administrator can
+  // reach them at all (nothing else opens them).
   btnFdgl = new QToolButton(this);
   btnFdgl->setObjectName("btnFdgl");
   btnFdgl->setText(QStringLiteral("分店管理"));
@@ -127,7 +138,8 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
     connect(a, &QAction::triggered, this, [this, name = e.name] { openItem(name); });
   }
   btnFdgl->setMenu(menuFdgl);
-  btnFdgl->setVisible(false);
+  btnFdgl->setMinimumSize(150, 48);
+  grid->addWidget(btnFdgl, index / 3, index % 3);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);

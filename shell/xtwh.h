@@ -38,6 +38,6 @@ class TF_Xtwh : public QDialog {
   bool openItem(const QString& name);
 
   QPushButton* button(const QString& name) const;
-  QToolButton* btnFdgl;  // "分店管理", a drop-down kept hidden
+  QToolButton* btnFdgl;  // "分店管理", a drop-down
   QMenu* menuFdgl;
 };

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/backup/backupjobs.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/tolerated.h"
 #include "core/services/oplog.h"
@@ -35,6 +36,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "shell/appexit.h"
+#include "shell/backup.h"
 #include "shell/login.h"
 #include "shell/skin.h"
 #include "shell/windowing.h"
@@ -330,6 +332,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   ui::connectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   TimerBackUp = new QTimer(this);
   ui::connectGuarded(TimerBackUp, &QTimer::timeout, this, [this] { TimerBackUpTimer(); });
+  // The backup settings page restarts or stops this window's timer at once.
+  TF_Backup::setBackupTimerControl([this](int hours) { startBackupTimer(hours); });
   Timeremail = new QTimer(this);
   Timeremail->setSingleShot(true);
   ui::connectGuarded(Timeremail, &QTimer::timeout, this, [this] { TimeremailTimer(); });
@@ -340,7 +344,28 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   }
 }
 
-TF_MainForm::~TF_MainForm() = default;
+TF_MainForm::~TF_MainForm() { TF_Backup::setBackupTimerControl({}); }
+
+void TF_MainForm::startBackupTimer(int hours) {
+  // A timer with no interval never fires; a timer's interval tops out at
+  // about 24 days, so longer settings wait that long.
+  if (hours <= 0) {
+    TimerBackUp->stop();
+    return;
+  }
+  TimerBackUp->start(int(std::min<qint64>(qint64(hours) * 3600000, std::numeric_limits<int>::max())));
+}
+
+QString TF_MainForm::backupDatabase() {
+  db::Database& db = dm().db();
+  // A tick that comes while a message box of a write waits: the next one backs up.
+  if (db.inTransaction()) return {};
+  return backup::backupDatabase(db, QDateTime::currentDateTime());
+}
+
+int TF_MainForm::deleteBackupFiles(const QString& folder) {
+  return backup::deleteBackupFiles(dm().db(), folder, QDateTime::currentDateTime());
+}
 
 QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int iconSize) {
   auto* b = new QToolButton(parent);
@@ -667,10 +692,7 @@ void TF_MainForm::FormActivate() {
     errors::handle(std::current_exception());
     return;
   }
-  // A timer with no interval never fires; a timer's interval tops out at
-  // about 24 days, so longer settings wait that long.
-  if (settings::backAuto == QLatin1String("1") && settings::backSj > 0)
-    TimerBackUp->start(int(std::min<qint64>(qint64(settings::backSj) * 3600000, std::numeric_limits<int>::max())));
+  if (settings::backAuto == QLatin1String("1")) startBackupTimer(settings::backSj);
   if (settings::mailDue == QLatin1String("1")) Timeremail->start(120000);
 }
 
@@ -682,7 +704,9 @@ void TF_MainForm::Timer1Timer() {
 }
 
 void TF_MainForm::TimerBackUpTimer() {
-  // The automatic backup is made from here once it exists.
+  // Silent when it works; a failing backup is shown by the timer's guard,
+  // since an operator who trusts backups that are not made loses data.
+  backupDatabase();
 }
 
 void TF_MainForm::TimeremailTimer() {
@@ -729,7 +753,14 @@ bool TF_MainForm::FormClose() {
   if (!msg::ask(QStringLiteral("是否要退出系统？"))) return false;
   // Leaving is not held up by a log row that cannot be written.
   db::tolerated(dm().db(), [] { writeLog(dm().db(), QStringLiteral("退出系统")); });
-  // With back_exit set the exit backup is made here once it exists.
+  if (settings::backExit == QLatin1String("1")) {
+    // A failed exit backup is said, but does not keep the program open.
+    try {
+      backupDatabase();
+    } catch (...) {
+      errors::handle(std::current_exception());
+    }
+  }
   appexit::terminate();
   return true;
 }

@@ -65,6 +65,12 @@ class TF_MainForm : public QMainWindow {
   void Timer1Timer();
   void TimerBackUpTimer();
   void TimeremailTimer();
+  // The automatic backup into the settings' folder and its pruning; the
+  // file written, or empty when there is no folder to back up into.
+  QString backupDatabase();
+  int deleteBackupFiles(const QString& folder);
+  // Hours of 0 stop it.
+  void startBackupTimer(int hours);
 
   QToolButton* button(const QString& name) const;
   QFrame* panel(int n) const;

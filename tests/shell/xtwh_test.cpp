@@ -25,19 +25,19 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   };
   const QString adminOnly = "只有系统管理员才能使用此功能！";
   const Case cases[] = {
-      {"btnBackup", "您没有权限进行备份/恢复数据库！", nullptr},
-      {"btnClear", adminOnly, nullptr},
+      {"btnBackup", "您没有权限进行备份/恢复数据库！", "TF_Backup"},
+      {"btnClear", adminOnly, "TF_Sjql"},
       {"btnPwdModi", "", "TF_PwdModi"},
       {"btnBbsj", "您没有权限进行报表设计！", "TF_Bbsj"},
       {"btnLog", "您没有权限进行查看日志！", "TF_ViewLog"},
       {"btnQcjz", "您没有权限进行期初建账！", nullptr},
       {"btnTmdy", "您没有权限进行条码打印！", nullptr},
       {"btnSkin", "", "TF_Skin"},
-      {"btnSjjs", adminOnly, nullptr},
+      {"btnSjjs", adminOnly, "TF_Nzjs"},
       {"btnRole", adminOnly, "TF_Role"},
       {"btnZtgl", "您没有权限进行帐套管理！", nullptr},
-      {"miFdmc", adminOnly, nullptr},
-      {"miFdsj", adminOnly, nullptr},
+      {"miFdmc", adminOnly, "TF_Fdsz"},
+      {"miFdsj", adminOnly, "TF_FdExport"},
   };
   // zhang's role holds every right but position 13..19 of qtcz and is no administrator.
   setRight("100002", "qtcz", "11111111111100000001");
@@ -64,11 +64,11 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   }
 }
 
-TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
+TEST_F(ShellTest, MaintenanceHidesAccountSetsShowsBranchesAndDisablesWhatIsNotBuilt) {
   TF_Xtwh hub;
   EXPECT_EQ(hub.windowTitle(), "系统维护");
   EXPECT_TRUE(hub.button("btnZtgl")->isHidden());
-  EXPECT_TRUE(hub.btnFdgl->isHidden());
+  EXPECT_FALSE(hub.btnFdgl->isHidden());
   EXPECT_EQ(hub.btnFdgl->text(), "分店管理");
   QStringList items;
   for (QAction* a : hub.menuFdgl->actions()) items << a->text();
@@ -83,5 +83,6 @@ TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuil
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
                                 "条码打印", "更换皮肤", "数据结算", "角色管理"}));
-  EXPECT_EQ(enabled, (QStringList{"修改密码", "报表设计", "查看日志", "更换皮肤", "角色管理"}));
+  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "更换皮肤", "数据结算",
+                                 "角色管理"}));
 }
