@@ -17,6 +17,9 @@
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
+#include "shell/admin.h"
+#include "shell/backup2.h"
+#include "shell/user.h"
 #include "shell/windowing.h"
 #include "shell/xtcs.h"
 
@@ -37,12 +40,12 @@ std::function<QWidget&()> instance() {
 // Every screen the guide opens, in one place.
 const std::map<Target, TargetEntry>& guideTargets() {
   static const std::map<Target, TargetEntry> t = {
-      {Target::Backup, {QStringLiteral("备份/恢复数据"), {}}},
-      {Target::Operators, {QStringLiteral("操作员设置"), {}}},
+      {Target::Backup, {QStringLiteral("备份/恢复数据"), instance<TF_Backup2>()}},
+      {Target::Operators, {QStringLiteral("操作员设置"), instance<TF_Admin>()}},
       {Target::Suppliers, {QStringLiteral("供货商设置"), {}}},
       {Target::Customers, {QStringLiteral("客户设置"), {}}},
       {Target::Warehouses, {QStringLiteral("仓库设置"), {}}},
-      {Target::Employees, {QStringLiteral("员工设置"), {}}},
+      {Target::Employees, {QStringLiteral("员工设置"), instance<TF_User>()}},
       {Target::Goods, {QStringLiteral("商品管理"), {}}},
       {Target::Xtcs, {QStringLiteral("系统设置"), instance<TF_Xtcs>()}},
       {Target::Qcjz, {QStringLiteral("库存商品期初建帐"), {}}},

@@ -49,6 +49,8 @@
 #include "shell/mryt.h"
 #include "shell/rjbz.h"
 #include "shell/xtcs.h"
+#include "shell/guide.h"
+#include "shell/sjql.h"
 #include "shell/xtwh.h"
 
 using Sym = artwork::Symbol;
@@ -291,6 +293,8 @@ QString TF_MainForm::refusalText(const QString& item) {
 
 TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TF_MainForm");
+  // The clearing screen's second choice leads into the first-use guide.
+  TF_Sjql::setGuideOpener([] { windowing::runModal(forms::get<TF_Guide>()); });
   // Sized to the screen it opens on, so that it fills the screen also where
   // no window manager maximises it; the panels are scaled to fit in it.
   const QRect screenArea = screen()->availableGeometry();

@@ -177,9 +177,10 @@ TEST_F(SettingsTest, GuideSkipsCompanyAndClearingOnlyWhenAskedAndNamesTheNextScr
   EXPECT_EQ(g.step(), 4);
   EXPECT_EQ(db().scalar("select count(*) from qmx_jhd").toInt(), 1);
 
-  // Only the system settings of the set-up screens exist so far.
+  // Operators, employees and the system settings exist so far.
   ASSERT_EQ(g.setupButtons.size(), 7);
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(g.setupButtons[i]->isEnabled());
+  const bool built[] = {true, false, false, false, true, false, true};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(g.setupButtons[i]->isEnabled(), built[i]) << i;
   g.setupButtons[6]->click();
   EXPECT_EQ(shownWindows, QStringList{"TF_Xtcs"});
 
