@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "core/db/dialect.h"
+#include "masterdata/barcodes/skubarcodes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
 #include "platform/base/paths.h"
@@ -169,8 +170,8 @@ double commission(const Fields& f) { return f.tclb == 0 ? 0.0 : f.tc; }
 
 void rebuildProductBarcodes(db::Database& db, const QString& code, const QString& cmzSn, const QString& colorzSn,
                             int tmtype, const QString& barcode) {
-  // Stands in for masterdata_barcodes' rebuildGoodsBarcodes until it is linked here.
-  (void)db, (void)code, (void)cmzSn, (void)colorzSn, (void)tmtype, (void)barcode;
+  // A SKU code that collides throws, and the caller's transaction takes the product save back.
+  barcodes::rebuildGoodsBarcodes(db, code, cmzSn, colorzSn, QString::number(tmtype), barcode);
 }
 
 void saveNew(db::Database& db, const Fields& f, const Ask& ask) {

@@ -260,4 +260,38 @@ TEST_F(ProductsTest, CodeChangeMovesPhotoDropsOldSkusAndKeepsLedgerTexts) {
   EXPECT_EQ(db::valueText(db().scalar("select g_name from qmx_goodslist where gl_djh='QC1'")), "风衣");
 }
 
+TEST_F(ProductsTest, SaveBuildsSkusColourMajorAndACollisionTakesTheWholeSaveBack) {
+  db().exec("insert into qmx_colorz (colorz_sn, colorz_name, colorz_note) values ('900001','颜色组','')");
+  db().exec("insert into qmx_cmz (cmz_sn, cmz_name, cmz_note, cm_sn) values ('900001','尺码组','','')");
+  int n = 300001;
+  for (const QString frag : {"1", "2", "3"}) {
+    const QString c = QString::number(n++);
+    db().exec("insert into qmx_color (color_sn, color_name, color_jm, color_tm, color_click) values (?,?,'',?,0)",
+              {c, "c" + frag, frag});
+    db().exec("insert into qmx_colorz2 (colorz_sn, color_sn) values ('900001',?)", {c});
+  }
+  for (const QString frag : {"6", "7", "8", "9"}) {
+    const QString c = QString::number(n++);
+    db().exec("insert into qmx_cm (cm_sn, cm_name, cm_jm, cm_tm) values (?,?,'',?)", {c, "s" + frag, frag});
+    db().exec("insert into qmx_cmz2 (cmz_sn, cm_sn) values ('900001',?)", {c});
+  }
+  auto f = fields("10000001");
+  f.barcode = "P";
+  f.colorName = f.cmzName = "组";
+  f.colorzSn = f.cmzSn = "900001";
+  goods::saveNew(db(), f, yes);
+  QStringList skus;
+  const auto rows = db().query("select tm_tm from qmx_tm where g_sn='10000001' order by id");
+  for (int i = 0; i < rows.size(); ++i) skus << rows.text(i, "tm_tm");
+  EXPECT_EQ(skus, QStringList({"P16", "P17", "P18", "P19", "P26", "P27", "P28", "P29", "P36", "P37", "P38", "P39"}));
+
+  // The same barcode on another product collides with every SKU.
+  auto g = fields("10000002");
+  g.barcode = "P";
+  g.colorzSn = g.cmzSn = "900001";
+  EXPECT_FALSE(errorOf([&] { goods::saveNew(db(), g, yes); }).isEmpty());
+  EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='10000002'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_tm").toInt(), 12);
+}
+
 }  // namespace
