@@ -81,6 +81,42 @@ double stockTotal(db::Database& db, const QString& search, const QString& classP
   return db.scalar("select coalesce(sum(g_kc),0) from qmx_goods where " + where.join(" and "), params).toDouble();
 }
 
+LiveFilter::LiveFilter(const db::ResultSet& rows) {
+  std::vector<int> columns;
+  for (const char* f : {"g_sn", "g_name", "g_jm", "g_sptm", "gg_name", "color_name"}) {
+    const int c = rows.columnIndex(QLatin1String(f));
+    if (c >= 0) columns.push_back(c);
+  }
+  haystacks_.reserve(rows.size());
+  stock_.reserve(rows.size());
+  const int kc = rows.columnIndex("g_kc"), jy = rows.columnIndex("g_jy");
+  for (int r = 0; r < rows.size(); ++r) {
+    stock_.push_back(rows.value(r, jy).toInt() != 0 ? 0.0 : rows.value(r, kc).toDouble());
+    QString h;
+    // A separator no one can type keeps a match inside one field.
+    for (int c : columns) h += db::valueText(rows.value(r, c)).toCaseFolded() + QChar(0x1f);
+    haystacks_.push_back(std::move(h));
+  }
+}
+
+bool LiveFilter::matches(int row, const QString& text) const {
+  return text.isEmpty() || haystacks_[size_t(row)].contains(text.toCaseFolded());
+}
+
+double LiveFilter::stockOf(const std::vector<int>& rows) const {
+  double sum = 0;
+  for (int r : rows) sum += stock_[size_t(r)];
+  return sum;
+}
+
+std::vector<int> LiveFilter::rowsMatching(const QString& text) const {
+  const QString folded = text.toCaseFolded();
+  std::vector<int> out;
+  for (size_t r = 0; r < haystacks_.size(); ++r)
+    if (folded.isEmpty() || haystacks_[r].contains(folded)) out.push_back(int(r));
+  return out;
+}
+
 QString firstUseNumber(db::Database& db, const QString& code) {
   static const char* lookups[] = {
       "select j_sn from qmx_jhsp where g_sn=? order by id limit 1",

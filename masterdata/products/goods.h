@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 #include "core/db/database.h"
 
@@ -27,6 +28,24 @@ db::ResultSet queryGoods(db::Database& db, const ListQuery& q, int qtyDecimals);
 // The footer's stock total of the products not forbidden (search text and
 // class prefix applied when given).
 double stockTotal(db::Database& db, const QString& search, const QString& classPrefix);
+
+// The live filter of the list over its loaded rows: T occurs, ignoring
+// case, in g_sn, g_name, g_jm, g_sptm, gg_name or color_name. The six texts
+// of each row are read once, so a keystroke costs one search per row.
+class LiveFilter {
+ public:
+  explicit LiveFilter(const db::ResultSet& rows);
+  bool matches(int row, const QString& text) const;
+  // Rows holding the text, in order; every row for an empty text.
+  std::vector<int> rowsMatching(const QString& text) const;
+  // The footer's stock total over those rows: g_kc of the rows not
+  // forbidden, as stockTotal() sums it, without a query per keystroke.
+  double stockOf(const std::vector<int>& rows) const;
+
+ private:
+  std::vector<QString> haystacks_;
+  std::vector<double> stock_;  // g_kc, 0 for a forbidden row
+};
 
 // The first document number that uses the product: purchase line, sales
 // line, goods-ledger row other than opening stock; empty when none.

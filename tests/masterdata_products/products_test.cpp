@@ -125,6 +125,16 @@ TEST_F(ProductsTest, ListQuerySearchClassPrefixAndConversion) {
   EXPECT_DOUBLE_EQ(goods::stockTotal(db(), {}, {}), 19.0);
   EXPECT_DOUBLE_EQ(goods::stockTotal(db(), {}, "100"), 16.0);
   EXPECT_DOUBLE_EQ(goods::stockTotal(db(), "_棉", {}), 6.0);
+
+  // The live filter over the loaded rows agrees with the queries.
+  db().exec("update qmx_goods set g_jy=1 where g_sn='10000003'");
+  const auto all = goods::queryGoods(db(), query({}, true, {}), 2);
+  const goods::LiveFilter filter(all);
+  EXPECT_EQ(filter.rowsMatching({}).size(), size_t(all.size()));
+  EXPECT_EQ(filter.rowsMatching("50%_").size(), 1u);
+  EXPECT_EQ(filter.rowsMatching("cs").size(), 3u);  // case ignored
+  EXPECT_TRUE(filter.rowsMatching("1衬").empty());   // no match across two fields
+  EXPECT_DOUBLE_EQ(filter.stockOf(filter.rowsMatching("CS")), goods::stockTotal(db(), "CS", {}));
 }
 
 TEST_F(ProductsTest, DeleteRefusalsInOrder) {
