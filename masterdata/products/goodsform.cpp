@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,19 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   edtPhoto = new QLineEdit;
   edtPhoto->setMaxLength(200);
   form->addRow(QStringLiteral("商品图片："), edtPhoto);
+  auto* btnPhoto = new QPushButton(QStringLiteral("操作"));
+  auto* photoMenu = new QMenu(btnPhoto);
+  photoMenu->addAction(QStringLiteral("拍照(&X)"), this, [this] { ui::guard(this, [this] { takePhoto(); }); });
+  photoMenu->addAction(QStringLiteral("浏览(&Y)"), this, [this] {
+    ui::guard(this, [this] {
+      const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                        QStringLiteral("(*.bmp;*.jpg;*.png)"));
+      if (!path.isEmpty()) browsePhoto(path);
+    });
+  });
+  photoMenu->addAction(QStringLiteral("清除(&Z)"), this, [this] { ui::guard(this, [this] { clearPhoto(); }); });
+  btnPhoto->setMenu(photoMenu);
+  form->addRow(btnPhoto);
   imgPhoto = new QLabel;
   imgPhoto->setFixedSize(120, 120);
   imgPhoto->setScaledContents(true);
@@ -258,6 +273,7 @@ void GoodsForm::btnOKClick() {
 }
 
 void GoodsForm::browsePhoto(const QString& path) {
+  pendingPhoto_.clear();
   edtPhoto->setText(path);
   imgPhoto->setPixmap(QPixmap(path));
 }

@@ -31,6 +31,9 @@ class GoodsForm : public BaseDialog {
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
   void browsePhoto(const QString& path);
+  // "操作": "拍照(&X)", "清除(&Z)" ("浏览(&Y)" is browsePhoto after the file dialog).
+  virtual void takePhoto() = 0;
+  virtual void clearPhoto() = 0;
 
   QLineEdit *edtClass, *edtCode, *edtName, *edtBarcode, *edtStyle, *edtRemark, *edtPhoto;
   QComboBox *cbTmtype, *cbUnit, *cbColorz, *cbCmz, *cbBrand, *cbTclb;
@@ -50,4 +53,5 @@ class GoodsForm : public BaseDialog {
 
   QString gcSn_;
   int gcCid_ = 0;
+  QString pendingPhoto_;  // a photo taken here, in picture/, not yet under the code
 };

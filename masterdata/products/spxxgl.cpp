@@ -135,6 +135,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->view()->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
   grid->setFooterVisible(true);
   right->addWidget(grid, 1);
+  lblFooter = new QLabel;
+  right->addWidget(lblFooter);
   root->addLayout(right, 3);
 
   imgPreview = new QLabel(this);
@@ -343,6 +345,9 @@ void TF_Spxxgl::applyFilters() {
   std::vector<int> counted;
   for (int r : shown_) counted.push_back(r);
   footerStock_ = QString::number(filter_->stockOf(counted), 'g', 15);
+  lblFooter->setText(QStringLiteral("商品合计: %1    当前库存: <font color=red>%2</font>")
+                         .arg(shown_.size())
+                         .arg(footerStock_));
 }
 
 void TF_Spxxgl::hcjSx() {
@@ -439,11 +444,15 @@ void TF_Spxxgl::btnAddClick() {
 void TF_Spxxgl::btnModiClick() {
   if (shown_.empty()) return;
   const QString code = currentText("g_sn");
+  const QString id = currentText("id");
   TF_Spxxgl_Modi& d = forms::get<TF_Spxxgl_Modi>();
   d.loadRow(rows_, shown_[size_t(grid->currentRow())]);
   windowing::runModal(d);
   selectGoods();
-  focusCode(code);
+  // A changed code is followed by the product's id.
+  if (!focusCode(code))
+    for (size_t i = 0; i < shown_.size(); ++i)
+      if (rows_.text(shown_[i], "id") == id) grid->setCurrentRow(int(i));
 }
 
 void TF_Spxxgl::btnDelClick() {

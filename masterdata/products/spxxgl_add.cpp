@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include "core/datamodule/datamodule.h"
@@ -14,6 +15,8 @@
 #include "core/state/state.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
+#include "platform/ui/forms.h"
+#include "shell/windowing.h"
 
 TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Add");
@@ -37,6 +40,35 @@ void TF_Spxxgl_Add::setValue() {
   cbTclb->setCurrentIndex(0);
   edtTc->setEnabled(false);
   imgPhoto->clear();
+  pendingPhoto_.clear();
+}
+
+void TF_Spxxgl_Add::takePhoto() {
+  state::photoFilePath.clear();
+  {
+    state::HandOver h{{state::handOverText, "qmx"}};
+    windowing::runModal(forms::get<TF_Spxxgl_Pic>());
+  }
+  if (!state::photoFilePath.isEmpty()) {
+    imgPhoto->setPixmap(QPixmap(state::photoFilePath));
+    pendingPhoto_ = "qmx.jpg";
+  } else {
+    imgPhoto->clear();
+  }
+  state::photoFilePath.clear();
+}
+
+void TF_Spxxgl_Add::clearPhoto() {
+  if (!pendingPhoto_.isEmpty()) {
+    const QString path = photos::picturePath(pendingPhoto_);
+    if (QFile::exists(path)) {
+      if (!msg::ask(QStringLiteral("您确定要删除当前商品图片吗？"))) return;
+      QFile::remove(path);
+    }
+    pendingPhoto_.clear();
+  }
+  imgPhoto->clear();
+  edtPhoto->clear();
 }
 
 void TF_Spxxgl_Add::FormActivateImpl() {
@@ -92,6 +124,11 @@ void TF_Spxxgl_Add::save() {
     return;  // a question answered No
   // The photo goes under the code once the product is stored.
   if (!edtPhoto->text().isEmpty()) photos::savePic(edtPhoto->text(), f.code + ".jpg");
+  if (!pendingPhoto_.isEmpty()) {
+    const QString taken = photos::picturePath(pendingPhoto_);
+    photos::savePic(taken, f.code + ".jpg");
+    QFile::remove(taken);
+  }
   if (state::docFormTag == QLatin1String("cgjh")) {
     state::curGoodsSn = f.code;
     accept();

@@ -15,6 +15,8 @@ class TF_Spxxgl_Add : public GoodsForm {
   void qrEntered(const QString& text);
 
   QLineEdit* edtQr;
+  void takePhoto() override;
+  void clearPhoto() override;
 
  protected:
   void FormActivateImpl() override;

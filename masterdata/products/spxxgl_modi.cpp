@@ -4,13 +4,19 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/forms.h"
+#include "shell/windowing.h"
 
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Modi");
@@ -60,6 +66,14 @@ void TF_Spxxgl_Modi::FormActivateImpl() {
   edtTc->setValue(n("g_tc"));
   edtRemark->setText(t("g_bz"));
   edtPhoto->clear();
+  pendingPhoto_.clear();
+  imgPhoto->clear();
+  try {
+    // An old code that is no file name has no photo; the preview stays empty.
+    const QString path = goods::photoPath(old_.code);
+    if (QFile::exists(path)) imgPhoto->setPixmap(QPixmap(path));
+  } catch (const UserError&) {
+  }
   chkIszp->setChecked(row_.value(0, "g_iszp").toInt() != 0);
   chkGdcbj->setChecked(row_.value(0, "g_gdcbj").toInt() != 0);
   // A product already in business keeps its code.
@@ -67,6 +81,32 @@ void TF_Spxxgl_Modi::FormActivateImpl() {
   const bool used = db.scalar("select id from qmx_jhsp where g_sn=? limit 1", {old_.code}).isValid() ||
                     db.scalar("select id from qmx_kcsp where g_sn=? limit 1", {old_.code}).isValid();
   edtCode->setEnabled(!used);
+}
+
+void TF_Spxxgl_Modi::takePhoto() {
+  state::photoFilePath.clear();
+  {
+    state::HandOver h{{state::handOverText, edtCode->text().trimmed()}};
+    windowing::runModal(forms::get<TF_Spxxgl_Pic>());
+  }
+  if (!state::photoFilePath.isEmpty()) {
+    imgPhoto->setPixmap(QPixmap(state::photoFilePath));
+    pendingPhoto_ = edtCode->text().trimmed() + ".jpg";
+  } else {
+    imgPhoto->clear();
+  }
+  state::photoFilePath.clear();
+}
+
+void TF_Spxxgl_Modi::clearPhoto() {
+  const QString path = photos::picturePath(old_.code + ".jpg");
+  if (QFile::exists(path)) {
+    if (!msg::ask(QStringLiteral("您确定要删除当前商品图片吗？"))) return;
+    imgPhoto->clear();
+    edtPhoto->clear();
+    QFile::remove(path);
+    pendingPhoto_.clear();
+  }
 }
 
 void TF_Spxxgl_Modi::save() {

@@ -14,6 +14,8 @@ class TF_Spxxgl_Modi : public GoodsForm {
   void FormActivate() { FormActivateImpl(); }
 
   QCheckBox* chkSameCommission;
+  void takePhoto() override;
+  void clearPhoto() override;
 
  protected:
   void FormActivateImpl() override;

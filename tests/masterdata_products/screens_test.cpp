@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -196,6 +197,38 @@ TEST_F(ScreensTest, PhotosSavePicViewerAndCaptureWithoutCamera) {
   EXPECT_EQ(state::photoFilePath, paths::inProgram("picture/10000003.jpg"));
   EXPECT_TRUE(QFile::exists(state::photoFilePath));
   state::handOverText.clear();
+}
+
+TEST_F(ScreensTest, ModifyRecodesWithPhotoAndKeepsCodeOfProductInBusiness) {
+  addProduct("10000001", "1000");
+  addProduct("10000002", "1000");
+  db().exec("insert into qmx_jhsp (j_sn, g_sn) values ('JH1','10000002')");
+  QDir().mkpath(paths::inProgram("picture"));
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::green);
+  ASSERT_TRUE(img.save(paths::inProgram("picture/10000001.jpg"), "JPG"));
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+
+  scripts["TF_Spxxgl_Modi"] = [](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Modi&>(w);
+    EXPECT_TRUE(d.edtCode->isEnabled());
+    d.edtCode->setText("10000007");
+    d.edtJj->setValue(33);
+    d.btnOKClick();
+  };
+  s.focusCode("10000001");
+  s.btnModiClick();
+  EXPECT_EQ(s.currentText("g_sn"), "10000007");
+  EXPECT_DOUBLE_EQ(db().scalar("select g_pjjj from qmx_goods where g_sn='10000007'").toDouble(), 33.0);
+  EXPECT_TRUE(QFile::exists(paths::inProgram("picture/10000007.jpg")));
+  EXPECT_FALSE(QFile::exists(paths::inProgram("picture/10000001.jpg")));
+
+  scripts["TF_Spxxgl_Modi"] = [](QWidget& w) { EXPECT_FALSE(static_cast<TF_Spxxgl_Modi&>(w).edtCode->isEnabled()); };
+  s.focusCode("10000002");
+  s.btnModiClick();
+  EXPECT_TRUE(shown.count("TF_Spxxgl_Modi") == 2);
+  EXPECT_TRUE(s.lblFooter->text().startsWith("商品合计: 2"));
 }
 
 }  // namespace
