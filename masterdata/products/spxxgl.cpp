@@ -527,22 +527,22 @@ void TF_Spxxgl::fixedCostClick(bool fixed) {
               QStringLiteral("  个商品预设进价作为销售成本价。"));
 }
 
-void TF_Spxxgl::printClick() {
+QList<report::ListColumn> TF_Spxxgl::reportColumns() {
+  return {{QStringLiteral("商品编号"), "g_sn"},   {QStringLiteral("商品名称"), "g_name"},
+          {QStringLiteral("商品类别"), "gc_name"}, {QStringLiteral("单位"), "dw_name"},
+          {QStringLiteral("颜色组"), "color_name"}, {QStringLiteral("款型说明"), "gg_name"},
+          {QStringLiteral("品牌厂商"), "g_sccs"},  {QStringLiteral("备注"), "g_bz"},
+          {QStringLiteral("尺码组"), "cmz_name"}};
+}
+
+db::ResultSet TF_Spxxgl::shownTable() const {
   db::ResultSet shown;
   shown.columns = rows_.columns;
   for (int r : shown_) shown.rows.push_back(rows_.rows[size_t(r)]);
-  report::previewList(QStringLiteral("商品基本信息"),
-                      {{QStringLiteral("商品编号"), "g_sn"},
-                       {QStringLiteral("商品名称"), "g_name"},
-                       {QStringLiteral("商品类别"), "gc_name"},
-                       {QStringLiteral("单位"), "dw_name"},
-                       {QStringLiteral("颜色组"), "color_name"},
-                       {QStringLiteral("款型说明"), "gg_name"},
-                       {QStringLiteral("品牌厂商"), "g_sccs"},
-                       {QStringLiteral("备注"), "g_bz"},
-                       {QStringLiteral("尺码组"), "cmz_name"}},
-                      shown, this);
+  return shown;
 }
+
+void TF_Spxxgl::printClick() { report::previewList(QStringLiteral("商品基本信息"), reportColumns(), shownTable(), this); }
 
 void TF_Spxxgl::showPictureClick() {
   if (shown_.empty()) return;

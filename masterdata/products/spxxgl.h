@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 #include "masterdata/products/goods.h"
+#include "platform/report/listreport.h"
 #include "platform/ui/basedialog.h"
 
 class QAction;
@@ -63,6 +64,9 @@ class TF_Spxxgl : public BaseDialog {
   int selectedClassKey() const;
   bool selectClass(int key);
   QString footerStock() const { return footerStock_; }
+  // The product sheet "商品基本信息": its columns and the shown rows.
+  static QList<report::ListColumn> reportColumns();
+  db::ResultSet shownTable() const;
 
   QLineEdit* edtSearch;
   QLabel* lblSearch;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTableView>
 
 #include "core/state/settings.h"
@@ -19,6 +21,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
 #include "shell/windowing.h"
+#include "tests/report/pdftools.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -229,6 +232,26 @@ TEST_F(ScreensTest, ModifyRecodesWithPhotoAndKeepsCodeOfProductInBusiness) {
   s.btnModiClick();
   EXPECT_TRUE(shown.count("TF_Spxxgl_Modi") == 2);
   EXPECT_TRUE(s.lblFooter->text().startsWith("商品合计: 2"));
+}
+
+TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  s.edtSearch->setText("夹");
+  s.hcjSx();
+  const report::Report r =
+      report::makeListReport("商品基本信息", TF_Spxxgl::reportColumns(), s.shownTable(), QDate(2026, 3, 15));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("goods.pdf");
+  r.exportPdf(pdf);
+  const QString page = pdftools::text(pdf, 1);
+  EXPECT_TRUE(page.contains("商品基本信息"));
+  EXPECT_TRUE(QRegularExpression("商品编号\\s+商品名称\\s+商品类别\\s+单位\\s+颜色组").match(page).hasMatch())
+      << page.toStdString();
+  EXPECT_TRUE(page.contains("夹克"));
+  EXPECT_FALSE(page.contains("衬衫"));
 }
 
 }  // namespace
