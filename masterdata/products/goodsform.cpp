@@ -135,7 +135,9 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   classTree->setHeaderHidden(true);
   panel->addWidget(classTree);
   auto* panelButtons = new QHBoxLayout;
-  auto* btnCreate = new QPushButton(QStringLiteral("创建类别(&X)"));
+  auto* btnCreate = new QPushButton(QStringLiteral("操作"));
+  auto* pickerMenu = new QMenu(btnCreate);
+  btnCreate->setMenu(pickerMenu);
   auto* btnTake = new QPushButton(QStringLiteral("确认"));
   auto* btnHide = new QPushButton(QStringLiteral("退出"));
   panelButtons->addWidget(btnCreate);
@@ -154,7 +156,35 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   };
   connect(btnTake, &QPushButton::clicked, this, take);
   connect(classTree, &QTreeWidget::itemDoubleClicked, this, take);
-  connect(btnCreate, &QPushButton::clicked, this, [this] {
+  QAction* miCreate = pickerMenu->addAction(QStringLiteral("创建类别(&X)"));
+  QAction* miRename = pickerMenu->addAction(QStringLiteral("重命名(&Y)"));
+  QAction* miDelete = pickerMenu->addAction(QStringLiteral("删除类别(&Z)"));
+  connect(pickerMenu, &QMenu::aboutToShow, this, [this, miRename, miDelete] {
+    const bool isRoot = !classTree->currentItem() || !classTree->currentItem()->parent();
+    miRename->setEnabled(!isRoot);
+    miDelete->setEnabled(!isRoot);
+  });
+  connect(miRename, &QAction::triggered, this, [this] {
+    if (QTreeWidgetItem* it = classTree->currentItem()) {
+      it->setFlags(it->flags() | Qt::ItemIsEditable);
+      classTree->editItem(it);
+    }
+  });
+  connect(classTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
+    ui::guard(this, [&] { goodsclass::setGoodsClassJianma(dm().db(), it->data(0, kKeyRole).toInt(), it->text(0)); });
+  });
+  connect(miDelete, &QAction::triggered, this, [this] {
+    ui::guard(this, [this] {
+      QTreeWidgetItem* it = classTree->currentItem();
+      if (!it) return;
+      const int key = it->data(0, kKeyRole).toInt();
+      goodsclass::checkGoodsClassDelete(dm().db(), key);
+      if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+      goodsclass::deleteGoodsClassTree(dm().db(), key);
+      loadClassTree();
+    });
+  });
+  connect(miCreate, &QAction::triggered, this, [this] {
     ui::guard(this, [this] {
       QTreeWidgetItem* it = classTree->currentItem();
       if (!it) return;
@@ -178,6 +208,7 @@ void GoodsForm::showEvent(QShowEvent* e) {
 }
 
 void GoodsForm::loadClassTree() {
+  const QSignalBlocker block(classTree);
   classTree->clear();
   const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
   QHash<int, QTreeWidgetItem*> byKey;

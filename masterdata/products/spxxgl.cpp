@@ -385,9 +385,11 @@ void TF_Spxxgl::classSearch(const QString& text, bool rootWhenMissing) {
 void TF_Spxxgl::addClassClick() {
   const int parent = selectedClassKey();
   if (!parent) return;
-  const int key = goodsclass::addGoodsClass(dm().db(), parent);
-  loadTree();
-  selectClass(key);
+  ui::guard(this, [&] {
+    const int key = goodsclass::addGoodsClass(dm().db(), parent);
+    loadTree();
+    selectClass(key);
+  });
 }
 
 void TF_Spxxgl::renameClass(const QString& name) {
@@ -400,10 +402,12 @@ void TF_Spxxgl::renameClass(const QString& name) {
 void TF_Spxxgl::deleteClassClick() {
   const int key = selectedClassKey();
   if (!key) return;
-  goodsclass::checkGoodsClassDelete(dm().db(), key);
-  if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
-  goodsclass::deleteGoodsClassTree(dm().db(), key);
-  loadTree();
+  ui::guard(this, [&] {
+    goodsclass::checkGoodsClassDelete(dm().db(), key);
+    if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
+    goodsclass::deleteGoodsClassTree(dm().db(), key);
+    loadTree();
+  });
 }
 
 QString TF_Spxxgl::currentText(const QString& field) const {

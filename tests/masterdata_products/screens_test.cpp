@@ -254,4 +254,25 @@ TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
   EXPECT_FALSE(page.contains("衬衫"));
 }
 
+TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  ASSERT_TRUE(s.selectClass(2));
+  s.addClassClick();
+  EXPECT_EQ(s.selectedClassKey(), 3);
+  EXPECT_EQ(db::valueText(db().scalar("select gc_sn from qmx_goodsclass where gc_key=3")), "1000100");
+  s.renameClass("童装");
+  s.edtClassSearch->setText("TZ");
+  emit s.edtClassSearch->textEdited("TZ");
+  EXPECT_EQ(s.selectedClassKey(), 3);
+  ASSERT_TRUE(s.selectClass(2));
+  s.deleteClassClick();
+  EXPECT_EQ(messages->last(), "该类别是系统内置类别，不能删除！");
+  ASSERT_TRUE(s.selectClass(3));
+  messages->answer(msg::Answer::Yes);
+  s.deleteClassClick();
+  EXPECT_EQ(messages->last(), "您确定要删除当前类别吗?");
+  EXPECT_EQ(db().scalar("select count(*) from qmx_goodsclass").toInt(), 2);
+}
+
 }  // namespace
