@@ -43,6 +43,7 @@
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
 #include "masterdata/places/ckgl.h"
+#include "masterdata/products/spxxgl.h"
 #include "shell/admin.h"
 #include "shell/user.h"
 #include "shell/bqjl.h"
@@ -203,6 +204,7 @@ std::vector<Entry> buildEntries() {
 
   // 其它操作
   t.push_back(screen("btn_Menu6_Btn1", 6, "商品管理", "qtcz", {1}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spxxgl>(); };
   t.push_back(screen("btn_Menu6_Btn2", 6, "供货商设置", "qtcz", {2}, Sym::People));
   t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Admin>(); };

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+
+#include "masterdata/products/goods.h"
+#include "platform/ui/basedialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QWidget;
+
+// The layout the add and modify dialogs share: class picker, code, name,
+// barcode and its format, unit, groups, brand, style, prices, commission,
+// flags, remark and photo. The subclasses fill it and save it.
+class GoodsForm : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit GoodsForm(QWidget* parent = nullptr);
+
+  // The picker's class taken as the product's class (with a code proposal
+  // when numbering is automatic); the root changes nothing.
+  void chooseClass(int key);
+  // Fills the lists from their tables (units, colour and size groups, brands).
+  void fillLists();
+  // The controls as the save steps take them.
+  goods::Fields fields() const;
+  void btnOKClick();
+  void confirmKey() override { btnOKClick(); }
+  void browsePhoto(const QString& path);
+  // "操作": "拍照(&X)", "清除(&Z)" ("浏览(&Y)" is browsePhoto after the file dialog).
+  virtual void takePhoto() = 0;
+  virtual void clearPhoto() = 0;
+
+  QLineEdit *edtClass, *edtCode, *edtName, *edtBarcode, *edtStyle, *edtRemark, *edtPhoto;
+  QComboBox *cbTmtype, *cbUnit, *cbColorz, *cbCmz, *cbBrand, *cbTclb;
+  QDoubleSpinBox *edtZdkc, *edtJj, *edtSj, *edtSj1, *edtSj2, *edtSj3, *edtSj4, *edtSj5, *edtLsj, *edtTc;
+  QCheckBox *chkIszp, *chkGdcbj, *chkNameReminder;
+  QLabel* imgPhoto;
+  QWidget* classPanel;
+  QTreeWidget* classTree;
+
+ protected:
+  virtual void save() = 0;
+  void showEvent(QShowEvent* e) override;
+  virtual void FormActivateImpl() = 0;
+  void loadClassTree();
+  void selectPickerNode(int index);
+  void selectCombo(QComboBox* box, const QString& text);
+
+  QString gcSn_;
+  int gcCid_ = 0;
+  QString pendingPhoto_;  // a photo taken here, in picture/, not yet under the code
+};

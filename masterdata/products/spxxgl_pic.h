@@ -1,0 +1,65 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+#include "platform/ui/basedialog.h"
+
+class QCamera;
+class QImageCapture;
+class QLabel;
+class QMediaCaptureSession;
+class QPushButton;
+class QVideoWidget;
+
+// Photos beside the program: picture/<name>.jpg.
+namespace photos {
+// picture/<fileName> for a name that passed the file-name check.
+QString picturePath(const QString& fileName);
+// Stores the image of `source` (.jpg, .bmp, .gif, .png, any case) as
+// JPEG under picture/<targetFileName>; any other extension writes nothing.
+// False when nothing was written.
+bool savePic(const QString& source, const QString& targetFileName);
+}  // namespace photos
+
+// "采集照片": a live camera; "拍照" takes a frame, "保存" writes it as
+// picture/<handOverText>.jpg and hands the path back in photoFilePath.
+class TF_Spxxgl_Pic : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Spxxgl_Pic(QWidget* parent = nullptr);
+  void FormActivate();
+  void btnCaptureClick();
+  // A frame as the camera would hand it (tests give one directly).
+  void frameCaptured(const QImage& frame);
+  void btnSaveClick();
+  void savePic(const QString& source, const QString& targetFileName) { photos::savePic(source, targetFileName); }
+
+  QLabel* imgPicture;
+  QPushButton* btnCapture;
+  QPushButton* btnSave;
+  bool captured() const { return captured_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  QVideoWidget* view_;
+  QCamera* camera_ = nullptr;
+  QImageCapture* capture_ = nullptr;
+  QMediaCaptureSession* session_;
+  QImage frame_;
+  bool captured_ = false;
+};
+
+// "图片查看": picture/<handOverText>.
+class TF_Spxxgl_Pic2 : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Spxxgl_Pic2(QWidget* parent = nullptr);
+  void FormActivate();
+  QLabel* imgPicture;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+};
