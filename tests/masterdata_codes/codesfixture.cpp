@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "coreui/lists/editdialog.h"
+#include "coreui/lists/listscreen.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/codes/tmgl_cs.h"
 #include "platform/ui/forms.h"
@@ -13,6 +14,7 @@ void CodesTest::SetUp() {
   windowing::setModalRunner([this](QWidget& w) {
     const QString name = QString::fromLatin1(w.metaObject()->className());
     shownWindows << name;
+    if (auto* l = qobject_cast<lists::ListScreen*>(&w)) l->FormActivate();
     if (auto* d = qobject_cast<lists::EditDialog*>(&w)) d->FormActivate();
     if (auto* d = qobject_cast<TF_Tmgl_Cs*>(&w)) d->FormActivate();
     if (auto* d = qobject_cast<TF_Tmgl*>(&w)) d->FormActivate();
