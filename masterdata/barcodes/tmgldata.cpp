@@ -115,3 +115,25 @@ void overrideSkus(db::Database& db, const QString& goodsSn, const QString& forma
 }
 
 }  // namespace barcodes
+
+namespace barcodes {
+
+db::ResultSet priceTagRows(const db::Database& db, const PriceTagFilter& f) {
+  db::Params params{db::valueText(db.scalar("select c_jc from qmx_company order by id"))};
+  QString where = "g.g_sn <> '00000000'";
+  if (!f.goodsSn.isEmpty()) {
+    where += " and g.g_sn = ?";
+    params << f.goodsSn;
+  } else if (!f.search.isEmpty()) {
+    where += " and " + containsAny(db, {"g.g_name", "g.g_sn", "g.g_jm", "g.gg_name"}, f.search, params);
+  } else if (!f.classSn.isEmpty()) {
+    where += " and g.gc_sn = ?";
+    params << f.classSn;
+  }
+  if (!f.showDisabled && f.goodsSn.isEmpty()) where += " and g.g_jy = 0";
+  return db.query("select g.*, c.gc_name, cast(? as varchar(64)) as company from qmx_goods g "
+                  "left join qmx_goodsclass c on c.gc_sn = g.gc_sn where " + where + " order by g.g_sn",
+                  params);
+}
+
+}  // namespace barcodes

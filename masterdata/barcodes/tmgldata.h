@@ -51,3 +51,21 @@ void overrideSkus(db::Database& db, const QString& goodsSn, const QString& forma
                   const std::vector<Fragment>& colors, const std::vector<Fragment>& sizes);
 
 }  // namespace barcodes
+
+namespace barcodes {
+
+// The price tags' rows: every column of qmx_goods, the class name gc_name
+// and the company short name as `company`, placeholder left out, by code.
+// A search text (name, code, initials or style) wins over the class, which
+// matches that class alone (the root class, code "", adds nothing);
+// disabled products only when showDisabled. goodsSn, when given, narrows
+// the rows to that product (the product under the cursor).
+struct PriceTagFilter {
+  QString search;
+  QString classSn;
+  bool showDisabled = false;
+  QString goodsSn;
+};
+db::ResultSet priceTagRows(const db::Database& db, const PriceTagFilter& filter);
+
+}  // namespace barcodes

@@ -1,5 +1,8 @@
 #include "masterdata/codes/labeltemplates.h"
 
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
+
 namespace labels {
 
 namespace {
@@ -78,6 +81,11 @@ report::Template priceTagTemplate() {
   b.objects << frame;
   t.bands << b;
   return t;
+}
+
+void preparePriceTags(report::Report& r, const db::ResultSet& rows) {
+  if (!r.load(paths::inProgram("report/goodsprice.fr3"))) r.setLayout(priceTagTemplate());
+  r.setDataSet("frxDBDataset1", rows);
 }
 
 }  // namespace labels

@@ -13,6 +13,7 @@
 #include <zint.h>
 
 #include "masterdata/barcodes/skubarcodes.h"
+#include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/codes/tmgl_add.h"
@@ -202,3 +203,34 @@ TEST_F(TmglTest, ShippedTemplatesAreTheStartingLayouts) {
   EXPECT_DOUBLE_EQ(band.columnWidth, 47.5);
 }
 
+
+TEST_F(TmglTest, PriceTagsFollowSearchClassAndDisabledFlag) {
+  db().exec("update qmx_goods set gc_sn = '2000' where g_sn = 'G2'");
+  db().exec("update qmx_goods set g_jy = 1 where g_sn = 'G1'");
+  makeProduct("G3", "长裙_新", "R", "300001", "300001");
+  auto codes = [&](const barcodes::PriceTagFilter& f) {
+    const auto rows = barcodes::priceTagRows(db(), f);
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i) out << rows.text(i, "g_sn");
+    return out.join(',');
+  };
+  EXPECT_EQ(codes({}), "G2,G3");
+  EXPECT_EQ(codes({"", "", true, ""}), "G1,G2,G3");
+  EXPECT_EQ(codes({"", "1000", true, ""}), "G1,G3");
+  EXPECT_EQ(codes({"长", "1000", false, ""}), "G2,G3");  // the search wins over the class
+  EXPECT_EQ(codes({"_", "", false, ""}), "G3");          // a literal underscore
+  EXPECT_EQ(codes({"", "", false, "G1"}), "G1");
+
+  ASSERT_TRUE(QDir().mkpath(folder->file("report")));
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/goodsprice.fr3",
+                          folder->file("report/goodsprice.fr3")));
+  db().exec("update qmx_company set c_jc = '好衣坊'");
+  report::Report r;
+  labels::preparePriceTags(r, barcodes::priceTagRows(db(), {}));
+  r.exportPdf(folder->file("tags.pdf"));
+  const QString text = pdftools::text(folder->file("tags.pdf"));
+  EXPECT_EQ(text.count("标价签"), 2);
+  EXPECT_EQ(text.count("好衣坊"), 2);
+  EXPECT_EQ(text.count("品名：长裤"), 1);
+  EXPECT_EQ(text.count("单位：件"), 2);
+}
