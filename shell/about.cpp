@@ -8,7 +8,7 @@
 
 #include "core/state/maker.h"
 #include "platform/base/paths.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 const QString kLinkStyle = QStringLiteral("<a href=\"%1\" style=\"color:%2\">%1</a>");

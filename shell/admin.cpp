@@ -10,7 +10,7 @@
 #include "platform/ui/forms.h"
 #include "shell/admin_add.h"
 #include "shell/admin_modi.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 operators::Actor currentActor() { return {state::curOperatorSn, state::curRoleSn}; }
 

@@ -10,7 +10,7 @@
 #include "platform/ui/forms.h"
 #include "shell/dept_sele.h"
 #include "shell/employees.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Dept::TF_Dept(QWidget* parent) : ListScreen("TF_Dept", QStringLiteral("部门管理"), "Q_Dept", parent) {
   setColumns({{"de_sn", QStringLiteral("部门编号")}, {"de_name", QStringLiteral("部门名称")}});

@@ -11,7 +11,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "shell/djbz_add.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Djbz::TF_Djbz(QWidget* parent) : ListScreen("TF_Djbz", QStringLiteral("单据备注信息设置"), "Q_Djbz", parent) {
   setColumns({{"dj_sn", QStringLiteral("编号")}, {"dj_name", QStringLiteral("内容")}});

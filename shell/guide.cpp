@@ -20,7 +20,7 @@
 #include "shell/admin.h"
 #include "shell/backup2.h"
 #include "shell/user.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 #include "shell/xtcs.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "shell/artwork.h"
 #include "shell/operatorlogin.h"
 #include "shell/skin.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 #include "platform/ui/guard.h"
 
 namespace {

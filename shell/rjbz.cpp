@@ -13,7 +13,7 @@
 #include "platform/ui/guard.h"
 #include "shell/about.h"
 #include "shell/mryt.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Rjbz::TF_Rjbz(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Rjbz");

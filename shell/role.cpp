@@ -7,7 +7,7 @@
 #include "platform/ui/forms.h"
 #include "shell/operators.h"
 #include "shell/role_add.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Role::TF_Role(QWidget* parent) : ListScreen("TF_Role", QStringLiteral("角色管理"), "Q_Role", parent) {
   setColumns({{"r_sn", QStringLiteral("角色编号")}, {"r_name", QStringLiteral("角色名称")}});

@@ -11,7 +11,7 @@
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
 #include "shell/user_search.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工信息"), "Q_User", parent) {
   setColumns({{"u_name", QStringLiteral("员工姓名")},

@@ -15,7 +15,7 @@
 #include "shell/employees.h"
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_User2::TF_User2(QWidget* parent) : ListScreen("TF_User2", QStringLiteral("选择经办人"), "Q_User", parent) {
   setColumns({{"u_name", QStringLiteral("员工姓名")},

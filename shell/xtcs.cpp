@@ -30,7 +30,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "shell/sendmail.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 

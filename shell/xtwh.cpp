@@ -10,6 +10,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/services/rights.h"
 #include "core/state/state.h"
+#include "masterdata/codes/tmgl.h"
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
 #include "shell/backup.h"
@@ -22,7 +23,7 @@
 #include "shell/sjql.h"
 #include "shell/skin.h"
 #include "shell/viewlog.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = instance<TF_ViewLog>();
   t.push_back(right("btnQcjz", "期初建账", 16, "期初建账！"));
   t.push_back(right("btnTmdy", "条码打印", 17, "条码打印！"));
+  t.back().target = instance<TF_Tmgl>();
   t.push_back(open("btnSkin", "更换皮肤"));
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));

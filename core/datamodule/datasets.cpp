@@ -75,6 +75,7 @@ const std::vector<Group>& namedGroups() {
       {"qmx_kcdbd", {"Q_Dbdjb", "Q_Dbhzb1", "Q_Dbmxb", "Q_Kcdbsh"}},
       {"qmx_kcjs", {"Q_Kcjs", "Q_Yyfx2"}},
       {"qmx_kcpd", {"Q_Kcpd", "Q_PdStep2", "Q_Kcpdcx"}},
+      {"qmx_kdgs", {"Q_Kdgs"}},
       {"qmx_kcpdsp", {"Q_Kcpdsp", "Q_Kcpdsp2", "Q_Kcpdcx1", "Q_Kcpdcx2"}},
       {"qmx_kcpdtemp", {"Q_PdStep1"}},
       {"qmx_kcsp", {"Q_Ckjth2", "Q_Spjj"}},

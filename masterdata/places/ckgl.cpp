@@ -15,7 +15,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 const QString kAllSql = QStringLiteral("select * from qmx_ckxx order by id");

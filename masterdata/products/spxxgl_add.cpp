@@ -16,7 +16,7 @@
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Add");

@@ -16,7 +16,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Modi");

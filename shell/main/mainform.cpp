@@ -39,7 +39,7 @@
 #include "shell/backup.h"
 #include "shell/login.h"
 #include "shell/skin.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
 #include "masterdata/places/ckgl.h"

@@ -6,7 +6,7 @@
 #include "coreui/lists/editdialog.h"
 #include "coreui/lists/listscreen.h"
 #include "platform/ui/forms.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 void PlacesTest::SetUp() {
   ProgramFolderTest::SetUp();

@@ -20,7 +20,7 @@
 #include "platform/base/paths.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 #include "tests/report/pdftools.h"
 #include "tests/support/fixture.h"
 

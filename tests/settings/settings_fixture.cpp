@@ -5,7 +5,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 void SettingsTest::SetUp() {
   ProgramFolderTest::SetUp();

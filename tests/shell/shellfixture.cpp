@@ -8,7 +8,7 @@
 #include "shell/appexit.h"
 #include "shell/login.h"
 #include "core/services/password.h"
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 
 void ShellTest::SetUp() {

@@ -1,4 +1,4 @@
-#include "shell/windowing.h"
+#include "platform/ui/windowing.h"
 
 #include <QDesktopServices>
 #include <QDialog>
