@@ -19,6 +19,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/gridlayout.h"
+#include "masterdata/codes/tmgl.h"
 #include "masterdata/products/goodsclass.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_modi.h"
@@ -88,14 +89,14 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
                  {"删除", [this] { btnDelClick(); }},
                  {"导出", {}},
                  {"导入", {}},
-                 {"条码", {}},
+                 {"条码", [this] { windowing::runModal(forms::get<TF_Tmgl>()); }},
                  {"打印", [this] { printClick(); }},
                  {"退出", [this] { reject(); }}};
   for (const auto& b : buttons) {
     auto* btn = new QPushButton(QString::fromUtf8(b.caption));
     bar->addWidget(btn);
     if (!b.action) {
-      // Export asks for a file; import and the SKU screen open elsewhere.
+      // Export asks for a file; the import screen comes with the import.
       btn->setEnabled(QString::fromUtf8(b.caption) == QStringLiteral("导出"));
       if (btn->isEnabled())
         connect(btn, &QPushButton::clicked, this, [this] {

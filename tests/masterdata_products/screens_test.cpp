@@ -276,3 +276,15 @@ TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
 }
 
 }  // namespace
+
+TEST_F(ScreensTest, BarcodeButtonOpensTheSkuScreen) {
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  QPushButton* barcode = nullptr;
+  for (QPushButton* b : s.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("条码")) barcode = b;
+  ASSERT_NE(barcode, nullptr);
+  ASSERT_TRUE(barcode->isEnabled());
+  barcode->click();
+  EXPECT_EQ(shown, QStringList({"TF_Tmgl"}));
+}
