@@ -23,6 +23,7 @@
 #include "shell/sjql.h"
 #include "shell/skin.h"
 #include "shell/viewlog.h"
+#include "shell/ztgl.h"
 #include "platform/ui/windowing.h"
 
 namespace {
@@ -80,7 +81,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(administrator("btnRole", "角色管理"));
   t.back().target = instance<TF_Role>();
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
-  t.back().hidden = true;
+  t.back().target = instance<TF_Ztgl>();
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));
   t.back().place = Place::BranchMenu;
   t.back().target = instance<TF_Fdsz>();

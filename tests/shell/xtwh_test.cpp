@@ -35,7 +35,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
       {"btnSkin", "", "TF_Skin"},
       {"btnSjjs", adminOnly, "TF_Nzjs"},
       {"btnRole", adminOnly, "TF_Role"},
-      {"btnZtgl", "您没有权限进行帐套管理！", nullptr},
+      {"btnZtgl", "您没有权限进行帐套管理！", "TF_Ztgl"},
       {"miFdmc", adminOnly, "TF_Fdsz"},
       {"miFdsj", adminOnly, "TF_FdExport"},
   };
@@ -64,10 +64,10 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   }
 }
 
-TEST_F(ShellTest, MaintenanceHidesAccountSetsShowsBranchesAndDisablesWhatIsNotBuilt) {
+TEST_F(ShellTest, MaintenanceShowsAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
   TF_Xtwh hub;
   EXPECT_EQ(hub.windowTitle(), "系统维护");
-  EXPECT_TRUE(hub.button("btnZtgl")->isHidden());
+  EXPECT_FALSE(hub.button("btnZtgl")->isHidden());
   EXPECT_FALSE(hub.btnFdgl->isHidden());
   EXPECT_EQ(hub.btnFdgl->text(), "分店管理");
   QStringList items;
@@ -82,7 +82,7 @@ TEST_F(ShellTest, MaintenanceHidesAccountSetsShowsBranchesAndDisablesWhatIsNotBu
     if (b->isEnabled()) enabled << b->text();
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
-                                "条码打印", "更换皮肤", "数据结算", "角色管理"}));
+                                "条码打印", "更换皮肤", "数据结算", "角色管理", "帐套管理"}));
   EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "条码打印", "更换皮肤",
-                                 "数据结算", "角色管理"}));
+                                 "数据结算", "角色管理", "帐套管理"}));
 }
