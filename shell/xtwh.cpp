@@ -82,6 +82,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = instance<TF_Role>();
   t.push_back(right("btnZtgl", "帐套管理", 19, "帐套管理！"));
   t.back().target = instance<TF_Ztgl>();
+  t.back().hidden = true;
   t.push_back(administrator("miFdmc", "分店名设置(&Y)"));
   t.back().place = Place::BranchMenu;
   t.back().target = instance<TF_Fdsz>();
@@ -126,8 +127,7 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
     ++index;
   }
 
-  // The branch functions sit in a drop-down, shown so the administrator can
-  // reach them at all (nothing else opens them).
+  // The branch functions sit in a drop-down that the hub keeps hidden.
   btnFdgl = new QToolButton(this);
   btnFdgl->setObjectName("btnFdgl");
   btnFdgl->setText(QStringLiteral("分店管理"));
@@ -142,7 +142,7 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : QDialog(parent) {
   }
   btnFdgl->setMenu(menuFdgl);
   btnFdgl->setMinimumSize(150, 48);
-  grid->addWidget(btnFdgl, index / 3, index % 3);
+  btnFdgl->setVisible(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);

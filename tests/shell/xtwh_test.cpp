@@ -64,11 +64,11 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   }
 }
 
-TEST_F(ShellTest, MaintenanceShowsAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
+TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
   TF_Xtwh hub;
   EXPECT_EQ(hub.windowTitle(), "系统维护");
-  EXPECT_FALSE(hub.button("btnZtgl")->isHidden());
-  EXPECT_FALSE(hub.btnFdgl->isHidden());
+  EXPECT_TRUE(hub.button("btnZtgl")->isHidden());
+  EXPECT_TRUE(hub.btnFdgl->isHidden());
   EXPECT_EQ(hub.btnFdgl->text(), "分店管理");
   QStringList items;
   for (QAction* a : hub.menuFdgl->actions()) items << a->text();
@@ -82,7 +82,7 @@ TEST_F(ShellTest, MaintenanceShowsAccountSetsAndBranchesAndDisablesWhatIsNotBuil
     if (b->isEnabled()) enabled << b->text();
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
-                                "条码打印", "更换皮肤", "数据结算", "角色管理", "帐套管理"}));
+                                "条码打印", "更换皮肤", "数据结算", "角色管理"}));
   EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "条码打印", "更换皮肤",
-                                 "数据结算", "角色管理", "帐套管理"}));
+                                 "数据结算", "角色管理"}));
 }
