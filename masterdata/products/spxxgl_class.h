@@ -16,7 +16,7 @@ class TF_Spxxgl_Class : public BaseDialog {
  public:
   explicit TF_Spxxgl_Class(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;  // set by the list before showing
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void treeClick();
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }

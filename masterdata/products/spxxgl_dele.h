@@ -12,7 +12,7 @@ class TF_Spxxgl_Dele : public BaseDialog {
  public:
   explicit TF_Spxxgl_Dele(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void btnDeleteClick();
   void confirmKey() override { btnDeleteClick(); }
   void closeKey() override;

@@ -11,7 +11,7 @@ class TF_Spxxgl_JmModi : public BaseDialog {
  public:
   explicit TF_Spxxgl_JmModi(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }
 

@@ -14,7 +14,7 @@ class TF_Spxxgl_Move : public BaseDialog {
   explicit TF_Spxxgl_Move(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
   int sourceKey = 0;  // fixed when the dialog opens
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void treeClick();
   void btnMoveClick();
   void confirmKey() override { btnMoveClick(); }

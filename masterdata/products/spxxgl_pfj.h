@@ -13,7 +13,7 @@ class TF_Spxxgl_Pfj : public BaseDialog {
  public:
   explicit TF_Spxxgl_Pfj(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }
 

@@ -11,7 +11,7 @@ class TF_Spxxgl_Zdkc : public BaseDialog {
  public:
   explicit TF_Spxxgl_Zdkc(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  void FormActivate();
+  Q_INVOKABLE void FormActivate();
   void btnOkClick();
   void confirmKey() override { btnOkClick(); }
   void closeKey() override;
