@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/services/codes.h"
+#include "masterdata/products/goodsclass.h"
 #include "platform/base/usererror.h"
 
 namespace classmove {
@@ -95,6 +96,13 @@ void moveGoodsClass(db::Database& db, int sourceKey, int targetKey, Place place)
               {s.id, t.id});
   }
   const QString newCode = newGoodsClassCode(db, QString::number(moved));
+  // Beside a deeper class the subtree's codes grow too; none may pass the deepest level.
+  const auto deepest = db.query("select gc_name from qmx_goodsclass where substr(gc_sn,1,?)=? and length(gc_sn)-?+?>? "
+                                "order by id limit 1",
+                                {int(s.code.size()), s.code, int(s.code.size()), int(newCode.size()),
+                                 goodsclass::kMaxCodeLength});
+  if (deepest.size() > 0)
+    throw UserError("类别‘" + deepest.text(0, "gc_name") + "’ 层数移动之后超过底层，不能移动！");
   setClassSN(db, s.code, newCode);
   tx.commit();
 }

@@ -118,6 +118,28 @@ TEST_F(ClassMoveTest, RefusalsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(ClassMoveTest, AFailureHalfWayLeavesTheTreeAsItWas) {
+  // 1002 has no child number left: the new code fails after the keys moved.
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (8,4,8,'1002999','满')");
+  const QString before = snapshot();
+  EXPECT_EQ(refusal(3, 6, Place::After), "该类别下的子类别已达上限！");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(refusal(5, 8, Place::Before), "该类别下的子类别已达上限！");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(refusal(3, 4, Place::Below), "该类别下的子类别已达上限！");
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ClassMoveTest, BesideADeepClassTheSubtreeMayNotPassTheDeepestLevel) {
+  // 3's subtree reaches 10 characters; beside a 13-character class it would need 19.
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (8,7,8,'1001100100','深')");
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (9,6,9,'1002100100','x')");
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (11,9,11,'1002100100100','y')");
+  const QString before = snapshot();
+  EXPECT_EQ(refusal(3, 11, Place::After), "类别‘深’ 层数移动之后超过底层，不能移动！");
+  EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(ClassMoveTest, ChangeGoodsClassSetsCodeAndNodeId) {
   const auto ids = db().query("select id from qmx_goods where g_sn in ('10010001','10020001') order by id");
   classmove::changeGoodsClass(db(), {ids.value(0, "id").toInt(), ids.value(1, "id").toInt()}, "1002100");
