@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "core/state/settings.h"
@@ -152,7 +153,9 @@ TEST_F(BatchScreensTest, PriceLevelStockFloorAndShortCodeDialogs) {
   scripts["TF_Spxxgl_JmModi"] = [&](QWidget& w) {
     auto& d = static_cast<TF_Spxxgl_JmModi&>(w);
     EXPECT_EQ(d.lblName->text(), "衬衫2");
-    d.edtJm->setText(" xy z ");
+    d.edtJm->clear();
+    QTest::keyClicks(d.edtJm, " x,y z ");  // the comma cannot be typed
+    EXPECT_EQ(d.edtJm->text(), " xy z ");
     d.btnSaveClick();
   };
   trigger(s.gridMenu, "修改简码(&U)");
