@@ -277,13 +277,22 @@ void TF_Spxxgl::loadTree() {
   QTreeWidgetItem* rootItem = nullptr;
   for (int i = 0; i < rows.size(); ++i) {
     const int key = rows.value(i, "gc_key").toInt(), pid = rows.value(i, "gc_pid").toInt();
-    QTreeWidgetItem* parentItem = byKey.value(pid);
-    auto* it = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(tree);
+    auto* it = new QTreeWidgetItem;
     it->setText(0, rows.text(i, "gc_name"));
     it->setData(0, kKeyRole, key);
     if (pid != 0) it->setFlags(it->flags() | Qt::ItemIsEditable);
-    if (pid == 0 && !rootItem) rootItem = it;
     byKey.insert(key, it);
+  }
+  // Parents in a second pass: after a class move a child's key may be below its parent's.
+  for (int i = 0; i < rows.size(); ++i) {
+    const int pid = rows.value(i, "gc_pid").toInt();
+    QTreeWidgetItem* it = byKey.value(rows.value(i, "gc_key").toInt());
+    if (QTreeWidgetItem* p = pid != 0 ? byKey.value(pid) : nullptr; p && p != it) {
+      p->addChild(it);
+    } else {
+      tree->addTopLevelItem(it);
+      if (pid == 0 && !rootItem) rootItem = it;
+    }
   }
   tree->expandAll();
   if (rootItem) tree->setCurrentItem(rootItem);

@@ -120,6 +120,31 @@ TEST_F(BatchScreensTest, ClassMoveAndChangeClassThroughTheList) {
   EXPECT_EQ(db::valueText(db().scalar("select gc_sn from qmx_goods where g_sn='10000001'")), "1000100");
 }
 
+TEST_F(BatchScreensTest, AMovedClassKeepsItsSubClassesInTheListsTree) {
+  // 3 (甲) with child 4 (甲一), 5 (乙): after the move 甲 is 5 and 甲一 is 3.
+  ASSERT_EQ(goodsclass::addGoodsClass(db(), 1), 3);
+  ASSERT_EQ(goodsclass::addGoodsClass(db(), 3), 4);
+  ASSERT_EQ(goodsclass::addGoodsClass(db(), 1), 5);
+  db().exec("update qmx_goodsclass set gc_name=case gc_key when 3 then '甲' when 4 then '甲一' else '乙' end "
+            "where gc_key in (3,4,5)");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  ASSERT_TRUE(s.selectClass(3));
+  scripts["TF_Spxxgl_Move"] = [&](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Move&>(w);
+    clickClass(d.tree, "乙");
+    d.cbPlace->setCurrentIndex(1);
+    d.btnMoveClick();
+  };
+  trigger(s.treeMenu, "类别移动(&Z)");
+  EXPECT_EQ(messages->last(), "类别移动成功！");
+  EXPECT_EQ(db().scalar("select gc_pid from qmx_goodsclass where gc_key=3").toInt(), 5);
+  const auto child = s.tree->findItems("甲一", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(child.size(), 1);
+  ASSERT_NE(child[0]->parent(), nullptr);
+  EXPECT_EQ(child[0]->parent()->text(0), "甲");
+}
+
 TEST_F(BatchScreensTest, PriceLevelStockFloorAndShortCodeDialogs) {
   addProduct("10000001");
   addProduct("10000002", "1000100");
