@@ -21,6 +21,7 @@
 #include "coreui/gridlayout.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/products/goodsclass.h"
+#include "masterdata/products/listdialogs.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_modi.h"
 #include "masterdata/products/spxxgl_pic.h"
@@ -152,7 +153,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
     if (QTreeWidgetItem* it = tree->currentItem()) tree->editItem(it);
   });
   treeMenu->addAction(QStringLiteral("删除类别(&Y)"), this, guarded([this] { deleteClassClick(); }));
-  treeMenu->addAction(QStringLiteral("类别移动(&Z)"))->setEnabled(false);
+  treeMenu->addAction(QStringLiteral("类别移动(&Z)"), this, guarded([this] { openListDialog<TF_Spxxgl_Move>(this, false); }));
 
   gridMenu = new QMenu(this);
   const auto item = [&](const char* caption, std::function<void()> f) {
@@ -170,17 +171,17 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   item("复制(&O)", [this] { copyClick(); });
   miPaste = item("粘贴(&P)", [this] { pasteClick(); });
   gridMenu->addSeparator();
-  item("修改类别(&Q)", {});
-  item("批量删除(&R)", {});
-  item("修改最低库存(&I)", {});
+  item("修改类别(&Q)", [this] { openListDialog<TF_Spxxgl_Class>(this); });
+  item("批量删除(&R)", [this] { openListDialog<TF_Spxxgl_Dele>(this); });
+  item("修改最低库存(&I)", [this] { openListDialog<TF_Spxxgl_Zdkc>(this); });
   gridMenu->addSeparator();
   miForbid = item("禁用(&S)", [this] { forbidClick(); });
   miForbid->setCheckable(true);
   item("批量禁用(&T)", [this] { batchForbidClick(); });
   gridMenu->addSeparator();
-  item("修改简码(&U)", {});
+  item("修改简码(&U)", [this] { openListDialog<TF_Spxxgl_JmModi>(this); });
   item("显示该类别商品(&V)", [this] { showClassGoodsClick(); });
-  item("批量定义批发价(&W)", {});
+  item("批量定义批发价(&W)", [this] { openListDialog<TF_Spxxgl_Pfj>(this); });
   item("预设进价作为销售成本价(&G)", [this] { fixedCostClick(true); });
   item("取消预设进价作为销售成本价(&H)", [this] { fixedCostClick(false); });
   gridMenu->addSeparator();
@@ -206,7 +207,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     const bool isRoot = tree->currentItem() && !tree->currentItem()->parent();
     for (QAction* a : treeMenu->actions())
-      if (a->text() != QStringLiteral("创建类别(&W)")) a->setEnabled(!isRoot && a->text() != QStringLiteral("类别移动(&Z)"));
+      if (a->text() != QStringLiteral("创建类别(&W)")) a->setEnabled(!isRoot);
     treeMenu->popup(tree->viewport()->mapToGlobal(p));
   });
   connect(grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
@@ -276,13 +277,22 @@ void TF_Spxxgl::loadTree() {
   QTreeWidgetItem* rootItem = nullptr;
   for (int i = 0; i < rows.size(); ++i) {
     const int key = rows.value(i, "gc_key").toInt(), pid = rows.value(i, "gc_pid").toInt();
-    QTreeWidgetItem* parentItem = byKey.value(pid);
-    auto* it = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(tree);
+    auto* it = new QTreeWidgetItem;
     it->setText(0, rows.text(i, "gc_name"));
     it->setData(0, kKeyRole, key);
     if (pid != 0) it->setFlags(it->flags() | Qt::ItemIsEditable);
-    if (pid == 0 && !rootItem) rootItem = it;
     byKey.insert(key, it);
+  }
+  // Parents in a second pass: after a class move a child's key may be below its parent's.
+  for (int i = 0; i < rows.size(); ++i) {
+    const int pid = rows.value(i, "gc_pid").toInt();
+    QTreeWidgetItem* it = byKey.value(rows.value(i, "gc_key").toInt());
+    if (QTreeWidgetItem* p = pid != 0 ? byKey.value(pid) : nullptr; p && p != it) {
+      p->addChild(it);
+    } else {
+      tree->addTopLevelItem(it);
+      if (pid == 0 && !rootItem) rootItem = it;
+    }
   }
   tree->expandAll();
   if (rootItem) tree->setCurrentItem(rootItem);

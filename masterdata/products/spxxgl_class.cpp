@@ -1,0 +1,114 @@
+#include "masterdata/products/spxxgl_class.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
+#include "masterdata/products/classmove.h"
+#include "masterdata/products/spxxgl.h"
+#include "platform/base/messages.h"
+#include "platform/ui/guard.h"
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1;
+}
+
+void fillGoodsClassTree(QTreeWidget* tree) {
+  const QSignalBlocker block(tree);
+  tree->clear();
+  const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
+  QHash<int, QTreeWidgetItem*> byKey;
+  QTreeWidgetItem* rootItem = nullptr;
+  for (int i = 0; i < rows.size(); ++i) {
+    auto* it = new QTreeWidgetItem;
+    it->setText(0, rows.text(i, "gc_name"));
+    it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
+    byKey.insert(rows.value(i, "gc_key").toInt(), it);
+  }
+  // Second pass: after moves a child's key may be below its parent's.
+  for (int i = 0; i < rows.size(); ++i) {
+    QTreeWidgetItem* it = byKey.value(rows.value(i, "gc_key").toInt());
+    const int pid = rows.value(i, "gc_pid").toInt();
+    if (QTreeWidgetItem* p = pid != 0 ? byKey.value(pid) : nullptr; p && p != it) {
+      p->addChild(it);
+    } else {
+      tree->addTopLevelItem(it);
+      if (pid == 0 && !rootItem) rootItem = it;
+    }
+  }
+  tree->expandAll();
+  if (rootItem) tree->setCurrentItem(rootItem);
+}
+
+int classKeyOf(QTreeWidget* tree) {
+  QTreeWidgetItem* it = tree->currentItem();
+  return it ? it->data(0, kKeyRole).toInt() : 0;
+}
+
+TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget* parent) : BaseDialog(parent) {
+  setWindowTitle(QStringLiteral("修改商品类别"));
+  auto* root = new QVBoxLayout(this);
+  auto* box = new QGroupBox(QStringLiteral("选择商品类别"));
+  auto* bl = new QVBoxLayout(box);
+  tree = new QTreeWidget;
+  tree->setHeaderHidden(true);
+  bl->addWidget(tree);
+  root->addWidget(box);
+  auto* info = new QGroupBox(QStringLiteral("确认信息"));
+  auto* il = new QVBoxLayout(info);
+  lblCount = new QLabel;
+  lblClass = new QLabel;
+  il->addWidget(lblCount);
+  il->addWidget(lblClass);
+  root->addWidget(info);
+  auto* bar = new QHBoxLayout;
+  auto* save = new QPushButton(QStringLiteral("保存(F5)"));
+  auto* quit = new QPushButton(QStringLiteral("退出(Esc)"));
+  bar->addStretch();
+  bar->addWidget(save);
+  bar->addWidget(quit);
+  root->addLayout(bar);
+  ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Spxxgl_Class::btnSaveClick);
+  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(tree, &QTreeWidget::itemClicked, this, &TF_Spxxgl_Class::treeClick);
+  resize(360, 460);
+}
+
+void TF_Spxxgl_Class::showEvent(QShowEvent* e) {
+  BaseDialog::showEvent(e);
+  ui::guard(this, [this] { FormActivate(); });
+}
+
+void TF_Spxxgl_Class::FormActivate() {
+  lblCount->setText(QStringLiteral("选择商品个数：") + QString::number(list ? list->selectedIds().size() : 0));
+  lblClass->setText(QStringLiteral("选择商品类别："));
+  chosen_.clear();
+  state::curGoodsSn.clear();
+  fillGoodsClassTree(tree);
+}
+
+void TF_Spxxgl_Class::treeClick() {
+  const auto r = dm().db().query("select gc_sn, gc_name from qmx_goodsclass where gc_key=? order by id limit 1",
+                                 {classKeyOf(tree)});
+  if (r.size() == 0) return;
+  lblClass->setText(QStringLiteral("选择商品类别：") + r.text(0, "gc_name"));
+  chosen_ = r.text(0, "gc_sn");
+}
+
+void TF_Spxxgl_Class::btnSaveClick() {
+  if (chosen_.isEmpty()) {
+    msg::notify(QStringLiteral("请选择商品类别！"));
+    return;
+  }
+  if (list) {
+    classmove::changeGoodsClass(dm().db(), list->selectedIds(), chosen_);
+    list->selectGoods();
+  }
+  accept();
+}

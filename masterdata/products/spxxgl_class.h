@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/ui/basedialog.h"
+
+class QLabel;
+class QTreeWidget;
+class TF_Spxxgl;
+
+// Fills tree with the class tree (keys in the item data), the root expanded
+// and selected; a class keyed below its parent still finds its place.
+void fillGoodsClassTree(QTreeWidget* tree);
+int classKeyOf(QTreeWidget* tree);
+
+// "修改商品类别": moves the list's selected products into the clicked class.
+class TF_Spxxgl_Class : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Spxxgl_Class(QWidget* parent = nullptr);
+  TF_Spxxgl* list = nullptr;  // set by the list before showing
+  Q_INVOKABLE void FormActivate();
+  void treeClick();
+  void btnSaveClick();
+  void confirmKey() override { btnSaveClick(); }
+
+  QTreeWidget* tree;
+  QLabel* lblCount;
+  QLabel* lblClass;
+  QString chosenCode() const { return chosen_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QString chosen_;
+};
