@@ -19,6 +19,8 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/gridlayout.h"
+#include "masterdata/barcodes/tmgldata.h"
+#include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/products/goodsclass.h"
 #include "masterdata/products/spxxgl_add.h"
@@ -29,6 +31,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/listreport.h"
+#include "platform/report/report.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
@@ -58,6 +61,7 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 
 TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Spxxgl");
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   setWindowTitle(QStringLiteral("商品信息管理"));
   resize(1000, 620);
   auto* root = new QHBoxLayout(this);
@@ -184,8 +188,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   item("预设进价作为销售成本价(&G)", [this] { fixedCostClick(true); });
   item("取消预设进价作为销售成本价(&H)", [this] { fixedCostClick(false); });
   gridMenu->addSeparator();
-  item("打印被选择商品的标价签(&X)", {});
-  item("打印所有商品的标价签(&Y)", {});
+  item("打印被选择商品的标价签(&X)", [this] { priceTagsClick(true); });
+  item("打印所有商品的标价签(&Y)", [this] { priceTagsClick(false); });
   item("打印商品信息(&Z)", [this] { printClick(); });
   item("查看图片(&D)", [this] { showPictureClick(); });
   item("定义列表布局(&B)", [this] { gridLayoutMenuClick("spxxgl", *grid); });
@@ -548,6 +552,19 @@ db::ResultSet TF_Spxxgl::shownTable() const {
 }
 
 void TF_Spxxgl::printClick() { report::previewList(QStringLiteral("商品基本信息"), reportColumns(), shownTable(), this); }
+
+void TF_Spxxgl::priceTagsClick(bool selectedOnly) {
+  if (shown_.empty()) return;
+  barcodes::PriceTagFilter f;
+  f.search = edtSearch->text().trimmed().toUpper();
+  f.classSn = selectedClassCode();
+  f.showDisabled = chkShowForbidden->isChecked();
+  if (selectedOnly) f.goodsSn = currentText("g_sn");
+  if (selectedOnly && f.goodsSn.isEmpty()) return;
+  report::Report r;
+  labels::preparePriceTags(r, barcodes::priceTagRows(dm().db(), f));
+  showReport(r);
+}
 
 void TF_Spxxgl::showPictureClick() {
   if (shown_.empty()) return;

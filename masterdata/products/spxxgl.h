@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/db/database.h"
@@ -52,6 +53,10 @@ class TF_Spxxgl : public BaseDialog {
   void showClassGoodsClick();
   void fixedCostClick(bool fixed);
   void printClick();
+  // Price tags of the product under the cursor, or of every product the
+  // list's search, class and check box select.
+  void priceTagsClick(bool selectedOnly);
+  std::function<void(report::Report&)> showReport;
   void showPictureClick();
   void exportTo(const QString& path);
 

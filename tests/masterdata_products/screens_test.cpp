@@ -254,6 +254,42 @@ TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
   EXPECT_FALSE(page.contains("衬衫"));
 }
 
+TEST_F(ScreensTest, PriceTagsOfAllShownAndOfTheProductUnderTheCursor) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  db().exec("update qmx_company set c_jc = '好衣坊'");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  QTemporaryDir dir;
+  QString text;
+  int runs = 0;
+  s.showReport = [&](report::Report& r) {
+    const QString pdf = dir.filePath(QString("tags%1.pdf").arg(++runs));
+    r.exportPdf(pdf);
+    text = pdftools::text(pdf);
+  };
+  s.FormActivate();
+  s.priceTagsClick(false);
+  ASSERT_EQ(runs, 1);
+  EXPECT_EQ(text.count("标价签"), 2);
+  EXPECT_EQ(text.count("好衣坊"), 2);
+  EXPECT_TRUE(text.contains("品名：衬衫")) << text.toStdString();
+  EXPECT_TRUE(text.contains("品名：夹克"));
+
+  ASSERT_TRUE(s.focusCode("10000002"));
+  s.priceTagsClick(true);
+  ASSERT_EQ(runs, 2);
+  EXPECT_EQ(text.count("标价签"), 1);
+  EXPECT_TRUE(text.contains("品名：夹克"));
+  EXPECT_FALSE(text.contains("衬衫"));
+
+  // An empty list prints nothing.
+  s.edtSearch->setText("不存在");
+  s.hcjSx();
+  s.priceTagsClick(false);
+  s.priceTagsClick(true);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();
