@@ -139,6 +139,10 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid->view()->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
   grid->setFooterVisible(true);
+  grid->view()->setSortingEnabled(false);
+  grid->header()->setSectionsClickable(true);
+  grid->header()->setSortIndicatorShown(true);
+  grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
   right->addWidget(grid, 1);
   lblFooter = new QLabel;
   right->addWidget(lblFooter);
@@ -216,6 +220,9 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   connect(grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     prepareGridMenu();
     gridMenu->popup(grid->view()->viewport()->mapToGlobal(p));
+  });
+  connect(grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    ui::guard(this, [&] { sortBy(grid->model()->columnName(section)); });
   });
   connect(grid->view(), &QTableView::doubleClicked, this, guarded([this] { btnModiClick(); }));
   connect(grid->view(), &QTableView::clicked, this, [this] {
@@ -314,6 +321,8 @@ QString TF_Spxxgl::selectedClassCode() const {
 void TF_Spxxgl::selectGoods() {
   goods::ListQuery q;
   q.showForbidden = chkShowForbidden->isChecked();
+  q.orderField = orderField_;
+  q.descending = descending_;
   if (settings::isTrue(settings::csHcj)) {
     q.search = edtSearch->text().trimmed().toUpper();
     q.classPrefix = classPrefix_;
@@ -321,6 +330,22 @@ void TF_Spxxgl::selectGoods() {
   rows_ = goods::queryGoods(dm().db(), q, settings::qtyDecimals);
   filter_ = std::make_unique<goods::LiveFilter>(rows_);
   applyFilters();
+}
+
+void TF_Spxxgl::sortBy(const QString& field) {
+  if (field.isEmpty()) return;
+  if (field != orderField_) {
+    orderField_ = field;
+    descending_ = false;
+  } else if (!descending_) {
+    descending_ = true;
+  } else {
+    orderField_.clear();
+    descending_ = false;
+  }
+  selectGoods();
+  const int section = orderField_.isEmpty() ? -1 : grid->model()->columnIndex(orderField_);
+  grid->header()->setSortIndicator(section, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TF_Spxxgl::applyFilters() {

@@ -33,6 +33,11 @@ class TF_Spxxgl : public BaseDialog {
   // The list query (selectGoods) with the box's text when Enter-to-query is
   // on, without it otherwise; the live filter and class filter re-applied.
   void selectGoods();
+  // A click on a caption: ascending, then descending, then the default
+  // order again; the query sorts, so every loaded row is in order.
+  void sortBy(const QString& field);
+  QString sortField() const { return orderField_; }
+  bool sortDescending() const { return descending_; }
   // Live filter or Enter-to-query, by csHcj.
   void hcjSx();
   // Click in the tree.
@@ -109,4 +114,6 @@ class TF_Spxxgl : public BaseDialog {
   bool copied_ = false;
   int copiedId_ = 0;
   QString footerStock_;
+  QString orderField_;
+  bool descending_ = false;
 };

@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -288,6 +291,49 @@ TEST_F(ScreensTest, PriceTagsOfAllShownAndOfTheProductUnderTheCursor) {
   s.priceTagsClick(false);
   s.priceTagsClick(true);
   EXPECT_EQ(runs, 2);
+}
+
+// A real click on the caption, press and release, as the operator does it.
+void clickCaption(QHeaderView* h, int logical) {
+  const QPoint p(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &release);
+}
+
+TEST_F(ScreensTest, CaptionClicksSortThroughTheQuery) {
+  addProduct("10000001", "1000", "B");
+  addProduct("10000002", "1000", "C");
+  addProduct("10000003", "1000", "A");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.resize(1000, 700);
+  s.show();
+  QHeaderView* h = s.grid->header();
+  const int name = s.grid->model()->columnIndex("g_name");
+  ASSERT_GE(name, 0);
+  EXPECT_EQ(shownCodes(s), QStringList({"10000001", "10000002", "10000003"}));
+  clickCaption(h, name);
+  EXPECT_EQ(s.sortField(), "g_name");
+  EXPECT_EQ(shownCodes(s), QStringList({"10000003", "10000001", "10000002"}));
+  EXPECT_EQ(h->sortIndicatorSection(), name);
+  EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+  clickCaption(h, name);
+  EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000001", "10000003"}));
+  EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+  // The live search keeps the query's order.
+  s.edtSearch->setText("1000000");
+  s.hcjSx();
+  EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000001", "10000003"}));
+  // The third click drops the sort: the default order by code, every row.
+  s.edtSearch->clear();
+  s.hcjSx();
+  clickCaption(h, name);
+  EXPECT_TRUE(s.sortField().isEmpty());
+  EXPECT_EQ(shownCodes(s), QStringList({"10000001", "10000002", "10000003"}));
+  s.hide();
 }
 
 TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
