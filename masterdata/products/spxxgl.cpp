@@ -18,6 +18,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/formats.h"
 #include "coreui/gridlayout.h"
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
@@ -27,6 +28,7 @@
 #include "masterdata/products/spxxgl_modi.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
+#include "platform/base/numberformat.h"
 #include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -144,8 +146,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->header()->setSortIndicatorShown(true);
   grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
   right->addWidget(grid, 1);
-  lblFooter = new QLabel;
-  right->addWidget(lblFooter);
   root->addLayout(right, 3);
 
   imgPreview = new QLabel(this);
@@ -374,10 +374,10 @@ void TF_Spxxgl::applyFilters() {
   // The stock total counts products not forbidden only, by class and live text.
   std::vector<int> counted;
   for (int r : shown_) counted.push_back(r);
-  footerStock_ = QString::number(filter_->stockOf(counted), 'g', 15);
-  lblFooter->setText(QStringLiteral("商品合计: %1    当前库存: <font color=red>%2</font>")
-                         .arg(shown_.size())
-                         .arg(footerStock_));
+  const double stock = filter_->stockOf(counted);
+  footerStock_ = QString::number(stock, 'g', 15);
+  grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
+  grid->setFooterText("g_kc", num::formatValue(stock, formats::qtyPattern(settings::qtyDecimals)), Qt::red);
 }
 
 void TF_Spxxgl::hcjSx() {

@@ -83,7 +83,6 @@ class TF_Spxxgl : public BaseDialog {
   QCheckBox* chkShowForbidden;
   QCheckBox* chkShowPicture;
   QLabel* imgPreview;
-  QLabel* lblFooter;  // "商品合计:", the row count and the stock total
   QTreeWidget* tree;
   QLineEdit* edtClassSearch;
   grid::GridView* grid;

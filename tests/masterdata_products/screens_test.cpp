@@ -90,6 +90,8 @@ TEST_F(ScreensTest, ListLiveSearchClassFilterAndClassGoodsByPrefix) {
   s.filterGoods();
   EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000003"}));
   EXPECT_EQ(s.footerStock(), "2");
+  EXPECT_EQ(s.grid->footerText("g_kc"), "2");
+  EXPECT_EQ(s.grid->footerColor("g_kc"), QColor(Qt::red));
 
   // Enter-to-query mode runs the query with the class and the text.
   settings::csHcj = "1";
@@ -234,7 +236,8 @@ TEST_F(ScreensTest, ModifyRecodesWithPhotoAndKeepsCodeOfProductInBusiness) {
   s.focusCode("10000002");
   s.btnModiClick();
   EXPECT_TRUE(shown.count("TF_Spxxgl_Modi") == 2);
-  EXPECT_TRUE(s.lblFooter->text().startsWith("商品合计: 2"));
+  EXPECT_EQ(s.grid->footerText("g_sn"), "商品合计:");
+  EXPECT_EQ(s.grid->footerText("g_name"), "2");
 }
 
 TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
