@@ -152,6 +152,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   imgPreview->setFixedSize(220, 220);
   imgPreview->setScaledContents(true);
   imgPreview->hide();
+  imgPreview->installEventFilter(this);
 
   treeMenu = new QMenu(this);
   const auto guarded = [this](std::function<void()> f) { return [this, f] { ui::guard(this, f); }; };
@@ -238,7 +239,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
       return;
     }
     imgPreview->setPixmap(QPixmap(path));
-    imgPreview->move(height() > 650 ? QPoint(width() - 603, height() - 290) : QPoint(382, 309));
+    placePreview();
     imgPreview->show();
     imgPreview->raise();
   });
@@ -249,6 +250,22 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
 void TF_Spxxgl::showEvent(QShowEvent* e) {
   BaseDialog::showEvent(e);
   ui::guard(this, [this] { FormActivate(); });
+}
+
+void TF_Spxxgl::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  placePreview();
+}
+
+bool TF_Spxxgl::eventFilter(QObject* o, QEvent* e) {
+  if (o == imgPreview && e->type() == QEvent::MouseButtonRelease) imgPreview->hide();
+  return BaseDialog::eventFilter(o, e);
+}
+
+// Low forms keep the box at a fixed place; taller ones keep it off the
+// bottom right corner.
+void TF_Spxxgl::placePreview() {
+  imgPreview->move(height() > 650 ? QPoint(width() - 603, height() - 290) : QPoint(382, 309));
 }
 
 void TF_Spxxgl::keyPressEvent(QKeyEvent* e) {

@@ -97,9 +97,12 @@ class TF_Spxxgl : public BaseDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void loadTree();
+  void placePreview();
   void applyFilters();
   void prepareGridMenu();
   void classSearch(const QString& text, bool rootWhenMissing);

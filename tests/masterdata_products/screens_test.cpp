@@ -339,6 +339,40 @@ TEST_F(ScreensTest, CaptionClicksSortThroughTheQuery) {
   s.hide();
 }
 
+TEST_F(ScreensTest, PicturePreviewFollowsTheFormSizeAndHidesOnClick) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  ASSERT_TRUE(QDir().mkpath(paths::inProgram("picture")));
+  QImage img(40, 40, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(paths::inProgram("picture/10000001.jpg")));
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.resize(1000, 600);
+  s.show();
+  s.chkShowPicture->setChecked(true);
+  auto clickRow = [&](const QString& code) {
+    ASSERT_TRUE(s.focusCode(code));
+    emit s.grid->view()->clicked(s.grid->view()->currentIndex());
+  };
+  clickRow("10000001");
+  EXPECT_TRUE(s.imgPreview->isVisible());
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(382, 309));
+  s.resize(1000, 800);
+  QApplication::processEvents();
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(1000 - 603, 800 - 290));
+  s.resize(900, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(382, 309));
+
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(s.imgPreview, &release);
+  EXPECT_FALSE(s.imgPreview->isVisible());
+  clickRow("10000002");  // no photo: the box stays hidden
+  EXPECT_FALSE(s.imgPreview->isVisible());
+  s.hide();
+}
+
 TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();
