@@ -16,6 +16,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "masterdata/codes/dwgl.h"
 #include "masterdata/products/spxxgl.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_modi.h"
@@ -163,6 +164,70 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
   EXPECT_TRUE(shown.contains("TF_Spxxgl_Add"));
   EXPECT_TRUE(state::docFormTag.isEmpty());
   EXPECT_TRUE(shownCodes(s).contains("30000001"));
+}
+
+TEST_F(ScreensTest, AddDialogPriceRowsCommissionRightUnitAndBrandScreensAndNameReminder) {
+  if (db().scalar("select count(*) from qmx_dw").toInt() == 0) db().exec("insert into qmx_dw (dw_name) values ('件')");
+  addProduct("10000001", "1000", "衬衫");
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (3,1,3,'1001','男装')");
+  db().exec("insert into qmx_role (r_sn, r_name, qtcz) values ('100002', '店员', ?)", {QString(20, '1')});
+  state::curRoleSn = "100002";
+  settings::csLsj = "1";
+  settings::csCs013.clear();
+  scripts["TF_Dwgl"] = [this](QWidget& w) {
+    db().exec("insert into qmx_dw (dw_name) values ('双')");
+    auto& f = static_cast<TF_Dwgl&>(w);
+    f.FormActivate();  // newest first: the new unit is current
+    f.btnOKClick();
+  };
+  scripts["TF_Ppcs"] = [this](QWidget&) { db().exec("insert into qmx_ppcs (pp_sn, pp_name) values ('100009','新牌')"); };
+  scripts["TF_Spxxgl_Add"] = [this](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Add&>(w);
+    EXPECT_FALSE(d.edtLsj->isHidden());
+    EXPECT_TRUE(d.edtSj3->isHidden());
+    EXPECT_TRUE(d.cbTclb->isEnabled());
+    d.cbTclb->setCurrentIndex(1);
+    EXPECT_TRUE(d.edtTc->isEnabled());
+
+    // Without position 20 neither the type nor the value can be changed.
+    db().exec("update qmx_role set qtcz=? where r_sn='100002'", {QString(19, '1') + "0"});
+    settings::csLsj.clear();
+    settings::csCs013 = "1";
+    d.applyFieldRules();
+    EXPECT_FALSE(d.cbTclb->isEnabled());
+    EXPECT_FALSE(d.edtTc->isEnabled());
+    EXPECT_TRUE(d.edtLsj->isHidden());
+    EXPECT_FALSE(d.edtSj3->isHidden());
+    d.cbTclb->setCurrentIndex(0);
+
+    d.cbUnit->setCurrentIndex(0);  // "增加新单位..."
+    EXPECT_EQ(d.cbUnit->currentText(), "双");
+    EXPECT_EQ(d.cbUnit->itemText(0), "增加新单位...");
+    d.btnBrand->click();
+    EXPECT_GE(d.cbBrand->findText("新牌"), 0);
+    EXPECT_EQ(d.cbBrand->currentIndex(), 0);
+
+    d.chooseClass(3);
+    d.edtName->setText("衬衫");
+    d.chkNameReminder->setChecked(true);
+    const QString code = d.edtCode->text();
+    messages->answer(msg::Answer::No);
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品名称已经存在，确认输入吗？");
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_name='衬衫'").toInt(), 1);
+    messages->answer(msg::Answer::Yes);
+    d.btnOKClick();
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_name='衬衫'").toInt(), 2);
+    EXPECT_EQ(db().scalar("select dw_name from qmx_goods where g_sn=?", {code}).toString(), "双");
+  };
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  s.btnAddClick();
+  EXPECT_TRUE(shown.contains("TF_Dwgl"));
+  EXPECT_TRUE(shown.contains("TF_Ppcs"));
+  state::curRoleSn.clear();
+  settings::csLsj.clear();
+  settings::csCs013.clear();
 }
 
 TEST_F(ScreensTest, PhotosSavePicViewerAndCaptureWithoutCamera) {
