@@ -230,6 +230,28 @@ TEST_F(ScreensTest, AddDialogPriceRowsCommissionRightUnitAndBrandScreensAndNameR
   settings::csCs013.clear();
 }
 
+TEST_F(ScreensTest, ModifyAsksBeforeTakingAnotherProductsName) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  scripts["TF_Spxxgl_Modi"] = [this](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Modi&>(w);
+    d.edtName->setText("衬衫");
+    d.chkNameReminder->setChecked(true);
+    messages->answer(msg::Answer::No);
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品名称已经存在，确认修改吗？");
+    EXPECT_EQ(db().scalar("select g_name from qmx_goods where g_sn='10000002'").toString(), "夹克");
+    messages->answer(msg::Answer::Yes);
+    d.btnOKClick();
+    EXPECT_EQ(db().scalar("select g_name from qmx_goods where g_sn='10000002'").toString(), "衬衫");
+  };
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  ASSERT_TRUE(s.focusCode("10000002"));
+  s.btnModiClick();
+  EXPECT_TRUE(shown.contains("TF_Spxxgl_Modi"));
+}
+
 TEST_F(ScreensTest, PhotosSavePicViewerAndCaptureWithoutCamera) {
   const QString dir = folder->file("in");
   QDir().mkpath(dir);
