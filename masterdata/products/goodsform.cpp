@@ -16,10 +16,18 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/codes.h"
+#include "core/services/rights.h"
+#include "core/state/state.h"
 #include "core/state/settings.h"
+#include "masterdata/codes/cmz.h"
+#include "masterdata/codes/colorz.h"
+#include "masterdata/codes/dwgl.h"
+#include "masterdata/codes/ppcs.h"
 #include "masterdata/products/goodsclass.h"
 #include "platform/base/messages.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 
@@ -62,13 +70,20 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   form->addRow(QStringLiteral("条码格式："), cbTmtype);
   cbUnit = new QComboBox;
   form->addRow(QStringLiteral("单        位："), cbUnit);
+  const auto withButton = [&](const QString& caption, QComboBox* box, QPushButton*& button) {
+    auto* row = new QHBoxLayout;
+    button = new QPushButton(QStringLiteral("..."));
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    form->addRow(caption, row);
+  };
   cbColorz = new QComboBox;
-  form->addRow(QStringLiteral("颜  色  组："), cbColorz);
+  withButton(QStringLiteral("颜  色  组："), cbColorz, btnColorz);
   cbCmz = new QComboBox;
-  form->addRow(QStringLiteral("尺 码  组："), cbCmz);
+  withButton(QStringLiteral("尺 码  组："), cbCmz, btnCmz);
   cbBrand = new QComboBox;
   cbBrand->setEditable(true);
-  form->addRow(QStringLiteral("品牌厂家："), cbBrand);
+  withButton(QStringLiteral("品牌厂家："), cbBrand, btnBrand);
   edtStyle = new QLineEdit;
   edtStyle->setMaxLength(32);
   form->addRow(QStringLiteral("款型说明："), edtStyle);
@@ -195,9 +210,15 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
     });
   });
   connect(cbTclb, &QComboBox::currentIndexChanged, this, [this](int i) {
-    edtTc->setEnabled(i != 0);
+    edtTc->setEnabled(i != 0 && canCommission_);
     if (i == 0) edtTc->setValue(0);
   });
+  connect(cbUnit, &QComboBox::currentIndexChanged, this, [this] {
+    if (offerNewUnit_ && cbUnit->currentText() == kNewUnit) ui::guard(this, [this] { newUnitClick(); });
+  });
+  connect(btnColorz, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { colorzClick(); }); });
+  connect(btnCmz, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { cmzClick(); }); });
+  connect(btnBrand, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { brandClick(); }); });
   connect(btnOK, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnOKClick(); }); });
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -245,13 +266,18 @@ void GoodsForm::chooseClass(int key) {
   classPanel->hide();
 }
 
-void GoodsForm::fillLists() {
-  db::Database& db = dm().db();
+void GoodsForm::fillUnits() {
+  const QSignalBlocker block(cbUnit);
   cbUnit->clear();
   cbUnit->addItem(kNewUnit);
-  const auto units = db.query("select dw_name from qmx_dw order by id");
+  const auto units = dm().db().query("select dw_name from qmx_dw order by id");
   for (int i = 0; i < units.size(); ++i) cbUnit->addItem(units.text(i, "dw_name"));
   cbUnit->setCurrentIndex(cbUnit->count() > 1 ? 1 : 0);
+}
+
+void GoodsForm::fillLists() {
+  db::Database& db = dm().db();
+  fillUnits();
   const auto fill = [&](QComboBox* box, const QString& sql) {
     box->clear();
     const auto rows = db.query(sql);
@@ -261,6 +287,63 @@ void GoodsForm::fillLists() {
   fill(cbColorz, "select colorz_name as n, colorz_sn as c from qmx_colorz order by id");
   fill(cbCmz, "select cmz_name as n, cmz_sn as c from qmx_cmz order by id");
   fill(cbBrand, "select pp_name as n, pp_name as c from qmx_ppcs order by id");
+}
+
+void GoodsForm::applyFieldRules() {
+  auto* form = static_cast<QFormLayout*>(edtCode->parentWidget()->layout()->itemAt(0)->layout());
+  for (QDoubleSpinBox* e : {edtSj1, edtSj2, edtSj3, edtSj4, edtSj5})
+    form->setRowVisible(e, settings::isTrue(settings::csCs013));
+  form->setRowVisible(edtLsj, settings::isTrue(settings::csLsj));
+  canCommission_ = hasRight("qtcz", 20);
+  cbTclb->setEnabled(canCommission_);
+  edtTc->setEnabled(canCommission_ && cbTclb->currentIndex() != 0);
+  if (commissionBox_) commissionBox_->setEnabled(canCommission_);
+}
+
+void GoodsForm::newUnitClick() {
+  if (cbUnit->count() == 0) {
+    msg::notify(QStringLiteral("请添加商品单位！"));
+    return;
+  }
+  const QString tag = state::openerTag;
+  state::openerTag = QStringLiteral("spxxgl_add");
+  std::optional<QString> chosen;
+  try {
+    chosen = TF_Dwgl::choose();
+  } catch (...) {
+    state::openerTag = tag;
+    throw;
+  }
+  state::openerTag = tag;
+  fillUnits();
+  if (chosen && cbUnit->findText(*chosen) > 0) {
+    const QSignalBlocker block(cbUnit);
+    cbUnit->setCurrentIndex(cbUnit->findText(*chosen));
+  }
+}
+
+namespace {
+void refillFirst(QComboBox* box, const QString& sql) {
+  box->clear();
+  const auto rows = dm().db().query(sql);
+  for (int i = 0; i < rows.size(); ++i) box->addItem(rows.text(i, "n"), rows.text(i, "c"));
+  box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+}  // namespace
+
+void GoodsForm::colorzClick() {
+  windowing::runModal(forms::get<TF_Colorz>());
+  refillFirst(cbColorz, "select colorz_name as n, colorz_sn as c from qmx_colorz order by id");
+}
+
+void GoodsForm::cmzClick() {
+  windowing::runModal(forms::get<TF_Cmz>());
+  refillFirst(cbCmz, "select cmz_name as n, cmz_sn as c from qmx_cmz order by id");
+}
+
+void GoodsForm::brandClick() {
+  windowing::runModal(forms::get<TF_Ppcs>());
+  refillFirst(cbBrand, "select pp_name as n, pp_name as c from qmx_ppcs order by id");
 }
 
 void GoodsForm::selectCombo(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }

@@ -34,11 +34,23 @@ class GoodsForm : public BaseDialog {
   // "操作": "拍照(&X)", "清除(&Z)" ("浏览(&Y)" is browsePhoto after the file dialog).
   virtual void takePhoto() = 0;
   virtual void clearPhoto() = 0;
+  // The retail and level prices by csLsj / csCs013; the commission controls
+  // only with right qtcz 20. Run after the controls are filled.
+  void applyFieldRules();
+  // "增加新单位...": the unit screen, then the list again with the chosen
+  // unit (the first one when none was chosen).
+  void newUnitClick();
+  // The group and brand buttons: their screen, then the list again with its
+  // first item.
+  void colorzClick();
+  void cmzClick();
+  void brandClick();
 
   QLineEdit *edtClass, *edtCode, *edtName, *edtBarcode, *edtStyle, *edtRemark, *edtPhoto;
   QComboBox *cbTmtype, *cbUnit, *cbColorz, *cbCmz, *cbBrand, *cbTclb;
   QDoubleSpinBox *edtZdkc, *edtJj, *edtSj, *edtSj1, *edtSj2, *edtSj3, *edtSj4, *edtSj5, *edtLsj, *edtTc;
   QCheckBox *chkIszp, *chkGdcbj, *chkNameReminder;
+  QPushButton *btnColorz, *btnCmz, *btnBrand;
   QLabel* imgPhoto;
   QWidget* classPanel;
   QTreeWidget* classTree;
@@ -53,5 +65,9 @@ class GoodsForm : public BaseDialog {
 
   QString gcSn_;
   int gcCid_ = 0;
+  void fillUnits();
+  QWidget* commissionBox_ = nullptr;  // what the right qtcz 20 enables besides type and value
+  bool offerNewUnit_ = false;         // the add dialog opens the unit screen from its list
+  bool canCommission_ = false;
   QString pendingPhoto_;  // a photo taken here, in picture/, not yet under the code
 };

@@ -18,7 +18,10 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/formats.h"
 #include "coreui/gridlayout.h"
+#include "masterdata/barcodes/tmgldata.h"
+#include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/products/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
@@ -26,10 +29,12 @@
 #include "masterdata/products/spxxgl_modi.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
+#include "platform/base/numberformat.h"
 #include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/listreport.h"
+#include "platform/report/report.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
@@ -59,6 +64,7 @@ constexpr int kKeyRole = Qt::UserRole + 1;
 
 TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Spxxgl");
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   setWindowTitle(QStringLiteral("商品信息管理"));
   resize(1000, 620);
   auto* root = new QHBoxLayout(this);
@@ -136,15 +142,18 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid->view()->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
   grid->setFooterVisible(true);
+  grid->view()->setSortingEnabled(false);
+  grid->header()->setSectionsClickable(true);
+  grid->header()->setSortIndicatorShown(true);
+  grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
   right->addWidget(grid, 1);
-  lblFooter = new QLabel;
-  right->addWidget(lblFooter);
   root->addLayout(right, 3);
 
   imgPreview = new QLabel(this);
   imgPreview->setFixedSize(220, 220);
   imgPreview->setScaledContents(true);
   imgPreview->hide();
+  imgPreview->installEventFilter(this);
 
   treeMenu = new QMenu(this);
   const auto guarded = [this](std::function<void()> f) { return [this, f] { ui::guard(this, f); }; };
@@ -185,8 +194,8 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   item("预设进价作为销售成本价(&G)", [this] { fixedCostClick(true); });
   item("取消预设进价作为销售成本价(&H)", [this] { fixedCostClick(false); });
   gridMenu->addSeparator();
-  item("打印被选择商品的标价签(&X)", {});
-  item("打印所有商品的标价签(&Y)", {});
+  item("打印被选择商品的标价签(&X)", [this] { priceTagsClick(true); });
+  item("打印所有商品的标价签(&Y)", [this] { priceTagsClick(false); });
   item("打印商品信息(&Z)", [this] { printClick(); });
   item("查看图片(&D)", [this] { showPictureClick(); });
   item("定义列表布局(&B)", [this] { gridLayoutMenuClick("spxxgl", *grid); });
@@ -214,6 +223,9 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
     prepareGridMenu();
     gridMenu->popup(grid->view()->viewport()->mapToGlobal(p));
   });
+  connect(grid->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    ui::guard(this, [&] { sortBy(grid->model()->columnName(section)); });
+  });
   connect(grid->view(), &QTableView::doubleClicked, this, guarded([this] { btnModiClick(); }));
   connect(grid->view(), &QTableView::clicked, this, [this] {
     if (!chkShowPicture->isChecked()) return;
@@ -228,7 +240,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
       return;
     }
     imgPreview->setPixmap(QPixmap(path));
-    imgPreview->move(height() > 650 ? QPoint(width() - 603, height() - 290) : QPoint(382, 309));
+    placePreview();
     imgPreview->show();
     imgPreview->raise();
   });
@@ -239,6 +251,22 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
 void TF_Spxxgl::showEvent(QShowEvent* e) {
   BaseDialog::showEvent(e);
   ui::guard(this, [this] { FormActivate(); });
+}
+
+void TF_Spxxgl::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  placePreview();
+}
+
+bool TF_Spxxgl::eventFilter(QObject* o, QEvent* e) {
+  if (o == imgPreview && e->type() == QEvent::MouseButtonRelease) imgPreview->hide();
+  return BaseDialog::eventFilter(o, e);
+}
+
+// Low forms keep the box at a fixed place; taller ones keep it off the
+// bottom right corner.
+void TF_Spxxgl::placePreview() {
+  imgPreview->move(height() > 650 ? QPoint(width() - 603, height() - 290) : QPoint(382, 309));
 }
 
 void TF_Spxxgl::keyPressEvent(QKeyEvent* e) {
@@ -320,6 +348,8 @@ QString TF_Spxxgl::selectedClassCode() const {
 void TF_Spxxgl::selectGoods() {
   goods::ListQuery q;
   q.showForbidden = chkShowForbidden->isChecked();
+  q.orderField = orderField_;
+  q.descending = descending_;
   if (settings::isTrue(settings::csHcj)) {
     q.search = edtSearch->text().trimmed().toUpper();
     q.classPrefix = classPrefix_;
@@ -327,6 +357,22 @@ void TF_Spxxgl::selectGoods() {
   rows_ = goods::queryGoods(dm().db(), q, settings::qtyDecimals);
   filter_ = std::make_unique<goods::LiveFilter>(rows_);
   applyFilters();
+}
+
+void TF_Spxxgl::sortBy(const QString& field) {
+  if (field.isEmpty()) return;
+  if (field != orderField_) {
+    orderField_ = field;
+    descending_ = false;
+  } else if (!descending_) {
+    descending_ = true;
+  } else {
+    orderField_.clear();
+    descending_ = false;
+  }
+  selectGoods();
+  const int section = orderField_.isEmpty() ? -1 : grid->model()->columnIndex(orderField_);
+  grid->header()->setSortIndicator(section, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TF_Spxxgl::applyFilters() {
@@ -355,10 +401,10 @@ void TF_Spxxgl::applyFilters() {
   // The stock total counts products not forbidden only, by class and live text.
   std::vector<int> counted;
   for (int r : shown_) counted.push_back(r);
-  footerStock_ = QString::number(filter_->stockOf(counted), 'g', 15);
-  lblFooter->setText(QStringLiteral("商品合计: %1    当前库存: <font color=red>%2</font>")
-                         .arg(shown_.size())
-                         .arg(footerStock_));
+  const double stock = filter_->stockOf(counted);
+  footerStock_ = QString::number(stock, 'g', 15);
+  grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
+  grid->setFooterText("g_kc", num::formatValue(stock, formats::qtyPattern(settings::qtyDecimals)), Qt::red);
 }
 
 void TF_Spxxgl::hcjSx() {
@@ -558,6 +604,19 @@ db::ResultSet TF_Spxxgl::shownTable() const {
 }
 
 void TF_Spxxgl::printClick() { report::previewList(QStringLiteral("商品基本信息"), reportColumns(), shownTable(), this); }
+
+void TF_Spxxgl::priceTagsClick(bool selectedOnly) {
+  if (shown_.empty()) return;
+  barcodes::PriceTagFilter f;
+  f.search = edtSearch->text().trimmed().toUpper();
+  f.classSn = selectedClassCode();
+  f.showDisabled = chkShowForbidden->isChecked();
+  if (selectedOnly) f.goodsSn = currentText("g_sn");
+  if (selectedOnly && f.goodsSn.isEmpty()) return;
+  report::Report r;
+  labels::preparePriceTags(r, barcodes::priceTagRows(dm().db(), f));
+  showReport(r);
+}
 
 void TF_Spxxgl::showPictureClick() {
   if (shown_.empty()) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/db/database.h"
@@ -32,6 +33,11 @@ class TF_Spxxgl : public BaseDialog {
   // The list query (selectGoods) with the box's text when Enter-to-query is
   // on, without it otherwise; the live filter and class filter re-applied.
   void selectGoods();
+  // A click on a caption: ascending, then descending, then the default
+  // order again; the query sorts, so every loaded row is in order.
+  void sortBy(const QString& field);
+  QString sortField() const { return orderField_; }
+  bool sortDescending() const { return descending_; }
   // Live filter or Enter-to-query, by csHcj.
   void hcjSx();
   // Click in the tree.
@@ -52,6 +58,10 @@ class TF_Spxxgl : public BaseDialog {
   void showClassGoodsClick();
   void fixedCostClick(bool fixed);
   void printClick();
+  // Price tags of the product under the cursor, or of every product the
+  // list's search, class and check box select.
+  void priceTagsClick(bool selectedOnly);
+  std::function<void(report::Report&)> showReport;
   void showPictureClick();
   void exportTo(const QString& path);
 
@@ -73,7 +83,6 @@ class TF_Spxxgl : public BaseDialog {
   QCheckBox* chkShowForbidden;
   QCheckBox* chkShowPicture;
   QLabel* imgPreview;
-  QLabel* lblFooter;  // "商品合计:", the row count and the stock total
   QTreeWidget* tree;
   QLineEdit* edtClassSearch;
   grid::GridView* grid;
@@ -88,9 +97,12 @@ class TF_Spxxgl : public BaseDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   void loadTree();
+  void placePreview();
   void applyFilters();
   void prepareGridMenu();
   void classSearch(const QString& text, bool rootWhenMissing);
@@ -104,4 +116,6 @@ class TF_Spxxgl : public BaseDialog {
   bool copied_ = false;
   int copiedId_ = 0;
   QString footerStock_;
+  QString orderField_;
+  bool descending_ = false;
 };

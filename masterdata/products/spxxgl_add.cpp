@@ -21,6 +21,7 @@
 TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Add");
   setWindowTitle(QStringLiteral("增加商品"));
+  offerNewUnit_ = true;
   edtQr = new QLineEdit;
   edtQr->setMaxLength(200);
   edtQr->setPlaceholderText(QStringLiteral("仅识别:商品名称，规格，生产厂商，电话"));
@@ -84,6 +85,7 @@ void TF_Spxxgl_Add::FormActivateImpl() {
   dm().db().exec("delete from qmx_goodstmp");
   selectPickerNode(1);
   setValue();
+  applyFieldRules();
   bool isId = false;
   const int id = copyId.toInt(&isId);
   if (isId && state::docFormTag == QLatin1String("spxxgl")) {

@@ -23,6 +23,7 @@ TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsForm(parent) {
   setWindowTitle(QStringLiteral("修改商品"));
   chkSameCommission = new QCheckBox(QStringLiteral("当前类别采用相同提成"));
   static_cast<QFormLayout*>(edtCode->parentWidget()->layout()->itemAt(0)->layout())->addRow(chkSameCommission);
+  commissionBox_ = chkSameCommission;
 }
 
 void TF_Spxxgl_Modi::loadRow(const db::ResultSet& rows, int row) {
@@ -37,6 +38,7 @@ void TF_Spxxgl_Modi::FormActivateImpl() {
   loadClassTree();
   selectPickerNode(1);
   chkSameCommission->setChecked(false);
+  applyFieldRules();
   if (row_.size() == 0) return;
   const auto t = [&](const char* c) { return row_.text(0, QLatin1String(c)); };
   const auto n = [&](const char* c) { return row_.value(0, QLatin1String(c)).toDouble(); };

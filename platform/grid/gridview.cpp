@@ -39,6 +39,7 @@ class SectionStrip : public QWidget {
     int lastLogical;
     QString text;
     Qt::Alignment align;
+    QColor color = {};
   };
   using Source = std::function<QList<Cell>()>;
 
@@ -62,7 +63,9 @@ class SectionStrip : public QWidget {
         right = std::max(right, h->sectionViewportPosition(c.lastLogical) + h->sectionSize(c.lastLogical));
       }
       QRect r(offset + left + view_->frameWidth(), 0, right - left, height());
+      p.setPen(palette().color(QPalette::WindowText));
       p.drawRect(r.adjusted(0, 0, -1, -1));
+      if (c.color.isValid()) p.setPen(c.color);
       p.drawText(r.adjusted(3, 0, -3, 0), int(c.align | Qt::AlignVCenter), c.text);
     }
   }
@@ -109,7 +112,7 @@ GridView::GridView(QWidget* parent) : QWidget(parent) {
   footerStrip_ = new SectionStrip(view_, [this] {
     QList<SectionStrip::Cell> cells;
     for (int c = 0; c < model_->columnCount(); ++c)
-      cells.append({c, c, footerText(model_->columnName(c)), Qt::AlignRight});
+      cells.append({c, c, footerText(model_->columnName(c)), Qt::AlignRight, footerColor(model_->columnName(c))});
     return cells;
   }, this);
   footerStrip_->hide();
@@ -303,9 +306,21 @@ QVariant GridView::summaryValue(const QString& column) const {
 }
 
 QString GridView::footerText(const QString& column) const {
+  const auto fixed = footerTexts_.find(column.toLower());
+  if (fixed != footerTexts_.end()) return fixed->first;
   const QVariant v = summaryValue(column);
   return v.isNull() ? QString() : num::formatValue(v, summaryFormat(column));
 }
+
+void GridView::setFooterText(const QString& column, const QString& text, const QColor& color) {
+  if (text.isEmpty())
+    footerTexts_.remove(column.toLower());
+  else
+    footerTexts_.insert(column.toLower(), {text, color});
+  updateFooter();
+}
+
+QColor GridView::footerColor(const QString& column) const { return footerTexts_.value(column.toLower()).second; }
 
 void GridView::updateFooter() {
   countLabel_->setText(recordCountText());

@@ -1,8 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 
 #include "platform/grid/resultmodel.h"
 
@@ -69,6 +71,10 @@ class GridView : public QWidget {
   Summary summaryKind(const QString& column) const;
   QVariant summaryValue(const QString& column) const;
   QString footerText(const QString& column) const;
+  // A fixed footer text in place of the column's summary (empty: the
+  // summary again), drawn in the colour when one is given.
+  void setFooterText(const QString& column, const QString& text, const QColor& color = {});
+  QColor footerColor(const QString& column) const;
 
   int recordCount() const { return model_->rowCount(); }
   QString recordCountText() const;
@@ -109,6 +115,7 @@ class GridView : public QWidget {
   QHash<QString, bool> hidden_;       // by lower-cased name
   QHash<QString, int> widths_;        // by lower-cased name
   QHash<QString, SummaryRule> summaries_;
+  QHash<QString, std::pair<QString, QColor>> footerTexts_;  // by lower-cased name
   QList<Band> bands_;
   bool autoWidth_ = false;
   bool applying_ = false;

@@ -46,6 +46,14 @@ TEST_F(GridViewTest, FooterAndCountFollowTheRows) {
   EXPECT_EQ(grid.footerText("g_je"), "5.00");
   EXPECT_EQ(grid.recordCountText(), "记录数：1");
   EXPECT_EQ(grid.model()->caption(1), "金额");  // captions survive a reload
+
+  // A fixed text stands in for the summary, in its colour, until cleared.
+  grid.setFooterText("g_je", "合计:", Qt::red);
+  EXPECT_EQ(grid.footerText("g_je"), "合计:");
+  EXPECT_EQ(grid.footerColor("G_JE"), QColor(Qt::red));
+  grid.setFooterText("g_je", {});
+  EXPECT_EQ(grid.footerText("g_je"), "5.00");
+  EXPECT_FALSE(grid.footerColor("g_je").isValid());
 }
 
 TEST_F(GridViewTest, SummariesSkipNullAndEmptyCells) {

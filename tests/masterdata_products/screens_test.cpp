@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -13,6 +16,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "masterdata/codes/dwgl.h"
 #include "masterdata/products/spxxgl.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_modi.h"
@@ -87,6 +91,8 @@ TEST_F(ScreensTest, ListLiveSearchClassFilterAndClassGoodsByPrefix) {
   s.filterGoods();
   EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000003"}));
   EXPECT_EQ(s.footerStock(), "2");
+  EXPECT_EQ(s.grid->footerText("g_kc"), "2");
+  EXPECT_EQ(s.grid->footerColor("g_kc"), QColor(Qt::red));
 
   // Enter-to-query mode runs the query with the class and the text.
   settings::csHcj = "1";
@@ -160,6 +166,92 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
   EXPECT_TRUE(shownCodes(s).contains("30000001"));
 }
 
+TEST_F(ScreensTest, AddDialogPriceRowsCommissionRightUnitAndBrandScreensAndNameReminder) {
+  if (db().scalar("select count(*) from qmx_dw").toInt() == 0) db().exec("insert into qmx_dw (dw_name) values ('件')");
+  addProduct("10000001", "1000", "衬衫");
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (3,1,3,'1001','男装')");
+  db().exec("insert into qmx_role (r_sn, r_name, qtcz) values ('100002', '店员', ?)", {QString(20, '1')});
+  state::curRoleSn = "100002";
+  settings::csLsj = "1";
+  settings::csCs013.clear();
+  scripts["TF_Dwgl"] = [this](QWidget& w) {
+    db().exec("insert into qmx_dw (dw_name) values ('双')");
+    auto& f = static_cast<TF_Dwgl&>(w);
+    f.FormActivate();  // newest first: the new unit is current
+    f.btnOKClick();
+  };
+  scripts["TF_Ppcs"] = [this](QWidget&) { db().exec("insert into qmx_ppcs (pp_sn, pp_name) values ('100009','新牌')"); };
+  scripts["TF_Spxxgl_Add"] = [this](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Add&>(w);
+    EXPECT_FALSE(d.edtLsj->isHidden());
+    EXPECT_TRUE(d.edtSj3->isHidden());
+    EXPECT_TRUE(d.cbTclb->isEnabled());
+    d.cbTclb->setCurrentIndex(1);
+    EXPECT_TRUE(d.edtTc->isEnabled());
+
+    // Without position 20 neither the type nor the value can be changed.
+    db().exec("update qmx_role set qtcz=? where r_sn='100002'", {QString(19, '1') + "0"});
+    settings::csLsj.clear();
+    settings::csCs013 = "1";
+    d.applyFieldRules();
+    EXPECT_FALSE(d.cbTclb->isEnabled());
+    EXPECT_FALSE(d.edtTc->isEnabled());
+    EXPECT_TRUE(d.edtLsj->isHidden());
+    EXPECT_FALSE(d.edtSj3->isHidden());
+    d.cbTclb->setCurrentIndex(0);
+
+    d.cbUnit->setCurrentIndex(0);  // "增加新单位..."
+    EXPECT_EQ(d.cbUnit->currentText(), "双");
+    EXPECT_EQ(d.cbUnit->itemText(0), "增加新单位...");
+    d.btnBrand->click();
+    EXPECT_GE(d.cbBrand->findText("新牌"), 0);
+    EXPECT_EQ(d.cbBrand->currentIndex(), 0);
+
+    d.chooseClass(3);
+    d.edtName->setText("衬衫");
+    d.chkNameReminder->setChecked(true);
+    const QString code = d.edtCode->text();
+    messages->answer(msg::Answer::No);
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品名称已经存在，确认输入吗？");
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_name='衬衫'").toInt(), 1);
+    messages->answer(msg::Answer::Yes);
+    d.btnOKClick();
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_name='衬衫'").toInt(), 2);
+    EXPECT_EQ(db().scalar("select dw_name from qmx_goods where g_sn=?", {code}).toString(), "双");
+  };
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  s.btnAddClick();
+  EXPECT_TRUE(shown.contains("TF_Dwgl"));
+  EXPECT_TRUE(shown.contains("TF_Ppcs"));
+  state::curRoleSn.clear();
+  settings::csLsj.clear();
+  settings::csCs013.clear();
+}
+
+TEST_F(ScreensTest, ModifyAsksBeforeTakingAnotherProductsName) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  scripts["TF_Spxxgl_Modi"] = [this](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Modi&>(w);
+    d.edtName->setText("衬衫");
+    d.chkNameReminder->setChecked(true);
+    messages->answer(msg::Answer::No);
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品名称已经存在，确认修改吗？");
+    EXPECT_EQ(db().scalar("select g_name from qmx_goods where g_sn='10000002'").toString(), "夹克");
+    messages->answer(msg::Answer::Yes);
+    d.btnOKClick();
+    EXPECT_EQ(db().scalar("select g_name from qmx_goods where g_sn='10000002'").toString(), "衬衫");
+  };
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  ASSERT_TRUE(s.focusCode("10000002"));
+  s.btnModiClick();
+  EXPECT_TRUE(shown.contains("TF_Spxxgl_Modi"));
+}
+
 TEST_F(ScreensTest, PhotosSavePicViewerAndCaptureWithoutCamera) {
   const QString dir = folder->file("in");
   QDir().mkpath(dir);
@@ -231,7 +323,8 @@ TEST_F(ScreensTest, ModifyRecodesWithPhotoAndKeepsCodeOfProductInBusiness) {
   s.focusCode("10000002");
   s.btnModiClick();
   EXPECT_TRUE(shown.count("TF_Spxxgl_Modi") == 2);
-  EXPECT_TRUE(s.lblFooter->text().startsWith("商品合计: 2"));
+  EXPECT_EQ(s.grid->footerText("g_sn"), "商品合计:");
+  EXPECT_EQ(s.grid->footerText("g_name"), "2");
 }
 
 TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
@@ -252,6 +345,119 @@ TEST_F(ScreensTest, ProductSheetPrintsTheShownRows) {
       << page.toStdString();
   EXPECT_TRUE(page.contains("夹克"));
   EXPECT_FALSE(page.contains("衬衫"));
+}
+
+TEST_F(ScreensTest, PriceTagsOfAllShownAndOfTheProductUnderTheCursor) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  db().exec("update qmx_company set c_jc = '好衣坊'");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  QTemporaryDir dir;
+  QString text;
+  int runs = 0;
+  s.showReport = [&](report::Report& r) {
+    const QString pdf = dir.filePath(QString("tags%1.pdf").arg(++runs));
+    r.exportPdf(pdf);
+    text = pdftools::text(pdf);
+  };
+  s.FormActivate();
+  s.priceTagsClick(false);
+  ASSERT_EQ(runs, 1);
+  EXPECT_EQ(text.count("标价签"), 2);
+  EXPECT_EQ(text.count("好衣坊"), 2);
+  EXPECT_TRUE(text.contains("品名：衬衫")) << text.toStdString();
+  EXPECT_TRUE(text.contains("品名：夹克"));
+
+  ASSERT_TRUE(s.focusCode("10000002"));
+  s.priceTagsClick(true);
+  ASSERT_EQ(runs, 2);
+  EXPECT_EQ(text.count("标价签"), 1);
+  EXPECT_TRUE(text.contains("品名：夹克"));
+  EXPECT_FALSE(text.contains("衬衫"));
+
+  // An empty list prints nothing.
+  s.edtSearch->setText("不存在");
+  s.hcjSx();
+  s.priceTagsClick(false);
+  s.priceTagsClick(true);
+  EXPECT_EQ(runs, 2);
+}
+
+// A real click on the caption, press and release, as the operator does it.
+void clickCaption(QHeaderView* h, int logical) {
+  const QPoint p(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, h->viewport()->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &release);
+}
+
+TEST_F(ScreensTest, CaptionClicksSortThroughTheQuery) {
+  addProduct("10000001", "1000", "B");
+  addProduct("10000002", "1000", "C");
+  addProduct("10000003", "1000", "A");
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.resize(1000, 700);
+  s.show();
+  QHeaderView* h = s.grid->header();
+  const int name = s.grid->model()->columnIndex("g_name");
+  ASSERT_GE(name, 0);
+  EXPECT_EQ(shownCodes(s), QStringList({"10000001", "10000002", "10000003"}));
+  clickCaption(h, name);
+  EXPECT_EQ(s.sortField(), "g_name");
+  EXPECT_EQ(shownCodes(s), QStringList({"10000003", "10000001", "10000002"}));
+  EXPECT_EQ(h->sortIndicatorSection(), name);
+  EXPECT_EQ(h->sortIndicatorOrder(), Qt::AscendingOrder);
+  clickCaption(h, name);
+  EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000001", "10000003"}));
+  EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+  // The live search keeps the query's order.
+  s.edtSearch->setText("1000000");
+  s.hcjSx();
+  EXPECT_EQ(shownCodes(s), QStringList({"10000002", "10000001", "10000003"}));
+  // The third click drops the sort: the default order by code, every row.
+  s.edtSearch->clear();
+  s.hcjSx();
+  clickCaption(h, name);
+  EXPECT_TRUE(s.sortField().isEmpty());
+  EXPECT_EQ(shownCodes(s), QStringList({"10000001", "10000002", "10000003"}));
+  s.hide();
+}
+
+TEST_F(ScreensTest, PicturePreviewFollowsTheFormSizeAndHidesOnClick) {
+  addProduct("10000001", "1000", "衬衫");
+  addProduct("10000002", "1000", "夹克");
+  ASSERT_TRUE(QDir().mkpath(paths::inProgram("picture")));
+  QImage img(40, 40, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  ASSERT_TRUE(img.save(paths::inProgram("picture/10000001.jpg")));
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.resize(1000, 600);
+  s.show();
+  s.chkShowPicture->setChecked(true);
+  auto clickRow = [&](const QString& code) {
+    ASSERT_TRUE(s.focusCode(code));
+    emit s.grid->view()->clicked(s.grid->view()->currentIndex());
+  };
+  clickRow("10000001");
+  EXPECT_TRUE(s.imgPreview->isVisible());
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(382, 309));
+  s.resize(1000, 800);
+  QApplication::processEvents();
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(1000 - 603, 800 - 290));
+  s.resize(900, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(s.imgPreview->pos(), QPoint(382, 309));
+
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(s.imgPreview, &release);
+  EXPECT_FALSE(s.imgPreview->isVisible());
+  clickRow("10000002");  // no photo: the box stays hidden
+  EXPECT_FALSE(s.imgPreview->isVisible());
+  s.hide();
 }
 
 TEST_F(ScreensTest, TreeAddSearchAndDeleteThroughTheScreen) {
