@@ -4,7 +4,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <algorithm>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,8 +51,20 @@ QDoubleSpinBox* amount(int decimals = 2) {
 
 GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   auto* layout = new QHBoxLayout(this);
-  auto* form = new QFormLayout;
-  layout->addLayout(form, 1);
+  auto* left = new QVBoxLayout;
+  layout->addLayout(left, 1);
+  // The rows scroll and the buttons stay below them, so the dialog fits a
+  // 768-pixel screen.
+  auto* scroll = new QScrollArea;
+  scroll_ = scroll;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* rows = new QWidget;
+  auto* form = new QFormLayout(rows);
+  fields_ = form;
+  scroll->setWidget(rows);
+  left->addWidget(scroll, 1);
 
   auto* classRow = new QHBoxLayout;
   edtClass = new QLineEdit;
@@ -142,7 +160,8 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   auto* btnExit = new QPushButton(QStringLiteral("退出(Esc)"));
   buttons->addWidget(btnOK);
   buttons->addWidget(btnExit);
-  form->addRow(buttons);
+  left->addLayout(buttons);
+
 
   classPanel = new QWidget;
   auto* panel = new QVBoxLayout(classPanel);
@@ -226,6 +245,16 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
 void GoodsForm::showEvent(QShowEvent* e) {
   BaseDialog::showEvent(e);
   ui::guard(this, [this] { FormActivateImpl(); });
+  // As wide as the rows want, as tall as the screen allows.
+  QWidget* rows = scroll_->widget();
+  scroll_->setMinimumWidth(rows->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() + 4);
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  resize(std::max(width(), sizeHint().width()), std::min(rows->sizeHint().height() + 70, area.height() - 60));
+  // Kept on the screen: without a window manager nothing moves it back.
+  move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
+       std::clamp(y(), area.top(), std::max(area.top(), area.bottom() - height() - 30)));
 }
 
 void GoodsForm::loadClassTree() {
@@ -290,7 +319,7 @@ void GoodsForm::fillLists() {
 }
 
 void GoodsForm::applyFieldRules() {
-  auto* form = static_cast<QFormLayout*>(edtCode->parentWidget()->layout()->itemAt(0)->layout());
+  QFormLayout* form = fields_;
   for (QDoubleSpinBox* e : {edtSj1, edtSj2, edtSj3, edtSj4, edtSj5})
     form->setRowVisible(e, settings::isTrue(settings::csCs013));
   form->setRowVisible(edtLsj, settings::isTrue(settings::csLsj));

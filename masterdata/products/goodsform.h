@@ -7,6 +7,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +58,8 @@ class GoodsForm : public BaseDialog {
 
  protected:
   virtual void save() = 0;
+  QFormLayout* fields_ = nullptr;  // the rows, in a scroll area that fits a small screen
+  class QScrollArea* scroll_ = nullptr;
   void showEvent(QShowEvent* e) override;
   virtual void FormActivateImpl() = 0;
   void loadClassTree();

@@ -25,8 +25,7 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   edtQr = new QLineEdit;
   edtQr->setMaxLength(200);
   edtQr->setPlaceholderText(QStringLiteral("仅识别:商品名称，规格，生产厂商，电话"));
-  static_cast<QFormLayout*>(edtCode->parentWidget()->layout()->itemAt(0)->layout())
-      ->insertRow(0, QStringLiteral("商品二维码：\r(在此扫码)："), edtQr);
+  fields_->insertRow(0, QStringLiteral("商品二维码：\r(在此扫码)："), edtQr);
   connect(edtQr, &QLineEdit::returnPressed, this, [this] { qrEntered(edtQr->text()); });
 }
 

@@ -22,7 +22,7 @@ TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsForm(parent) {
   setObjectName("TF_Spxxgl_Modi");
   setWindowTitle(QStringLiteral("修改商品"));
   chkSameCommission = new QCheckBox(QStringLiteral("当前类别采用相同提成"));
-  static_cast<QFormLayout*>(edtCode->parentWidget()->layout()->itemAt(0)->layout())->addRow(chkSameCommission);
+  fields_->addRow(chkSameCommission);
   commissionBox_ = chkSameCommission;
 }
 
