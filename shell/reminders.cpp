@@ -119,9 +119,14 @@ void remove(db::Database& db, int id) { db.exec(QStringLiteral("delete from qmx_
 
 db::ResultSet search(const db::Database& db, const QString& keyword, const QDate& from, const QDate& to,
                      const QDate& today) {
+  const Statement s = searchStatement(keyword, from, to, today);
+  return db.query(s.sql, s.params);
+}
+
+Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today) {
   const QString k = db::sql::likeContaining(keyword.trimmed());
   const int span = int(from.daysTo(to));
-  return db.query(
+  return Statement{
       QStringLiteral(
           "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.tx_sj, t.tx_dx, t.tx_note "
           "from qmx_tx t join qmx_goods g on g.g_sn = t.g_sn "
@@ -134,7 +139,7 @@ db::ResultSet search(const db::Database& db, const QString& keyword, const QDate
           "order by t.tx_tjsj, t.id"),
       {kAllStaff, k, k, k, k, from.toString(kDateFormat), to.toString(kDateFormat) + QStringLiteral(" 23:59:59"),
        span > 6 ? 1 : 0, db::sql::likeContaining(QString::number(weekdayNumber(today))), span > 30 ? 1 : 0,
-       db::sql::likeContaining(today.toString(QStringLiteral("dd")))});
+       db::sql::likeContaining(today.toString(QStringLiteral("dd")))}};
 }
 
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword) {

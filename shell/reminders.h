@@ -48,6 +48,11 @@ void remove(db::Database& db, int id);
 
 // The reminder list: reminders due between `from` and `to` seen on `today`,
 // whose product, name, pinyin code or note contains `keyword`.
+struct Statement {
+  QString sql;
+  db::Params params;
+};
+Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today);
 db::ResultSet search(const db::Database& db, const QString& keyword, const QDate& from, const QDate& to,
                      const QDate& today);
 

@@ -1,0 +1,96 @@
+#include "shell/sjtx.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/text.h"
+#include "platform/base/errors.h"
+#include "platform/base/messages.h"
+#include "shell/reminders.h"
+
+TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日事件提醒"), "Q_Sjtx3", parent) {
+  setColumns({{"g_sn", QStringLiteral("商品编号")},
+              {"g_name", QStringLiteral("商品名称")},
+              {"dw_name", QStringLiteral("单位")},
+              {"gg_name", QStringLiteral("规格型号")},
+              {"color_name", QStringLiteral("颜色")},
+              {"tx_sj", QStringLiteral("提醒时间")},
+              {"tx_dx", QStringLiteral("提醒对象")},
+              {"tx_note", QStringLiteral("提醒内容")}});
+  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
+  addButton(QStringLiteral("导出"), [this] { btnExportClick(); });
+  addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
+  addButton(QStringLiteral("退出"), [this] { reject(); });
+  addMenuItem(QStringLiteral("删除(&Y)"), [this] { btnDelClick(); });
+  addMenuItem(QStringLiteral("导出到Excel(&E)"), [this] { btnExportClick(); });
+  addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
+  setQuickSearch(QStringLiteral("输入商品或事件信息进行查询："), {"g_sn", "g_name", "tx_note"},
+                 [](const QString& t) { return sanitizeText(t); });
+
+  date1 = new QDateEdit(this);
+  date2 = new QDateEdit(this);
+  for (QDateEdit* d : {date1, date2}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+  }
+  cbNoPopup = new QCheckBox(QStringLiteral("程序启动时不再弹出本窗口"), this);
+  toolbar()->addWidget(new QLabel(QStringLiteral("提醒时间："), this));
+  toolbar()->addWidget(date1);
+  toolbar()->addWidget(new QLabel(QStringLiteral("至"), this));
+  toolbar()->addWidget(date2);
+  toolbar()->addWidget(cbNoPopup);
+}
+
+void TF_Sjtx::FormActivate() {
+  cbNoPopup->setChecked(db::valueText(dm().db().scalar(
+                            QStringLiteral("select t_sjtx from qmx_txdisp order by id limit 1"))) == QLatin1String("1"));
+  date1->setDate(today);
+  date2->setDate(today);
+  search();
+}
+
+void TF_Sjtx::search() {
+  // The keyword box filters the loaded rows; the period and today pick them.
+  const reminders::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
+  openList(s.sql, s.params);
+}
+
+void TF_Sjtx::btnDelClick() {
+  if (!hasRows()) return;
+  if (!msg::ask(QStringLiteral("您确定要删除该提醒信息吗！"))) return;
+  reminders::remove(dm().db(), currentValue("id").toInt());
+  reopen();
+}
+
+void TF_Sjtx::btnExportClick() {
+  if (!hasRows()) return;
+  const QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
+  if (!path.isEmpty()) exportList(path);
+}
+
+void TF_Sjtx::btnPrintClick() {
+  if (!hasRows()) return;
+  printList(QStringLiteral("今日事件提醒"),
+            {{QStringLiteral("商品编号"), "g_sn"}, {QStringLiteral("商品名称"), "g_name", 2},
+             {QStringLiteral("单位"), "dw_name"}, {QStringLiteral("规格型号"), "gg_name"},
+             {QStringLiteral("颜色"), "color_name"}, {QStringLiteral("提醒时间"), "tx_sj"},
+             {QStringLiteral("提醒对象"), "tx_dx"}, {QStringLiteral("提醒内容"), "tx_note", 2}});
+}
+
+void TF_Sjtx::storeSwitch() {
+  dm().db().exec(QStringLiteral("update qmx_txdisp set t_sjtx = ?"),
+                 {cbNoPopup->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+}
+
+void TF_Sjtx::done(int r) {
+  try {
+    storeSwitch();
+  } catch (...) {
+    errors::handle(std::current_exception());
+  }
+  ListScreen::done(r);
+}

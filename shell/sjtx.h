@@ -1,0 +1,32 @@
+#pragma once
+#include <QDate>
+
+#include "coreui/lists/listscreen.h"
+
+class QCheckBox;
+class QDateEdit;
+
+// "今日事件提醒": the product reminders due in a period. Opened at start by
+// the main window and from the help hub; the check box keeps the start-up
+// pop-up off. `today` is injectable for tests.
+class TF_Sjtx : public lists::ListScreen {
+  Q_OBJECT
+ public:
+  explicit TF_Sjtx(QWidget* parent = nullptr);
+  void FormActivate() override;
+
+  void search();
+  void btnDelClick();
+  void btnExportClick();
+  void btnPrintClick();
+  // Stores the pop-up switch, as closing does.
+  void storeSwitch();
+
+  QDate today = QDate::currentDate();
+  QDateEdit* date1;
+  QDateEdit* date2;
+  QCheckBox* cbNoPopup;
+
+ protected:
+  void done(int r) override;
+};
