@@ -10,7 +10,11 @@
 #include "core/services/text.h"
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "shell/reminders.h"
+#include "shell/sjtxgl_add.h"
+#include "shell/sjtxgl_modi.h"
 
 TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日事件提醒"), "Q_Sjtx3", parent) {
   setColumns({{"g_sn", QStringLiteral("商品编号")},
@@ -21,10 +25,14 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
               {"tx_sj", QStringLiteral("提醒时间")},
               {"tx_dx", QStringLiteral("提醒对象")},
               {"tx_note", QStringLiteral("提醒内容")}});
+  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
+  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("导出"), [this] { btnExportClick(); });
   addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
   addButton(QStringLiteral("退出"), [this] { reject(); });
+  addMenuItem(QStringLiteral("增加(&W)"), [this] { btnAddClick(); });
+  addMenuItem(QStringLiteral("修改(&X)"), [this] { btnModiClick(); });
   addMenuItem(QStringLiteral("删除(&Y)"), [this] { btnDelClick(); });
   addMenuItem(QStringLiteral("导出到Excel(&E)"), [this] { btnExportClick(); });
   addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
@@ -57,6 +65,19 @@ void TF_Sjtx::search() {
   // The keyword box filters the loaded rows; the period and today pick them.
   const reminders::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
   openList(s.sql, s.params);
+}
+
+void TF_Sjtx::btnAddClick() {
+  windowing::runModal(forms::get<TF_Sjtxgl_Add>());
+  reopen();
+}
+
+void TF_Sjtx::btnModiClick() {
+  if (!hasRows()) return;
+  TF_Sjtxgl_Modi& f = forms::get<TF_Sjtxgl_Modi>();
+  f.reminderId = currentValue("id").toInt();
+  windowing::runModal(f);
+  reopen();
 }
 
 void TF_Sjtx::btnDelClick() {

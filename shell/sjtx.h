@@ -16,6 +16,8 @@ class TF_Sjtx : public lists::ListScreen {
   void FormActivate() override;
 
   void search();
+  void btnAddClick();
+  void btnModiClick();
   void btnDelClick();
   void btnExportClick();
   void btnPrintClick();

@@ -1,10 +1,15 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include "core/state/state.h"
 #include "shell/main/mainform.h"
 #include "shell/reminders.h"
 #include "shell/sjtx.h"
+#include "shell/sjtxgl_add.h"
+#include "shell/sjtxgl_modi.h"
 #include "tests/shell/shellfixture.h"
 
 namespace {
@@ -61,6 +66,48 @@ TEST_F(SjtxTest, WindowListsTodaysRemindersDeletesAndStoresItsSwitch) {
   w.cbNoPopup->setChecked(false);
   w.reject();
   EXPECT_EQ(db().scalar("select t_sjtx from qmx_txdisp").toString(), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
+  db().exec("insert into qmx_goods (g_sn, g_name, g_jy) values ('000002', '衬衫', 0)");
+  state::curGoodsSn = "999999";  // a stale hand-over value is not used
+  TF_Sjtxgl_Add add;
+  add.FormActivate();
+  EXPECT_EQ(add.cbTarget->itemText(0), "全体人员");
+  EXPECT_TRUE(add.rbExpiry->isChecked());
+  EXPECT_EQ(add.spnDays->value(), 10);
+  add.cbGoods->setCurrentIndex(add.cbGoods->findData("000002"));
+  add.cbKind->setCurrentIndex(2);
+  add.weekdays[0]->setChecked(true);
+  add.weekdays[2]->setChecked(true);
+  add.cbTarget->setCurrentText("zhang");
+  add.btnOKClick();
+  const db::ResultSet row = db().query("select * from qmx_tx");
+  ASSERT_EQ(row.size(), 1);
+  EXPECT_EQ(row.text(0, "g_sn"), "000002");
+  EXPECT_EQ(row.text(0, "tx_sj"), "每周1,3");
+  EXPECT_EQ(row.text(0, "tx_dx"), "zhang");
+  EXPECT_EQ(row.text(0, "tx_fstxt"), "每周提醒");
+
+  // The product is disabled meanwhile: modify still keeps it.
+  db().exec("update qmx_goods set g_jy = 1 where g_sn = '000002'");
+  TF_Sjtxgl_Modi modi;
+  modi.reminderId = row.value(0, "id").toInt();
+  modi.FormActivate();
+  EXPECT_TRUE(modi.weekdays[0]->isChecked());
+  EXPECT_FALSE(modi.weekdays[1]->isChecked());
+  EXPECT_EQ(modi.cbTarget->currentText(), "zhang");
+  modi.rbStock->setChecked(true);
+  EXPECT_EQ(modi.spnDays->value(), 0);
+  modi.btnOKClick();
+  const db::ResultSet after = db().query("select * from qmx_tx");
+  EXPECT_EQ(after.text(0, "g_sn"), "000002");
+  EXPECT_EQ(after.text(0, "tx_note"), "库存报警提醒");
+  EXPECT_EQ(after.text(0, "tx_sj"), "每周1,3");
 }
 
 }  // namespace
