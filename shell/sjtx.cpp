@@ -10,6 +10,8 @@
 #include "core/services/text.h"
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "shell/reminders.h"
@@ -39,6 +41,7 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
   setQuickSearch(QStringLiteral("输入商品或事件信息进行查询："), {"g_sn", "g_name", "tx_note"},
                  [](const QString& t) { return sanitizeText(t); });
 
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   date1 = new QDateEdit(this);
   date2 = new QDateEdit(this);
   for (QDateEdit* d : {date1, date2}) {
@@ -95,11 +98,12 @@ void TF_Sjtx::btnExportClick() {
 
 void TF_Sjtx::btnPrintClick() {
   if (!hasRows()) return;
-  printList(QStringLiteral("今日事件提醒"),
-            {{QStringLiteral("商品编号"), "g_sn"}, {QStringLiteral("商品名称"), "g_name", 2},
-             {QStringLiteral("单位"), "dw_name"}, {QStringLiteral("规格型号"), "gg_name"},
-             {QStringLiteral("颜色"), "color_name"}, {QStringLiteral("提醒时间"), "tx_sj"},
-             {QStringLiteral("提醒对象"), "tx_dx"}, {QStringLiteral("提醒内容"), "tx_note", 2}});
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/sjtxsp.fr3")));
+  r.setDataSet(QStringLiteral("sjtxsp"), shownTable());
+  r.setVariable(QStringLiteral("date1"), QLatin1Char('\'') + date1->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+  r.setVariable(QStringLiteral("date2"), QLatin1Char('\'') + date2->date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''));
+  showReport(r);
 }
 
 void TF_Sjtx::storeSwitch() {

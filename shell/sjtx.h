@@ -1,8 +1,12 @@
 #pragma once
 #include <QDate>
+#include <functional>
 
 #include "coreui/lists/listscreen.h"
 
+namespace report {
+class Report;
+}
 class QCheckBox;
 class QDateEdit;
 
@@ -25,6 +29,8 @@ class TF_Sjtx : public lists::ListScreen {
   void storeSwitch();
 
   QDate today = QDate::currentDate();
+  // The preview; tests take the report instead.
+  std::function<void(report::Report&)> showReport;
   QDateEdit* date1;
   QDateEdit* date2;
   QCheckBox* cbNoPopup;

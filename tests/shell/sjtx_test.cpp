@@ -1,10 +1,13 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
 #include "core/state/state.h"
+#include "platform/report/report.h"
 #include "shell/main/mainform.h"
 #include "shell/reminders.h"
 #include "shell/sjtx.h"
@@ -56,6 +59,21 @@ TEST_F(SjtxTest, WindowListsTodaysRemindersDeletesAndStoresItsSwitch) {
   EXPECT_EQ(w.shownRows().size(), 1u);
   EXPECT_EQ(w.currentText("tx_sj"), "每周1");
   EXPECT_EQ(w.currentText("g_name"), "羊毛衫");
+
+  // The shipped template prints the shown rows and the period.
+  ASSERT_TRUE(QDir().mkpath(folder->file("report")));
+  ASSERT_TRUE(
+      QFile::copy(testsupport::sourceDir() + "/assets/files/report/sjtxsp.fr3", folder->file("report/sjtxsp.fr3")));
+  QStringList printed;
+  w.showReport = [&](report::Report& r) {
+    EXPECT_FALSE(r.templateMissing());
+    for (const auto& page : r.prepare().pages)
+      for (const auto& o : page.objects) printed << o.object.text;
+  };
+  w.btnPrintClick();
+  EXPECT_TRUE(printed.contains("每周1"));
+  EXPECT_TRUE(printed.contains("羊毛衫"));
+  EXPECT_TRUE(printed.contains("提醒时间：2024-05-06 至 2024-05-06"));
 
   messages->answer(msg::Answer::Yes);
   w.btnDelClick();
