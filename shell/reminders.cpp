@@ -128,7 +128,7 @@ Statement searchStatement(const QString& keyword, const QDate& from, const QDate
   const int span = int(from.daysTo(to));
   return Statement{
       QStringLiteral(
-          "select t.id, t.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, t.tx_sj, t.tx_dx, t.tx_note "
+          "select t.id, t.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, t.tx_sj, t.tx_dx, t.tx_note "
           "from qmx_tx t join qmx_goods g on g.g_sn = t.g_sn "
           "where (t.tx_dx = ? or t.tx_dx in (select a_name from qmx_admin)) "
           "and (t.g_sn like ? escape '!' or g.g_name like ? escape '!' or g.g_jm like ? escape '!' "

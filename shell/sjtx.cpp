@@ -38,7 +38,7 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
   addMenuItem(QStringLiteral("删除(&Y)"), [this] { btnDelClick(); });
   addMenuItem(QStringLiteral("导出到Excel(&E)"), [this] { btnExportClick(); });
   addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
-  setQuickSearch(QStringLiteral("输入商品或事件信息进行查询："), {"g_sn", "g_name", "tx_note"},
+  setQuickSearch(QStringLiteral("输入商品或事件信息进行查询："), {"g_sn", "g_name", "g_jm", "tx_note"},
                  [](const QString& t) { return sanitizeText(t); });
 
   showReport = [this](report::Report& r) { r.showPreview(this); };

@@ -24,6 +24,7 @@ class SjtxTest : public ShellTest {
     login("admin", "100001");
     db().exec("update qmx_txdisp set t_mryt = '0', t_sjtx = '1'");
     db().exec("insert into qmx_goods (g_sn, g_name, g_kc, g_zdkc, g_jy) values ('000001', '羊毛衫', 3, 10, 0)");
+    db().exec("update qmx_goods set g_jm = 'YMS' where g_sn = '000001'");
   }
   void weekly(int day) {
     reminders::Reminder r;
@@ -59,6 +60,15 @@ TEST_F(SjtxTest, WindowListsTodaysRemindersDeletesAndStoresItsSwitch) {
   EXPECT_EQ(w.shownRows().size(), 1u);
   EXPECT_EQ(w.currentText("tx_sj"), "每周1");
   EXPECT_EQ(w.currentText("g_name"), "羊毛衫");
+  // The keyword also finds the pinyin code.
+  w.setSearchText("YMS");
+  w.quickSearch();
+  EXPECT_TRUE(w.hasRows());
+  w.setSearchText("XYZ");
+  w.quickSearch();
+  EXPECT_FALSE(w.hasRows());
+  w.setSearchText({});
+  w.quickSearch();
 
   // The shipped template prints the shown rows and the period.
   ASSERT_TRUE(QDir().mkpath(folder->file("report")));
