@@ -13,6 +13,7 @@
 #include "platform/ui/guard.h"
 #include "shell/about.h"
 #include "shell/mryt.h"
+#include "shell/sjtx.h"
 #include "platform/ui/windowing.h"
 
 TF_Rjbz::TF_Rjbz(QWidget* parent) : BaseDialog(parent) {
@@ -37,8 +38,6 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : BaseDialog(parent) {
   btnAbout = button("btnAbout", QStringLiteral("关于软件"));
   btnSjtx = button("btnSjtx", QStringLiteral("事件提醒"));
   btnExit = button("btnExit", QStringLiteral("退出"));
-  // The reminder window comes with the reminders; until then its button waits.
-  btnSjtx->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {btnJszc, btnMryt, btnAbout, btnSjtx}) buttons->addWidget(b);
@@ -50,6 +49,7 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : BaseDialog(parent) {
 
   connect(btnJszc, &QPushButton::clicked, this, [] { windowing::openWithShell(maker::makerWebAddress); });
   ui::connectGuarded(btnMryt, &QPushButton::clicked, this, [] { windowing::runModal(forms::get<TF_Mryt>()); });
+  ui::connectGuarded(btnSjtx, &QPushButton::clicked, this, [] { windowing::runModal(forms::get<TF_Sjtx>()); });
   ui::connectGuarded(btnAbout, &QPushButton::clicked, this, [] { windowing::runModal(forms::get<TF_About>()); });
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }

@@ -38,6 +38,8 @@
 #include "shell/appexit.h"
 #include "shell/backup.h"
 #include "shell/login.h"
+#include "shell/reminders.h"
+#include "shell/sjtx.h"
 #include "shell/skin.h"
 #include "platform/ui/windowing.h"
 #include "shell/xtsd.h"
@@ -706,7 +708,11 @@ void TF_MainForm::Timer1Timer() {
   Timer1->stop();
   if (db::valueText(dm().db().scalar("select t_mryt from qmx_txdisp order by id limit 1")) == QLatin1String("1"))
     runModal(forms::get<TF_Mryt>());
-  // The reminders are shown from here once they exist.
+  const QDate today = QDate::currentDate();
+  if (reminders::showAtStart(dm().db(), state::curOperatorName, today)) {
+    runModal(forms::get<TF_Sjtx>());
+    reminders::markShown(dm().db(), state::curOperatorName, today);
+  }
 }
 
 void TF_MainForm::TimerBackUpTimer() {

@@ -202,7 +202,8 @@ TEST_F(SettingsTest, HelpHubShowsTheHelpPageAndOpensItsScreens) {
   EXPECT_EQ(h.browser->source().toLocalFile(), paths::inProgram("readme.htm"));
   h.btnMryt->click();
   h.btnAbout->click();
-  EXPECT_EQ(shownWindows, (QStringList{"TF_Mryt", "TF_About"}));
+  h.btnSjtx->click();
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Mryt", "TF_About", "TF_Sjtx"}));
   h.btnJszc->click();
   EXPECT_EQ(opened, QStringList{maker::makerWebAddress});
 }
@@ -221,8 +222,9 @@ TEST(HelpPages, ShipInTheProgramFolder) {
 TEST_F(SettingsTest, MainWindowOpensTheTipNotepadHelpAndSettings) {
   TF_MainForm form;
   form.Timer1Timer();
-  EXPECT_EQ(shownWindows, QStringList{"TF_Mryt"});
-  db().exec("update qmx_txdisp set t_mryt='0'");
+  // The reminder window pops up by default as well.
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Mryt", "TF_Sjtx"}));
+  db().exec("update qmx_txdisp set t_mryt='0', t_sjtx='1'");
   shownWindows.clear();
   form.Timer1Timer();
   EXPECT_TRUE(shownWindows.isEmpty());
