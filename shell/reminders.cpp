@@ -142,21 +142,26 @@ Statement searchStatement(const QString& keyword, const QDate& from, const QDate
        db::sql::likeContaining(today.toString(QStringLiteral("dd")))}};
 }
 
-db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword) {
+Statement stockAlarmStatement(const QString& warehouse, const QString& keyword) {
   const QString k = db::sql::likeContaining(keyword.trimmed());
   const QString match = QStringLiteral(
       "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 "
       "and (g.g_sn like ? escape '!' or g.g_name like ? escape '!' or g.g_jm like ? escape '!')");
   if (warehouse == kAllWarehouses)
-    return db.query(QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_kc as kc, "
-                                   "g.g_zdkc from qmx_goods g where g.g_kc < g.g_zdkc and ") +
-                        match + QStringLiteral(" order by g.g_kc, g.g_sn"),
-                    {k, k, k});
-  return db.query(QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, s.kc_sl as kc, "
-                                 "g.g_zdkc from qmx_kcsp s join qmx_goods g on g.g_sn = s.g_sn "
-                                 "where s.ck_sn = ? and s.kc_sl < g.g_zdkc and ") +
-                      match + QStringLiteral(" order by s.kc_sl, g.g_sn"),
-                  {warehouse, k, k, k});
+    return {QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_kc as kc, "
+                           "g.g_zdkc from qmx_goods g where g.g_kc < g.g_zdkc and ") +
+                match + QStringLiteral(" order by g.g_kc, g.g_sn"),
+            {k, k, k}};
+  return {QStringLiteral("select g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, s.kc_sl as kc, "
+                         "g.g_zdkc from qmx_kcsp s join qmx_goods g on g.g_sn = s.g_sn "
+                         "where s.ck_sn = ? and s.kc_sl < g.g_zdkc and ") +
+              match + QStringLiteral(" order by s.kc_sl, g.g_sn"),
+          {warehouse, k, k, k}};
+}
+
+db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword) {
+  const Statement s = stockAlarmStatement(warehouse, keyword);
+  return db.query(s.sql, s.params);
 }
 
 bool dueAtStart(const db::Database& db, const QString& operatorName, const QDate& today) {

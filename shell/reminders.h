@@ -57,6 +57,7 @@ db::ResultSet search(const db::Database& db, const QString& keyword, const QDate
                      const QDate& today);
 
 // Products below their floor, in all warehouses (code "-1") or one.
+Statement stockAlarmStatement(const QString& warehouse, const QString& keyword);
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword);
 
 // A reminder for everybody or `operatorName` is due at start on `today`.

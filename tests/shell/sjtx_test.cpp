@@ -5,8 +5,11 @@
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 
+#include "core/state/settings.h"
 #include "core/state/state.h"
+#include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "shell/main/mainform.h"
 #include "shell/reminders.h"
@@ -99,6 +102,47 @@ TEST_F(SjtxTest, WindowListsTodaysRemindersDeletesAndStoresItsSwitch) {
 }  // namespace
 
 namespace {
+
+TEST_F(SjtxTest, StockTabListsLowStockWithItsSumPrintsAndKeepsTheBinding) {
+  db().exec("insert into qmx_goods (g_sn, g_name, g_kc, g_zdkc, g_jy) values ('000002', '衬衫', 1.5, 5, 0)");
+  db().exec("insert into qmx_ckxx (ck_sn, ck_name, ck_asn) values ('01', '总仓', 'A01'), ('02', '分店', 'A02')");
+  db().exec("insert into qmx_kcsp (g_sn, ck_sn, kc_sl) values ('000001', '01', 12), ('000002', '01', 4)");
+  TF_Sjtx w;
+  w.today = QDate(2024, 5, 6);
+  w.FormActivate();
+  // No reminder is due, so the stock alarm comes to the front.
+  EXPECT_EQ(w.tabs->currentIndex(), 1);
+  TF_SjtxKc& s = *w.stockTab;
+  EXPECT_EQ(s.comCk->itemText(0), "所有仓库");
+  EXPECT_GE(s.comCk->findText("分店"), 1);
+  ASSERT_EQ(s.shownRows().size(), 2u);
+  EXPECT_EQ(s.currentText("g_name"), "衬衫");
+  EXPECT_EQ(s.grid()->footerText("kc"), "4.50");
+  s.comCk->setCurrentIndex(s.comCk->findText("总仓"));  // 总仓: only the shirt is below its floor there
+  ASSERT_EQ(s.shownRows().size(), 1u);
+  EXPECT_DOUBLE_EQ(s.currentValue("kc").toDouble(), 4.0);
+
+  ASSERT_TRUE(QDir().mkpath(folder->file("report")));
+  ASSERT_TRUE(
+      QFile::copy(testsupport::sourceDir() + "/assets/files/report/sjtxkc.fr3", folder->file("report/sjtxkc.fr3")));
+  QStringList printed;
+  s.showReport = [&](report::Report& r) {
+    EXPECT_FALSE(r.templateMissing());
+    for (const auto& page : r.prepare().pages)
+      for (const auto& o : page.objects) printed << o.object.text;
+  };
+  s.btnPrintClick();
+  EXPECT_TRUE(printed.contains("衬衫"));
+
+  // A bound operator sees only the warehouses naming him, without "所有仓库".
+  settings::csCgyh = "1";
+  state::curRoleSn = "100002";
+  state::curOperatorSn = "A02";
+  s.refill();
+  ASSERT_EQ(s.comCk->count(), 1);
+  EXPECT_EQ(s.comCk->itemText(0), "分店");
+  EXPECT_FALSE(s.hasRows());
+}
 
 TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
   db().exec("insert into qmx_goods (g_sn, g_name, g_jy) values ('000002', '衬衫', 0)");
