@@ -10,6 +10,13 @@ namespace db {
 
 enum class TxMode { Immediate, ReadOnly };
 
+// The first column of a catalogue listing, as texts.
+inline QStringList firstColumn(const ResultSet& rs) {
+  QStringList out;
+  for (const auto& r : rs.rows) out << r[0].toString();
+  return out;
+}
+
 class Connection {
  public:
   virtual ~Connection() = default;

@@ -238,12 +238,9 @@ class PgConnection : public Connection {
   int busyTimeout() const override { return busyMs_; }
 
   QStringList tables() override {
-    QStringList out;
-    const ResultSet rs = query(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE "
+    return firstColumn(query(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE "
                                               "table_schema=current_schema() AND table_type='BASE TABLE' ORDER BY 1"),
-                               {});
-    for (const auto& r : rs.rows) out << r[0].toString();
-    return out;
+                               {}));
   }
 
   bool tableExists(const QString& table) override {
@@ -264,12 +261,9 @@ class PgConnection : public Connection {
   }
 
   QStringList indexes(const QString& table) override {
-    QStringList out;
-    const ResultSet rs = query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() "
+    return firstColumn(query(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() "
                                               "AND tablename=lower(?) AND indexname<>lower(?) || '_pkey' ORDER BY 1"),
-                               {table, table});
-    for (const auto& r : rs.rows) out << r[0].toString();
-    return out;
+                               {table, table}));
   }
 
   qint64 idSequence(const QString& table) override {

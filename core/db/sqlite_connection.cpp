@@ -216,12 +216,9 @@ class SqliteConnection : public Connection {
   int busyTimeout() const override { return busy_.timeoutMs; }
 
   QStringList tables() override {
-    QStringList out;
-    const ResultSet rs = query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table' AND name "
+    return firstColumn(query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='table' AND name "
                                               "NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY 1"),
-                               {});
-    for (const auto& r : rs.rows) out << r[0].toString();
-    return out;
+                               {}));
   }
 
   bool tableExists(const QString& table) override {
@@ -237,12 +234,9 @@ class SqliteConnection : public Connection {
   }
 
   QStringList indexes(const QString& table) override {
-    QStringList out;
-    const ResultSet rs = query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index' AND "
+    return firstColumn(query(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type='index' AND "
                                               "lower(tbl_name)=lower(?) AND sql IS NOT NULL ORDER BY name"),
-                               {table});
-    for (const auto& r : rs.rows) out << r[0].toString();
-    return out;
+                               {table}));
   }
 
   qint64 idSequence(const QString& table) override {

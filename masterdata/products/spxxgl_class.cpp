@@ -67,15 +67,8 @@ TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget* parent) : BaseDialog(parent) {
   il->addWidget(lblCount);
   il->addWidget(lblClass);
   root->addWidget(info);
-  auto* bar = new QHBoxLayout;
-  auto* save = new QPushButton(QStringLiteral("保存(F5)"));
-  auto* quit = new QPushButton(QStringLiteral("退出(Esc)"));
-  bar->addStretch();
-  bar->addWidget(save);
-  bar->addWidget(quit);
-  root->addLayout(bar);
+  QPushButton* save = addSaveExitButtons(this, root);
   ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Spxxgl_Class::btnSaveClick);
-  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(tree, &QTreeWidget::itemClicked, this, &TF_Spxxgl_Class::treeClick);
   resize(360, 460);
 }

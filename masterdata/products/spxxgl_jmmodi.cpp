@@ -24,15 +24,8 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : BaseDialog(parent) {
   form->addRow(QStringLiteral("商品名称："), lblName);
   form->addRow(QStringLiteral("简        码："), edtJm);
   root->addLayout(form);
-  auto* bar = new QHBoxLayout;
-  auto* save = new QPushButton(QStringLiteral("保存(F5)"));
-  auto* quit = new QPushButton(QStringLiteral("退出(Esc)"));
-  bar->addStretch();
-  bar->addWidget(save);
-  bar->addWidget(quit);
-  root->addLayout(bar);
+  QPushButton* save = addSaveExitButtons(this, root);
   ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Spxxgl_JmModi::btnSaveClick);
-  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Spxxgl_JmModi::showEvent(QShowEvent* e) {

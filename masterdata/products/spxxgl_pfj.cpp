@@ -36,15 +36,8 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : BaseDialog(parent) {
   root->addLayout(form);
   lblHint = new QLabel;
   root->addWidget(lblHint);
-  auto* bar = new QHBoxLayout;
-  auto* save = new QPushButton(QStringLiteral("保存(F5)"));
-  auto* quit = new QPushButton(QStringLiteral("退出(Esc)"));
-  bar->addStretch();
-  bar->addWidget(save);
-  bar->addWidget(quit);
-  root->addLayout(bar);
+  QPushButton* save = addSaveExitButtons(this, root);
   ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Spxxgl_Pfj::btnSaveClick);
-  connect(quit, &QPushButton::clicked, this, &QDialog::reject);
   connect(cbTarget, &QComboBox::currentIndexChanged, this, [this] { updateHint(); });
   connect(cbBase, &QComboBox::currentIndexChanged, this, [this] { updateHint(); });
 }

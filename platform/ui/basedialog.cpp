@@ -1,6 +1,8 @@
 #include "platform/ui/basedialog.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -42,4 +44,16 @@ bool BaseDialog::handleKey(QKeyEvent* event) {
     }
     default: return false;
   }
+}
+
+QPushButton* addSaveExitButtons(QDialog* dialog, QBoxLayout* into) {
+  auto* bar = new QHBoxLayout;
+  auto* save = new QPushButton(QStringLiteral("保存(F5)"));
+  auto* quit = new QPushButton(QStringLiteral("退出(Esc)"));
+  bar->addStretch();
+  bar->addWidget(save);
+  bar->addWidget(quit);
+  into->addLayout(bar);
+  QObject::connect(quit, &QPushButton::clicked, dialog, &QDialog::reject);
+  return save;
 }

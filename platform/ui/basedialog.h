@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+class QBoxLayout;
+class QPushButton;
+
 // The keys every form of the system shares, seen before its controls:
 // Enter moves to the next field, F5 confirms, Esc closes, F2 searches.
 // Forms override the hooks; a button with focus still takes its Enter and
@@ -30,3 +33,7 @@ class BaseDialog : public QDialog {
  private:
   bool handleKey(QKeyEvent* event);
 };
+
+// The right-aligned "保存(F5)" / "退出(Esc)" row of an edit dialog, added to
+// `into`; 退出 closes the dialog. Returns the save button for its handler.
+QPushButton* addSaveExitButtons(QDialog* dialog, QBoxLayout* into);

@@ -1,5 +1,7 @@
 #include "tests/support/fixture.h"
 
+#include "tests/support/pgserver.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -42,15 +44,7 @@ db::Engine testEngine() {
 void connectDataModule(const db::ServerSpec& server) {
   // The program folder names the server as an installation's does, for
   // whatever reads data/connection.ini again.
-  QFile ini(paths::dataFile("connection.ini"));
-  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write connection.ini");
-  ini.write(QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
-                .arg(server.host)
-                .arg(server.port)
-                .arg(server.database, server.user)
-                .toUtf8());
-  ini.close();
-  ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  writeConnectionFile(paths::dataFile("connection.ini"), server);
   dm().closeConnections();
   dm().setServer(server);
   dm().connectDB("qmx.mdb");

@@ -14,6 +14,7 @@ db::ServerSpec pgServer(const QString& database) {
   db::ServerSpec s;
   s.host = qEnvironmentVariable("GARM_PG_HOST");
   s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
+  if (s.port == 0) s.port = 5432;
   s.user = qEnvironmentVariable("GARM_PG_USER");
   s.database = database;
   return s;

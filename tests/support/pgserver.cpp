@@ -1,5 +1,7 @@
 #include "tests/support/pgserver.h"
 
+#include "tests/support/pg.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <stdexcept>
@@ -8,15 +10,8 @@
 namespace testsupport {
 
 std::optional<db::ServerSpec> pgCluster(const QString& database) {
-  const QString host = qEnvironmentVariable("GARM_PG_HOST");
-  if (host.isEmpty()) return std::nullopt;
-  db::ServerSpec s;
-  s.host = host;
-  s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
-  if (s.port == 0) s.port = 5432;
-  s.user = qEnvironmentVariable("GARM_PG_USER");
-  s.database = database;
-  return s;
+  if (!pgAvailable()) return std::nullopt;
+  return pgServer(database);
 }
 
 void writeConnectionFile(const QString& path, const db::ServerSpec& s) {
