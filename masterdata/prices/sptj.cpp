@@ -75,7 +75,7 @@ QString quotedDate(const QDate& d) { return report::quoted(dates::dateText(d)); 
 TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Sptj");
   setWindowTitle(QStringLiteral("商品调价"));
-  resize(1100, 640);
+  resize(1100, 700);
   showReport = [this](report::Report& r) { r.showPreview(this); };
   auto* root = new QVBoxLayout(this);
   tabs = new QTabWidget;
@@ -113,6 +113,7 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   grid = new grid::GridView;
   grid->setObjectName("gridGoods");
   grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  grid->setFooterVisible(true);
   right->addWidget(grid, 1);
   boxMx = new QGroupBox(QStringLiteral("商品售价明细"));
   auto* mxLayout = new QVBoxLayout(boxMx);
@@ -148,6 +149,7 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   auto* btnPeriod = new QPushButton(QStringLiteral("▼"));
   btnPeriod->setObjectName("btnPeriod");
   btnPeriod->setAutoDefault(false);
+  btnPeriod->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
   periodMenu = new QMenu(this);
   const char* periods[] = {"今天(&T)",     "昨天(&U)", "前天(&V)", "最近七天(&W)",
                            "最近一月(&X)", "本月(&Y)", "上月(&Z)", "所有时间(&A)"};
@@ -445,6 +447,8 @@ void TF_Sptj::btnSearchClick() {
                                                          dates::dateText(date2->date()), edtHistory->text());
   history_ = dm().db().query(s.sql, s.params);
   showTable(*gridHistory, history_, kHistoryColumns, history_.rows);
+  for (auto [field, width] : {std::pair{"tj_rq", 100}, {"g_sn", 100}, {"g_name", 180}, {"tj_nr", 640}})
+    gridHistory->setColumnWidth(QLatin1String(field), width);
 }
 
 report::Report TF_Sptj::historyReport(const QDateTime& printed) const {
