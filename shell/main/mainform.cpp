@@ -45,6 +45,8 @@
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
 #include "masterdata/places/ckgl.h"
+#include "masterdata/prices/spjjxg.h"
+#include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin.h"
 #include "shell/user.h"
@@ -150,6 +152,8 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn6", 3, "库存报警查询", "kcgl", {4}, Sym::Help));
   t.push_back(screen("btn_Menu3_Right3", 3, "库存成本统计", "kcgl", {7}, Sym::Money));
   t.back().place = Place::Right;
+  t.push_back(screen("btn_Menu3_Btn7", 3, "商品均价修改", "kcgl", {17}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spjjxg>(); };
 
   // 往来帐款
   t.push_back(screen("btn_Menu8_Btn1", 8, "应收登记", "wlzk", {1}, Sym::Note));
@@ -221,6 +225,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
   t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Sptj>(); };
 
   // Top bar.
   t.push_back(screen("btn_Bqjl", 0, "便签记录", "", {}, Sym::Note));
