@@ -99,6 +99,7 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
   toolbar()->addWidget(new QLabel(QStringLiteral("至"), this));
   toolbar()->addWidget(date2);
   toolbar()->addWidget(btnPeriod);
+  toolbar()->addStretch();
 
   // The reminder tab is this screen's own list; the other two tabs sit
   // below the tab bar in its place when chosen.
@@ -371,6 +372,9 @@ void TF_Sjtx::done(int r) {
   } catch (...) {
     errors::handle(std::current_exception());
   }
+  stockTab->closeList();
+  debtTab->closeList();
+  debtTab->hidePicker();
   ListScreen::done(r);
 }
 

@@ -280,6 +280,9 @@ TEST_F(SjtxTest, DebtTabFollowsItsRightAndItsCustomerPicker) {
   EXPECT_EQ(d.shownRows().size(), 1u);
   w.closeKey();
   EXPECT_EQ(closed, 1);
+  // Closing closes the lists of every tab.
+  EXPECT_FALSE(d.dataset().isActive());
+  EXPECT_FALSE(w.stockTab->dataset().isActive());
 
   // Right wlzk 3 decides whether the tab is there.
   login("zhang", "100002");
