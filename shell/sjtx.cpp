@@ -395,7 +395,6 @@ TF_SjtxSk::TF_SjtxSk(QWidget* parent) : ListScreen("TF_SjtxSk", QStringLiteral("
   addButton(QStringLiteral("退出"), [this] {
     if (onClose) onClose();
   });
-  addMenuItem(QStringLiteral("导出到Excel(&E)"), [this] { btnExportClick(); });
   tKh = new QLineEdit(this);
   tKh->setObjectName("tKh");
   btnKh = new QToolButton(this);
