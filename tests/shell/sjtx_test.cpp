@@ -157,6 +157,7 @@ TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
   EXPECT_EQ(add.cbTarget->itemText(0), "全体人员");
   EXPECT_TRUE(add.rbExpiry->isChecked());
   EXPECT_EQ(add.spnDays->value(), 10);
+  EXPECT_EQ(add.cbGoods->currentData().toString(), "000001");  // a product is always offered
   add.cbGoods->setCurrentIndex(add.cbGoods->findData("000002"));
   add.cbKind->setCurrentIndex(2);
   add.weekdays[0]->setChecked(true);
@@ -185,6 +186,13 @@ TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
   EXPECT_EQ(after.text(0, "g_sn"), "000002");
   EXPECT_EQ(after.text(0, "tx_note"), "库存报警提醒");
   EXPECT_EQ(after.text(0, "tx_sj"), "每周1,3");
+
+  // Without any product there is nothing to remind of: nothing is added.
+  db().exec("delete from qmx_goods");
+  TF_Sjtxgl_Add none;
+  none.FormActivate();
+  none.btnOKClick();
+  EXPECT_EQ(db().scalar("select count(*) from qmx_tx").toInt(), 1);
 }
 
 }  // namespace
