@@ -38,8 +38,8 @@ std::function<QWidget&()> instance() {
 }
 
 // Every screen the guide opens, in one place.
-const std::map<Target, TargetEntry>& guideTargets() {
-  static const std::map<Target, TargetEntry> t = {
+std::map<Target, TargetEntry>& guideTargets() {
+  static std::map<Target, TargetEntry> t = {
       {Target::Backup, {QStringLiteral("备份/恢复数据"), instance<TF_Backup2>()}},
       {Target::Operators, {QStringLiteral("操作员设置"), instance<TF_Admin>()}},
       {Target::Suppliers, {QStringLiteral("供货商设置"), {}}},
@@ -72,6 +72,10 @@ QWidget* panel(const QString& note, QLayout* content) {
 }
 
 }  // namespace
+
+void TF_Guide::setOpener(Target t, Opener open) { guideTargets().at(t).open = std::move(open); }
+
+bool TF_Guide::hasOpener(Target t) { return bool(guideTargets().at(t).open); }
 
 bool TF_Guide::openTarget(Target t) {
   const TargetEntry& e = guideTargets().at(t);
@@ -147,7 +151,7 @@ TF_Guide::TF_Guide(QWidget* parent) : BaseDialog(parent) {
     auto* b = new QPushButton(QString::fromUtf8(caption), this);
     b->setObjectName(QStringLiteral("btnSetup%1").arg(n + 1));
     b->setAutoDefault(false);
-    b->setEnabled(bool(guideTargets().at(target).open));
+    b->setProperty("target", int(target));
     ui::connectGuarded(b, &QPushButton::clicked, this, [t = target] { openTarget(t); });
     setupButtons << b;
     l4->addWidget(b, n / 2, n % 2);
@@ -204,6 +208,8 @@ void TF_Guide::FormActivate() {
   rbSkip->setChecked(true);
   showStep(1);
   btnNext->setText(QStringLiteral("确定"));
+  // Openers may be handed in after the guide was made.
+  for (QPushButton* b : setupButtons) b->setEnabled(hasOpener(Target(b->property("target").toInt())));
   title->setText(QStringLiteral("欢迎使用") + maker::makerShortName + QStringLiteral("进销存管理系统"));
   footNote->setText(QStringLiteral("注：本向导适用于刚接触") + maker::makerShortName +
                     QStringLiteral("软件的用户。目的在于为用户展现软件的设置及使用顺序。"));

@@ -17,8 +17,13 @@ class TF_Guide : public BaseDialog {
 
   // Screens of other parts of the program the guide opens. A screen that
   // is not built yet has no opener; its step then says which screen comes
-  // next. Wiring one is one line in guide.cpp (guideTargets()).
+  // next. The shell's own screens are wired in guide.cpp (guideTargets());
+  // screens of the parts above the shell are handed in by the main window
+  // at start through setOpener.
   enum class Target { Backup, Operators, Suppliers, Customers, Warehouses, Employees, Goods, Xtcs, Qcjz, Cgjh };
+  using Opener = std::function<QWidget&()>;
+  static void setOpener(Target t, Opener open);
+  static bool hasOpener(Target t);
   static bool openTarget(Target t);
 
   QStackedWidget* panels;

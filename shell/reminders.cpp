@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/db/dialect.h"
+#include "core/services/lookups.h"
 
 namespace reminders {
 
@@ -162,6 +163,29 @@ Statement stockAlarmStatement(const QString& warehouse, const QString& keyword) 
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword) {
   const Statement s = stockAlarmStatement(warehouse, keyword);
   return db.query(s.sql, s.params);
+}
+
+Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
+                               const std::optional<QString>& onlyCustomer) {
+  QString sql = QStringLiteral(
+      "select k.id, k.k_ghskh, c.kh_sn, c.kh_name, c.kh_tele, c.kh_address, k.gl_djh, k.k_rq, k.k_ljje, k.k_fkfs, "
+      "u.u_name, k.k_djtxt, k.k_note "
+      "from qmx_ysyfk k join qmx_khxx c on c.kh_sn = k.k_ghskh left join qmx_user u on u.u_sn = k.u_sn "
+      "where k.k_type = 'kh' and coalesce(c.kh_forbid, 0) = 0 and coalesce(k.k_ljje, 0) <> 0 "
+      "and k.id = (select max(l.id) from qmx_ysyfk l where l.k_type = 'kh' and l.k_ghskh = k.k_ghskh "
+      "and coalesce(l.k_rq, '') = (select coalesce(max(m.k_rq), '') from qmx_ysyfk m "
+      "where m.k_type = 'kh' and m.k_ghskh = k.k_ghskh))");
+  db::Params params;
+  if (bound) {
+    sql += QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("c"));
+    params << operatorSn;
+  }
+  if (onlyCustomer) {
+    sql += QStringLiteral(" and k.k_ghskh = ?");
+    params << *onlyCustomer;
+  }
+  sql += QStringLiteral(" order by c.kh_sn nulls first, k.k_rq nulls first, k.id");
+  return {sql, params};
 }
 
 bool dueAtStart(const db::Database& db, const QString& operatorName, const QDate& today) {

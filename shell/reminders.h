@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/db/database.h"
 
@@ -59,6 +60,13 @@ db::ResultSet search(const db::Database& db, const QString& keyword, const QDate
 // Products below their floor, in all warehouses (code "-1") or one.
 Statement stockAlarmStatement(const QString& warehouse, const QString& keyword);
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword);
+
+// Customers who owe: each enabled customer's latest partner-ledger row (the
+// latest date, then the highest id) when its running balance is not 0.
+// `bound` keeps the customers of the operator's warehouses and of none;
+// `onlyCustomer` keeps that one customer.
+Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
+                               const std::optional<QString>& onlyCustomer);
 
 // A reminder for everybody or `operatorName` is due at start on `today`.
 bool dueAtStart(const db::Database& db, const QString& operatorName, const QDate& today);

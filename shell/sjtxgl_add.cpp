@@ -112,6 +112,8 @@ void TF_Sjtxgl_Add::FormActivate() {
   reminders::Reminder r;
   r.date = state::openerTag == QLatin1String("zmhz") ? today : dateOnce->date();
   show(r);
+  // A reminder is always about a product: the first one is offered.
+  if (cbGoods->count() > 0) cbGoods->setCurrentIndex(0);
 }
 
 void TF_Sjtxgl_Add::show(const reminders::Reminder& r) {
@@ -143,6 +145,8 @@ reminders::Reminder TF_Sjtxgl_Add::fields() const {
 }
 
 void TF_Sjtxgl_Add::btnOKClick() {
+  // Without a product the reminder could never be listed.
+  if (cbGoods->currentIndex() < 0) return;
   reminders::add(dm().db(), fields(), state::curOperatorName, today);
   accept();
 }

@@ -74,6 +74,16 @@ ResultModel::Editor ResultModel::editor(const QString& column) const {
   return s ? s->editor : Editor::Text;
 }
 
+void ResultModel::setColor(const QString& column, const QColor& color) {
+  styleFor(column).color = color;
+  columnChanged(column);
+}
+
+QColor ResultModel::color(const QString& column) const {
+  const ColumnStyle* s = style(column);
+  return s ? s->color : QColor();
+}
+
 int ResultModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(rows_.size());
 }
@@ -95,6 +105,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
       if (number || editor(columnName(index.column())) == Editor::Currency)
         return int(Qt::AlignRight | Qt::AlignVCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    case Qt::ForegroundRole: {
+      const QColor c = color(columnName(index.column()));
+      return c.isValid() ? QVariant(c) : QVariant();
     }
     default: return {};
   }

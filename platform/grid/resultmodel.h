@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,9 @@ class ResultModel : public QAbstractTableModel {
   QString format(const QString& column) const;
   void setEditor(const QString& column, Editor editor);
   Editor editor(const QString& column) const;
+  // Text colour of a column's cells (invalid: the view's own).
+  void setColor(const QString& column, const QColor& color);
+  QColor color(const QString& column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +53,7 @@ class ResultModel : public QAbstractTableModel {
     QString caption;
     QString format;
     Editor editor = Editor::Text;
+    QColor color;
   };
   const ColumnStyle* style(const QString& column) const;
   ColumnStyle& styleFor(const QString& column);

@@ -304,6 +304,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TF_MainForm");
   // The clearing screen's second choice leads into the first-use guide.
   TF_Sjql::setGuideOpener([] { windowing::runModal(forms::get<TF_Guide>()); });
+  TF_Guide::setOpener(TF_Guide::Target::Warehouses, []() -> QWidget& { return forms::get<TF_Ckgl>(); });
+  TF_Guide::setOpener(TF_Guide::Target::Goods, []() -> QWidget& { return forms::get<TF_Spxxgl>(); });
   // Sized to the screen it opens on, so that it fills the screen also where
   // no window manager maximises it; the panels are scaled to fit in it.
   const QRect screenArea = screen()->availableGeometry();

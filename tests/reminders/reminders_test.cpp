@@ -159,3 +159,53 @@ TEST_F(RemindersTest, StockAlarmListsProductsBelowTheirFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReceivablesTest : public testsupport::ProgramFolderTest {
+ protected:
+  void customer(const QString& sn, const QString& name, const QString& warehouse = "-1", int disabled = 0) {
+    db().exec("insert into qmx_khxx (kh_sn, kh_name, kh_jm, ck_sn, kh_forbid) values (?, ?, ?, ?, ?)",
+              {sn, name, "PY" + sn, warehouse, disabled});
+  }
+  void ledger(const QString& sn, const QString& day, double balance, const QString& doc,
+              const QString& type = "kh") {
+    db().exec("insert into qmx_ysyfk (k_ghskh, k_rq, k_ljje, gl_djh, k_type, u_sn) values (?, ?, ?, ?, ?, '100001')",
+              {sn, day, balance, doc, type});
+  }
+  QStringList listed(bool bound = false, const QString& operatorSn = {},
+                     const std::optional<QString>& only = std::nullopt) {
+    const reminders::Statement s = reminders::receivablesStatement(db(), bound, operatorSn, only);
+    const db::ResultSet rows = db().query(s.sql, s.params);
+    QStringList out;
+    for (int i = 0; i < rows.size(); ++i) out << rows.text(i, "kh_name") + ":" + rows.text(i, "gl_djh");
+    return out;
+  }
+};
+
+TEST_F(ReceivablesTest, EachCustomerShowsItsLatestLedgerRowWhenItOwes) {
+  db().exec("insert into qmx_ckxx (ck_sn, ck_name, ck_asn) values ('01', '总仓', 'A01,'), ('02', '分店', 'A02,')");
+  customer("K1", "甲", "01");
+  customer("K2", "乙", "02");
+  customer("K3", "丙");
+  customer("K4", "丁", "-1", 1);  // disabled
+  // 甲: the latest day wins over a later id; on that day the highest id.
+  ledger("K1", "2024-05-03", 50, "D1b");
+  ledger("K1", "2024-05-01", 0, "D1a");
+  ledger("K1", "2024-05-03", 80, "D1c");
+  // 乙 paid off: earlier debt does not show.
+  ledger("K2", "2024-05-01", 100, "D2a");
+  ledger("K2", "2024-05-02", 0, "D2b");
+  // 丙 owes; a supplier row with the same code is not a customer's.
+  ledger("K3", "2024-05-02", -20, "D3a");
+  ledger("K3", "2024-06-01", 0, "G3", "gys");
+  ledger("K4", "2024-05-02", 30, "D4a");
+  EXPECT_EQ(listed(), (QStringList{"甲:D1c", "丙:D3a"}));
+  // Bound: the operator's warehouses and customers of none.
+  EXPECT_EQ(listed(true, "A02"), QStringList{"丙:D3a"});
+  EXPECT_EQ(listed(true, "A01"), (QStringList{"甲:D1c", "丙:D3a"}));
+  EXPECT_EQ(listed(false, {}, QString("K1")), QStringList{"甲:D1c"});
+  EXPECT_TRUE(listed(false, {}, QString()).isEmpty());  // a name typed but not picked
+}
+
+}  // namespace

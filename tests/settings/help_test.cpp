@@ -177,7 +177,8 @@ TEST_F(SettingsTest, GuideSkipsCompanyAndClearingOnlyWhenAskedAndNamesTheNextScr
   EXPECT_EQ(g.step(), 4);
   EXPECT_EQ(db().scalar("select count(*) from qmx_jhd").toInt(), 1);
 
-  // Operators, employees and the system settings exist so far.
+  // Operators, employees and the system settings are the shell's own; the
+  // rest is handed in by the main window, which is not made here.
   ASSERT_EQ(g.setupButtons.size(), 7);
   const bool built[] = {true, false, false, false, true, false, true};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(g.setupButtons[i]->isEnabled(), built[i]) << i;
@@ -192,6 +193,24 @@ TEST_F(SettingsTest, GuideSkipsCompanyAndClearingOnlyWhenAskedAndNamesTheNextScr
   g.btnNextClick();
   EXPECT_EQ(messages->texts(), QStringList{"请接着打开“采购进货”进行设置。"});
   EXPECT_EQ(g.result(), QDialog::Accepted);
+}
+
+TEST_F(SettingsTest, GuideOpensTheScreensTheMainWindowHandsIn) {
+  TF_MainForm form;
+  TF_Guide g;
+  g.FormActivate();
+  g.showStep(4);
+  // Warehouses and goods come from above the shell; suppliers and customers
+  // are not there yet.
+  const bool built[] = {true, false, false, true, true, true, true};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(g.setupButtons[i]->isEnabled(), built[i]) << i;
+  g.setupButtons[3]->click();
+  g.setupButtons[5]->click();
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Ckgl", "TF_Spxxgl"}));
+  messages->clear();
+  EXPECT_FALSE(TF_Guide::openTarget(TF_Guide::Target::Customers));
+  EXPECT_EQ(messages->texts(), QStringList{"请接着打开“客户设置”进行设置。"});
+  for (auto t : {TF_Guide::Target::Warehouses, TF_Guide::Target::Goods}) TF_Guide::setOpener(t, {});
 }
 
 TEST_F(SettingsTest, HelpHubShowsTheHelpPageAndOpensItsScreens) {

@@ -5,7 +5,12 @@
 #include <QDateEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -152,6 +157,7 @@ TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
   EXPECT_EQ(add.cbTarget->itemText(0), "全体人员");
   EXPECT_TRUE(add.rbExpiry->isChecked());
   EXPECT_EQ(add.spnDays->value(), 10);
+  EXPECT_EQ(add.cbGoods->currentData().toString(), "000001");  // a product is always offered
   add.cbGoods->setCurrentIndex(add.cbGoods->findData("000002"));
   add.cbKind->setCurrentIndex(2);
   add.weekdays[0]->setChecked(true);
@@ -180,6 +186,118 @@ TEST_F(SjtxTest, AddPicksItsProductAndModifyKeepsIt) {
   EXPECT_EQ(after.text(0, "g_sn"), "000002");
   EXPECT_EQ(after.text(0, "tx_note"), "库存报警提醒");
   EXPECT_EQ(after.text(0, "tx_sj"), "每周1,3");
+
+  // Without any product there is nothing to remind of: nothing is added.
+  db().exec("delete from qmx_goods");
+  TF_Sjtxgl_Add none;
+  none.FormActivate();
+  none.btnOKClick();
+  EXPECT_EQ(db().scalar("select count(*) from qmx_tx").toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SjtxTest, FooterCountsAndThePeriodMenuOfTheReminderTab) {
+  reminders::Reminder once;
+  once.goodsSn = "000001";
+  once.date = QDate(2024, 5, 5);  // yesterday
+  reminders::add(db(), once, "admin", QDate(2024, 5, 1));
+  TF_Sjtx w;
+  w.today = QDate(2024, 5, 6);
+  w.FormActivate();
+  // Nothing due today, one product below its floor: the stock alarm in front.
+  EXPECT_EQ(w.tabs->currentIndex(), TF_Sjtx::StockTab);
+  EXPECT_EQ(w.lblGoods->text(), "0 条");
+  EXPECT_EQ(w.lblStock->text(), "1 条");
+  EXPECT_TRUE(w.lblDebt->text().isEmpty());
+
+  QStringList captions;
+  for (QAction* a : w.periodMenu->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)",
+                                   "上月(&Z)", "所有时间(&A)"}));
+  w.periodMenu->actions()[1]->trigger();  // not on the stock tab
+  EXPECT_EQ(w.date1->date(), w.today);
+
+  w.tabs->setCurrentIndex(TF_Sjtx::RemindersTab);
+  EXPECT_FALSE(w.hasRows());
+  w.periodMenu->actions()[1]->trigger();
+  EXPECT_EQ(w.date1->date(), QDate(2024, 5, 5));
+  EXPECT_EQ(w.shownRows().size(), 1u);
+  w.periodMenu->actions()[5]->trigger();
+  EXPECT_EQ(w.date1->date(), QDate(2024, 5, 1));
+  EXPECT_EQ(w.date2->date(), w.today);  // this month so far
+  // Coming back to the tab starts again from today without a keyword.
+  w.setSearchText("羊毛");
+  w.tabs->setCurrentIndex(TF_Sjtx::StockTab);
+  w.tabs->setCurrentIndex(TF_Sjtx::RemindersTab);
+  EXPECT_EQ(w.date1->date(), w.today);
+  EXPECT_TRUE(w.searchBox()->text().isEmpty());
+  EXPECT_FALSE(w.hasRows());
+}
+
+TEST_F(SjtxTest, DebtTabFollowsItsRightAndItsCustomerPicker) {
+  db().exec(
+      "insert into qmx_khxx (kh_sn, kh_name, kh_jm, ck_sn, kh_forbid) values ('K1', '甲方', 'JF', '-1', 0), "
+      "('K2', '乙方', 'YF', '-1', 0)");
+  db().exec(
+      "insert into qmx_ysyfk (k_ghskh, k_rq, k_ljje, gl_djh, k_type) values ('K1', '2024-05-01', 100, 'D1', 'kh'), "
+      "('K2', '2024-05-02', 40, 'D2', 'kh')");
+  TF_Sjtx w;
+  int closed = 0;
+  QObject::connect(&w, &QDialog::rejected, [&] { ++closed; });
+  w.today = QDate(2024, 5, 6);
+  w.FormActivate();
+  EXPECT_TRUE(w.tabs->isTabVisible(TF_Sjtx::DebtTab));
+  w.tabs->setCurrentIndex(TF_Sjtx::DebtTab);
+  TF_SjtxSk& d = *w.debtTab;
+  ASSERT_EQ(d.shownRows().size(), 2u);
+  EXPECT_EQ(w.lblDebt->text(), "2 条");
+  EXPECT_EQ(d.grid()->footerText("k_ljje"), "￥140.00");
+  const grid::ResultModel* m = d.grid()->model();
+  EXPECT_EQ(m->data(m->index(0, m->columnIndex("k_ljje")), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_EQ(m->data(m->index(0, m->columnIndex("k_ljje")), Qt::DisplayRole).toString(), "￥100.00");
+
+  // Typing filters the picker (here by pinyin code); F5 picks and searches.
+  QTest::keyClicks(d.tKh, "yf");
+  EXPECT_TRUE(d.pickerShown());
+  EXPECT_EQ(d.khGrid->recordCount(), 1);
+  w.confirmKey();
+  EXPECT_FALSE(d.pickerShown());
+  EXPECT_EQ(d.tKh->text(), "乙方");
+  ASSERT_EQ(d.shownRows().size(), 1u);
+  EXPECT_EQ(d.currentText("gl_djh"), "D2");
+  EXPECT_EQ(w.lblDebt->text(), "1 条");
+
+  // Esc closes the open panel first, then the window.
+  d.btnKh->click();
+  EXPECT_GE(d.khGrid->recordCount(), 3);  // unfiltered, the built-in customer too
+  w.closeKey();
+  EXPECT_FALSE(d.pickerShown());
+  EXPECT_EQ(closed, 0);
+
+  // "查询全部客户" lists every debt again; F2 searches this tab afresh.
+  d.btnKh->click();
+  d.cbAll->click();
+  EXPECT_FALSE(d.pickerShown());
+  EXPECT_TRUE(d.tKh->text().isEmpty());
+  EXPECT_EQ(d.shownRows().size(), 2u);
+  db().exec("insert into qmx_ysyfk (k_ghskh, k_rq, k_ljje, gl_djh, k_type) values ('K1', '2024-05-03', 0, 'P1', 'kh')");
+  w.searchKey();
+  EXPECT_EQ(d.shownRows().size(), 1u);
+  w.closeKey();
+  EXPECT_EQ(closed, 1);
+  // Closing closes the lists of every tab.
+  EXPECT_FALSE(d.dataset().isActive());
+  EXPECT_FALSE(w.stockTab->dataset().isActive());
+
+  // Right wlzk 3 decides whether the tab is there.
+  login("zhang", "100002");
+  setRight("100002", "wlzk", "110");
+  TF_Sjtx other;
+  other.FormActivate();
+  EXPECT_FALSE(other.tabs->isTabVisible(TF_Sjtx::DebtTab));
 }
 
 }  // namespace
