@@ -13,6 +13,7 @@
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
+#include "shell/main/mainform.h"
 #include "tests/masterdata_contracts/contractsfixture.h"
 
 namespace {
@@ -138,4 +139,13 @@ TEST_F(HtglTest, DeleteAsksFirstThenUnlinksTheReceiptAndReloads) {
   l.chooseExportFile = [&out](QWidget*) { return out.filePath("合同.xlsx"); };
   l.button("导出")->click();
   EXPECT_GT(QFile(out.filePath("合同.xlsx")).size(), 0);
+}
+
+TEST_F(HtglTest, MainWindowContractButtonOpensTheListUnderItsRight) {
+  const TF_MainForm::MenuEntry* e = TF_MainForm::entry("btn_Menu5_Btn2");
+  ASSERT_TRUE(e && e->target);
+  EXPECT_EQ(e->item, "合同管理");
+  EXPECT_EQ(e->module, "rcgl");
+  EXPECT_EQ(e->rights, QList<int>({3}));
+  EXPECT_NE(qobject_cast<TF_Htgl*>(&e->target()), nullptr);
 }
