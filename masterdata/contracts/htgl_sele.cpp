@@ -23,6 +23,11 @@
 #include "platform/ui/comboitems.h"
 #include "platform/ui/guard.h"
 
+namespace {
+// The picker covers the form below the partner row while it is shown.
+constexpr int kPickerMargin = 8;
+}  // namespace
+
 TF_Htgl_Sele::TF_Htgl_Sele(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Htgl_Sele");
   setWindowTitle(QStringLiteral("合同设置"));
@@ -57,6 +62,7 @@ TF_Htgl_Sele::TF_Htgl_Sele(QWidget* parent) : BaseDialog(parent) {
   LFujian = new QLabel(this);
   form->addRow(QString(), LFujian);
   tnote = new QPlainTextEdit(this);
+  tnote->setMinimumHeight(90);
   form->addRow(QStringLiteral("合同内容："), tnote);
 
   auto* buttons = new QHBoxLayout;
@@ -67,7 +73,7 @@ TF_Htgl_Sele::TF_Htgl_Sele(QWidget* parent) : BaseDialog(parent) {
   buttons->addWidget(btnExit);
   layout->addLayout(buttons);
 
-  // The partner picker, shown over the form's lower part on demand.
+  // The partner picker, laid over the form's lower part on demand.
   picker = new QFrame(this);
   picker->setFrameShape(QFrame::StyledPanel);
   auto* pl = new QVBoxLayout(picker);
@@ -88,7 +94,7 @@ TF_Htgl_Sele::TF_Htgl_Sele(QWidget* parent) : BaseDialog(parent) {
   pickerButtons->addWidget(btnPick);
   pickerButtons->addWidget(btnPickExit);
   pl->addLayout(pickerButtons);
-  layout->addWidget(picker, 1);
+  picker->setAutoFillBackground(true);
   picker->hide();
   resize(560, 420);
 
@@ -119,7 +125,7 @@ void TF_Htgl_Sele::FormActivate() {
   db::Database& db = dm().db();
   partnerSn.clear();
   tkey->clear();
-  picker->hide();
+  hidePicker();
   tghsname->setEnabled(true);
   btnGhs->setEnabled(true);
   btnOk->setEnabled(true);
@@ -189,13 +195,25 @@ void TF_Htgl_Sele::btnOpenClick() {
 }
 
 void TF_Htgl_Sele::showPicker() {
+  placePicker();
   picker->show();
+  picker->raise();
   tkey->setFocus();
 }
 
 bool TF_Htgl_Sele::pickerShown() const { return !picker->isHidden(); }
 
 void TF_Htgl_Sele::hidePicker() { picker->hide(); }
+
+void TF_Htgl_Sele::placePicker() {
+  const int top = tghsname->mapTo(this, QPoint(0, tghsname->height())).y() + kPickerMargin;
+  picker->setGeometry(kPickerMargin, top, width() - 2 * kPickerMargin, height() - top - kPickerMargin);
+}
+
+void TF_Htgl_Sele::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  if (pickerShown()) placePicker();
+}
 
 void TF_Htgl_Sele::filterPicker() {
   const QString text = tkey->text().trimmed();
@@ -212,7 +230,7 @@ void TF_Htgl_Sele::pickPartner() {
   if (r < 0) return;
   tghsname->setText(pickerGrid->model()->value(r, pickerGrid->model()->columnIndex("ghs_name")).toString());
   partnerSn = pickerGrid->model()->value(r, pickerGrid->model()->columnIndex("ghs_sn")).toString();
-  picker->hide();
+  hidePicker();
 }
 
 void TF_Htgl_Sele::confirmKey() {

@@ -64,9 +64,11 @@ class TF_Htgl_Sele : public BaseDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   QString typeIndex() const;
+  void placePicker();
   db::ResultSet partners_;
   QString callerPartnerName_;
   QString callerHandlerName_;
