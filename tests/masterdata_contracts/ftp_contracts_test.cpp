@@ -170,7 +170,7 @@ TEST_F(FtpContractsTest, FailingServersSayFtpConnectionFailedAndKeepTheContractA
   }
 }
 
-TEST_F(FtpContractsTest, WithoutAServerTheLocalCopyOpensDirectly) {
+TEST_F(FtpContractsTest, ALocallyStoredContractOpensItsLocalCopyDirectly) {
   const QString sn = saveWithFile(sourceFile("合同.txt", "local"));
   EXPECT_EQ(text("select ht_path from qmx_htgl where ht_sn=?", {sn}), paths::inProgram("ghsht") + "/");
   TF_Htgl_Chakan& v = forms::get<TF_Htgl_Chakan>();
@@ -179,10 +179,14 @@ TEST_F(FtpContractsTest, WithoutAServerTheLocalCopyOpensDirectly) {
   EXPECT_TRUE(v.ht_fjname->text().contains("合同.txt"));
   v.ht_fjnameClick();
   EXPECT_EQ(openedContent, QList<QByteArray>({"local"}));
+  // A server configured later changes nothing for a file that never went there.
+  enterSettings("127.0.0.1", "shop", "x", "1", "合同");
+  v.ht_fjnameClick();
+  EXPECT_EQ(openedContent, QList<QByteArray>({"local", "local"}));
   EXPECT_TRUE(messages->entries().isEmpty());
   // A deleted copy opens nothing and says nothing.
   QFile::remove(paths::inProgram("ghsht/") + stored(sn));
   v.ht_fjnameClick();
-  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened.size(), 2);
   EXPECT_TRUE(messages->entries().isEmpty());
 }
