@@ -8,6 +8,7 @@
 #include "core/services/pinyin.h"
 #include "core/services/secret.h"
 #include "core/services/text.h"
+#include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "posting/contractlinks.h"
@@ -126,8 +127,9 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
   if (withFile && ftp.configured()) {
     try {
       net::ftpUpload(ftpServer(ftp), folder + stored, stored);
-    } catch (const net::FtpError&) {
+    } catch (const net::FtpError& e) {
       out.uploadFailed = true;
+      errorlog::append(kFtpFailed, e.text());
     }
   }
   return out;
@@ -148,8 +150,9 @@ ViewOutcome fetchForViewing(db::Database& db, const QString& contractSn) {
   if (remote && ftp.configured()) {
     try {
       net::ftpDownload(ftpServer(ftp), stored, own);
-    } catch (const net::FtpError&) {
+    } catch (const net::FtpError& e) {
       out.downloadFailed = true;
+      errorlog::append(kFtpFailed, e.text());
     }
   }
   if (QFile::exists(own)) out.fileToOpen = own;

@@ -10,6 +10,10 @@
 // show the outcome.
 namespace contracts {
 
+// What the operator is told of any FTP failure; data/error.log keeps the
+// reason (never the password).
+inline const QString kFtpFailed = QStringLiteral("FTP连接失败！");
+
 // The one row of qmx_ftpcs; the password in plain text (stored protected).
 struct FtpSettings {
   QString ip;

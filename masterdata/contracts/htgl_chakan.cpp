@@ -67,6 +67,6 @@ void TF_Htgl_Chakan::FormActivate() {
 
 void TF_Htgl_Chakan::ht_fjnameClick() {
   const contracts::ViewOutcome out = contracts::fetchForViewing(dm().db(), contractSn_);
-  if (out.downloadFailed) msg::notify(QStringLiteral("FTP连接失败！"));
+  if (out.downloadFailed) msg::notify(contracts::kFtpFailed);
   if (!out.fileToOpen.isEmpty()) windowing::openWithShell(out.fileToOpen);
 }

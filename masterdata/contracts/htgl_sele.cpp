@@ -264,7 +264,7 @@ void TF_Htgl_Sele::btnOkClick() {
   btnOk->setEnabled(false);
   const contracts::SaveOutcome out = contracts::saveContract(dm().db(), in, state::curOperatorName);
   if (in.sn.isEmpty()) state::handOverText = out.sn;
-  if (out.uploadFailed) msg::notify(QStringLiteral("FTP连接失败！"));
+  if (out.uploadFailed) msg::notify(contracts::kFtpFailed);
   btnOk->setEnabled(true);
   accept();
 }

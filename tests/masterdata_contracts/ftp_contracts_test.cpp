@@ -10,6 +10,7 @@
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
 #include "masterdata/contracts/htgl_sele.h"
+#include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
 #include "platform/ui/forms.h"
 #include "posting/contractlinks.h"
@@ -155,6 +156,9 @@ TEST_F(FtpContractsTest, FailingServersSayFtpConnectionFailedAndKeepTheContractA
     EXPECT_EQ(text("select ht_path from qmx_htgl where ht_sn=?", {sn}), posting::kRemoteContractPath);
     EXPECT_EQ(readAll(paths::inProgram("ghsht/") + stored(sn)), "sheet");
     EXPECT_FALSE(QFile::exists(ftp.file("合同/" + stored(sn))));
+    const QByteArray log = readAll(errorlog::path());
+    EXPECT_TRUE(log.contains("FTP")) << log.toStdString();
+    EXPECT_FALSE(log.contains(ftp.password().toUtf8()));
 
     // Viewing: the failure is told, then the contract's own local copy opens.
     messages->clear();
