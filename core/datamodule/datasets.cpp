@@ -52,6 +52,7 @@ const std::vector<Group>& namedGroups() {
         "Q_Sptj6",    "Q_Sptj7",    "Q_Sptj8",     "Q_Xsph3",       "Q_Xsph4",  "Q_Xsph5",  "Q_Xsph6",    "Q_Khlsfx1",
         "Q_Posxsph1", "Q_Posxsph2", "Q_Posxsph3",  "Q_Postj",       "Q_Hyxftj2"}},
       {"qmx_goodsprice", {"Q_GoodsPrice"}},
+      {"qmx_htgl", {"Q_Htgl"}},
       {"qmx_hycs", {"Q_Hycs"}},
       {"qmx_hycstmp", {"Q_Hycstmp"}},
       {"qmx_hyfl", {"Q_Hyfl"}},

@@ -44,6 +44,7 @@
 #include "platform/ui/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
+#include "masterdata/contracts/htgl.h"
 #include "masterdata/places/ckgl.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/sptj.h"
@@ -193,6 +194,7 @@ std::vector<Entry> buildEntries() {
   // 日常管理
   t.push_back(screen("btn_Menu5_Btn1", 5, "供货商管理", "rcgl", {1}, Sym::People));
   t.push_back(screen("btn_Menu5_Btn2", 5, "合同管理", "rcgl", {3}, Sym::Note));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Htgl>(); };
   t.push_back(screen("btn_Menu5_Btn3", 5, "业务员管理", "rcgl", {5}, Sym::People));
   t.push_back(screen("btn_Menu5_Btn4", 5, "报价管理", "rcgl", {14}, Sym::Tag));
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));

@@ -1,0 +1,125 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/net/ftp.h"
+#include "tests/platform_net/ftpserver.h"
+
+namespace {
+
+QByteArray sampleBytes() {
+  QByteArray b;
+  for (int i = 0; i < 300000; ++i) b += char((i * 7 + i / 256) & 0xFF);  // every byte value, CR and LF included
+  return b;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(FtpClient, UploadDownloadAndDeleteKeepBytesAndReplaceWholeFiles) {
+  LocalFtpServer ftp;
+  ASSERT_GT(ftp.port(), 0);
+  ftp.makeFolder("合同文件");
+  QTemporaryDir local;
+  const QByteArray bytes = sampleBytes();
+  writeFile(local.filePath("source.bin"), bytes);
+
+  const net::FtpServer s = ftp.server("合同文件");
+  net::ftpUpload(s, local.filePath("source.bin"), "20240102030405006.bin");
+  EXPECT_EQ(ftp.content("合同文件/20240102030405006.bin"), bytes);
+
+  // A second upload under the same name replaces the file, it does not append.
+  writeFile(local.filePath("short.bin"), "short");
+  net::ftpUpload(s, local.filePath("short.bin"), "20240102030405006.bin");
+  EXPECT_EQ(ftp.content("合同文件/20240102030405006.bin"), "short");
+
+  net::ftpUpload(s, local.filePath("source.bin"), "名单 #1.bin");
+  writeFile(local.filePath("copy.bin"), "older copy");
+  net::ftpDownload(s, "名单 #1.bin", local.filePath("copy.bin"));
+  EXPECT_EQ(readFile(local.filePath("copy.bin")), bytes);
+
+  // A failed download leaves the older local file whole and adds nothing.
+  writeFile(local.filePath("copy.bin"), "older copy");
+  EXPECT_THROW(net::ftpDownload(s, "missing.bin", local.filePath("copy.bin")), net::FtpError);
+  EXPECT_EQ(readFile(local.filePath("copy.bin")), "older copy");
+  EXPECT_THROW(net::ftpDownload(s, "missing.bin", local.filePath("new.bin")), net::FtpError);
+  EXPECT_FALSE(QFile::exists(local.filePath("new.bin")));
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 3);
+
+  net::ftpDelete(s, "名单 #1.bin");
+  EXPECT_FALSE(QFile::exists(ftp.file("合同文件/名单 #1.bin")));
+  EXPECT_THROW(net::ftpDelete(s, "名单 #1.bin"), net::FtpError);
+}
+
+TEST(FtpClient, RefusedLoginsBadSettingsAndDeadServersFailWithoutHanging) {
+  LocalFtpServer ftp;
+  ASSERT_GT(ftp.port(), 0);
+  QTemporaryDir local;
+  writeFile(local.filePath("a.txt"), "a");
+
+  // A listener that accepts and never answers: the greeting never comes.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  // A port nothing listens on.
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString closedPort = QString::number(closed.serverPort());
+  closed.close();
+
+  struct Case {
+    const char* what;
+    net::FtpServer server;
+  };
+  net::FtpServer base = ftp.server();
+  base.idleTimeoutSeconds = 2;
+  base.connectTimeoutSeconds = 2;
+  auto with = [&](auto change) {
+    net::FtpServer s = base;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"wrong password", with([](net::FtpServer& s) { s.password = "wrong"; })},
+      {"unknown user", with([](net::FtpServer& s) { s.user = "nobody"; })},
+      {"port abc", with([](net::FtpServer& s) { s.port = "abc"; })},
+      {"port out of range", with([](net::FtpServer& s) { s.port = "70000"; })},
+      {"missing folder", with([](net::FtpServer& s) { s.folder = "not-there"; })},
+      {"address with a path", with([](net::FtpServer& s) { s.host = "127.0.0.1/x"; })},
+      {"nothing listening", with([&](net::FtpServer& s) { s.port = closedPort; })},
+      {"server that never answers", with([&](net::FtpServer& s) { s.port = QString::number(silent.serverPort()); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QElapsedTimer t;
+    t.start();
+    try {
+      net::ftpUpload(c.server, local.filePath("a.txt"), "a.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const net::FtpError& e) {
+      EXPECT_FALSE(e.text().contains(ftp.password())) << e.text().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 8000);
+  }
+  EXPECT_FALSE(QFile::exists(ftp.file("a.txt")));
+  EXPECT_THROW(net::ftpUpload(base, local.filePath("a.txt"), "../escape.txt"), net::FtpError);
+  EXPECT_THROW(net::ftpUpload(base, local.filePath("no-such-file"), "b.txt"), net::FtpError);
+}
+
+TEST(FtpClient, PortTextRules) {
+  EXPECT_EQ(net::ftpPort(""), 21);
+  EXPECT_EQ(net::ftpPort(" 2121 "), 2121);
+  for (const char* bad : {"abc", "0", "-21", "+21", "21a", "65536"}) EXPECT_THROW(net::ftpPort(bad), net::FtpError) << bad;
+}
