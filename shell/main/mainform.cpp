@@ -45,6 +45,7 @@
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
 #include "masterdata/places/ckgl.h"
+#include "masterdata/partners/partnerlist.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin.h"
 #include "shell/user.h"
@@ -208,6 +209,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn1", 6, "商品管理", "qtcz", {1}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxxgl>(); };
   t.push_back(screen("btn_Menu6_Btn2", 6, "供货商设置", "qtcz", {2}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ghsgl>(); };
   t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Admin>(); };
   t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
@@ -215,6 +217,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ckgl>(); };
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Khgl>(); };
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
