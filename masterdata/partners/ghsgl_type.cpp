@@ -1,59 +1,22 @@
 #include "masterdata/partners/ghsgl_type.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
 #include "masterdata/partners/partners.h"
 #include "platform/base/messages.h"
-#include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 
 TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent)
-    : ListScreen("TF_Ghsgl_Type", QStringLiteral("基本资料设置"), "Q_GhsType", parent) {
+    : PanelList("TF_Ghsgl_Type", QStringLiteral("基本资料设置"), "Q_GhsType", QStringLiteral("供货商类型设置"),
+                QStringLiteral("供货商类型："), 32, {"gt_sn", "gt_name", "gt_default"}, parent) {
   setColumns({{"gt_sn", QStringLiteral("编号")},
               {"gt_name", QStringLiteral("供货商类型")},
               {"gt_default", QStringLiteral("默认选择")}});
-  btnAdd = addButton(QStringLiteral("添加"), [this] { btnAddClick(); });
-  btnModi = addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
+  inputfilter::install(edtName);
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { btnExitClick(); });
-  setDoubleClick([this] { btnModiClick(); });
-
-  auto* tabs = new QTabWidget(this);
-  auto* page = new QWidget(tabs);
-  auto* pageLayout = new QVBoxLayout(page);
-  tabs->addTab(page, QStringLiteral("供货商类型设置"));
-  pageLayout->addWidget(grid(), 1);
-  static_cast<QVBoxLayout*>(layout())->addWidget(tabs, 1);
-
-  panel = new QGroupBox(page);
-  auto* form = new QFormLayout(panel);
-  edtName = new QLineEdit(panel);
-  edtName->setMaxLength(32);
-  inputfilter::install(edtName);
-  form->addRow(QStringLiteral("供货商类型："), edtName);
-  chkDefault = new QCheckBox(QStringLiteral("默认选择"), panel);
-  form->addRow({}, chkDefault);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定"), panel);
-  auto* cancel = new QPushButton(QStringLiteral("退出"), panel);
-  for (QPushButton* b : {ok, cancel}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  form->addRow(buttons);
-  ui::connectGuarded(ok, &QPushButton::clicked, this, &TF_Ghsgl_Type::btnOKClick);
-  connect(cancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  pageLayout->addWidget(panel);
   resize(520, 420);
-  setEditing(false);
 }
 
 void TF_Ghsgl_Type::FormActivate() {
@@ -61,43 +24,13 @@ void TF_Ghsgl_Type::FormActivate() {
   openList(QStringLiteral("select * from qmx_ghstype order by id"));
 }
 
-bool TF_Ghsgl_Type::editing() const { return !panel->isHidden(); }
-
-void TF_Ghsgl_Type::setEditing(bool on) {
-  panel->setVisible(on);
-  btnAdd->setEnabled(!on);
-  btnModi->setEnabled(!on);
-  if (on) edtName->setFocus();
+QString TF_Ghsgl_Type::addRow(const QString& typedName, bool isDefault) {
+  return partners::addSupplierType(dm().db(), typedName, isDefault);
 }
 
-void TF_Ghsgl_Type::btnAddClick() {
-  editId_ = -1;
-  edtName->clear();
-  chkDefault->setChecked(false);
-  setEditing(true);
+void TF_Ghsgl_Type::modifyRow(qint64 id, const QString& typedName, bool isDefault) {
+  partners::modifySupplierType(dm().db(), id, typedName, isDefault);
 }
-
-void TF_Ghsgl_Type::btnModiClick() {
-  if (!hasRows() || editing()) return;
-  editId_ = currentValue("id").toLongLong();
-  edtName->setText(currentText("gt_name"));
-  chkDefault->setChecked(currentValue("gt_default").toInt() != 0);
-  setEditing(true);
-}
-
-void TF_Ghsgl_Type::btnOKClick() {
-  if (editId_ < 0) {
-    const QString sn = partners::addSupplierType(dm().db(), edtName->text(), chkDefault->isChecked());
-    reopen();
-    focusRow("gt_sn", sn);
-  } else {
-    partners::modifySupplierType(dm().db(), editId_, edtName->text(), chkDefault->isChecked());
-    reopen();
-  }
-  setEditing(false);
-}
-
-void TF_Ghsgl_Type::btnCancelClick() { setEditing(false); }
 
 void TF_Ghsgl_Type::btnDelClick() {
   if (!hasRows()) return;

@@ -103,8 +103,56 @@ Stored normalised(const SideInfo& s, const PartnerInput& in) {
   return out;
 }
 
+// The columns both the add and the modify write, with their values. The
+// built-in partner keeps its warehouse binding, the built-in customer also
+// its type.
+struct Assignments {
+  QStringList columns;
+  db::Params values;
+  void add(const QString& column, const QVariant& value) {
+    columns << column;
+    values << value;
+  }
+};
+
+Assignments commonAssignments(db::Database& db, const SideInfo& s, const Stored& v, const PartnerInput& in,
+                              bool builtIn) {
+  Assignments a;
+  a.add(column(s, "name"), v.name);
+  a.add(column(s, "jm"), v.jm);
+  a.add(column(s, "lxr"), v.lxr);
+  a.add(column(s, "tele"), v.tele);
+  a.add(column(s, "address"), v.address);
+  a.add(column(s, "note"), v.note);
+  a.add(column(s, "default"), in.isDefault ? 1 : 0);
+  a.add(column(s, "forbid"), in.forbid ? 1 : 0);
+  a.add(QStringLiteral("z_name"), v.zone);
+  if (!builtIn) {
+    a.add(QStringLiteral("ck_sn"), in.ckSn);
+    a.add(QStringLiteral("ck_name"), in.ckName);
+  }
+  if (!s.hasTypeCode) {
+    a.add(QStringLiteral("gt_name"), in.typeName);
+  } else if (!builtIn) {
+    a.add(QStringLiteral("kt_sn"), in.typeSn);
+    a.add(QStringLiteral("kt_name"), in.typeName);
+  }
+  if (s.hasSalesmen) {
+    const SalesmanLists lists = salesmanLists(db, in.salesmen);
+    a.add(QStringLiteral("kh_uname"), lists.names);
+    a.add(QStringLiteral("kh_usn"), lists.codes);
+  }
+  return a;
+}
+
 void clearDefault(db::Database& db, const SideInfo& s, const PartnerInput& in) {
   if (in.isDefault) db.exec(QStringLiteral("update %1 set %2=0").arg(s.table, column(s, "default")));
+}
+
+QString placeholders(qsizetype n) {
+  QStringList marks;
+  for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
+  return marks.join(',');
 }
 
 qint64 count(db::Database& db, const QString& sql, const db::Params& params) {
@@ -141,27 +189,13 @@ QString addPartner(db::Database& db, const SideInfo& s, const PartnerInput& in, 
   clearDefault(db, s, in);
   // Taken under the write lock: two workstations never get one code.
   const QString sn = nextSerial(db, s.table, column(s, "sn"));
-  QStringList cols = {column(s, "sn"),      column(s, "name"),   column(s, "jm"),      column(s, "lxr"),
-                      column(s, "tele"),    column(s, "address"), column(s, "note"),   column(s, "lwje"),
-                      column(s, "default"), column(s, "forbid"), column(s, "pl"),      "z_name",
-                      "ck_sn",              "ck_name"};
-  db::Params params = {sn,        v.name, v.jm, v.lxr, v.tele, v.address, v.note, amount, in.isDefault ? 1 : 0,
-                       in.forbid ? 1 : 0, 0,      v.zone, in.ckSn, in.ckName};
-  if (s.hasTypeCode) {
-    cols << "kt_sn" << "kt_name";
-    params << in.typeSn << in.typeName;
-  } else {
-    cols << "gt_name";
-    params << in.typeName;
-  }
-  if (s.hasSalesmen) {
-    const SalesmanLists lists = salesmanLists(db, in.salesmen);
-    cols << "kh_uname" << "kh_usn";
-    params << lists.names << lists.codes;
-  }
-  QStringList marks;
-  for (qsizetype i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
-  db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(s.table, cols.join(','), marks.join(',')), params);
+  Assignments a = commonAssignments(db, s, v, in, false);
+  a.add(column(s, "sn"), sn);
+  a.add(column(s, "lwje"), amount);
+  a.add(column(s, "pl"), 0);
+  db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(s.table, a.columns.join(','), placeholders(a.columns.size())),
+          a.values);
   settings::ensureZone(db, v.zone);
   if (amount != 0) {
     posting::OpeningBalance o;
@@ -189,45 +223,17 @@ void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const
   const db::ResultSet before = db.query(QStringLiteral("select * from %1 where %2=?").arg(s.table, column(s, "sn")), {sn});
   if (before.empty()) throw UserError(QStringLiteral("该%1已不存在！").arg(s.noun));
   const QString oldName = before.text(0, column(s, "name"));
-  const bool builtIn = sn == kBuiltIn;
   clearDefault(db, s, in);
-  QStringList sets = {column(s, "name"),    column(s, "jm"),     column(s, "lxr"), column(s, "tele"),
-                      column(s, "address"), column(s, "note"),   column(s, "default"),
-                      column(s, "forbid"),  "z_name"};
-  db::Params params = {v.name, v.jm, v.lxr, v.tele, v.address, v.note, in.isDefault ? 1 : 0, in.forbid ? 1 : 0,
-                       v.zone};
-  // The built-in partner keeps its warehouse binding, the built-in customer
-  // also its type.
-  if (!builtIn) {
-    sets << "ck_sn" << "ck_name";
-    params << in.ckSn << in.ckName;
-  }
-  if (s.hasTypeCode) {
-    if (!builtIn) {
-      sets << "kt_sn" << "kt_name";
-      params << in.typeSn << in.typeName;
-    }
-  } else {
-    sets << "gt_name";
-    params << in.typeName;
-  }
-  if (s.hasSalesmen) {
-    const SalesmanLists lists = salesmanLists(db, in.salesmen);
-    sets << "kh_uname" << "kh_usn";
-    params << lists.names << lists.codes;
-  }
+  Assignments a = commonAssignments(db, s, v, in, sn == kBuiltIn);
   // Once anything is posted the running balance belongs to posting: the
   // amount the dialog loaded may be stale, so it is written only while the
   // opening row is the latest.
   const bool changeAmount = amountChangeable(db, s, sn);
   const double amount = roundTo(in.amount, 2);
-  if (changeAmount) {
-    sets << column(s, "lwje");
-    params << amount;
-  }
-  for (QString& set : sets) set += QStringLiteral("=?");
-  params << sn;
-  db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(s.table, sets.join(','), column(s, "sn")), params);
+  if (changeAmount) a.add(column(s, "lwje"), amount);
+  for (QString& c : a.columns) c += QStringLiteral("=?");
+  a.values << sn;
+  db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(s.table, a.columns.join(','), column(s, "sn")), a.values);
   settings::ensureZone(db, v.zone);
   if (oldName != v.name) {
     for (const char* table : {"qmx_goodslist", "qmx_xjyh"})
@@ -255,13 +261,11 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
   // Customer and supplier codes overlap: the goods ledger tells the sides
   // apart by the kind of movement, the cash journal by the partner's name.
   if (!used) {
-    QStringList marks;
     db::Params params = {sn};
-    for (const QString& k : s.ledgerKinds) {
-      marks << QStringLiteral("?");
-      params << k;
-    }
-    used = count(db, QStringLiteral("select count(*) from qmx_goodslist where ghs_sn=? and gl_flag in (%1)").arg(marks.join(',')),
+    for (const QString& k : s.ledgerKinds) params << k;
+    used = count(db,
+                 QStringLiteral("select count(*) from qmx_goodslist where ghs_sn=? and gl_flag in (%1)")
+                     .arg(placeholders(s.ledgerKinds.size())),
                  params) > 0;
   }
   if (!used) {
