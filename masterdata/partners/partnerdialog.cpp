@@ -84,7 +84,7 @@ PartnerDialog::PartnerDialog(partners::Side sideKind, bool modify, const QString
   zoneGrid->setModel(zoneModel_);
   zoneGrid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
   zoneGrid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  zoneGrid->setMinimumHeight(140);
+  zoneGrid->setMinimumSize(300, 200);
   zoneGrid->setCaption("z_sn", QStringLiteral("编号"));
   zoneGrid->setCaption("z_name", QStringLiteral("所属地区"));
   zoneGrid->setCaption("z_jm", QStringLiteral("简码"));
@@ -102,7 +102,13 @@ PartnerDialog::PartnerDialog(partners::Side sideKind, bool modify, const QString
     ui::connectGuarded(b, &QPushButton::clicked, this, handler);
   }
   zl->addLayout(zb);
-  form->addRow(zonePanel);
+  // The panel opens beside the fields, so the dialog keeps its height.
+  auto* outer = static_cast<QVBoxLayout*>(layout());
+  outer->removeItem(form);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(form, 1);
+  columns->addWidget(zonePanel);
+  outer->insertLayout(0, columns, 1);
   connect(zoneGrid->view(), &QAbstractItemView::doubleClicked, this,
           [this] { ui::guard(this, [this] { btnZoneOKClick(); }); });
   connect(tZone, &QLineEdit::textChanged, this, [this] { filterZones(); });
@@ -369,6 +375,7 @@ void PartnerDialog::filterZones() {
 
 void PartnerDialog::btnZoneClick() {
   zonePanel->show();
+  adjustSize();
   filterZones();
   zoneGrid->view()->setFocus();
 }
@@ -384,12 +391,15 @@ void PartnerDialog::btnZoneOKClick() {
   const int row = zoneGrid->currentRow();
   if (row < 0 || row >= zoneModel_->rowCount()) return;
   const QString name = zoneModel_->value(row, "z_name").toString();
-  zonePanel->hide();
+  btnZoneExitClick();
   tZone->setText(name);
   tZone->setFocus();
 }
 
-void PartnerDialog::btnZoneExitClick() { zonePanel->hide(); }
+void PartnerDialog::btnZoneExitClick() {
+  zonePanel->hide();
+  adjustSize();
+}
 
 TF_Khgl_Add::TF_Khgl_Add(QWidget* parent) : PartnerDialog(partners::Side::Customer, false, "TF_Khgl_Add", parent) {}
 TF_Khgl_Modi::TF_Khgl_Modi(QWidget* parent) : PartnerDialog(partners::Side::Customer, true, "TF_Khgl_Modi", parent) {}
