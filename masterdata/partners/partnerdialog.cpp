@@ -61,6 +61,12 @@ PartnerDialog::PartnerDialog(partners::Side sideKind, bool modify, const QString
   // The confirm button runs the save with its duplicate question.
   btnOK->disconnect(this);
   connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
+  // "取消(Esc)" always closes; only the Esc key may act on the region panel.
+  btnCancel->disconnect(this);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    zoneQuery().close();
+    reject();
+  });
 
   edtName = new QLineEdit(this);
   edtName->setMaxLength(128);
