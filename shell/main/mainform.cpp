@@ -46,6 +46,7 @@
 #include "platform/ui/guard.h"
 #include "masterdata/contracts/htgl.h"
 #include "masterdata/places/ckgl.h"
+#include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -214,6 +215,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn1", 6, "商品管理", "qtcz", {1}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxxgl>(); };
   t.push_back(screen("btn_Menu6_Btn2", 6, "供货商设置", "qtcz", {2}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ghsgl>(); };
   t.push_back(screen("btn_Menu6_Btn3", 6, "操作员设置", "qtcz", {6}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Admin>(); };
   t.push_back(screen("btn_Menu6_Btn4", 6, "系统设置", "qtcz", {12}, Sym::Gear));
@@ -221,6 +223,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn5", 6, "仓库设置", "qtcz", {5}, Sym::Box));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ckgl>(); };
   t.push_back(screen("btn_Menu6_Btn6", 6, "客户设置", "qtcz", {3}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Khgl>(); };
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
@@ -308,6 +311,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Sjql::setGuideOpener([] { windowing::runModal(forms::get<TF_Guide>()); });
   TF_Guide::setOpener(TF_Guide::Target::Warehouses, []() -> QWidget& { return forms::get<TF_Ckgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Goods, []() -> QWidget& { return forms::get<TF_Spxxgl>(); });
+  TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });
+  TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
   // Sized to the screen it opens on, so that it fills the screen also where
   // no window manager maximises it; the panels are scaled to fit in it.
   const QRect screenArea = screen()->availableGeometry();

@@ -200,17 +200,17 @@ TEST_F(SettingsTest, GuideOpensTheScreensTheMainWindowHandsIn) {
   TF_Guide g;
   g.FormActivate();
   g.showStep(4);
-  // Warehouses and goods come from above the shell; suppliers and customers
-  // are not there yet.
-  const bool built[] = {true, false, false, true, true, true, true};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(g.setupButtons[i]->isEnabled(), built[i]) << i;
-  g.setupButtons[3]->click();
-  g.setupButtons[5]->click();
-  EXPECT_EQ(shownWindows, (QStringList{"TF_Ckgl", "TF_Spxxgl"}));
+  // The setup screens of master data come from above the shell.
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(g.setupButtons[i]->isEnabled()) << i;
+  for (int i : {1, 2, 3, 5}) g.setupButtons[i]->click();
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Ghsgl", "TF_Khgl", "TF_Ckgl", "TF_Spxxgl"}));
   messages->clear();
-  EXPECT_FALSE(TF_Guide::openTarget(TF_Guide::Target::Customers));
-  EXPECT_EQ(messages->texts(), QStringList{"请接着打开“客户设置”进行设置。"});
-  for (auto t : {TF_Guide::Target::Warehouses, TF_Guide::Target::Goods}) TF_Guide::setOpener(t, {});
+  // The opening-stock screen is not there yet: the guide names it.
+  EXPECT_FALSE(TF_Guide::openTarget(TF_Guide::Target::Qcjz));
+  EXPECT_EQ(messages->texts(), QStringList{"请接着打开“库存商品期初建帐”进行设置。"});
+  for (auto t : {TF_Guide::Target::Warehouses, TF_Guide::Target::Goods, TF_Guide::Target::Suppliers,
+                 TF_Guide::Target::Customers})
+    TF_Guide::setOpener(t, {});
 }
 
 TEST_F(SettingsTest, HelpHubShowsTheHelpPageAndOpensItsScreens) {
