@@ -59,6 +59,36 @@ const SpreadKind kSpread[] = {
      "打印客户借货单"},
 };
 
+// The kinds printed one row per line, without colours and sizes.
+struct LineKind {
+  const char* prefix;
+  const char* sql;  // one bound value: the document number
+  const char* sentence;
+};
+
+#define GARM_LOSS_LINES(p)                                                                                    \
+  "select a.t_scrq, a." p "_sl as sl, a." p "_dj as dj, a." p "_zje as zje, a." p "_note as dnote, a.gl_djh, " \
+  "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from qmx_" p "sp a "                        \
+  "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id"
+#define GARM_SPLIT_LINES(p)                                                                               \
+  "select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from qmx_" p "sp a "                \
+  "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.ck_sn where a.gl_djh = ? " \
+  "order by a.id"
+
+const LineKind kLineKinds[] = {
+    {"BS", GARM_LOSS_LINES("bs"), "打印商品报损单"},
+    {"BY", GARM_LOSS_LINES("by"), "打印商品报溢单"},
+    {"CF", GARM_SPLIT_LINES("cf"), "打印商品拆分单"},
+    {"KB", GARM_SPLIT_LINES("kb"), "打印商品捆绑单"},
+    // Stocktakes print the newest line first.
+    {"PD",
+     "select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, a.pd_sl - a.kc_sl as cysl from qmx_kcpdsp a "
+     "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id desc",
+     "打印库存盘点单"},
+};
+#undef GARM_LOSS_LINES
+#undef GARM_SPLIT_LINES
+
 const SpreadKind* spreadKind(const QString& prefix) {
   for (const SpreadKind& k : kSpread)
     if (prefix == QLatin1String(k.prefix)) return &k;
@@ -214,6 +244,11 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
 
 PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QString& prefix,
                              const PrintOptions& options) {
+  for (const LineKind& l : kLineKinds)
+    if (prefix == QLatin1String(l.prefix)) {
+      writeLog(db, QString::fromUtf8(l.sentence));
+      return {QString::fromUtf8(l.sql), {docNo}};
+    }
   const SpreadKind* k = spreadKind(prefix);
   if (!k) return {};
   const bool sales = prefix == QLatin1String("XS");
@@ -363,6 +398,54 @@ void transferVariables(db::Database& db, const QString& docNo, QHash<QString, QS
   v.insert("yf", quoted(amountInCapitals(db::valueText(total))));
 }
 
+// Split and bundle: the header carries the one goods, its cost and quantity.
+void splitVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const db::ResultSet h = db.query(
+      QStringLiteral("select a.*, a.%1_cbj * a.%1_sl as total, b.ck_name, c.u_name, g.g_name, g.dw_name, g.gg_name, "
+                     "g.color_name from qmx_%1d a inner join qmx_goods g on g.g_sn = a.g_sn "
+                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.gl_djh = ?")
+          .arg(p),
+      {docNo});
+  auto col = [&](const QString& c) { return quoted(h.size() > 0 ? h.text(0, c) : QString()); };
+  v.insert("jhDate", col(p + "_" + p + "rq"));
+  v.insert("uName", col("u_name"));
+  v.insert("ckName", col("ck_name"));
+  v.insert("aName", col("a_name"));
+  v.insert("gName", col("g_name"));
+  v.insert("gSn", col("g_sn"));
+  v.insert("dwName", col("dw_name"));
+  v.insert("ggName", col("gg_name"));
+  v.insert("colorName", col("color_name"));
+  v.insert("cfCbj", col(p + "_cbj"));
+  v.insert("cfSl", col(p + "_sl"));
+  v.insert("cfZje", col("total"));
+  v.insert("cfNote", col(p + "_note"));
+}
+
+void lossVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const db::ResultSet h = db.query(
+      QStringLiteral("select a.%1_%1rq as rq, a.%1_note as dnote, a.a_name, b.ck_name, c.u_name from qmx_%1d a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.gl_djh = ?")
+          .arg(p),
+      {docNo});
+  auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
+  v.insert("jhDate", col("rq"));
+  v.insert("uName", col("u_name"));
+  v.insert("ckName", col("ck_name"));
+  v.insert("dNote", col("dnote"));
+  v.insert("aName", col("a_name"));
+  v.insert("title", quoted(p == QLatin1String("bs") ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单")));
+}
+
+void stocktakeVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const db::ResultSet h = db.query(QStringLiteral("select pd_rq, pd_note from qmx_kcpd where gl_djh = ?"), {docNo});
+  auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
+  v.insert("jhDate", col("pd_rq"));
+  v.insert("Note", col("pd_note"));
+}
+
 void loanVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
   const db::ResultSet h = db.query(
       QStringLiteral("select a.*, b.ck_name, c.u_name, d.kh_name, d.kh_lxr, d.kh_tele, d.kh_address from qmx_khjh a "
@@ -390,9 +473,13 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   for (const TradeKind& k : kTrade)
     if (kind == QLatin1String(k.kind)) trade = &k;
   const bool transfer = kind == QLatin1String("kcdb"), loan = kind == QLatin1String("khjh");
-  if (!trade && !transfer && !loan) return out;
+  const bool split = kind == QLatin1String("spcf") || kind == QLatin1String("spkb");
+  const bool loss = kind == QLatin1String("spbs") || kind == QLatin1String("spby");
+  const bool stocktake = kind == QLatin1String("kcpd");
+  if (!trade && !transfer && !loan && !split && !loss && !stocktake) return out;
   out.known = true;
-  out.clearTemplate = !transfer;
+  // The stock documents keep the template's own variables.
+  out.clearTemplate = trade || loan;
   out.values.insert("comName", quoted(company.cName));
   out.values.insert("comTele", quoted(company.cTele));
   out.values.insert("comLxr", quoted(company.cLxr));
@@ -400,6 +487,9 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   if (trade) tradeVariables(db, *trade, docNo, totalDecimals, out.values);
   if (transfer) transferVariables(db, docNo, out.values);
   if (loan) loanVariables(db, docNo, out.values);
+  if (split) splitVariables(db, docNo, kind.mid(2), out.values);
+  if (loss) lossVariables(db, docNo, kind.mid(2), out.values);
+  if (stocktake) stocktakeVariables(db, docNo, out.values);
   return out;
 }
 

@@ -31,7 +31,8 @@ struct PrintStatement {
 };
 
 // The line query of a document by its prefix ("CJ", "CT", "XS", "XT", "DB",
-// "khjh"); any other prefix gives an empty statement and writes nothing.
+// "khjh" per colour × size cell; "BS", "BY", "CF", "KB", "PD" per line); any
+// other prefix gives an empty statement and writes nothing.
 // A fixed line count or merged sizes refill the current operator's rows of
 // qmx_tempspxf, which the statement reads: open it before anything else of
 // the operator empties them. Writes the print sentence to the operation log.
@@ -51,7 +52,7 @@ struct DocumentVariables {
 };
 
 // The variables of a stored document for its print kind ("cgjh", "cgth",
-// "spxs", "xsth", "kcdb", "khjh"). A missing header or partner row gives
+// "spxs", "xsth", "kcdb", "spcf", "spkb", "spbs", "spby", "kcpd", "khjh"). A missing header or partner row gives
 // empty texts for what it would have given.
 DocumentVariables documentVariables(db::Database& db, const QString& docNo, const QString& kind,
                                     const CompanyValues& company = CompanyValues::current(),

@@ -20,6 +20,8 @@ class PrintTest : public testsupport::ProgramFolderTest {
     db().exec("delete from qmx_cm");
     db().exec("delete from qmx_color");
     db().exec("delete from qmx_goodsclass");
+    db().exec("delete from qmx_ckxx");
+    db().exec("delete from qmx_user");
     db().exec("insert into qmx_goodsclass (gc_sn, gc_name) values ('01', '上衣')");
     db().exec("insert into qmx_goods (g_sn, g_name, dw_name, gc_sn, g_sj) values ('G2', '衬衫', '件', '01', 50)");
     db().exec("insert into qmx_goods (g_sn, g_name, dw_name, gc_sn, g_sj) values ('G1', '夹克', '件', '01', 80)");
@@ -227,4 +229,37 @@ TEST_F(PrintTest, ShowDocumentRendersHeaderAndLinesIntoAPdf) {
   EXPECT_TRUE(text.contains("客户：张三服饰 经办：李四 大写：壹佰元整")) << text.toStdString();
   EXPECT_TRUE(text.simplified().contains("衬衫 红 均码 2")) << text.toStdString();
   EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive()) << "closed after showing";
+}
+
+TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) {
+  db().exec("insert into qmx_bsd (gl_djh, ck_sn, bs_bsrq, u_sn, bs_note, a_name) "
+            "values ('BS1', '100001', '2026-03-01', 'U1', '水渍', '小王')");
+  db().exec("insert into qmx_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note) values ('BS1', 'G1', 2, 30, 60, '破损')");
+  const db::ResultSet loss = open(printing::buildPrintSql(db(), "BS1", "BS"));
+  ASSERT_EQ(loss.size(), 1);
+  EXPECT_EQ(loss.text(0, "zje"), "60");
+  EXPECT_EQ(loss.text(0, "dnote"), "破损");
+  EXPECT_EQ(loss.text(0, "g_name"), "夹克");
+
+  db().exec("insert into qmx_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl) values ('PD1', 'G1', 5, 7), ('PD1', 'G2', 4, 1)");
+  const db::ResultSet take = open(printing::buildPrintSql(db(), "PD1", "PD"));
+  ASSERT_EQ(take.size(), 2);
+  EXPECT_EQ(take.text(0, "g_sn"), "G2") << "newest line first";
+  EXPECT_EQ(take.text(1, "cysl"), "-2");
+  EXPECT_EQ(db().scalar("select count(*) from qmx_log where log_note in ('打印商品报损单', '打印库存盘点单')").toInt(), 2);
+
+  const printing::CompanyValues company{"好衣坊", "", "", ""};
+  printing::DocumentVariables v = printing::documentVariables(db(), "BS1", "spbs", company, "2");
+  EXPECT_FALSE(v.clearTemplate);
+  EXPECT_EQ(v.values["title"], "'商品报损单'");
+  EXPECT_EQ(v.values["jhDate"], "'2026-03-01'");
+  EXPECT_EQ(v.values["dNote"], "'水渍'");
+  EXPECT_EQ(v.values["ckName"], "'总仓'");
+
+  db().exec("insert into qmx_cfd (gl_djh, ck_sn, cf_cfrq, g_sn, cf_cbj, cf_sl, u_sn, cf_note) "
+            "values ('CF1', '100001', '2026-03-02', 'G2', 12.5, 4, 'U1', '拆套装')");
+  v = printing::documentVariables(db(), "CF1", "spcf", company, "2");
+  EXPECT_EQ(v.values["gName"], "'衬衫'");
+  EXPECT_EQ(v.values["cfZje"], "'50'");
+  EXPECT_EQ(v.values["cfNote"], "'拆套装'");
 }
