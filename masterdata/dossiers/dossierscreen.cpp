@@ -35,13 +35,19 @@ namespace {
 
 grid::GridView* datasetGrid(QWidget* parent, db::Dataset& ds, const std::vector<DossierScreen::Column>& columns) {
   auto* g = new grid::GridView(parent);
-  g->setModel(new DatasetModel(ds, g));
+  auto* model = new DatasetModel(ds, g);
+  g->setModel(model);
   QStringList names;
   for (const auto& c : columns) {
     g->setCaption(c.name, c.caption);
     names << c.name;
   }
   g->showColumns(names);
+  // Statements bring key columns along; only the listed ones show.
+  QObject::connect(model, &QAbstractItemModel::modelReset, g, [g, model, names] {
+    for (const QString& c : model->columnNames())
+      if (!names.contains(c, Qt::CaseInsensitive)) g->setColumnVisible(c, false);
+  });
   g->setFooterVisible(true);
   return g;
 }
@@ -53,7 +59,7 @@ QPushButton* button(const QString& text, QWidget* parent) { return new QPushButt
 DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog(parent), config_(config) {
   setObjectName(config.objectName);
   setWindowTitle(config.caption);
-  resize(1000, 640);
+  resize(1180, 700);
   showReport = [this](report::Report& r) { r.showPreview(this); };
   choosePrintStyle = [](const QString& kind) {
     state::HandOver h{{state::printStyleKind, kind}};
@@ -119,8 +125,9 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
                           {config.typeColumn, config.typeCaption}});
   docsGrid->setSummary(QStringLiteral("yfje"), grid::Summary::Sum);
   docsGrid->setSummary(QStringLiteral("sfje"), grid::Summary::Sum);
+  docsGrid->setAutoWidth(true);
   dl->addWidget(docsGrid);
-  t1->addWidget(docsBox, 1);
+  t1->addWidget(docsBox, 5);
   auto* linesBox = new QGroupBox(QStringLiteral("详细内容"), tab1);
   auto* ll = new QVBoxLayout(linesBox);
   linesGrid = datasetGrid(linesBox, lines(),
@@ -137,7 +144,7 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
   linesGrid->setColumnFormat(QStringLiteral("tax"), QStringLiteral("0.0000;-0.0000"));
   for (const char* c : {"zje", "sl", "je", "taxje"}) linesGrid->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   ll->addWidget(linesGrid);
-  t1->addWidget(linesBox, 2);
+  t1->addWidget(linesBox, 6);
   cxPage->addTab(tab1, config.docsTab);
 
   auto* tab2 = new QWidget(cxPage);

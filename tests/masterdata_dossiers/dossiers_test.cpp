@@ -219,6 +219,7 @@ TEST_F(DossierTest, CustomerScreenChoosesFiltersAndKeepsItsLog) {
   f.btnAddClick();
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(f.logGrid->recordCount(), 1);
+  EXPECT_EQ(f.logGrid->visibleColumns(), QStringList({"lx_rq", "lx_note", "u_name"})) << "key columns stay hidden";
   EXPECT_EQ(db::valueText(db().scalar("select u_sn from qmx_khlx where kh_sn = 'K2'")), "U2");
 
   script = [&](QWidget& w) {

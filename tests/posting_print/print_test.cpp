@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -262,4 +263,61 @@ TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) 
   EXPECT_EQ(v.values["gName"], "'衬衫'");
   EXPECT_EQ(v.values["cfZje"], "'50'");
   EXPECT_EQ(v.values["cfNote"], "'拆套装'");
+}
+
+TEST_F(PrintTest, ShippedTradeTemplatesPrintTheirDocument) {
+  db().exec("insert into qmx_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_jsfs) "
+            "values ('XS20260301001', 'K1', '100001', 'U1', '2026-03-01', 100, 100, 1, 0)");
+  saleLine("XS20260301001", "G2", 50, {{"C1", "100002", 2}});
+  db().exec("update qmx_cm set cm_name = '均码' where cm_sn = '100002'");
+  db().exec("insert into qmx_jhd (j_sn, ghs_sn, ck_sn, u_sn, j_jhrq, j_yfje, j_sfje, j_status) "
+            "values ('CJ20260301001', 'S1', '100001', 'U1', '2026-03-01', 30, 0, 1)");
+  receiptLine("CJ20260301001", "G1", 3);
+  // A customer return and a purchase return of one cell each.
+  for (const char* t : {"xsth", "th"}) {
+    const QString lines = QString("qmx_%1sp").arg(t), no = QString(t) == "th" ? "CT20260301001" : "XT20260301001";
+    const int id = db().query("insert into " + lines + " (gl_djh, g_sn, th_dj, th_taxdj, th_sl, th_dzl) "
+                              "values (?, 'G1', 20, 20, 1, 1) returning id", {no}).value(0, "id").toInt();
+    db().exec("insert into " + lines + "mx (gl_djh, g_sn, color_sn, cm_sn, t_sl, tid) values (?, 'G1', 'C1', '100002', 1, ?)",
+              {no, id});
+  }
+  struct Case {
+    const char* file;
+    const char* docNo;
+    const char* kind;
+    const char* expected;  // a text the page must carry
+  } cases[] = {
+      {"spxs.fr3", "XS20260301001", "spxs", "大写：壹佰元整"}, {"spxs2.fr3", "XS20260301001", "spxs", "零售价"},
+      {"spxs3.fr3", "XS20260301001", "spxs", "其他"},         {"spxs4.fr3", "XS20260301001", "spxs", "合计数量：2"},
+      {"xsth.fr3", "XT20260301001", "xsth", "顾客退货单"},    {"xsth2.fr3", "XT20260301001", "xsth", "顾客退货单"},
+      {"xsth4.fr3", "XT20260301001", "xsth", "顾客退货单"},   {"cgjh.fr3", "CJ20260301001", "cgjh", "供货商：华东纺织"},
+      {"cgjh2.fr3", "CJ20260301001", "cgjh", "合计数量：3"},  {"cgjh3.fr3", "CJ20260301001", "cgjh", "采购进货单"},
+      {"cgth.fr3", "CT20260301001", "cgth", "采购退货单"},    {"cgth2.fr3", "CT20260301001", "cgth", "采购退货单"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + c.file,
+                            folder->file(QString("report/") + c.file)))
+        << c.file;
+    const QString pdf = qEnvironmentVariable("KEEP_PDF_DIR", folder->file("tmp")) + "/" + c.file + ".pdf";
+    QStringList drawn;  // every text placed on the pages
+    printing::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
+      for (const report::PreparedPage& page : r.prepare().pages)
+        for (const report::PlacedObject& o : page.objects) drawn << o.object.text;
+      r.exportPdf(pdf);
+    });
+    EXPECT_TRUE(drawn.contains(QString("单号：") + c.docNo)) << c.file << " " << drawn.join('|').toStdString();
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(c.expected)) << c.file << "\n" << text.toStdString();
+  }
+  // The sale itself as the PDF's text: the partner, the lines and the sums.
+  QProcess p;
+  p.start("pdftotext", {"-layout", folder->file("tmp/spxs.fr3.pdf"), "-"});
+  p.waitForFinished(30000);
+  const QString sale = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(sale.contains("客户：张三服饰")) << sale.toStdString();
+  EXPECT_TRUE(sale.contains("衬衫")) << sale.toStdString();
+  EXPECT_TRUE(sale.contains("合计金额：100")) << sale.toStdString();
 }
