@@ -162,6 +162,7 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
   auto* lgl = new QVBoxLayout(logBox);
   logGrid = datasetGrid(logBox, log(), config.logColumns);
   logGrid->setCountCaption(config.logCountCaption);
+  logGrid->setAutoWidth(true);
   lgl->addWidget(logGrid);
   auto* lrow = new QHBoxLayout;
   lrow->addStretch();
@@ -271,7 +272,13 @@ void DossierScreen::tkeyChange() {
   picker->show();
 }
 
-void DossierScreen::btnSearchClick() { picker->show(); }
+void DossierScreen::btnSearchClick() {
+  if (!list().isActive()) {
+    openList();
+    tkeyChange();
+  }
+  picker->show();
+}
 
 bool DossierScreen::pickerVisible() const { return !picker->isHidden(); }
 void DossierScreen::hidePicker() { picker->hide(); }
