@@ -1,6 +1,8 @@
 #include "posting/printdata.h"
 
 #include <QStringList>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "core/services/oplog.h"
@@ -59,35 +61,35 @@ const SpreadKind kSpread[] = {
      "打印客户借货单"},
 };
 
-// The kinds printed one row per line, without colours and sizes.
-struct LineKind {
-  const char* prefix;
-  const char* sql;  // one bound value: the document number
-  const char* sentence;
-};
+// The kinds printed one row per line, without colours and sizes: the
+// statement (one bound value, the number) and the log sentence.
+QString lossLines(const QString& p) {
+  return QStringLiteral("select a.t_scrq, a.%1_sl as sl, a.%1_dj as dj, a.%1_zje as zje, a.%1_note as dnote, a.gl_djh, "
+                        "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from qmx_%1sp a "
+                        "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id")
+      .arg(p);
+}
 
-#define GARM_LOSS_LINES(p)                                                                                    \
-  "select a.t_scrq, a." p "_sl as sl, a." p "_dj as dj, a." p "_zje as zje, a." p "_note as dnote, a.gl_djh, " \
-  "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from qmx_" p "sp a "                        \
-  "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id"
-#define GARM_SPLIT_LINES(p)                                                                               \
-  "select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from qmx_" p "sp a "                \
-  "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.ck_sn where a.gl_djh = ? " \
-  "order by a.id"
+QString splitLines(const QString& p) {
+  return QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from qmx_%1sp a "
+                        "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.ck_sn "
+                        "where a.gl_djh = ? order by a.id")
+      .arg(p);
+}
 
-const LineKind kLineKinds[] = {
-    {"BS", GARM_LOSS_LINES("bs"), "打印商品报损单"},
-    {"BY", GARM_LOSS_LINES("by"), "打印商品报溢单"},
-    {"CF", GARM_SPLIT_LINES("cf"), "打印商品拆分单"},
-    {"KB", GARM_SPLIT_LINES("kb"), "打印商品捆绑单"},
-    // Stocktakes print the newest line first.
-    {"PD",
-     "select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, a.pd_sl - a.kc_sl as cysl from qmx_kcpdsp a "
-     "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id desc",
-     "打印库存盘点单"},
-};
-#undef GARM_LOSS_LINES
-#undef GARM_SPLIT_LINES
+std::optional<std::pair<QString, QString>> lineKind(const QString& prefix) {
+  if (prefix == QLatin1String("BS")) return std::pair{lossLines("bs"), QStringLiteral("打印商品报损单")};
+  if (prefix == QLatin1String("BY")) return std::pair{lossLines("by"), QStringLiteral("打印商品报溢单")};
+  if (prefix == QLatin1String("CF")) return std::pair{splitLines("cf"), QStringLiteral("打印商品拆分单")};
+  if (prefix == QLatin1String("KB")) return std::pair{splitLines("kb"), QStringLiteral("打印商品捆绑单")};
+  // Stocktakes print the newest line first.
+  if (prefix == QLatin1String("PD"))
+    return std::pair{QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, a.pd_sl - a.kc_sl as cysl "
+                                    "from qmx_kcpdsp a inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? "
+                                    "order by a.id desc"),
+                     QStringLiteral("打印库存盘点单")};
+  return std::nullopt;
+}
 
 const SpreadKind* spreadKind(const QString& prefix) {
   for (const SpreadKind& k : kSpread)
@@ -244,11 +246,10 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
 
 PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QString& prefix,
                              const PrintOptions& options) {
-  for (const LineKind& l : kLineKinds)
-    if (prefix == QLatin1String(l.prefix)) {
-      writeLog(db, QString::fromUtf8(l.sentence));
-      return {QString::fromUtf8(l.sql), {docNo}};
-    }
+  if (const auto lines = lineKind(prefix)) {
+    writeLog(db, lines->second);
+    return {lines->first, {docNo}};
+  }
   const SpreadKind* k = spreadKind(prefix);
   if (!k) return {};
   const bool sales = prefix == QLatin1String("XS");
