@@ -35,6 +35,9 @@
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "masterdata/dossiers/ghszhgl.h"
+#include "masterdata/dossiers/khzhgl.h"
+#include "masterdata/dossiers/ywygl.h"
 #include "shell/appexit.h"
 #include "shell/backup.h"
 #include "shell/login.h"
@@ -194,11 +197,14 @@ std::vector<Entry> buildEntries() {
 
   // 日常管理
   t.push_back(screen("btn_Menu5_Btn1", 5, "供货商管理", "rcgl", {1}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_GhsZhgl>(); };
   t.push_back(screen("btn_Menu5_Btn2", 5, "合同管理", "rcgl", {3}, Sym::Note));
   t.back().target = []() -> QWidget& { return forms::get<TF_Htgl>(); };
   t.push_back(screen("btn_Menu5_Btn3", 5, "业务员管理", "rcgl", {5}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ywygl>(); };
   t.push_back(screen("btn_Menu5_Btn4", 5, "报价管理", "rcgl", {14}, Sym::Tag));
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
@@ -313,6 +319,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Goods, []() -> QWidget& { return forms::get<TF_Spxxgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
+  TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
+  TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
   // Sized to the screen it opens on, so that it fills the screen also where
   // no window manager maximises it; the panels are scaled to fit in it.
   const QRect screenArea = screen()->availableGeometry();

@@ -17,6 +17,8 @@
 #include "platform/base/paths.h"
 #include "shell/bqjl.h"
 #include "shell/main/mainform.h"
+#include "masterdata/dossiers/ghszhgl.h"
+#include "masterdata/dossiers/khzhgl.h"
 #include "shell/guide.h"
 #include "shell/mryt.h"
 #include "shell/rjbz.h"
@@ -211,6 +213,19 @@ TEST_F(SettingsTest, GuideOpensTheScreensTheMainWindowHandsIn) {
   for (auto t : {TF_Guide::Target::Warehouses, TF_Guide::Target::Goods, TF_Guide::Target::Suppliers,
                  TF_Guide::Target::Customers})
     TF_Guide::setOpener(t, {});
+}
+
+// The partner dossiers sit beside the partner lists: the main window hands
+// them the way there.
+TEST_F(SettingsTest, DossiersOpenThePartnerListsTheMainWindowHandsIn) {
+  TF_MainForm form;
+  TF_Khzhgl customers;
+  TF_GhsZhgl suppliers;
+  ASSERT_TRUE(customers.btnList->isEnabled());
+  ASSERT_TRUE(suppliers.btnList->isEnabled());
+  customers.btnList->click();
+  suppliers.btnList->click();
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Khgl", "TF_Ghsgl"}));
 }
 
 TEST_F(SettingsTest, HelpHubShowsTheHelpPageAndOpensItsScreens) {

@@ -1,0 +1,32 @@
+#pragma once
+#include "masterdata/dossiers/dossierscreen.h"
+
+// "业务员管理": one salesperson at a time with the audited purchase and
+// sales documents he handled, his totals, a note and a dated work log. The
+// chosen salesperson's code stands in state::curGoodsSn while it is open.
+class TF_Ywygl : public DossierScreen {
+  Q_OBJECT
+ public:
+  explicit TF_Ywygl(QWidget* parent = nullptr);
+  // "业务员管理": the staff list, then the picker's list again.
+  void btnUserClick();
+
+  QPushButton* btnUser = nullptr;
+  QPushButton* btnYwyyj = nullptr;
+
+ protected:
+  void done(int r) override;
+  void openList() override;
+  QString takeChoice(const DataTable& rows, int row) override;
+  dossiers::Statement documentsOf(const QString& code) override;
+  void documentsLoaded() override;
+  dossiers::Statement linesOf(const QString& docNo) override;
+  QString noteOf(const QString& code) override;
+  void saveNote(const QString& code, const QString& text) override;
+  dossiers::Statement logOf(const QString& code) override;
+  void addLog() override;
+  void modifyLog(int row) override;
+  void deleteLog(int id) override;
+  QString deleteQuestion() const override { return QStringLiteral("您确定要删除该日志信息吗！"); }
+  void setColumns() override;
+};

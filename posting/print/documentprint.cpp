@@ -1,0 +1,35 @@
+#include "posting/print/documentprint.h"
+
+#include "core/datamodule/datamodule.h"
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
+#include "posting/printdata.h"
+
+namespace printing {
+
+void printDocument(report::Report& report, const QString& docNo, const QString& kind) {
+  const DocumentVariables v = documentVariables(dm().db(), docNo, kind);
+  if (!v.known) return;
+  if (v.clearTemplate) report.clearVariables();
+  for (auto it = v.values.cbegin(); it != v.values.cend(); ++it) report.setVariable(it.key(), it.value());
+}
+
+void showDocument(const QString& templateFile, const QString& docNo, const QString& kind,
+                  const std::function<void(report::Report&)>& show) {
+  const PrintStatement s = buildPrintSql(dm().db(), docNo, printPrefixOfKind(kind));
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/") + templateFile));
+  printDocument(r, docNo, kind);
+  db::Dataset& lines = dm().dataset(QStringLiteral("Q_GoodsPrin"));
+  struct Closer {
+    db::Dataset& ds;
+    ~Closer() { ds.close(); }
+  } closer{lines};
+  if (!s.isEmpty()) {
+    dm().openQuery(lines, s.sql, s.params);
+    r.setDataSet(QStringLiteral("frxDBDataset1"), lines.result());
+  }
+  show(r);
+}
+
+}  // namespace printing
