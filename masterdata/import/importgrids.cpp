@@ -180,6 +180,15 @@ QString PreviewGrid::statusAt(int row) const { return item(row, 3) ? item(row, 3
 
 QString templatePath(Target target) { return paths::inProgram(QStringLiteral("模板文件/") + templateFileName(target)); }
 
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  f.setPointSizeF(f.pointSizeF() * 1.2);
+  l->setFont(f);
+  return l;
+}
+
 QLabel* templateLink(Target target, QWidget* parent) {
   auto* link = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), parent);
   link->setObjectName(QStringLiteral("urlExcel"));

@@ -54,5 +54,7 @@ class PreviewGrid : public QTableWidget {
 // with the desktop.
 QLabel* templateLink(Target target, QWidget* parent);
 QString templatePath(Target target);
+// The bold caption of a wizard panel.
+QLabel* heading(const QString& text, QWidget* parent = nullptr);
 
 }  // namespace importing

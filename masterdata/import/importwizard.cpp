@@ -16,15 +16,6 @@
 
 namespace {
 
-QLabel* captionLabel(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.2);
-  l->setFont(f);
-  return l;
-}
-
 QPushButton* addButton(QHBoxLayout* row, const QString& text) {
   auto* b = new QPushButton(text);
   row->addWidget(b);
@@ -46,8 +37,7 @@ ImportWizard::ImportWizard(importing::Target target, const Texts& texts, QWidget
   RzPanel3 = new QWidget;
   RzPanel3->setObjectName("RzPanel3");
   auto* p3 = new QVBoxLayout(RzPanel3);
-  lblFields = captionLabel(RzPanel3);
-  lblFields->setText(texts.fieldsCaption);
+  lblFields = importing::heading(texts.fieldsCaption, RzPanel3);
   p3->addWidget(lblFields);
   if (!texts.fieldsNote.isEmpty()) p3->addWidget(new QLabel(texts.fieldsNote));
   if (target != importing::Target::Goods) p3->addWidget(importing::templateLink(target, RzPanel3));
@@ -70,8 +60,7 @@ ImportWizard::ImportWizard(importing::Target target, const Texts& texts, QWidget
   RzPanel4 = new QWidget;
   RzPanel4->setObjectName("RzPanel4");
   auto* p4 = new QVBoxLayout(RzPanel4);
-  lblRows = captionLabel(RzPanel4);
-  lblRows->setText(texts.rowsCaption);
+  lblRows = importing::heading(texts.rowsCaption, RzPanel4);
   p4->addWidget(lblRows);
   if (!texts.rowsNote.isEmpty()) p4->addWidget(new QLabel(texts.rowsNote));
   cxGrid4View = new importing::PreviewGrid(texts.previewColumn);

@@ -25,15 +25,6 @@ QTreeWidgetItem* firstLeaf(QTreeWidgetItem* item) {
   return nullptr;
 }
 
-QLabel* heading(const QString& text) {
-  auto* l = new QLabel(text);
-  QFont f = l->font();
-  f.setBold(true);
-  f.setPointSizeF(f.pointSizeF() * 1.2);
-  l->setFont(f);
-  return l;
-}
-
 }  // namespace
 
 TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
@@ -47,7 +38,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
   RzPanel1 = new QWidget;
   RzPanel1->setObjectName("RzPanel1");
   auto* p1 = new QVBoxLayout(RzPanel1);
-  p1->addWidget(heading(QStringLiteral("商品信息导入功能使用说明")));
+  p1->addWidget(importing::heading(QStringLiteral("商品信息导入功能使用说明")));
   for (const char* line :
        {"1. 导入的Excel文件第一行为标题行，各列的标题即导入数据的项目名称，例如“商品编号”、“商品名称”、“单位”。",
         "2. 可以使用软件提供的Excel模板填写商品资料，模板的标题与软件的字段一一对应。",
@@ -73,7 +64,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
   RzPanel2 = new QWidget;
   RzPanel2->setObjectName("RzPanel2");
   auto* p2 = new QVBoxLayout(RzPanel2);
-  p2->addWidget(heading(QStringLiteral("第一步：选择导入类别")));
+  p2->addWidget(importing::heading(QStringLiteral("第一步：选择导入类别")));
   DBTreeView = new QTreeWidget;
   DBTreeView->setHeaderHidden(true);
   p2->addWidget(DBTreeView, 1);

@@ -4,6 +4,7 @@
 #include "masterdata/import/engine/importengine.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
+#include "tests/masterdata_import/workbooks.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -15,12 +16,7 @@ class ImportEngineTest : public testsupport::ProgramFolderTest {
   // A real workbook written by our writer and read back through the
   // program's Excel connection, its mapping loaded as the wizard does.
   DataTable workbook(Target target, const QStringList& columns, const std::vector<QVariantList>& rows) {
-    sheet::SheetData data;
-    data.name = "Sheet1";
-    data.columns = columns;
-    data.rows = rows;
-    const QString path = folder->file("tmp/import.xlsx");
-    sheet::writeTable(path, data);
+    const QString path = writeImportWorkbook(folder->file("tmp/import.xlsx"), columns, rows);
     importing::Sheet s = importing::readWorkbook(path);
     importing::loadMapping(db(), target, s.table.columns);
     return s.table;

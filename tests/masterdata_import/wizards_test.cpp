@@ -15,6 +15,7 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
+#include "tests/masterdata_import/workbooks.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -28,13 +29,7 @@ class ImportWizardsTest : public testsupport::ProgramFolderTest {
     ProgramFolderTest::TearDown();
   }
   QString workbook(const QStringList& columns, const std::vector<QVariantList>& rows) {
-    sheet::SheetData data;
-    data.name = "Sheet1";
-    data.columns = columns;
-    data.rows = rows;
-    const QString path = folder->file("tmp/wizard.xlsx");
-    sheet::writeTable(path, data);
-    return path;
+    return writeImportWorkbook(folder->file("tmp/wizard.xlsx"), columns, rows);
   }
   static QStringList statuses(const importing::PreviewGrid* g) {
     QStringList out;
