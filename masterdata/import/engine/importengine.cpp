@@ -2,8 +2,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "core/datamodule/datamodule.h"
@@ -18,6 +20,9 @@
 
 namespace importing {
 namespace {
+
+// How long one batch of imported rows holds the write lock at most.
+constexpr qint64 kBatchMilliseconds = 200;
 
 const QString kApostrophe = QStringLiteral("'");
 const QString kTurnedApostrophe = QStringLiteral("‘");
@@ -280,12 +285,21 @@ class PartnerImport {
 };
 
 // Walks the sheet rows and the staged rows together, each staged row with
-// the sheet row it was staged from, and imports the ticked ones.
+// the sheet row it was staged from, and imports the ticked ones. Each row
+// is a savepoint of its own, so a failing row leaves nothing behind; the
+// rows are committed in batches of a fraction of a second, which keeps the
+// write lock short for the other workstations without a disk flush per row.
 template <class Importer>
 Summary walk(db::Database& db, Target target, const DataTable& sheet, Importer& importer) {
   const FieldCells cells(db, sheet);
   const auto staged = stagedRows(db);
   Summary s;
+  std::optional<db::ScopedTransaction> batch;
+  QElapsedTimer clock;
+  const auto commitBatch = [&batch] {
+    if (batch) batch->commit();
+    batch.reset();
+  };
   std::size_t next = 0;
   for (int row = 0; row < sheet.size() && next < staged.size(); ++row) {
     if (stagingName(target, cells, row).isEmpty()) continue;
@@ -296,14 +310,25 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, Importer& 
       ++s.cancelled;
       continue;
     }
+    if (!batch) {
+      batch.emplace(db);
+      clock.start();
+    }
     QString failure;
     try {
-      db::ScopedTransaction tx(db);
+      db::ScopedTransaction one(db);
       importer.import(row);
       markRow(db, st.id, Done, kImported);
-      tx.commit();
+      one.commit();
     } catch (const UserError& e) {
       failure = e.text();
+    } catch (...) {
+      // Not the row's fault: the row is undone, the rows before it stay.
+      try {
+        commitBatch();
+      } catch (...) {
+      }
+      throw;
     }
     if (failure.isEmpty()) {
       importer.imported();
@@ -311,7 +336,9 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, Importer& 
     } else {
       markRow(db, st.id, Failed, failure);
     }
+    if (clock.elapsed() >= kBatchMilliseconds) commitBatch();
   }
+  commitBatch();
   return s;
 }
 
