@@ -55,7 +55,7 @@ void BM_ImportProducts(benchmark::State& state) {
     t.start();
     const importing::Sheet sheet = importing::readWorkbook(path);
     const qint64 read = t.restart();
-    importing::loadMapping(db, importing::Target::Goods, sheet.table.columns);
+    importing::loadMapping(db, importing::Target::Goods, sheet.table.columns, "管理员");
     importing::Options o;
     o.classCid = "2";
     o.classSn = "1000";

@@ -67,13 +67,15 @@ void MappingGrid::clearRows() {
   loading_ = false;
 }
 
-void MappingGrid::load(db::Database& db, Target target) {
+void MappingGrid::load(db::Database& db, Target target, const QString& owner) {
   db_ = &db;
   catalogue_.clear();
   const auto cat = db.query(QStringLiteral("select i_fieldid, i_fieldname from qmx_import where i_tablename=? order by id"),
                             {targetTable(target)});
   for (int i = 0; i < cat.size(); ++i) catalogue_.append({cat.text(i, "i_fieldid"), cat.text(i, "i_fieldname")});
-  const auto rs = db.query(QStringLiteral("select id, i_fieldid, i_excelfield, i_sele from qmx_importchk order by id"));
+  const auto rs = db.query(QStringLiteral("select id, i_fieldid, i_excelfield, i_sele from qmx_importchk "
+                                          "where coalesce(a_name,'')=? order by id"),
+                           {owner});
   loading_ = true;
   setRowCount(0);
   setRowCount(rs.size());
@@ -149,10 +151,11 @@ void PreviewGrid::clearRows() {
   loading_ = false;
 }
 
-void PreviewGrid::load(db::Database& db) {
+void PreviewGrid::load(db::Database& db, const QString& owner) {
   db_ = &db;
-  const auto rs =
-      db.query(QStringLiteral("select id, id_exceldata, id_sele, id_image, id_status from qmx_importdata order by id"));
+  const auto rs = db.query(QStringLiteral("select id, id_exceldata, id_sele, id_image, id_status from qmx_importdata "
+                                          "where coalesce(a_name,'')=? order by id"),
+                           {owner});
   loading_ = true;
   setUpdatesEnabled(false);
   setRowCount(0);

@@ -17,7 +17,7 @@ class MappingGrid : public QTableWidget {
  public:
   explicit MappingGrid(QWidget* parent = nullptr);
   // Reloads the catalogue of the target and the mapping rows.
-  void load(db::Database& db, Target target);
+  void load(db::Database& db, Target target, const QString& owner);
   void clearRows();
   // Row by row, as the user does it.
   void setTicked(int row, bool on);
@@ -39,7 +39,7 @@ class PreviewGrid : public QTableWidget {
   Q_OBJECT
  public:
   explicit PreviewGrid(const QString& caption, QWidget* parent = nullptr);
-  void load(db::Database& db);
+  void load(db::Database& db, const QString& owner);
   void clearRows();
   void setTicked(int row, bool on);
   QString statusAt(int row) const;

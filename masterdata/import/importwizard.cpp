@@ -97,7 +97,7 @@ importing::Options ImportWizard::options() const {
 }
 
 void ImportWizard::resetFieldStep() {
-  dm().execSQL(QStringLiteral("delete from qmx_importchk"));
+  importing::clearMapping(dm().db(), state::curOperatorName);
   cxGridView->clearRows();
   cxGrid4View->clearRows();
   lblFields->setText(texts_.fieldsCaption);
@@ -112,8 +112,8 @@ void ImportWizard::btnOpenClick() {
 void ImportWizard::openWorkbook(const QString& path) {
   sheet_ = importing::readWorkbook(path);
   lblFields->setText(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(sheet_.table.columns.size()));
-  importing::loadMapping(dm().db(), target_, sheet_.table.columns);
-  cxGridView->load(dm().db(), target_);
+  importing::loadMapping(dm().db(), target_, sheet_.table.columns, state::curOperatorName);
+  cxGridView->load(dm().db(), target_, state::curOperatorName);
   btnNext3->setEnabled(true);
 }
 
@@ -124,15 +124,15 @@ void ImportWizard::btnNext3Click() {
   const int count = importing::stageRows(dm().db(), target_, staged_, options());
   stack->setCurrentWidget(RzPanel4);
   lblRows->setText(texts_.rowsStaged + QString::number(count) + QStringLiteral("条记录）"));
-  cxGrid4View->load(dm().db());
+  cxGrid4View->load(dm().db(), state::curOperatorName);
   btnImport->setEnabled(chkAll->isChecked());
 }
 
 void ImportWizard::btnPrev4Click() { stack->setCurrentWidget(RzPanel3); }
 
 void ImportWizard::chkAllClick() {
-  importing::selectAllRows(dm().db(), chkAll->isChecked());
-  cxGrid4View->load(dm().db());
+  importing::selectAllRows(dm().db(), chkAll->isChecked(), state::curOperatorName);
+  cxGrid4View->load(dm().db(), state::curOperatorName);
   btnImport->setEnabled(chkAll->isChecked());
 }
 
@@ -142,12 +142,12 @@ void ImportWizard::btnImportClick() {
     s = importing::importRows(dm().db(), target_, staged_, options());
   } catch (...) {
     // Rows finished before the failure stay imported; show them.
-    cxGrid4View->load(dm().db());
+    cxGrid4View->load(dm().db(), state::curOperatorName);
     afterImport();
     throw;
   }
   importedTotal_ += s.imported;
-  cxGrid4View->load(dm().db());
+  cxGrid4View->load(dm().db(), state::curOperatorName);
   afterImport();
   msg::notify(s.message());
 }

@@ -11,6 +11,8 @@ namespace {
 
 using importing::Target;
 
+const QString kOperator = QStringLiteral("管理员");
+
 class ImportEngineTest : public testsupport::ProgramFolderTest {
  protected:
   // A real workbook written by our writer and read back through the
@@ -18,11 +20,11 @@ class ImportEngineTest : public testsupport::ProgramFolderTest {
   DataTable workbook(Target target, const QStringList& columns, const std::vector<QVariantList>& rows) {
     const QString path = writeImportWorkbook(folder->file("tmp/import.xlsx"), columns, rows);
     importing::Sheet s = importing::readWorkbook(path);
-    importing::loadMapping(db(), target, s.table.columns);
+    importing::loadMapping(db(), target, s.table.columns, kOperator);
     return s.table;
   }
   importing::Summary run(Target target, const DataTable& sheet, importing::Options o = {}) {
-    o.operatorName = "管理员";
+    o.operatorName = kOperator;
     o.today = "2026-12-16";
     importing::stageRows(db(), target, sheet, o);
     return importing::importRows(db(), target, sheet, o);
@@ -39,6 +41,7 @@ class ImportEngineTest : public testsupport::ProgramFolderTest {
     o.autoNumber = autoNumber;
     o.classCid = "2";
     o.classSn = "1000";
+    o.operatorName = kOperator;
     return o;
   }
 };
@@ -86,7 +89,6 @@ TEST_F(ImportEngineTest, AutomaticNumberingSkipsNoCodeForAFailedRowAndHonoursTic
                                     {"", "丙", "件", 1, 1, "", "", "", ""},
                                     {"", "丁", "件", 1, 1, "", "", "", ""}});
   importing::Options o = goodsOptions(true);
-  o.operatorName = "管理员";
   importing::stageRows(db(), Target::Goods, sheet, o);
   // The shown codes are the class's next codes.
   EXPECT_EQ(db().scalar("select id_exceldata from qmx_importdata order by id").toString(), "[20000001]甲");
@@ -250,6 +252,27 @@ TEST_F(ImportEngineTest, TemplatesMatchTheCatalogue) {
     for (const QString& header : s.table.columns)
       EXPECT_FALSE(importing::importFieldId(db(), header, importing::targetTable(t)).isEmpty()) << header.toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two operators importing at once keep their own mapping and staged rows.
+TEST_F(ImportEngineTest, OperatorsKeepTheirOwnWorkingRows) {
+  const DataTable sheet = workbook(Target::Customers, {"客户名称"}, {{"甲客户"}, {"乙客户"}});
+  importing::Options mine;
+  mine.operatorName = kOperator;
+  importing::stageRows(db(), Target::Customers, sheet, mine);
+  importing::Options theirs;
+  theirs.operatorName = "收银员";
+  importing::loadMapping(db(), Target::Customers, {"联系人"}, theirs.operatorName);
+  EXPECT_EQ(importing::stageRows(db(), Target::Customers, sheet, theirs), 0);
+  importing::selectAllRows(db(), false, theirs.operatorName);
+
+  EXPECT_EQ(importing::fieldColumns(db(), kOperator).value("kh_name"), "客户名称");
+  EXPECT_EQ(importing::importRows(db(), Target::Customers, sheet, mine).imported, 2);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_importdata where a_name=?", {kOperator}).toLongLong(), 2);
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ QString noApostrophe(QString s) { return s.replace(kApostrophe, kTurnedApostroph
 // column feeds reads as an empty cell.
 class FieldCells {
  public:
-  FieldCells(db::Database& db, const DataTable& sheet) : sheet_(sheet) {
-    const auto columns = fieldColumns(db);
+  FieldCells(db::Database& db, const DataTable& sheet, const QString& owner) : sheet_(sheet) {
+    const auto columns = fieldColumns(db, owner);
     for (auto it = columns.begin(); it != columns.end(); ++it) {
       const int index = sheet.columnIndex(it.value());
       if (index >= 0) {
@@ -69,8 +69,9 @@ struct Staged {
   bool selected;
 };
 
-std::vector<Staged> stagedRows(db::Database& db) {
-  const auto rs = db.query(QStringLiteral("select id, id_sele from qmx_importdata order by id"));
+std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
+  const auto rs =
+      db.query(QStringLiteral("select id, id_sele from qmx_importdata where coalesce(a_name,'')=? order by id"), {owner});
   std::vector<Staged> rows;
   rows.reserve(rs.rows.size());
   for (int i = 0; i < rs.size(); ++i)
@@ -112,7 +113,7 @@ QString groupCode(db::Database& db, const QString& table, const QString& prefix,
 class GoodsImport {
  public:
   GoodsImport(db::Database& db, const DataTable& sheet, const Options& o)
-      : db_(db), cells_(db, sheet), o_(o), classCid_(o.classCid.toLongLong()) {
+      : db_(db), cells_(db, sheet, o.operatorName), o_(o), classCid_(o.classCid.toLongLong()) {
     const auto rs = db.query(QStringLiteral("select ghs_sn from qmx_ghsxx where ghs_default<>0 order by id"));
     supplier_ = rs.size() > 0 ? rs.text(0, "ghs_sn") : QString();
     running_ = newGoodsCode(db, o.classCid);
@@ -212,7 +213,7 @@ PartnerKind partnerKind(Target target) {
 class PartnerImport {
  public:
   PartnerImport(db::Database& db, Target target, const DataTable& sheet, const Options& o)
-      : db_(db), target_(target), kind_(partnerKind(target)), cells_(db, sheet), o_(o) {
+      : db_(db), target_(target), kind_(partnerKind(target)), cells_(db, sheet, o.operatorName), o_(o) {
     userSn_ = defaultUserSn(db);
   }
 
@@ -290,9 +291,9 @@ class PartnerImport {
 // rows are committed in batches of a fraction of a second, which keeps the
 // write lock short for the other workstations without a disk flush per row.
 template <class Importer>
-Summary walk(db::Database& db, Target target, const DataTable& sheet, Importer& importer) {
-  const FieldCells cells(db, sheet);
-  const auto staged = stagedRows(db);
+Summary walk(db::Database& db, Target target, const DataTable& sheet, const QString& owner, Importer& importer) {
+  const FieldCells cells(db, sheet, owner);
+  const auto staged = stagedRows(db, owner);
   Summary s;
   std::optional<db::ScopedTransaction> batch;
   QElapsedTimer clock;
@@ -380,15 +381,19 @@ Sheet readWorkbook(const QString& path) {
   return s;
 }
 
-void loadMapping(db::Database& db, Target target, const QStringList& columns) {
+void clearMapping(db::Database& db, const QString& owner) {
+  db.exec(QStringLiteral("delete from qmx_importchk where coalesce(a_name,'')=?"), {owner});
+}
+
+void loadMapping(db::Database& db, Target target, const QStringList& columns, const QString& owner) {
   const QString table = targetTable(target);
   db::ScopedTransaction tx(db);
-  db.exec(QStringLiteral("delete from qmx_importchk"));
+  clearMapping(db, owner);
   for (const QString& header : columns) {
     const QString field = importFieldId(db, header, table);
     db.exec(QStringLiteral(
-                "insert into qmx_importchk (i_fieldid, i_excelfield, i_sele, i_image) values (?,?,?,0)"),
-            {field, header, field.isEmpty() ? 0 : 1});
+                "insert into qmx_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) values (?,?,?,0,?)"),
+            {field, header, field.isEmpty() ? 0 : 1, owner});
   }
   tx.commit();
 }
@@ -398,9 +403,10 @@ void setMapping(db::Database& db, qint64 id, bool selected, const QString& field
           {selected ? 1 : 0, selected ? fieldId : QString(), id});
 }
 
-QHash<QString, QString> fieldColumns(db::Database& db) {
+QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner) {
   QHash<QString, QString> columns;
-  const auto rs = db.query(QStringLiteral("select i_fieldid, i_excelfield from qmx_importchk order by id"));
+  const auto rs = db.query(
+      QStringLiteral("select i_fieldid, i_excelfield from qmx_importchk where coalesce(a_name,'')=? order by id"), {owner});
   for (int i = 0; i < rs.size(); ++i) {
     const QString field = rs.text(i, "i_fieldid");
     if (!field.isEmpty()) columns.insert(field, rs.text(i, "i_excelfield"));
@@ -409,9 +415,9 @@ QHash<QString, QString> fieldColumns(db::Database& db) {
 }
 
 int stageRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
-  const FieldCells cells(db, sheet);
+  const FieldCells cells(db, sheet, o.operatorName);
   db::ScopedTransaction tx(db);
-  db.exec(QStringLiteral("delete from qmx_importdata"));
+  db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName});
   QString shownCode = target == Target::Goods && o.autoNumber ? newGoodsCode(db, o.classCid) : QString();
   int count = 0;
   for (int row = 0; row < sheet.size(); ++row) {
@@ -424,16 +430,17 @@ int stageRows(db::Database& db, Target target, const DataTable& sheet, const Opt
       shown = "[" + noApostrophe(code) + "]" + noApostrophe(name);
     }
     if (name.isEmpty()) continue;
-    db.exec(QStringLiteral("insert into qmx_importdata (id_exceldata, id_sele, id_image, id_status) values (?,?,?,'')"),
-            {shown.left(128), o.selectAll ? 1 : 0, int(Pending)});
+    db.exec(QStringLiteral(
+                "insert into qmx_importdata (id_exceldata, id_sele, id_image, id_status, a_name) values (?,?,?,'',?)"),
+            {shown.left(128), o.selectAll ? 1 : 0, int(Pending), o.operatorName});
     ++count;
   }
   tx.commit();
   return count;
 }
 
-void selectAllRows(db::Database& db, bool on) {
-  db.exec(QStringLiteral("update qmx_importdata set id_sele=?"), {on ? 1 : 0});
+void selectAllRows(db::Database& db, bool on, const QString& owner) {
+  db.exec(QStringLiteral("update qmx_importdata set id_sele=? where coalesce(a_name,'')=?"), {on ? 1 : 0, owner});
 }
 
 void selectRow(db::Database& db, qint64 id, bool on) {
@@ -449,15 +456,17 @@ QString Summary::message() const {
 }
 
 Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
-  if (db.scalar(QStringLiteral("select count(*) from qmx_importdata")).toLongLong() == 0) throw UserError(kNoData);
+  if (db.scalar(QStringLiteral("select count(*) from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName})
+          .toLongLong() == 0)
+    throw UserError(kNoData);
   Options options = o;
   if (options.today.isEmpty()) options.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   if (target == Target::Goods) {
     GoodsImport importer(db, sheet, options);
-    return walk(db, target, sheet, importer);
+    return walk(db, target, sheet, options.operatorName, importer);
   }
   PartnerImport importer(db, target, sheet, options);
-  return walk(db, target, sheet, importer);
+  return walk(db, target, sheet, options.operatorName, importer);
 }
 
 double numberCell(const QVariant& cell, const QString& caption) {

@@ -9,6 +9,8 @@
 // The one engine behind the three import wizards (products, customers,
 // suppliers): the field catalogue lookup, the mapping of the opened sheet
 // (qmx_importchk), the staged rows (qmx_importdata) and the import itself.
+// The working rows belong to the operator who opened the workbook (their
+// a_name), so imports on several workstations do not meet.
 // Every imported row is one transaction together with its side records and
 // opening ledger rows, so a row that fails leaves nothing behind.
 namespace importing {
@@ -45,13 +47,14 @@ struct Sheet {
 };
 Sheet readWorkbook(const QString& path);
 
-// Empties qmx_importchk and adds one row per sheet column in order, ticked
-// when the header maps to a field of the target.
-void loadMapping(db::Database& db, Target target, const QStringList& columns);
+// Empties the operator's qmx_importchk rows and adds one per sheet column
+// in order, ticked when the header maps to a field of the target.
+void loadMapping(db::Database& db, Target target, const QStringList& columns, const QString& owner);
+void clearMapping(db::Database& db, const QString& owner);
 // Changes one mapping row: unticking clears its field.
 void setMapping(db::Database& db, qint64 id, bool selected, const QString& fieldId);
 // Field -> sheet column as qmx_importchk says (a later row wins).
-QHash<QString, QString> fieldColumns(db::Database& db);
+QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner);
 
 // Settings of one run, as the wizard's controls give them.
 struct Options {
@@ -61,16 +64,16 @@ struct Options {
   bool uniqueNames = false;
   QString classCid;  // gc_cid of the chosen leaf class: the code prefix
   QString classSn;   // gc_sn
-  // Opening ledger rows.
+  // The operator: owner of the working rows, and of the opening ledger rows.
   QString operatorName;
   QString today;  // "yyyy-MM-dd"
 };
 
-// Empties qmx_importdata and stages one row per sheet row that has a name;
-// returns how many were staged.
+// Empties the operator's qmx_importdata rows and stages one row per sheet
+// row that has a name; returns how many were staged.
 int stageRows(db::Database& db, Target target, const DataTable& sheet, const Options& options);
 // Ticks or unticks every staged row.
-void selectAllRows(db::Database& db, bool on);
+void selectAllRows(db::Database& db, bool on, const QString& owner);
 void selectRow(db::Database& db, qint64 id, bool on);
 
 struct Summary {
