@@ -23,6 +23,7 @@
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
+#include "masterdata/import/openers.h"
 #include "masterdata/products/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
 #include "masterdata/products/spxxgl_add.h"
@@ -95,7 +96,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
                  {"修改", [this] { btnModiClick(); }},
                  {"删除", [this] { btnDelClick(); }},
                  {"导出", {}},
-                 {"导入", {}},
+                 {"导入", [this] { if (importing::showGoodsImport()) selectGoods(); }},
                  {"条码", [this] { windowing::runModal(forms::get<TF_Tmgl>()); }},
                  {"打印", [this] { printClick(); }},
                  {"退出", [this] { reject(); }}};

@@ -1,0 +1,518 @@
+#include "masterdata/import/engine/importengine.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "core/datamodule/datamodule.h"
+#include "core/excel/excel.h"
+#include "core/services/codes.h"
+#include "core/services/lookups.h"
+#include "core/services/pinyin.h"
+#include "core/state/settings.h"
+#include "platform/base/usererror.h"
+#include "platform/sheet/sheet.h"
+#include "posting/openingbalance.h"
+
+namespace importing {
+namespace {
+
+// How long one batch of imported rows holds the write lock at most.
+constexpr qint64 kBatchMilliseconds = 200;
+
+const QString kApostrophe = QStringLiteral("'");
+const QString kTurnedApostrophe = QStringLiteral("‘");
+
+QString noApostrophe(QString s) { return s.replace(kApostrophe, kTurnedApostrophe); }
+
+// The cells of a sheet by the target field their column feeds; a field no
+// column feeds reads as an empty cell.
+class FieldCells {
+ public:
+  FieldCells(db::Database& db, const DataTable& sheet, const QString& owner) : sheet_(sheet) {
+    const auto columns = fieldColumns(db, owner);
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+      const int index = sheet.columnIndex(it.value());
+      if (index >= 0) {
+        index_.insert(it.key(), index);
+        caption_.insert(it.key(), sheet.columns.at(index));
+      }
+    }
+  }
+  bool mapped(const QString& field) const { return index_.contains(field); }
+  QVariant cell(int row, const QString& field) const {
+    const auto it = index_.find(field);
+    return it == index_.end() ? QVariant() : sheet_.value(row, *it);
+  }
+  QString text(int row, const QString& field) const { return DataTable::cellText(cell(row, field)); }
+  QString trimmed(int row, const QString& field) const { return text(row, field).trimmed(); }
+  // Mapped: the trimmed text cut to `length`; unmapped: null.
+  QVariant optional(int row, const QString& field, int length) const {
+    return mapped(field) ? QVariant(trimmed(row, field).left(length)) : QVariant();
+  }
+  double number(int row, const QString& field) const {
+    return numberCell(cell(row, field), caption_.value(field, field));
+  }
+
+ private:
+  const DataTable& sheet_;
+  QHash<QString, int> index_;
+  QHash<QString, QString> caption_;
+};
+
+struct Staged {
+  qint64 id;
+  bool selected;
+};
+
+std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
+  const auto rs =
+      db.query(QStringLiteral("select id, id_sele from qmx_importdata where coalesce(a_name,'')=? order by id"), {owner});
+  std::vector<Staged> rows;
+  rows.reserve(rs.rows.size());
+  for (int i = 0; i < rs.size(); ++i)
+    rows.push_back({rs.value(i, 0).toLongLong(), rs.value(i, 1).toLongLong() != 0});
+  return rows;
+}
+
+void markRow(db::Database& db, qint64 id, RowState state, const QString& status) {
+  db.exec(QStringLiteral("update qmx_importdata set id_image=?, id_status=? where id=?"), {int(state), status, id});
+}
+
+bool exists(db::Database& db, const QString& sql, const QString& value) {
+  return db.query(sql, {value}).size() > 0;
+}
+
+// The name cell that decides whether a sheet row was staged.
+QString stagingName(Target target, const FieldCells& cells, int row) {
+  const QString field = target == Target::Goods      ? QStringLiteral("g_name")
+                        : target == Target::Customers ? QStringLiteral("kh_name")
+                                                      : QStringLiteral("ghs_name");
+  const QString name = cells.text(row, field);
+  return target == Target::Goods ? name.left(64) : name;
+}
+
+QString nextCode(const QString& code) { return QString::number(code.toLongLong() + 1); }
+
+// A group code by name; a name not yet known becomes a new group.
+QString groupCode(db::Database& db, const QString& table, const QString& prefix, const QString& name,
+                  const QString& anyName) {
+  if (name.isEmpty() || name == anyName) return kBuiltinGroup;
+  const QString sn = prefix + QStringLiteral("_sn");
+  const auto rs = db.query(QStringLiteral("select %1 from %2 where %3_name=? order by id").arg(sn, table, prefix), {name});
+  if (rs.size() > 0) return rs.text(0, sn);
+  const QString code = nextSerial(db, table, sn);
+  db.exec(QStringLiteral("insert into %1 (%2, %3_name) values (?,?)").arg(table, sn, prefix), {code, name});
+  return code;
+}
+
+class GoodsImport {
+ public:
+  GoodsImport(db::Database& db, const DataTable& sheet, const Options& o)
+      : db_(db), cells_(db, sheet, o.operatorName), o_(o), classCid_(o.classCid.toLongLong()) {
+    const auto rs = db.query(QStringLiteral("select ghs_sn from qmx_ghsxx where ghs_default<>0 order by id"));
+    supplier_ = rs.size() > 0 ? rs.text(0, "ghs_sn") : QString();
+    running_ = newGoodsCode(db, o.classCid);
+  }
+
+  // Writes the product of the row; throws UserError with the row's failure.
+  void import(int row) {
+    const QString unit = cells_.trimmed(row, "dw_name");
+    if (!cells_.mapped("dw_name") || unit.isEmpty()) throw UserError(kUnitMissing);
+
+    QString code;
+    if (o_.autoNumber) {
+      // The running code, unless another product took it meanwhile.
+      code = running_;
+      if (codeTaken(code)) code = newGoodsCode(db_, o_.classCid);
+    } else {
+      code = noApostrophe(cells_.trimmed(row, "g_sn"));
+      if (code.isEmpty())
+        code = newGoodsCode(db_, o_.classCid);
+      else if (codeTaken(code))
+        throw UserError(kCodeExists);
+    }
+    const QString name = noApostrophe(cells_.trimmed(row, "g_name")).left(128);
+    if (o_.uniqueNames && exists(db_, QStringLiteral("select id from qmx_goods where g_name=?"), name))
+      throw UserError(kNameExists);
+
+    // Every number before anything is written.
+    const double cost = cells_.number(row, "g_jj");
+    QVariantList prices;
+    for (const char* f : {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"})
+      prices << cells_.number(row, QString::fromLatin1(f));
+    const qlonglong minimumStock = std::llround(cells_.number(row, "g_zdkc"));
+
+    const QString colour = cells_.trimmed(row, "color_name").left(64);
+    const QString size = cells_.trimmed(row, "cmz_name");
+    const QString colourGroup = groupCode(db_, "qmx_colorz", "colorz", colour, kAnyColour);
+    const QString sizeGroup = groupCode(db_, "qmx_cmz", "cmz", size, kAnySize);
+    const QString style = cells_.trimmed(row, "gg_name").left(64);
+    const QString brand = cells_.trimmed(row, "g_sccs");
+
+    db::Params p = {code,  name, pinyinCode(name).left(32), unit, unit, cost, cost, cost, cost};
+    p << prices << minimumStock << cells_.trimmed(row, "g_sptm") << brand << cells_.trimmed(row, "g_bz") << style
+      << pinyinCode(style).left(32) << colour << size << colourGroup << sizeGroup << supplier_ << classCid_
+      << o_.classSn;
+    db_.exec(QStringLiteral(
+                 "insert into qmx_goods (g_sn, g_name, g_jm, dw_name, dw_name2, g_jj, g_scjj, g_cbj, g_pjjj, "
+                 "g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_zdkc, g_sptm, g_sccs, g_bz, gg_name, gg_jm, "
+                 "color_name, cmz_name, colorz_sn, cmz_sn, ghs_sn, gc_cid, gc_sn, color_jm, g_zhxs, g_dzll, "
+                 "g_tmtype, g_kc, g_tjsp, g_cgpl, g_xspl, g_jy, g_tjqx, g_iszp, g_hyj, g_tj, g_zpjf, g_dxdz, "
+                 "g_clxs, g_tclb, g_tc, g_tssp, g_tsjf, g_sy, g_gdcbj) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                 "?,?,?,?,?,?,?,?,?,?,?,?,'',1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)"),
+             p);
+
+    if (!exists(db_, QStringLiteral("select id from qmx_dw where dw_name=?"), unit))
+      db_.exec(QStringLiteral("insert into qmx_dw (dw_sn, dw_name) values (?,?)"),
+               {nextSerial(db_, "qmx_dw", "dw_sn"), unit});
+    if (!brand.isEmpty() && brand != QStringLiteral("默认品牌") &&
+        !exists(db_, QStringLiteral("select id from qmx_ppcs where pp_name=?"), brand))
+      db_.exec(QStringLiteral("insert into qmx_ppcs (pp_sn, pp_name, pp_jm) values (?,?,?)"),
+               {nextSerial(db_, "qmx_ppcs", "pp_sn"), brand, pinyinCode(brand).left(64)});
+    used_ = code;
+  }
+  // After the row's transaction committed.
+  void imported() {
+    if (o_.autoNumber) running_ = nextCode(used_);
+  }
+  // Rows whose name is blank once trimmed are passed over uncounted.
+  bool counts(int row) const { return !cells_.trimmed(row, "g_name").isEmpty(); }
+
+ private:
+  bool codeTaken(const QString& code) {
+    return exists(db_, QStringLiteral("select id from qmx_goods where g_sn=?"), code);
+  }
+
+  db::Database& db_;
+  FieldCells cells_;
+  const Options& o_;
+  qlonglong classCid_;
+  QString supplier_;
+  QString running_;
+  QString used_;
+};
+
+struct PartnerKind {
+  QString table, prefix, nameMissing, nameExists, amountField, typeField, ledgerNote;
+  posting::PartnerSide side;
+};
+
+PartnerKind partnerKind(Target target) {
+  if (target == Target::Customers)
+    return {"qmx_khxx",      "kh",        QStringLiteral("导入失败,客户名称不能为空!"), QStringLiteral("导入失败,客户已经存在!"),
+            "kh_lwje",       "kt_name",   QStringLiteral("导入时应收款"),             posting::PartnerSide::Customer};
+  return {"qmx_ghsxx",    "ghs",       QStringLiteral("导入失败,供货商名称不能为空!"), QStringLiteral("导入失败,供货商已经存在!"),
+          "ghs_lwje",     "gt_name",   QStringLiteral("导入时应付款"),               posting::PartnerSide::Supplier};
+}
+
+class PartnerImport {
+ public:
+  PartnerImport(db::Database& db, Target target, const DataTable& sheet, const Options& o)
+      : db_(db), target_(target), kind_(partnerKind(target)), cells_(db, sheet, o.operatorName), o_(o) {
+    userSn_ = defaultUserSn(db);
+  }
+
+  void import(int row) {
+    const QString f = kind_.prefix + "_";
+    const QString name = cells_.trimmed(row, f + "name");
+    if (name.isEmpty()) throw UserError(kind_.nameMissing);
+    if (exists(db_, QStringLiteral("select id from %1 where %2name=?").arg(kind_.table, f), name))
+      throw UserError(kind_.nameExists);
+    const double amount = cells_.number(row, kind_.amountField);
+    const QString code = nextSerial(db_, kind_.table, f + "sn");
+    const QString typeName = cells_.trimmed(row, kind_.typeField).left(16);
+
+    db::Params p = {code,
+                    name.left(128),
+                    pinyinCode(name),
+                    cells_.optional(row, f + "lxr", 16),
+                    cells_.optional(row, f + "tele", 32),
+                    cells_.optional(row, f + "address", 128),
+                    cells_.optional(row, f + "note", 200),
+                    amount,
+                    cells_.optional(row, "z_name", 16)};
+    QString typeColumns;
+    if (target_ == Target::Customers) {
+      // Customer types are the fixed price levels; an unknown one is the retail level.
+      auto rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_name=? order by id"),
+                          {cells_.mapped("kt_name") ? QVariant(typeName) : QVariant()});
+      if (rs.size() == 0)
+        rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_sn='1000' order by id"));
+      p << (rs.size() > 0 ? QVariant(rs.text(0, "kt_sn")) : QVariant(QStringLiteral("1000")))
+        << (rs.size() > 0 ? QVariant(rs.text(0, "kt_name")) : QVariant());
+      typeColumns = QStringLiteral("kt_sn, kt_name");
+    } else {
+      p << cells_.optional(row, "gt_name", 16);
+      typeColumns = QStringLiteral("gt_name");
+    }
+    db_.exec(QStringLiteral("insert into %1 (%2sn, %2name, %2jm, %2lxr, %2tele, %2address, %2note, %2lwje, z_name, "
+                            "%3, %2default, %2forbid, ck_sn, ck_name) values (?,?,?,?,?,?,?,?,?,?,%4 0,0,'-1',?)")
+                 .arg(kind_.table, f, typeColumns, target_ == Target::Customers ? "?," : ""),
+             p << QStringLiteral("所有仓库"));
+
+    // A number compared as a number: "0.00" owes nothing.
+    if (amount != 0) {
+      posting::OpeningBalance opening;
+      opening.side = kind_.side;
+      opening.partnerCode = code;
+      opening.amount = amount;
+      opening.note = kind_.ledgerNote;
+      opening.date = o_.today;
+      opening.operatorName = o_.operatorName;
+      opening.userSn = userSn_;
+      posting::writeOpeningBalance(db_, opening);
+    }
+    if (target_ == Target::Suppliers && !typeName.isEmpty() &&
+        !exists(db_, QStringLiteral("select id from qmx_ghstype where gt_name=?"), typeName))
+      db_.exec(QStringLiteral("insert into qmx_ghstype (gt_sn, gt_name, gt_default) values (?,?,0)"),
+               {nextSerial(db_, "qmx_ghstype", "gt_sn"), typeName});
+    settings::ensureZone(db_, cells_.trimmed(row, "z_name").left(16));
+  }
+  void imported() {}
+  bool counts(int) const { return true; }
+
+ private:
+  db::Database& db_;
+  Target target_;
+  PartnerKind kind_;
+  FieldCells cells_;
+  const Options& o_;
+  QString userSn_;
+};
+
+// Walks the sheet rows and the staged rows together, each staged row with
+// the sheet row it was staged from, and imports the ticked ones. Each row
+// is a savepoint of its own, so a failing row leaves nothing behind; the
+// rows are committed in batches of a fraction of a second, which keeps the
+// write lock short for the other workstations without a disk flush per row.
+template <class Importer>
+Summary walk(db::Database& db, Target target, const DataTable& sheet, const QString& owner, Importer& importer) {
+  const FieldCells cells(db, sheet, owner);
+  const auto staged = stagedRows(db, owner);
+  Summary s;
+  std::optional<db::ScopedTransaction> batch;
+  QElapsedTimer clock;
+  const auto commitBatch = [&batch] {
+    if (batch) batch->commit();
+    batch.reset();
+  };
+  std::size_t next = 0;
+  for (int row = 0; row < sheet.size() && next < staged.size(); ++row) {
+    if (stagingName(target, cells, row).isEmpty()) continue;
+    const Staged& st = staged[next++];
+    if (!importer.counts(row)) continue;
+    ++s.counted;
+    if (!st.selected) {
+      ++s.cancelled;
+      continue;
+    }
+    if (!batch) {
+      batch.emplace(db);
+      clock.start();
+    }
+    QString failure;
+    try {
+      db::ScopedTransaction one(db);
+      importer.import(row);
+      markRow(db, st.id, Done, kImported);
+      one.commit();
+    } catch (const UserError& e) {
+      failure = e.text();
+    } catch (...) {
+      // Not the row's fault: the row is undone, the rows before it stay.
+      try {
+        commitBatch();
+      } catch (...) {
+      }
+      throw;
+    }
+    if (failure.isEmpty()) {
+      importer.imported();
+      ++s.imported;
+    } else {
+      markRow(db, st.id, Failed, failure);
+    }
+    if (clock.elapsed() >= kBatchMilliseconds) commitBatch();
+  }
+  commitBatch();
+  return s;
+}
+
+}  // namespace
+
+QString targetTable(Target target) {
+  switch (target) {
+    case Target::Goods: return QStringLiteral("qmx_goods");
+    case Target::Customers: return QStringLiteral("qmx_khxx");
+    case Target::Suppliers: return QStringLiteral("qmx_ghsxx");
+  }
+  return {};
+}
+
+QString importFieldId(db::Database& db, const QString& header, const QString& table) {
+  const auto rs = db.query(
+      QStringLiteral("select i_fieldid from qmx_import where i_tablename=? and i_fieldname=? order by id"),
+      {table, header});
+  return rs.size() > 0 ? rs.text(0, "i_fieldid") : QString();
+}
+
+Sheet readWorkbook(const QString& path) {
+  Sheet s;
+  s.path = path;
+  try {
+    dm().openExcel(path);
+    const QStringList names = excel::sheetNames();
+    if (names.isEmpty()) throw UserError(kNotExcel);
+    s.name = names.first();
+    s.table = excel::openSheet(s.name).result();
+  } catch (const UserError&) {
+    dm().closeExcel();
+    throw UserError(kNotExcel);
+  } catch (...) {
+    dm().closeExcel();
+    throw;
+  }
+  dm().closeExcel();
+  return s;
+}
+
+void clearMapping(db::Database& db, const QString& owner) {
+  db.exec(QStringLiteral("delete from qmx_importchk where coalesce(a_name,'')=?"), {owner});
+}
+
+void loadMapping(db::Database& db, Target target, const QStringList& columns, const QString& owner) {
+  const QString table = targetTable(target);
+  db::ScopedTransaction tx(db);
+  clearMapping(db, owner);
+  for (const QString& header : columns) {
+    const QString field = importFieldId(db, header, table);
+    db.exec(QStringLiteral(
+                "insert into qmx_importchk (i_fieldid, i_excelfield, i_sele, i_image, a_name) values (?,?,?,0,?)"),
+            {field, header, field.isEmpty() ? 0 : 1, owner});
+  }
+  tx.commit();
+}
+
+void setMapping(db::Database& db, qint64 id, bool selected, const QString& fieldId) {
+  db.exec(QStringLiteral("update qmx_importchk set i_sele=?, i_fieldid=? where id=?"),
+          {selected ? 1 : 0, selected ? fieldId : QString(), id});
+}
+
+QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner) {
+  QHash<QString, QString> columns;
+  const auto rs = db.query(
+      QStringLiteral("select i_fieldid, i_excelfield from qmx_importchk where coalesce(a_name,'')=? order by id"), {owner});
+  for (int i = 0; i < rs.size(); ++i) {
+    const QString field = rs.text(i, "i_fieldid");
+    if (!field.isEmpty()) columns.insert(field, rs.text(i, "i_excelfield"));
+  }
+  return columns;
+}
+
+int stageRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
+  const FieldCells cells(db, sheet, o.operatorName);
+  db::ScopedTransaction tx(db);
+  db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName});
+  QString shownCode = target == Target::Goods && o.autoNumber ? newGoodsCode(db, o.classCid) : QString();
+  int count = 0;
+  for (int row = 0; row < sheet.size(); ++row) {
+    const QString name = stagingName(target, cells, row);
+    QString shown = name;
+    if (target == Target::Goods) {
+      QString code = o.autoNumber ? shownCode : cells.text(row, "g_sn");
+      if (o.autoNumber) shownCode = nextCode(shownCode);
+      if (code.isEmpty()) code = QStringLiteral("------");
+      shown = "[" + noApostrophe(code) + "]" + noApostrophe(name);
+    }
+    if (name.isEmpty()) continue;
+    db.exec(QStringLiteral(
+                "insert into qmx_importdata (id_exceldata, id_sele, id_image, id_status, a_name) values (?,?,?,'',?)"),
+            {shown.left(128), o.selectAll ? 1 : 0, int(Pending), o.operatorName});
+    ++count;
+  }
+  tx.commit();
+  return count;
+}
+
+void selectAllRows(db::Database& db, bool on, const QString& owner) {
+  db.exec(QStringLiteral("update qmx_importdata set id_sele=? where coalesce(a_name,'')=?"), {on ? 1 : 0, owner});
+}
+
+void selectRow(db::Database& db, qint64 id, bool on) {
+  db.exec(QStringLiteral("update qmx_importdata set id_sele=? where id=?"), {on ? 1 : 0, id});
+}
+
+QString Summary::message() const {
+  return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n取消导入%4条")
+      .arg(counted)
+      .arg(imported)
+      .arg(failed())
+      .arg(cancelled);
+}
+
+Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
+  if (db.scalar(QStringLiteral("select count(*) from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName})
+          .toLongLong() == 0)
+    throw UserError(kNoData);
+  Options options = o;
+  if (options.today.isEmpty()) options.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  if (target == Target::Goods) {
+    GoodsImport importer(db, sheet, options);
+    return walk(db, target, sheet, options.operatorName, importer);
+  }
+  PartnerImport importer(db, target, sheet, options);
+  return walk(db, target, sheet, options.operatorName, importer);
+}
+
+double numberCell(const QVariant& cell, const QString& caption) {
+  if (sheet::isNumber(cell)) {
+    const double d = cell.toDouble();
+    if (std::isfinite(d)) return d;
+  } else {
+    const QString text = DataTable::cellText(cell).trimmed();
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d)) return d;
+  }
+  throw UserError(QStringLiteral("导入失败,") + caption + QStringLiteral("不是有效的数字!"));
+}
+
+QStringList templateColumns(Target target) {
+  switch (target) {
+    case Target::Goods:
+      return {"商品编号", "商品名称", "商品条码", "单位",     "款型说明", "预设进价", "预设售价", "一级价格", "二级价格",
+              "三级价格", "四级价格", "五级价格", "零售价",   "最低库存", "品牌厂商", "颜色组",   "备注",     "尺码组"};
+    case Target::Customers:
+      return {"客户名称", "联系人", "联系电话", "期初应收", "客户类型", "所属地区", "联系地址", "备注"};
+    case Target::Suppliers:
+      return {"供货商名称", "联系人", "联系电话", "期初应付", "供货商类型", "所属地区", "联系地址", "备注"};
+  }
+  return {};
+}
+
+QString templateFileName(Target target) {
+  switch (target) {
+    case Target::Goods: return QStringLiteral("商品信息模板.xlsx");
+    case Target::Customers: return QStringLiteral("客户模板.xlsx");
+    case Target::Suppliers: return QStringLiteral("供货商模板.xlsx");
+  }
+  return {};
+}
+
+void writeTemplates(const QString& folder) {
+  QDir().mkpath(folder);
+  for (Target t : {Target::Goods, Target::Customers, Target::Suppliers}) {
+    sheet::SheetData data;
+    data.name = QStringLiteral("Sheet1");
+    data.columns = templateColumns(t);
+    sheet::writeTable(QDir(folder).filePath(templateFileName(t)), data);
+  }
+}
+
+}  // namespace importing
