@@ -49,6 +49,7 @@
 #include "platform/ui/guard.h"
 #include "masterdata/contracts/htgl.h"
 #include "masterdata/places/ckgl.h"
+#include "masterdata/import/openers.h"
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/sptj.h"
@@ -321,6 +322,8 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
+  TF_Khgl::openImport = [] { importing::showCustomerImport(); };
+  TF_Ghsgl::openImport = [] { importing::showSupplierImport(); };
   // Sized to the screen it opens on, so that it fills the screen also where
   // no window manager maximises it; the panels are scaled to fit in it.
   const QRect screenArea = screen()->availableGeometry();

@@ -19,6 +19,8 @@
 #include "shell/main/mainform.h"
 #include "masterdata/dossiers/ghszhgl.h"
 #include "masterdata/dossiers/khzhgl.h"
+#include "masterdata/partners/partnerlist.h"
+#include "platform/ui/forms.h"
 #include "shell/guide.h"
 #include "shell/mryt.h"
 #include "shell/rjbz.h"
@@ -217,7 +219,7 @@ TEST_F(SettingsTest, GuideOpensTheScreensTheMainWindowHandsIn) {
 
 // The partner dossiers sit beside the partner lists: the main window hands
 // them the way there.
-TEST_F(SettingsTest, DossiersOpenThePartnerListsTheMainWindowHandsIn) {
+TEST_F(SettingsTest, DossiersAndPartnerListsOpenWhatTheMainWindowHandsIn) {
   TF_MainForm form;
   TF_Khzhgl customers;
   TF_GhsZhgl suppliers;
@@ -226,6 +228,11 @@ TEST_F(SettingsTest, DossiersOpenThePartnerListsTheMainWindowHandsIn) {
   customers.btnList->click();
   suppliers.btnList->click();
   EXPECT_EQ(shownWindows, (QStringList{"TF_Khgl", "TF_Ghsgl"}));
+  // So are the partner lists' import wizards.
+  shownWindows.clear();
+  forms::get<TF_Khgl>().btnImportClick();
+  forms::get<TF_Ghsgl>().btnImportClick();
+  EXPECT_EQ(shownWindows, (QStringList{"TF_Khgl_Import", "TF_Ghsgl_Import"}));
 }
 
 TEST_F(SettingsTest, HelpHubShowsTheHelpPageAndOpensItsScreens) {
