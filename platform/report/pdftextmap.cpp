@@ -2,8 +2,11 @@
 
 #include <QFont>
 #include <QList>
+#include <QGlyphRun>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -99,27 +102,87 @@ qint64 numberAt(const QByteArray& b, qsizetype* i) {
 
 }  // namespace
 
-void PrintedGlyphs::record(const QFont& font, const QString& text) {
-  if (text.isEmpty()) return;
-  const QString key = font.key();
-  auto known = nameOfFont_.constFind(key);
-  if (known == nameOfFont_.constEnd()) {
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QByteArray name = raw.isValid() ? postscriptName(raw) : QByteArray();
-    if (!name.isEmpty() && !fonts_.contains(name)) fonts_[name].font = raw;
-    known = nameOfFont_.insert(key, name);
+PrintedGlyphs::FontGlyphs* PrintedGlyphs::fontOf(const QRawFont& raw) {
+  if (!raw.isValid()) return nullptr;
+  const QString face = raw.familyName() + u'\n' + raw.styleName();
+  auto known = nameOfFace_.constFind(face);
+  if (known == nameOfFace_.constEnd()) {
+    const QByteArray name = postscriptName(raw);
+    if (!name.isEmpty() && !fonts_.count(name)) fonts_[name].font = raw;
+    known = nameOfFace_.insert(face, name);
   }
-  if (known->isEmpty()) return;
-  FontGlyphs& f = fonts_[*known];
-  for (char32_t c : text.toUcs4()) {
-    if (c < 0x20 || f.printed.contains(c)) continue;
-    f.printed.insert(c);
-    const quint32 g = glyphOf(f.font, c);
-    if (g && !f.charOfGlyph.contains(g)) f.charOfGlyph.insert(g, c);
+  return known->isEmpty() ? nullptr : &fonts_[*known];
+}
+
+void PrintedGlyphs::record(const QFont& font, const QString& text, bool singleLine, QPaintDevice* device) {
+  if (text.isEmpty()) return;
+  // Line ends as the painter's text drawing treats them.
+  QString laid = text;
+  for (QChar& c : laid) {
+    if (c == u'\r' || (singleLine && c == u'\n')) c = u' ';
+    else if (c == u'\n') c = QChar::LineSeparator;
+  }
+  QTextLayout layout(laid, font, device);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+  layout.endLayout();
+
+  bool unnamed = false;
+  for (int l = 0; l < layout.lineCount(); ++l)
+    for (const QGlyphRun& run : layout.lineAt(l).glyphRuns()) {
+      FontGlyphs* f = fontOf(run.rawFont());
+      if (!f) continue;
+      for (quint32 g : run.glyphIndexes()) {
+        f->drawn.push_back(g);
+        unnamed = unnamed || !f->textOfGlyph.contains(g);
+      }
+    }
+  if (!unnamed) return;
+
+  // Which characters each glyph stands for: a character's glyphs are those
+  // of its cluster, so the characters of a ligature share theirs.
+  struct Drawn {
+    FontGlyphs* font;
+    quint32 glyph;
+    QPointF position;  // tells a ligature from the same glyph drawn twice
+    bool operator==(const Drawn&) const = default;
+  };
+  std::vector<Drawn> previous, named;
+  const QList<uint> chars = laid.toUcs4();
+  int at = 0;
+  for (uint c : chars) {
+    const int units = QChar::requiresSurrogates(c) ? 2 : 1;
+    std::vector<Drawn> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns(at, units))
+      if (FontGlyphs* f = fontOf(run.rawFont())) {
+        const QList<quint32> g = run.glyphIndexes();
+        const QList<QPointF> p = run.positions();
+        for (qsizetype k = 0; k < g.size() && k < p.size(); ++k) glyphs.push_back({f, g[k], p[k]});
+      }
+    at += units;
+    if (c < 0x20 || c == QChar::LineSeparator) continue;
+    const char32_t u = c;
+    const QString ch = QString::fromUcs4(&u, 1);
+    if (!glyphs.empty() && glyphs == previous) {
+      for (const Drawn& d : glyphs) d.font->printed.insert(c);
+      for (const Drawn& d : named) d.font->textOfGlyph[d.glyph] += ch;
+      continue;
+    }
+    previous = glyphs;
+    named.clear();
+    for (const Drawn& d : glyphs) {
+      d.font->printed.insert(c);
+      if (!d.font->textOfGlyph.contains(d.glyph)) {
+        d.font->textOfGlyph.insert(d.glyph, ch);
+        named.push_back(d);
+      }
+    }
   }
 }
 
-bool PrintedGlyphs::mendMap(const FontGlyphs& font, const QByteArray& cmap, QByteArray* out) {
+bool PrintedGlyphs::mendMap(const FontGlyphs& font, const std::vector<quint32>& codes, const QByteArray& cmap,
+                            QByteArray* out) {
   static const QByteArray kRangeEnd("endcodespacerange");
   qsizetype begin = cmap.indexOf(kRangeEnd);
   if (begin < 0) return false;
@@ -164,16 +227,41 @@ bool PrintedGlyphs::mendMap(const FontGlyphs& font, const QByteArray& cmap, QByt
     }
   }
 
+  // The glyph behind each code, from the codes the pages draw matched one
+  // for one with the glyphs recorded; any disagreement (with itself or with
+  // a glyph the map names) leaves the map's gaps as they are.
+  std::map<quint32, quint32> glyphOfCode, codeOfGlyph;
+  bool matched = codes.size() == font.drawn.size();
+  for (size_t i = 0; matched && i < codes.size(); ++i) {
+    const auto g = glyphOfCode.emplace(codes[i], font.drawn[i]).first;
+    const auto c = codeOfGlyph.emplace(font.drawn[i], codes[i]).first;
+    matched = g->second == font.drawn[i] && c->second == codes[i];
+  }
+  for (auto it = map.begin(); matched && it != map.end(); ++it) {
+    const auto g = glyphOfCode.find(it->first);
+    const QList<uint> named = it->second.toUcs4();
+    matched = it->first == 0 || g == glyphOfCode.end() ||
+              (named.size() == 1 && g->second == glyphOf(font.font, named[0]));
+  }
+  if (!matched) glyphOfCode.clear();
+
   bool changed = false;
   for (auto& [cid, text] : map) {
     const QList<uint> named = text.toUcs4();
     if (named.size() != 1 || font.printed.contains(named[0])) continue;
     const quint32 g = glyphOf(font.font, named[0]);
-    const char32_t printed = g ? font.charOfGlyph.value(g) : 0;
-    if (printed && printed != named[0]) {
-      text = QString::fromUcs4(&printed, 1);
+    const QString printed = g ? font.textOfGlyph.value(g) : QString();
+    if (!printed.isEmpty() && printed != text) {
+      text = printed;
       changed = true;
     }
+  }
+  for (const auto& [code, glyph] : glyphOfCode) {
+    if (code == 0 || map.count(code)) continue;
+    const QString printed = font.textOfGlyph.value(glyph);
+    if (printed.isEmpty()) continue;
+    map[code] = printed;
+    changed = true;
   }
   if (!changed) return false;
 
@@ -192,7 +280,7 @@ bool PrintedGlyphs::mendMap(const FontGlyphs& font, const QByteArray& cmap, QByt
 }
 
 QByteArray PrintedGlyphs::mend(const QByteArray& pdf) const {
-  if (fonts_.isEmpty()) return pdf;
+  if (fonts_.empty()) return pdf;
   const qsizetype startxref = pdf.lastIndexOf("startxref");
   if (startxref < 0) return pdf;
   qsizetype pos = startxref + 9;
@@ -242,6 +330,77 @@ QByteArray PrintedGlyphs::mend(const QByteArray& pdf) const {
   static const QRegularExpression toUnicode(QStringLiteral(R"(/ToUnicode\s+(\d+)\s+0\s+R)"));
   static const QRegularExpression length(QStringLiteral(R"(/Length\s+(\d+)(\s+0\s+R)?)"));
   static const QRegularExpression subsetTag(QStringLiteral("^[A-Z]{6}\\+"));
+  // A stream object's data: where it starts, how long, and its dictionary.
+  struct Stream {
+    QByteArray bytes;
+    QString head;
+    qsizetype data = 0, length = -1;
+    QRegularExpressionMatch lengthKey;
+  };
+  auto streamOf = [&](int number) {
+    Stream s;
+    s.bytes = bytesOf(number);
+    const qsizetype keyword = s.bytes.indexOf("stream");
+    if (keyword < 0) return s;
+    s.head = QString::fromLatin1(s.bytes.left(keyword));
+    s.lengthKey = length.match(s.head);
+    if (!s.lengthKey.hasMatch()) return s;
+    qint64 dataLength = s.lengthKey.captured(1).toLongLong();
+    if (!s.lengthKey.captured(2).isEmpty()) {
+      const QByteArray lengthObject = bytesOf(int(dataLength));
+      qsizetype at = lengthObject.indexOf("obj");
+      if (at < 0) return s;
+      at += 3;
+      dataLength = numberAt(lengthObject, &at);
+    }
+    s.data = keyword + 6;
+    if (s.bytes.mid(s.data, 2) == "\r\n") s.data += 2;
+    else if (s.data < s.bytes.size() && s.bytes[s.data] == '\n') s.data += 1;
+    if (dataLength >= 0 && s.data + dataLength <= s.bytes.size()) s.length = dataLength;
+    return s;
+  };
+
+  // The codes drawn with each font, in drawing order, from the pages'
+  // content streams; Qt names a page's fonts /F<object number>.
+  static const QRegularExpression pageType(QStringLiteral(R"(/Type\s*/Page\b(?!s))"));
+  static const QRegularExpression contents(QStringLiteral(R"(/Contents\s+(\d+)\s+0\s+R)"));
+  std::map<int, std::vector<quint32>> drawnCodes;
+  bool codesKnown = true;
+  for (const auto& [number, offset] : offsets) {  // pages are numbered in page order
+    const QString dict = QString::fromLatin1(pdf.mid(offset, 4096));
+    if (!pageType.match(dict.left(dict.indexOf(QLatin1String("endobj")))).hasMatch()) continue;
+    const auto c = contents.match(dict);
+    const Stream s = c.hasMatch() ? streamOf(c.captured(1).toInt()) : Stream{};
+    if (s.length < 0) {
+      codesKnown = false;
+      break;
+    }
+    QByteArray content = s.bytes.mid(s.data, s.length);
+    if (s.head.contains(QLatin1String("/FlateDecode"))) {
+      const qint64 guess = std::min<qint64>(qint64(content.size()) * 4, 0x7FFFFFFF);
+      const char size[4] = {char(guess >> 24), char(guess >> 16), char(guess >> 8), char(guess)};
+      content = qUncompress(QByteArray(size, 4) + content);
+    } else if (s.head.contains(QLatin1String("/Filter"))) {
+      codesKnown = false;
+      break;
+    }
+    std::vector<quint32>* codes = nullptr;
+    const QList<QByteArray> words = content.simplified().split(' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+      if (words[i] == "Tf" && i >= 2 && words[i - 2].startsWith("/F")) {
+        codes = &drawnCodes[words[i - 2].mid(2).toInt()];
+      } else if ((words[i] == "Tj" || words[i] == "TJ") && i >= 1) {
+        const QByteArray& shown = words[i - 1];
+        if (!codes || !isHex(shown) || hexBody(shown).size() % 4) {
+          codesKnown = false;
+          break;
+        }
+        for (qsizetype k = 1; k + 4 < shown.size(); k += 4) codes->push_back(shown.mid(k, 4).toUInt(nullptr, 16));
+      }
+    }
+    if (!codesKnown) break;
+  }
+
   std::map<int, QByteArray> replaced;
   for (const Object& o : objects) {
     const QByteArray bytes = pdf.mid(o.begin, std::min<qint64>(o.end - o.begin, 4096));
@@ -249,33 +408,21 @@ QByteArray PrintedGlyphs::mend(const QByteArray& pdf) const {
     const QString dict = QString::fromLatin1(bytes);
     const auto fontName = baseFont.match(dict), map = toUnicode.match(dict);
     if (!fontName.hasMatch() || !map.hasMatch()) continue;
-    const auto font = fonts_.constFind(fontName.captured(1).remove(subsetTag).toLatin1());
-    if (font == fonts_.constEnd()) continue;
+    const auto font = fonts_.find(fontName.captured(1).remove(subsetTag).toLatin1());
+    if (font == fonts_.end()) continue;
     const int number = map.captured(1).toInt();
-    const QByteArray stream = bytesOf(number);
-    const qsizetype keyword = stream.indexOf("stream");
-    if (keyword < 0 || replaced.count(number)) continue;
-    const QString head = QString::fromLatin1(stream.left(keyword));
-    if (head.contains(QLatin1String("/Filter"))) continue;  // Qt writes the map plain
-    const auto len = length.match(head);
-    if (!len.hasMatch()) continue;
-    qint64 dataLength = len.captured(1).toLongLong();
-    if (!len.captured(2).isEmpty()) {
-      const QByteArray lengthObject = bytesOf(int(dataLength));
-      qsizetype at = lengthObject.indexOf("obj");
-      if (at < 0) continue;
-      at += 3;
-      dataLength = numberAt(lengthObject, &at);
-    }
-    qsizetype data = keyword + 6;
-    if (stream.mid(data, 2) == "\r\n") data += 2;
-    else if (data < stream.size() && stream[data] == '\n') data += 1;
-    if (dataLength < 0 || data + dataLength > stream.size()) continue;
+    if (replaced.count(number)) continue;
+    const Stream s = streamOf(number);
+    if (s.length < 0 || s.head.contains(QLatin1String("/Filter"))) continue;  // Qt writes the map plain
+    const auto codes = drawnCodes.find(o.number);
+    const std::vector<quint32> none;
     QByteArray mended;
-    if (!mendMap(*font, stream.mid(data, dataLength), &mended)) continue;
-    replaced[number] = stream.left(len.capturedStart()) + "/Length " + QByteArray::number(mended.size()) +
-                       stream.mid(len.capturedEnd(), data - len.capturedEnd()) + mended +
-                       stream.mid(data + dataLength);
+    const std::vector<quint32>& drawn = codesKnown && codes != drawnCodes.end() ? codes->second : none;
+    if (!mendMap(font->second, drawn, s.bytes.mid(s.data, s.length), &mended)) continue;
+    const auto& len = s.lengthKey;
+    replaced[number] = s.bytes.left(len.capturedStart()) + "/Length " + QByteArray::number(mended.size()) +
+                       s.bytes.mid(len.capturedEnd(), s.data - len.capturedEnd()) + mended +
+                       s.bytes.mid(s.data + s.length);
   }
   if (replaced.empty()) return pdf;
 

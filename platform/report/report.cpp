@@ -251,7 +251,8 @@ QString picturePath(const QString& file) {
   return paths::inProgram(file);
 }
 
-void paintObject(QPainter& p, const ReportObject& o, double k) {
+// printed, when given, learns every text drawn, in drawing order.
+void paintObject(QPainter& p, const ReportObject& o, double k, PrintedGlyphs* printed) {
   QRectF r(o.x * k, o.y * k, o.width * k, o.height * k);
   QPen pen(Qt::black);
   pen.setWidthF(std::max(0.0, o.frameWidth) * k);
@@ -263,6 +264,7 @@ void paintObject(QPainter& p, const ReportObject& o, double k) {
       QRectF inner = r.adjusted(pad, 0, -pad, 0);
       int flags = alignment(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
       p.drawText(inner, flags, o.text);
+      if (printed) printed->record(p.font(), o.text, !o.wordWrap, p.device());
       break;
     }
     case ObjectKind::Line:
@@ -286,6 +288,7 @@ void paintObject(QPainter& p, const ReportObject& o, double k) {
         p.setFont(objectFont(o));
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignCenter, o.text);
+        if (printed) printed->record(p.font(), o.text, false, p.device());
         break;
       }
       p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -310,12 +313,16 @@ QPageLayout pageLayout(const PreparedPage& page) {
                      wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+void paintObjects(QPainter& painter, const PreparedPage& page, double pixelsPerMm, PrintedGlyphs* printed) {
+  painter.save();
+  for (const PlacedObject& o : page.objects) paintObject(painter, o.object, pixelsPerMm, printed);
+  painter.restore();
+}
+
 }  // namespace
 
 void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm) {
-  painter.save();
-  for (const PlacedObject& o : page.objects) paintObject(painter, o.object, pixelsPerMm);
-  painter.restore();
+  paintObjects(painter, page, pixelsPerMm, nullptr);
 }
 
 PreparedReport prepareReport(const Template& t, const QHash<QString, QString>& variables,
@@ -373,9 +380,7 @@ void Report::exportPdf(const QString& path) const {
       } else {
         writer.newPage();
       }
-      paintPage(painter, r.pages[i], writer.resolution() / 25.4);
-      for (const PlacedObject& o : r.pages[i].objects)
-        if (o.object.kind == ObjectKind::Text) printed.record(objectFont(o.object), o.object.text);
+      paintObjects(painter, r.pages[i], writer.resolution() / 25.4, &printed);
     }
     if (!painter.end()) throw std::runtime_error(cannotMake.toStdString());
   }

@@ -1,4 +1,7 @@
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <QTemporaryDir>
@@ -6,6 +9,7 @@
 #include <zint.h>
 
 #include "platform/report/barcode.h"
+#include "platform/report/pdftextmap.h"
 #include "platform/report/report.h"
 #include "platform/base/messages.h"
 #include "tests/report/pdftools.h"
@@ -56,6 +60,39 @@ void expectXrefPointsAtObjects(const QString& pdf) {
     const qint64 offset = entry.left(10).toLongLong();
     EXPECT_TRUE(b.mid(offset).startsWith(QByteArray::number(n) + " 0 obj")) << n;
   }
+}
+
+QStringList nonEmptyLines(const QString& text) {
+  QStringList out;
+  for (QString l : text.split('\n')) {
+    l = l.remove('\f').trimmed();
+    if (!l.isEmpty()) out << l;
+  }
+  return out;
+}
+
+// One row per line of data set "ds", printed twice: regular and bold (a
+// face of its own in the PDF).
+Report twoFaceLines(const QStringList& lines, const QList<Band>& before = {}) {
+  Template t;
+  t.bands = before;
+  Band md = newBand(BandKind::MasterData, "L", 14, "ds");
+  ReportObject o;
+  o.text = "[ds.\"line\"]";
+  o.width = 190;
+  o.height = 6;
+  md.objects.append(o);
+  o.y = 7;
+  o.bold = true;
+  md.objects.append(o);
+  t.bands.append(md);
+  DataSet ds;
+  ds.columns = {"line"};
+  for (const QString& l : lines) ds.rows.push_back({l});
+  Report r;
+  r.setLayout(t);
+  r.setDataSet("ds", ds);
+  return r;
 }
 
 class EngineTest : public ::testing::Test {
@@ -155,32 +192,11 @@ TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
   for (qsizetype i = 0; i < printed.size(); i += 40) lines << printed.mid(i, 40);
   ASSERT_GT(lines.size(), 5);
 
-  // Each line twice, regular and bold (a face of its own in the PDF).
-  Template t;
-  Band md = newBand(BandKind::MasterData, "L", 14, "ds");
-  ReportObject o;
-  o.text = "[ds.\"line\"]";
-  o.width = 190;
-  o.height = 6;
-  md.objects.append(o);
-  o.y = 7;
-  o.bold = true;
-  md.objects.append(o);
-  t.bands.append(md);
-  DataSet ds;
-  ds.columns = {"line"};
-  for (const QString& l : lines) ds.rows.push_back({l});
-  Report r;
-  r.setLayout(t);
-  r.setDataSet("ds", ds);
+  Report r = twoFaceLines(lines);
   r.setTitle("销售单");
   r.exportPdf(file("text.pdf"));
 
-  QStringList read;
-  for (QString l : pdftools::text(file("text.pdf")).split('\n')) {
-    l = l.remove('\f').trimmed();
-    if (!l.isEmpty()) read << l;
-  }
+  const QStringList read = nonEmptyLines(pdftools::text(file("text.pdf")));
   QStringList expected;
   for (const QString& l : lines) expected << l << l;
   EXPECT_EQ(read.join('\n').toStdString(), expected.join('\n').toStdString());
@@ -370,4 +386,54 @@ TEST_F(EngineTest, MissingOrBrokenTemplate) {
   bad.write("<html><body/></html>");
   bad.close();
   EXPECT_THROW(r.load(file("bad.fr3")), std::runtime_error);
+}
+
+// Shaping draws some characters with glyphs the font's character map does
+// not reach (the CJK font's digits after Latin letters, its ffi ligature);
+// a document number must read back from the PDF as printed.
+TEST_F(EngineTest, ShapedGlyphsReadBackAsPrinted) {
+  const QStringList printed = {"XS20260301001", "No.123", "合计：1,234.50", "A4纸", "office"};
+  QStringList lines;
+  for (int i = 0; i < 25; ++i) lines << printed[i % printed.size()];  // two pages
+  Band title = newBand(BandKind::ReportTitle, "T", 14);
+  ReportObject wrapped;
+  wrapped.text = "No.123\nXS20260301001";
+  wrapped.wordWrap = true;
+  wrapped.width = 60;
+  wrapped.height = 12;
+  title.objects.append(wrapped);
+  twoFaceLines(lines, {title}).exportPdf(file("shaped.pdf"));
+
+  ASSERT_EQ(pdftools::pageCount(file("shaped.pdf")), 2);
+  QStringList expected{"No.123", "XS20260301001"};
+  for (const QString& l : lines) expected << l << l;
+  EXPECT_EQ(nonEmptyLines(pdftools::text(file("shaped.pdf"))).join('\n').toStdString(),
+            expected.join('\n').toStdString());
+  expectXrefPointsAtObjects(file("shaped.pdf"));
+}
+
+// Glyphs are told from the codes the pages draw; a recording that does not
+// match them must leave gaps rather than name a glyph wrongly.
+TEST_F(EngineTest, RecordingOutOfStepWithThePdfNamesNoGlyphWrongly) {
+  const QFont font("Noto Sans CJK SC", 9);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    QPainter p(&writer);
+    p.setFont(font);
+    p.drawText(QPointF(100, 100), "No.1");
+    p.drawText(QPointF(100, 300), "XS2");
+  }
+  PrintedGlyphs glyphs;  // as many glyphs, in the wrong order
+  glyphs.record(font, "XS2", true);
+  glyphs.record(font, "No.1", true);
+  QFile out(file("swapped.pdf"));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(glyphs.mend(buffer.data()));
+  out.close();
+  const QStringList read = nonEmptyLines(pdftools::text(file("swapped.pdf")));
+  ASSERT_EQ(read.size(), 2);
+  EXPECT_TRUE(read[0] == "No." || read[0] == "No.1") << read[0].toStdString();
+  EXPECT_TRUE(read[1] == "XS" || read[1] == "XS2") << read[1].toStdString();
 }
