@@ -485,6 +485,9 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   out.values.insert("comTele", quoted(company.cTele));
   out.values.insert("comLxr", quoted(company.cLxr));
   out.values.insert("comAddress", quoted(company.cAddress));
+  // The number itself, so that a document shows it even when its first
+  // printed row is an empty filler row or it has no lines at all.
+  out.values.insert("djh", quoted(docNo));
   if (trade) tradeVariables(db, *trade, docNo, totalDecimals, out.values);
   if (transfer) transferVariables(db, docNo, out.values);
   if (loan) loanVariables(db, docNo, out.values);
