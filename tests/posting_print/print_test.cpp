@@ -38,6 +38,7 @@ class PrintTest : public testsupport::ProgramFolderTest {
   void TearDown() override {
     state::resetLogin();
     settings::csCs006.clear();
+    settings::csCs018.clear();
     settings::csDysx.clear();
     ProgramFolderTest::TearDown();
   }
@@ -353,4 +354,22 @@ TEST_F(PrintTest, TheHeadingShowsTheNumberWithoutLinesAndBehindFillerRows) {
     EXPECT_TRUE(drawn.contains(QString("单号：") + c.docNo)) << c.file << " " << all.toStdString();
     EXPECT_TRUE(all.contains(c.amounts)) << c.file << " " << all.toStdString();
   }
+}
+
+TEST_F(PrintTest, MergedSizeTemplatePrintsTheSizeNamesAndLeavesEmptySizesBlank) {
+  db().exec("insert into qmx_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_jsfs) "
+            "values ('XS20260303001', 'K1', '100001', 'U1', '2026-03-03', 150, 150, 1, 0)");
+  saleLine("XS20260303001", "G2", 50, {{"C1", "100003", 2}, {"C1", "100005", 1}});
+  settings::csCs018 = "1";
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/spxs3.fr3",
+                          folder->file("report/spxs3.fr3")));
+  QStringList row;  // the texts of the one line row, left to right
+  printing::showDocument("spxs3.fr3", "XS20260303001", "spxs", [&](report::Report& r) {
+    for (const report::PreparedPage& page : r.prepare().pages)
+      for (const report::PlacedObject& o : page.objects)
+        if (o.object.name.startsWith('D')) row << o.object.text;
+  });
+  // Code, name, colour, eight size columns, the rest, quantity, sizes, amount.
+  EXPECT_EQ(row, QStringList({"G2", "衬衫", "红", "", "2", "", "1", "", "", "", "", "", "3", "S3,S5", "150.00"}))
+      << row.join('|').toStdString();
 }
