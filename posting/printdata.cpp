@@ -164,14 +164,13 @@ PrintStatement fixedCountStatement(db::Database& db, const SpreadKind& k, const 
       db.exec(QStringLiteral("insert into qmx_tempspxf (rid, a_name) values (?, ?)"), {0, op});
 
   const QString match = sales ? QStringLiteral("s.cell_id") : QStringLiteral("s.id");
+  // A receipt's slot holds all cells of its line: they follow colour and
+  // size too, or the engine would print them in any order.
   QString order;
-  if (dysx == QLatin1String("0")) order = sales ? QStringLiteral(" order by t.id, s.cell_color nulls first, s.cell_size nulls first")
-                                                : QStringLiteral(" order by t.id");
-  else if (dysx == QLatin1String("1") || dysx == QLatin1String("2")) {
-    const QString first = dysx == QLatin1String("1") ? QStringLiteral("s.g_sn") : QStringLiteral("s.goods_name");
-    order = QStringLiteral(" order by ") + first + QStringLiteral(" nulls first");
-    if (sales) order += QStringLiteral(", s.cell_color nulls first, s.cell_size nulls first");
-  }
+  if (dysx == QLatin1String("0")) order = QStringLiteral(" order by t.id");
+  else if (dysx == QLatin1String("1")) order = QStringLiteral(" order by s.g_sn nulls first");
+  else if (dysx == QLatin1String("2")) order = QStringLiteral(" order by s.goods_name nulls first");
+  if (!order.isEmpty()) order += QStringLiteral(", s.cell_color nulls first, s.cell_size nulls first");
   QString select = QStringLiteral("select s.*");
   if (sales) select += QStringLiteral(", s.cell_color as color_sn, s.cell_size as cm_sn");
   return {select + QStringLiteral(" from qmx_tempspxf t left join (") + spreadSelect(k) +
@@ -485,6 +484,9 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   out.values.insert("comTele", quoted(company.cTele));
   out.values.insert("comLxr", quoted(company.cLxr));
   out.values.insert("comAddress", quoted(company.cAddress));
+  // The number itself, so that a document shows it even when its first
+  // printed row is an empty filler row or it has no lines at all.
+  out.values.insert("djh", quoted(docNo));
   if (trade) tradeVariables(db, *trade, docNo, totalDecimals, out.values);
   if (transfer) transferVariables(db, docNo, out.values);
   if (loan) loanVariables(db, docNo, out.values);

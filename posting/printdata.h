@@ -53,7 +53,8 @@ struct DocumentVariables {
 
 // The variables of a stored document for its print kind ("cgjh", "cgth",
 // "spxs", "xsth", "kcdb", "spcf", "spkb", "spbs", "spby", "kcpd", "khjh"). A missing header or partner row gives
-// empty texts for what it would have given.
+// empty texts for what it would have given. Every kind also gets "djh", the
+// document number, for the templates' heading.
 DocumentVariables documentVariables(db::Database& db, const QString& docNo, const QString& kind,
                                     const CompanyValues& company = CompanyValues::current(),
                                     const QString& totalDecimals = PrintOptions::current().totalDecimals);

@@ -144,9 +144,20 @@ QString requiredText(const QString& text, const QString& message) {
   return t;
 }
 
+namespace {
+
+// A contact without employee would be saved but never listed (the log
+// shows only rows of existing employees).
+void requireEmployee(const QString& userSn) {
+  if (userSn.trimmed().isEmpty()) throw UserError(kEmployeeRequired);
+}
+
+}  // namespace
+
 void addContact(db::Database& db, const PartnerSide& side, const QString& partnerSn, const QString& date,
                 const QString& userSn, const QString& text) {
   const QString t = requiredText(text, kContactRequired);
+  requireEmployee(userSn);
   db.exec(QStringLiteral("insert into %1 (lx_rq, lx_note, u_sn, %2) values (?, ?, ?, ?)").arg(side.logTable, side.code),
           {date, t, userSn, partnerSn});
 }
@@ -154,6 +165,7 @@ void addContact(db::Database& db, const PartnerSide& side, const QString& partne
 void updateContact(db::Database& db, const PartnerSide& side, int id, const QString& date, const QString& userSn,
                    const QString& text) {
   const QString t = requiredText(text, kContactRequired);
+  requireEmployee(userSn);
   db.exec(QStringLiteral("update %1 set lx_rq = ?, lx_note = ?, u_sn = ? where id = ?").arg(side.logTable),
           {date, t, userSn, id});
 }

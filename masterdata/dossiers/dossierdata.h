@@ -55,9 +55,11 @@ QString amountText(const QString& text);
 // employee is gone are not listed.
 Statement contactLog(const PartnerSide& side, const QString& partnerSn);
 // Trimmed, normalised text; throws UserError(message) when it is empty.
+// A contact also needs its employee (kEmployeeRequired).
 QString requiredText(const QString& text, const QString& message);
 inline const QString kContactRequired = QStringLiteral("联系内容必须填写！");
 inline const QString kWorkLogRequired = QStringLiteral("日志内容必须填写！");
+inline const QString kEmployeeRequired = QStringLiteral("联系人必须选择！");
 void addContact(db::Database& db, const PartnerSide& side, const QString& partnerSn, const QString& date,
                 const QString& userSn, const QString& text);
 void updateContact(db::Database& db, const PartnerSide& side, int id, const QString& date, const QString& userSn,

@@ -98,7 +98,7 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
   picker->hide();
   box->addWidget(picker);
 
-  auto* infoBox = new QGroupBox(this);
+  auto* infoBox = new QGroupBox(config.infoGroup, this);
   auto* form = new QGridLayout(infoBox);
   for (int i = 0; i < config.infoCaptions.size(); ++i) {
     auto* value = new QLabel(infoBox);
@@ -127,7 +127,7 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
   docsGrid->setSummary(QStringLiteral("sfje"), grid::Summary::Sum);
   docsGrid->setAutoWidth(true);
   dl->addWidget(docsGrid);
-  t1->addWidget(docsBox, 5);
+  t1->addWidget(docsBox, 6);
   auto* linesBox = new QGroupBox(QStringLiteral("详细内容"), tab1);
   auto* ll = new QVBoxLayout(linesBox);
   linesGrid = datasetGrid(linesBox, lines(),
@@ -144,7 +144,7 @@ DossierScreen::DossierScreen(const Config& config, QWidget* parent) : BaseDialog
   linesGrid->setColumnFormat(QStringLiteral("tax"), QStringLiteral("0.0000;-0.0000"));
   for (const char* c : {"zje", "sl", "je", "taxje"}) linesGrid->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   ll->addWidget(linesGrid);
-  t1->addWidget(linesBox, 6);
+  t1->addWidget(linesBox, 5);
   cxPage->addTab(tab1, config.docsTab);
 
   auto* tab2 = new QWidget(cxPage);

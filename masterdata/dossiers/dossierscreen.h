@@ -43,6 +43,7 @@ class DossierScreen : public BaseDialog {
     QString pickerDataset;   // Q_User, Q_Khxx, Q_Ghsxx
     std::vector<Column> pickerColumns;
     QStringList filterColumns;  // the key is looked for in any of them
+    QString infoGroup;          // the information panel's title
     QStringList infoCaptions;   // the information panel's labels
     QString docsGroup, docsDataset, linesDataset, logDataset;
     QString docsTab, noteTab;

@@ -26,6 +26,7 @@ DossierScreen::Config partnerConfig(const dossiers::PartnerSide& side) {
                      {side.tele, QStringLiteral("联系电话")},
                      {side.address, QStringLiteral("联系地址")}};
   c.filterColumns = {side.name, side.shortCode, side.code};
+  c.infoGroup = who + QStringLiteral("信息");
   c.infoCaptions = {who + QStringLiteral("名称："), QStringLiteral("联系人："), QStringLiteral("联系电话："),
                     who + QStringLiteral("地址：")};
   if (kh) c.infoCaptions << QStringLiteral("应收金额：") << QStringLiteral("实收金额：") << QStringLiteral("欠款金额：");

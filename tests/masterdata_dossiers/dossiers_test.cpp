@@ -163,6 +163,13 @@ TEST_F(DossierTest, LogsNeedTextAndAreNormalised) {
 
   const auto& kh = dossiers::customerSide();
   EXPECT_THROW(dossiers::addContact(db(), kh, "K1", "2026-03-01", "U1", "\n "), UserError);
+  // No active employee to choose: refused rather than saved out of sight.
+  try {
+    dossiers::addContact(db(), kh, "K1", "2026-03-01", "", "催款");
+    ADD_FAILURE() << "a contact without employee was saved";
+  } catch (const UserError& e) {
+    EXPECT_EQ(e.text(), "联系人必须选择！");
+  }
   dossiers::addContact(db(), kh, "K1", "2026-03-01", "U1", "催款");
   dossiers::addContact(db(), kh, "K1", "2026-03-02", "U9", "人已离职");  // employee gone
   EXPECT_EQ(column(dossiers::contactLog(kh, "K1"), "lx_note"), QStringList({"催款"}));

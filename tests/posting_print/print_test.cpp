@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/report/report.h"
 #include "platform/report/template.h"
@@ -36,6 +37,9 @@ class PrintTest : public testsupport::ProgramFolderTest {
   }
   void TearDown() override {
     state::resetLogin();
+    settings::csCs006.clear();
+    settings::csCs018.clear();
+    settings::csDysx.clear();
     ProgramFolderTest::TearDown();
   }
 
@@ -320,4 +324,52 @@ TEST_F(PrintTest, ShippedTradeTemplatesPrintTheirDocument) {
   EXPECT_TRUE(sale.contains("客户：张三服饰")) << sale.toStdString();
   EXPECT_TRUE(sale.contains("衬衫")) << sale.toStdString();
   EXPECT_TRUE(sale.contains("合计金额：100")) << sale.toStdString();
+}
+
+TEST_F(PrintTest, TheHeadingShowsTheNumberWithoutLinesAndBehindFillerRows) {
+  db().exec("insert into qmx_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_jsfs) "
+            "values ('XS20260302001', 'K1', '100001', 'U1', '2026-03-02', 1234.5, 1000, 0, 1)");
+  db().exec("insert into qmx_jhd (j_sn, ghs_sn, ck_sn, u_sn, j_jhrq, j_yfje, j_sfje, j_status) "
+            "values ('CJ20260302001', 'S1', '100001', 'U1', '2026-03-02', 30, 0, 1)");
+  receiptLine("CJ20260302001", "G1", 3);
+  // Ten rows a page ordered by goods code: the filler rows come first.
+  settings::csCs006 = "10";
+  settings::csDysx = "1";
+  struct Case {
+    const char* file;
+    const char* docNo;
+    const char* kind;
+    const char* amounts;  // the summary as printed
+  } cases[] = {{"spxs.fr3", "XS20260302001", "spxs", "应收：1,234.50    实收：1,000.00"},
+               {"cgjh.fr3", "CJ20260302001", "cgjh", "合计金额：30.00"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + c.file,
+                            folder->file(QString("report/") + c.file)));
+    QStringList drawn;
+    printing::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
+      for (const report::PreparedPage& page : r.prepare().pages)
+        for (const report::PlacedObject& o : page.objects) drawn << o.object.text;
+    });
+    const QString all = drawn.join('|');
+    EXPECT_TRUE(drawn.contains(QString("单号：") + c.docNo)) << c.file << " " << all.toStdString();
+    EXPECT_TRUE(all.contains(c.amounts)) << c.file << " " << all.toStdString();
+  }
+}
+
+TEST_F(PrintTest, MergedSizeTemplatePrintsTheSizeNamesAndLeavesEmptySizesBlank) {
+  db().exec("insert into qmx_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_jsfs) "
+            "values ('XS20260303001', 'K1', '100001', 'U1', '2026-03-03', 150, 150, 1, 0)");
+  saleLine("XS20260303001", "G2", 50, {{"C1", "100003", 2}, {"C1", "100005", 1}});
+  settings::csCs018 = "1";
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/spxs3.fr3",
+                          folder->file("report/spxs3.fr3")));
+  QStringList row;  // the texts of the one line row, left to right
+  printing::showDocument("spxs3.fr3", "XS20260303001", "spxs", [&](report::Report& r) {
+    for (const report::PreparedPage& page : r.prepare().pages)
+      for (const report::PlacedObject& o : page.objects)
+        if (o.object.name.startsWith('D')) row << o.object.text;
+  });
+  // Code, name, colour, eight size columns, the rest, quantity, sizes, amount.
+  EXPECT_EQ(row, QStringList({"G2", "衬衫", "红", "", "2", "", "1", "", "", "", "", "", "3", "S3,S5", "150.00"}))
+      << row.join('|').toStdString();
 }
