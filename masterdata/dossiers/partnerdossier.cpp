@@ -88,10 +88,14 @@ dossiers::Statement PartnerDossier::documentsOf(const QString& code) {
 }
 
 void PartnerDossier::documentsLoaded() {
+  // The debt is the ledger's, with or without documents: an opening balance
+  // alone is still owed.
+  const QString debt = dossiers::partnerDebt(dm().db(), side_, currentCode());
+  if (!debt.isEmpty()) setInfo(6, dossiers::amountText(debt));
   if (docs().recordCount() == 0) return;
   setInfo(4, dossiers::amountText(docsSum(QStringLiteral("yfje"))));
   setInfo(5, dossiers::amountText(docsSum(QStringLiteral("sfje"))));
-  setInfo(6, dossiers::amountText(dossiers::partnerDebt(dm().db(), side_, currentCode())));
+  setInfo(6, dossiers::amountText(debt));
 }
 
 dossiers::Statement PartnerDossier::linesOf(const QString& docNo) { return dossiers::partnerLines(side_, docNo); }

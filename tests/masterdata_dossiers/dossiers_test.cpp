@@ -203,7 +203,15 @@ TEST_F(DossierTest, CustomerScreenChoosesFiltersAndKeepsItsLog) {
   EXPECT_FALSE(f.pickerVisible());
   EXPECT_EQ(state::curCustomerSn, "K2");
   EXPECT_EQ(f.infoText(4), "0") << "no documents: the amounts stay 0";
+  EXPECT_EQ(f.infoText(6), "0") << "nor a ledger row";
   EXPECT_EQ(f.docsGrid->recordCount(), 0);
+  // An opening balance is owed before any document.
+  db().exec("insert into qmx_ysyfk (k_type, k_ghskh, k_rq, k_ljje, k_djtxt) values ('kh','K2','2026-03-01',1234.56,'期初应收款')");
+  f.tkey->setText("hxs");
+  f.tkeyChange();
+  f.confirmKey();
+  EXPECT_EQ(f.infoText(4), "0");
+  EXPECT_EQ(f.infoText(6), "1234.56");
 
   f.cxPage->setCurrentIndex(1);
   f.tnote->setPlainText(" 月结客户 ");
