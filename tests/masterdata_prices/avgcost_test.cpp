@@ -8,6 +8,7 @@
 #include "masterdata/prices/avgcostedit.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/spjjxg_modi.h"
+#include "posting/avgcost.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
 #include "shell/main/mainform.h"
@@ -81,6 +82,21 @@ TEST_F(AvgCostTest, CorrectingOneWarehouseSetsItsNewestLedgerRowAndTheProductAve
   EXPECT_EQ(row(otherA).value(0, "gl_pjjj").toDouble(), 5);
   // The list shows the new cost in the corrected row.
   EXPECT_EQ(list.currentValue("kc_cbj").toDouble(), 9);
+}
+
+TEST_F(AvgCostTest, TheCorrectedRowIsTheOneLaterPostingsTakeTheirCostFrom) {
+  const auto dated = [&](const QString& date, double cost) {
+    const qint64 id = addLedgerRow("100002", 30, cost);
+    db().exec("update qmx_goodslist set gl_kdrq=? where id=?", {date, id});
+    return id;
+  };
+  const qint64 latestDay = dated("2024-03-05 10:00:00", 7);
+  // Entered afterwards for an earlier day: the higher id, not the newest row.
+  const qint64 backdated = dated("2024-03-01 09:00:00", 6);
+  avgcostedit::correctCost(db(), stockId("100002"), 9, 2);
+  EXPECT_EQ(number("select gl_pjjj from qmx_goodslist where id=?", {latestDay}), 9);
+  EXPECT_EQ(number("select gl_pjjj from qmx_goodslist where id=?", {backdated}), 6);
+  EXPECT_EQ(posting::costPrice(db(), "10000001", "100002", "2024-03-06"), 9);
 }
 
 TEST_F(AvgCostTest, WithoutLedgerRowsOrBookStockOnlyWhatExistsChanges) {
