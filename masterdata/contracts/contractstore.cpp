@@ -98,7 +98,8 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
   const QString path = ftp.configured() ? posting::kRemoteContractPath : (withFile ? folder : QString());
 
   const QString name = sanitizeText(trimmedName).left(50);
-  const QString jm = pinyinCode(trimmedName).left(32);
+  // From the normalised name, as the list's search text is normalised too.
+  const QString jm = pinyinCode(name).left(32);
   const QString note = sanitizeTextKeepStar(in.note.trimmed());
   SaveOutcome out;
   try {
