@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -64,6 +65,11 @@ TEST_F(AvgCostTest, CorrectingOneWarehouseSetsItsNewestLedgerRowAndTheProductAve
     EXPECT_EQ(d.lblWarehouse->text(), "B库");
     EXPECT_EQ(d.lblCost->text(), "7(元)");
     EXPECT_EQ(d.edtCost->value(), 7);
+    // Letters cannot be typed: a cost typed as "9a" stays the number 9.
+    d.edtCost->setFocus();
+    d.edtCost->clear();
+    QTest::keyClicks(d.edtCost, "9a%");
+    EXPECT_EQ(d.edtCost->text(), "9");
     d.edtCost->setValue(9);
     d.btnOKClick();
   };
