@@ -77,6 +77,15 @@ QString freeStoredName(db::Database& db, const QString& folder, QDateTime at, co
   }
 }
 
+// Where a contract's stored copy lies on this workstation; empty when it
+// has none or its name is not a plain file name.
+QString localCopy(const QString& htType, const QString& recordedPath, const QString& stored) {
+  if (stored.isEmpty() || stored.contains(u'/') || stored.contains(u'\\') || stored == "." || stored == "..")
+    return {};
+  const bool inContractFolder = recordedPath == posting::kRemoteContractPath || recordedPath.isEmpty();
+  return (inContractFolder ? localFolder(htType) : recordedPath) + stored;
+}
+
 }  // namespace
 
 SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QString& operatorName, const QDateTime& now) {
@@ -98,9 +107,11 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
   const QString path = ftp.configured() ? posting::kRemoteContractPath : (withFile ? folder : QString());
 
   const QString name = sanitizeText(trimmedName).left(50);
-  const QString jm = pinyinCode(trimmedName).left(32);
+  // From the normalised name, as the list's search text is normalised too.
+  const QString jm = pinyinCode(name).left(32);
   const QString note = sanitizeTextKeepStar(in.note.trimmed());
   SaveOutcome out;
+  QString replacedCopy;  // the local copy a new file takes the place of
   try {
     db::ScopedTransaction t(db);
     if (in.sn.isEmpty()) {
@@ -114,15 +125,22 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
       out.sn = in.sn;
       db.exec("update qmx_htgl set ht_rq=?, ht_name=?, u_sn=?, ht_jm=?, ghs_sn=?, a_name=?, ht_note=? where ht_sn=?",
               {in.date, name, in.employeeSn, jm, in.partnerSn, operatorName, note, in.sn});
-      if (withFile)
+      if (withFile) {
+        const db::ResultSet old =
+            db.query("select ht_path, ht_fujian from qmx_htgl where ht_sn=? order by id limit 1", {in.sn});
+        if (!old.empty()) replacedCopy = localCopy(in.htType, old.text(0, "ht_path"), old.text(0, "ht_fujian"));
         db.exec("update qmx_htgl set ht_fjname=?, ht_path=?, ht_fujian=? where ht_sn=?",
                 {shownName, path, stored, in.sn});
+      }
     }
     t.commit();
   } catch (...) {
     if (withFile) QFile::remove(folder + stored);
     throw;
   }
+  // Nothing refers to the old copy any more; a copy on the server stays, as
+  // it does when a contract is deleted.
+  if (!replacedCopy.isEmpty() && replacedCopy != folder + stored) QFile::remove(replacedCopy);
 
   if (withFile && ftp.configured()) {
     try {
@@ -140,12 +158,12 @@ ViewOutcome fetchForViewing(db::Database& db, const QString& contractSn) {
       "select ht_path, ht_fujian, ht_type from qmx_htgl where ht_sn=? order by id limit 1", {contractSn});
   if (r.empty()) return {};
   const QString stored = r.text(0, "ht_fujian");
-  if (stored.isEmpty() || stored.contains(u'/') || stored.contains(u'\\')) return {};
   const QString recorded = r.text(0, "ht_path");
   const bool remote = recorded == posting::kRemoteContractPath;
+  const QString own = localCopy(r.text(0, "ht_type"), recorded, stored);
+  if (own.isEmpty()) return {};
 
   ViewOutcome out;
-  QString own = remote || recorded.isEmpty() ? localFolder(r.text(0, "ht_type")) + stored : recorded + stored;
   const FtpSettings ftp = readFtpSettings(db);
   if (remote && ftp.configured()) {
     try {

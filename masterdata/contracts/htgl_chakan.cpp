@@ -1,5 +1,6 @@
 #include "masterdata/contracts/htgl_chakan.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 
@@ -66,7 +67,9 @@ void TF_Htgl_Chakan::FormActivate() {
 }
 
 void TF_Htgl_Chakan::ht_fjnameClick() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   const contracts::ViewOutcome out = contracts::fetchForViewing(dm().db(), contractSn_);
+  QApplication::restoreOverrideCursor();
   if (out.downloadFailed) msg::notify(contracts::kFtpFailed);
   if (!out.fileToOpen.isEmpty()) windowing::openWithShell(out.fileToOpen);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/contracts/htgl_sele.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -262,7 +263,10 @@ void TF_Htgl_Sele::btnOkClick() {
   in.note = tnote->toPlainText();
   in.sourceFile = tpath->text();
   btnOk->setEnabled(false);
+  // An upload blocks the window; the cursor says so (the guard takes it back on a failure).
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   const contracts::SaveOutcome out = contracts::saveContract(dm().db(), in, state::curOperatorName);
+  QApplication::restoreOverrideCursor();
   if (in.sn.isEmpty()) state::handOverText = out.sn;
   if (out.uploadFailed) msg::notify(contracts::kFtpFailed);
   btnOk->setEnabled(true);

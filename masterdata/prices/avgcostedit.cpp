@@ -40,8 +40,12 @@ double correctCost(db::Database& db, qint64 kcspId, double newCost, int amountDe
   if (row.size() == 0) throw UserError(QStringLiteral("该库存记录已不存在！"));
   const QString goodsSn = row.text(0, "g_sn"), warehouseSn = row.text(0, "ck_sn");
   db.exec("update qmx_kcsp set kc_cbj=? where id=?", {newCost, kcspId});
-  const QVariant last =
-      db.scalar("select max(id) from qmx_goodslist where g_sn=? and ck_sn=?", {goodsSn, warehouseSn});
+  // The newest row in the order postings read the ledger (date, then id):
+  // a document entered later for an earlier day has the higher id, yet the
+  // next posting takes its cost from the row of the latest day.
+  const QVariant last = db.scalar(
+      "select id from qmx_goodslist where g_sn=? and ck_sn=? order by gl_kdrq desc nulls last, id desc limit 1",
+      {goodsSn, warehouseSn});
   if (!last.isNull())
     db.exec("update qmx_goodslist set gl_pjjj=?, gl_kczje=coalesce(gl_kc,0)*? where id=?",
             {newCost, newCost, last.toLongLong()});

@@ -25,6 +25,7 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : BaseDialog(parent) {
   lblCost = new QLabel;
   edtCost = new grid::NumberEdit;
   edtCost->setDecimalPlaces(3);
+  acceptNumbersOnly(edtCost);
   form->addRow(QStringLiteral("商品编号："), lblCode);
   form->addRow(QStringLiteral("商品名称："), lblName);
   form->addRow(QStringLiteral("仓库名称："), lblWarehouse);

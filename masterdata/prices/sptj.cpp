@@ -1,5 +1,8 @@
 #include "masterdata/prices/sptj.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QDateEdit>
 #include <QFileDialog>
@@ -69,6 +72,23 @@ void showTable(grid::GridView& g, const db::ResultSet& rows, const Caption (&col
 }
 
 QString quotedDate(const QDate& d) { return report::quoted(dates::dateText(d)); }
+
+// Width of a text in full-width characters: Chinese ones count whole,
+// digits, letters and quotes a little over half.
+double textWidth(const QString& text) {
+  double w = 0;
+  for (QChar c : text) w += c.unicode() >= 0x2E80 ? 1.0 : 0.6;
+  return w;
+}
+
+// Height in mm a wrapped cell needs for a text of that width at its font
+// size, with a line to spare for where the words break.
+double wrappedHeight(const report::ReportObject& o, double width) {
+  constexpr double mmPerPoint = 25.4 / 72;
+  const double perLine = std::max(1.0, (o.width - 1) / (o.fontSize * mmPerPoint));
+  const double lines = width <= perLine ? 1 : std::ceil(width / perLine) + 0.5;
+  return lines * o.fontSize * mmPerPoint * 1.3 + 1.5;
+}
 
 }  // namespace
 
@@ -456,8 +476,22 @@ report::Report TF_Sptj::historyReport(const QDateTime& printed) const {
   report::Template t = report::listReportTemplate(title, {{QStringLiteral("调价时间"), "tj_rq", 2},
                                                           {QStringLiteral("商品编号"), "g_sn", 2},
                                                           {QStringLiteral("商品名称"), "g_name", 3},
-                                                          {QStringLiteral("调价内容"), "tj_nr", 7}});
+                                                          {QStringLiteral("调价内容"), "tj_nr", 8}});
+  double longestText = 0;
+  for (int r : gridHistory->rowsInViewOrder()) longestText = std::max(longestText, textWidth(history_.text(r, "tj_nr")));
   for (report::Band& b : t.bands) {
+    if (b.kind == report::BandKind::MasterData) {
+      // A change text runs up to 255 characters: it wraps, and the rows are
+      // as tall as the longest text printed needs, so nothing is cut off.
+      for (report::ReportObject& o : b.objects)
+        if (o.text.contains(QLatin1String("tj_nr"))) {
+          o.wordWrap = true;
+          o.fontSize = 8;
+          b.height = std::max(b.height, wrappedHeight(o, longestText));
+        }
+      for (report::ReportObject& o : b.objects) o.height = b.height;
+      continue;
+    }
     if (b.kind != report::BandKind::ReportTitle) continue;
     b.height = 24;
     for (report::ReportObject& o : b.objects)

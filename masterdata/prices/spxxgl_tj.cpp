@@ -46,6 +46,7 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(QWidget* parent) : BaseDialog(parent) {
   auto* g = new QGridLayout(grpTj);
   edtTj = new grid::NumberEdit;
   edtHyj = new grid::NumberEdit;
+  for (grid::NumberEdit* e : {edtJj, edtSj, edtDzll, edtTj, edtHyj}) acceptNumbersOnly(e);
   g->addWidget(new QLabel(QStringLiteral("商品特价：")), 0, 0);
   g->addWidget(edtTj, 0, 1);
   g->addWidget(new QLabel(QStringLiteral("会员特价：")), 0, 2);

@@ -1,4 +1,6 @@
 #pragma once
+#include <QRegularExpressionValidator>
+
 #include "platform/grid/numberedit.h"
 
 // The number an edit holds, including what is being typed into it: F5
@@ -10,4 +12,10 @@ inline double typedValue(const grid::NumberEdit* edit) {
     if (ok) return v;
   }
   return edit->value();
+}
+
+// Only a number can be typed or pasted: the editor would otherwise drop
+// letters silently on leaving and save the old value as if it were typed.
+inline void acceptNumbersOnly(grid::NumberEdit* edit) {
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.]?[0-9]*")), edit));
 }

@@ -9,6 +9,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "masterdata/contracts/contractstore.h"
 #include "masterdata/contracts/htgl.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/grid/gridview.h"
@@ -148,4 +149,23 @@ TEST_F(HtglTest, MainWindowContractButtonOpensTheListUnderItsRight) {
   EXPECT_EQ(e->module, "rcgl");
   EXPECT_EQ(e->rights, QList<int>({3}));
   EXPECT_NE(qobject_cast<TF_Htgl*>(&e->target()), nullptr);
+}
+
+TEST_F(HtglTest, QuotesAndPercentTypedIntoANameAreFoundAsTypedAndNeverStoredRaw) {
+  contracts::ContractInput in;
+  in.htType = "ghs";
+  in.partnerSn = "100002";
+  in.employeeSn = "100002";
+  in.date = "2024-03-04";
+  in.name = "面料 'A' \"B\" 100%_补充";
+  const QString sn = contracts::saveContract(db(), in, "admin").sn;
+  const db::ResultSet r = db().query("select ht_name, ht_jm from qmx_htgl where ht_sn=?", {sn});
+  for (const char* column : {"ht_name", "ht_jm"})
+    for (const char* raw : {"'", "\"", "%"}) EXPECT_FALSE(r.text(0, column).contains(raw)) << column << raw;
+  TF_Htgl& l = list();
+  for (const char* key : {"100%", "'A'", "100%_补"}) {
+    l.tkey->setText(key);
+    l.btnSearch1Click();
+    EXPECT_EQ(codes(l), QStringList({sn})) << key;
+  }
 }

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -191,6 +192,8 @@ TEST_F(SeleTest, ModiShowsTheContractAndChangesItsFileOnlyWhenANewOneIsChosen) {
   EXPECT_TRUE(r.text(0, "ht_fujian").endsWith(".docx"));
   EXPECT_EQ(readAll(r.text(0, "ht_path") + r.text(0, "ht_fujian")), "v2");
   EXPECT_EQ(r.text(0, "ht_type"), "ghs");
+  // The replaced copy goes with its file.
+  EXPECT_EQ(QDir(paths::inProgram("ghsht")).entryList(QDir::Files), QStringList({r.text(0, "ht_fujian")}));
 }
 
 TEST_F(SeleTest, DocumentModesTakeTheCallersPartnerAndHandlerAndBecomeAdd) {

@@ -2,12 +2,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "masterdata/prices/avgcostedit.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/spjjxg_modi.h"
+#include "posting/avgcost.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
 #include "shell/main/mainform.h"
@@ -63,6 +65,11 @@ TEST_F(AvgCostTest, CorrectingOneWarehouseSetsItsNewestLedgerRowAndTheProductAve
     EXPECT_EQ(d.lblWarehouse->text(), "B库");
     EXPECT_EQ(d.lblCost->text(), "7(元)");
     EXPECT_EQ(d.edtCost->value(), 7);
+    // Letters cannot be typed: a cost typed as "9a" stays the number 9.
+    d.edtCost->setFocus();
+    d.edtCost->clear();
+    QTest::keyClicks(d.edtCost, "9a%");
+    EXPECT_EQ(d.edtCost->text(), "9");
     d.edtCost->setValue(9);
     d.btnOKClick();
   };
@@ -81,6 +88,21 @@ TEST_F(AvgCostTest, CorrectingOneWarehouseSetsItsNewestLedgerRowAndTheProductAve
   EXPECT_EQ(row(otherA).value(0, "gl_pjjj").toDouble(), 5);
   // The list shows the new cost in the corrected row.
   EXPECT_EQ(list.currentValue("kc_cbj").toDouble(), 9);
+}
+
+TEST_F(AvgCostTest, TheCorrectedRowIsTheOneLaterPostingsTakeTheirCostFrom) {
+  const auto dated = [&](const QString& date, double cost) {
+    const qint64 id = addLedgerRow("100002", 30, cost);
+    db().exec("update qmx_goodslist set gl_kdrq=? where id=?", {date, id});
+    return id;
+  };
+  const qint64 latestDay = dated("2024-03-05 10:00:00", 7);
+  // Entered afterwards for an earlier day: the higher id, not the newest row.
+  const qint64 backdated = dated("2024-03-01 09:00:00", 6);
+  avgcostedit::correctCost(db(), stockId("100002"), 9, 2);
+  EXPECT_EQ(number("select gl_pjjj from qmx_goodslist where id=?", {latestDay}), 9);
+  EXPECT_EQ(number("select gl_pjjj from qmx_goodslist where id=?", {backdated}), 6);
+  EXPECT_EQ(posting::costPrice(db(), "10000001", "100002", "2024-03-06"), 9);
 }
 
 TEST_F(AvgCostTest, WithoutLedgerRowsOrBookStockOnlyWhatExistsChanges) {

@@ -103,7 +103,12 @@ TEST_F(SptjTest, HistoryPageOfOneProductAndItsPrintout) {
   const char* ins = "insert into qmx_sptjb (g_sn,tj_rq,tj_nr,a_name) values (?,?,?,'admin')";
   db().exec(ins, {"10000001", today, "\"预设售价\"由\"100\"调为\"120\";"});
   db().exec(ins, {"10000002", today, "由\"使用\"调为\"停止使用\";"});
-  db().exec(ins, {"10000001", "2000-01-02", "old"});
+  // Every entry at once: the longest change text there is.
+  const QString longest =
+      "\"预设进价\"由\"24.06\"调为\"25.5\";\"预设售价\"由\"43.31\"调为\"46\";\"折扣率\"由\"1\"调为\"0.95\";由\"使用\"调为"
+      "\"停止使用\";调为\"特价商品\";\"商品特价\"由\"0\"调为\"40\";\"会员价\"由\"0\"调为\"38\";调为\"有特价期限\";期限从"
+      "\"2026-12-16 00:00:00\"至\"2026-12-19 23:59:00\".";
+  db().exec(ins, {"10000001", "2000-01-02", longest});
   TF_Sptj& f = form();
   f.FormActivate();
   ASSERT_TRUE(f.focusCode("10000001"));
@@ -124,7 +129,8 @@ TEST_F(SptjTest, HistoryPageOfOneProductAndItsPrintout) {
   f.historyReport(QDateTime(QDate(2026, 12, 16), QTime(10, 0))).exportPdf(pdf);
   const QString t = pdftools::text(pdf).simplified();
   for (const QString& want : {QString("商品调价查询"), "查询日期：2000-01-01至" + today, QString("打印日期：2026-12-16 10:00:00"),
-                              QString("调价内容"), QString("\"预设售价\"由\"100\"调为\"120\";"), QString("记录数：3")})
+                              QString("调价内容"), QString("\"预设售价\"由\"100\"调为\"120\";"), QString("记录数：3"),
+                              QString("\"会员价\"由\"0\"调为\"38\";"), QString("23:59:00\".")})
     EXPECT_TRUE(t.contains(want)) << want.toStdString() << "\n" << t.toStdString();
 }
 

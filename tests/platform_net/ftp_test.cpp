@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "platform/net/ftp.h"
 #include "tests/platform_net/ftpserver.h"
@@ -116,6 +117,49 @@ TEST(FtpClient, RefusedLoginsBadSettingsAndDeadServersFailWithoutHanging) {
   EXPECT_FALSE(QFile::exists(ftp.file("a.txt")));
   EXPECT_THROW(net::ftpUpload(base, local.filePath("a.txt"), "../escape.txt"), net::FtpError);
   EXPECT_THROW(net::ftpUpload(base, local.filePath("no-such-file"), "b.txt"), net::FtpError);
+}
+
+TEST(FtpClient, AServerThatStopsMidTransferFailsSoonAndLeavesTheLocalFileAsItWas) {
+  QTemporaryDir local;
+  const QByteArray big(4 * 1024 * 1024, 'x');
+  writeFile(local.filePath("大 合同.bin"), big);
+  writeFile(local.filePath("copy.bin"), "older copy");
+  struct Case {
+    const char* what;
+    bool upload;
+    bool hang;  // the server hangs rather than going away
+  };
+  const Case cases[] = {{"upload, server hangs", true, true},
+                        {"upload, server goes away", true, false},
+                        {"download, server hangs", false, true},
+                        {"download, server goes away", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 512 KB a second: the transfer would need eight seconds.
+    LocalFtpServer ftp("shop", "pw", 512 * 1024);
+    ASSERT_GT(ftp.port(), 0);
+    if (!c.upload) writeFile(ftp.file("大 合同.bin"), big);
+    net::FtpServer s = ftp.server();
+    s.idleTimeoutSeconds = 2;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      if (c.hang)
+        ftp.freeze();
+      else
+        ftp.crash();
+    });
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(c.upload ? net::ftpUpload(s, local.filePath("大 合同.bin"), "大 合同.bin")
+                          : net::ftpDownload(s, "大 合同.bin", local.filePath("copy.bin")),
+                 net::FtpError);
+    stopper.join();
+    // The transfer library judges the speed over the last few seconds, so
+    // a hang is noticed a little after the idle time, never much later.
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(readFile(local.filePath("copy.bin")), "older copy");
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 2);
+  }
 }
 
 TEST(FtpClient, PortTextRules) {
