@@ -94,10 +94,14 @@ QString saveAdjustment(db::Database& db, const QString& goodsSn, const Prices& e
   const QVariant ks = entered.tjqx ? QVariant(dateTimeOf(entered.ksDate, entered.ksTime)) : QVariant();
   const QVariant js = entered.tjqx ? QVariant(dateTimeOf(entered.jsDate, entered.jsTime)) : QVariant();
   db.exec(
-      "update qmx_goods set g_jj=?, g_scjj=?, g_pjjj=?, g_sj=?, g_dzll=?, g_jy=?, g_tjsp=?, g_tj=?, g_hyj=?, "
+      "update qmx_goods set g_jj=?, g_sj=?, g_dzll=?, g_jy=?, g_tjsp=?, g_tj=?, g_hyj=?, "
       "g_tjqx=?, g_ks=?, g_js=? where g_sn=?",
-      {entered.jj, entered.jj, entered.jj, entered.sj, entered.dzll, int(entered.jy), int(entered.tjsp), entered.tj,
-       entered.hyj, int(entered.tjqx), ks, js, goodsSn});
+      {entered.jj, entered.sj, entered.dzll, int(entered.jy), int(entered.tjsp), entered.tj, entered.hyj,
+       int(entered.tjqx), ks, js, goodsSn});
+  // A new purchase price also becomes the cost; an unchanged one leaves the
+  // average cost the postings keep, so changing a sale price moves no cost.
+  if (differs(stored.jj, entered.jj))
+    db.exec("update qmx_goods set g_scjj=?, g_pjjj=? where g_sn=?", {entered.jj, entered.jj, goodsSn});
   if (!text.isEmpty())
     db.exec("insert into qmx_sptjb (g_sn, tj_rq, tj_nr, a_name) values (?,?,?,?)",
             {goodsSn, today, text, operatorName});

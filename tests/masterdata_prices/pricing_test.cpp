@@ -126,12 +126,20 @@ TEST_F(PricingTest, RaisingTheSalePriceWritesTheProductAndItsHistoryLine) {
   EXPECT_EQ(r.text(0, "a_name"), "admin");
 }
 
-TEST_F(PricingTest, SavingUnchangedWritesNoHistoryButSetsTheCostsToThePurchasePrice) {
+// The average cost is the postings'; only a new purchase price replaces it.
+TEST_F(PricingTest, OnlyANewPurchasePriceSetsTheCosts) {
   db().exec("update qmx_goods set g_scjj=55, g_pjjj=57 where g_sn='10000001'");
   dialog().btnSaveClick();
   EXPECT_EQ(historyRows(), 0);
-  EXPECT_EQ(number("select g_scjj from qmx_goods where g_sn='10000001'"), 60);
-  EXPECT_EQ(number("select g_pjjj from qmx_goods where g_sn='10000001'"), 60);
+  EXPECT_EQ(number("select g_scjj from qmx_goods where g_sn='10000001'"), 55);
+  EXPECT_EQ(number("select g_pjjj from qmx_goods where g_sn='10000001'"), 57);
+
+  TF_Spxxgl_Tj& d = dialog();
+  d.edtJj->setValue(65);
+  d.btnSaveClick();
+  EXPECT_EQ(number("select g_jj from qmx_goods where g_sn='10000001'"), 65);
+  EXPECT_EQ(number("select g_scjj from qmx_goods where g_sn='10000001'"), 65);
+  EXPECT_EQ(number("select g_pjjj from qmx_goods where g_sn='10000001'"), 65);
 }
 
 TEST_F(PricingTest, PromotionWithPeriodIsStoredAndShownAgain) {
