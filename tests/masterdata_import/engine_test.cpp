@@ -276,3 +276,34 @@ TEST_F(ImportEngineTest, OperatorsKeepTheirOwnWorkingRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stopping between batches leaves every walked row whole and the rest
+// pending; the summary still accounts for every staged row.
+TEST_F(ImportEngineTest, AStoppedRunLeavesNoHalfRow) {
+  const DataTable sheet =
+      workbook(Target::Suppliers, {"供货商名称", "期初应付", "供货商类型"},
+               {{"一厂", 10, "新类型"}, {"二厂", 20, "新类型"}, {"三厂", 30, "新类型"}, {"四厂", 40, "新类型"}});
+  importing::Options o;
+  o.operatorName = kOperator;
+  o.batchMilliseconds = 0;  // every row its own batch
+  std::vector<std::pair<int, int>> told;
+  o.progress = [&](int walked, int total) {
+    told.emplace_back(walked, total);
+    return walked < 2;
+  };
+  importing::stageRows(db(), Target::Suppliers, sheet, o);
+  const auto s = importing::importRows(db(), Target::Suppliers, sheet, o);
+
+  EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}}));
+  EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入2条");
+  EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "", ""}));
+  // Each imported supplier has its opening payable; the others nothing.
+  EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name in ('一厂','二厂','三厂','四厂')"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_type='ghs'"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ghstype where gt_name='新类型'"), 1);
+}
+
+}  // namespace
