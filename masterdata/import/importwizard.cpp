@@ -1,5 +1,6 @@
 #include "masterdata/import/importwizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +18,14 @@
 #include "platform/ui/guard.h"
 
 namespace {
+
+// Reading a long workbook and listing its rows takes seconds: say so.
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 QPushButton* addButton(QHBoxLayout* row, const QString& text) {
   auto* b = new QPushButton(text);
@@ -113,6 +122,7 @@ void ImportWizard::btnOpenClick() {
 }
 
 void ImportWizard::openWorkbook(const QString& path) {
+  const BusyCursor busy;
   sheet_ = importing::readWorkbook(path);
   lblFields->setText(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(sheet_.table.columns.size()));
   importing::loadMapping(dm().db(), target_, sheet_.table.columns, owner());
@@ -121,6 +131,7 @@ void ImportWizard::openWorkbook(const QString& path) {
 }
 
 void ImportWizard::btnNext3Click() {
+  const BusyCursor busy;
   // The rows as the workbook holds them now; the import pairs with these.
   importing::Sheet now = importing::readWorkbook(sheet_.path);
   staged_ = now.table;

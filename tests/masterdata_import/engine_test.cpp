@@ -136,7 +136,8 @@ TEST_F(ImportEngineTest, NumberCells) {
     bool ok;
   } cases[] = {{12.5, 12.5, true},  {" 7 ", 7, true},     {QVariant(), 0, true}, {"", 0, true},
                {"0.00", 0, true},    {"-3.25", -3.25, true}, {"abc", 0, false},     {"12元", 0, false},
-               {"1e999", 0, false}};
+               {"1e999", 0, false},
+               {"1,200.50", 1200.5, true}, {"-12,345", -12345, true}, {"1,20", 0, false}, {"12,3456", 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell.toString().toStdString());
     try {
@@ -304,6 +305,13 @@ TEST_F(ImportEngineTest, AStoppedRunLeavesNoHalfRow) {
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 2);
   EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_type='ghs'"), 2);
   EXPECT_EQ(count("select count(*) from qmx_ghstype where gt_name='新类型'"), 1);
+
+  // Importing again goes on with the rows left and brings none in twice.
+  o.progress = nullptr;
+  EXPECT_EQ(importing::importRows(db(), Target::Suppliers, sheet, o).message(),
+            "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条");
+  EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name in ('一厂','二厂','三厂','四厂')"), 4);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -65,15 +66,17 @@ class FieldCells {
 struct Staged {
   qint64 id;
   bool selected;
+  bool done;
 };
 
 std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
   const auto rs =
-      db.query(QStringLiteral("select id, id_sele from qmx_importdata where coalesce(a_name,'')=? order by id"), {owner});
+      db.query(QStringLiteral("select id, id_sele, id_image from qmx_importdata where coalesce(a_name,'')=? order by id"),
+      {owner});
   std::vector<Staged> rows;
   rows.reserve(rs.rows.size());
   for (int i = 0; i < rs.size(); ++i)
-    rows.push_back({rs.value(i, 0).toLongLong(), rs.value(i, 1).toLongLong() != 0});
+    rows.push_back({rs.value(i, 0).toLongLong(), rs.value(i, 1).toLongLong() != 0, rs.value(i, 2).toInt() == Done});
   return rows;
 }
 
@@ -310,7 +313,9 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
   for (int row = 0; row < sheet.size() && next < staged.size(); ++row) {
     if (stagingName(target, cells, row).isEmpty()) continue;
     const Staged& st = staged[next++];
-    if (!importer.counts(row)) continue;
+    // Pressing "导入" again must not bring a row in twice: it goes on with
+    // the rows a stopped or failed run left.
+    if (st.done || !importer.counts(row)) continue;
     ++s.counted;
     if (!st.selected || stopped) {
       ++s.cancelled;
@@ -495,8 +500,11 @@ double numberCell(const QVariant& cell, const QString& caption) {
     const double d = cell.toDouble();
     if (std::isfinite(d)) return d;
   } else {
-    const QString text = DataTable::cellText(cell).trimmed();
+    QString text = DataTable::cellText(cell).trimmed();
     if (text.isEmpty()) return 0;
+    // Amounts typed as text often carry thousands separators: "1,200.50".
+    static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (grouped.match(text).hasMatch()) text.remove(QLatin1Char(','));
     bool ok = false;
     const double d = text.toDouble(&ok);
     if (ok && std::isfinite(d)) return d;

@@ -104,12 +104,14 @@ struct Summary {
 };
 
 // Imports the ticked staged rows of the sheet they were staged from and
-// writes each row's outcome into qmx_importdata. No staged row at all is
+// writes each row's outcome into qmx_importdata; a row imported by an
+// earlier run of the same staging is passed over. No staged row at all is
 // UserError(kNoData). A failure that is no row's fault (the database going
 // away) stops the run after undoing the row it happened in.
 Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& options);
 
-// A number cell: a number as it stands, a text parsed after trimming, an
+// A number cell: a number as it stands, a text parsed after trimming (with
+// or without thousands separators), an
 // empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
 double numberCell(const QVariant& cell, const QString& caption);
 
