@@ -111,8 +111,7 @@ struct Summary {
 Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& options);
 
 // A number cell: a number as it stands, a text parsed after trimming (with
-// or without thousands separators), an
-// empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
+// or without thousands separators), an empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
 double numberCell(const QVariant& cell, const QString& caption);
 
 // The headers of the shipped template of a target, in catalogue order, and
