@@ -59,6 +59,10 @@ TEST_F(ImportWizardsTest, ProductWizardWalksItsFourPanels) {
   ASSERT_EQ(items.size(), 1);
   w.DBTreeViewClick(items[0]);  // has a child: not a target
   EXPECT_FALSE(w.btnNext2->isEnabled());
+  // Reaching a leaf with the keys chooses it as a click does.
+  w.DBTreeView->setCurrentItem(items[0]->child(0));
+  EXPECT_TRUE(w.btnNext2->isEnabled());
+  w.DBTreeView->setCurrentItem(items[0]);
   w.DBTreeViewClick(items[0]->child(0));
   EXPECT_TRUE(w.btnNext2->isEnabled());
   EXPECT_EQ(w.leibie->text(), "衬衫");
