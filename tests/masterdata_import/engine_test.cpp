@@ -315,3 +315,38 @@ TEST_F(ImportEngineTest, AStoppedRunLeavesNoHalfRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A goods list saved by a spreadsheet program, in both formats: the header
+// below an empty row, codes that are numbers and texts, prices typed as
+// text with a thousands separator, a blank row between the goods.
+TEST_F(ImportEngineTest, ASpreadsheetProgramsWorkbookInBothFormats) {
+  for (const char* file : {"goods.xls", "goods.xlsx"}) {
+    SCOPED_TRACE(file);
+    db().exec("delete from qmx_goods where g_name in ('纯棉衬衫','牛仔裤','羊毛衫')");
+    db().exec("delete from qmx_cmz where cmz_name='男装尺码'");
+    const qlonglong sizeGroups = count("select count(*) from qmx_cmz");
+    const auto s = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/import/" + file);
+    importing::loadMapping(db(), Target::Goods, s.table.columns, kOperator);
+    EXPECT_EQ(count("select count(*) from qmx_importchk where i_sele=0"), 1);  // 上架日期 feeds nothing
+    EXPECT_EQ(importing::stageRows(db(), Target::Goods, s.table, goodsOptions(false)), 4);
+    const auto summary = importing::importRows(db(), Target::Goods, s.table, goodsOptions(false));
+
+    EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "导入失败,单位不能为空!", "导入失败,零售价不是有效的数字!"}));
+    EXPECT_EQ(summary.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入0条");
+    const auto g = db().query("select g_sn, g_jj, g_lsj, cmz_sn from qmx_goods where g_name in ('纯棉衬衫','牛仔裤') "
+                              "order by g_jj");
+    ASSERT_EQ(g.size(), 2);
+    EXPECT_EQ(g.text(0, "g_sn"), "1001");
+    EXPECT_DOUBLE_EQ(g.number(0, "g_jj"), 35.5);
+    EXPECT_DOUBLE_EQ(g.number(0, "g_lsj"), 99);
+    EXPECT_EQ(g.text(1, "g_sn"), "A-02");
+    EXPECT_DOUBLE_EQ(g.number(1, "g_jj"), 1280);
+    EXPECT_DOUBLE_EQ(g.number(1, "g_lsj"), 168.8);
+    EXPECT_EQ(g.text(0, "cmz_sn"), g.text(1, "cmz_sn"));
+    EXPECT_EQ(count("select count(*) from qmx_cmz"), sizeGroups + 1);
+  }
+}
+
+}  // namespace
