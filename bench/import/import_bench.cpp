@@ -40,8 +40,10 @@ QString writeWorkbook(const QString& path, int rows) {
   return path;
 }
 
+// state.range(0): 1 with "商品名称不允许重复" ticked, each row's name looked up.
 void BM_ImportProducts(benchmark::State& state) {
   const int rows = rowCount();
+  const bool uniqueNames = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir dir;
@@ -60,6 +62,7 @@ void BM_ImportProducts(benchmark::State& state) {
     o.classCid = "2";
     o.classSn = "1000";
     o.operatorName = "管理员";
+    o.uniqueNames = uniqueNames;
     const int staged = importing::stageRows(db, importing::Target::Goods, sheet.table, o);
     const qint64 stage = t.restart();
     const auto s = importing::importRows(db, importing::Target::Goods, sheet.table, o);
@@ -67,9 +70,9 @@ void BM_ImportProducts(benchmark::State& state) {
     if (s.imported != rows || staged != rows) state.SkipWithError("rows missing");
     std::fprintf(stderr, "%d rows: read %lld ms, map and stage %lld ms, import %lld ms\n", rows, read, stage, import);
   }
-  state.SetLabel(std::to_string(rows) + " product rows");
+  state.SetLabel(std::to_string(rows) + " product rows" + (uniqueNames ? ", unique names" : ""));
 }
-BENCHMARK(BM_ImportProducts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportProducts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

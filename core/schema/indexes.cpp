@@ -27,6 +27,7 @@ std::vector<Index> makeIndexes() {
       ix("ix_goodslist_number", "qmx_goodslist", {"gl_djh"}, "the ledger rows of one document"),
       ix("ix_goodslistmx_number", "qmx_goodslistmx", {"gl_djh"}, "the colour-and-size ledger rows of one document"),
       ix("ix_goods_code", "qmx_goods", {"g_sn"}, "one goods by its code: the lookups by code, the import's check"),
+      ix("ix_goods_name", "qmx_goods", {"g_name"}, "one goods by its name: the import's duplicate-name check"),
       ix("ix_kcsp_goods", "qmx_kcsp", {"g_sn", "ck_sn"}, "the stock row of one goods in one warehouse"),
       ix("ix_tkc_cell", "qmx_tkc", {"g_sn", "ck_sn", "cm_sn", "color_sn"},
          "one colour-and-size cell of a goods in a warehouse, and a goods' cells"),

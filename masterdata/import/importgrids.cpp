@@ -160,11 +160,16 @@ void PreviewGrid::load(db::Database& db, const QString& owner) {
   setUpdatesEnabled(false);
   setRowCount(0);
   setRowCount(rs.size());
+  // One icon per state: looking them up per row slows a long list down.
+  const QIcon icons[] = {stateIcon(Pending), stateIcon(Done), stateIcon(Failed)};
+  const auto iconOf = [&icons](int state) -> const QIcon& {
+    return icons[state == Done ? 1 : state == Failed ? 2 : 0];
+  };
   for (int r = 0; r < rs.size(); ++r) {
     auto* tick = tickItem(rs.value(r, "id_sele").toLongLong() != 0);
     tick->setData(kIdRole, rs.value(r, "id").toLongLong());
     setItem(r, 0, tick);
-    setItem(r, 1, readOnlyItem(QString(), stateIcon(rs.value(r, "id_image").toInt())));
+    setItem(r, 1, readOnlyItem(QString(), iconOf(rs.value(r, "id_image").toInt())));
     setItem(r, 2, readOnlyItem(rs.text(r, "id_exceldata")));
     setItem(r, 3, readOnlyItem(rs.text(r, "id_status")));
   }

@@ -1,9 +1,12 @@
 #include "masterdata/import/importwizard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -15,6 +18,14 @@
 #include "platform/ui/guard.h"
 
 namespace {
+
+// Reading a long workbook and listing its rows takes seconds: say so.
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 QPushButton* addButton(QHBoxLayout* row, const QString& text) {
   auto* b = new QPushButton(text);
@@ -93,11 +104,12 @@ importing::Options ImportWizard::options() const {
   importing::Options o;
   o.selectAll = chkAll->isChecked();
   o.operatorName = state::curOperatorName;
+  o.owner = owner();
   return o;
 }
 
 void ImportWizard::resetFieldStep() {
-  importing::clearMapping(dm().db(), state::curOperatorName);
+  importing::clearMapping(dm().db(), owner());
   cxGridView->clearRows();
   cxGrid4View->clearRows();
   lblFields->setText(texts_.fieldsCaption);
@@ -110,44 +122,65 @@ void ImportWizard::btnOpenClick() {
 }
 
 void ImportWizard::openWorkbook(const QString& path) {
+  const BusyCursor busy;
   sheet_ = importing::readWorkbook(path);
   lblFields->setText(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(sheet_.table.columns.size()));
-  importing::loadMapping(dm().db(), target_, sheet_.table.columns, state::curOperatorName);
-  cxGridView->load(dm().db(), target_, state::curOperatorName);
+  importing::loadMapping(dm().db(), target_, sheet_.table.columns, owner());
+  cxGridView->load(dm().db(), target_, owner());
   btnNext3->setEnabled(true);
 }
 
 void ImportWizard::btnNext3Click() {
+  const BusyCursor busy;
   // The rows as the workbook holds them now; the import pairs with these.
   importing::Sheet now = importing::readWorkbook(sheet_.path);
   staged_ = now.table;
   const int count = importing::stageRows(dm().db(), target_, staged_, options());
   stack->setCurrentWidget(RzPanel4);
   lblRows->setText(texts_.rowsStaged + QString::number(count) + QStringLiteral("条记录）"));
-  cxGrid4View->load(dm().db(), state::curOperatorName);
+  cxGrid4View->load(dm().db(), owner());
   btnImport->setEnabled(chkAll->isChecked());
 }
 
 void ImportWizard::btnPrev4Click() { stack->setCurrentWidget(RzPanel3); }
 
 void ImportWizard::chkAllClick() {
-  importing::selectAllRows(dm().db(), chkAll->isChecked(), state::curOperatorName);
-  cxGrid4View->load(dm().db(), state::curOperatorName);
+  importing::selectAllRows(dm().db(), chkAll->isChecked(), owner());
+  cxGrid4View->load(dm().db(), owner());
   btnImport->setEnabled(chkAll->isChecked());
 }
 
 void ImportWizard::btnImportClick() {
   importing::Summary s;
+  // A long list: the window shows how far the run is and can stop it
+  // between committed rows, never in the middle of one.
+  QProgressDialog progress(QStringLiteral("正在导入，请稍候..."), QStringLiteral("取消"), 0, 0, this);
+  progress.setWindowTitle(windowTitle());
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  importing::Options o = options();
+  o.progress = [&progress](int walked, int total) {
+    progress.setMaximum(total);
+    progress.setValue(walked);
+    QCoreApplication::processEvents();
+    return !progress.wasCanceled();
+  };
+  btnImport->setEnabled(false);
   try {
-    s = importing::importRows(dm().db(), target_, staged_, options());
+    s = importing::importRows(dm().db(), target_, staged_, o);
+    btnImport->setEnabled(true);
   } catch (...) {
+    btnImport->setEnabled(true);
     // Rows finished before the failure stay imported; show them.
-    cxGrid4View->load(dm().db(), state::curOperatorName);
+    cxGrid4View->load(dm().db(), owner());
     afterImport();
     throw;
   }
+  progress.close();
   importedTotal_ += s.imported;
-  cxGrid4View->load(dm().db(), state::curOperatorName);
+  cxGrid4View->load(dm().db(), owner());
   afterImport();
   msg::notify(s.message());
 }
@@ -158,6 +191,16 @@ void ImportWizard::afterImport() {
                                                                   : QStringLiteral("Q_Ghsxx");
   db::Dataset& q = dm().dataset(list);
   if (q.isActive()) q.refresh();
+}
+
+QString ImportWizard::owner() const { return importing::workingOwner(state::curOperatorName, tag_); }
+
+void ImportWizard::done(int r) {
+  // The working rows serve this window only; leave none behind.
+  ui::guard(this, [this] { importing::clearWorkingRows(dm().db(), owner()); });
+  cxGridView->clearRows();
+  cxGrid4View->clearRows();
+  BaseDialog::done(r);
 }
 
 void ImportWizard::closeEvent(QCloseEvent* e) {

@@ -75,10 +75,14 @@ class ImportWizard : public BaseDialog {
   QWidget* rowOptions;
 
   void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+  // Key of this window's working rows.
+  QString owner() const;
 
   importing::Target target_;
   Texts texts_;
   importing::Sheet sheet_;
   DataTable staged_;
   int importedTotal_ = 0;
+  const QString tag_ = importing::newWorkingTag();
 };

@@ -99,6 +99,9 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
   ui::connectGuarded(btnStart, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnStartClick);
   connect(DBTreeView, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item) { ui::guard(this, [&] { DBTreeViewClick(item); }); });
+  // Moving through the tree with the keys chooses as a click does.
+  connect(DBTreeView, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { ui::guard(this, [&] { DBTreeViewClick(item); }); });
   ui::connectGuarded(btnNext2, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnNext2Click);
   connect(btnPriv2, &QPushButton::clicked, this, [this] { stack->setCurrentWidget(RzPanel1); });
   connect(btnPrev3, &QPushButton::clicked, this, [this] { stack->setCurrentWidget(RzPanel2); });

@@ -136,7 +136,8 @@ TEST_F(ImportEngineTest, NumberCells) {
     bool ok;
   } cases[] = {{12.5, 12.5, true},  {" 7 ", 7, true},     {QVariant(), 0, true}, {"", 0, true},
                {"0.00", 0, true},    {"-3.25", -3.25, true}, {"abc", 0, false},     {"12元", 0, false},
-               {"1e999", 0, false}};
+               {"1e999", 0, false},
+               {"1,200.50", 1200.5, true}, {"-12,345", -12345, true}, {"1,20", 0, false}, {"12,3456", 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell.toString().toStdString());
     try {
@@ -273,6 +274,79 @@ TEST_F(ImportEngineTest, OperatorsKeepTheirOwnWorkingRows) {
   EXPECT_EQ(importing::fieldColumns(db(), kOperator).value("kh_name"), "客户名称");
   EXPECT_EQ(importing::importRows(db(), Target::Customers, sheet, mine).imported, 2);
   EXPECT_EQ(db().scalar("select count(*) from qmx_importdata where a_name=?", {kOperator}).toLongLong(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Stopping between batches leaves every walked row whole and the rest
+// pending; the summary still accounts for every staged row.
+TEST_F(ImportEngineTest, AStoppedRunLeavesNoHalfRow) {
+  const DataTable sheet =
+      workbook(Target::Suppliers, {"供货商名称", "期初应付", "供货商类型"},
+               {{"一厂", 10, "新类型"}, {"二厂", 20, "新类型"}, {"三厂", 30, "新类型"}, {"四厂", 40, "新类型"}});
+  importing::Options o;
+  o.operatorName = kOperator;
+  o.batchMilliseconds = 0;  // every row its own batch
+  std::vector<std::pair<int, int>> told;
+  o.progress = [&](int walked, int total) {
+    told.emplace_back(walked, total);
+    return walked < 2;
+  };
+  importing::stageRows(db(), Target::Suppliers, sheet, o);
+  const auto s = importing::importRows(db(), Target::Suppliers, sheet, o);
+
+  EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}}));
+  EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入2条");
+  EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "", ""}));
+  // Each imported supplier has its opening payable; the others nothing.
+  EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name in ('一厂','二厂','三厂','四厂')"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_type='ghs'"), 2);
+  EXPECT_EQ(count("select count(*) from qmx_ghstype where gt_name='新类型'"), 1);
+
+  // Importing again goes on with the rows left and brings none in twice.
+  o.progress = nullptr;
+  EXPECT_EQ(importing::importRows(db(), Target::Suppliers, sheet, o).message(),
+            "导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条");
+  EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name in ('一厂','二厂','三厂','四厂')"), 4);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A goods list saved by a spreadsheet program, in both formats: the header
+// below an empty row, codes that are numbers and texts, prices typed as
+// text with a thousands separator, a blank row between the goods.
+TEST_F(ImportEngineTest, ASpreadsheetProgramsWorkbookInBothFormats) {
+  for (const char* file : {"goods.xls", "goods.xlsx"}) {
+    SCOPED_TRACE(file);
+    db().exec("delete from qmx_goods where g_name in ('纯棉衬衫','牛仔裤','羊毛衫')");
+    db().exec("delete from qmx_cmz where cmz_name='男装尺码'");
+    const qlonglong sizeGroups = count("select count(*) from qmx_cmz");
+    const auto s = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/import/" + file);
+    importing::loadMapping(db(), Target::Goods, s.table.columns, kOperator);
+    EXPECT_EQ(count("select count(*) from qmx_importchk where i_sele=0"), 1);  // 上架日期 feeds nothing
+    EXPECT_EQ(importing::stageRows(db(), Target::Goods, s.table, goodsOptions(false)), 4);
+    const auto summary = importing::importRows(db(), Target::Goods, s.table, goodsOptions(false));
+
+    EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "导入失败,单位不能为空!", "导入失败,零售价不是有效的数字!"}));
+    EXPECT_EQ(summary.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入0条");
+    const auto g = db().query("select g_sn, g_jj, g_lsj, cmz_sn from qmx_goods where g_name in ('纯棉衬衫','牛仔裤') "
+                              "order by g_jj");
+    ASSERT_EQ(g.size(), 2);
+    EXPECT_EQ(g.text(0, "g_sn"), "1001");
+    EXPECT_DOUBLE_EQ(g.number(0, "g_jj"), 35.5);
+    EXPECT_DOUBLE_EQ(g.number(0, "g_lsj"), 99);
+    EXPECT_EQ(g.text(1, "g_sn"), "A-02");
+    EXPECT_DOUBLE_EQ(g.number(1, "g_jj"), 1280);
+    EXPECT_DOUBLE_EQ(g.number(1, "g_lsj"), 168.8);
+    EXPECT_EQ(g.text(0, "cmz_sn"), g.text(1, "cmz_sn"));
+    EXPECT_EQ(count("select count(*) from qmx_cmz"), sizeGroups + 1);
+  }
 }
 
 }  // namespace

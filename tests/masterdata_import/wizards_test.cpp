@@ -59,6 +59,10 @@ TEST_F(ImportWizardsTest, ProductWizardWalksItsFourPanels) {
   ASSERT_EQ(items.size(), 1);
   w.DBTreeViewClick(items[0]);  // has a child: not a target
   EXPECT_FALSE(w.btnNext2->isEnabled());
+  // Reaching a leaf with the keys chooses it as a click does.
+  w.DBTreeView->setCurrentItem(items[0]->child(0));
+  EXPECT_TRUE(w.btnNext2->isEnabled());
+  w.DBTreeView->setCurrentItem(items[0]);
   w.DBTreeViewClick(items[0]->child(0));
   EXPECT_TRUE(w.btnNext2->isEnabled());
   EXPECT_EQ(w.leibie->text(), "衬衫");
@@ -116,6 +120,36 @@ TEST_F(ImportWizardsTest, ADamagedWorkbookIsToldAndTheFieldStepStays) {
   EXPECT_EQ(messages->last(), "您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
   EXPECT_EQ(w.stack->currentWidget(), w.RzPanel3);
   EXPECT_FALSE(w.btnNext3->isEnabled());
+}
+
+// Two workstations logged in as one operator: each window keeps its own
+// mapping and staged rows, and closing one leaves the other's alone.
+TEST_F(ImportWizardsTest, TwoWindowsOfOneOperatorKeepTheirOwnRows) {
+  state::curOperatorName = "管理员";
+  const QString first = writeImportWorkbook(folder->file("tmp/a.xlsx"), {"客户名称"}, {{"甲"}, {"乙"}, {"丙"}});
+  const QString second = writeImportWorkbook(folder->file("tmp/b.xlsx"), {"联系人", "客户名称"}, {{"张", "丁"}});
+  TF_Khgl_Import a;
+  TF_Khgl_Import b;
+  a.FormActivate();
+  a.openWorkbook(first);
+  a.btnNext3Click();
+  b.FormActivate();
+  b.openWorkbook(second);
+  b.btnNext3Click();
+  EXPECT_EQ(a.cxGrid4View->rowCount(), 3);
+  EXPECT_EQ(b.cxGrid4View->rowCount(), 1);
+
+  b.btnImport->click();
+  a.btnImport->click();
+  EXPECT_EQ(messages->last(), "导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条\r\n\r\n取消导入0条");
+  EXPECT_EQ(db().scalar("select count(*) from qmx_khxx where kh_name in ('甲','乙','丙','丁')").toLongLong(), 4);
+  EXPECT_EQ(db().scalar("select kh_lxr from qmx_khxx where kh_name='丁'").toString(), "张");
+
+  b.reject();
+  EXPECT_EQ(db().scalar("select count(*) from qmx_importdata").toLongLong(), 3);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_importchk").toLongLong(), 1);
+  a.reject();
+  EXPECT_EQ(db().scalar("select count(*) from qmx_importdata").toLongLong(), 0);
 }
 
 // The opener shows the one instance modally and says whether rows came in.

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -20,9 +22,6 @@
 
 namespace importing {
 namespace {
-
-// How long one batch of imported rows holds the write lock at most.
-constexpr qint64 kBatchMilliseconds = 200;
 
 const QString kApostrophe = QStringLiteral("'");
 const QString kTurnedApostrophe = QStringLiteral("‘");
@@ -67,15 +66,17 @@ class FieldCells {
 struct Staged {
   qint64 id;
   bool selected;
+  bool done;
 };
 
 std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
   const auto rs =
-      db.query(QStringLiteral("select id, id_sele from qmx_importdata where coalesce(a_name,'')=? order by id"), {owner});
+      db.query(QStringLiteral("select id, id_sele, id_image from qmx_importdata where coalesce(a_name,'')=? order by id"),
+      {owner});
   std::vector<Staged> rows;
   rows.reserve(rs.rows.size());
   for (int i = 0; i < rs.size(); ++i)
-    rows.push_back({rs.value(i, 0).toLongLong(), rs.value(i, 1).toLongLong() != 0});
+    rows.push_back({rs.value(i, 0).toLongLong(), rs.value(i, 1).toLongLong() != 0, rs.value(i, 2).toInt() == Done});
   return rows;
 }
 
@@ -113,7 +114,7 @@ QString groupCode(db::Database& db, const QString& table, const QString& prefix,
 class GoodsImport {
  public:
   GoodsImport(db::Database& db, const DataTable& sheet, const Options& o)
-      : db_(db), cells_(db, sheet, o.operatorName), o_(o), classCid_(o.classCid.toLongLong()) {
+      : db_(db), cells_(db, sheet, o.workingKey()), o_(o), classCid_(o.classCid.toLongLong()) {
     const auto rs = db.query(QStringLiteral("select ghs_sn from qmx_ghsxx where ghs_default<>0 order by id"));
     supplier_ = rs.size() > 0 ? rs.text(0, "ghs_sn") : QString();
     running_ = newGoodsCode(db, o.classCid);
@@ -213,7 +214,7 @@ PartnerKind partnerKind(Target target) {
 class PartnerImport {
  public:
   PartnerImport(db::Database& db, Target target, const DataTable& sheet, const Options& o)
-      : db_(db), target_(target), kind_(partnerKind(target)), cells_(db, sheet, o.operatorName), o_(o) {
+      : db_(db), target_(target), kind_(partnerKind(target)), cells_(db, sheet, o.workingKey()), o_(o) {
     userSn_ = defaultUserSn(db);
   }
 
@@ -290,24 +291,33 @@ class PartnerImport {
 // is a savepoint of its own, so a failing row leaves nothing behind; the
 // rows are committed in batches of a fraction of a second, which keeps the
 // write lock short for the other workstations without a disk flush per row.
+// Between batches the caller hears how far the run is and may stop it.
 template <class Importer>
-Summary walk(db::Database& db, Target target, const DataTable& sheet, const QString& owner, Importer& importer) {
-  const FieldCells cells(db, sheet, owner);
-  const auto staged = stagedRows(db, owner);
+Summary walk(db::Database& db, Target target, const DataTable& sheet, const Options& o, Importer& importer) {
+  const FieldCells cells(db, sheet, o.workingKey());
+  const auto staged = stagedRows(db, o.workingKey());
+  const int total = int(staged.size());
   Summary s;
   std::optional<db::ScopedTransaction> batch;
   QElapsedTimer clock;
-  const auto commitBatch = [&batch] {
+  bool stopped = false;
+  const auto commitBatch = [&] {
     if (batch) batch->commit();
     batch.reset();
+  };
+  const auto endOfBatch = [&](int walked) {
+    commitBatch();
+    if (!stopped && o.progress && !o.progress(walked, total)) stopped = true;
   };
   std::size_t next = 0;
   for (int row = 0; row < sheet.size() && next < staged.size(); ++row) {
     if (stagingName(target, cells, row).isEmpty()) continue;
     const Staged& st = staged[next++];
-    if (!importer.counts(row)) continue;
+    // Pressing "导入" again must not bring a row in twice: it goes on with
+    // the rows a stopped or failed run left.
+    if (st.done || !importer.counts(row)) continue;
     ++s.counted;
-    if (!st.selected) {
+    if (!st.selected || stopped) {
       ++s.cancelled;
       continue;
     }
@@ -337,9 +347,10 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const QStr
     } else {
       markRow(db, st.id, Failed, failure);
     }
-    if (clock.elapsed() >= kBatchMilliseconds) commitBatch();
+    if (clock.elapsed() >= o.batchMilliseconds) endOfBatch(int(next));
   }
   commitBatch();
+  if (o.progress && !stopped) o.progress(total, total);
   return s;
 }
 
@@ -381,6 +392,21 @@ Sheet readWorkbook(const QString& path) {
   return s;
 }
 
+void clearWorkingRows(db::Database& db, const QString& owner) {
+  db::ScopedTransaction tx(db);
+  clearMapping(db, owner);
+  db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {owner});
+  tx.commit();
+}
+
+QString workingOwner(const QString& operatorName, const QString& tag) {
+  return operatorName.left(31 - int(tag.size())) + QLatin1Char('#') + tag;
+}
+
+QString newWorkingTag() {
+  return QString::number(QRandomGenerator::system()->generate() & 0xffffffffu, 16).rightJustified(8, QLatin1Char('0'));
+}
+
 void clearMapping(db::Database& db, const QString& owner) {
   db.exec(QStringLiteral("delete from qmx_importchk where coalesce(a_name,'')=?"), {owner});
 }
@@ -415,9 +441,9 @@ QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner) {
 }
 
 int stageRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
-  const FieldCells cells(db, sheet, o.operatorName);
+  const FieldCells cells(db, sheet, o.workingKey());
   db::ScopedTransaction tx(db);
-  db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName});
+  db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {o.workingKey()});
   QString shownCode = target == Target::Goods && o.autoNumber ? newGoodsCode(db, o.classCid) : QString();
   int count = 0;
   for (int row = 0; row < sheet.size(); ++row) {
@@ -432,7 +458,7 @@ int stageRows(db::Database& db, Target target, const DataTable& sheet, const Opt
     if (name.isEmpty()) continue;
     db.exec(QStringLiteral(
                 "insert into qmx_importdata (id_exceldata, id_sele, id_image, id_status, a_name) values (?,?,?,'',?)"),
-            {shown.left(128), o.selectAll ? 1 : 0, int(Pending), o.operatorName});
+            {shown.left(128), o.selectAll ? 1 : 0, int(Pending), o.workingKey()});
     ++count;
   }
   tx.commit();
@@ -456,17 +482,17 @@ QString Summary::message() const {
 }
 
 Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
-  if (db.scalar(QStringLiteral("select count(*) from qmx_importdata where coalesce(a_name,'')=?"), {o.operatorName})
+  if (db.scalar(QStringLiteral("select count(*) from qmx_importdata where coalesce(a_name,'')=?"), {o.workingKey()})
           .toLongLong() == 0)
     throw UserError(kNoData);
   Options options = o;
   if (options.today.isEmpty()) options.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   if (target == Target::Goods) {
     GoodsImport importer(db, sheet, options);
-    return walk(db, target, sheet, options.operatorName, importer);
+    return walk(db, target, sheet, options, importer);
   }
   PartnerImport importer(db, target, sheet, options);
-  return walk(db, target, sheet, options.operatorName, importer);
+  return walk(db, target, sheet, options, importer);
 }
 
 double numberCell(const QVariant& cell, const QString& caption) {
@@ -474,8 +500,11 @@ double numberCell(const QVariant& cell, const QString& caption) {
     const double d = cell.toDouble();
     if (std::isfinite(d)) return d;
   } else {
-    const QString text = DataTable::cellText(cell).trimmed();
+    QString text = DataTable::cellText(cell).trimmed();
     if (text.isEmpty()) return 0;
+    // Amounts typed as text often carry thousands separators: "1,200.50".
+    static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (grouped.match(text).hasMatch()) text.remove(QLatin1Char(','));
     bool ok = false;
     const double d = text.toDouble(&ok);
     if (ok && std::isfinite(d)) return d;

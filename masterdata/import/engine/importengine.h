@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/db/database.h"
 #include "platform/base/table.h"
@@ -51,6 +52,14 @@ Sheet readWorkbook(const QString& path);
 // in order, ticked when the header maps to a field of the target.
 void loadMapping(db::Database& db, Target target, const QStringList& columns, const QString& owner);
 void clearMapping(db::Database& db, const QString& owner);
+// Empties both working tables of the owner (a wizard closing).
+void clearWorkingRows(db::Database& db, const QString& owner);
+// The key of one wizard's working rows: the operator name and a tag of the
+// wizard window, so two workstations logged in as one operator keep their
+// own mapping and staged rows. Fits the 32 characters of a_name.
+QString workingOwner(const QString& operatorName, const QString& tag);
+// A fresh random tag for workingOwner.
+QString newWorkingTag();
 // Changes one mapping row: unticking clears its field.
 void setMapping(db::Database& db, qint64 id, bool selected, const QString& fieldId);
 // Field -> sheet column as qmx_importchk says (a later row wins).
@@ -64,9 +73,18 @@ struct Options {
   bool uniqueNames = false;
   QString classCid;  // gc_cid of the chosen leaf class: the code prefix
   QString classSn;   // gc_sn
-  // The operator: owner of the working rows, and of the opening ledger rows.
+  // The operator of the opening ledger rows.
   QString operatorName;
+  // Key of the working rows (workingOwner); the operator name when empty.
+  QString owner;
   QString today;  // "yyyy-MM-dd"
+  // Told the rows walked and the staged total between committed batches,
+  // never inside a transaction; false stops the run there: the rows not
+  // reached stay pending and count as cancelled.
+  std::function<bool(int walked, int total)> progress;
+  // How long one batch of imported rows holds the write lock at most.
+  int batchMilliseconds = 200;
+  QString workingKey() const { return owner.isEmpty() ? operatorName : owner; }
 };
 
 // Empties the operator's qmx_importdata rows and stages one row per sheet
@@ -86,13 +104,14 @@ struct Summary {
 };
 
 // Imports the ticked staged rows of the sheet they were staged from and
-// writes each row's outcome into qmx_importdata. No staged row at all is
+// writes each row's outcome into qmx_importdata; a row imported by an
+// earlier run of the same staging is passed over. No staged row at all is
 // UserError(kNoData). A failure that is no row's fault (the database going
 // away) stops the run after undoing the row it happened in.
 Summary importRows(db::Database& db, Target target, const DataTable& sheet, const Options& options);
 
-// A number cell: a number as it stands, a text parsed after trimming, an
-// empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
+// A number cell: a number as it stands, a text parsed after trimming (with
+// or without thousands separators), an empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
 double numberCell(const QVariant& cell, const QString& caption);
 
 // The headers of the shipped template of a target, in catalogue order, and
