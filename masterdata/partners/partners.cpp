@@ -1,5 +1,6 @@
 #include "masterdata/partners/partners.h"
 
+#include "core/db/dialect.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
@@ -43,10 +44,12 @@ SideInfo makeCustomer() {
   s.hasSalesmen = true;
   s.hasTypeCode = true;
   // Sales, customer returns, stock-outs, loans and their settlements, till
-  // sales, quotations, contracts and receipts.
-  s.documentTables = {"qmx_lsxsd", "qmx_xsthd", "qmx_ckd",    "qmx_khjh", "qmx_jhgl",
-                      "qmx_posxsd", "qmx_khbj", "qmx_khhtgl", "qmx_khfk"};
+  // sales and returns, quotations, contracts, receipts and contact logs.
+  s.documentTables = {"qmx_lsxsd",  "qmx_xsthd",  "qmx_ckd",  "qmx_khjh",   "qmx_jhgl", "qmx_posxsd",
+                      "qmx_posthd", "qmx_khbj",   "qmx_khhtgl", "qmx_khfk", "qmx_khlx"};
   s.ledgerKinds = {"xs", "xt", "jh", "hh"};
+  // Sales (also their fees), customer returns and receipts.
+  s.cashPrefixes = {"XS", "XT", "SK"};
   return s;
 }
 
@@ -81,9 +84,12 @@ SideInfo makeSupplier() {
   s.hasSalesmen = false;
   s.hasTypeCode = false;
   // Purchase receipts and returns, stock-ins, delivery registrations,
-  // quotations, contracts and payments.
-  s.documentTables = {"qmx_jhd", "qmx_thd", "qmx_rkd", "qmx_shdj", "qmx_ghsbj", "qmx_htgl", "qmx_ghsfk"};
+  // quotations, contracts, payments and contact logs.
+  s.documentTables = {"qmx_jhd",   "qmx_thd",  "qmx_rkd",   "qmx_shdj",
+                      "qmx_ghsbj", "qmx_htgl", "qmx_ghsfk", "qmx_ghslx"};
   s.ledgerKinds = {"cj", "ct"};
+  // Purchases (also their fees), purchase returns and payments.
+  s.cashPrefixes = {"CJ", "CT", "FK"};
   return s;
 }
 
@@ -258,8 +264,10 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
   for (const char* table : {"qmx_ysyfk", "qmx_ysyfk_dj"})
     used = used || count(db, QStringLiteral("select count(*) from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
                          {kind, sn}) > 0;
-  // Customer and supplier codes overlap: the goods ledger tells the sides
-  // apart by the kind of movement, the cash journal by the partner's name.
+  used = used || count(db, "select count(*) from qmx_fpdjb where fp_type=? and fp_ghskh=?", {kind, sn}) > 0;
+  // Customer and supplier codes overlap (a supplier copied from a customer
+  // may even share its name): the goods ledger tells the sides apart by the
+  // kind of movement, the cash journal by the number of the row's document.
   if (!used) {
     db::Params params = {sn};
     for (const QString& k : s.ledgerKinds) params << k;
@@ -268,11 +276,9 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
                      .arg(placeholders(s.ledgerKinds.size())),
                  params) > 0;
   }
-  if (!used) {
-    const QString name = db::valueText(
-        db.scalar(QStringLiteral("select %1 from %2 where %3=?").arg(column(s, "name"), s.table, codeColumn), {sn}));
-    used = count(db, QStringLiteral("select count(*) from qmx_xjyh where ghs_sn=? and ghs_name=?"), {sn, name}) > 0;
-  }
+  for (const QString& prefix : s.cashPrefixes)
+    used = used || count(db, "select count(*) from qmx_xjyh where ghs_sn=? and gl_djh like ? escape '!'",
+                         {sn, db::sql::likeLiteral(prefix) + "%"}) > 0;
   if (used) throw UserError(s.busy);
   if (sn == kBuiltIn) throw UserError(s.builtIn);
 }

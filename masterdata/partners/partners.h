@@ -37,8 +37,9 @@ struct SideInfo {
   int noteLimit;        // characters of the note stored
   bool hasSalesmen;     // customers: kh_uname / kh_usn
   bool hasTypeCode;     // customers: kt_sn + kt_name; suppliers: gt_name only
-  QStringList documentTables;  // headers carrying the partner's code
+  QStringList documentTables;  // headers and logs carrying the partner's code
   QStringList ledgerKinds;     // gl_flag values of the side's goods movements
+  QStringList cashPrefixes;    // number prefixes of the side's cash journal rows
 };
 
 const SideInfo& info(Side side);

@@ -100,6 +100,9 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
   const Case cases[] = {
       {partners::Side::Customer, "insert into qmx_lsxsd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_posxsd (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_posthd (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_khlx (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_fpdjb (fp_type,fp_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_xsthd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_ckd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_khjh (kh_sn) values (?)"},
@@ -108,14 +111,18 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
       {partners::Side::Customer, "insert into qmx_ysyfk (k_type,k_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_ysyfk_dj (k_type,k_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_goodslist (gl_flag,ghs_sn) values ('xs',?)"},
-      {partners::Side::Customer, "insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'伙伴')"},
+      {partners::Side::Customer, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'旧名')"},
+      {partners::Side::Customer, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('XS2603150001',?,'伙伴')"},
       {partners::Side::Supplier, "insert into qmx_jhd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_thd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_rkd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_ghsfk (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_ysyfk (k_type,k_ghskh) values ('ghs',?)"},
       {partners::Side::Supplier, "insert into qmx_goodslist (gl_flag,ghs_sn) values ('ct',?)"},
-      {partners::Side::Supplier, "insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'伙伴')"},
+      {partners::Side::Supplier, "insert into qmx_ghslx (ghs_sn) values (?)"},
+      {partners::Side::Supplier, "insert into qmx_fpdjb (fp_type,fp_ghskh) values ('ghs',?)"},
+      {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('FK2603150001',?,'伙伴')"},
+      {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('CT2603150001',?,'伙伴')"},
   };
   for (const Case& c : cases) {
     const partners::SideInfo& s = partners::info(c.side);
@@ -130,18 +137,22 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
 }
 
 TEST_F(PartnersTest, DeleteTellsTheSidesApartAndKeepsTheBuiltInPartner) {
-  const QString g = partners::addPartner(db(), ghs(), named("布行"), "admin", kToday);
+  // A supplier copied from a customer: same code, same name.
+  const QString g = partners::addPartner(db(), ghs(), named("华联"), "admin", kToday);
   const QString k = partners::addPartner(db(), kh(), named("华联"), "admin", kToday);
   ASSERT_EQ(g, k);  // both sides number from 100002
-  // The customer's sale and receipt under the same code leave the supplier free.
+  // The customer's sale, receipt and invoice rows under the same code leave
+  // the supplier free; so does an expense row naming that code.
   db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('xs',?,'华联')", {k});
-  db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'华联')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'华联')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('FY2603150001',?,'华联')", {k});
+  db().exec("insert into qmx_fpdjb (fp_type,fp_ghskh) values ('kh',?)", {k});
   db().exec("insert into qmx_ysyfk (k_type,k_ghskh) values ('kh',?)", {k});
   partners::deletePartner(db(), ghs(), g);
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_sn=?", {g}), 0);
   EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), k); }), kh().busy);
   // Nothing of the customer's history went with the supplier.
-  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_sn=?", {k}), 1);
+  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_sn=?", {k}), 2);
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_ghskh=?", {k}), 1);
 
   EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), "100001"); }), "该客户为系统内置客户，不能删除！");
