@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -372,4 +373,19 @@ TEST_F(PartnerFormsTest, MainWindowButtonsAndTheImportHook) {
   TF_Khgl::openImport = nullptr;
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+TEST_F(PartnerFormsTest, PanelListsLayTheirSearchRowOutAboveTheGrid) {
+  // The region form and the supplier types both move the search row onto
+  // their tab; it must still be laid out there, not left at the origin.
+  TF_Zone& z = forms::get<TF_Zone>();
+  z.FormActivate();
+  z.resize(900, 500);
+  z.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(z.searchBox()->isVisible());
+  const int boxBottom = z.searchBox()->mapTo(&z, QPoint(0, z.searchBox()->height())).y();
+  EXPECT_LE(boxBottom, z.grid()->mapTo(&z, QPoint(0, 0)).y());
+  EXPECT_GT(z.searchBox()->width(), z.searchButton()->width());
+  z.hide();
 }
