@@ -76,6 +76,27 @@ TEST_F(PartnersTest, AmountChangesOnlyWhileTheOpeningRowIsTheLatest) {
   }
   EXPECT_EQ(text("select kh_lwje from qmx_khxx where kh_sn=?", {sn}).toDouble(), 150);
 
+  // A receipt registered but not yet audited keeps its amounts.
+  db().exec(
+      "insert into qmx_ysyfk_dj (gl_djh,k_rq,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_check,k_ghskh) "
+      "values ('SK2603150001','2026-03-15',0,40,0,'kh','SK','收款',0,?)",
+      {sn});
+  partners::modifyPartner(db(), kh(), sn, named("华联", 160));
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_djlx='SK' and k_ljje=0 and k_yfje=0"), 1);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_djlx='YS' and k_ljje=160"), 1);
+  db().exec("delete from qmx_ysyfk_dj where k_djlx='SK'");
+
+  // A posted row dated before the opening still locks the amount.
+  db().exec(
+      "insert into qmx_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_ghskh) "
+      "values ('SK2603010001','2026-03-01','现金',0,10,-10,'kh','SK','收款',?)",
+      {sn});
+  EXPECT_FALSE(partners::amountChangeable(db(), kh(), sn));
+  partners::modifyPartner(db(), kh(), sn, named("华联", 170));
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_ljje=170 or k_yfje=170"), 0);
+  db().exec("delete from qmx_ysyfk where gl_djh='SK2603010001'");
+  partners::modifyPartner(db(), kh(), sn, named("华联", 150));
+
   // A later receipt: the amount belongs to posting now.
   db().exec(
       "insert into qmx_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_ghskh) "
