@@ -86,9 +86,10 @@ SideInfo makeSupplier() {
   s.hasSalesmen = false;
   s.hasTypeCode = false;
   // Purchase receipts and returns, stock-ins, delivery registrations,
-  // quotations, contracts, payments and contact logs.
-  s.documentTables = {"qmx_jhd",   "qmx_thd",  "qmx_rkd",   "qmx_shdj",
-                      "qmx_ghsbj", "qmx_htgl", "qmx_ghsfk", "qmx_ghslx"};
+  // quotations, contracts, payments, contact logs, and sales lines, which
+  // name the supplier of the goods sold.
+  s.documentTables = {"qmx_jhd",  "qmx_thd",   "qmx_rkd",   "qmx_shdj",  "qmx_ghsbj",
+                      "qmx_htgl", "qmx_ghsfk", "qmx_ghslx", "qmx_lsxssp"};
   s.ledgerKinds = {"cj", "ct"};
   // Purchases (also their fees), purchase returns and payments.
   s.cashPrefixes = {"CJ", "CT", "FK"};

@@ -141,6 +141,7 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
       {partners::Side::Supplier, "insert into qmx_ysyfk (k_type,k_ghskh) values ('ghs',?)"},
       {partners::Side::Supplier, "insert into qmx_goodslist (gl_flag,ghs_sn) values ('ct',?)"},
       {partners::Side::Supplier, "insert into qmx_ghslx (ghs_sn) values (?)"},
+      {partners::Side::Supplier, "insert into qmx_lsxssp (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_fpdjb (fp_type,fp_ghskh) values ('ghs',?)"},
       {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('FK2603150001',?,'伙伴')"},
       {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('CT2603150001',?,'伙伴')"},
