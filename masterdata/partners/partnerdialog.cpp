@@ -404,7 +404,11 @@ void PartnerDialog::btnZoneOKClick() {
 
 void PartnerDialog::btnZoneExitClick() {
   zonePanel->hide();
+  // The layout learns of the hidden panel only when activated; without it
+  // the dialog keeps the panel's width.
+  layout()->activate();
   adjustSize();
+  tZone->setFocus();
 }
 
 TF_Khgl_Add::TF_Khgl_Add(QWidget* parent) : PartnerDialog(partners::Side::Customer, false, "TF_Khgl_Add", parent) {}
