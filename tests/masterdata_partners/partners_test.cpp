@@ -1,4 +1,7 @@
 #include <QDate>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "masterdata/partners/partners.h"
 #include "platform/base/usererror.h"
@@ -325,4 +328,35 @@ TEST_F(PartnersTest, ACustomerCopiedToTheSuppliersOnce) {
   EXPECT_EQ(count("select count(*) from qmx_zone where z_name='西南'"), 0);
   EXPECT_EQ(thrown([&] { partners::copyCustomerToSupplier(db(), k); }), "供货商已经存在！");
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name='华联'"), 1);
+}
+
+TEST_F(PartnersTest, TwoWorkstationsAddingAtOnceGetDistinctCodesAndWholeOpeningPairs) {
+  db::Database other;
+  openAnotherWorkstation(other);
+  constexpr int kEach = 15;
+  std::atomic<int> failures{0};
+  std::string firstError;
+  std::mutex errorLock;
+  auto writer = [&](db::Database* conn, const QString& who) {
+    for (int i = 0; i < kEach; ++i) {
+      try {
+        partners::addPartner(*conn, kh(), named(who + QString::number(i), 10), who, kToday);
+      } catch (const std::exception& e) {
+        ++failures;
+        std::lock_guard<std::mutex> g(errorLock);
+        firstError = e.what();
+      }
+    }
+  };
+  std::thread a(writer, &db(), QStringLiteral("甲")), b(writer, &other, QStringLiteral("乙"));
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0) << firstError;
+  EXPECT_EQ(count("select count(distinct kh_sn) from qmx_khxx"), 2 * kEach + 1);
+  EXPECT_EQ(count("select count(distinct gl_djh) from qmx_ysyfk where k_type='kh'"), 2 * kEach);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_type='kh'"), 2 * kEach);
+  // Every customer's ledger row carries its own code.
+  EXPECT_EQ(count("select count(*) from qmx_khxx a where a.kh_sn<>'100001' and "
+                  "(select count(*) from qmx_ysyfk b where b.k_ghskh=a.kh_sn)<>1"),
+            0);
 }
