@@ -168,6 +168,36 @@ qint64 count(db::Database& db, const QString& sql, const db::Params& params) {
   return db.scalar(sql, params).toLongLong();
 }
 
+// Customer and supplier codes overlap (a supplier copied from a customer
+// even shares its name): the goods ledger tells the sides apart by the kind
+// of movement, the cash journal by the number of the row's document.
+struct RowsOf {
+  QString where;
+  db::Params params;
+};
+
+RowsOf goodsLedgerRows(const SideInfo& s, const QString& sn) {
+  RowsOf r{QStringLiteral("ghs_sn=? and gl_flag in (%1)").arg(placeholders(s.ledgerKinds.size())), {sn}};
+  for (const QString& k : s.ledgerKinds) r.params << k;
+  return r;
+}
+
+RowsOf cashJournalRows(const SideInfo& s, const QString& sn) {
+  QStringList likes;
+  RowsOf r{{}, {sn}};
+  for (const QString& prefix : s.cashPrefixes) {
+    likes << QStringLiteral("gl_djh like ? escape '!'");
+    r.params << db::sql::likeLiteral(prefix) + "%";
+  }
+  r.where = QStringLiteral("ghs_sn=? and (%1)").arg(likes.join(QStringLiteral(" or ")));
+  return r;
+}
+
+// The side's rows of the goods ledger and of the cash journal, by table.
+std::vector<std::pair<QString, RowsOf>> partnerLedgerRows(const SideInfo& s, const QString& sn) {
+  return {{QStringLiteral("qmx_goodslist"), goodsLedgerRows(s, sn)}, {QStringLiteral("qmx_xjyh"), cashJournalRows(s, sn)}};
+}
+
 }  // namespace
 
 const SideInfo& info(Side side) {
@@ -248,9 +278,11 @@ void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const
   db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(s.table, a.columns.join(','), column(s, "sn")), a.values);
   settings::ensureZone(db, v.zone);
   if (oldName != v.name) {
-    for (const char* table : {"qmx_goodslist", "qmx_xjyh"})
-      db.exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and ghs_sn=?").arg(QLatin1String(table)),
-              {v.name, oldName, sn});
+    // Only this side's rows: the other side's partner of the same code keeps
+    // its name.
+    for (const auto& [table, rows] : partnerLedgerRows(s, sn))
+      db.exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and %2").arg(table, rows.where),
+              db::Params{v.name, oldName} + rows.params);
   }
   if (changeAmount) {
     const QString kind = posting::partnerKind(s.ledgerSide);
@@ -274,20 +306,8 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
     used = used || count(db, QStringLiteral("select count(*) from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
                          {kind, sn}) > 0;
   used = used || count(db, "select count(*) from qmx_fpdjb where fp_type=? and fp_ghskh=?", {kind, sn}) > 0;
-  // Customer and supplier codes overlap (a supplier copied from a customer
-  // may even share its name): the goods ledger tells the sides apart by the
-  // kind of movement, the cash journal by the number of the row's document.
-  if (!used) {
-    db::Params params = {sn};
-    for (const QString& k : s.ledgerKinds) params << k;
-    used = count(db,
-                 QStringLiteral("select count(*) from qmx_goodslist where ghs_sn=? and gl_flag in (%1)")
-                     .arg(placeholders(s.ledgerKinds.size())),
-                 params) > 0;
-  }
-  for (const QString& prefix : s.cashPrefixes)
-    used = used || count(db, "select count(*) from qmx_xjyh where ghs_sn=? and gl_djh like ? escape '!'",
-                         {sn, db::sql::likeLiteral(prefix) + "%"}) > 0;
+  for (const auto& [table, rows] : partnerLedgerRows(s, sn))
+    used = used || count(db, QStringLiteral("select count(*) from %1 where %2").arg(table, rows.where), rows.params) > 0;
   if (used) throw UserError(s.busy);
   if (sn == kBuiltIn) throw UserError(s.builtIn);
 }

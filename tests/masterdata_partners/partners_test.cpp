@@ -248,18 +248,33 @@ TEST_F(PartnersTest, ANewNameFollowsIntoTheLedgerAndJournalRowsOfItsOwnCode) {
   const QString other = partners::addPartner(db(), kh(), named("华联"), "admin", kToday);
   for (const QString& sn : {k, other}) {
     db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('xs',?,'华联')", {sn});
-    db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'华联')", {sn});
+    db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'华联')", {sn});
   }
-  db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'别家')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('XS2603150001',?,'别家')", {k});
+  // The supplier copied from this customer: same code, same name.
+  const QString g = partners::addPartner(db(), ghs(), named("华联"), "admin", kToday);
+  ASSERT_EQ(g, k);
+  db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('cj',?,'华联')", {g});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('CJ2603150001',?,'华联')", {g});
   PartnerInput in = named("华联商厦");
   partners::modifyPartner(db(), kh(), k, in);
-  for (const char* table : {"qmx_goodslist", "qmx_xjyh"}) {
-    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=? and ghs_name<>'别家'").arg(table), {k}),
-              "华联商厦")
-        << table;
-    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=?").arg(table), {other}), "华联") << table;
-  }
-  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_name='别家'"), 1);
+  struct Row {
+    const char* table;
+    const char* mark;  // gl_flag or gl_djh of the row
+    QString sn;
+    const char* name;
+  };
+  const Row rows[] = {{"qmx_goodslist", "gl_flag='xs'", k, "华联商厦"},
+                      {"qmx_goodslist", "gl_flag='xs'", other, "华联"},
+                      {"qmx_goodslist", "gl_flag='cj'", g, "华联"},
+                      {"qmx_xjyh", "gl_djh='SK2603150001'", k, "华联商厦"},
+                      {"qmx_xjyh", "gl_djh='SK2603150001'", other, "华联"},
+                      {"qmx_xjyh", "gl_djh='XS2603150001'", k, "别家"},
+                      {"qmx_xjyh", "gl_djh='CJ2603150001'", g, "华联"}};
+  for (const Row& r : rows)
+    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=? and %2").arg(r.table, r.mark), {r.sn}),
+              r.name)
+        << r.table << " " << r.mark << " " << r.sn.toStdString();
   EXPECT_EQ(text("select kh_jm from qmx_khxx where kh_sn=?", {k}), "HLSS");
 }
 
