@@ -52,8 +52,17 @@ PanelList::PanelList(const QString& objectName, const QString& title, const QStr
 void PanelList::moveSearchRowOntoTab() {
   auto* outer = static_cast<QVBoxLayout*>(layout());
   QLayoutItem* searchRow = outer->takeAt(1);
-  page_->insertLayout(0, searchRow->layout());
+  // A layout moved between parents keeps widgets the new parent never lays
+  // out: the row is rebuilt on the tab with the same widgets instead.
+  auto* row = new QHBoxLayout;
+  if (QLayout* old = searchRow->layout()) {
+    while (QLayoutItem* item = old->takeAt(0)) {
+      if (QWidget* w = item->widget()) row->addWidget(w, qobject_cast<QLineEdit*>(w) ? 1 : 0);
+      delete item;
+    }
+  }
   delete searchRow;
+  page_->insertLayout(0, row);
 }
 
 bool PanelList::editing() const { return !panel->isHidden(); }

@@ -57,7 +57,6 @@ PartnerDialog::PartnerDialog(partners::Side sideKind, bool modify, const QString
                  QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"), parent),
       side_(partners::info(sideKind)),
       modify_(modify) {
-  const bool customer = side_.side == partners::Side::Customer;
   // The confirm button runs the save with its duplicate question.
   btnOK->disconnect(this);
   connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
@@ -136,9 +135,9 @@ PartnerDialog::PartnerDialog(partners::Side sideKind, bool modify, const QString
   edtAddress->setMaxLength(128);
   addRow(QStringLiteral("联系地址："), edtAddress);
   edtNote = new QLineEdit(this);
-  // The customer's note column holds 200 characters; the supplier's note
-  // is cut to its first 64 when stored.
-  edtNote->setMaxLength(customer ? side_.noteLimit : 255);
+  // The editor takes no more than is stored (the customer's column holds
+  // 200, a supplier keeps 64), so nothing typed is cut off unseen.
+  edtNote->setMaxLength(side_.noteLimit);
   addRow(QStringLiteral("备注："), edtNote);
   chkDefault = new QCheckBox(side_.defaultCaption, this);
   chkForbid = new QCheckBox(QStringLiteral("禁用"), this);
@@ -404,7 +403,11 @@ void PartnerDialog::btnZoneOKClick() {
 
 void PartnerDialog::btnZoneExitClick() {
   zonePanel->hide();
+  // The layout learns of the hidden panel only when activated; without it
+  // the dialog keeps the panel's width.
+  layout()->activate();
   adjustSize();
+  tZone->setFocus();
 }
 
 TF_Khgl_Add::TF_Khgl_Add(QWidget* parent) : PartnerDialog(partners::Side::Customer, false, "TF_Khgl_Add", parent) {}

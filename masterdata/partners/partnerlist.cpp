@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,8 +224,11 @@ void PartnerList::btnPrintClick() {
 
 void PartnerList::btnExportClick() {
   if (!hasRows()) return;
-  const QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
-  if (!path.isEmpty()) exportList(path);
+  QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
+  if (path.isEmpty()) return;
+  // A name typed without an extension gets the default one.
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xls");
+  exportList(path);
 }
 
 // Customers.

@@ -1,5 +1,6 @@
 #include "masterdata/partners/partners.h"
 
+#include "core/db/dialect.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
@@ -39,14 +40,17 @@ SideInfo makeCustomer() {
   s.builtIn = QStringLiteral("该客户为系统内置客户，不能删除！");
   s.askDelete = QStringLiteral("您确定要删除当前客户吗！");
   s.openingNote = QStringLiteral("客户的期初应收款");
+  s.openingText = QStringLiteral("期初应收款");
   s.noteLimit = 200;  // the column's size
   s.hasSalesmen = true;
   s.hasTypeCode = true;
   // Sales, customer returns, stock-outs, loans and their settlements, till
-  // sales, quotations, contracts and receipts.
-  s.documentTables = {"qmx_lsxsd", "qmx_xsthd", "qmx_ckd",    "qmx_khjh", "qmx_jhgl",
-                      "qmx_posxsd", "qmx_khbj", "qmx_khhtgl", "qmx_khfk"};
+  // sales and returns, quotations, contracts, receipts and contact logs.
+  s.documentTables = {"qmx_lsxsd",  "qmx_xsthd",  "qmx_ckd",  "qmx_khjh",   "qmx_jhgl", "qmx_posxsd",
+                      "qmx_posthd", "qmx_khbj",   "qmx_khhtgl", "qmx_khfk", "qmx_khlx"};
   s.ledgerKinds = {"xs", "xt", "jh", "hh"};
+  // Sales (also their fees), customer returns and receipts.
+  s.cashPrefixes = {"XS", "XT", "SK"};
   return s;
 }
 
@@ -77,13 +81,18 @@ SideInfo makeSupplier() {
   s.builtIn = QStringLiteral("该供货商为系统内置供货商，不能删除！");
   s.askDelete = QStringLiteral("您确定要删除当前供货商吗！");
   s.openingNote = QStringLiteral("供货商的期初应付款");
+  s.openingText = QStringLiteral("期初应付款");
   s.noteLimit = 64;
   s.hasSalesmen = false;
   s.hasTypeCode = false;
   // Purchase receipts and returns, stock-ins, delivery registrations,
-  // quotations, contracts and payments.
-  s.documentTables = {"qmx_jhd", "qmx_thd", "qmx_rkd", "qmx_shdj", "qmx_ghsbj", "qmx_htgl", "qmx_ghsfk"};
+  // quotations, contracts, payments, contact logs, and sales lines, which
+  // name the supplier of the goods sold.
+  s.documentTables = {"qmx_jhd",  "qmx_thd",   "qmx_rkd",   "qmx_shdj",  "qmx_ghsbj",
+                      "qmx_htgl", "qmx_ghsfk", "qmx_ghslx", "qmx_lsxssp"};
   s.ledgerKinds = {"cj", "ct"};
+  // Purchases (also their fees), purchase returns and payments.
+  s.cashPrefixes = {"CJ", "CT", "FK"};
   return s;
 }
 
@@ -159,6 +168,36 @@ qint64 count(db::Database& db, const QString& sql, const db::Params& params) {
   return db.scalar(sql, params).toLongLong();
 }
 
+// Customer and supplier codes overlap (a supplier copied from a customer
+// even shares its name): the goods ledger tells the sides apart by the kind
+// of movement, the cash journal by the number of the row's document.
+struct RowsOf {
+  QString where;
+  db::Params params;
+};
+
+RowsOf goodsLedgerRows(const SideInfo& s, const QString& sn) {
+  RowsOf r{QStringLiteral("ghs_sn=? and gl_flag in (%1)").arg(placeholders(s.ledgerKinds.size())), {sn}};
+  for (const QString& k : s.ledgerKinds) r.params << k;
+  return r;
+}
+
+RowsOf cashJournalRows(const SideInfo& s, const QString& sn) {
+  QStringList likes;
+  RowsOf r{{}, {sn}};
+  for (const QString& prefix : s.cashPrefixes) {
+    likes << QStringLiteral("gl_djh like ? escape '!'");
+    r.params << db::sql::likeLiteral(prefix) + "%";
+  }
+  r.where = QStringLiteral("ghs_sn=? and (%1)").arg(likes.join(QStringLiteral(" or ")));
+  return r;
+}
+
+// The side's rows of the goods ledger and of the cash journal, by table.
+std::vector<std::pair<QString, RowsOf>> partnerLedgerRows(const SideInfo& s, const QString& sn) {
+  return {{QStringLiteral("qmx_goodslist"), goodsLedgerRows(s, sn)}, {QStringLiteral("qmx_xjyh"), cashJournalRows(s, sn)}};
+}
+
 }  // namespace
 
 const SideInfo& info(Side side) {
@@ -213,7 +252,10 @@ QString addPartner(db::Database& db, const SideInfo& s, const PartnerInput& in, 
 }
 
 bool amountChangeable(db::Database& db, const SideInfo& s, const QString& sn) {
-  return posting::openingBalanceChangeable(db, s.ledgerSide, sn);
+  // A row dated before the opening one still means something was posted.
+  return posting::openingBalanceChangeable(db, s.ledgerSide, sn) &&
+         count(db, "select count(*) from qmx_ysyfk where k_type=? and k_ghskh=? and k_djtxt<>?",
+               {posting::partnerKind(s.ledgerSide), sn, s.openingText}) == 0;
 }
 
 void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const PartnerInput& in) {
@@ -236,15 +278,20 @@ void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const
   db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(s.table, a.columns.join(','), column(s, "sn")), a.values);
   settings::ensureZone(db, v.zone);
   if (oldName != v.name) {
-    for (const char* table : {"qmx_goodslist", "qmx_xjyh"})
-      db.exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and ghs_sn=?").arg(QLatin1String(table)),
-              {v.name, oldName, sn});
+    // Only this side's rows: the other side's partner of the same code keeps
+    // its name.
+    for (const auto& [table, rows] : partnerLedgerRows(s, sn))
+      db.exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and %2").arg(table, rows.where),
+              db::Params{v.name, oldName} + rows.params);
   }
   if (changeAmount) {
     const QString kind = posting::partnerKind(s.ledgerSide);
+    // Only the opening pair: a pending receipt or payment registered since
+    // keeps its own amounts.
     for (const char* table : {"qmx_ysyfk", "qmx_ysyfk_dj"})
-      db.exec(QStringLiteral("update %1 set k_ljje=?,k_yfje=? where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
-              {amount, amount, kind, sn});
+      db.exec(QStringLiteral("update %1 set k_ljje=?,k_yfje=? where k_type=? and k_ghskh=? and k_djtxt=?")
+                  .arg(QLatin1String(table)),
+              {amount, amount, kind, sn, s.openingText});
   }
   t.commit();
 }
@@ -258,21 +305,9 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
   for (const char* table : {"qmx_ysyfk", "qmx_ysyfk_dj"})
     used = used || count(db, QStringLiteral("select count(*) from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
                          {kind, sn}) > 0;
-  // Customer and supplier codes overlap: the goods ledger tells the sides
-  // apart by the kind of movement, the cash journal by the partner's name.
-  if (!used) {
-    db::Params params = {sn};
-    for (const QString& k : s.ledgerKinds) params << k;
-    used = count(db,
-                 QStringLiteral("select count(*) from qmx_goodslist where ghs_sn=? and gl_flag in (%1)")
-                     .arg(placeholders(s.ledgerKinds.size())),
-                 params) > 0;
-  }
-  if (!used) {
-    const QString name = db::valueText(
-        db.scalar(QStringLiteral("select %1 from %2 where %3=?").arg(column(s, "name"), s.table, codeColumn), {sn}));
-    used = count(db, QStringLiteral("select count(*) from qmx_xjyh where ghs_sn=? and ghs_name=?"), {sn, name}) > 0;
-  }
+  used = used || count(db, "select count(*) from qmx_fpdjb where fp_type=? and fp_ghskh=?", {kind, sn}) > 0;
+  for (const auto& [table, rows] : partnerLedgerRows(s, sn))
+    used = used || count(db, QStringLiteral("select count(*) from %1 where %2").arg(table, rows.where), rows.params) > 0;
   if (used) throw UserError(s.busy);
   if (sn == kBuiltIn) throw UserError(s.builtIn);
 }

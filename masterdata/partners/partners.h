@@ -34,11 +34,13 @@ struct SideInfo {
   QString emptyName, duplicateOnAdd, duplicateOnModify;
   QString busy, builtIn, askDelete;
   QString openingNote;  // k_note of the opening pair
+  QString openingText;  // its k_djtxt: 期初应收款 / 期初应付款
   int noteLimit;        // characters of the note stored
   bool hasSalesmen;     // customers: kh_uname / kh_usn
   bool hasTypeCode;     // customers: kt_sn + kt_name; suppliers: gt_name only
-  QStringList documentTables;  // headers carrying the partner's code
+  QStringList documentTables;  // headers and logs carrying the partner's code
   QStringList ledgerKinds;     // gl_flag values of the side's goods movements
+  QStringList cashPrefixes;    // number prefixes of the side's cash journal rows
 };
 
 const SideInfo& info(Side side);
@@ -73,7 +75,8 @@ bool nameTaken(db::Database& db, const SideInfo& s, const QString& typed, qint64
 // opening pair, all in one transaction; the code is taken inside it.
 QString addPartner(db::Database& db, const SideInfo& s, const PartnerInput& in, const QString& operatorName,
                    const QDate& today = QDate::currentDate());
-// True when the modify dialog may change the opening amount.
+// True when the modify dialog may change the opening amount: the opening
+// row is the latest ledger row and no other row has been posted at all.
 bool amountChangeable(db::Database& db, const SideInfo& s, const QString& sn);
 // Updates the partner by code; a new name follows into the goods ledger and
 // the cash journal rows of this code. The amount (kh_lwje and the opening

@@ -56,6 +56,7 @@ Template listReportTemplate(const QString& title, const QList<ListColumn>& colum
     QString field = c.field;
     field.replace('"', QString());
     ReportObject v = cell(QStringLiteral("[%1.\"%2\"]").arg(kListDataSet, field), x, w, rows.height, c.align, false);
+    v.wordWrap = true;
     if (!c.numberFormat.isEmpty()) {
       v.format = FormatKind::Number;
       v.formatString = c.numberFormat;
@@ -63,6 +64,7 @@ Template listReportTemplate(const QString& title, const QList<ListColumn>& colum
     rows.objects.append(v);
     x += w;
   }
+  rows.stretch = true;  // a long cell wraps and its row grows
   t.bands.append(header);
   t.bands.append(rows);
 

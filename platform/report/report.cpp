@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -20,6 +22,20 @@
 namespace report {
 
 namespace {
+
+QFont objectFont(const ReportObject& o);
+
+// Height in mm the object's text needs when wrapped in its width, with the
+// padding paintObject leaves at the sides.
+double textHeight(const ReportObject& o) {
+  constexpr double k = 10;  // pixels per mm of the measuring image
+  QImage probe(1, 1, QImage::Format_Mono);
+  probe.setDotsPerMeterX(int(k * 1000));
+  probe.setDotsPerMeterY(int(k * 1000));
+  const QFontMetricsF m(objectFont(o), &probe);
+  const QRectF box(0, 0, std::max(1.0, (o.width - 1.0) * k), 1e6);
+  return m.boundingRect(box, Qt::TextWordWrap, o.text).height() / k + 1.0;
+}
 
 // Lays the bands out page by page, the way a banded report flows: title
 // once, page header and column header on every page, data rows with their
@@ -119,17 +135,40 @@ class Layouter {
     return ctx;
   }
 
-  void place(const Band& b, const EvalContext& ctx, double x0, double y0) {
-    PreparedPage& page = out_.pages.back();
+  std::vector<PlacedObject> expanded(const Band& b, const EvalContext& ctx) const {
+    std::vector<PlacedObject> out;
     for (const ReportObject& o : b.objects) {
       PlacedObject p{o};
-      p.object.x += x0;
-      p.object.y += y0;
       if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::Picture)
         p.object.text = expandText(o.text, ctx, o.kind == ObjectKind::Text ? o.format : FormatKind::None,
                                    o.formatString);
+      out.push_back(std::move(p));
+    }
+    return out;
+  }
+
+  void push(std::vector<PlacedObject> objects, double x0, double y0) {
+    PreparedPage& page = out_.pages.back();
+    for (PlacedObject& p : objects) {
+      p.object.x += x0;
+      p.object.y += y0;
       page.objects.push_back(std::move(p));
     }
+  }
+
+  void place(const Band& b, const EvalContext& ctx, double x0, double y0) { push(expanded(b, ctx), x0, y0); }
+
+  // The band's height for these objects: a stretching band grows to its
+  // tallest wrapped text and takes the objects at its foot along.
+  static double stretched(const Band& b, std::vector<PlacedObject>& objects) {
+    double height = b.height;
+    for (const PlacedObject& p : objects)
+      if (p.object.kind == ObjectKind::Text && p.object.wordWrap)
+        height = std::max(height, p.object.y + textHeight(p.object));
+    if (height > b.height)
+      for (PlacedObject& p : objects)
+        if (p.object.y + p.object.height >= b.height - 0.01) p.object.height = height - p.object.y;
+    return height;
   }
 
   void startPage() {
@@ -178,20 +217,24 @@ class Layouter {
 
   void placeMaster(int r) {
     const Band& b = *master_;
-    if (column_ == 0 && y_ + b.height > bottomLimit_ && y_ > contentTop_) {
+    const int columns = std::max(1, b.columns);
+    std::vector<PlacedObject> objects = expanded(b, context(r, r, r, false));
+    const double height = b.stretch && columns == 1 ? stretched(b, objects) : b.height;
+    if (column_ == 0 && y_ + height > bottomLimit_ && y_ > contentTop_) {
       lastRow_ = r - 1;
       finishPage();
       pageFirstRow_ = r;
       startPage();
+      objects = expanded(b, context(r, r, r, false));
+      if (b.stretch && columns == 1) stretched(b, objects);
     }
-    int columns = std::max(1, b.columns);
     double colWidth = b.columnWidth > 0
                           ? b.columnWidth
                           : (t_.page.width() - t_.page.marginLeft - t_.page.marginRight) / columns;
-    place(b, context(r, r, r, false), t_.page.marginLeft + column_ * colWidth, y_);
+    push(std::move(objects), t_.page.marginLeft + column_ * colWidth, y_);
     if (++column_ >= columns) {
       column_ = 0;
-      y_ += b.height;
+      y_ += height;
     }
   }
 

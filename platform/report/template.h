@@ -58,6 +58,9 @@ struct Band {
   QString condition;   // group header: the field expression it groups on
   int columns = 1;     // master data: rows laid side by side (labels)
   double columnWidth = 0;  // distance between columns; 0 = page width / columns
+  // Master data in one column: each row grows to its tallest wrapped text,
+  // and the objects reaching the band's foot grow with it (not stored).
+  bool stretch = false;
   QList<ReportObject> objects;
 
   bool operator==(const Band&) const = default;

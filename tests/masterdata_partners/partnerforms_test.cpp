@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -139,6 +140,30 @@ TEST_F(PartnerFormsTest, WarehouseComboFollowsTheBindingSettings) {
   list.FormActivate();
   EXPECT_EQ(names(list), QStringList({"布行"}));
   EXPECT_TRUE(list.grid()->isColumnVisible("ck_name"));
+
+  // A customer bound to another operator's warehouse: the modify dialog
+  // offers nothing that matches, and saving keeps the binding.
+  const QString k = add(kh(), "华联");
+  db().exec("update qmx_khxx set ck_sn='100003',ck_name='西区库' where kh_sn=?", {k});
+  const QString mine = add(kh(), "百货");
+  db().exec("update qmx_khxx set ck_sn='100002',ck_name='东区库' where kh_sn=?", {mine});
+  TF_Khgl& customers = forms::get<TF_Khgl>();
+  customers.FormActivate();
+  EXPECT_EQ(names(customers), QStringList({"普通客户", "百货"}));
+  TF_Khgl_Modi& m = forms::get<TF_Khgl_Modi>();
+  m.editSn = k;
+  m.FormActivate();
+  EXPECT_EQ(m.comCk->currentIndex(), -1);
+  m.edtTele->setText("0571-1234");
+  ASSERT_TRUE(m.okClick());
+  EXPECT_EQ(text("select ck_sn from qmx_khxx where kh_sn=?", {k}), "100003");
+  EXPECT_EQ(text("select ck_name from qmx_khxx where kh_sn=?", {k}), "西区库");
+  EXPECT_EQ(text("select kh_tele from qmx_khxx where kh_sn=?", {k}), "0571-1234");
+  // Choosing one of the offered warehouses rebinds it.
+  m.FormActivate();
+  m.comCk->setCurrentIndex(0);
+  ASSERT_TRUE(m.okClick());
+  EXPECT_EQ(text("select ck_sn from qmx_khxx where kh_sn=?", {k}), "100002");
 }
 
 TEST_F(PartnerFormsTest, QuickSearchIsLiteralAndTheAdvancedSearchCombinesItsCriteria) {
@@ -348,4 +373,19 @@ TEST_F(PartnerFormsTest, MainWindowButtonsAndTheImportHook) {
   TF_Khgl::openImport = nullptr;
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+TEST_F(PartnerFormsTest, PanelListsLayTheirSearchRowOutAboveTheGrid) {
+  // The region form and the supplier types both move the search row onto
+  // their tab; it must still be laid out there, not left at the origin.
+  TF_Zone& z = forms::get<TF_Zone>();
+  z.FormActivate();
+  z.resize(900, 500);
+  z.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(z.searchBox()->isVisible());
+  const int boxBottom = z.searchBox()->mapTo(&z, QPoint(0, z.searchBox()->height())).y();
+  EXPECT_LE(boxBottom, z.grid()->mapTo(&z, QPoint(0, 0)).y());
+  EXPECT_GT(z.searchBox()->width(), z.searchButton()->width());
+  z.hide();
 }

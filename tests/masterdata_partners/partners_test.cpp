@@ -1,4 +1,7 @@
 #include <QDate>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "masterdata/partners/partners.h"
 #include "platform/base/usererror.h"
@@ -76,6 +79,27 @@ TEST_F(PartnersTest, AmountChangesOnlyWhileTheOpeningRowIsTheLatest) {
   }
   EXPECT_EQ(text("select kh_lwje from qmx_khxx where kh_sn=?", {sn}).toDouble(), 150);
 
+  // A receipt registered but not yet audited keeps its amounts.
+  db().exec(
+      "insert into qmx_ysyfk_dj (gl_djh,k_rq,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_check,k_ghskh) "
+      "values ('SK2603150001','2026-03-15',0,40,0,'kh','SK','收款',0,?)",
+      {sn});
+  partners::modifyPartner(db(), kh(), sn, named("华联", 160));
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_djlx='SK' and k_ljje=0 and k_yfje=0"), 1);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_djlx='YS' and k_ljje=160"), 1);
+  db().exec("delete from qmx_ysyfk_dj where k_djlx='SK'");
+
+  // A posted row dated before the opening still locks the amount.
+  db().exec(
+      "insert into qmx_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_ghskh) "
+      "values ('SK2603010001','2026-03-01','现金',0,10,-10,'kh','SK','收款',?)",
+      {sn});
+  EXPECT_FALSE(partners::amountChangeable(db(), kh(), sn));
+  partners::modifyPartner(db(), kh(), sn, named("华联", 170));
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_ljje=170 or k_yfje=170"), 0);
+  db().exec("delete from qmx_ysyfk where gl_djh='SK2603010001'");
+  partners::modifyPartner(db(), kh(), sn, named("华联", 150));
+
   // A later receipt: the amount belongs to posting now.
   db().exec(
       "insert into qmx_ysyfk (gl_djh,k_rq,k_fkfs,k_yfje,k_sfje,k_ljje,k_type,k_djlx,k_djtxt,k_ghskh) "
@@ -100,6 +124,9 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
   const Case cases[] = {
       {partners::Side::Customer, "insert into qmx_lsxsd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_posxsd (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_posthd (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_khlx (kh_sn) values (?)"},
+      {partners::Side::Customer, "insert into qmx_fpdjb (fp_type,fp_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_xsthd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_ckd (kh_sn) values (?)"},
       {partners::Side::Customer, "insert into qmx_khjh (kh_sn) values (?)"},
@@ -108,14 +135,19 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
       {partners::Side::Customer, "insert into qmx_ysyfk (k_type,k_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_ysyfk_dj (k_type,k_ghskh) values ('kh',?)"},
       {partners::Side::Customer, "insert into qmx_goodslist (gl_flag,ghs_sn) values ('xs',?)"},
-      {partners::Side::Customer, "insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'伙伴')"},
+      {partners::Side::Customer, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'旧名')"},
+      {partners::Side::Customer, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('XS2603150001',?,'伙伴')"},
       {partners::Side::Supplier, "insert into qmx_jhd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_thd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_rkd (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_ghsfk (ghs_sn) values (?)"},
       {partners::Side::Supplier, "insert into qmx_ysyfk (k_type,k_ghskh) values ('ghs',?)"},
       {partners::Side::Supplier, "insert into qmx_goodslist (gl_flag,ghs_sn) values ('ct',?)"},
-      {partners::Side::Supplier, "insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'伙伴')"},
+      {partners::Side::Supplier, "insert into qmx_ghslx (ghs_sn) values (?)"},
+      {partners::Side::Supplier, "insert into qmx_lsxssp (ghs_sn) values (?)"},
+      {partners::Side::Supplier, "insert into qmx_fpdjb (fp_type,fp_ghskh) values ('ghs',?)"},
+      {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('FK2603150001',?,'伙伴')"},
+      {partners::Side::Supplier, "insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('CT2603150001',?,'伙伴')"},
   };
   for (const Case& c : cases) {
     const partners::SideInfo& s = partners::info(c.side);
@@ -130,18 +162,22 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
 }
 
 TEST_F(PartnersTest, DeleteTellsTheSidesApartAndKeepsTheBuiltInPartner) {
-  const QString g = partners::addPartner(db(), ghs(), named("布行"), "admin", kToday);
+  // A supplier copied from a customer: same code, same name.
+  const QString g = partners::addPartner(db(), ghs(), named("华联"), "admin", kToday);
   const QString k = partners::addPartner(db(), kh(), named("华联"), "admin", kToday);
   ASSERT_EQ(g, k);  // both sides number from 100002
-  // The customer's sale and receipt under the same code leave the supplier free.
+  // The customer's sale, receipt and invoice rows under the same code leave
+  // the supplier free; so does an expense row naming that code.
   db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('xs',?,'华联')", {k});
-  db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'华联')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'华联')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('FY2603150001',?,'华联')", {k});
+  db().exec("insert into qmx_fpdjb (fp_type,fp_ghskh) values ('kh',?)", {k});
   db().exec("insert into qmx_ysyfk (k_type,k_ghskh) values ('kh',?)", {k});
   partners::deletePartner(db(), ghs(), g);
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_sn=?", {g}), 0);
   EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), k); }), kh().busy);
   // Nothing of the customer's history went with the supplier.
-  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_sn=?", {k}), 1);
+  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_sn=?", {k}), 2);
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_ghskh=?", {k}), 1);
 
   EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), "100001"); }), "该客户为系统内置客户，不能删除！");
@@ -212,18 +248,33 @@ TEST_F(PartnersTest, ANewNameFollowsIntoTheLedgerAndJournalRowsOfItsOwnCode) {
   const QString other = partners::addPartner(db(), kh(), named("华联"), "admin", kToday);
   for (const QString& sn : {k, other}) {
     db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('xs',?,'华联')", {sn});
-    db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'华联')", {sn});
+    db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('SK2603150001',?,'华联')", {sn});
   }
-  db().exec("insert into qmx_xjyh (ghs_sn,ghs_name) values (?,'别家')", {k});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('XS2603150001',?,'别家')", {k});
+  // The supplier copied from this customer: same code, same name.
+  const QString g = partners::addPartner(db(), ghs(), named("华联"), "admin", kToday);
+  ASSERT_EQ(g, k);
+  db().exec("insert into qmx_goodslist (gl_flag,ghs_sn,ghs_name) values ('cj',?,'华联')", {g});
+  db().exec("insert into qmx_xjyh (gl_djh,ghs_sn,ghs_name) values ('CJ2603150001',?,'华联')", {g});
   PartnerInput in = named("华联商厦");
   partners::modifyPartner(db(), kh(), k, in);
-  for (const char* table : {"qmx_goodslist", "qmx_xjyh"}) {
-    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=? and ghs_name<>'别家'").arg(table), {k}),
-              "华联商厦")
-        << table;
-    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=?").arg(table), {other}), "华联") << table;
-  }
-  EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_name='别家'"), 1);
+  struct Row {
+    const char* table;
+    const char* mark;  // gl_flag or gl_djh of the row
+    QString sn;
+    const char* name;
+  };
+  const Row rows[] = {{"qmx_goodslist", "gl_flag='xs'", k, "华联商厦"},
+                      {"qmx_goodslist", "gl_flag='xs'", other, "华联"},
+                      {"qmx_goodslist", "gl_flag='cj'", g, "华联"},
+                      {"qmx_xjyh", "gl_djh='SK2603150001'", k, "华联商厦"},
+                      {"qmx_xjyh", "gl_djh='SK2603150001'", other, "华联"},
+                      {"qmx_xjyh", "gl_djh='XS2603150001'", k, "别家"},
+                      {"qmx_xjyh", "gl_djh='CJ2603150001'", g, "华联"}};
+  for (const Row& r : rows)
+    EXPECT_EQ(text(QStringLiteral("select ghs_name from %1 where ghs_sn=? and %2").arg(r.table, r.mark), {r.sn}),
+              r.name)
+        << r.table << " " << r.mark << " " << r.sn.toStdString();
   EXPECT_EQ(text("select kh_jm from qmx_khxx where kh_sn=?", {k}), "HLSS");
 }
 
@@ -292,4 +343,35 @@ TEST_F(PartnersTest, ACustomerCopiedToTheSuppliersOnce) {
   EXPECT_EQ(count("select count(*) from qmx_zone where z_name='西南'"), 0);
   EXPECT_EQ(thrown([&] { partners::copyCustomerToSupplier(db(), k); }), "供货商已经存在！");
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name='华联'"), 1);
+}
+
+TEST_F(PartnersTest, TwoWorkstationsAddingAtOnceGetDistinctCodesAndWholeOpeningPairs) {
+  db::Database other;
+  openAnotherWorkstation(other);
+  constexpr int kEach = 15;
+  std::atomic<int> failures{0};
+  std::string firstError;
+  std::mutex errorLock;
+  auto writer = [&](db::Database* conn, const QString& who) {
+    for (int i = 0; i < kEach; ++i) {
+      try {
+        partners::addPartner(*conn, kh(), named(who + QString::number(i), 10), who, kToday);
+      } catch (const std::exception& e) {
+        ++failures;
+        std::lock_guard<std::mutex> g(errorLock);
+        firstError = e.what();
+      }
+    }
+  };
+  std::thread a(writer, &db(), QStringLiteral("甲")), b(writer, &other, QStringLiteral("乙"));
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0) << firstError;
+  EXPECT_EQ(count("select count(distinct kh_sn) from qmx_khxx"), 2 * kEach + 1);
+  EXPECT_EQ(count("select count(distinct gl_djh) from qmx_ysyfk where k_type='kh'"), 2 * kEach);
+  EXPECT_EQ(count("select count(*) from qmx_ysyfk_dj where k_type='kh'"), 2 * kEach);
+  // Every customer's ledger row carries its own code.
+  EXPECT_EQ(count("select count(*) from qmx_khxx a where a.kh_sn<>'100001' and "
+                  "(select count(*) from qmx_ysyfk b where b.k_ghskh=a.kh_sn)<>1"),
+            0);
 }

@@ -52,3 +52,28 @@ TEST(ListReport, PreviewPagesZoomsAndExports) {
   preview.exportPdf(dir.filePath("out"));
   EXPECT_EQ(pdftools::pageCount(dir.filePath("out.pdf")), 3);
 }
+
+TEST(ListReport, ALongCellWrapsAndItsWholeRowGrows) {
+  const QString address = QStringLiteral("浙江省杭州市西湖区文三路478号华星科技大厦十二层一二零三室近大学西门停车场入口");
+  DataSet rows;
+  rows.columns = {"name", "address"};
+  rows.rows.push_back({QStringLiteral("短"), address});
+  rows.rows.push_back({QStringLiteral("下一行"), QStringLiteral("近")});
+  Report r = makeListReport("客户信息", {{"客户名称", "name", 3}, {"联系地址", "address", 2}}, rows);
+  const PreparedReport prepared = r.prepare();
+  ASSERT_EQ(prepared.pages.size(), 1u);
+  std::vector<ReportObject> first, second;
+  for (const PlacedObject& p : prepared.pages[0].objects) {
+    if (p.object.text == QStringLiteral("短") || p.object.text == address) first.push_back(p.object);
+    if (p.object.text == QStringLiteral("下一行") || p.object.text == QStringLiteral("近")) second.push_back(p.object);
+  }
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  // Both cells of the long row share its grown height; the next row keeps
+  // the plain height and starts below it.
+  EXPECT_GT(first[0].height, 9.0);
+  EXPECT_DOUBLE_EQ(first[0].height, first[1].height);
+  EXPECT_DOUBLE_EQ(second[0].height, 6.0);
+  EXPECT_NEAR(second[0].y, first[0].y + first[0].height, 1e-6);
+  EXPECT_TRUE(first[1].wordWrap);
+}
