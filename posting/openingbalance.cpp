@@ -55,10 +55,17 @@ QString writeOpeningBalance(db::Database& db, const OpeningBalance& o) {
 }
 
 bool openingBalanceChangeable(db::Database& db, PartnerSide side, const QString& partnerCode) {
-  const auto rs = db.query(QStringLiteral("SELECT k_djtxt FROM qmx_ysyfk WHERE k_type=? AND k_ghskh=? "
-                                          "ORDER BY k_rq DESC NULLS LAST, id DESC LIMIT 1"),
-                           {partnerKind(side), partnerCode});
-  return !rs.empty() && db::valueText(rs.rows[0][0]) == QString::fromUtf8(texts(side).text);
+  const db::ResultSet rs = db.query(
+      QStringLiteral("SELECT k_djtxt FROM qmx_ysyfk WHERE k_type=? AND k_ghskh=? ORDER BY id LIMIT 2"),
+      {partnerKind(side), partnerCode});
+  return rs.size() == 1 && db::valueText(rs.rows[0][0]) == QString::fromUtf8(texts(side).text);
+}
+
+void changeOpeningBalance(db::Database& db, PartnerSide side, const QString& partnerCode, double amount) {
+  for (const char* table : {"qmx_ysyfk", "qmx_ysyfk_dj"})
+    db.exec(QStringLiteral("UPDATE %1 SET k_ljje=?, k_yfje=? WHERE k_type=? AND k_ghskh=? AND k_djtxt=?")
+                .arg(QLatin1String(table)),
+            {amount, amount, partnerKind(side), partnerCode, QString::fromUtf8(texts(side).text)});
 }
 
 }  // namespace posting

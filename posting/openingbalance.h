@@ -29,8 +29,14 @@ QString partnerKind(PartnerSide side);
 // number stays taken until it commits) or in one of its own.
 QString writeOpeningBalance(db::Database& db, const OpeningBalance& opening);
 
-// True while the partner's latest ledger row (by k_rq, then id) is its
-// opening row: only then may the opening amount still be changed.
+// True while the partner's opening row is its only ledger row of its kind:
+// once anything else is posted, even dated before it, the running balance
+// belongs to posting and the opening amount may no longer change.
 bool openingBalanceChangeable(db::Database& db, PartnerSide side, const QString& partnerCode);
+
+// Sets the amount of the opening pair (registration and ledger row) only;
+// other registrations of the partner keep theirs. Call it in the caller's
+// transaction after openingBalanceChangeable said yes.
+void changeOpeningBalance(db::Database& db, PartnerSide side, const QString& partnerCode, double amount);
 
 }  // namespace posting

@@ -40,7 +40,6 @@ SideInfo makeCustomer() {
   s.builtIn = QStringLiteral("该客户为系统内置客户，不能删除！");
   s.askDelete = QStringLiteral("您确定要删除当前客户吗！");
   s.openingNote = QStringLiteral("客户的期初应收款");
-  s.openingText = QStringLiteral("期初应收款");
   s.noteLimit = 200;  // the column's size
   s.hasSalesmen = true;
   s.hasTypeCode = true;
@@ -81,7 +80,6 @@ SideInfo makeSupplier() {
   s.builtIn = QStringLiteral("该供货商为系统内置供货商，不能删除！");
   s.askDelete = QStringLiteral("您确定要删除当前供货商吗！");
   s.openingNote = QStringLiteral("供货商的期初应付款");
-  s.openingText = QStringLiteral("期初应付款");
   s.noteLimit = 64;
   s.hasSalesmen = false;
   s.hasTypeCode = false;
@@ -252,10 +250,7 @@ QString addPartner(db::Database& db, const SideInfo& s, const PartnerInput& in, 
 }
 
 bool amountChangeable(db::Database& db, const SideInfo& s, const QString& sn) {
-  // A row dated before the opening one still means something was posted.
-  return posting::openingBalanceChangeable(db, s.ledgerSide, sn) &&
-         count(db, "select count(*) from qmx_ysyfk where k_type=? and k_ghskh=? and k_djtxt<>?",
-               {posting::partnerKind(s.ledgerSide), sn, s.openingText}) == 0;
+  return posting::openingBalanceChangeable(db, s.ledgerSide, sn);
 }
 
 void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const PartnerInput& in) {
@@ -284,15 +279,7 @@ void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const
       db.exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and %2").arg(table, rows.where),
               db::Params{v.name, oldName} + rows.params);
   }
-  if (changeAmount) {
-    const QString kind = posting::partnerKind(s.ledgerSide);
-    // Only the opening pair: a pending receipt or payment registered since
-    // keeps its own amounts.
-    for (const char* table : {"qmx_ysyfk", "qmx_ysyfk_dj"})
-      db.exec(QStringLiteral("update %1 set k_ljje=?,k_yfje=? where k_type=? and k_ghskh=? and k_djtxt=?")
-                  .arg(QLatin1String(table)),
-              {amount, amount, kind, sn, s.openingText});
-  }
+  if (changeAmount) posting::changeOpeningBalance(db, s.ledgerSide, sn, amount);
   t.commit();
 }
 

@@ -34,7 +34,6 @@ struct SideInfo {
   QString emptyName, duplicateOnAdd, duplicateOnModify;
   QString busy, builtIn, askDelete;
   QString openingNote;  // k_note of the opening pair
-  QString openingText;  // its k_djtxt: 期初应收款 / 期初应付款
   int noteLimit;        // characters of the note stored
   bool hasSalesmen;     // customers: kh_uname / kh_usn
   bool hasTypeCode;     // customers: kt_sn + kt_name; suppliers: gt_name only
