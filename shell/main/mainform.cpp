@@ -396,10 +396,6 @@ QString TF_MainForm::backupDatabase() {
   return backup::backupDatabase(db, QDateTime::currentDateTime());
 }
 
-int TF_MainForm::deleteBackupFiles(const QString& folder) {
-  return backup::deleteBackupFiles(dm().db(), folder, QDateTime::currentDateTime());
-}
-
 QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int iconSize) {
   auto* b = new QToolButton(parent);
   b->setObjectName(e.name);

@@ -68,7 +68,6 @@ class TF_MainForm : public QMainWindow {
   // The automatic backup into the settings' folder and its pruning; the
   // file written, or empty when there is no folder to back up into.
   QString backupDatabase();
-  int deleteBackupFiles(const QString& folder);
   // Hours of 0 stop it.
   void startBackupTimer(int hours);
 
