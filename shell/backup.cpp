@@ -66,6 +66,26 @@ QString chooseFolder(QWidget* parent, const QString& current) {
   return chosen.isEmpty() ? current : chosen;
 }
 
+QHBoxLayout* okExitRow(QDialog* dialog, QPushButton*& ok, QPushButton*& exit) {
+  ok = new QPushButton(QStringLiteral("确定(F5)"), dialog);
+  ok->setObjectName("btnOK");
+  exit = new QPushButton(QStringLiteral("退出(Esc)"), dialog);
+  exit->setObjectName("btnExit");
+  QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(exit);
+  return row;
+}
+
+void closeNoteOrDialog(QFrame* note, QDialog* dialog) {
+  if (note->isVisible())
+    note->hide();
+  else
+    dialog->reject();
+}
+
 }  // namespace backupui
 
 void TF_Backup::setBackupTimerControl(std::function<void(int)> control) { timerControl() = std::move(control); }
@@ -133,14 +153,7 @@ TF_Backup::TF_Backup(QWidget* parent) : BaseDialog(parent) {
   pages->addTab(restorePage, QStringLiteral("恢复数据"));
 
   panelNote = backupui::notePanel(this);
-  btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-  btnOK->setObjectName("btnOK");
-  btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-  btnExit->setObjectName("btnExit");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnExit);
+  QHBoxLayout* buttons = backupui::okExitRow(this, btnOK, btnExit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);
   layout->addWidget(panelNote);
@@ -156,7 +169,6 @@ TF_Backup::TF_Backup(QWidget* parent) : BaseDialog(parent) {
   });
   connect(pages, &QTabWidget::currentChanged, this, [this](int i) { pageChanged(i); });
   ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TF_Backup::showEvent(QShowEvent* e) {
@@ -164,12 +176,7 @@ void TF_Backup::showEvent(QShowEvent* e) {
   ui::guard(this, [this] { FormActivate(); });
 }
 
-void TF_Backup::closeKey() {
-  if (panelNote->isVisible())
-    panelNote->hide();
-  else
-    reject();
-}
+void TF_Backup::closeKey() { backupui::closeNoteOrDialog(panelNote, this); }
 
 void TF_Backup::FormActivate() {
   pages->setCurrentIndex(0);

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -59,4 +60,8 @@ namespace backupui {
 QFrame* notePanel(QWidget* parent);
 // The folder dialog "选择备份目录"; the current folder when cancelled.
 QString chooseFolder(QWidget* parent, const QString& current);
+// The right-aligned "确定(F5)" / "退出(Esc)" row; 退出 closes the dialog.
+QHBoxLayout* okExitRow(QDialog* dialog, QPushButton*& ok, QPushButton*& exit);
+// Esc closes an open note panel first, and only then the dialog.
+void closeNoteOrDialog(QFrame* note, QDialog* dialog);
 }  // namespace backupui

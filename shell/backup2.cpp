@@ -44,14 +44,7 @@ TF_Backup2::TF_Backup2(QWidget* parent) : BaseDialog(parent) {
   g->addWidget(barBackup, 3, 1, 1, 2);
 
   panelNote = backupui::notePanel(this);
-  btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-  btnOK->setObjectName("btnOK");
-  btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-  btnExit->setObjectName("btnExit");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnExit);
+  QHBoxLayout* buttons = backupui::okExitRow(this, btnOK, btnExit);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(page);
   layout->addWidget(panelNote);
@@ -61,7 +54,6 @@ TF_Backup2::TF_Backup2(QWidget* parent) : BaseDialog(parent) {
   connect(btnPath, &QPushButton::clicked, this,
           [this] { edtPath->setText(backupui::chooseFolder(this, edtPath->text())); });
   ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void TF_Backup2::showEvent(QShowEvent* e) {
@@ -69,12 +61,7 @@ void TF_Backup2::showEvent(QShowEvent* e) {
   ui::guard(this, [this] { FormActivate(); });
 }
 
-void TF_Backup2::closeKey() {
-  if (panelNote->isVisible())
-    panelNote->hide();
-  else
-    reject();
-}
+void TF_Backup2::closeKey() { backupui::closeNoteOrDialog(panelNote, this); }
 
 void TF_Backup2::FormActivate() {
   edtPath->clear();

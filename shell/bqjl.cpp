@@ -17,6 +17,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/guard.h"
+#include "shell/firstrow.h"
 
 namespace {
 
@@ -142,11 +143,7 @@ void TF_Bqjl::saveNote() {
   if (note->toPlainText().trimmed().isEmpty()) note->setPlainText(QStringLiteral("无内容"));
   db::Database& db = dm().db();
   db::ScopedTransaction t(db);
-  const QVariant id = db.scalar("select min(id) from qmx_bqjl");
-  if (id.isNull() || db::valueText(id).isEmpty())
-    db.exec("insert into qmx_bqjl (bq_txt) values (?)", {note->toHtml()});
-  else
-    db.exec("update qmx_bqjl set bq_txt=? where id=?", {note->toHtml(), id.toLongLong()});
+  firstrow::write(db, "qmx_bqjl", {{"bq_txt", note->toHtml()}});
   t.commit();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
+#include "shell/firstrow.h"
 
 TF_Fdsz::TF_Fdsz(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Fdsz");
@@ -66,11 +67,7 @@ void TF_Fdsz::btnOKClick() {
   const QString name = sanitizeText(edtName->text());
   db::Database& db = dm().db();
   db::ScopedTransaction tx(db);
-  const QVariant id = db.scalar("select min(id) from qmx_fd");
-  if (id.isNull())
-    db.exec("insert into qmx_fd (fd_sn,fd_name,fd_dcrq) values (?,?,'')", {sn, name});
-  else
-    db.exec("update qmx_fd set fd_sn=?,fd_name=? where id=?", {sn, name, id.toLongLong()});
+  firstrow::write(db, "qmx_fd", {{"fd_sn", sn}, {"fd_name", name}}, {{"fd_dcrq", QString("")}});
   tx.commit();
   msg::notify(QStringLiteral("保存成功！"));
   accept();

@@ -19,6 +19,7 @@
 #include "platform/ui/guard.h"
 #include "shell/admin.h"
 #include "shell/backup2.h"
+#include "shell/firstrow.h"
 #include "shell/user.h"
 #include "platform/ui/windowing.h"
 #include "shell/xtcs.h"
@@ -248,15 +249,11 @@ void TF_Guide::btnNextClick() {
     }
     case 2: {
       if (tname->text().trimmed().isEmpty()) return;
-      const QVariant id = db.scalar("select min(id) from qmx_company");
-      if (id.isNull()) {
-        db.exec("insert into qmx_company (c_name,c_jc,c_tele,c_address) values (?,?,?,?)",
-                {tname->text().trimmed(), tjc->text().trimmed(), ttele->text().trimmed(), taddress->text().trimmed()});
-      } else {
-        db.exec("update qmx_company set c_name=?, c_jc=?, c_tele=?, c_address=? where id=?",
-                {tname->text().trimmed(), tjc->text().trimmed(), ttele->text().trimmed(), taddress->text().trimmed(),
-                 id.toLongLong()});
-      }
+      firstrow::write(db, "qmx_company",
+                      {{"c_name", tname->text().trimmed()},
+                       {"c_jc", tjc->text().trimmed()},
+                       {"c_tele", ttele->text().trimmed()},
+                       {"c_address", taddress->text().trimmed()}});
       showStep(3);
       return;
     }

@@ -29,6 +29,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
+#include "shell/firstrow.h"
 #include "shell/sendmail.h"
 #include "platform/ui/windowing.h"
 
@@ -131,27 +132,7 @@ Row firstRow(db::Database& db, const char* table) {
   return {db.query(QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)))};
 }
 
-using Values = std::vector<std::pair<QString, QVariant>>;
-
-// Updates the table's first row in place; a table left without a row gets one.
-void writeRow(db::Database& db, const char* table, const Values& values) {
-  const QString t = QLatin1String(table);
-  QStringList sets, names, marks;
-  db::Params params;
-  for (const auto& [name, value] : values) {
-    sets << name + "=?";
-    names << name;
-    marks << "?";
-    params << value;
-  }
-  const QVariant id = db.scalar("select min(id) from " + t);
-  if (id.isNull() || db::valueText(id).isEmpty()) {
-    db.exec("insert into " + t + " (" + names.join(",") + ") values (" + marks.join(",") + ")", params);
-    return;
-  }
-  params << id.toLongLong();
-  db.exec("update " + t + " set " + sets.join(",") + " where id=?", params);
-}
+using Values = firstrow::Values;
 
 QSpinBox* digitBox(QWidget* parent, const char* name, int max = 9) {
   auto* b = new QSpinBox(parent);
@@ -590,7 +571,7 @@ void TF_Xtcs::writeAll() {
   db::Database& db = dm().db();
   db::ScopedTransaction t(db);
   const auto cleaned = [](const QLineEdit* box, int max) { return sanitizeTextKeepStar(box->text().trimmed()).left(max); };
-  writeRow(db, "qmx_company",
+  firstrow::write(db, "qmx_company",
            {{"c_name", cleaned(tname, 64)},
             {"c_jc", cleaned(tjc, 16)},
             {"c_tele", cleaned(ttele, 32)},
@@ -621,9 +602,9 @@ void TF_Xtcs::writeAll() {
   x.emplace_back("cs_key", secret::protect(tKey->text().trimmed()));
   x.emplace_back("cs_employdate", employDate_);
   x.emplace_back("cs_barcode", 0);
-  writeRow(db, "qmx_xtcs", x);
+  firstrow::write(db, "qmx_xtcs", x);
 
-  writeRow(db, "qmx_poscs",
+  firstrow::write(db, "qmx_poscs",
            {{"pos_qxjk", comQxjk->currentIndex()},
             {"pos_dkqx", bit(chkDkqx)},
             {"pos_kxjk", comKxjk->currentIndex()},
@@ -644,7 +625,7 @@ void TF_Xtcs::writeAll() {
                     on && chkFj4->isChecked()};
   const bool anyReport = fj[0] || fj[1] || fj[2] || fj[3];
   const bool send = on && !address.isEmpty() && !(type == 1 && (host.isEmpty() || code.isEmpty())) && anyReport;
-  writeRow(db, "qmx_email",
+  firstrow::write(db, "qmx_email",
            {{"e_smtp", host},
             {"e_sqpwd", secret::protect(code)},
             {"e_email", address},

@@ -379,14 +379,16 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
 
 TF_MainForm::~TF_MainForm() { TF_Backup::setBackupTimerControl({}); }
 
-void TF_MainForm::startBackupTimer(int hours) {
+void TF_MainForm::startBackupTimer(int hours, bool keepCount) {
   // A timer with no interval never fires; a timer's interval tops out at
   // about 24 days, so longer settings wait that long.
   if (hours <= 0) {
     TimerBackUp->stop();
     return;
   }
-  TimerBackUp->start(int(std::min<qint64>(qint64(hours) * 3600000, std::numeric_limits<int>::max())));
+  const int interval = int(std::min<qint64>(qint64(hours) * 3600000, std::numeric_limits<int>::max()));
+  if (keepCount && TimerBackUp->isActive() && TimerBackUp->interval() == interval) return;
+  TimerBackUp->start(interval);
 }
 
 QString TF_MainForm::backupDatabase() {
@@ -394,10 +396,6 @@ QString TF_MainForm::backupDatabase() {
   // A tick that comes while a message box of a write waits: the next one backs up.
   if (db.inTransaction()) return {};
   return backup::backupDatabase(db, QDateTime::currentDateTime());
-}
-
-int TF_MainForm::deleteBackupFiles(const QString& folder) {
-  return backup::deleteBackupFiles(dm().db(), folder, QDateTime::currentDateTime());
 }
 
 QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int iconSize) {
@@ -725,8 +723,10 @@ void TF_MainForm::FormActivate() {
     errors::handle(std::current_exception());
     return;
   }
-  if (settings::backAuto == QLatin1String("1")) startBackupTimer(settings::backSj);
-  if (settings::mailDue == QLatin1String("1")) Timeremail->start(120000);
+  // Coming back to the window does not start the counts again: an operator
+  // who switches windows often would otherwise never reach a backup.
+  if (settings::backAuto == QLatin1String("1")) startBackupTimer(settings::backSj, true);
+  if (settings::mailDue == QLatin1String("1") && !Timeremail->isActive()) Timeremail->start(120000);
 }
 
 void TF_MainForm::Timer1Timer() {

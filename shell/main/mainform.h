@@ -68,9 +68,9 @@ class TF_MainForm : public QMainWindow {
   // The automatic backup into the settings' folder and its pruning; the
   // file written, or empty when there is no folder to back up into.
   QString backupDatabase();
-  int deleteBackupFiles(const QString& folder);
-  // Hours of 0 stop it.
-  void startBackupTimer(int hours);
+  // Hours of 0 stop it; with keepCount a running timer of the same
+  // interval goes on counting.
+  void startBackupTimer(int hours, bool keepCount = false);
 
   QToolButton* button(const QString& name) const;
   QFrame* panel(int n) const;

@@ -351,19 +351,28 @@ TEST_P(BackupTest, TablesAndColumnsBeyondTheSchemaAreKept) {
 INSTANTIATE_TEST_SUITE_P(Engines, BackupTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          [](const auto& info) { return info.param == Engine::Sqlite ? "Sqlite" : "Postgres"; });
 
-TEST(OneBackupFormat, ServerBackupRestoresIntoAFileDatabaseAndBack) {
-  if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
+// A filled server database, its snapshot, and a folder for the files.
+class OneBackupFormat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
+    ASSERT_TRUE(dir.isValid());
+    pg = std::make_unique<testsupport::PgDatabase>();
+    schema::createAllTables(pg->db());
+    fill(pg->db());
+    onServer = snapshotOf(pg->db());
+    o.safetyFolder = dir.path();
+  }
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  testsupport::PgDatabase pg;
-  schema::createAllTables(pg.db());
-  fill(pg.db());
-  const Snapshot onServer = snapshotOf(pg.db());
+  std::unique_ptr<testsupport::PgDatabase> pg;
+  Snapshot onServer;
   backup::RestoreOptions o;
-  o.safetyFolder = dir.path();
+};
+
+TEST_F(OneBackupFormat, ServerBackupRestoresIntoAFileDatabaseAndBack) {
 
   const QString fromServer = dir.filePath("server.DAT");
-  backup::backupToFile(pg.db(), fromServer);
+  backup::backupToFile(pg->db(), fromServer);
   db::Database file;
   testsupport::makeFreshDatabase(dir.filePath("qmx.mdb"));
   file.open(dir.filePath("qmx.mdb"));
@@ -373,22 +382,13 @@ TEST(OneBackupFormat, ServerBackupRestoresIntoAFileDatabaseAndBack) {
 
   const QString fromFile = dir.filePath("file.DAT");
   backup::backupToFile(file, fromFile);
-  change(pg.db());
-  backup::restoreFromFile(pg.db(), fromFile, o);
-  diff = differences(snapshotOf(pg.db()), onServer);
+  change(pg->db());
+  backup::restoreFromFile(pg->db(), fromFile, o);
+  diff = differences(snapshotOf(pg->db()), onServer);
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 }
 
-TEST(OneBackupFormat, ValuesTheServerWouldRefuseOrRoundStopTheRestore) {
-  if (!testsupport::pgAvailable()) GTEST_SKIP() << "no PostgreSQL cluster (GARM_PG_HOST unset)";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  testsupport::PgDatabase pg;
-  schema::createAllTables(pg.db());
-  fill(pg.db());
-  const Snapshot onServer = snapshotOf(pg.db());
-  backup::RestoreOptions o;
-  o.safetyFolder = dir.path();
+TEST_F(OneBackupFormat, ValuesTheServerWouldRefuseOrRoundStopTheRestore) {
 
   struct Case {
     const char* table;
@@ -417,13 +417,13 @@ TEST(OneBackupFormat, ValuesTheServerWouldRefuseOrRoundStopTheRestore) {
       backup::backupToFile(file, dat);
     }
     try {
-      backup::restoreFromFile(pg.db(), dat, o);
+      backup::restoreFromFile(pg->db(), dat, o);
       ADD_FAILURE() << "restored";
     } catch (const UserError& e) {
       EXPECT_EQ(e.text(), backup::kRestoreValue.arg(c.table, id, c.column, c.shown));
     }
   }
-  const QString diff = differences(snapshotOf(pg.db()), onServer);
+  const QString diff = differences(snapshotOf(pg->db()), onServer);
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 }
 

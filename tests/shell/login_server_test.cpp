@@ -1,15 +1,9 @@
 // The login on a PostgreSQL database: it waits for another workstation's
 // upgrade as it does on a file, then logs in on the server.
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <memory>
 
 #include "core/datamodule/datamodule.h"
-#include "core/state/state.h"
 #include "core/upgrade/upgrade.h"
-#include "shell/login.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/pgserver.h"
 
@@ -48,24 +42,6 @@ class ServerLoginTest : public ShellTest {
 TEST_F(ServerLoginTest, LoginWaitsWithANoticeWhileTheServerIsUpgradedElsewhere) {
   beginUpgradeElsewhere();
   EXPECT_TRUE(upgrade::upgradeRunning(db()));
-  TF_Login l;
-  l.FormActivate();
-  QString notice;
-  bool okEnabled = true;
-  QTimer::singleShot(600, [&] {
-    notice = l.lMsg->text();
-    okEnabled = l.btnOK->isEnabled();
-    upgrading->commit();
-  });
-  QElapsedTimer waited;
-  waited.start();
-  l.btnOKClick();
-  EXPECT_GE(waited.elapsed(), 550);
-  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
-  EXPECT_FALSE(okEnabled);
-  EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
-  EXPECT_EQ(state::curOperatorName, "admin");
-  EXPECT_EQ(l.loginDone, "1");
-  EXPECT_EQ(logCount("登录系统"), 1);
+  expectLoginWaitsForUpgrade(*upgrading);
   EXPECT_FALSE(upgrade::upgradeRunning(db()));
 }

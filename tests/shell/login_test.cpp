@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,25 +173,7 @@ class UpgradeWaitTest : public ShellTest {
 };
 
 TEST_F(UpgradeWaitTest, LoginWaitsWithANoticeAndGoesOnOnceTheUpgradeIsDone) {
-  TF_Login l;
-  l.FormActivate();
-  QString notice;
-  bool okEnabled = true;
-  QTimer::singleShot(600, [&] {
-    notice = l.lMsg->text();
-    okEnabled = l.btnOK->isEnabled();
-    upgrading->commit();
-  });
-  QElapsedTimer waited;
-  waited.start();
-  l.btnOKClick();
-  EXPECT_GE(waited.elapsed(), 550);
-  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
-  EXPECT_FALSE(okEnabled);
-  EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
-  EXPECT_EQ(state::curOperatorName, "admin");
-  EXPECT_EQ(l.loginDone, "1");
-  EXPECT_EQ(logCount("登录系统"), 1);
+  expectLoginWaitsForUpgrade(*upgrading);
   EXPECT_EQ(db::valueText(db().scalar("select cs_employdate from qmx_xtcs")), upgrade::currentVersion());
 }
 

@@ -171,6 +171,28 @@ TEST_F(ShellTest, StartUpLogsInThenActivationArmsTheTimers) {
   EXPECT_FALSE(form.Timeremail->isActive());
 }
 
+// Timers of a minute or more are counted in whole seconds, hence the wait.
+TEST_F(ShellTest, AnotherActivationKeepsTheTimersCounting) {
+  db().exec("insert into qmx_backup (back_sj,back_auto,back_exit) values (2,1,0)");
+  db().exec("delete from qmx_email");
+  db().exec("insert into qmx_email (e_send,e_date) values (1,'2000-01-01')");
+  onLogin = [](TF_Login& l) { l.btnOKClick(); };
+  TF_MainForm form;
+  form.FormShow();
+  form.FormActivate();
+  ASSERT_TRUE(form.TimerBackUp->isActive());
+  ASSERT_TRUE(form.Timeremail->isActive());
+  QTest::qWait(2000);
+  form.FormActivate();
+  EXPECT_LT(form.TimerBackUp->remainingTime(), 2 * 3600000 - 1000);
+  EXPECT_LT(form.Timeremail->remainingTime(), 120000 - 1000);
+  // A changed interval starts the backup count anew.
+  db().exec("update qmx_backup set back_sj=3");
+  form.FormActivate();
+  EXPECT_EQ(form.TimerBackUp->interval(), 3 * 3600000);
+  EXPECT_GT(form.TimerBackUp->remainingTime(), 3 * 3600000 - 1000);
+}
+
 TEST_F(ShellTest, FocusBackFromAModalWindowIsNoActivation) {
   onLogin = [](TF_Login& l) { l.btnOKClick(); };
   TF_MainForm form;

@@ -1,5 +1,9 @@
 #include "tests/shell/shellfixture.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/state/settings.h"
@@ -75,4 +79,26 @@ void ShellTest::setCompanyShortName(const QString& name) {
     db().exec("insert into qmx_company (c_jc) values (?)", {name});
   else
     db().exec("update qmx_company set c_jc=?", {name});
+}
+
+void ShellTest::expectLoginWaitsForUpgrade(db::ScopedTransaction& upgrading) {
+  TF_Login l;
+  l.FormActivate();
+  QString notice;
+  bool okEnabled = true;
+  QTimer::singleShot(600, [&] {
+    notice = l.lMsg->text();
+    okEnabled = l.btnOK->isEnabled();
+    upgrading.commit();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  l.btnOKClick();
+  EXPECT_GE(waited.elapsed(), 550);
+  EXPECT_EQ(notice, "正在升级数据库，请稍候……");
+  EXPECT_FALSE(okEnabled);
+  EXPECT_TRUE(messages->texts().isEmpty()) << messages->last().toStdString();
+  EXPECT_EQ(state::curOperatorName, "admin");
+  EXPECT_EQ(l.loginDone, "1");
+  EXPECT_EQ(logCount("登录系统"), 1);
 }

@@ -6,6 +6,9 @@
 
 class QWidget;
 class TF_Login;
+namespace db {
+class ScopedTransaction;
+}
 
 // A fresh program folder with the shell's tables, the operators
 // "admin" (administrator, no password), "zhang" (role 100002, password
@@ -21,6 +24,10 @@ class ShellTest : public testsupport::ProgramFolderTest {
   void login(const QString& name, const QString& roleSn);
   int logCount(const QString& note);
   void setCompanyShortName(const QString& name);
+  // Logs "admin" in while another workstation's upgrade holds the writers'
+  // lock, committed 600 ms in: the login shows its notice, keeps 确定 off
+  // and then goes on without a message.
+  void expectLoginWaitsForUpgrade(db::ScopedTransaction& upgrading);
 
   // Called for every login shown modally; other windows are only recorded.
   std::function<void(TF_Login&)> onLogin;
