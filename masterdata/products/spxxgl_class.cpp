@@ -19,7 +19,7 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole + 1;
 }
 
-void fillGoodsClassTree(QTreeWidget* tree) {
+void fillGoodsClassTree(QTreeWidget* tree, bool renamable) {
   const QSignalBlocker block(tree);
   tree->clear();
   const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
@@ -29,6 +29,7 @@ void fillGoodsClassTree(QTreeWidget* tree) {
     auto* it = new QTreeWidgetItem;
     it->setText(0, rows.text(i, "gc_name"));
     it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
+    if (renamable && rows.value(i, "gc_pid").toInt() != 0) it->setFlags(it->flags() | Qt::ItemIsEditable);
     byKey.insert(rows.value(i, "gc_key").toInt(), it);
   }
   // Second pass: after moves a child's key may be below its parent's.

@@ -7,7 +7,8 @@ class TF_Spxxgl;
 
 // Fills tree with the class tree (keys in the item data), the root expanded
 // and selected; a class keyed below its parent still finds its place.
-void fillGoodsClassTree(QTreeWidget* tree);
+// renamable makes every class but the root editable in place.
+void fillGoodsClassTree(QTreeWidget* tree, bool renamable = false);
 int classKeyOf(QTreeWidget* tree);
 
 // "修改商品类别": moves the list's selected products into the clicked class.
