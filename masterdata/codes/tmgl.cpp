@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -19,6 +18,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
+#include "coreui/exportpath.h"
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl_add.h"
@@ -388,9 +388,6 @@ void TF_Tmgl::printSetup() {
 
 void TF_Tmgl::exportInfo(const QString& path) {
   if (gridInfo->recordCount() == 0) return;
-  QString file = path;
-  if (file.isEmpty()) file = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
-  if (file.isEmpty()) return;
-  if (!file.contains('.')) file += ".xls";
-  grid::exportGrid(*gridInfo, file);
+  const QString file = path.isEmpty() ? coreui::askExportPath(this) : coreui::withDefaultSuffix(path);
+  if (!file.isEmpty()) grid::exportGrid(*gridInfo, file);
 }

@@ -1,8 +1,6 @@
 #include "masterdata/partners/partnerlist.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +12,7 @@
 #include "core/services/text.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "masterdata/partners/ghsgl_copy.h"
 #include "masterdata/partners/ghsgl_jm.h"
 #include "masterdata/partners/partnerdialog.h"
@@ -224,11 +223,8 @@ void PartnerList::btnPrintClick() {
 
 void PartnerList::btnExportClick() {
   if (!hasRows()) return;
-  QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
-  if (path.isEmpty()) return;
-  // A name typed without an extension gets the default one.
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xls");
-  exportList(path);
+  const QString path = coreui::askExportPath(this);
+  if (!path.isEmpty()) exportList(path);
 }
 
 // Customers.

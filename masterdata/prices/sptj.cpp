@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -23,6 +22,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/lists/listscreen.h"
 #include "masterdata/prices/pricing.h"
@@ -223,7 +223,7 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   connect(btnExport, &QPushButton::clicked, this, [this] {
     ui::guard(this, [&] {
       if (gridHistory->recordCount() == 0) return;
-      const QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
+      const QString path = coreui::askExportPath(this);
       if (!path.isEmpty()) exportHistory(path);
     });
   });
