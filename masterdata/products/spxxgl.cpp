@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/gridlayout.h"
 #include "masterdata/barcodes/tmgldata.h"
@@ -111,7 +111,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
         connect(btn, &QPushButton::clicked, this, [this] {
           ui::guard(this, [&] {
             if (shown_.empty()) return;
-            const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("(*.xlsx)"));
+            const QString path = coreui::askExportPath(this, QStringLiteral("xlsx"));
             if (!path.isEmpty()) exportTo(path);
           });
         });
