@@ -60,7 +60,6 @@ const GridColumn kColumns[] = {
 const GridColumn kHiddenCaptioned[] = {
     {"g_bzq", "保质期"}, {"g_tjsp", "特价商品"}, {"g_clxs", "拆零系数"}, {"g_tcje", "提成金额"}};
 
-constexpr int kKeyRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -307,7 +306,7 @@ int TF_Spxxgl::selectedClassKey() const {
 
 bool TF_Spxxgl::selectClass(int key) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->data(0, kKeyRole).toInt() == key) {
+    if ((*it)->data(0, kGoodsClassKeyRole).toInt() == key) {
       tree->setCurrentItem(*it);
       return true;
     }

@@ -15,10 +15,6 @@
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-}
-
 void fillGoodsClassTree(QTreeWidget* tree, bool renamable) {
   const QSignalBlocker block(tree);
   tree->clear();
@@ -28,7 +24,7 @@ void fillGoodsClassTree(QTreeWidget* tree, bool renamable) {
   for (int i = 0; i < rows.size(); ++i) {
     auto* it = new QTreeWidgetItem;
     it->setText(0, rows.text(i, "gc_name"));
-    it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
+    it->setData(0, kGoodsClassKeyRole, rows.value(i, "gc_key").toInt());
     if (renamable && rows.value(i, "gc_pid").toInt() != 0) it->setFlags(it->flags() | Qt::ItemIsEditable);
     byKey.insert(rows.value(i, "gc_key").toInt(), it);
   }
@@ -49,7 +45,7 @@ void fillGoodsClassTree(QTreeWidget* tree, bool renamable) {
 
 int classKeyOf(QTreeWidget* tree) {
   QTreeWidgetItem* it = tree->currentItem();
-  return it ? it->data(0, kKeyRole).toInt() : 0;
+  return it ? it->data(0, kGoodsClassKeyRole).toInt() : 0;
 }
 
 TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget* parent) : BaseDialog(parent) {

@@ -5,6 +5,9 @@ class QLabel;
 class QTreeWidget;
 class TF_Spxxgl;
 
+// Item data role holding a class's gc_key in every class tree.
+inline constexpr int kGoodsClassKeyRole = Qt::UserRole + 1;
+
 // Fills tree with the class tree (keys in the item data), the root expanded
 // and selected; a class keyed below its parent still finds its place.
 // renamable makes every class but the root editable in place.
