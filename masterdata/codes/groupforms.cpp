@@ -11,6 +11,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
+#include "coreui/gridcolumns.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -46,12 +47,7 @@ grid::GridView* makeGrid(QWidget* parent, const QList<QPair<QString, QString>>& 
   g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
   g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QStringList shown;
-  for (const auto& [field, caption] : columns) {
-    g->setCaption(field, caption);
-    shown << field;
-  }
-  g->showColumns(shown);
+  showCaptionedColumns(*g, columns);
   return g;
 }
 

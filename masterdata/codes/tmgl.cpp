@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -19,6 +18,8 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
+#include "coreui/exportpath.h"
+#include "coreui/gridcolumns.h"
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl_add.h"
@@ -77,12 +78,7 @@ grid::GridView* makeGrid(QWidget* parent, const QString& name, const QList<QPair
   g->setFooterVisible(true);
   g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  QStringList shown;
-  for (const auto& [field, caption] : columns) {
-    g->setCaption(field, caption);
-    shown << field;
-  }
-  g->showColumns(shown);
+  showCaptionedColumns(*g, columns);
   return g;
 }
 
@@ -173,13 +169,8 @@ TF_Tmgl::TF_Tmgl(QWidget* parent) : BaseDialog(parent) {
       {"cm_name", QStringLiteral("尺码")},    {"cm_tm", QStringLiteral("尺码代码")},  {"tm_tm", QStringLiteral("条码标签")},
       {"tm_dy", QStringLiteral("打印数量")},  {"kc_sl", QStringLiteral("库存数量")}};
   gridInfo->setModel(infoModel);
-  QStringList infoShown;
-  for (const auto& [field, caption] : infoCaptions) {
-    gridInfo->setCaption(field, caption);
-    infoShown << field;
-  }
+  showCaptionedColumns(*gridInfo, infoCaptions);
   gridInfo->setColumnFormat("g_sj", QStringLiteral("￥,0.00"));
-  gridInfo->showColumns(infoShown);
   gridInfo->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gridInfo->view()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
@@ -388,9 +379,6 @@ void TF_Tmgl::printSetup() {
 
 void TF_Tmgl::exportInfo(const QString& path) {
   if (gridInfo->recordCount() == 0) return;
-  QString file = path;
-  if (file.isEmpty()) file = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
-  if (file.isEmpty()) return;
-  if (!file.contains('.')) file += ".xls";
-  grid::exportGrid(*gridInfo, file);
+  const QString file = path.isEmpty() ? coreui::askExportPath(this) : coreui::withDefaultSuffix(path);
+  if (!file.isEmpty()) grid::exportGrid(*gridInfo, file);
 }

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "core/services/text.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "masterdata/contracts/contractstore.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
@@ -91,9 +91,7 @@ TF_Htgl::TF_Htgl(QWidget* parent) : ListScreen("TF_Htgl", QStringLiteral("合同
   static_cast<QVBoxLayout*>(layout())->insertLayout(1, filter);
   resize(1000, 600);
 
-  chooseExportFile = [](QWidget* owner) {
-    return QFileDialog::getSaveFileName(owner, QString(), QString(), QStringLiteral("(*.xls)"));
-  };
+  chooseExportFile = [](QWidget* owner) { return coreui::askExportPath(owner); };
   ui::connectGuarded(search, &QPushButton::clicked, this, &TF_Htgl::btnSearch1Click);
   ui::connectGuarded(tkey, &QLineEdit::returnPressed, this, &TF_Htgl::btnSearch1Click);
   ui::connectGuarded(comType, &QComboBox::currentIndexChanged, this, &TF_Htgl::btnSearch1Click);

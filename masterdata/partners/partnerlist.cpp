@@ -1,8 +1,6 @@
 #include "masterdata/partners/partnerlist.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +12,7 @@
 #include "core/services/text.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "masterdata/partners/ghsgl_copy.h"
 #include "masterdata/partners/ghsgl_jm.h"
 #include "masterdata/partners/partnerdialog.h"
@@ -204,17 +203,13 @@ void PartnerList::btnImportClick() {
 
 report::Report PartnerList::partnerReport(const QDate& date) const {
   using partners::column;
-  const report::Template t = report::listReportTemplate(side_.listTitle, {{side_.noun + QStringLiteral("名称"), column(side_, "name"), 3},
-                                                                           {QStringLiteral("联系人"), column(side_, "lxr"), 2},
-                                                                           {QStringLiteral("联系电话"), column(side_, "tele"), 2},
-                                                                           {QStringLiteral("联系地址"), column(side_, "address"), 3},
-                                                                           {QStringLiteral("备注"), column(side_, "note"), 3}});
-  report::Report r;
-  r.setLayout(t);
-  r.setVariable(QStringLiteral("title"), report::quoted(side_.listTitle));
-  r.setVariable(QStringLiteral("printDate"), report::quoted(date.toString(QStringLiteral("yyyy-MM-dd"))));
-  r.setDataSet(report::kListDataSet, shownTable());
-  return r;
+  return report::makeListReport(side_.listTitle,
+                                {{side_.noun + QStringLiteral("名称"), column(side_, "name"), 3},
+                                 {QStringLiteral("联系人"), column(side_, "lxr"), 2},
+                                 {QStringLiteral("联系电话"), column(side_, "tele"), 2},
+                                 {QStringLiteral("联系地址"), column(side_, "address"), 3},
+                                 {QStringLiteral("备注"), column(side_, "note"), 3}},
+                                shownTable(), date);
 }
 
 void PartnerList::btnPrintClick() {
@@ -224,11 +219,8 @@ void PartnerList::btnPrintClick() {
 
 void PartnerList::btnExportClick() {
   if (!hasRows()) return;
-  QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
-  if (path.isEmpty()) return;
-  // A name typed without an extension gets the default one.
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xls");
-  exportList(path);
+  const QString path = coreui::askExportPath(this);
+  if (!path.isEmpty()) exportList(path);
 }
 
 // Customers.

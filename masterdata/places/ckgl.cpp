@@ -113,21 +113,17 @@ void TF_Ckgl::btnAllClick() {
 }
 
 report::Report TF_Ckgl::warehouseReport(const QDate& date) const {
-  const QString title = QStringLiteral("仓库信息");
-  report::Template t = report::listReportTemplate(title, {{QStringLiteral("仓库名称"), "ck_name", 2},
-                                                          {QStringLiteral("负责人"), "ck_aname", 2},
-                                                          {QStringLiteral("联系电话"), "ck_tele", 2},
-                                                          {QStringLiteral("仓库地址"), "ck_address", 3},
-                                                          {QStringLiteral("备注"), "ck_note", 3}});
+  report::Report r = report::makeListReport(QStringLiteral("仓库信息"),
+                                            {{QStringLiteral("仓库名称"), "ck_name", 2},
+                                             {QStringLiteral("负责人"), "ck_aname", 2},
+                                             {QStringLiteral("联系电话"), "ck_tele", 2},
+                                             {QStringLiteral("仓库地址"), "ck_address", 3},
+                                             {QStringLiteral("备注"), "ck_note", 3}},
+                                            shownTable(), date);
   // This printout names its date "报表日期：".
-  for (report::Band& b : t.bands)
+  for (report::Band& b : r.layout().bands)
     for (report::ReportObject& o : b.objects)
       o.text.replace(QStringLiteral("打印日期："), QStringLiteral("报表日期："));
-  report::Report r;
-  r.setLayout(t);
-  r.setVariable(QStringLiteral("title"), report::quoted(title));
-  r.setVariable(QStringLiteral("printDate"), report::quoted(date.toString(QStringLiteral("yyyy-MM-dd"))));
-  r.setDataSet(report::kListDataSet, shownTable());
   return r;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
+#include "coreui/exportpath.h"
 #include "masterdata/prices/avgcostedit.h"
 #include "masterdata/prices/spjjxg_modi.h"
 #include "platform/report/listreport.h"
@@ -97,7 +97,7 @@ void TF_Spjjxg::btnModiClick() {
 
 void TF_Spjjxg::btnExportClick() {
   if (!hasRows()) return;
-  const QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
+  const QString path = coreui::askExportPath(this);
   if (!path.isEmpty()) exportList(path);
 }
 

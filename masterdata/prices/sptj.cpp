@@ -5,10 +5,8 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +21,8 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
+#include "coreui/classtree.h"
+#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/lists/listscreen.h"
 #include "masterdata/prices/pricing.h"
@@ -56,8 +56,6 @@ const Caption kHistoryColumns[] = {
     {"tj_rq", "调价时间"}, {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"tj_nr", "调价内容"}};
 
 const QStringList kSearchFields = {"g_jm", "g_name", "g_sn", "gg_name", "g_sptm", "color_jm"};
-
-constexpr int kKeyRole = Qt::UserRole + 1;
 
 template <size_t N>
 void showTable(grid::GridView& g, const db::ResultSet& rows, const Caption (&columns)[N],
@@ -223,7 +221,7 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   connect(btnExport, &QPushButton::clicked, this, [this] {
     ui::guard(this, [&] {
       if (gridHistory->recordCount() == 0) return;
-      const QString path = QFileDialog::getSaveFileName(this, {}, {}, QStringLiteral("(*.xls)"));
+      const QString path = coreui::askExportPath(this);
       if (!path.isEmpty()) exportHistory(path);
     });
   });
@@ -277,43 +275,17 @@ void TF_Sptj::FormActivate() {
   setGridMx();
 }
 
-void TF_Sptj::loadTree() {
-  const QSignalBlocker block(tree);
-  tree->clear();
-  const db::ResultSet rows = dm().db().query("select gc_key, gc_pid, gc_cid, gc_name from qmx_goodsclass order by gc_key");
-  QHash<int, QTreeWidgetItem*> byNode;
-  std::vector<std::pair<int, QTreeWidgetItem*>> items;
-  for (int i = 0; i < rows.size(); ++i) {
-    auto* it = new QTreeWidgetItem;
-    it->setText(0, rows.text(i, "gc_name"));
-    it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
-    byNode.insert(rows.value(i, "gc_cid").toInt(), it);
-    items.emplace_back(rows.value(i, "gc_pid").toInt(), it);
-  }
-  QTreeWidgetItem* root = nullptr;
-  for (auto [pid, it] : items) {
-    QTreeWidgetItem* parent = pid != 0 ? byNode.value(pid) : nullptr;
-    if (parent && parent != it) {
-      parent->addChild(it);
-    } else {
-      tree->addTopLevelItem(it);
-      if (!root) root = it;
-    }
-  }
-  tree->expandAll();
-  if (root) tree->setCurrentItem(root);
-}
+void TF_Sptj::loadTree() { fillGoodsClassTree(tree); }
 
 QString TF_Sptj::selectedClassCode() const {
-  QTreeWidgetItem* it = tree->currentItem();
-  if (!it) return {};
+  if (!tree->currentItem()) return {};
   return db::valueText(dm().db().scalar("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1",
-                                        {it->data(0, kKeyRole).toInt()}));
+                                        {classKeyOf(tree)}));
 }
 
 bool TF_Sptj::selectClassKey(int key) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->data(0, kKeyRole).toInt() == key) {
+    if ((*it)->data(0, kGoodsClassKeyRole).toInt() == key) {
       tree->setCurrentItem(*it);
       (*it)->setExpanded(true);
       return true;

@@ -30,6 +30,7 @@
 #include "masterdata/codes/dwgl.h"
 #include "masterdata/codes/ppcs.h"
 #include "masterdata/products/goodsclass.h"
+#include "masterdata/products/spxxgl_class.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole + 1;
 const QString kNewUnit = QStringLiteral("增加新单位...");
 
 QDoubleSpinBox* amount(int decimals = 2) {
@@ -185,7 +185,7 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
   connect(btnHide, &QPushButton::clicked, classPanel, &QWidget::hide);
   const auto take = [this] {
     ui::guard(this, [this] {
-      if (QTreeWidgetItem* it = classTree->currentItem()) chooseClass(it->data(0, kKeyRole).toInt());
+      if (QTreeWidgetItem* it = classTree->currentItem()) chooseClass(it->data(0, kGoodsClassKeyRole).toInt());
     });
   };
   connect(btnTake, &QPushButton::clicked, this, take);
@@ -205,13 +205,13 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
     }
   });
   connect(classTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
-    ui::guard(this, [&] { goodsclass::setGoodsClassJianma(dm().db(), it->data(0, kKeyRole).toInt(), it->text(0)); });
+    ui::guard(this, [&] { goodsclass::setGoodsClassJianma(dm().db(), it->data(0, kGoodsClassKeyRole).toInt(), it->text(0)); });
   });
   connect(miDelete, &QAction::triggered, this, [this] {
     ui::guard(this, [this] {
       QTreeWidgetItem* it = classTree->currentItem();
       if (!it) return;
-      const int key = it->data(0, kKeyRole).toInt();
+      const int key = it->data(0, kGoodsClassKeyRole).toInt();
       goodsclass::checkGoodsClassDelete(dm().db(), key);
       if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"))) return;
       goodsclass::deleteGoodsClassTree(dm().db(), key);
@@ -222,10 +222,10 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
     ui::guard(this, [this] {
       QTreeWidgetItem* it = classTree->currentItem();
       if (!it) return;
-      const int key = goodsclass::addGoodsClass(dm().db(), it->data(0, kKeyRole).toInt());
+      const int key = goodsclass::addGoodsClass(dm().db(), it->data(0, kGoodsClassKeyRole).toInt());
       loadClassTree();
       for (QTreeWidgetItemIterator i(classTree); *i; ++i)
-        if ((*i)->data(0, kKeyRole).toInt() == key) classTree->setCurrentItem(*i);
+        if ((*i)->data(0, kGoodsClassKeyRole).toInt() == key) classTree->setCurrentItem(*i);
     });
   });
   connect(cbTclb, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -257,20 +257,7 @@ void GoodsForm::showEvent(QShowEvent* e) {
        std::clamp(y(), area.top(), std::max(area.top(), area.bottom() - height() - 30)));
 }
 
-void GoodsForm::loadClassTree() {
-  const QSignalBlocker block(classTree);
-  classTree->clear();
-  const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
-  QHash<int, QTreeWidgetItem*> byKey;
-  for (int i = 0; i < rows.size(); ++i) {
-    QTreeWidgetItem* parentItem = byKey.value(rows.value(i, "gc_pid").toInt());
-    auto* it = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(classTree);
-    it->setText(0, rows.text(i, "gc_name"));
-    it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
-    byKey.insert(rows.value(i, "gc_key").toInt(), it);
-  }
-  classTree->expandAll();
-}
+void GoodsForm::loadClassTree() { fillGoodsClassTree(classTree); }
 
 void GoodsForm::selectPickerNode(int index) {
   int n = 0;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -18,6 +17,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/gridlayout.h"
 #include "masterdata/barcodes/tmgldata.h"
@@ -27,6 +27,7 @@
 #include "masterdata/products/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
 #include "masterdata/products/spxxgl_add.h"
+#include "masterdata/products/spxxgl_class.h"
 #include "masterdata/products/spxxgl_modi.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
@@ -59,7 +60,6 @@ const GridColumn kColumns[] = {
 const GridColumn kHiddenCaptioned[] = {
     {"g_bzq", "保质期"}, {"g_tjsp", "特价商品"}, {"g_clxs", "拆零系数"}, {"g_tcje", "提成金额"}};
 
-constexpr int kKeyRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
         connect(btn, &QPushButton::clicked, this, [this] {
           ui::guard(this, [&] {
             if (shown_.empty()) return;
-            const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("(*.xlsx)"));
+            const QString path = coreui::askExportPath(this, QStringLiteral("xlsx"));
             if (!path.isEmpty()) exportTo(path);
           });
         });
@@ -298,42 +298,15 @@ void TF_Spxxgl::FormActivate() {
     grid->setColumnVisible(QLatin1String(f), settings::isTrue(settings::csCs013));
 }
 
-void TF_Spxxgl::loadTree() {
-  const QSignalBlocker block(tree);
-  tree->clear();
-  const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
-  QHash<int, QTreeWidgetItem*> byKey;
-  QTreeWidgetItem* rootItem = nullptr;
-  for (int i = 0; i < rows.size(); ++i) {
-    const int key = rows.value(i, "gc_key").toInt(), pid = rows.value(i, "gc_pid").toInt();
-    auto* it = new QTreeWidgetItem;
-    it->setText(0, rows.text(i, "gc_name"));
-    it->setData(0, kKeyRole, key);
-    if (pid != 0) it->setFlags(it->flags() | Qt::ItemIsEditable);
-    byKey.insert(key, it);
-  }
-  // Parents in a second pass: after a class move a child's key may be below its parent's.
-  for (int i = 0; i < rows.size(); ++i) {
-    const int pid = rows.value(i, "gc_pid").toInt();
-    QTreeWidgetItem* it = byKey.value(rows.value(i, "gc_key").toInt());
-    if (QTreeWidgetItem* p = pid != 0 ? byKey.value(pid) : nullptr; p && p != it) {
-      p->addChild(it);
-    } else {
-      tree->addTopLevelItem(it);
-      if (pid == 0 && !rootItem) rootItem = it;
-    }
-  }
-  tree->expandAll();
-  if (rootItem) tree->setCurrentItem(rootItem);
-}
+void TF_Spxxgl::loadTree() { fillGoodsClassTree(tree, true); }
 
 int TF_Spxxgl::selectedClassKey() const {
-  return tree->currentItem() ? tree->currentItem()->data(0, kKeyRole).toInt() : 0;
+  return classKeyOf(tree);
 }
 
 bool TF_Spxxgl::selectClass(int key) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if ((*it)->data(0, kKeyRole).toInt() == key) {
+    if ((*it)->data(0, kGoodsClassKeyRole).toInt() == key) {
       tree->setCurrentItem(*it);
       return true;
     }

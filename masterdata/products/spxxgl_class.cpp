@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -14,42 +13,6 @@
 #include "masterdata/products/spxxgl.h"
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
-
-namespace {
-constexpr int kKeyRole = Qt::UserRole + 1;
-}
-
-void fillGoodsClassTree(QTreeWidget* tree) {
-  const QSignalBlocker block(tree);
-  tree->clear();
-  const auto rows = dm().db().query("select gc_key, gc_pid, gc_name from qmx_goodsclass order by gc_key");
-  QHash<int, QTreeWidgetItem*> byKey;
-  QTreeWidgetItem* rootItem = nullptr;
-  for (int i = 0; i < rows.size(); ++i) {
-    auto* it = new QTreeWidgetItem;
-    it->setText(0, rows.text(i, "gc_name"));
-    it->setData(0, kKeyRole, rows.value(i, "gc_key").toInt());
-    byKey.insert(rows.value(i, "gc_key").toInt(), it);
-  }
-  // Second pass: after moves a child's key may be below its parent's.
-  for (int i = 0; i < rows.size(); ++i) {
-    QTreeWidgetItem* it = byKey.value(rows.value(i, "gc_key").toInt());
-    const int pid = rows.value(i, "gc_pid").toInt();
-    if (QTreeWidgetItem* p = pid != 0 ? byKey.value(pid) : nullptr; p && p != it) {
-      p->addChild(it);
-    } else {
-      tree->addTopLevelItem(it);
-      if (pid == 0 && !rootItem) rootItem = it;
-    }
-  }
-  tree->expandAll();
-  if (rootItem) tree->setCurrentItem(rootItem);
-}
-
-int classKeyOf(QTreeWidget* tree) {
-  QTreeWidgetItem* it = tree->currentItem();
-  return it ? it->data(0, kKeyRole).toInt() : 0;
-}
 
 TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("修改商品类别"));

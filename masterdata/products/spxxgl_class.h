@@ -1,14 +1,10 @@
 #pragma once
+#include "coreui/classtree.h"
 #include "platform/ui/basedialog.h"
 
 class QLabel;
 class QTreeWidget;
 class TF_Spxxgl;
-
-// Fills tree with the class tree (keys in the item data), the root expanded
-// and selected; a class keyed below its parent still finds its place.
-void fillGoodsClassTree(QTreeWidget* tree);
-int classKeyOf(QTreeWidget* tree);
 
 // "修改商品类别": moves the list's selected products into the clicked class.
 class TF_Spxxgl_Class : public BaseDialog {

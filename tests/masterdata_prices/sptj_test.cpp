@@ -2,6 +2,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -153,4 +154,16 @@ TEST(SptjPeriods, MenuItemsSetTheirRanges) {
     EXPECT_EQ(from, c.from) << c.item;
     EXPECT_EQ(to, c.to) << c.item;
   }
+}
+
+// After class moves a class's key and node id differ; parents are found by key.
+TEST_F(SptjTest, ClassTreeFindsParentsByKeyWhenNodeIdsDiffer) {
+  db().exec("insert into qmx_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1002','童装','TZ',5,1,6)");
+  db().exec("insert into qmx_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1002100','童裤','TK',6,5,5)");
+  TF_Sptj& f = form();
+  f.FormActivate();
+  ASSERT_TRUE(f.selectClassKey(6));
+  QTreeWidgetItem* child = f.tree->currentItem();
+  ASSERT_NE(child->parent(), nullptr);
+  EXPECT_EQ(child->parent()->text(0), QStringLiteral("童装"));
 }

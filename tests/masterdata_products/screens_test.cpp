@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -164,6 +166,22 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
   EXPECT_TRUE(shown.contains("TF_Spxxgl_Add"));
   EXPECT_TRUE(state::docFormTag.isEmpty());
   EXPECT_TRUE(shownCodes(s).contains("30000001"));
+}
+
+// After class moves a sub-class can carry a lower key than its parent.
+TEST_F(ScreensTest, AddDialogClassPickerKeepsAClassKeyedBelowItsParentUnderIt) {
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (4,1,4,'1001','男装')");
+  db().exec("insert into qmx_goodsclass (gc_key, gc_pid, gc_cid, gc_sn, gc_name) values (3,4,3,'1001100','衬衫类')");
+  QString parentOfChild = "none";
+  scripts["TF_Spxxgl_Add"] = [&](QWidget& w) {
+    auto& d = static_cast<TF_Spxxgl_Add&>(w);
+    for (QTreeWidgetItemIterator i(d.classTree); *i; ++i)
+      if ((*i)->text(0) == QStringLiteral("衬衫类")) parentOfChild = (*i)->parent() ? (*i)->parent()->text(0) : "top";
+  };
+  TF_Spxxgl& s = forms::get<TF_Spxxgl>();
+  s.FormActivate();
+  s.btnAddClick();
+  EXPECT_EQ(parentOfChild, QStringLiteral("男装"));
 }
 
 TEST_F(ScreensTest, AddDialogPriceRowsCommissionRightUnitAndBrandScreensAndNameReminder) {

@@ -1,0 +1,12 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace grid {
+class GridView;
+}
+
+// Gives each (field, caption) column its caption and shows exactly these
+// columns, in this order.
+void showCaptionedColumns(grid::GridView& grid, const QList<QPair<QString, QString>>& columns);
