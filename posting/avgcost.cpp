@@ -1,6 +1,7 @@
 #include "posting/avgcost.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
@@ -151,6 +152,12 @@ QVariant firstFound(db::Database& db, std::initializer_list<std::pair<const char
   return {};
 }
 
+// The purchase price of goods that keep a fixed cost; none otherwise.
+std::optional<double> fixedCost(const db::ResultSet& goods, const LedgerSettings& s) {
+  if (goods.empty() || !settings::isTrue(goods.text(0, "g_gdcbj"))) return std::nullopt;
+  return roundTo(num(goods.rows[0][1]), s.amountDecimals);
+}
+
 bool emptyOrZero(const QVariant& v) { return v.isNull() || v.toString().isEmpty() || v.toDouble() == 0; }
 
 // The fallbacks both look-ups share after the ledger: the warehouse cost,
@@ -171,7 +178,7 @@ double finish(db::Database& db, QVariant value, const db::ResultSet& goods, cons
 double costPrice(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
                  const LedgerSettings& s) {
   const auto goods = db.query(kFixedCost, {goodsSn});
-  if (!goods.empty() && settings::isTrue(goods.text(0, "g_gdcbj"))) return roundTo(num(goods.rows[0][1]), s.amountDecimals);
+  if (const auto fixed = fixedCost(goods, s)) return *fixed;
   QVariant value;
   if (!s.fixedCostPrice)
     value = firstFound(db, {{kLatestUpTo, {goodsSn, warehouseSn, date}}, {kEarliestAfter, {goodsSn, warehouseSn, date}}});
@@ -181,7 +188,7 @@ double costPrice(db::Database& db, const QString& goodsSn, const QString& wareho
 double costPriceBefore(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
                        qint64 rowId, const LedgerSettings& s) {
   const auto goods = db.query(kFixedCost, {goodsSn});
-  if (!goods.empty() && settings::isTrue(goods.text(0, "g_gdcbj"))) return roundTo(num(goods.rows[0][1]), s.amountDecimals);
+  if (const auto fixed = fixedCost(goods, s)) return *fixed;
   const db::Params gwd{goodsSn, warehouseSn, date};
   const QVariant value = firstFound(db, {{kSameDayBefore, {goodsSn, warehouseSn, date, rowId}},
                                          {kEarlierNotOpening, gwd},

@@ -1,5 +1,6 @@
 #include "posting/printdata.h"
 
+#include <QHash>
 #include <QStringList>
 #include <optional>
 #include <utility>
@@ -197,19 +198,31 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
           {op, docNo});
   const db::ResultSet merged = db.query(
       QStringLiteral("select id, rid, hy_sn, ts_sl from qmx_tempspxf where a_name = ? order by id"), {op});
+  // The document's cells read once, grouped by line and colour in their order.
+  const db::ResultSet cellRows = db.query(
+      QStringLiteral("select b.tid, b.color_sn, b.cm_sn, b.t_sl, c.cm_name from %1 b "
+                     "left join qmx_cm c on c.cm_sn = b.cm_sn "
+                     "where b.gl_djh = ? and b.tid is not null and b.color_sn is not null order by b.id")
+          .arg(cells),
+      {docNo});
+  const auto lineAndColour = [](const QVariant& line, const QVariant& colour) {
+    return db::valueText(line) + QLatin1Char('\x1f') + db::valueText(colour);
+  };
+  QHash<QString, QList<int>> cellsOf;
+  for (int i = 0; i < cellRows.size(); ++i)
+    cellsOf[lineAndColour(cellRows.value(i, QStringLiteral("tid")), cellRows.value(i, QStringLiteral("color_sn")))]
+        << i;
   static const char* const kColumns[] = {"ts_dj", "ts_cbj", "ts_zcb", "ts_cbj2", "ts_je", "ts_tax", "ts_taxdj", "ts_taxje"};
   for (int r = 0; r < merged.size(); ++r) {
-    const db::ResultSet rows = db.query(
-        QStringLiteral("select b.cm_sn, b.t_sl, c.cm_name from %1 b left join qmx_cm c on c.cm_sn = b.cm_sn "
-                       "where b.gl_djh = ? and b.tid = ? and b.color_sn = ? order by b.id")
-            .arg(cells),
-        {docNo, merged.value(r, QStringLiteral("rid")), merged.value(r, QStringLiteral("hy_sn"))});
+    const QVariant line = merged.value(r, QStringLiteral("rid")), colour = merged.value(r, QStringLiteral("hy_sn"));
+    // A line or colour left empty matches no cell.
+    if (line.isNull() || colour.isNull()) continue;
     QString text;
     double q[8] = {};
-    for (int i = 0; i < rows.size(); ++i) {
-      text += rows.text(i, QStringLiteral("cm_name")) + QLatin1Char(',');
-      const int pos = sizes.indexOf(rows.text(i, QStringLiteral("cm_sn")));
-      if (pos >= 0) q[pos] = rows.value(i, QStringLiteral("t_sl")).toDouble();
+    for (int i : cellsOf.value(lineAndColour(line, colour))) {
+      text += cellRows.text(i, QStringLiteral("cm_name")) + QLatin1Char(',');
+      const int pos = sizes.indexOf(cellRows.text(i, QStringLiteral("cm_sn")));
+      if (pos >= 0) q[pos] = cellRows.value(i, QStringLiteral("t_sl")).toDouble();
     }
     if (text.isEmpty()) continue;
     double rest = merged.value(r, QStringLiteral("ts_sl")).toDouble();

@@ -30,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/pgserver.h"
 #include "core/db/database.h"
 #include "core/migrate/migrate.h"
 #include "core/schema/schema.h"
@@ -239,26 +240,8 @@ QString generate(const QString& path, const Scale& sc) {
   return path;
 }
 
-const char* const kEngineNames[] = {"sqlite", "postgresql"};
-
-db::ServerSpec serverFor(const QString& database) {
-  db::ServerSpec s;
-  s.host = qEnvironmentVariable("GARM_PG_HOST");
-  s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
-  s.user = qEnvironmentVariable("GARM_PG_USER");
-  s.database = database;
-  return s;
-}
-
-bool serverGiven() { return !qEnvironmentVariable("GARM_PG_HOST").isEmpty(); }
-
-// CREATE and DROP DATABASE run outside any transaction, on the server's
-// maintenance database.
-void onMaintenance(const QString& statement) {
-  db::Database admin;
-  admin.openServer(serverFor(QStringLiteral("postgres")));
-  admin.exec(statement);
-}
+using benchpg::kEngineNames;
+using benchpg::serverFor;
 
 // A connection of the raw client library, for the server's floor and for
 // what runs outside a transaction.
@@ -319,8 +302,7 @@ const QString& serverShop() {
   Shop& s = shop();
   if (s.serverDatabase.isEmpty()) {
     const QString name = QStringLiteral("bench_ledger_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                      .arg(name));
+    benchpg::createDatabase(name);
     s.serverDatabase = name;
     db::Database from, to;
     from.open(s.path);
@@ -342,11 +324,7 @@ const QString& serverShop() {
 void dropServerShop() {
   Shop& s = shop();
   if (s.serverDatabase.isEmpty()) return;
-  try {
-    onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(s.serverDatabase));
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(s.serverDatabase), e.what());
-  }
+  benchpg::dropDatabase(s.serverDatabase);
   s.serverDatabase.clear();
 }
 
@@ -741,11 +719,7 @@ void printRatios(const RatioReporter& r) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  const bool server = serverGiven();
-  if (!server)
-    std::fprintf(stderr,
-                 "GARM_PG_HOST is not set: PostgreSQL figures left out "
-                 "(scripts/pg-cluster start makes a throw-away server)\n");
+  const bool server = benchpg::serverGiven();
   for (const Figure& f : kFigures)
     for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
       if (engine == db::Engine::Postgres && !server) continue;

@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/pgserver.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
 #include "core/services/codes.h"
@@ -26,27 +27,9 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-const char* const kEngineNames[] = {"sqlite", "postgresql"};
+using benchpg::kEngineNames;
+using benchpg::serverFor;
 const QString kDate = QStringLiteral("2021-05-13");
-
-bool serverGiven() { return !qEnvironmentVariable("GARM_PG_HOST").isEmpty(); }
-
-db::ServerSpec serverFor(const QString& database) {
-  db::ServerSpec s;
-  s.host = qEnvironmentVariable("GARM_PG_HOST");
-  s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
-  s.user = qEnvironmentVariable("GARM_PG_USER");
-  s.database = database;
-  return s;
-}
-
-// CREATE and DROP DATABASE run outside any transaction, on the server's
-// maintenance database.
-void onMaintenance(const QString& statement) {
-  db::Database admin;
-  admin.openServer(serverFor(QStringLiteral("postgres")));
-  admin.exec(statement);
-}
 
 // A new, empty database for one measurement: a file in a temporary folder,
 // or a database of its own on the server, dropped again at the end.
@@ -58,19 +41,12 @@ class Scratch {
       return;
     }
     name_ = QStringLiteral("bench_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-    onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'")
-                      .arg(name_));
+    benchpg::createDatabase(name_);
     db_.openServer(serverFor(name_));
   }
   ~Scratch() {
     db_.close();
-    if (engine_ == db::Engine::Postgres) {
-      try {
-        onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name_), e.what());
-      }
-    }
+    if (engine_ == db::Engine::Postgres) benchpg::dropDatabase(name_);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -152,11 +128,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  const bool server = serverGiven();
-  if (!server)
-    std::fprintf(stderr,
-                 "GARM_PG_HOST is not set: PostgreSQL figures left out "
-                 "(scripts/pg-cluster start makes a throw-away server)\n");
+  const bool server = benchpg::serverGiven();
   for (const Figure& f : kFigures) {
     for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
       if (engine == db::Engine::Postgres && !server) continue;

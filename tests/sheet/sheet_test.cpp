@@ -7,21 +7,11 @@
 
 #include "platform/sheet/reading.h"
 #include "platform/sheet/sheet.h"
-#include "platform/base/usererror.h"
 #include "tests/support/fixture.h"
 
 namespace {
 
 QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/" + name; }
-
-QString errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const UserError& e) {
-    return e.text();
-  }
-  return {};
-}
 
 TEST(SheetRead, LegacyXlsKeepsChineseTextsAndTypes) {
   sheet::Table t = sheet::readSheet(fixture("goods.xls"));
@@ -44,7 +34,7 @@ TEST(SheetRead, NamedSheetOfLegacyXls) {
   EXPECT_EQ(t.columns, (QStringList{"尺码编号", "尺码名称"}));
   ASSERT_EQ(t.rows.size(), 2u);
   EXPECT_EQ(t.rows[1][1].toString(), "XL");
-  EXPECT_EQ(errorOf([] { sheet::readSheet(fixture("goods.xls"), "颜色"); }), sheet::kNoSuchSheet);
+  EXPECT_EQ(testsupport::userErrorText([] { sheet::readSheet(fixture("goods.xls"), "颜色"); }), sheet::kNoSuchSheet);
 }
 
 TEST(SheetRoundTrip, WrittenWorkbookReadsBack) {
@@ -97,7 +87,7 @@ TEST(SheetRead, BrokenFilesGiveTheMessage) {
                           truncated(dir.filePath("whole.xlsx"), "cut.xlsx"), text.fileName(),
                           dir.filePath("missing.xls"), dir.filePath("notes.xls")};
   for (const QString& p : paths)
-    EXPECT_EQ(errorOf([&] { sheet::readSheet(p); }), sheet::kUnreadable) << p.toStdString();
+    EXPECT_EQ(testsupport::userErrorText([&] { sheet::readSheet(p); }), sheet::kUnreadable) << p.toStdString();
 }
 
 // shop.fods as LibreOffice Calc saved it in both formats (convert.sh). Sheet
@@ -246,7 +236,8 @@ TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
                              "bad_string.xlsx", "bad_string.xls"}) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] { sheet::readSheet(fixture("sheet/" + name)); }), sheet::kUnreadable) << name.toStdString();
+    EXPECT_EQ(testsupport::userErrorText([&] { sheet::readSheet(fixture("sheet/" + name)); }), sheet::kUnreadable)
+        << name.toStdString();
     EXPECT_LT(clock.elapsed(), 500) << name.toStdString();
   }
 }
@@ -277,7 +268,7 @@ TEST(SheetRead, MutatedWorkbooksReadOrGiveTheMessage) {
       out.close();
       QElapsedTimer clock;
       clock.start();
-      const QString error = errorOf([&] { sheet::readSheet(path); });
+      const QString error = testsupport::userErrorText([&] { sheet::readSheet(path); });
       EXPECT_TRUE(error.isEmpty() || error == sheet::kUnreadable) << name.toStdString() << " " << i;
       // A forged size inside the file must not cost its full amount.
       EXPECT_LT(clock.elapsed(), 1000) << name.toStdString() << " " << i;
@@ -311,7 +302,7 @@ TEST(SheetWrite, RefusesWhatExcelCannotHold) {
   for (const Case& c : cases) {
     const QString path = dir.filePath(QStringLiteral("out%1.xlsx").arg(i++));
     sheet::SheetData data{"", {"a", "b"}, {{1.0, c.value}}, {}};
-    EXPECT_EQ(errorOf([&] { sheet::writeTable(path, data); }), c.error) << i;
+    EXPECT_EQ(testsupport::userErrorText([&] { sheet::writeTable(path, data); }), c.error) << i;
     // A refusal leaves no file; what was written reads back whole.
     EXPECT_EQ(QFile::exists(path), c.error.isEmpty()) << i;
     if (c.error.isEmpty()) {

@@ -16,7 +16,7 @@ namespace sql = db::sql;
 class DialectTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::Postgres && !sqltest::serverAvailable())
+    if (GetParam() == Engine::Postgres && !testsupport::pgAvailable())
       GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
     e = std::make_unique<sqltest::EngineDb>(GetParam());
     db().exec("CREATE TABLE v (id integer, s text, r double precision, a double precision, b double precision)");

@@ -1,53 +1,21 @@
 #include "tests/sql/engines.h"
 
-#include <QCoreApplication>
-#include <atomic>
-#include <stdexcept>
-
 #include "tests/support/fixture.h"
 
 namespace sqltest {
 
-db::ServerSpec serverFromEnvironment() {
-  db::ServerSpec s;
-  s.host = qEnvironmentVariable("GARM_PG_HOST");
-  s.port = qEnvironmentVariableIntValue("GARM_PG_PORT");
-  if (s.port == 0) s.port = 5432;
-  s.user = qEnvironmentVariable("GARM_PG_USER");
-  s.database = QStringLiteral("postgres");
-  return s;
-}
-
-bool serverAvailable() { return !qEnvironmentVariable("GARM_PG_HOST").isEmpty(); }
-
 const char* engineName(db::Engine engine) { return engine == db::Engine::Postgres ? "Postgres" : "Sqlite"; }
 
-EngineDb::EngineDb(db::Engine engine) : engine_(engine) {
-  if (engine == db::Engine::Sqlite) {
+EngineDb::EngineDb(db::Engine engine) {
+  if (engine == db::Engine::Sqlite)
     db_.open(dir_.path() + "/t.db", true);
-    return;
-  }
-  static std::atomic<int> counter{0};
-  name_ = QStringLiteral("garm_sql_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-  db::Database admin;
-  admin.openServer(serverFromEnvironment());
-  admin.exec("DROP DATABASE IF EXISTS " + name_);
-  admin.exec("CREATE DATABASE " + name_ + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
-  db::ServerSpec spec = serverFromEnvironment();
-  spec.database = name_;
-  db_.openServer(spec);
+  else
+    server_ = std::make_unique<testsupport::PgDatabase>();
 }
 
-EngineDb::~EngineDb() {
-  db_.close();
-  if (name_.isEmpty()) return;
-  try {
-    db::Database admin;
-    admin.openServer(serverFromEnvironment());
-    admin.exec("DROP DATABASE IF EXISTS " + name_);
-  } catch (...) {
-  }
-}
+EngineDb::~EngineDb() = default;
+
+db::Database& EngineDb::db() { return server_ ? server_->db() : db_; }
 
 namespace {
 QString pgType(const QString& column, const QString& sqliteType) {
@@ -80,6 +48,12 @@ void copyFreshSchema(db::Database& to) {
     if (names.contains("id")) to.setIdSequence(table, from.idSequence(table));
   }
   tx.commit();
+}
+
+FreshOnBothEngines::FreshOnBothEngines() : pg_(db::Engine::Postgres) {
+  testsupport::makeFreshDatabase(dir_.path() + "/qmx.mdb");
+  lite_.open(dir_.path() + "/qmx.mdb");
+  copyFreshSchema(pg_.db());
 }
 
 }  // namespace sqltest

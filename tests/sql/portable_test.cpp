@@ -17,7 +17,7 @@ using db::Engine;
 class SchemaTest : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
-    if (GetParam() == Engine::Postgres && !sqltest::serverAvailable())
+    if (GetParam() == Engine::Postgres && !testsupport::pgAvailable())
       GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
     e = std::make_unique<sqltest::EngineDb>(GetParam());
     if (GetParam() == Engine::Postgres) {
@@ -37,15 +37,12 @@ class SchemaTest : public ::testing::TestWithParam<Engine> {
 // Every dataset's default statement runs on both engines and reads the same
 // texts from the same rows.
 TEST(DefaultStatements, RunOnBothEnginesWithTheSameResult) {
-  if (!sqltest::serverAvailable()) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
-  QTemporaryDir dir;
-  testsupport::makeFreshDatabase(dir.path() + "/qmx.mdb");
-  db::Database lite;
-  lite.open(dir.path() + "/qmx.mdb");
-  sqltest::EngineDb pg(Engine::Postgres);
-  sqltest::copyFreshSchema(pg.db());
+  if (!testsupport::pgAvailable()) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
+  sqltest::FreshOnBothEngines both;
+  db::Database& lite = both.lite();
+  db::Database& pg = both.pg();
   // Some rows for the statements that read members and reminders.
-  for (db::Database* d : {&lite, &pg.db()}) {
+  for (db::Database* d : {&lite, &pg}) {
     d->exec("insert into qmx_hyxx (hy_sn,hy_status,hy_qx,hy_sj) values ('100001',0,1,0),('100002',1,0,1)");
     d->exec("insert into qmx_tx (tx_zt,tx_flag) values ('1','0'),('0','1'),(null,null)");
   }
@@ -57,7 +54,7 @@ TEST(DefaultStatements, RunOnBothEnginesWithTheSameResult) {
     SCOPED_TRACE(it.key().toStdString());
     db::ResultSet a, b;
     ASSERT_NO_THROW(a = lite.query(it.value()));
-    ASSERT_NO_THROW(b = pg.db().query(it.value())) << it.value().toStdString();
+    ASSERT_NO_THROW(b = pg.query(it.value())) << it.value().toStdString();
     ASSERT_EQ(a.columns, b.columns);
     ASSERT_EQ(a.size(), b.size());
     for (int r = 0; r < a.size(); ++r)

@@ -67,16 +67,13 @@ QStringList runServices(db::Database& db) {
 }
 
 TEST(Services, GiveTheSameAnswersOnBothEngines) {
-  if (!sqltest::serverAvailable()) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
-  QTemporaryDir dir;
-  testsupport::makeFreshDatabase(dir.path() + "/qmx.mdb");
-  db::Database lite;
-  lite.open(dir.path() + "/qmx.mdb");
-  sqltest::EngineDb pg(Engine::Postgres);
-  sqltest::copyFreshSchema(pg.db());
+  if (!testsupport::pgAvailable()) GTEST_SKIP() << "GARM_PG_HOST is not set: no PostgreSQL server for this test";
+  sqltest::FreshOnBothEngines both;
+  db::Database& lite = both.lite();
+  db::Database& pg = both.pg();
   const QStringList a = runServices(lite);
   QStringList b;
-  ASSERT_NO_THROW(b = runServices(pg.db()));
+  ASSERT_NO_THROW(b = runServices(pg));
   ASSERT_EQ(a.size(), b.size());
   for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << "result " << i;
   // The series is not empty-handed: the bound warehouses and the stock count.

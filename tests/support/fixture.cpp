@@ -8,6 +8,7 @@
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
 #include "platform/base/paths.h"
+#include "platform/base/usererror.h"
 #include "tests/support/pg.h"
 
 namespace testsupport {
@@ -112,6 +113,15 @@ void ProgramFolderTest::TearDown() {
   // Dropped after the data module let go of it.
   server_.reset();
   messages.reset();
+}
+
+QString userErrorText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const UserError& e) {
+    return e.text();
+  }
+  return {};
 }
 
 QString sourceDir() { return QString::fromUtf8(GARM_SOURCE_DIR); }

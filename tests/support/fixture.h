@@ -1,5 +1,6 @@
 #pragma once
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -63,6 +64,9 @@ QString untypedColumns(const QStringList& names, const db::Database& db);
 // A copy of a fresh database, made once per test program and copied for
 // each test, so that every test starts from the same file quickly.
 void makeFreshDatabase(const QString& path);
+
+// The text of the UserError that `f` throws; empty when it throws none.
+QString userErrorText(const std::function<void()>& f);
 
 // Source tree folder (for fixtures) and the built program folder.
 QString sourceDir();
