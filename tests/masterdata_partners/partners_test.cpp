@@ -11,14 +11,7 @@ using partners::PartnerInput;
 
 namespace {
 
-QString thrown(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const UserError& e) {
-    return e.text();
-  }
-  return {};
-}
+using testsupport::userErrorText;
 
 const QDate kToday(2026, 3, 15);
 
@@ -154,7 +147,7 @@ TEST_F(PartnersTest, APartnerNamedByAnyDocumentLedgerOrJournalRowStays) {
     const QString sn = partners::addPartner(db(), s, named("伙伴"), "admin", kToday);
     db().exec(QString::fromLatin1(c.insert), {sn});
     const qint64 before = count(QStringLiteral("select count(*) from %1").arg(s.table));
-    EXPECT_EQ(thrown([&] { partners::deletePartner(db(), s, sn); }), s.busy) << c.insert;
+    EXPECT_EQ(userErrorText([&] { partners::deletePartner(db(), s, sn); }), s.busy) << c.insert;
     EXPECT_EQ(count(QStringLiteral("select count(*) from %1").arg(s.table)), before) << c.insert;
     // Disabling stays possible and clears the way for the next case.
     db().exec(QStringLiteral("delete from %1 where %2=?").arg(s.table, partners::column(s, "sn")), {sn});
@@ -175,20 +168,20 @@ TEST_F(PartnersTest, DeleteTellsTheSidesApartAndKeepsTheBuiltInPartner) {
   db().exec("insert into qmx_ysyfk (k_type,k_ghskh) values ('kh',?)", {k});
   partners::deletePartner(db(), ghs(), g);
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_sn=?", {g}), 0);
-  EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), k); }), kh().busy);
+  EXPECT_EQ(userErrorText([&] { partners::deletePartner(db(), kh(), k); }), kh().busy);
   // Nothing of the customer's history went with the supplier.
   EXPECT_EQ(count("select count(*) from qmx_xjyh where ghs_sn=?", {k}), 2);
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_ghskh=?", {k}), 1);
 
-  EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), "100001"); }), "该客户为系统内置客户，不能删除！");
-  EXPECT_EQ(thrown([&] { partners::deletePartner(db(), ghs(), "100001"); }), "该供货商为系统内置供货商，不能删除！");
+  EXPECT_EQ(userErrorText([&] { partners::deletePartner(db(), kh(), "100001"); }), "该客户为系统内置客户，不能删除！");
+  EXPECT_EQ(userErrorText([&] { partners::deletePartner(db(), ghs(), "100001"); }), "该供货商为系统内置供货商，不能删除！");
   db().exec("insert into qmx_lsxsd (kh_sn) values ('100001')");
-  EXPECT_EQ(thrown([&] { partners::deletePartner(db(), kh(), "100001"); }), kh().busy);
+  EXPECT_EQ(userErrorText([&] { partners::deletePartner(db(), kh(), "100001"); }), kh().busy);
 }
 
 TEST_F(PartnersTest, SaveRulesNamesNotesFlagsAndTheBuiltInBindings) {
-  EXPECT_EQ(thrown([&] { partners::addPartner(db(), kh(), named("  "), "admin", kToday); }), "客户名称必须填写！");
-  EXPECT_EQ(thrown([&] { partners::addPartner(db(), ghs(), named(""), "admin", kToday); }), "供货商名称必须填写！");
+  EXPECT_EQ(userErrorText([&] { partners::addPartner(db(), kh(), named("  "), "admin", kToday); }), "客户名称必须填写！");
+  EXPECT_EQ(userErrorText([&] { partners::addPartner(db(), ghs(), named(""), "admin", kToday); }), "供货商名称必须填写！");
   EXPECT_EQ(count("select count(*) from qmx_khxx"), 1);
 
   PartnerInput in = named("布'行");
@@ -292,7 +285,7 @@ TEST_F(PartnersTest, ShortCodeAndForbidWriteTheRowById) {
 
 TEST_F(PartnersTest, CustomerTypeRenameKeepsTheLevelAndRenamesOnlyItsCustomers) {
   const qint64 id = db().scalar("select id from qmx_khtype where kt_sn='1001'").toLongLong();
-  EXPECT_EQ(thrown([&] { partners::renameCustomerType(db(), id, " "); }), "级别名称必须填写！");
+  EXPECT_EQ(userErrorText([&] { partners::renameCustomerType(db(), id, " "); }), "级别名称必须填写！");
   const QString k = partners::addPartner(db(), kh(), named("华联"), "admin", kToday);
   // A customer of another level that carries the old name keeps it.
   PartnerInput odd = named("怪");
@@ -307,7 +300,7 @@ TEST_F(PartnersTest, CustomerTypeRenameKeepsTheLevelAndRenamesOnlyItsCustomers) 
 }
 
 TEST_F(PartnersTest, SupplierTypesInUseStayUntilRenamedAway) {
-  EXPECT_EQ(thrown([&] { partners::addSupplierType(db(), " ", false); }), "供货商类型名称必须填写！");
+  EXPECT_EQ(userErrorText([&] { partners::addSupplierType(db(), " ", false); }), "供货商类型名称必须填写！");
   const QString sn = partners::addSupplierType(db(), "D级供货商", true);
   EXPECT_EQ(sn, "100004");
   EXPECT_EQ(text("select gt_sn from qmx_ghstype where gt_default<>0"), sn);
@@ -315,7 +308,7 @@ TEST_F(PartnersTest, SupplierTypesInUseStayUntilRenamedAway) {
   in.typeName = "D级供货商";
   partners::addPartner(db(), ghs(), in, "admin", kToday);
   const qint64 id = db().scalar("select id from qmx_ghstype where gt_sn=?", {sn}).toLongLong();
-  EXPECT_EQ(thrown([&] { partners::deleteSupplierType(db(), id); }), "该类型供货商在使用，不能删除！");
+  EXPECT_EQ(userErrorText([&] { partners::deleteSupplierType(db(), id); }), "该类型供货商在使用，不能删除！");
   partners::modifySupplierType(db(), id, "E级", false);
   EXPECT_EQ(text("select gt_name from qmx_ghsxx where ghs_name='布行'"), "D级供货商");
   partners::deleteSupplierType(db(), id);
@@ -341,7 +334,7 @@ TEST_F(PartnersTest, ACustomerCopiedToTheSuppliersOnce) {
   EXPECT_EQ(r.number(0, "ghs_default"), 0);
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 0);
   EXPECT_EQ(count("select count(*) from qmx_zone where z_name='西南'"), 0);
-  EXPECT_EQ(thrown([&] { partners::copyCustomerToSupplier(db(), k); }), "供货商已经存在！");
+  EXPECT_EQ(userErrorText([&] { partners::copyCustomerToSupplier(db(), k); }), "供货商已经存在！");
   EXPECT_EQ(count("select count(*) from qmx_ghsxx where ghs_name='华联'"), 1);
 }
 

@@ -42,12 +42,7 @@ class ClassMoveTest : public testsupport::ProgramFolderTest {
     return s;
   }
   QString refusal(int s, int t, Place p) {
-    try {
-      classmove::moveGoodsClass(db(), s, t, p);
-    } catch (const UserError& e) {
-      return e.text();
-    }
-    return {};
+    return testsupport::userErrorText([&] { classmove::moveGoodsClass(db(), s, t, p); });
   }
 };
 

@@ -20,14 +20,6 @@ class ProductsTest : public testsupport::ProgramFolderTest {
   QString classCode(int key) {
     return db::valueText(db().scalar("select gc_sn from qmx_goodsclass where gc_key=?", {key}));
   }
-  QString errorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const UserError& e) {
-      return e.text();
-    }
-    return {};
-  }
   goods::Fields fields(const QString& code) {
     goods::Fields f;
     f.gcSn = "1000";
@@ -65,7 +57,7 @@ TEST_F(ProductsTest, ClassCodesKeysAndDepth) {
             {"1000100100100"});
   const int deep = addGoodsClass(db(), 40);
   EXPECT_EQ(classCode(deep), "1000100100100100");
-  EXPECT_EQ(errorOf([&] { addGoodsClass(db(), deep); }), "该类别层数已到底层，不能添加下级类别！");
+  EXPECT_EQ(testsupport::userErrorText([&] { addGoodsClass(db(), deep); }), "该类别层数已到底层，不能添加下级类别！");
 }
 
 TEST_F(ProductsTest, ClassRenameAndDeleteChecks) {
@@ -75,14 +67,14 @@ TEST_F(ProductsTest, ClassRenameAndDeleteChecks) {
   EXPECT_EQ(db::valueText(db().scalar("select gc_jm from qmx_goodsclass where gc_key=?", {top})), "NZ");
   EXPECT_EQ(classCode(top), "1001");
 
-  EXPECT_EQ(errorOf([&] { goodsclass::checkGoodsClassDelete(db(), 1); }), "该类别是系统内置类别，不能删除！");
-  EXPECT_EQ(errorOf([&] { goodsclass::checkGoodsClassDelete(db(), 2); }), "该类别是系统内置类别，不能删除！");
+  EXPECT_EQ(testsupport::userErrorText([&] { goodsclass::checkGoodsClassDelete(db(), 1); }), "该类别是系统内置类别，不能删除！");
+  EXPECT_EQ(testsupport::userErrorText([&] { goodsclass::checkGoodsClassDelete(db(), 2); }), "该类别是系统内置类别，不能删除！");
   addProduct("10010001", classCode(child));
-  EXPECT_EQ(errorOf([&] { goodsclass::checkGoodsClassDelete(db(), top); }), "该类别下有商品信息，不能删除！");
+  EXPECT_EQ(testsupport::userErrorText([&] { goodsclass::checkGoodsClassDelete(db(), top); }), "该类别下有商品信息，不能删除！");
   db().exec("delete from qmx_goods where g_sn='10010001'");
   // A product of a class that merely contains the code elsewhere does not count.
   addProduct("20000001", "1000100100");
-  EXPECT_EQ(errorOf([&] { goodsclass::checkGoodsClassDelete(db(), top); }), "");
+  EXPECT_EQ(testsupport::userErrorText([&] { goodsclass::checkGoodsClassDelete(db(), top); }), "");
   goodsclass::deleteGoodsClassTree(db(), top);
   EXPECT_EQ(db().scalar("select count(*) from qmx_goodsclass").toInt(), 2);
 }
@@ -152,7 +144,7 @@ TEST_F(ProductsTest, DeleteRefusalsInOrder) {
                {"10000001", "该商品已发生过业务，单据号：JH0001 不能删除！"},
                {"10000002", "该商品已发生过业务，单据号：XS0002 不能删除！"},
                {"10000003", "该商品已发生过业务，单据号：PD0001 不能删除！"}};
-  for (const auto& c : cases) EXPECT_EQ(errorOf([&] { goods::checkDelete(db(), c.code); }), c.message) << c.code.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(testsupport::userErrorText([&] { goods::checkDelete(db(), c.code); }), c.message) << c.code.toStdString();
 }
 
 TEST_F(ProductsTest, DeleteWithOpeningStockOnlyRemovesRowsAndPhoto) {
@@ -165,7 +157,7 @@ TEST_F(ProductsTest, DeleteWithOpeningStockOnlyRemovesRowsAndPhoto) {
   QFile photo(goods::photoPath("10000004"));
   ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
   photo.close();
-  EXPECT_EQ(errorOf([&] { goods::checkDelete(db(), "10000004"); }), "");
+  EXPECT_EQ(testsupport::userErrorText([&] { goods::checkDelete(db(), "10000004"); }), "");
   goods::deleteGoods(db(), "10000004");
   for (const char* t : {"qmx_goods", "qmx_goodslist", "qmx_kcsp", "qmx_tkc", "qmx_tm"})
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where g_sn='10000004'").arg(t)).toInt(), 0) << t;
@@ -189,12 +181,12 @@ TEST_F(ProductsTest, ForbidAndFixedCostFlagsSparePlaceholderWhereAsked) {
 
 TEST_F(ProductsTest, CodesThatCannotBeFileNamesAreRefused) {
   for (const QString bad : {"../x", "a/b", "a\\b", "..", "a:b", "a*b", "a?b", "a|b", "a<b", "a\"b"}) {
-    EXPECT_EQ(errorOf([&] { goods::checkCodeAsFileName(bad); }), "商品编号不能含有路径符号或文件名中不允许的字符！")
+    EXPECT_EQ(testsupport::userErrorText([&] { goods::checkCodeAsFileName(bad); }), "商品编号不能含有路径符号或文件名中不允许的字符！")
         << bad.toStdString();
-    EXPECT_EQ(errorOf([&] { goods::saveNew(db(), fields(bad), yes); }),
+    EXPECT_EQ(testsupport::userErrorText([&] { goods::saveNew(db(), fields(bad), yes); }),
               "商品编号不能含有路径符号或文件名中不允许的字符！");
   }
-  EXPECT_EQ(errorOf([&] { goods::checkCodeAsFileName("AB-01.2"); }), "");
+  EXPECT_EQ(testsupport::userErrorText([&] { goods::checkCodeAsFileName("AB-01.2"); }), "");
   EXPECT_EQ(db().scalar("select count(*) from qmx_goods").toInt(), 1);
 }
 
@@ -211,7 +203,7 @@ TEST_F(ProductsTest, SaveNewChecksQuestionsAndRow) {
   for (const auto& c : cases) {
     auto g = f;
     c.change(g);
-    EXPECT_EQ(errorOf([&] { goods::saveNew(db(), g, yes); }), c.message);
+    EXPECT_EQ(testsupport::userErrorText([&] { goods::saveNew(db(), g, yes); }), c.message);
   }
   f.barcode = " 690 ";
   f.tclb = 0;
@@ -254,7 +246,7 @@ TEST_F(ProductsTest, CodeChangeMovesPhotoDropsOldSkusAndKeepsLedgerTexts) {
   const goods::Original old{id, "10000001", "夹克", "件", "", ""};
 
   auto f = fields("10000002");
-  EXPECT_EQ(errorOf([&] { goods::saveChanges(db(), old, f, yes); }), "商品编号已存在！");
+  EXPECT_EQ(testsupport::userErrorText([&] { goods::saveChanges(db(), old, f, yes); }), "商品编号已存在！");
   f = fields("10000009");
   f.name = "风衣";
   f.jj = 80;
@@ -299,7 +291,7 @@ TEST_F(ProductsTest, SaveBuildsSkusColourMajorAndACollisionTakesTheWholeSaveBack
   auto g = fields("10000002");
   g.barcode = "P";
   g.colorzSn = g.cmzSn = "900001";
-  EXPECT_FALSE(errorOf([&] { goods::saveNew(db(), g, yes); }).isEmpty());
+  EXPECT_FALSE(testsupport::userErrorText([&] { goods::saveNew(db(), g, yes); }).isEmpty());
   EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='10000002'").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from qmx_tm").toInt(), 12);
 }
