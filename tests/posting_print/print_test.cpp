@@ -18,7 +18,9 @@ class PrintTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    state::curOperatorName = "小王";
+    // The operator the statements are built for is handed over, whoever is
+    // logged in.
+    state::curOperatorName = "别人";
     db().exec("delete from qmx_cm");
     db().exec("delete from qmx_color");
     db().exec("delete from qmx_goodsclass");
@@ -86,7 +88,7 @@ TEST_F(PrintTest, SpreadRowsCarryNamesAndAmountsAndFollowThePrintOrder) {
   saleLine("XS1", "G1", 80, {{"C1", "100002", 1}});
   db().exec("update qmx_lsxssp set ls_dzl = 0.5, t_zp = '(赠品)' where g_sn = 'G1'");
 
-  const db::ResultSet byLine = open(printing::buildPrintSql(db(), "XS1", "XS", options("0", "0", "0")));
+  const db::ResultSet byLine = open(printing::buildPrintSql(db(), "XS1", "XS", "小王", options("0", "0", "0")));
   ASSERT_EQ(byLine.size(), 3);
   EXPECT_EQ(byLine.text(0, "color_name"), "红");  // colour code order within the line
   EXPECT_EQ(byLine.text(0, "cm_name"), "S2");
@@ -96,13 +98,14 @@ TEST_F(PrintTest, SpreadRowsCarryNamesAndAmountsAndFollowThePrintOrder) {
   EXPECT_EQ(byLine.text(2, "sj"), "40");  // discount taken into sales amounts
   EXPECT_EQ(byLine.text(2, "je"), "40");
 
-  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS1", "XS", options("0", "0", "1")));
+  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS1", "XS", "小王", options("0", "0", "1")));
   EXPECT_EQ(byCode.text(0, "g_sn"), "G1");
-  EXPECT_EQ(printing::buildPrintSql(db(), "XS1", "xshh", options("0", "0")).sql, "");
+  EXPECT_EQ(printing::buildPrintSql(db(), "XS1", "xshh", "小王", options("0", "0")).sql, "");
 
   const db::ResultSet log = db().query("select log_note, a_name from qmx_log order by id");
   ASSERT_EQ(log.size(), 2) << "one sentence per call with a known prefix";
   EXPECT_EQ(log.text(0, "log_note"), "打印商品销售单");
+  EXPECT_EQ(log.text(0, "a_name"), "小王");
 }
 
 TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
@@ -115,7 +118,7 @@ TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
     std::vector<std::tuple<QString, QString, double>> cells;
     for (int i = 0; i < c.cells; ++i) cells.emplace_back(i % 2 ? "C2" : "C1", QString::number(100002 + i / 2), 1);
     if (c.cells) saleLine(no, "G1", 10, cells);
-    const db::ResultSet r = open(printing::buildPrintSql(db(), no, "XS", options("10", "0")));
+    const db::ResultSet r = open(printing::buildPrintSql(db(), no, "XS", "小王", options("10", "0")));
     ASSERT_EQ(r.size(), c.rows) << c.cells;
     if (c.rows > c.cells) {
       EXPECT_EQ(r.text(c.rows - 1, "g_name"), "") << "filler rows come last in line order";
@@ -123,25 +126,25 @@ TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
     }
   }
   // Goods order puts the empty filler rows first.
-  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS7", "XS", options("10", "0", "1")));
+  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS7", "XS", "小王", options("10", "0", "1")));
   EXPECT_EQ(byCode.text(0, "g_name"), "");
   EXPECT_EQ(byCode.text(9, "g_name"), "夹克");
 
   receiptLine("CJ1", "G1", 4);
   receiptLine("CJ1", "G2", 4);
   receiptLine("CJ1", "G1", 4);
-  const db::ResultSet cj = open(printing::buildPrintSql(db(), "CJ1", "CJ", options("0", "10")));
+  const db::ResultSet cj = open(printing::buildPrintSql(db(), "CJ1", "CJ", "小王", options("0", "10")));
   EXPECT_EQ(cj.size(), 19) << "7 filler slots and 12 spread rows";
   EXPECT_EQ(db().scalar("select count(*) from qmx_tempspxf where a_name = '小王' and rid = 0").toInt(), 7);
 
-  EXPECT_THROW(printing::buildPrintSql(db(), "CJ1", "CJ", options("0", "ten")), std::invalid_argument);
+  EXPECT_THROW(printing::buildPrintSql(db(), "CJ1", "CJ", "小王", options("0", "ten")), std::invalid_argument);
   EXPECT_EQ(db().scalar("select count(*) from qmx_log where log_note = '打印采购进货单'").toInt(), 1)
       << "a failed call logs nothing";
 }
 
 TEST_F(PrintTest, MergedSizesPutEightSizeColumnsSideBySideAndWinOverTheLineCount) {
   saleLine("XS1", "G1", 10, {{"C1", "100003", 2}, {"C1", "100005", 1}, {"C1", "100010", 4}, {"C2", "100002", 1}});
-  const db::ResultSet r = open(printing::buildPrintSql(db(), "XS1", "XS", options("10", "0", "0", true)));
+  const db::ResultSet r = open(printing::buildPrintSql(db(), "XS1", "XS", "小王", options("10", "0", "0", true)));
   ASSERT_EQ(r.size(), 2) << "one row per goods and colour, no filler rows";
   EXPECT_EQ(r.text(0, "color_sn"), "C1");
   EXPECT_EQ(r.text(0, "cm_name"), "S3,S5,S10");
@@ -240,14 +243,14 @@ TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) 
   db().exec("insert into qmx_bsd (gl_djh, ck_sn, bs_bsrq, u_sn, bs_note, a_name) "
             "values ('BS1', '100001', '2026-03-01', 'U1', '水渍', '小王')");
   db().exec("insert into qmx_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note) values ('BS1', 'G1', 2, 30, 60, '破损')");
-  const db::ResultSet loss = open(printing::buildPrintSql(db(), "BS1", "BS"));
+  const db::ResultSet loss = open(printing::buildPrintSql(db(), "BS1", "BS", "小王"));
   ASSERT_EQ(loss.size(), 1);
   EXPECT_EQ(loss.text(0, "zje"), "60");
   EXPECT_EQ(loss.text(0, "dnote"), "破损");
   EXPECT_EQ(loss.text(0, "g_name"), "夹克");
 
   db().exec("insert into qmx_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl) values ('PD1', 'G1', 5, 7), ('PD1', 'G2', 4, 1)");
-  const db::ResultSet take = open(printing::buildPrintSql(db(), "PD1", "PD"));
+  const db::ResultSet take = open(printing::buildPrintSql(db(), "PD1", "PD", "小王"));
   ASSERT_EQ(take.size(), 2);
   EXPECT_EQ(take.text(0, "g_sn"), "G2") << "newest line first";
   EXPECT_EQ(take.text(1, "cysl"), "-2");
