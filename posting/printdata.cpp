@@ -12,7 +12,7 @@
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
 
-namespace printing {
+namespace posting {
 
 PrintOptions PrintOptions::current() {
   PrintOptions o;
@@ -518,4 +518,4 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   return out;
 }
 
-}  // namespace printing
+}  // namespace posting

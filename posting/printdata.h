@@ -7,7 +7,7 @@
 // What a stored document hands to its print template: the named variables
 // (header, partner, company, computed values) and the statement of the line
 // data set "frxDBDataset1". Window-free; the report side applies them.
-namespace printing {
+namespace posting {
 
 // The settings the print rows depend on, as loaded at login.
 struct PrintOptions {
@@ -67,4 +67,4 @@ QString partnerBalance(db::Database& db, const QString& partnerSn, const QString
 // 'text', the form in which a template takes a literal.
 QString quoted(const QString& text);
 
-}  // namespace printing
+}  // namespace posting

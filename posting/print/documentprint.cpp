@@ -6,7 +6,7 @@
 #include "platform/report/report.h"
 #include "posting/printdata.h"
 
-namespace printing {
+namespace posting {
 
 void printDocument(report::Report& report, const QString& docNo, const QString& kind) {
   const DocumentVariables v = documentVariables(dm().db(), docNo, kind);
@@ -33,4 +33,4 @@ void showDocument(const QString& templateFile, const QString& docNo, const QStri
   show(r);
 }
 
-}  // namespace printing
+}  // namespace posting
