@@ -15,44 +15,35 @@ namespace posting {
 // audit date and the settings the ledger routines round by.
 struct PostingContext {
   QString operatorName;
-  QString date; // "yyyy-MM-dd"
+  QString date;  // "yyyy-MM-dd"
   LedgerSettings settings;
   // The logged-in operator, today and the settings loaded at login.
   static PostingContext current();
 };
 
-using PostingFn = std::function<void(db::Database &, const QString &docNo,
-                                     const PostingContext &)>;
+using PostingFn = std::function<void(db::Database&, const QString& docNo, const PostingContext&)>;
 
 class PostingRegistry {
-public:
+ public:
   // Throws std::logic_error for a prefix the registry of kinds does not
   // know, a kind without an audit (or cancel), an empty function, or a
   // second registration of the same prefix.
-  void registerAudit(const QString &prefix, PostingFn fn);
-  void registerCancel(const QString &prefix, PostingFn fn);
+  void registerAudit(const QString& prefix, PostingFn fn);
+  void registerCancel(const QString& prefix, PostingFn fn);
   // The registered function; empty when the kind has none (yet).
-  PostingFn auditFor(const QString &prefix) const;
-  PostingFn cancelFor(const QString &prefix) const;
+  PostingFn auditFor(const QString& prefix) const;
+  PostingFn cancelFor(const QString& prefix) const;
 
-private:
+ private:
   std::map<QString, PostingFn> audits_, cancels_;
 };
 
 // The program's registry, holding the postings that exist.
-PostingRegistry &postings();
+PostingRegistry& postings();
 
-inline void registerAudit(const QString &prefix, PostingFn fn) {
-  postings().registerAudit(prefix, std::move(fn));
-}
-inline void registerCancel(const QString &prefix, PostingFn fn) {
-  postings().registerCancel(prefix, std::move(fn));
-}
-inline PostingFn auditFor(const QString &prefix) {
-  return postings().auditFor(prefix);
-}
-inline PostingFn cancelFor(const QString &prefix) {
-  return postings().cancelFor(prefix);
-}
+inline void registerAudit(const QString& prefix, PostingFn fn) { postings().registerAudit(prefix, std::move(fn)); }
+inline void registerCancel(const QString& prefix, PostingFn fn) { postings().registerCancel(prefix, std::move(fn)); }
+inline PostingFn auditFor(const QString& prefix) { return postings().auditFor(prefix); }
+inline PostingFn cancelFor(const QString& prefix) { return postings().cancelFor(prefix); }
 
-} // namespace posting
+}  // namespace posting

@@ -12,8 +12,7 @@ namespace {
 const QString gl = QStringLiteral("gl_djh");
 const QString op = QStringLiteral("a_name");
 
-SizeRows cells(const char *table, bool carryWarehouse = false,
-               bool carryOldQty = false) {
+SizeRows cells(const char* table, bool carryWarehouse = false, bool carryOldQty = false) {
   return {.table = QString::fromLatin1(table),
           .number = gl,
           .line = QStringLiteral("tid"),
@@ -105,11 +104,7 @@ std::vector<TDocKind> makeKinds() {
                           .partner = "ghs_sn",
                           .warehouse = "ck_sn",
                           .operatorName = op},
-               .lines = {.table = "qmx_rksp",
-                         .number = gl,
-                         .goods = "g_sn",
-                         .quantity = "rk_sl",
-                         .operatorName = op},
+               .lines = {.table = "qmx_rksp", .number = gl, .goods = "g_sn", .quantity = "rk_sl", .operatorName = op},
                .sizes = cells("qmx_rkspmx"),
                .side = Side::Supplier,
                .stockMove = SM::CurrentOnly,
@@ -184,11 +179,7 @@ std::vector<TDocKind> makeKinds() {
                           .partner = "kh_sn",
                           .warehouse = "ck_sn",
                           .operatorName = op},
-               .lines = {.table = "qmx_cksp",
-                         .number = gl,
-                         .goods = "g_sn",
-                         .quantity = "ck_sl",
-                         .operatorName = op},
+               .lines = {.table = "qmx_cksp", .number = gl, .goods = "g_sn", .quantity = "ck_sl", .operatorName = op},
                .sizes = cells("qmx_ckspmx"),
                .side = Side::Customer,
                .stockMove = SM::CurrentOnly,
@@ -246,12 +237,26 @@ std::vector<TDocKind> makeKinds() {
                .cancellable = true,
                .cancelRight = {"kcgl", 13},
                .print = {PrintRows::PerLine, gl}});
-  for (const char *p : {"bs", "by"}) {
-    const QString s = QString::fromLatin1(p);
-    const bool loss = s == QLatin1String("bs");
+  // Loss, overflow, split and bundle share one layout under their own
+  // column prefix. A split or bundle header names the one goods split or
+  // made (g_sn, cf_sl/kb_sl, cf_cbj/kb_cbj), its lines and cells the others,
+  // each in its own warehouse.
+  struct StockControl {
+    const char* prefix;
+    const char* windowName;
+    const char* docName;
+    int rightPosition;
+    bool ownWarehouse;
+  };
+  for (const StockControl& c : {StockControl{"bs", "商品报损/报溢", "商品报损单", 14, false},
+                                StockControl{"by", "商品报损/报溢", "商品报溢单", 14, false},
+                                StockControl{"cf", "商品拆分捆绑", "商品拆分单", 15, true},
+                                StockControl{"kb", "商品拆分捆绑", "商品捆绑单", 15, true}}) {
+    const QString s = QString::fromLatin1(c.prefix);
+    const QByteArray sizeTable = ("qmx_" + s + "spmx").toLatin1();
     k.push_back({.prefix = s.toUpper(),
-                 .windowName = "商品报损/报溢",
-                 .docName = loss ? "商品报损单" : "商品报溢单",
+                 .windowName = c.windowName,
+                 .docName = c.docName,
                  .header = {.table = "qmx_" + s + "d",
                             .number = gl,
                             .date = s + "_" + s + "rq",
@@ -265,51 +270,20 @@ std::vector<TDocKind> makeKinds() {
                            .goods = "g_sn",
                            .quantity = s + "_sl",
                            .price = s + "_dj",
+                           .warehouse = c.ownWarehouse ? "ck_sn" : "",
                            .operatorName = op},
-                 .sizes = cells(loss ? "qmx_bsspmx" : "qmx_byspmx"),
+                 .sizes = cells(sizeTable.constData(), c.ownWarehouse),
                  .side = Side::None,
                  .ledgerKind = s,
                  .stockMove = SM::Both,
                  .audited = true,
                  .cancellable = true,
-                 .cancelRight = {"kcgl", 14},
-                 .print = {PrintRows::PerLine, gl}});
-  }
-  // Split and bundle: the header names the one goods split or made (g_sn,
-  // cf_sl/kb_sl, cf_cbj/kb_cbj), the lines the others, each in its warehouse.
-  for (const char *p : {"cf", "kb"}) {
-    const QString s = QString::fromLatin1(p);
-    const bool split = s == QLatin1String("cf");
-    k.push_back({.prefix = s.toUpper(),
-                 .windowName = "商品拆分捆绑",
-                 .docName = split ? "商品拆分单" : "商品捆绑单",
-                 .header = {.table = "qmx_" + s + "d",
-                            .number = gl,
-                            .date = s + "_" + s + "rq",
-                            .status = s + "_status",
-                            .checker = s + "_checker",
-                            .checkDate = s + "_chkrq",
-                            .warehouse = "ck_sn",
-                            .operatorName = op},
-                 .lines = {.table = "qmx_" + s + "sp",
-                           .number = gl,
-                           .goods = "g_sn",
-                           .quantity = s + "_sl",
-                           .price = s + "_dj",
-                           .warehouse = "ck_sn",
-                           .operatorName = op},
-                 .sizes = cells(split ? "qmx_cfspmx" : "qmx_kbspmx", true),
-                 .side = Side::None,
-                 .ledgerKind = s,
-                 .stockMove = SM::Both,
-                 .audited = true,
-                 .cancellable = true,
-                 .cancelRight = {"kcgl", 15},
+                 .cancelRight = {"kcgl", c.rightPosition},
                  .print = {PrintRows::PerLine, gl}});
   }
   // Loans to customers and their returns share the tables; a return line
   // counts the returned jh_hhsl (and the sold jh_xssl).
-  for (const char *p : {"JH", "HH"}) {
+  for (const char* p : {"JH", "HH"}) {
     const bool loan = QLatin1String(p) == QLatin1String("JH");
     k.push_back({.prefix = p,
                  .windowName = "客户借货管理",
@@ -348,32 +322,24 @@ std::vector<TDocKind> makeKinds() {
                           .partner = "hy_sn",
                           .warehouse = "ck_sn",
                           .operatorName = op},
-               .lines = {.table = "qmx_dhzp",
-                         .number = gl,
-                         .goods = "g_sn",
-                         .quantity = "dh_sl",
-                         .operatorName = op},
+               .lines = {.table = "qmx_dhzp", .number = gl, .goods = "g_sn", .quantity = "dh_sl", .operatorName = op},
                .side = Side::None,
                .ledgerKind = "dh",
                .stockMove = SM::Both,
                .audited = true});
   // The opening stock: ledger rows with an empty gl_djh, no document.
-  k.push_back({.windowName = "库存商品期初建帐",
-               .ledgerKind = "qc",
-               .stockMove = SM::Both,
-               .audited = true});
+  k.push_back({.windowName = "库存商品期初建帐", .ledgerKind = "qc", .stockMove = SM::Both, .audited = true});
 
   // Receivable and payable registrations, receipts and payments: rows of
   // qmx_ysyfk_dj (k_type "kh" or "ghs" tells the side) posted into the
   // partner ledger qmx_ysyfk at audit.
   struct Money {
-    const char *prefix;
+    const char* prefix;
     Side side;
     bool cash;
   };
-  for (const Money &m :
-       {Money{"YS", Side::Customer, false}, Money{"SK", Side::Customer, true},
-        Money{"YF", Side::Supplier, false}, Money{"FK", Side::Supplier, true}})
+  for (const Money& m : {Money{"YS", Side::Customer, false}, Money{"SK", Side::Customer, true},
+                         Money{"YF", Side::Supplier, false}, Money{"FK", Side::Supplier, true}})
     k.push_back({.prefix = m.prefix,
                  .header = {.table = "qmx_ysyfk_dj",
                             .number = gl,
@@ -395,122 +361,100 @@ std::vector<LedgerKind> makeLedgerKinds() {
   using R = Replay;
   using C = Cost;
   return {
-      {"qc", R::In, C::Always, +1, true},
-      {"cj", R::In, C::Always, +1, true},
-      {"ct", R::In, C::Always, -1, true},
-      {"xs", R::Out, C::Never, +1, false},
-      {"xt", R::Out, C::Never, -1, false},
-      {"pd", R::In, C::Always, 0, true},
-      {"db", R::In, C::WhenPositive, 0, true},
-      {"bs", R::In, C::Never, -1, false},
-      {"by", R::In, C::Never, +1, false},
-      {"cf", R::In, C::WhenPositive, 0, true},
-      {"kb", R::In, C::Always, 0, true},
-      {"jh", R::Out, C::Never, +1, false},
-      {"hh", R::In, C::Never, +1, false},
-      {"dh", R::Out, C::Never, +1, false},
-      {"sc", R::In, C::Always, 0, true},
-      {"st", R::In, C::Always, 0, true},
-      {"jg", R::In, C::Always, 0, true},
-      {"ws", R::In, C::Always, 0, true},
-      {"pl", R::In, C::Never, 0, false},
-      {"bf", R::In, C::Never, 0, false},
-      {"wp", R::In, C::Never, 0, false},
-      {"wt", R::In, C::Never, 0, false},
-      {"bh", R::In, C::WhenPositive, 0, true},
-      {"ly", R::Out, C::Never, 0, false},
+      {"qc", R::In, C::Always, +1, true},      {"cj", R::In, C::Always, +1, true},
+      {"ct", R::In, C::Always, -1, true},      {"xs", R::Out, C::Never, +1, false},
+      {"xt", R::Out, C::Never, -1, false},     {"pd", R::In, C::Always, 0, true},
+      {"db", R::In, C::WhenPositive, 0, true}, {"bs", R::In, C::Never, -1, false},
+      {"by", R::In, C::Never, +1, false},      {"cf", R::In, C::WhenPositive, 0, true},
+      {"kb", R::In, C::Always, 0, true},       {"jh", R::Out, C::Never, +1, false},
+      {"hh", R::In, C::Never, +1, false},      {"dh", R::Out, C::Never, +1, false},
+      {"sc", R::In, C::Always, 0, true},       {"st", R::In, C::Always, 0, true},
+      {"jg", R::In, C::Always, 0, true},       {"ws", R::In, C::Always, 0, true},
+      {"pl", R::In, C::Never, 0, false},       {"bf", R::In, C::Never, 0, false},
+      {"wp", R::In, C::Never, 0, false},       {"wt", R::In, C::Never, 0, false},
+      {"bh", R::In, C::WhenPositive, 0, true}, {"ly", R::Out, C::Never, 0, false},
       {"lt", R::Out, C::Never, 0, false},
   };
 }
 
-void addOnce(QStringList &list, const QString &value) {
-  if (!value.isEmpty() && !list.contains(value))
-    list << value;
+void addOnce(QStringList& list, const QString& value) {
+  if (!value.isEmpty() && !list.contains(value)) list << value;
 }
 
-} // namespace
+}  // namespace
 
 DocNoPlace TDocKind::numberPlace() const {
-  if (lines.table.isEmpty() && !ledgerTable.isEmpty())
-    return {ledgerTable, header.number, header.table, header.number};
+  if (lines.table.isEmpty() && !ledgerTable.isEmpty()) return {ledgerTable, header.number, header.table, header.number};
   return {header.table, header.number, lines.table, lines.number};
 }
 
-const LedgerKind *TDocKind::ledger() const {
+const LedgerKind* TDocKind::ledger() const {
   return ledgerKind.isEmpty() ? nullptr : documents::ledgerKind(ledgerKind);
 }
 
-const std::vector<TDocKind> &docKinds() {
+const std::vector<TDocKind>& docKinds() {
   static const std::vector<TDocKind> kinds = makeKinds();
   return kinds;
 }
 
-const std::vector<LedgerKind> &ledgerKinds() {
+const std::vector<LedgerKind>& ledgerKinds() {
   static const std::vector<LedgerKind> kinds = makeLedgerKinds();
   return kinds;
 }
 
-const TDocKind *kindByPrefix(const QString &prefix) {
-  for (const auto &k : docKinds())
-    if (k.prefix == prefix)
-      return &k;
+const TDocKind* kindByPrefix(const QString& prefix) {
+  for (const auto& k : docKinds())
+    if (k.prefix == prefix) return &k;
   return nullptr;
 }
 
-const LedgerKind *ledgerKind(const QString &code) {
-  for (const auto &k : ledgerKinds())
-    if (k.code == code)
-      return &k;
+const LedgerKind* ledgerKind(const QString& code) {
+  for (const auto& k : ledgerKinds())
+    if (k.code == code) return &k;
   return nullptr;
 }
 
-const std::vector<QString> &sizeTables() {
+const std::vector<QString>& sizeTables() {
   static const std::vector<QString> tables = [] {
     std::vector<QString> out;
-    for (const auto &k : docKinds())
-      if (!k.sizes.table.isEmpty() &&
-          std::find(out.begin(), out.end(), k.sizes.table) == out.end())
+    for (const auto& k : docKinds())
+      if (!k.sizes.table.isEmpty() && std::find(out.begin(), out.end(), k.sizes.table) == out.end())
         out.push_back(k.sizes.table);
     return out;
   }();
   return tables;
 }
 
-bool isSizeTable(const QString &table) {
-  const auto &t = sizeTables();
+bool isSizeTable(const QString& table) {
+  const auto& t = sizeTables();
   return std::find(t.begin(), t.end(), table) != t.end();
 }
 
-const QString &checkedSizeTable(const QString &table) {
-  for (const auto &t : sizeTables())
-    if (t == table)
-      return t;
-  throw std::invalid_argument(
-      "not a colour-and-size table of a document kind: " + table.toStdString());
+const QString& checkedSizeTable(const QString& table) {
+  for (const auto& t : sizeTables())
+    if (t == table) return t;
+  throw std::invalid_argument("not a colour-and-size table of a document kind: " + table.toStdString());
 }
 
 QStringList partnerHeaderTables(Side side) {
   QStringList out;
-  for (const auto &k : docKinds())
-    if (k.side == side && k.movesGoods() && !k.header.partner.isEmpty())
-      addOnce(out, k.header.table);
+  for (const auto& k : docKinds())
+    if (k.side == side && k.movesGoods() && !k.header.partner.isEmpty()) addOnce(out, k.header.table);
   return out;
 }
 
 QStringList partnerLedgerKinds(Side side) {
   QStringList out;
-  for (const auto &k : docKinds())
-    if (k.side == side)
-      addOnce(out, k.ledgerKind);
+  for (const auto& k : docKinds())
+    if (k.side == side) addOnce(out, k.ledgerKind);
   return out;
 }
 
 QStringList partnerCashPrefixes(Side side) {
   QStringList out;
-  for (const auto &k : docKinds())
-    if (k.side == side && k.writesCashJournal)
-      addOnce(out, k.prefix);
+  for (const auto& k : docKinds())
+    if (k.side == side && k.writesCashJournal) addOnce(out, k.prefix);
   return out;
 }
 
-} // namespace documents
+}  // namespace documents

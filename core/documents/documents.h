@@ -19,7 +19,7 @@ enum class Replay { None, In, Out };
 enum class Cost { Never, Always, WhenPositive };
 
 struct LedgerKind {
-  QString code; // gl_flag
+  QString code;  // gl_flag
   Replay replay;
   Cost cost;
   // Sign of the stored gl_sl as the postings write it: +1, -1, or 0 when
@@ -34,10 +34,10 @@ struct LedgerKind {
 // Which stock columns the kind's audit moves (book kc_zsl versus current
 // kc_sl and g_kc).
 enum class StockMove {
-  Both,          // both move together at audit
-  BookThenIssue, // book at audit, current by the received or issued quantity
-  CurrentOnly,   // stock-in and stock-out: the current stock only
-  None,          // money only
+  Both,           // both move together at audit
+  BookThenIssue,  // book at audit, current by the received or issued quantity
+  CurrentOnly,    // stock-in and stock-out: the current stock only
+  None,           // money only
 };
 
 // Whose code the header's partner column holds.
@@ -46,37 +46,37 @@ enum class Side { None, Customer, Supplier };
 // One row per document. Status 0 is pending, 1 audited; the audit sets the
 // checker and the check date.
 struct Header {
-  QString table{}; // empty when the kind has no header
+  QString table{};  // empty when the kind has no header
   QString number{};
-  QString date{}; // "yyyy-MM-dd" text; empty when none is named
+  QString date{};  // "yyyy-MM-dd" text; empty when none is named
   QString status{};
   QString checker{};
   QString checkDate{};
-  QString partner{};      // code of the customer or supplier (see side)
-  QString warehouse{};    // the warehouse; the sending one of a transfer
-  QString warehouseIn{};  // the receiving warehouse of a transfer
-  QString operatorName{}; // who entered it
+  QString partner{};       // code of the customer or supplier (see side)
+  QString warehouse{};     // the warehouse; the sending one of a transfer
+  QString warehouseIn{};   // the receiving warehouse of a transfer
+  QString operatorName{};  // who entered it
 };
 
 // One row per product line (id = the line id).
 struct Lines {
-  QString table{}; // empty when the kind has no lines
+  QString table{};  // empty when the kind has no lines
   QString number{};
   QString goods{};
   QString quantity{};
-  QString price{};     // empty when the line has none
-  QString warehouse{}; // split and bundle lines name their own warehouse
+  QString price{};      // empty when the line has none
+  QString warehouse{};  // split and bundle lines name their own warehouse
   QString operatorName{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.
 struct SizeRows {
-  QString table{}; // empty: the lines have no colour-and-size rows
+  QString table{};  // empty: the lines have no colour-and-size rows
   QString number{};
   QString line{};
   QString quantity{};
-  bool carryWarehouse = false; // split and bundle cells name their own ck_sn
-  bool carryOldQty = false;    // stocktake cells keep the book quantity t_oldsl
+  bool carryWarehouse = false;  // split and bundle cells name their own ck_sn
+  bool carryOldQty = false;     // stocktake cells keep the book quantity t_oldsl
 };
 
 // How the stored document prints: one row per line or one per colour x
@@ -90,51 +90,50 @@ struct PrintShape {
 
 // The right that allows cancelling an audit: module and position.
 struct CancelRight {
-  QString module{}; // empty: cancelling needs no right
+  QString module{};  // empty: cancelling needs no right
   int position = 0;
 };
 
 struct TDocKind {
-  QString prefix{}; // two letters; empty for the opening stock
+  QString prefix{};  // two letters; empty for the opening stock
   QString windowName{};
   QString docName{};
   Header header{};
   Lines lines{};
   SizeRows sizes{};
   Side side = Side::None;
-  QString ledgerKind{}; // gl_flag posted by the audit; empty for none
+  QString ledgerKind{};  // gl_flag posted by the audit; empty for none
   StockMove stockMove = StockMove::None;
-  bool writesSizeLedger = false; // copies its cells into qmx_goodslistmx
-  bool writesCashJournal =
-      false; // money paid or received is journalled under its number
+  bool writesSizeLedger = false;   // copies its cells into qmx_goodslistmx
+  bool writesCashJournal = false;  // money paid or received is journalled under its number
   // The running-balance ledger a registration is posted into; a
   // registration's number is held by its posted rows and its own rows.
   QString ledgerTable{};
-  bool audited = false; // has an audit (registered in posting once it exists)
-  bool cancellable = false; // has a cancel-audit
+  bool audited = false;      // has an audit (registered in posting once it exists)
+  bool cancellable = false;  // has a cancel-audit
   CancelRight cancelRight{};
   PrintShape print{};
 
   // Where a new document of the kind takes its number (takeDocNo).
   DocNoPlace numberPlace() const;
   // Its goods-ledger kind, null when it posts none.
-  const LedgerKind *ledger() const;
+  const LedgerKind* ledger() const;
   bool movesGoods() const { return !lines.table.isEmpty() || prefix.isEmpty(); }
 };
 
-const std::vector<TDocKind> &docKinds();
-const std::vector<LedgerKind> &ledgerKinds();
+const std::vector<TDocKind>& docKinds();
+const std::vector<LedgerKind>& ledgerKinds();
 
 // Null when unknown.
-const TDocKind *kindByPrefix(const QString &prefix);
-const LedgerKind *ledgerKind(const QString &code);
+const TDocKind* kindByPrefix(const QString& prefix);
+const LedgerKind* ledgerKind(const QString& code);
 
 // The colour-and-size tables of the kinds (and their order).
-const std::vector<QString> &sizeTables();
-bool isSizeTable(const QString &table);
+const std::vector<QString>& sizeTables();
+bool isSizeTable(const QString& table);
 // The table name when it is one of the kinds' colour-and-size tables;
 // throws std::invalid_argument for any other name.
-const QString &checkedSizeTable(const QString &table);
+const QString& checkedSizeTable(const QString& table);
 
 // What a partner of the side has to do with documents: the header tables
 // of the goods documents naming it, the ledger kinds of its goods
@@ -147,4 +146,4 @@ QStringList partnerCashPrefixes(Side side);
 // but never stock, replay or colour-and-size movements.
 inline const QString kPlaceholderGoods = QStringLiteral("00000000");
 
-} // namespace documents
+}  // namespace documents
