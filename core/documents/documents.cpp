@@ -27,11 +27,12 @@ std::vector<TDocKind> makeKinds() {
   std::vector<TDocKind> k;
 
   // A purchase receipt: supplier, warehouse, lines with colour-and-size
-  // cells. Its audit (the purchase posting) raises the book stock by the
-  // full line quantity and the current stock by the received quantity
-  // jh_rksl, writes cj rows into the goods ledger and its cells into the
-  // colour-and-size ledger, and journals what was paid. Cancelling it needs
-  // right cggl 10.
+  // cells. Its audit, the purchase posting auditPurchase (registered in
+  // posting for "CJ"), raises the book stock by the full line quantity and
+  // the current stock by the received quantity jh_rksl, writes cj rows (+
+  // the line quantity) into the goods ledger and its cells into the
+  // colour-and-size ledger, and journals what was paid. Its cancel,
+  // cancelAuditPurchase, needs right cggl 10.
   k.push_back({.prefix = "CJ",
                .windowName = "采购进货",
                .docName = "采购进货单",
@@ -61,7 +62,8 @@ std::vector<TDocKind> makeKinds() {
                .cancelRight = {"cggl", 10},
                .print = {PrintRows::PerCell, "j_sn"}});
   // A purchase return: the receipt's mirror, stored with negated header
-  // amounts; both stocks move at audit.
+  // amounts; both stocks move at audit (auditPurchaseReturn, cancelled by
+  // cancelAuditPurchaseReturn).
   k.push_back({.prefix = "CT",
                .windowName = "采购退货",
                .docName = "采购退货单",
@@ -110,8 +112,8 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::CurrentOnly,
                .audited = true,
                .cancellable = true});
-  // A sale (the till keeps a copy of its sales in qmx_posxsd, qmx_posxssp,
-  // qmx_posxsspmx).
+  // A sale (auditSales, cancelAuditSales); the till keeps a copy of its
+  // sales in qmx_posxsd, qmx_posxssp, qmx_posxsspmx.
   k.push_back({.prefix = "XS",
                .windowName = "商品销售",
                .docName = "销售单",
@@ -139,6 +141,7 @@ std::vector<TDocKind> makeKinds() {
                .cancellable = true,
                .cancelRight = {"xsgl", 11},
                .print = {PrintRows::PerCell, gl}});
+  // A customer return (auditCustomerReturn, cancelAuditCustomerReturn).
   k.push_back({.prefix = "XT",
                .windowName = "顾客退货",
                .docName = "顾客退货单",
@@ -332,7 +335,8 @@ std::vector<TDocKind> makeKinds() {
 
   // Receivable and payable registrations, receipts and payments: rows of
   // qmx_ysyfk_dj (k_type "kh" or "ghs" tells the side) posted into the
-  // partner ledger qmx_ysyfk at audit.
+  // partner ledger qmx_ysyfk at audit (receipts by auditCustomerReceipt,
+  // payments by auditSupplierPayment).
   struct Money {
     const char* prefix;
     Side side;
