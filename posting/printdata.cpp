@@ -318,40 +318,40 @@ QString generalNumber(double v) { return QString::number(v, 'g', 15); }
 
 // The header row of a trade document with its warehouse and handler; an
 // empty table when there is none.
-db::ResultSet headerRow(db::Database& db, const QString& table, const QString& key, const QString& docNo) {
-  return db.query(QStringLiteral("select a.*, b.ck_name, c.u_name from %1 a inner join qmx_ckxx b on b.ck_sn = a.ck_sn "
+db::ResultSet headerRow(db::Database& db, const documents::Header& header, const QString& docNo) {
+  return db.query(QStringLiteral("select a.*, b.ck_name, c.u_name from %1 a inner join qmx_ckxx b on b.ck_sn = a.%3 "
                                  "inner join qmx_user c on c.u_sn = a.u_sn where a.%2 = ?")
-                      .arg(table, key),
+                      .arg(header.table, header.number, header.warehouse),
                   {docNo});
 }
 
+// A purchase or sales document or its return, by print kind.
 struct TradeKind {
   const char* kind;
-  const char* table;
-  const char* key;
-  const char* prefix;  // column prefix: j_, th_, ls_
-  const char* date;
+  const char* docPrefix;  // the document kind whose header it reads
+  const char* prefix;     // column prefix: j_, th_, ls_
   bool isReturn;
-  bool customer;
 };
 
 const TradeKind kTrade[] = {
-    {"cgjh", "qmx_jhd", "j_sn", "j_", "j_jhrq", false, false},
-    {"cgth", "qmx_thd", "gl_djh", "th_", "th_thrq", true, false},
-    {"spxs", "qmx_lsxsd", "gl_djh", "ls_", "ls_xsrq", false, true},
-    {"xsth", "qmx_xsthd", "gl_djh", "th_", "th_xsrq", true, true},
+    {"cgjh", "CJ", "j_", false},
+    {"cgth", "CT", "th_", true},
+    {"spxs", "XS", "ls_", false},
+    {"xsth", "XT", "th_", true},
 };
 
 void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, const QString& totalDecimals,
                     QHash<QString, QString>& v) {
-  const db::ResultSet h = headerRow(db, QString::fromUtf8(k.table), QString::fromUtf8(k.key), docNo);
+  const documents::TDocKind& d = kindOf(k.docPrefix);
+  const bool customer = d.side == documents::Side::Customer;
+  const db::ResultSet h = headerRow(db, d.header, docNo);
   const bool found = h.size() > 0;
   const QString p = QString::fromUtf8(k.prefix);
   auto col = [&](const QString& c) { return found ? h.text(0, c) : QString(); };
   auto set = [&](const char* name, const QString& text) { v.insert(QString::fromUtf8(name), quoted(text)); };
 
   set("ckName", col("ck_name"));
-  set("jhDate", col(QString::fromUtf8(k.date)));
+  set("jhDate", col(d.header.date));
   set("uName", col("u_name"));
   set("Kmmc", col(p + "kmmc"));
   set("Note", col(p + "note"));
@@ -376,24 +376,24 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
     set("sf", amountInCapitals(negated(sf)));
   }
 
-  const QString partnerTable = k.customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
-  const QString pc = k.customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
-  const QString partnerSn = col(pc + "sn");
+  const QString partnerTable = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
+  const QString pc = customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+  const QString partnerSn = col(d.header.partner);
   db::ResultSet partner;
   if (found)
     partner = db.query(QStringLiteral("select * from %1 where %2 = ?").arg(partnerTable, pc + "sn"), {partnerSn});
   auto pcol = [&](const QString& c) { return partner.size() > 0 ? partner.text(0, pc + c) : QString(); };
-  const QString vp = k.customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString vp = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
   v.insert(vp + "Name", quoted(pcol("name")));
   v.insert(vp + "Lxr", quoted(pcol("lxr")));
   v.insert(vp + "Tele", quoted(pcol("tele")));
   v.insert(vp + "Address", quoted(pcol("address")));
-  if (!k.customer) return;
+  if (!customer) return;
   if (!k.isReturn) v.insert("khNote", quoted(pcol("note")));
 
   // khqk: the balance before this document, ljqkje: after it, audited or not.
   const QString b = partnerBalance(db, partnerSn, QStringLiteral("kh"), totalDecimals);
-  const QString status = col(p + "status"), mode = col(p + "jsfs");
+  const QString status = col(d.header.status), mode = col(p + "jsfs");
   const double balance = b.toDouble(), payable = yf.toDouble(), paid = sf.toDouble();
   QString khqk = b, ljqkje = b;
   if (status == QLatin1String("0") && mode == QLatin1String("1")) ljqkje = generalNumber(balance + payable - paid);
@@ -403,34 +403,38 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
 }
 
 void transferVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const documents::TDocKind& d = kindOf("DB");
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ck_name as out_name, c.ck_name as in_name, d.u_name from qmx_kcdbd a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_out inner join qmx_ckxx c on c.ck_sn = a.ck_in "
-                     "inner join qmx_user d on d.u_sn = a.u_sn where a.gl_djh = ?"),
+      QStringLiteral("select a.*, b.ck_name as out_name, c.ck_name as in_name, d.u_name from %1 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%2 inner join qmx_ckxx c on c.ck_sn = a.%3 "
+                     "inner join qmx_user d on d.u_sn = a.u_sn where a.%4 = ?")
+          .arg(d.header.table, d.header.warehouse, d.header.warehouseIn, d.header.number),
       {docNo});
-  auto col = [&](const char* c) { return h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString(); };
-  v.insert("jhDate", quoted(col("db_dbrq")));
+  auto col = [&](const QString& c) { return h.size() > 0 ? h.text(0, c) : QString(); };
+  v.insert("jhDate", quoted(col(d.header.date)));
   v.insert("uName", quoted(col("u_name")));
   v.insert("ckOut", quoted(col("out_name")));
   v.insert("ckIn", quoted(col("in_name")));
   v.insert("Note", quoted(col("db_note")));
-  const QVariant total = db.scalar(QStringLiteral("select sum(a.db_sl * b.g_sj) from qmx_dbsp a "
-                                                  "inner join qmx_goods b on b.g_sn = a.g_sn where a.gl_djh = ?"),
+  const QVariant total = db.scalar(QStringLiteral("select sum(a.%1 * b.g_sj) from %2 a "
+                                                  "inner join qmx_goods b on b.g_sn = a.g_sn where a.%3 = ?")
+                                       .arg(d.lines.quantity, d.lines.table, d.lines.number),
                                    {docNo});
   v.insert("yf", quoted(amountInCapitals(db::valueText(total))));
 }
 
 // Split and bundle: the header carries the one goods, its cost and quantity.
 void splitVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const documents::Header& d = kindOf(p.toUpper().toLatin1().constData()).header;
   const db::ResultSet h = db.query(
       QStringLiteral("select a.*, a.%1_cbj * a.%1_sl as total, b.ck_name, c.u_name, g.g_name, g.dw_name, g.gg_name, "
-                     "g.color_name from qmx_%1d a inner join qmx_goods g on g.g_sn = a.g_sn "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "where a.gl_djh = ?")
-          .arg(p),
+                     "g.color_name from %2 a inner join qmx_goods g on g.g_sn = a.g_sn "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%3 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.%4 = ?")
+          .arg(p, d.table, d.warehouse, d.number),
       {docNo});
   auto col = [&](const QString& c) { return quoted(h.size() > 0 ? h.text(0, c) : QString()); };
-  v.insert("jhDate", col(p + "_" + p + "rq"));
+  v.insert("jhDate", col(d.date));
   v.insert("uName", col("u_name"));
   v.insert("ckName", col("ck_name"));
   v.insert("aName", col("a_name"));
@@ -446,11 +450,12 @@ void splitVariables(db::Database& db, const QString& docNo, const QString& p, QH
 }
 
 void lossVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const documents::Header& d = kindOf(p.toUpper().toLatin1().constData()).header;
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.%1_%1rq as rq, a.%1_note as dnote, a.a_name, b.ck_name, c.u_name from qmx_%1d a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "where a.gl_djh = ?")
-          .arg(p),
+      QStringLiteral("select a.%2 as rq, a.%1_note as dnote, a.a_name, b.ck_name, c.u_name from %3 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%4 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.%5 = ?")
+          .arg(p, d.date, d.table, d.warehouse, d.number),
       {docNo});
   auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
   v.insert("jhDate", col("rq"));
@@ -462,20 +467,24 @@ void lossVariables(db::Database& db, const QString& docNo, const QString& p, QHa
 }
 
 void stocktakeVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
-  const db::ResultSet h = db.query(QStringLiteral("select pd_rq, pd_note from qmx_kcpd where gl_djh = ?"), {docNo});
+  const documents::Header& d = kindOf("PD").header;
+  const db::ResultSet h = db.query(
+      QStringLiteral("select %1 as rq, pd_note from %2 where %3 = ?").arg(d.date, d.table, d.number), {docNo});
   auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
-  v.insert("jhDate", col("pd_rq"));
+  v.insert("jhDate", col("rq"));
   v.insert("Note", col("pd_note"));
 }
 
 void loanVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const documents::Header& k = kindOf("JH").header;
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ck_name, c.u_name, d.kh_name, d.kh_lxr, d.kh_tele, d.kh_address from qmx_khjh a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "inner join qmx_khxx d on d.kh_sn = a.kh_sn where a.gl_djh = ?"),
+      QStringLiteral("select a.*, b.ck_name, c.u_name, d.kh_name, d.kh_lxr, d.kh_tele, d.kh_address from %1 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%2 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "inner join qmx_khxx d on d.kh_sn = a.%3 where a.%4 = ?")
+          .arg(k.table, k.warehouse, k.partner, k.number),
       {docNo});
-  auto col = [&](const char* c) { return h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString(); };
-  v.insert("jhDate", quoted(col("jh_rq")));
+  auto col = [&](const QString& c) { return h.size() > 0 ? h.text(0, c) : QString(); };
+  v.insert("jhDate", quoted(col(k.date)));
   v.insert("uName", quoted(col("u_name")));
   v.insert("ckName", quoted(col("ck_name")));
   v.insert("Note", quoted(col("jh_note")));

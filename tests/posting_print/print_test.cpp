@@ -270,6 +270,22 @@ TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) 
   EXPECT_EQ(v.values["gName"], "'衬衫'");
   EXPECT_EQ(v.values["cfZje"], "'50'");
   EXPECT_EQ(v.values["cfNote"], "'拆套装'");
+
+  // A transfer names both warehouses; its amount is the lines at retail price.
+  db().exec("insert into qmx_ckxx (ck_sn, ck_name) values ('100002', '门店')");
+  db().exec("insert into qmx_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, u_sn, db_note) "
+            "values ('DB1', '100001', '100002', '2026-03-03', 'U1', '补货')");
+  db().exec("insert into qmx_dbsp (gl_djh, g_sn, db_sl) values ('DB1', 'G1', 2), ('DB1', 'G2', 1)");
+  v = posting::documentVariables(db(), "DB1", "kcdb", company, "2");
+  EXPECT_EQ(v.values["ckOut"], "'总仓'");
+  EXPECT_EQ(v.values["ckIn"], "'门店'");
+  EXPECT_EQ(v.values["jhDate"], "'2026-03-03'");
+  EXPECT_EQ(v.values["yf"], "'贰佰壹拾元整'");
+
+  db().exec("insert into qmx_kcpd (gl_djh, pd_rq, pd_note) values ('PD1', '2026-03-04', '月末')");
+  v = posting::documentVariables(db(), "PD1", "kcpd", company, "2");
+  EXPECT_EQ(v.values["jhDate"], "'2026-03-04'");
+  EXPECT_EQ(v.values["Note"], "'月末'");
 }
 
 TEST_F(PrintTest, ShippedTradeTemplatesPrintTheirDocument) {
