@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/documents/documents.h"
 #include "platform/base/paths.h"
 #include "platform/grid/gridview.h"
 #include "posting/avgcost.h"
@@ -208,6 +209,44 @@ TEST_F(YearEndTest, ClosingSummarisesDeletesAndCarriesForwardLeavingTheLaterYear
                                   "2021-03-01 2020-12-31 库存盘点单 1 8 7", "2021-03-01 2020-12-31 客户借货单 1 3 30",
                                   "2021-03-01 2020-12-31 费用及收入--费用 1 0 12.5"}));
   EXPECT_EQ(count("select count(*) from qmx_tempspxf"), 0);
+}
+
+TEST_F(YearEndTest, EveryGoodsDocumentUpToTheCutOffGoesWithItsLinesAndCellsButLoansStay) {
+  // One document before and one after the cut-off per kind, each with a
+  // line and, where the kind has them, a cell.
+  const auto add = [&](const documents::TDocKind& k, const QString& no, const QString& date) {
+    db().exec(QString("insert into %1 (%2,%3) values (?,?)").arg(k.header.table, k.header.number, k.header.date),
+              {no, date});
+    db().exec(QString("insert into %1 (%2,g_sn) values (?,'G1')").arg(k.lines.table, k.lines.number), {no});
+    if (!k.sizes.table.isEmpty())
+      db().exec(QString("insert into %1 (%2,g_sn) values (?,'G1')").arg(k.sizes.table, k.sizes.number), {no});
+  };
+  const auto rows = [&](const QString& table, const QString& column, const QString& no) {
+    return table.isEmpty() ? 0 : count(QString("select count(*) from %1 where %2=?").arg(table, column), {no});
+  };
+  const QStringList cleared = {"CJ", "CT", "RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "DH"};
+  for (const QString& p : cleared + QStringList{"JH"}) {
+    const documents::TDocKind& k = *documents::kindByPrefix(p);
+    add(k, p + "old", "2020-07-01");
+    add(k, p + "new", "2021-01-02");
+  }
+
+  yearend::closeYear(db(), options());
+
+  for (const QString& p : cleared + QStringList{"JH"}) {
+    SCOPED_TRACE(p.toStdString());
+    const documents::TDocKind& k = *documents::kindByPrefix(p);
+    const int kept = p == "JH" ? 1 : 0;
+    for (const char* age : {"old", "new"}) {
+      const QString no = p + age;
+      const int expected = QString(age) == "new" ? 1 : kept;
+      EXPECT_EQ(rows(k.header.table, k.header.number, no), expected) << age;
+      EXPECT_EQ(rows(k.lines.table, k.lines.number, no), expected) << age;
+      if (!k.sizes.table.isEmpty()) {
+        EXPECT_EQ(rows(k.sizes.table, k.sizes.number, no), expected) << age;
+      }
+    }
+  }
 }
 
 TEST_F(YearEndTest, AFailureHalfWayLeavesTheDatabaseAsItWas) {
