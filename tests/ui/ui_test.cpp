@@ -1,10 +1,13 @@
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/periodmenu.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 
@@ -141,6 +145,22 @@ TEST(MessageBoxes, ShownOverTheModalWindowWideEnoughForTheTitle) {
   EXPECT_EQ(parent, &lock);
   EXPECT_LE((shown.center() - lock.frameGeometry().center()).manhattanLength(), 4);
   EXPECT_GT(shown.width(), titleWidth);
+}
+
+TEST(Windowing, SaysWhenTheDesktopCannotOpenAFile) {
+  msg::ScriptedMessages messages;
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("readme.htm");
+  windowing::openWithShell(missing);
+  const QString present = dir.filePath("商品导入模板.xlsx");
+  QFile f(present);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  // The offscreen platform has no desktop to open files with.
+  windowing::openWithShell(present);
+  EXPECT_EQ(messages.texts(), (QStringList{"找不到文件：" + QDir::toNativeSeparators(missing),
+                                           "无法打开：" + QDir::toNativeSeparators(present) +
+                                               "\r\n\r\n请确认本机有打开此类文件的程序。"}));
 }
 
 TEST(InputFilter, DropsTheListedCharacters) {
