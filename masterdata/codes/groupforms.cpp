@@ -221,6 +221,12 @@ void GroupNameForm::FormActivate() {
   edtName->setFocus();
 }
 
+bool GroupNameForm::enterKey(QWidget* field) {
+  if (field != edtName) return false;
+  btnOKClick();
+  return true;
+}
+
 void GroupNameForm::save() {
   if (state::editMode == QLatin1String("modi")) {
     renameGroup(dm().db(), kind_, groupSn_, edtName->text());
