@@ -7,17 +7,17 @@
 
 namespace db {
 
-DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), sqliteText_(text) {}
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), engineText_(text) {}
 
-DbError::DbError(int code, const QString& sqliteText, const QString& statement, const QString& context)
-    : std::runtime_error(compose(context, sqliteText, statement).toStdString()),
+DbError::DbError(int code, const QString& engineText, const QString& statement, const QString& context)
+    : std::runtime_error(compose(context, engineText, statement).toStdString()),
       code_(code),
-      sqliteText_(sqliteText),
+      engineText_(engineText),
       statement_(statement),
       context_(context) {}
 
-QString DbError::compose(const QString& context, const QString& sqliteText, const QString& statement) {
-  QString t = sqliteText;
+QString DbError::compose(const QString& context, const QString& engineText, const QString& statement) {
+  QString t = engineText;
   if (!statement.isEmpty()) t += QStringLiteral(" in: ") + statement;
   if (!context.isEmpty()) t = context + QStringLiteral(": ") + t;
   return t;
@@ -25,7 +25,7 @@ QString DbError::compose(const QString& context, const QString& sqliteText, cons
 
 DbError DbError::withContext(const QString& more) const {
   if (code_ == 0 && sqlState_.isEmpty() && !lost_) return DbError(more + QStringLiteral(": ") + text());
-  DbError e(code_, sqliteText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
+  DbError e(code_, engineText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
   e.engine_ = engine_;
   e.sqlState_ = sqlState_;
   e.lost_ = lost_;
