@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "core/db/connection.h"
+#include "core/db/statementcount.h"
 
 namespace db {
 
@@ -109,16 +110,30 @@ Connection& Database::connection() const {
   return *conn_;
 }
 
-ResultSet Database::query(const QString& sql, const Params& params) const { return connection().query(sql, params); }
+ResultSet Database::query(const QString& sql, const Params& params) const {
+  Connection& c = connection();
+  ++c.statementsRun;
+  return c.query(sql, params);
+}
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
   const ResultSet rs = query(sql, params);
   return rs.value(0, 0);
 }
 
-int Database::exec(const QString& sql, const Params& params) { return connection().exec(sql, params); }
+int Database::exec(const QString& sql, const Params& params) {
+  Connection& c = connection();
+  ++c.statementsRun;
+  return c.exec(sql, params);
+}
 
-void Database::execScript(const QString& sql) { connection().execScript(sql); }
+void Database::execScript(const QString& sql) {
+  Connection& c = connection();
+  ++c.statementsRun;
+  c.execScript(sql);
+}
+
+qint64 statementsRun(const Database& db) { return db.connection().statementsRun; }
 
 namespace {
 QString nextSavepoint() {
