@@ -48,6 +48,7 @@ net::SmtpServer TF_SendMail::serverFor(const Account& account, QString* from) {
     s.user = account.address.trimmed();
     s.password = account.code.trimmed();
   }
+  s.requireTls = account.needTls;
   if (from) *from = s.user;
   return s;
 }

@@ -24,10 +24,12 @@ class TF_SendMail : public QObject {
     QString host;
     QString code;
     int type = 0;  // 0 none, 1 own mailbox, 2 public sender
+    bool needTls = true;  // send the code only over TLS
   };
 
   // Sets state::editMode to "ok" when the server accepted the message and
-  // leaves it untouched otherwise; an unreachable server throws UserError.
+  // leaves it untouched otherwise; an unreachable server, or one without
+  // TLS while the account needs it, throws UserError.
   void testmail(const Account& typed);
 
   // The server and sender an account sends through: the typed ones, or

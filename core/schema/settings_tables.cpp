@@ -166,7 +166,7 @@ Columns layoutEmail() {
                   {"e_email", "nvarchar(64)"},
                   {"e_lx", "int"}},
                  numbered("e_fj", 1, 9, "bit", 1),
-                 {{"e_send", "bit"}, {"e_date", "varchar(16)"}}});
+                 {{"e_send", "bit"}, {"e_date", "varchar(16)"}, {"e_needtls", "bit"}}});
 }
 
 void recreateEmail(db::Database& db) {
@@ -174,6 +174,7 @@ void recreateEmail(db::Database& db) {
   for (const auto& c : numbered("e_fj", 1, 9, "bit", 1)) row.emplace_back(c.name, 0);
   row.emplace_back("e_send", 0);
   row.emplace_back("e_date", "");
+  row.emplace_back("e_needtls", 1);
   recreateWithRow(db, "qmx_email", layoutEmail(), row);
 }
 
@@ -186,7 +187,8 @@ void recreateSmscs(db::Database& db) { createTable(db, "qmx_smscs", layoutSmscs(
 
 Columns layoutFtpcs() {
   return {{"id", "Counter"},          {"ftp_ip", "varchar(32)"},  {"ftp_user", "varchar(32)"},
-          {"ftp_pwd", "varchar(32)"}, {"ftp_port", "varchar(8)"}, {"ftp_folder", "nvarchar(32)"}};
+          {"ftp_pwd", "varchar(32)"}, {"ftp_port", "varchar(8)"}, {"ftp_folder", "nvarchar(32)"},
+          {"ftp_needtls", "bit"}};
 }
 
 void recreateFtpcs(db::Database& db) { createTable(db, "qmx_ftpcs", layoutFtpcs()); }

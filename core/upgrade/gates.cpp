@@ -689,6 +689,22 @@ std::vector<Gate> makeGates() {
     s.set("qmx_admin", {{"a_jy", 0}, {"a_jyt", 0}});
   }));
 
+  // The password of a mail or FTP server goes only over TLS unless the
+  // shop allows otherwise: on for mail, whose servers offer it; off for the
+  // shop's own FTP server until it has a certificate.
+  Gate tls = gate(78, "2026-12-16", [](Steps& s) {
+    if (s.lacks("qmx_email", "e_needtls")) {
+      s.add("qmx_email", {{"e_needtls", bit}});
+      s.set("qmx_email", {{"e_needtls", 1}});
+    }
+    if (s.lacks("qmx_ftpcs", "ftp_needtls")) {
+      s.add("qmx_ftpcs", {{"ftp_needtls", bit}});
+      s.set("qmx_ftpcs", {{"ftp_needtls", 0}});
+    }
+  });
+  tls.onServer = true;
+  g.push_back(tls);
+
   return g;
 }
 

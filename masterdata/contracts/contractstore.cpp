@@ -15,25 +15,32 @@
 
 namespace contracts {
 
+QString ftpFailureText(bool tlsRefused) {
+  return tlsRefused ? kFtpFailed + QStringLiteral("\r\n\r\n") + net::kNoTlsText : kFtpFailed;
+}
+
 FtpSettings readFtpSettings(db::Database& db) {
-  const db::ResultSet r =
-      db.query("select ftp_ip, ftp_user, ftp_pwd, ftp_port, ftp_folder from qmx_ftpcs order by id limit 1");
+  const db::ResultSet r = db.query(
+      "select ftp_ip, ftp_user, ftp_pwd, ftp_port, ftp_folder, ftp_needtls from qmx_ftpcs order by id limit 1");
   if (r.empty()) return {};
-  return {r.text(0, "ftp_ip"), r.text(0, "ftp_user"), secret::reveal(r.text(0, "ftp_pwd")), r.text(0, "ftp_port"),
-          r.text(0, "ftp_folder")};
+  return {r.text(0, "ftp_ip"),   r.text(0, "ftp_user"),   secret::reveal(r.text(0, "ftp_pwd")),
+          r.text(0, "ftp_port"), r.text(0, "ftp_folder"), r.number(0, "ftp_needtls") != 0};
 }
 
 void saveFtpSettings(db::Database& db, const FtpSettings& s) {
-  const db::Params values{s.ip.trimmed(), s.user.trimmed(), secret::protect(s.password.trimmed()), s.port.trimmed(),
-                          s.folder.trimmed()};
+  const db::Params values{s.ip.trimmed(),     s.user.trimmed(),   secret::protect(s.password.trimmed()),
+                          s.port.trimmed(),   s.folder.trimmed(), s.needTls ? 1 : 0};
   db::ScopedTransaction t(db);
   const QVariant id = db.scalar("select min(id) from qmx_ftpcs");
   if (id.isNull()) {
-    db.exec("insert into qmx_ftpcs (ftp_ip, ftp_user, ftp_pwd, ftp_port, ftp_folder) values (?,?,?,?,?)", values);
+    db.exec(
+        "insert into qmx_ftpcs (ftp_ip, ftp_user, ftp_pwd, ftp_port, ftp_folder, ftp_needtls) values (?,?,?,?,?,?)",
+        values);
   } else {
     db::Params p = values;
     p << id.toLongLong();
-    db.exec("update qmx_ftpcs set ftp_ip=?, ftp_user=?, ftp_pwd=?, ftp_port=?, ftp_folder=? where id=?", p);
+    db.exec("update qmx_ftpcs set ftp_ip=?, ftp_user=?, ftp_pwd=?, ftp_port=?, ftp_folder=?, ftp_needtls=? where id=?",
+            p);
     // The table holds one row; older copies would only confuse the reading.
     db.exec("delete from qmx_ftpcs where id<>?", {id.toLongLong()});
   }
@@ -47,6 +54,9 @@ net::FtpServer ftpServer(const FtpSettings& s) {
   server.user = s.user;
   server.password = s.password;
   server.folder = s.folder.trimmed();
+  server.requireTls = s.needTls;
+  const QString ca = paths::dataFile(QStringLiteral("ftp-ca.pem"));
+  if (QFileInfo::exists(ca)) server.caFile = ca;
   return server;
 }
 
@@ -147,6 +157,7 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
       net::ftpUpload(ftpServer(ftp), folder + stored, stored);
     } catch (const net::FtpError& e) {
       out.uploadFailed = true;
+      out.tlsRefused = e.tlsRefused();
       errorlog::append(kFtpFailed, e.text());
     }
   }
@@ -170,6 +181,7 @@ ViewOutcome fetchForViewing(db::Database& db, const QString& contractSn) {
       net::ftpDownload(ftpServer(ftp), stored, own);
     } catch (const net::FtpError& e) {
       out.downloadFailed = true;
+      out.tlsRefused = e.tlsRefused();
       errorlog::append(kFtpFailed, e.text());
     }
   }

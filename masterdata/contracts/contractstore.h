@@ -14,6 +14,10 @@ namespace contracts {
 // reason (never the password).
 inline const QString kFtpFailed = QStringLiteral("FTP连接失败！");
 
+// The message for a failed transfer; when the password was kept back for
+// want of TLS, it says so.
+QString ftpFailureText(bool tlsRefused);
+
 // The one row of qmx_ftpcs; the password in plain text (stored protected).
 struct FtpSettings {
   QString ip;
@@ -21,6 +25,7 @@ struct FtpSettings {
   QString password;
   QString port;
   QString folder;
+  bool needTls = false;  // send the password only over TLS
   bool configured() const { return !ip.trimmed().isEmpty(); }
 };
 
@@ -28,6 +33,8 @@ FtpSettings readFtpSettings(db::Database& db);
 // Trims the values and writes them into the one row in place (inserted only
 // when there is none), in one transaction; the password protected.
 void saveFtpSettings(db::Database& db, const FtpSettings& settings);
+// The server to connect to; a shop's own certificate authority, when its
+// server's certificate is not one the system trusts, is data/ftp-ca.pem.
 net::FtpServer ftpServer(const FtpSettings& settings);
 
 // "ghs" for the list's and dialog's type "0", "kh" for "1".
@@ -51,6 +58,7 @@ struct ContractInput {
 struct SaveOutcome {
   QString sn;
   bool uploadFailed = false;
+  bool tlsRefused = false;  // the upload failed for want of TLS
 };
 
 // Checks ("必须选择合同单位！", "合同名称必须填写！", "请选择经办人！" as
@@ -64,6 +72,7 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& input, const QSt
 struct ViewOutcome {
   QString fileToOpen;  // empty: nothing to open
   bool downloadFailed = false;
+  bool tlsRefused = false;  // the download failed for want of TLS
 };
 
 // The file to show for the contract's attachment: fetched from the server

@@ -70,6 +70,6 @@ void TF_Htgl_Chakan::ht_fjnameClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const contracts::ViewOutcome out = contracts::fetchForViewing(dm().db(), contractSn_);
   QApplication::restoreOverrideCursor();
-  if (out.downloadFailed) msg::notify(contracts::kFtpFailed);
+  if (out.downloadFailed) msg::notify(contracts::ftpFailureText(out.tlsRefused));
   if (!out.fileToOpen.isEmpty()) windowing::openWithShell(out.fileToOpen);
 }
