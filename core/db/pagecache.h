@@ -9,7 +9,7 @@ namespace db {
 inline constexpr int kDefaultPageCacheMiB = 128;
 
 // The page cache of every SQLite connection opened from now on, in MiB
-// (at least 2); reads GARM_SQLITE_CACHE_MB once when never set.
+// (at least 2); the default until set.
 void setPageCacheMiB(int mebibytes);
 int pageCacheMiB();
 

@@ -292,11 +292,7 @@ std::atomic<int> pageCache{0};
 void setPageCacheMiB(int mebibytes) { pageCache = std::max(2, mebibytes); }
 
 int pageCacheMiB() {
-  if (pageCache == 0) {
-    bool ok = false;
-    const int fromEnvironment = qEnvironmentVariableIntValue("GARM_SQLITE_CACHE_MB", &ok);
-    setPageCacheMiB(ok ? fromEnvironment : kDefaultPageCacheMiB);
-  }
+  if (pageCache == 0) setPageCacheMiB(kDefaultPageCacheMiB);
   return pageCache;
 }
 
