@@ -1,4 +1,4 @@
-#include "masterdata/codes/groups.h"
+#include "masterdata/codes/rules/groups.h"
 
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"
