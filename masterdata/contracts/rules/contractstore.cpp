@@ -1,4 +1,4 @@
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 
 #include <QDir>
 #include <QFile>
