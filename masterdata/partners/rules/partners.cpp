@@ -1,4 +1,4 @@
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 
 #include "core/db/dialect.h"
 #include "core/services/codes.h"
