@@ -1,4 +1,4 @@
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 
 #include "core/db/dialect.h"
 #include "core/services/codes.h"
