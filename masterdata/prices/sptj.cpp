@@ -25,7 +25,7 @@
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/lists/listscreen.h"
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "masterdata/prices/spxxgl_tj.h"
 #include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
