@@ -14,7 +14,7 @@
 #include "shell/ztgl_backup.h"
 #include "shell/ztgl_modi.h"
 #include "shell/ztgl_restore.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套管理"), "QueryXtzt", parent) {
   setColumns({{"zt_sn", QStringLiteral("编号")},

@@ -6,7 +6,7 @@
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/forms.h"
 #include "shell/ztgl.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl_Modi::TF_Ztgl_Modi(QWidget* parent) : TF_Ztgl_Add("TF_Ztgl_Modi", QStringLiteral("修改帐套"), parent) {}
 

@@ -14,7 +14,7 @@
 #include "core/backup/backup.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "shell/appexit.h"
 #include "shell/backup.h"
 #include "shell/login.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtx.h"
 #include "shell/skin.h"
 #include "platform/ui/windowing.h"

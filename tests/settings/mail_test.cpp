@@ -14,7 +14,7 @@
 #include "platform/base/usererror.h"
 #include "platform/base/paths.h"
 #include "platform/net/smtp.h"
-#include "shell/sendmail.h"
+#include "shell/rules/sendmail.h"
 #include "shell/xtcs.h"
 #include "tests/settings/settings_fixture.h"
 

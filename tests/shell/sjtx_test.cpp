@@ -17,7 +17,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "shell/main/mainform.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtx.h"
 #include "shell/sjtxgl_add.h"
 #include "shell/sjtxgl_modi.h"

@@ -1,4 +1,4 @@
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 #include <QDir>
 #include <QFile>

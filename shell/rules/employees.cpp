@@ -1,4 +1,4 @@
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -6,7 +6,7 @@
 #include "core/services/text.h"
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 namespace employees {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 #include "core/services/codes.h"
 #include "core/services/password.h"
