@@ -5,6 +5,7 @@
 
 #include "core/accountsets/accountsets.h"
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
@@ -63,7 +64,7 @@ void TF_Ztgl::btnDelClick() {
   const int id = currentId();
   // The refusals come before the question.
   if (currentValue("zt_default").toInt() != 0) throw UserError(ztgl::kDefaultNoDelete);
-  if (currentText("zt_sn") == QLatin1String("100001")) throw UserError(accountsets::kBuiltInAccountSet);
+  if (currentText("zt_sn") == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
   if (!msg::ask(ztgl::kDeleteQuestion)) return;
   ztgl::deleteAccountSet(dm().ADOConnZT, dm().server(), id);
   reopen();

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/ui/forms.h"
 #include "shell/ztgl.h"
 #include "shell/rules/ztglsteps.h"
@@ -18,7 +19,7 @@ void TF_Ztgl_Modi::FormActivate() {
   clearMarks();
   rbDefault->setChecked(list.currentValue("zt_default").toInt() != 0);
   rbForbid->setChecked(list.currentValue("zt_forbid").toInt() != 0);
-  rbForbid->setEnabled(list.currentText("zt_sn") != QLatin1String("100001"));
+  rbForbid->setEnabled(list.currentText("zt_sn") != kBuiltInCode);
   edtName->setFocus();
 }
 

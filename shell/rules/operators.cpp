@@ -9,8 +9,8 @@
 namespace operators {
 namespace {
 
-const QString kAdminRole = QStringLiteral("100001");
-const QString kAdminOperator = QStringLiteral("100001");
+using state::kAdminRole;
+const QString& kAdminOperator = kBuiltInCode;
 
 QString adminOnly() { return QStringLiteral("只有系统管理员才能使用此功能！"); }
 
