@@ -95,7 +95,13 @@ void deleteGroup(db::Database& db, const Kind& k, const QString& groupSn) {
 void addMember(db::Database& db, const Kind& k, const QString& groupSn, const QString& itemSn) {
   // The built-in colour or size never joins another group.
   if (itemSn == kBuiltInCode) return;
-  db.exec("insert into " + k.links + " (" + k.groupSn + ", " + k.itemSn + ") values (?, ?)", {groupSn, itemSn});
+  // A member once, also when two workstations add it at the same time.
+  db::ScopedTransaction tx(db);
+  if (db.query("select id from " + k.links + " where " + k.groupSn + " = ? and " + k.itemSn + " = ?",
+               {groupSn, itemSn})
+          .empty())
+    db.exec("insert into " + k.links + " (" + k.groupSn + ", " + k.itemSn + ") values (?, ?)", {groupSn, itemSn});
+  tx.commit();
 }
 
 void removeMember(db::Database& db, const Kind& k, const QString& groupSn, const QString& itemSn) {
