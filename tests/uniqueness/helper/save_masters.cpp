@@ -27,18 +27,20 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "core/db/database.h"
+#include "core/state/builtin.h"
 #include "masterdata/codes/rules/groups.h"
 #include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/places/rules/warehouses.h"
 #include "masterdata/places/rules/zones.h"
 #include "masterdata/products/goodsclass.h"
-#include "core/state/builtin.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "shell/rules/employees.h"
 #include "shell/rules/operators.h"
+#include "tests/concurrency/helper/workstation.h"
 
 namespace {
 
@@ -131,22 +133,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromUtf8(argv[i]);
-  QString file;
-  db::ServerSpec server;
-  while (!args.isEmpty() && args.first().startsWith("--")) {
-    const QString option = args.takeFirst();
-    if (args.isEmpty()) return usage();
-    const QString value = args.takeFirst();
-    if (option == "--file") file = value;
-    else if (option == "--host") server.host = value;
-    else if (option == "--port") server.port = value.toInt();
-    else if (option == "--database") server.database = value;
-    else if (option == "--user") server.user = value;
-    else return usage();
-  }
-  if (file.isEmpty() == server.host.isEmpty() || args.size() != 4) return usage();
+  QStringList args = workstation::arguments(argc, argv);
+  const std::optional<workstation::Where> where = workstation::takeWhere(args);
+  if (!where || args.size() != 4) return usage();
   const QString folder = args[0], rule = args[1], tag = args[3];
   bool countOk = false;
   const int count = args[2].toInt(&countOk);
@@ -164,8 +153,7 @@ int main(int argc, char** argv) {
   qint64 first = 0, last = 0;
   try {
     db::Database db;
-    if (!file.isEmpty()) db.open(file);
-    else db.openServer(server);
+    where->open(db);
     const QString go = QFileInfo(folder).dir().filePath("go");
     while (!QFile::exists(go)) QThread::msleep(1);
     first = QDateTime::currentMSecsSinceEpoch();
