@@ -23,6 +23,7 @@ struct Rule {
   const char* nameColumn;  // empty: the rows are not named
   bool racedByName;        // both workstations save the same names
   const char* alsoUnique = "";
+  bool rename = false;  // each save adds a record of its own, then renames it
 };
 
 // Every rule a save checks before it writes. Racing by name, one of the two
@@ -37,6 +38,10 @@ const Rule kRules[] = {
     {"employee", 100, "qmx_user", "u_sn", "u_name", true},
     {"operator", 15, "qmx_admin", "a_sn", "a_name", true},
     {"role", 100, "qmx_role", "r_sn", "r_name", true},
+    {"employee-rename", 100, "qmx_user", "u_sn", "u_name", true, "", true},
+    {"role-rename", 100, "qmx_role", "r_sn", "r_name", true, "", true},
+    {"colorgroup-rename", 100, "qmx_colorz", "colorz_sn", "colorz_name", true, "", true},
+    {"color-rename", 100, "qmx_color", "color_sn", "color_name", true, "", true},
     {"department", 100, "qmx_dept", "de_sn", "de_name", false},
     {"region", 100, "qmx_zone", "z_sn", "z_name", false},
     {"warehouse", 100, "qmx_ckxx", "ck_sn", "ck_name", false},
@@ -83,7 +88,10 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
       p->start(helper, where() + QStringList{dir.filePath(tag), r.name, QString::number(r.count), tag});
       EXPECT_TRUE(p->waitForStarted());
     }
-    QThread::msleep(300);  // both have opened the database
+    for (int waited = 0; waited < 60000; waited += 10) {
+      if (QFile::exists(dir.filePath("a/ready")) && QFile::exists(dir.filePath("b/ready"))) break;
+      QThread::msleep(10);
+    }
     QFile go(dir.filePath("go"));
     EXPECT_TRUE(go.open(QIODevice::WriteOnly));
     go.close();
@@ -124,7 +132,7 @@ TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) 
   } else {
     EXPECT_EQ(saved, 2 * r.count);
   }
-  const int expected = r.racedByName ? r.count : 2 * r.count;
+  const int expected = r.racedByName && !r.rename ? r.count : 2 * r.count;
   EXPECT_EQ(rows(r) - before, expected);
 
   const auto duplicates = [&](const QString& columns) {
@@ -140,6 +148,10 @@ TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, UniquenessTest, ::testing::ValuesIn(kRules),
-                         [](const ::testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Rule>& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

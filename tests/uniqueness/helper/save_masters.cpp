@@ -4,12 +4,15 @@
 //
 // <where> is --file <database file>, or --host <h> --port <p> --database <d>
 // --user <u>. <folder> is this workstation's own program folder. Once the
-// database is open it waits for a file "go" beside that folder, then saves
+// database is open it writes a file "ready" into that folder and waits for a
+// file "go" beside it, then saves
 // <count> records of the rule, each in its own save, pausing up to 2 ms
 // after each as an operator would (without the pause SQLite lets one
 // process take the lock again and again while the other waits). Records whose name the
 // rule keeps unique are named "<rule>-<i>" by both workstations, so that
-// they race for every name; the others are named "<tag>-<i>". Prints
+// they race for every name; the others are named "<tag>-<i>". A rule
+// "<name>-rename" first adds <count> records "<tag>-<i>" and then renames
+// them, racing for the names. Prints
 // "<saved> <refused> <first> <last>" (refused: the rule's duplicate
 // message; first: when the first save began, last: when the last one
 // ended, in ms since the epoch) and exits 0;
@@ -27,6 +30,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <optional>
 
 #include "core/db/database.h"
@@ -44,11 +48,24 @@
 
 namespace {
 
+qint64 idOf(db::Database& db, const QString& table, const QString& codeColumn, const QString& code) {
+  return db.scalar("select id from " + table + " where " + codeColumn + " = ?", {code}).toLongLong();
+}
+
+employees::EmployeeInput employee(const QString& name) {
+  employees::EmployeeInput in;
+  in.name = name;
+  in.ckSn = QStringLiteral("-1");
+  in.ckName = QStringLiteral("所有仓库");
+  return in;
+}
+
 struct Work {
   QString name;  // the record's name
   QString tag;
   int index;
   QString folder;
+  QString own;  // the code of the record a rename works on
 };
 using Save = std::function<void(db::Database&, const Work&)>;
 
@@ -65,13 +82,10 @@ const std::map<QString, Save>& rules() {
        [](db::Database& db, const Work& w) {
          groups::addMember(db, groups::colors(), QStringLiteral("100002"), QString::number(100002 + w.index));
        }},
-      {"employee",
+      {"employee", [](db::Database& db, const Work& w) { employees::addEmployee(db, employee(w.name)); }},
+      {"employee-rename",
        [](db::Database& db, const Work& w) {
-         employees::EmployeeInput in;
-         in.name = w.name;
-         in.ckSn = QStringLiteral("-1");
-         in.ckName = QStringLiteral("所有仓库");
-         employees::addEmployee(db, in);
+         employees::modifyEmployee(db, idOf(db, "qmx_user", "u_sn", w.own), employee(w.name));
        }},
       {"operator",
        [](db::Database& db, const Work& w) {
@@ -81,6 +95,14 @@ const std::map<QString, Save>& rules() {
          operators::addOperator(db, in, kAdmin);
        }},
       {"role", [](db::Database& db, const Work& w) { operators::addRole(db, w.name, QStringList(7, "1")); }},
+      {"role-rename",
+       [](db::Database& db, const Work& w) {
+         operators::modifyRole(db, idOf(db, "qmx_role", "r_sn", w.own), w.name, QStringList(7, "0"));
+       }},
+      {"colorgroup-rename",
+       [](db::Database& db, const Work& w) { groups::renameGroup(db, groups::colors(), w.own, w.name); }},
+      {"color-rename",
+       [](db::Database& db, const Work& w) { groups::modifyItem(db, groups::colors(), w.own, w.name, w.name); }},
       {"department", [](db::Database& db, const Work& w) { employees::addDept(db, w.name); }},
       {"region", [](db::Database& db, const Work& w) { zones::addZone(db, w.name, false); }},
       {"warehouse",
@@ -108,6 +130,22 @@ const std::map<QString, Save>& rules() {
   return table;
 }
 
+// What a rename rule adds first: a record of that name, giving its code.
+using Add = std::function<QString(db::Database&, const QString&)>;
+const std::map<QString, Add>& renamed() {
+  static const std::map<QString, Add> table = {
+      {"employee-rename",
+       [](db::Database& db, const QString& name) { return employees::addEmployee(db, employee(name)); }},
+      {"role-rename",
+       [](db::Database& db, const QString& name) { return operators::addRole(db, name, QStringList(7, "1")); }},
+      {"colorgroup-rename",
+       [](db::Database& db, const QString& name) { return groups::addGroup(db, groups::colors(), name); }},
+      {"color-rename",
+       [](db::Database& db, const QString& name) { return groups::addItem(db, groups::colors(), name, name); }},
+  };
+  return table;
+}
+
 // The rules whose records the workstations race for by name, with the
 // message a lost race gives.
 const std::map<QString, QString>& duplicateMessages() {
@@ -120,6 +158,10 @@ const std::map<QString, QString>& duplicateMessages() {
       {"employee", QStringLiteral("员工姓名不能重复！")},
       {"operator", QStringLiteral("用户名称不能重复！")},
       {"role", QStringLiteral("角色名称已经存在，请重新输入！")},
+      {"employee-rename", QStringLiteral("员工姓名不能重复！")},
+      {"role-rename", QStringLiteral("角色名称已经存在，请重新输入！")},
+      {"colorgroup-rename", QStringLiteral("颜色组名称不能重复！")},
+      {"color-rename", QStringLiteral("颜色名称或颜色编码重复！")},
   };
   return table;
 }
@@ -154,11 +196,18 @@ int main(int argc, char** argv) {
   try {
     db::Database db;
     where->open(db);
+    QStringList own;
+    if (const auto add = renamed().find(rule); add != renamed().end())
+      for (int i = 0; i < count; ++i) own << add->second(db, tag + "-" + QString::number(i));
+    QFile ready(folder + "/ready");
+    if (!ready.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the ready file");
+    ready.close();
     const QString go = QFileInfo(folder).dir().filePath("go");
     while (!QFile::exists(go)) QThread::msleep(1);
     first = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < count; ++i) {
-      const Work w{(raced != duplicateMessages().end() ? rule : tag) + "-" + QString::number(i), tag, i, folder};
+      const Work w{(raced != duplicateMessages().end() ? rule : tag) + "-" + QString::number(i), tag, i, folder,
+                   own.value(i)};
       try {
         save->second(db, w);
         ++saved;
