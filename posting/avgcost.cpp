@@ -5,7 +5,7 @@
 
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 #include "posting/dockinds.h"
 
 namespace posting {
@@ -74,7 +74,7 @@ bool same(const QVariant& stored, double value) { return !stored.isNull() && sto
 }  // namespace
 
 void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, const LedgerSettings& s) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const auto start = db.query(kStartRow, {rowId});
     if (start.empty()) return;
     const QVariantList& sr = start.rows[0];
@@ -93,7 +93,7 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
     // Mode "1" leaves the start row out; id 0 is never a row.
     const qint64 excluded = mode == QLatin1String("1") ? rowId : 0;
     const auto rows = db.query(kRows, {goods, warehouse, date, excluded});
-    std::vector<RowValues> writes;
+    std::vector<db::RowValues> writes;
     bool costRewritten = false;
     for (const auto& r : rows.rows) {
       const QString flag = r[1].toString();
@@ -106,7 +106,7 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
       }
       state = next;
     }
-    updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
+    db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
 
     // A back-dated row of a kind that leaves the warehouse cost alone can
     // still change the cost of later purchases; the warehouse follows them.

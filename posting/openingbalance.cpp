@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "core/services/codes.h"
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 
 namespace posting {
 
@@ -39,7 +39,7 @@ QString writeOpeningBalance(db::Database& db, const OpeningBalance& o) {
   const QString date = o.date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.date;
   const QString text = QString::fromUtf8(t.text);
   QString number;
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     db.exec(QStringLiteral("DELETE FROM qmx_ysyfk_dj WHERE k_type=? AND k_ghskh=?"), {kind, o.partnerCode});
     db.exec(QStringLiteral("DELETE FROM qmx_ysyfk WHERE k_type=? AND k_ghskh=?"), {kind, o.partnerCode});
     // Registrations not yet audited hold numbers the ledger does not show.

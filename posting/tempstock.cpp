@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "platform/base/rounding.h"
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 #include "posting/dockinds.h"
 
 namespace posting {
@@ -59,21 +59,21 @@ void syncGoods(db::Database& db, const QString& sizeTable, const QString& docNo)
 
 void syncStockFromTempStock(db::Database& db, const QString& sizeTable, const QString& docNo,
                             const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
     db.exec(sql(kSyncWarehouse, sizeTable), {warehouseSn, docNo});
   });
 }
 
 void tempStockAdd(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, warehouseSn, +1, false);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }
 
 void tempStockSub(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, warehouseSn, -1, false);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
@@ -93,7 +93,7 @@ void requireWarehouseRows(const QString& sizeTable) {
 
 void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
     db.exec(sql(kSyncPerLine, sizeTable), {docNo, docNo});
   });
@@ -101,7 +101,7 @@ void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString&
 
 void tempStockAddPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, {}, +1, true);
     syncStockPerLine(db, sizeTable, docNo);
   });
@@ -109,7 +109,7 @@ void tempStockAddPerLine(db::Database& db, const QString& sizeTable, const QStri
 
 void tempStockSubPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, {}, -1, true);
     syncStockPerLine(db, sizeTable, docNo);
   });
@@ -138,7 +138,7 @@ void requireStocktakeTable(const QString& sizeTable) {
 
 void applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
     setCounted(db, sizeTable, docNo, warehouseSn, "t_sl");
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
@@ -148,7 +148,7 @@ void applyStocktake(db::Database& db, const QString& sizeTable, const QString& d
 void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QString& docNo,
                          const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl");
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
@@ -165,7 +165,7 @@ constexpr auto kCopyDetail =
 
 void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString& docNo) {
   const QString statement = sql(kCopyDetail, sizeTable);
-  inTransaction(db, [&] { db.exec(statement, {docNo}); });
+  db::inTransaction(db, [&] { db.exec(statement, {docNo}); });
 }
 
 namespace {
