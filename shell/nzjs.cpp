@@ -19,7 +19,7 @@
 #include "coreui/exportpath.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Nzjs");

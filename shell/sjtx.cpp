@@ -36,7 +36,7 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "shell/artwork.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtxgl_add.h"
 #include "shell/sjtxgl_modi.h"
 

@@ -7,7 +7,7 @@
 #include "core/state/settings.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
 #include "shell/user_search.h"

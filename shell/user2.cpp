@@ -12,7 +12,7 @@
 #include "coreui/combofill.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
 #include "platform/ui/windowing.h"

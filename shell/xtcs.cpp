@@ -29,8 +29,8 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
-#include "shell/firstrow.h"
-#include "shell/sendmail.h"
+#include "shell/rules/firstrow.h"
+#include "shell/rules/sendmail.h"
 #include "platform/ui/windowing.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/accountsets/accountsets.h"
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
@@ -14,7 +15,7 @@
 #include "shell/ztgl_backup.h"
 #include "shell/ztgl_modi.h"
 #include "shell/ztgl_restore.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套管理"), "QueryXtzt", parent) {
   setColumns({{"zt_sn", QStringLiteral("编号")},
@@ -63,7 +64,7 @@ void TF_Ztgl::btnDelClick() {
   const int id = currentId();
   // The refusals come before the question.
   if (currentValue("zt_default").toInt() != 0) throw UserError(ztgl::kDefaultNoDelete);
-  if (currentText("zt_sn") == QLatin1String("100001")) throw UserError(accountsets::kBuiltInAccountSet);
+  if (currentText("zt_sn") == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
   if (!msg::ask(ztgl::kDeleteQuestion)) return;
   ztgl::deleteAccountSet(dm().ADOConnZT, dm().server(), id);
   reopen();

@@ -36,6 +36,7 @@
 #include "core/db/statementcount.h"
 #include "core/migrate/migrate.h"
 #include "core/schema/schema.h"
+#include "core/state/builtin.h"
 #include "posting/avgcost.h"
 #include "posting/cashjournal.h"
 #include "posting/invariants.h"
@@ -65,7 +66,7 @@ Scale scaled() {
 
 const QString kHotGoods = QStringLiteral("G0000001");
 const posting::LedgerSettings kSettings{};
-const QString kHotWarehouse = QStringLiteral("100001");
+const QString kHotWarehouse = kBuiltInCode;
 
 // A prepared statement of the raw library, for the generator and the floor.
 class Stmt {

@@ -93,7 +93,7 @@ void numberedSaveBench(benchmark::State& state, db::Engine engine) {
       db::ScopedTransaction save(db);
       const QString number = takeDocNo(db, receipt, QStringLiteral("CJ"), kDate, QString());
       db.exec("insert into qmx_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,a_name,j_status) values (?,?,?,?,?,?,0)",
-              {number, QStringLiteral("100001"), QStringLiteral("100001"), kDate, 240.0, QStringLiteral("admin")});
+              {number, kBuiltInCode, kBuiltInCode, kDate, 240.0, QStringLiteral("admin")});
       db.exec("insert into qmx_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,a_name) values (?,?,?,?,?,?,?)",
               {number, QStringLiteral("10000001"), 60.0, 4.0, 240.0, 240.0, QStringLiteral("admin")});
       save.commit();

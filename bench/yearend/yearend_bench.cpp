@@ -16,7 +16,7 @@
 #include "core/db/database.h"
 #include "core/db/pagecache.h"
 #include "core/schema/schema.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 #include "core/state/maker.h"
 
 namespace schema {
@@ -146,7 +147,7 @@ Columns layoutCompany() {
 
 void recreateCompany(db::Database& db) {
   recreateWithRow(db, "qmx_company", layoutCompany(),
-                  {{"c_sn", "100001"},
+                  {{"c_sn", kBuiltInCode},
                    {"c_name", maker::makerName},
                    {"c_jc", maker::makerName2},
                    {"c_tele", maker::makerPhone}});
@@ -314,7 +315,7 @@ Columns layoutFd() {
 
 void recreateFd(db::Database& db) {
   recreateWithRow(db, "qmx_fd", layoutFd(),
-                  {{"fd_sn", "100001"}, {"fd_name", maker::makerShortName + "旗舰店"}, {"fd_dcrq", ""}});
+                  {{"fd_sn", kBuiltInCode}, {"fd_name", maker::makerShortName + "旗舰店"}, {"fd_dcrq", ""}});
 }
 
 Columns layoutSkin() { return {{"id", "Counter"}, {"skin_name", "varchar(64)"}, {"a_name", "nvarchar(32)"}}; }

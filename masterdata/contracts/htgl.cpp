@@ -16,7 +16,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
 #include "masterdata/contracts/htgl_sele.h"

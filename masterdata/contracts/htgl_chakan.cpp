@@ -6,7 +6,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"

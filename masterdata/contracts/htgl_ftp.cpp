@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/ui/guard.h"
 
 TF_Htgl_Ftp::TF_Htgl_Ftp(QWidget* parent) : BaseDialog(parent) {

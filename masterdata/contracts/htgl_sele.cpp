@@ -18,7 +18,7 @@
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/lists/listscreen.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/comboitems.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/db/dataset.h"
-#include "masterdata/dossiers/dossierdata.h"
+#include "masterdata/dossiers/rules/dossierdata.h"
 #include "platform/base/table.h"
 #include "platform/ui/basedialog.h"
 

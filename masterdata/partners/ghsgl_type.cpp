@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "platform/base/messages.h"
 #include "platform/ui/inputfilter.h"
 

@@ -8,7 +8,7 @@
 #include "masterdata/places/ckgl_add.h"
 #include "masterdata/places/ckgl_modi.h"
 #include "masterdata/places/ckgl_search.h"
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 #include "platform/base/messages.h"
 #include "platform/report/expression.h"
 #include "platform/report/listreport.h"

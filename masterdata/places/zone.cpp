@@ -1,7 +1,7 @@
 #include "masterdata/places/zone.h"
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/places/zones.h"
+#include "masterdata/places/rules/zones.h"
 #include "platform/base/messages.h"
 
 TF_Zone::TF_Zone(QWidget* parent)

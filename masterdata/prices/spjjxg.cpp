@@ -13,7 +13,7 @@
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 #include "masterdata/prices/spjjxg_modi.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/comboitems.h"

@@ -26,7 +26,7 @@
 #include "coreui/formats.h"
 #include "coreui/gridcolumns.h"
 #include "coreui/lists/listscreen.h"
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "masterdata/prices/spxxgl_tj.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/listreport.h"

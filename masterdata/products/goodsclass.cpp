@@ -25,12 +25,13 @@ void completeGoodsClassRow(db::Database& db, int key) {
 }
 
 int addGoodsClass(db::Database& db, int parentKey) {
+  // The parent, the key and the code are read under the write lock.
+  db::ScopedTransaction tx(db);
   const QVariant parentCode =
       db.scalar("select gc_sn from qmx_goodsclass where gc_key=? order by id limit 1", {parentKey});
   if (!parentCode.isValid()) return 0;
   if (db::valueText(parentCode).size() >= kMaxCodeLength)
     throw UserError(QStringLiteral("该类别层数已到底层，不能添加下级类别！"));
-  db::ScopedTransaction tx(db);
   int key = nextKey(db);
   // The original appends and deletes a throw-away row; skipping the key is the same result.
   if (key > 10 && key % 10 == 0) ++key;

@@ -7,7 +7,7 @@
 
 #include "core/services/secret.h"
 #include "core/state/state.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
 #include "masterdata/contracts/htgl_sele.h"

@@ -8,7 +8,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "masterdata/dossiers/dossierdata.h"
+#include "masterdata/dossiers/rules/dossierdata.h"
 #include "masterdata/dossiers/ghszhgl.h"
 #include "masterdata/dossiers/khzhgl.h"
 #include "masterdata/dossiers/ywygl.h"

@@ -8,7 +8,7 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "masterdata/prices/price.h"
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "masterdata/prices/spxxgl_tj.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "tests/support/fixture.h"
 
 namespace {

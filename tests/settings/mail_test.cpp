@@ -15,7 +15,7 @@
 #include "platform/base/usererror.h"
 #include "platform/base/paths.h"
 #include "platform/net/smtp.h"
-#include "shell/sendmail.h"
+#include "shell/rules/sendmail.h"
 #include "shell/xtcs.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/certificate.h"

@@ -14,7 +14,7 @@
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
 #include "shell/nzjs.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/ledger_check.h"
 

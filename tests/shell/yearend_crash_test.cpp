@@ -6,7 +6,7 @@
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
 #include "posting/ledgersettings.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"

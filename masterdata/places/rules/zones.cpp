@@ -1,4 +1,4 @@
-#include "masterdata/places/zones.h"
+#include "masterdata/places/rules/zones.h"
 
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"

@@ -1,4 +1,4 @@
-#include "masterdata/dossiers/dossierdata.h"
+#include "masterdata/dossiers/rules/dossierdata.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/sendmail.h"
+#include "shell/rules/sendmail.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/ui/comboitems.h"
+#include "platform/base/comboitems.h"
 
 namespace db {
 class Database;

@@ -1,4 +1,4 @@
-#include "masterdata/codes/groups.h"
+#include "masterdata/codes/rules/groups.h"
 
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"
@@ -42,7 +42,7 @@ const Kind& sizes() {
 }
 
 db::ResultSet groupList(const db::Database& db, const Kind& k) {
-  return db.query("select * from " + k.groups + " where " + k.groupSn + " <> ? order by id", {kBuiltIn});
+  return db.query("select * from " + k.groups + " where " + k.groupSn + " <> ? order by id", {kBuiltInCode});
 }
 
 db::ResultSet members(const db::Database& db, const Kind& k, const QString& groupSn) {
@@ -54,7 +54,7 @@ db::ResultSet members(const db::Database& db, const Kind& k, const QString& grou
 db::ResultSet available(const db::Database& db, const Kind& k, const QString& groupSn) {
   return db.query("select * from " + k.items + " where " + k.itemSn + " <> ? and " + k.itemSn + " not in (select " +
                       k.itemSn + " from " + k.links + " where " + k.groupSn + " = ?) order by id",
-                  {kBuiltIn, groupSn});
+                  {kBuiltInCode, groupSn});
 }
 
 QString addGroup(db::Database& db, const Kind& k, const QString& typed) {
@@ -94,8 +94,14 @@ void deleteGroup(db::Database& db, const Kind& k, const QString& groupSn) {
 
 void addMember(db::Database& db, const Kind& k, const QString& groupSn, const QString& itemSn) {
   // The built-in colour or size never joins another group.
-  if (itemSn == kBuiltIn) return;
-  db.exec("insert into " + k.links + " (" + k.groupSn + ", " + k.itemSn + ") values (?, ?)", {groupSn, itemSn});
+  if (itemSn == kBuiltInCode) return;
+  // A member once, also when two workstations add it at the same time.
+  db::ScopedTransaction tx(db);
+  if (db.query("select id from " + k.links + " where " + k.groupSn + " = ? and " + k.itemSn + " = ?",
+               {groupSn, itemSn})
+          .empty())
+    db.exec("insert into " + k.links + " (" + k.groupSn + ", " + k.itemSn + ") values (?, ?)", {groupSn, itemSn});
+  tx.commit();
 }
 
 void removeMember(db::Database& db, const Kind& k, const QString& groupSn, const QString& itemSn) {

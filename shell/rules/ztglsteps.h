@@ -51,7 +51,7 @@ QString createAccountSet(db::Database& catalogue, const Server& server, const Se
 
 void modifyAccountSet(db::Database& catalogue, int id, const SetInput& input);
 
-// When no set is default, "100001" becomes default.
+// When no set is default, the built-in set becomes default.
 void setDefaultZT(db::Database& catalogue);
 
 // Refuses the default set, the built-in set and the set in use; removes the

@@ -1,8 +1,8 @@
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 
 #include <cmath>
 
-#include "masterdata/prices/textsearch.h"
+#include "masterdata/prices/rules/textsearch.h"
 #include "platform/base/numberformat.h"
 #include "platform/base/usererror.h"
 

@@ -21,9 +21,7 @@ struct Kind {
 const Kind& colors();
 const Kind& sizes();
 
-// The built-in colour, size and groups, never listed nor changed.
-inline const QString kBuiltIn = QStringLiteral("100001");
-
+// The built-in colour, size and group (kBuiltInCode) are never listed nor changed.
 db::ResultSet groupList(const db::Database& db, const Kind& k);
 db::ResultSet members(const db::Database& db, const Kind& k, const QString& groupSn);
 // Colours outside the group (all but the built-in when it has none).

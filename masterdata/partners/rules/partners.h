@@ -16,8 +16,6 @@ namespace partners {
 
 enum class Side { Customer, Supplier };
 
-inline const QString kBuiltIn = QStringLiteral("100001");
-
 struct SideInfo {
   Side side;
   posting::PartnerSide ledgerSide;

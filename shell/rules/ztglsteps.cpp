@@ -1,4 +1,4 @@
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,7 @@ void removeSetFile(const QString& path) {
 
 void setDefaultZT(db::Database& catalogue) {
   if (!catalogue.query(QStringLiteral("SELECT zt_sn FROM qmx_xtzt WHERE zt_default<>0")).empty()) return;
-  catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=1 WHERE zt_sn='100001'"));
+  catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=1 WHERE zt_sn=?"), {kBuiltInCode});
 }
 
 QString createAccountSet(db::Database& catalogue, const Server& server, const SetInput& input, const StepHook& hook) {
@@ -162,7 +162,7 @@ void modifyAccountSet(db::Database& catalogue, int id, const SetInput& input) {
   const QString name = checkedName(input);
   const SetRow row = readSet(catalogue, id);
   // The built-in set can never be disabled.
-  const bool forbid = input.forbid && !input.isDefault && row.code != QStringLiteral("100001");
+  const bool forbid = input.forbid && !input.isDefault && row.code != kBuiltInCode;
   db::ScopedTransaction t(catalogue);
   if (input.isDefault) catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=0 WHERE id<>?"), {id});
   catalogue.exec(
@@ -181,7 +181,7 @@ bool isInUse(db::Database& catalogue, int id, const QString& currentDbFile, cons
 void deleteAccountSet(db::Database& catalogue, const Server& server, int id) {
   const SetRow row = readSet(catalogue, id);
   if (row.isDefault) throw UserError(kDefaultNoDelete);
-  if (row.code == QStringLiteral("100001")) throw UserError(accountsets::kBuiltInAccountSet);
+  if (row.code == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
   requireSetName(row.dbName, server);
   if (server) {
     // Refused while a session uses it.

@@ -1,4 +1,4 @@
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 
 #include "core/db/dialect.h"
 #include "core/documents/documents.h"
@@ -260,7 +260,7 @@ void modifyPartner(db::Database& db, const SideInfo& s, const QString& sn, const
   if (before.empty()) throw UserError(QStringLiteral("该%1已不存在！").arg(s.noun));
   const QString oldName = before.text(0, column(s, "name"));
   clearDefault(db, s, in);
-  Assignments a = commonAssignments(db, s, v, in, sn == kBuiltIn);
+  Assignments a = commonAssignments(db, s, v, in, sn == kBuiltInCode);
   // Once anything is posted the running balance belongs to posting: the
   // amount the dialog loaded may be stale, so it is written only while the
   // opening row is the latest.
@@ -295,7 +295,7 @@ void checkDeletable(db::Database& db, const SideInfo& s, const QString& sn) {
   for (const auto& [table, rows] : partnerLedgerRows(s, sn))
     used = used || count(db, QStringLiteral("select count(*) from %1 where %2").arg(table, rows.where), rows.params) > 0;
   if (used) throw UserError(s.busy);
-  if (sn == kBuiltIn) throw UserError(s.builtIn);
+  if (sn == kBuiltInCode) throw UserError(s.builtIn);
 }
 
 void deletePartner(db::Database& db, const SideInfo& s, const QString& sn) {

@@ -1,4 +1,4 @@
-#include "shell/firstrow.h"
+#include "shell/rules/firstrow.h"
 
 #include <QStringList>
 

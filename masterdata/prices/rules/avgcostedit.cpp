@@ -1,8 +1,8 @@
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 
 #include <cmath>
 
-#include "masterdata/prices/textsearch.h"
+#include "masterdata/prices/rules/textsearch.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 

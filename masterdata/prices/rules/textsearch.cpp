@@ -1,4 +1,4 @@
-#include "masterdata/prices/textsearch.h"
+#include "masterdata/prices/rules/textsearch.h"
 
 #include "core/db/dialect.h"
 #include "core/services/text.h"

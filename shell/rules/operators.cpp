@@ -1,4 +1,4 @@
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 #include "core/services/codes.h"
 #include "core/services/password.h"
@@ -9,8 +9,8 @@
 namespace operators {
 namespace {
 
-const QString kAdminRole = QStringLiteral("100001");
-const QString kAdminOperator = QStringLiteral("100001");
+using state::kAdminRole;
+const QString& kAdminOperator = kBuiltInCode;
 
 QString adminOnly() { return QStringLiteral("只有系统管理员才能使用此功能！"); }
 
@@ -94,19 +94,21 @@ QString addOperator(db::Database& db, const OperatorInput& in, const Actor& acto
   // Only an administrator makes administrators: role management,
   // initialisation and closing are theirs alone.
   if (in.roleSn == kAdminRole && !actor.isAdmin()) throw UserError(adminOnly());
+  // Hashing is slow on purpose: done before the write lock is taken.
+  const QString hash = passwords::hash(passwords::normalize(in.password));
   db::ScopedTransaction t(db);
   checkOperatorNameFree(db, name, -1);
   const QString sn = nextSerial(db, "qmx_admin", "a_sn");
-  db.exec(
-      "insert into qmx_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd,a_pos,a_jy,a_jyt) values (?,?,?,?,?,?,0,0)",
-      {sn, name, in.roleSn, in.writeOffLimit, passwords::hash(passwords::normalize(in.password)),
-       in.posSupervisor ? 1 : 0});
+  db.exec("insert into qmx_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd,a_pos,a_jy,a_jyt) values (?,?,?,?,?,?,0,0)",
+          {sn, name, in.roleSn, in.writeOffLimit, hash, in.posSupervisor ? 1 : 0});
   t.commit();
   return sn;
 }
 
 void modifyOperator(db::Database& db, qint64 id, const OperatorInput& in, const Actor& actor) {
   const QString name = operatorName(in);
+  const QString newHash =
+      in.password.trimmed().isEmpty() ? QString() : passwords::hash(passwords::normalize(in.password));
   db::ScopedTransaction t(db);
   const db::ResultSet row = db.query("select a_sn,a_name,r_sn,a_jyt from qmx_admin where id=?", {id});
   if (row.empty()) throw UserError(QStringLiteral("该操作员已不存在！"));
@@ -124,8 +126,7 @@ void modifyOperator(db::Database& db, qint64 id, const OperatorInput& in, const 
   checkOperatorNameFree(db, name, id);
   db.exec("update qmx_admin set a_name=?,r_sn=?,a_zreoje=?,a_pos=?,a_jy=?,a_jyt=? where id=?",
           {name, newRole, in.writeOffLimit, in.posSupervisor ? 1 : 0, in.disabled ? 1 : 0, in.disabled ? 1 : 0, id});
-  if (!in.password.trimmed().isEmpty())
-    db.exec("update qmx_admin set a_pwd=? where id=?", {passwords::hash(passwords::normalize(in.password)), id});
+  if (!newHash.isEmpty()) db.exec("update qmx_admin set a_pwd=? where id=?", {newHash, id});
   if (name != oldName) {
     const db::ResultSet lists = db.query("select id,ck_aname from qmx_ckxx order by id");
     for (int r = 0; r < lists.size(); ++r) {

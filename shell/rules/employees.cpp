@@ -1,4 +1,4 @@
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -6,12 +6,10 @@
 #include "core/services/text.h"
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 namespace employees {
 namespace {
-
-const QString kBuiltIn = QStringLiteral("100001");
 
 QString employeeName(const EmployeeInput& in) {
   const QString name = in.name.trimmed();
@@ -100,7 +98,7 @@ void modifyEmployee(db::Database& db, qint64 id, const EmployeeInput& in) {
 }
 
 void checkEmployeeDeletable(db::Database& db, const QString& sn) {
-  if (sn == kBuiltIn) throw UserError(QStringLiteral("系统内置员工，不能删除！"));
+  if (sn == kBuiltInCode) throw UserError(QStringLiteral("系统内置员工，不能删除！"));
   const QString name = db::valueText(db.scalar("select u_name from qmx_user where u_sn=?", {sn}));
   const auto used = [&](const char* sql, const QString& value) { return db.scalar(sql, {value}).toLongLong() > 0; };
   if (used("select count(*) from qmx_goodslist where u_name=?", name) ||
@@ -145,7 +143,7 @@ void modifyDept(db::Database& db, qint64 id, const QString& typedName) {
 }
 
 void checkDeptDeletable(db::Database& db, const QString& sn) {
-  if (sn == kBuiltIn) throw UserError(QStringLiteral("该部门是系统内置部门，不能删除！"));
+  if (sn == kBuiltInCode) throw UserError(QStringLiteral("该部门是系统内置部门，不能删除！"));
   if (db.scalar("select count(*) from qmx_yyfy where de_sn=?", {sn}).toLongLong() > 0)
     throw UserError(QStringLiteral("该部门已经在使用，不能删除！"));
 }

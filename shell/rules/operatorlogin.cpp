@@ -1,4 +1,4 @@
-#include "shell/operatorlogin.h"
+#include "shell/rules/operatorlogin.h"
 
 #include "core/db/database.h"
 #include "platform/base/usererror.h"

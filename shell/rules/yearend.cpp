@@ -1,4 +1,4 @@
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 #include <QDate>
 #include <QStringList>

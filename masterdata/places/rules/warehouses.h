@@ -10,8 +10,6 @@
 // screens' messages. Every save is one transaction.
 namespace warehouses {
 
-inline const QString kBuiltIn = QStringLiteral("100001");
-
 struct WarehouseInput {
   QString name;
   QString fzr;

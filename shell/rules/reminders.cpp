@@ -1,4 +1,4 @@
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 
 #include <algorithm>
 

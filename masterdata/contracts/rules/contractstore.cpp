@@ -1,4 +1,4 @@
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,10 +109,7 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
   QString folder, stored, shownName;
   if (withFile) {
     folder = localFolder(in.htType);
-    stored = freeStoredName(db, folder, now, in.sourceFile);
     shownName = QFileInfo(in.sourceFile).fileName();
-    if (!QFile::copy(in.sourceFile, folder + stored))
-      throw UserError(QStringLiteral("合同附件复制失败：") + shownName);
   }
   const QString path = ftp.configured() ? posting::kRemoteContractPath : (withFile ? folder : QString());
 
@@ -124,6 +121,14 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
   QString replacedCopy;  // the local copy a new file takes the place of
   try {
     db::ScopedTransaction t(db);
+    if (withFile) {
+      // Taken under the write lock: two workstations saving in the same
+      // millisecond would otherwise share one name, and so one file on the
+      // server.
+      stored = freeStoredName(db, folder, now, in.sourceFile);
+      if (!QFile::copy(in.sourceFile, folder + stored))
+        throw UserError(QStringLiteral("合同附件复制失败：") + shownName);
+    }
     if (in.sn.isEmpty()) {
       out.sn = nextSerial(db, "qmx_htgl", "ht_sn");
       db.exec(
@@ -145,7 +150,7 @@ SaveOutcome saveContract(db::Database& db, const ContractInput& in, const QStrin
     }
     t.commit();
   } catch (...) {
-    if (withFile) QFile::remove(folder + stored);
+    if (!stored.isEmpty()) QFile::remove(folder + stored);
     throw;
   }
   // Nothing refers to the old copy any more; a copy on the server stays, as

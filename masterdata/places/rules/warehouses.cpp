@@ -1,4 +1,4 @@
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 
 #include "core/db/dialect.h"
 #include "core/services/codes.h"
@@ -102,7 +102,7 @@ void modifyWarehouse(db::Database& db, const QString& sn, const WarehouseInput& 
 void checkWarehouseDeletable(db::Database& db, const QString& sn) {
   if (db.scalar("select count(*) from qmx_goodslist where ck_sn=?", {sn}).toLongLong() > 0)
     throw UserError(QStringLiteral("该仓库中有商品，或已发生过业务，不能删除！"));
-  if (sn == kBuiltIn) throw UserError(QStringLiteral("该仓库为系统内置仓库，不能删除！"));
+  if (sn == kBuiltInCode) throw UserError(QStringLiteral("该仓库为系统内置仓库，不能删除！"));
 }
 
 void deleteWarehouse(db::Database& db, const QString& sn) {
