@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/lists/editdialog.h"
-#include "masterdata/codes/groups.h"
+#include "masterdata/codes/rules/groups.h"
 #include "platform/ui/basedialog.h"
 
 class QGroupBox;

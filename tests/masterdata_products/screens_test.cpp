@@ -145,11 +145,17 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
     auto& d = static_cast<TF_Spxxgl_Add&>(w);
     d.chooseClass(3);
     EXPECT_EQ(d.edtCode->text(), "30000001");
-    d.qrEntered(QStringLiteral("风衣，XL，某厂，123"));
-    EXPECT_TRUE(d.edtName->text().isEmpty());  // four parts only
-    d.qrEntered(QStringLiteral("风衣，XL，某厂，123，备用"));
+    d.edtQr->setText(QStringLiteral("风衣，XL，某厂，123"));
+    d.qrEntered(d.edtQr->text());
+    EXPECT_TRUE(d.edtName->text().isEmpty());  // four parts only: nothing taken, the text stays
+    EXPECT_FALSE(d.edtQr->text().isEmpty());
+    // A scan of five parts; the first is not used.
+    d.edtQr->setText(QStringLiteral("0001，风衣，XL，某厂，123"));
+    d.qrEntered(d.edtQr->text());
     EXPECT_EQ(d.edtName->text(), "风衣");
     EXPECT_EQ(d.edtStyle->text(), "XL");
+    EXPECT_EQ(d.cbBrand->currentText(), "某厂 123");
+    EXPECT_TRUE(d.edtQr->text().isEmpty());
     d.btnOKClick();
     EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='30000001'").toInt(), 1);
     EXPECT_TRUE(d.edtName->text().isEmpty());  // reset for the next product
@@ -159,6 +165,14 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
     d.edtName->setText("夹克");
     d.btnOKClick();
     EXPECT_EQ(messages->last(), "商品编号已经存在，请重新输入！");
+    // The proposal taken by another workstation before the save moves on.
+    d.chooseClass(3);
+    ASSERT_EQ(d.edtCode->text(), "30000002");
+    addProduct("30000002", "1001", "别人的商品");
+    d.edtName->setText("西装");
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品编号30000002已被其他用户使用，本商品的编号改为30000003。");
+    EXPECT_EQ(db::valueText(db().scalar("select g_name from qmx_goods where g_sn='30000003'")), "西装");
   };
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();

@@ -1,5 +1,6 @@
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 
+#include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"
 #include "core/services/text.h"
@@ -10,18 +11,50 @@ namespace smalllists {
 
 namespace {
 
-QString cleaned(const QString& typed) { return sanitizeTextKeepStar(typed.trimmed()).trimmed(); }
+QString cleaned(const QString& typed) { return normalisedName(typed); }
+
+bool exists(db::Database& db, const char* sql, const QString& name) { return !db.query(sql, {name}).empty(); }
+
+// The one insert of each list; the caller holds the write transaction.
+QString insertUnit(db::Database& db, const QString& name) {
+  const QString sn = nextSerial(db, "qmx_dw", "dw_sn");
+  db::insertRowWithoutId(db, "qmx_dw", {{"dw_sn", sn}, {"dw_name", name}});
+  return sn;
+}
+
+QString insertBrand(db::Database& db, const QString& name) {
+  const QString sn = nextSerial(db, "qmx_ppcs", "pp_sn");
+  db::insertRowWithoutId(db, "qmx_ppcs", {{"pp_sn", sn}, {"pp_name", name}, {"pp_jm", pinyinCode(name).left(64)}});
+  return sn;
+}
+
+constexpr auto kBrandByName = "select id from qmx_ppcs where pp_name = ?";
 
 }  // namespace
+
+QString normalisedName(const QString& typed) { return sanitizeTextKeepStar(typed.trimmed()).trimmed(); }
 
 QString addUnit(db::Database& db, const QString& typed) {
   const QString name = cleaned(typed);
   if (name.isEmpty()) throw UserError(QStringLiteral("单位名称必须填写！"));
   db::ScopedTransaction tx(db);
-  const QString sn = nextSerial(db, "qmx_dw", "dw_sn");
-  db.exec("insert into qmx_dw (dw_sn, dw_name) values (?, ?)", {sn, name});
+  const QString sn = insertUnit(db, name);
   tx.commit();
   return sn;
+}
+
+bool ensureUnit(db::Database& db, const QString& typed) {
+  const QString name = cleaned(typed);
+  if (name.isEmpty() || exists(db, "select id from qmx_dw where dw_name = ?", name)) return false;
+  insertUnit(db, name);
+  return true;
+}
+
+bool ensureBrand(db::Database& db, const QString& typed) {
+  const QString name = cleaned(typed);
+  if (name.isEmpty() || exists(db, kBrandByName, name)) return false;
+  insertBrand(db, name);
+  return true;
 }
 
 void deleteUnit(db::Database& db, const QString& dwSn) { db.exec("delete from qmx_dw where dw_sn = ?", {dwSn}); }
@@ -30,10 +63,8 @@ QString addBrand(db::Database& db, const QString& typed) {
   const QString name = cleaned(typed);
   if (name.isEmpty()) throw UserError(QStringLiteral("品牌厂商必须填写！"));
   db::ScopedTransaction tx(db);
-  if (!db.query("select id from qmx_ppcs where pp_name = ?", {name}).empty())
-    throw UserError(QStringLiteral("品牌厂商不能重复！"));
-  const QString sn = nextSerial(db, "qmx_ppcs", "pp_sn");
-  db.exec("insert into qmx_ppcs (pp_sn, pp_name, pp_jm) values (?, ?, ?)", {sn, name, pinyinCode(name)});
+  if (exists(db, kBrandByName, name)) throw UserError(QStringLiteral("品牌厂商不能重复！"));
+  const QString sn = insertBrand(db, name);
   tx.commit();
   return sn;
 }
