@@ -26,7 +26,20 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   edtQr->setMaxLength(200);
   edtQr->setPlaceholderText(QStringLiteral("仅识别:商品名称，规格，生产厂商，电话"));
   fields_->insertRow(0, QStringLiteral("商品二维码：\r(在此扫码)："), edtQr);
-  connect(edtQr, &QLineEdit::returnPressed, this, [this] { qrEntered(edtQr->text()); });
+}
+
+bool TF_Spxxgl_Add::enterKey(QWidget* field) {
+  if (field != edtQr) return false;
+  qrEntered(edtQr->text());
+  return true;
+}
+
+void TF_Spxxgl_Add::confirmKey() {
+  if (focusWidget() != edtQr) GoodsForm::confirmKey();
+}
+
+void TF_Spxxgl_Add::closeKey() {
+  if (focusWidget() != edtQr) GoodsForm::closeKey();
 }
 
 void TF_Spxxgl_Add::setValue() {

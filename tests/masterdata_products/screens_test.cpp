@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTest>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -145,13 +146,21 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
     auto& d = static_cast<TF_Spxxgl_Add&>(w);
     d.chooseClass(3);
     EXPECT_EQ(d.edtCode->text(), "30000001");
-    d.edtQr->setText(QStringLiteral("风衣，XL，某厂，123"));
-    d.qrEntered(d.edtQr->text());
+    // The scanner types into the field and ends with Enter, which is the
+    // field's own, as are F5 and Esc.
+    d.edtQr->setFocus();
+    const auto scan = [&](const QString& text) {
+      d.edtQr->setText(text);
+      QTest::keyClick(d.edtQr, Qt::Key_F5);
+      QTest::keyClick(d.edtQr, Qt::Key_Escape);
+      QTest::keyClick(d.edtQr, Qt::Key_Return);
+    };
+    scan(QStringLiteral("风衣，XL，某厂，123"));
     EXPECT_TRUE(d.edtName->text().isEmpty());  // four parts only: nothing taken, the text stays
     EXPECT_FALSE(d.edtQr->text().isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='30000001'").toInt(), 0);
     // A scan of five parts; the first is not used.
-    d.edtQr->setText(QStringLiteral("0001，风衣，XL，某厂，123"));
-    d.qrEntered(d.edtQr->text());
+    scan(QStringLiteral("0001，风衣，XL，某厂，123"));
     EXPECT_EQ(d.edtName->text(), "风衣");
     EXPECT_EQ(d.edtStyle->text(), "XL");
     EXPECT_EQ(d.cbBrand->currentText(), "某厂 123");
