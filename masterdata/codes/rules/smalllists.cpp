@@ -28,7 +28,26 @@ QString insertBrand(db::Database& db, const QString& name) {
   return sn;
 }
 
+QString insertExpress(db::Database& db, const QString& name) {
+  const QString sn = nextSerial(db, "qmx_kdgs", "kg_sn");
+  db::insertRowWithoutId(db, "qmx_kdgs", {{"kg_sn", sn}, {"kg_name", name}});
+  return sn;
+}
+
 constexpr auto kBrandByName = "select id from qmx_ppcs where pp_name = ?";
+
+// The add of a list whose names are unique: the check and the insert under
+// one write lock, so two workstations never store one name twice.
+QString addUnique(db::Database& db, const QString& typed, const QString& emptyText, const QString& takenText,
+                  const char* byName, QString (*insert)(db::Database&, const QString&)) {
+  const QString name = cleaned(typed);
+  if (name.isEmpty()) throw UserError(emptyText);
+  db::ScopedTransaction tx(db);
+  if (exists(db, byName, name)) throw UserError(takenText);
+  const QString sn = insert(db, name);
+  tx.commit();
+  return sn;
+}
 
 }  // namespace
 
@@ -60,27 +79,15 @@ bool ensureBrand(db::Database& db, const QString& typed) {
 void deleteUnit(db::Database& db, const QString& dwSn) { db.exec("delete from qmx_dw where dw_sn = ?", {dwSn}); }
 
 QString addBrand(db::Database& db, const QString& typed) {
-  const QString name = cleaned(typed);
-  if (name.isEmpty()) throw UserError(QStringLiteral("品牌厂商必须填写！"));
-  db::ScopedTransaction tx(db);
-  if (exists(db, kBrandByName, name)) throw UserError(QStringLiteral("品牌厂商不能重复！"));
-  const QString sn = insertBrand(db, name);
-  tx.commit();
-  return sn;
+  return addUnique(db, typed, QStringLiteral("品牌厂商必须填写！"), QStringLiteral("品牌厂商不能重复！"), kBrandByName,
+                   insertBrand);
 }
 
 void deleteBrand(db::Database& db, const QString& ppSn) { db.exec("delete from qmx_ppcs where pp_sn = ?", {ppSn}); }
 
 QString addExpress(db::Database& db, const QString& typed) {
-  const QString name = cleaned(typed);
-  if (name.isEmpty()) throw UserError(QStringLiteral("公司名称必须填写！"));
-  db::ScopedTransaction tx(db);
-  if (!db.query("select id from qmx_kdgs where kg_name = ?", {name}).empty())
-    throw UserError(QStringLiteral("公司名称已经存在！"));
-  const QString sn = nextSerial(db, "qmx_kdgs", "kg_sn");
-  db.exec("insert into qmx_kdgs (kg_sn, kg_name) values (?, ?)", {sn, name});
-  tx.commit();
-  return sn;
+  return addUnique(db, typed, QStringLiteral("公司名称必须填写！"), QStringLiteral("公司名称已经存在！"),
+                   "select id from qmx_kdgs where kg_name = ?", insertExpress);
 }
 
 void renameExpress(db::Database& db, qint64 id, const QString& typed) {
