@@ -231,33 +231,31 @@ class PartnerImport {
     const QString code = nextSerial(db_, kind_.table, f + "sn");
     const QString typeName = cells_.trimmed(row, kind_.typeField).left(16);
 
-    db::Params p = {code,
-                    name.left(128),
-                    pinyinCode(name),
-                    cells_.optional(row, f + "lxr", 16),
-                    cells_.optional(row, f + "tele", 32),
-                    cells_.optional(row, f + "address", 128),
-                    cells_.optional(row, f + "note", 200),
-                    amount,
-                    cells_.optional(row, "z_name", 16)};
-    QString typeColumns;
+    db::Row partner = {{f + "sn", code},
+                       {f + "name", name.left(128)},
+                       {f + "jm", pinyinCode(name)},
+                       {f + "lxr", cells_.optional(row, f + "lxr", 16)},
+                       {f + "tele", cells_.optional(row, f + "tele", 32)},
+                       {f + "address", cells_.optional(row, f + "address", 128)},
+                       {f + "note", cells_.optional(row, f + "note", 200)},
+                       {f + "lwje", amount},
+                       {"z_name", cells_.optional(row, "z_name", 16)},
+                       {f + "default", 0},
+                       {f + "forbid", 0},
+                       {"ck_sn", QStringLiteral("-1")},
+                       {"ck_name", QStringLiteral("所有仓库")}};
     if (target_ == Target::Customers) {
       // Customer types are the fixed price levels; an unknown one is the retail level.
       auto rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_name=? order by id"),
                           {cells_.mapped("kt_name") ? QVariant(typeName) : QVariant()});
       if (rs.size() == 0)
         rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_sn='1000' order by id"));
-      p << (rs.size() > 0 ? QVariant(rs.text(0, "kt_sn")) : QVariant(QStringLiteral("1000")))
-        << (rs.size() > 0 ? QVariant(rs.text(0, "kt_name")) : QVariant());
-      typeColumns = QStringLiteral("kt_sn, kt_name");
+      partner.emplace_back("kt_sn", rs.size() > 0 ? QVariant(rs.text(0, "kt_sn")) : QVariant(QStringLiteral("1000")));
+      partner.emplace_back("kt_name", rs.size() > 0 ? QVariant(rs.text(0, "kt_name")) : QVariant());
     } else {
-      p << cells_.optional(row, "gt_name", 16);
-      typeColumns = QStringLiteral("gt_name");
+      partner.emplace_back("gt_name", cells_.optional(row, "gt_name", 16));
     }
-    db_.exec(QStringLiteral("insert into %1 (%2sn, %2name, %2jm, %2lxr, %2tele, %2address, %2note, %2lwje, z_name, "
-                            "%3, %2default, %2forbid, ck_sn, ck_name) values (?,?,?,?,?,?,?,?,?,?,%4 0,0,'-1',?)")
-                 .arg(kind_.table, f, typeColumns, target_ == Target::Customers ? "?," : ""),
-             p << QStringLiteral("所有仓库"));
+    db::insertRow(db_, kind_.table, partner);
 
     // A number compared as a number: "0.00" owes nothing.
     if (amount != 0) {
