@@ -3,25 +3,25 @@
 #include <cmath>
 #include <optional>
 
+#include "core/db/batchwrite.h"
+#include "core/documents/documents.h"
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
-#include "core/db/batchwrite.h"
-#include "posting/dockinds.h"
 
 namespace posting {
 
-using dockinds::Cost;
-using dockinds::Replay;
+using documents::Cost;
+using documents::Replay;
 
 bool isCostRow(const QString& flag, double qty) {
-  const dockinds::LedgerKind* k = dockinds::ledgerKind(flag);
+  const documents::LedgerKind* k = documents::ledgerKind(flag);
   if (!k) return false;
   return k->cost == Cost::Always || (k->cost == Cost::WhenPositive && qty > 0);
 }
 
 RunningStock replayStep(const RunningStock& before, const QString& flag, double q, double a, double d,
                         const LedgerSettings& s) {
-  const dockinds::LedgerKind* kind = dockinds::ledgerKind(flag);
+  const documents::LedgerKind* kind = documents::ledgerKind(flag);
   double K = before.qty, V = before.value, P = before.cost;
   double K2 = 0, V2 = 0;
   if (kind && kind->replay == Replay::In) {
@@ -80,7 +80,7 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
     const QVariantList& sr = start.rows[0];
     const QString date = sr[0].toString(), goods = sr[1].toString(), warehouse = sr[2].toString(),
                   startFlag = sr[3].toString();
-    if (goods == dockinds::kPlaceholderGoods) return;
+    if (goods == documents::kPlaceholderGoods) return;
 
     RunningStock state;
     const auto opening = db.query(kOpening, {goods, warehouse, date});
@@ -110,7 +110,7 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
 
     // A back-dated row of a kind that leaves the warehouse cost alone can
     // still change the cost of later purchases; the warehouse follows them.
-    const dockinds::LedgerKind* k = dockinds::ledgerKind(startFlag);
+    const documents::LedgerKind* k = documents::ledgerKind(startFlag);
     const bool setsCost = (k && k->setsWarehouseCost) || costRewritten;
     if (setsCost && !s.fixedCostPrice) db.exec(kSetWarehouseCost, {state.cost, goods, warehouse});
   });

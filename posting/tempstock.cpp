@@ -2,16 +2,16 @@
 
 #include <stdexcept>
 
-#include "platform/base/rounding.h"
 #include "core/db/batchwrite.h"
-#include "posting/dockinds.h"
+#include "core/documents/documents.h"
+#include "platform/base/rounding.h"
 
 namespace posting {
 
 namespace {
 
 QString sql(const char* text, const QString& sizeTable) {
-  return QString::fromUtf8(text).arg(dockinds::checkedSizeTable(sizeTable));
+  return QString::fromUtf8(text).arg(documents::checkedSizeTable(sizeTable));
 }
 
 constexpr auto kCellAdd =
@@ -83,9 +83,9 @@ namespace {
 
 // Split and bundle rows name their own warehouse; no other table has ck_sn.
 void requireWarehouseRows(const QString& sizeTable) {
-  dockinds::checkedSizeTable(sizeTable);
-  for (const auto& k : dockinds::docKinds())
-    if (k.sizeTable == sizeTable && k.sizeRowsCarryWarehouse) return;
+  documents::checkedSizeTable(sizeTable);
+  for (const auto& k : documents::docKinds())
+    if (k.sizes.table == sizeTable && k.sizes.carryWarehouse) return;
   throw std::invalid_argument("rows of this table carry no warehouse: " + sizeTable.toStdString());
 }
 
@@ -129,8 +129,8 @@ void setCounted(db::Database& db, const QString& sizeTable, const QString& docNo
 }
 
 void requireStocktakeTable(const QString& sizeTable) {
-  const auto* k = dockinds::kindByPrefix("PD");
-  if (!k || dockinds::checkedSizeTable(sizeTable) != k->sizeTable)
+  const auto* k = documents::kindByPrefix("PD");
+  if (!k || documents::checkedSizeTable(sizeTable) != k->sizes.table)
     throw std::invalid_argument("not a stocktake table: " + sizeTable.toStdString());
 }
 

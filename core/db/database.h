@@ -13,6 +13,7 @@
 namespace db {
 
 class Connection;
+class FailureInjection;
 
 // Where the data lives: one SQLite file on this computer, or a PostgreSQL
 // database that several workstations share.
@@ -164,6 +165,7 @@ class Database {
 
  private:
   friend class ScopedTransaction;
+  friend class FailureInjection;
   std::unique_ptr<Connection> conn_;
   Engine engine_ = Engine::Sqlite;
   QString path_;
