@@ -275,7 +275,7 @@ void TF_SjtxKc::search() {
     closeList();
     return;
   }
-  const reminders::Statement s = reminders::stockAlarmStatement(comboCode(comCk), {});
+  const db::Statement s = reminders::stockAlarmStatement(comboCode(comCk), {});
   openList(s.sql, s.params);
 }
 
@@ -326,7 +326,7 @@ void TF_Sjtx::FormActivate() {
 
 void TF_Sjtx::search() {
   // The keyword box filters the loaded rows; the period and today pick them.
-  const reminders::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
+  const db::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
   openList(s.sql, s.params);
 }
 
@@ -460,7 +460,7 @@ void TF_SjtxSk::search() {
   const QString box = tKh->text().trimmed();
   std::optional<QString> only;
   if (!box.isEmpty() && box != QStringLiteral("全部客户")) only = customerSn;
-  const reminders::Statement s =
+  const db::Statement s =
       reminders::receivablesStatement(dm().db(), listsBoundToWarehouses(), state::curOperatorSn, only);
   openList(s.sql, s.params);
   if (onSearched) onSearched(int(shownRows().size()));

@@ -51,9 +51,8 @@ TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工
 
 void TF_User::FormActivate() {
   setColumnShown("ck_name", settings::isTrue(settings::csShtc));
-  db::Params params;
-  const QString sql = employees::listSql(dm().db(), false, params);
-  openList(sql, params);
+  const db::Statement s = employees::listSql(dm().db(), false);
+  openList(s.sql, s.params);
 }
 
 void TF_User::btnAddClick() { windowing::runModal(forms::get<TF_User_Add>()); }

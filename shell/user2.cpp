@@ -53,9 +53,8 @@ void TF_User2::FormActivate() {
   const bool mayEdit = hasRight(dm().db(), "qtcz", 4);
   btnAdd->setVisible(mayEdit);
   btnModi->setVisible(mayEdit);
-  db::Params params;
-  const QString sql = employees::listSql(dm().db(), true, params);
-  openList(sql, params);
+  const db::Statement s = employees::listSql(dm().db(), true);
+  openList(s.sql, s.params);
   quickSearch();
 }
 

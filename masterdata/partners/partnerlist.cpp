@@ -94,9 +94,8 @@ void PartnerList::FormActivate() {
 }
 
 void PartnerList::reload() {
-  db::Params params;
-  const QString sql = partners::listSql(dm().db(), side_, params);
-  dm().openQuery(dataset(), sql, params);
+  const db::Statement s = partners::listSql(dm().db(), side_);
+  dm().openQuery(dataset(), s.sql, s.params);
 }
 
 void PartnerList::searchKey() {

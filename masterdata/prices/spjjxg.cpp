@@ -81,7 +81,7 @@ void TF_Spjjxg::search() {
     closeList();
     return;
   }
-  const avgcostedit::Statement s =
+  const db::Statement s =
       avgcostedit::stockStatement(dm().db(), comboCode(comCk), edtSearch->text(), chkZero->isChecked());
   openList(s.sql, s.params);
 }

@@ -436,7 +436,7 @@ std::pair<QDate, QDate> TF_Sptj::periodRange(int item, const QDate& today) {
 }
 
 void TF_Sptj::btnSearchClick() {
-  const pricing::Statement s = pricing::historyStatement(dm().db(), dates::dateText(date1->date()),
+  const db::Statement s = pricing::historyStatement(dm().db(), dates::dateText(date1->date()),
                                                          dates::dateText(date2->date()), edtHistory->text());
   history_ = dm().db().query(s.sql, s.params);
   showTable(*gridHistory, history_, kHistoryColumns, history_.rows);

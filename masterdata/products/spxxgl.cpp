@@ -25,7 +25,7 @@
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/import/openers.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_class.h"

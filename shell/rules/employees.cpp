@@ -45,13 +45,10 @@ db::Params values(const EmployeeInput& in, const QString& name) {
 
 }  // namespace
 
-QString listSql(db::Database& db, bool enabledOnly, db::Params& params) {
-  QString sql = enabledOnly ? "select * from qmx_user where u_jy=0" : "select * from qmx_user where 1=1";
-  if (listsBoundToWarehouses()) {
-    sql += " and " + ownWarehouses(db);
-    params << state::curOperatorSn;
-  }
-  return sql + " order by id";
+db::Statement listSql(db::Database& db, bool enabledOnly) {
+  db::Statement s{enabledOnly ? "select * from qmx_user where u_jy=0" : "select * from qmx_user where 1=1", {}};
+  if (listsBoundToWarehouses()) s.add(" and " + ownWarehouses(db), {state::curOperatorSn});
+  return s.add(" order by id");
 }
 
 QString methodText(int method) {

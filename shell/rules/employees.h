@@ -10,7 +10,7 @@ namespace employees {
 
 // The shared employee query: every employee (or only those not disabled),
 // under the warehouse binding only those of the operator's warehouses.
-QString listSql(db::Database& db, bool enabledOnly, db::Params& params);
+db::Statement listSql(db::Database& db, bool enabledOnly);
 
 struct EmployeeInput {
   QString name;

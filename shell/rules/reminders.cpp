@@ -120,14 +120,14 @@ void remove(db::Database& db, int id) { db.exec(QStringLiteral("delete from qmx_
 
 db::ResultSet search(const db::Database& db, const QString& keyword, const QDate& from, const QDate& to,
                      const QDate& today) {
-  const Statement s = searchStatement(keyword, from, to, today);
+  const db::Statement s = searchStatement(keyword, from, to, today);
   return db.query(s.sql, s.params);
 }
 
-Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today) {
+db::Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today) {
   const QString k = db::sql::likeContaining(keyword.trimmed());
   const int span = int(from.daysTo(to));
-  return Statement{
+  return db::Statement{
       QStringLiteral(
           "select t.id, t.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, t.tx_sj, t.tx_dx, t.tx_note "
           "from qmx_tx t join qmx_goods g on g.g_sn = t.g_sn "
@@ -143,7 +143,7 @@ Statement searchStatement(const QString& keyword, const QDate& from, const QDate
        db::sql::likeContaining(today.toString(QStringLiteral("dd")))}};
 }
 
-Statement stockAlarmStatement(const QString& warehouse, const QString& keyword) {
+db::Statement stockAlarmStatement(const QString& warehouse, const QString& keyword) {
   const QString k = db::sql::likeContaining(keyword.trimmed());
   const QString match = QStringLiteral(
       "g.g_sn <> '00000000' and coalesce(g.g_jy, 0) = 0 "
@@ -161,11 +161,11 @@ Statement stockAlarmStatement(const QString& warehouse, const QString& keyword) 
 }
 
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword) {
-  const Statement s = stockAlarmStatement(warehouse, keyword);
+  const db::Statement s = stockAlarmStatement(warehouse, keyword);
   return db.query(s.sql, s.params);
 }
 
-Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
+db::Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
                                const std::optional<QString>& onlyCustomer) {
   QString sql = QStringLiteral(
       "select k.id, k.k_ghskh, c.kh_sn, c.kh_name, c.kh_tele, c.kh_address, k.gl_djh, k.k_rq, k.k_ljje, k.k_fkfs, "

@@ -49,23 +49,19 @@ void remove(db::Database& db, int id);
 
 // The reminder list: reminders due between `from` and `to` seen on `today`,
 // whose product, name, pinyin code or note contains `keyword`.
-struct Statement {
-  QString sql;
-  db::Params params;
-};
-Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today);
+db::Statement searchStatement(const QString& keyword, const QDate& from, const QDate& to, const QDate& today);
 db::ResultSet search(const db::Database& db, const QString& keyword, const QDate& from, const QDate& to,
                      const QDate& today);
 
 // Products below their floor, in all warehouses (code "-1") or one.
-Statement stockAlarmStatement(const QString& warehouse, const QString& keyword);
+db::Statement stockAlarmStatement(const QString& warehouse, const QString& keyword);
 db::ResultSet stockAlarm(const db::Database& db, const QString& warehouse, const QString& keyword);
 
 // Customers who owe: each enabled customer's latest partner-ledger row (the
 // latest date, then the highest id) when its running balance is not 0.
 // `bound` keeps the customers of the operator's warehouses and of none;
 // `onlyCustomer` keeps that one customer.
-Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
+db::Statement receivablesStatement(const db::Database& db, bool bound, const QString& operatorSn,
                                const std::optional<QString>& onlyCustomer);
 
 // A reminder for everybody or `operatorName` is due at start on `today`.

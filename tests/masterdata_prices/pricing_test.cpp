@@ -271,7 +271,7 @@ TEST_F(PricingTest, HistoryFindsByPeriodAndTextNewestFirst) {
   db().exec(ins, {"10000001", "2026-12-15", "d"});
   db().exec(ins, {"10000001", "2026-12-16", "e"});
   auto found = [&](const QString& text) {
-    const pricing::Statement s = pricing::historyStatement(db(), "2026-12-01", "2026-12-15", text);
+    const db::Statement s = pricing::historyStatement(db(), "2026-12-01", "2026-12-15", text);
     const auto r = db().query(s.sql, s.params);
     QStringList out;
     for (int i = 0; i < r.size(); ++i) out << r.text(i, "tj_nr");

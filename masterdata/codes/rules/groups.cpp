@@ -1,5 +1,6 @@
 #include "masterdata/codes/rules/groups.h"
 
+#include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"
 #include "core/services/text.h"
@@ -9,9 +10,24 @@ namespace groups {
 
 namespace {
 
-QString cleaned(const QString& typed) { return sanitizeText(typed.trimmed()).trimmed(); }
+QString cleaned(const QString& typed) { return normalisedName(typed); }
+
+QString groupOf(const db::Database& db, const Kind& k, const QString& name) {
+  const auto rs = db.query("select " + k.groupSn + " from " + k.groups + " where " + k.groupName + " = ? order by id",
+                           {name});
+  return rs.empty() ? QString() : rs.text(0, k.groupSn);
+}
+
+// The one insert of a group; the caller holds the write transaction.
+QString insertGroup(db::Database& db, const Kind& k, const QString& name) {
+  const QString sn = nextSerial(db, k.groups, k.groupSn);
+  db::insertRowWithoutId(db, k.groups, {{k.groupSn, sn}, {k.groupName, name}});
+  return sn;
+}
 
 }  // namespace
+
+QString normalisedName(const QString& typed) { return sanitizeText(typed.trimmed()).trimmed(); }
 
 const Kind& colors() {
   static const Kind k{"qmx_color", "qmx_colorz", "qmx_colorz2", "color_sn", "color_name", "color_jm", "color_tm",
@@ -61,12 +77,17 @@ QString addGroup(db::Database& db, const Kind& k, const QString& typed) {
   const QString name = cleaned(typed);
   if (name.isEmpty()) throw UserError(k.groupNameEmpty);
   db::ScopedTransaction tx(db);
-  if (!db.query("select id from " + k.groups + " where " + k.groupName + " = ?", {name}).empty())
-    throw UserError(k.groupNameTaken);
-  const QString sn = nextSerial(db, k.groups, k.groupSn);
-  db.exec("insert into " + k.groups + " (" + k.groupSn + ", " + k.groupName + ") values (?, ?)", {sn, name});
+  if (!groupOf(db, k, name).isEmpty()) throw UserError(k.groupNameTaken);
+  const QString sn = insertGroup(db, k, name);
   tx.commit();
   return sn;
+}
+
+Found findOrAddGroup(db::Database& db, const Kind& k, const QString& typed) {
+  const QString name = cleaned(typed);
+  const QString sn = groupOf(db, k, name);
+  if (!sn.isEmpty()) return {sn, false};
+  return {insertGroup(db, k, name), true};
 }
 
 void renameGroup(db::Database& db, const Kind& k, const QString& groupSn, const QString& typed) {

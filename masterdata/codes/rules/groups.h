@@ -27,7 +27,17 @@ db::ResultSet members(const db::Database& db, const Kind& k, const QString& grou
 // Colours outside the group (all but the built-in when it has none).
 db::ResultSet available(const db::Database& db, const Kind& k, const QString& groupSn);
 
+// A typed or imported name as the group and item lists store it.
+QString normalisedName(const QString& typed);
+
 QString addGroup(db::Database& db, const Kind& k, const QString& typed);
+// The group of that name (normalised as addGroup stores it), made when
+// there is none. Inside the caller's write transaction.
+struct Found {
+  QString code;
+  bool created = false;
+};
+Found findOrAddGroup(db::Database& db, const Kind& k, const QString& typed);
 void renameGroup(db::Database& db, const Kind& k, const QString& groupSn, const QString& typed);
 // In use: a product refers to the group by its code (its stored name may
 // be an older one).

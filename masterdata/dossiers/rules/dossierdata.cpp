@@ -73,7 +73,7 @@ struct Part {
   int sortKey;
 };
 
-Statement union_(const db::Database& db, const std::vector<Part>& parts, const QString& typeColumn,
+db::Statement union_(const db::Database& db, const std::vector<Part>& parts, const QString& typeColumn,
                  const QString& who, const QString& code, const Binding& binding) {
   QStringList selects;
   db::Params params;
@@ -93,7 +93,7 @@ const char* const kLineColumns =
 
 }  // namespace
 
-Statement partnerDocuments(const db::Database& db, const PartnerSide& side, const QString& partnerSn,
+db::Statement partnerDocuments(const db::Database& db, const PartnerSide& side, const QString& partnerSn,
                            const Binding& binding) {
   if (side.type == QLatin1String("kh"))
     return union_(db, {{&kSale, QStringLiteral("销售单"), 1}, {&kSaleReturn, QStringLiteral("退货单"), 2}},
@@ -102,14 +102,14 @@ Statement partnerDocuments(const db::Database& db, const PartnerSide& side, cons
                 side.typeColumn, side.code, partnerSn, binding);
 }
 
-Statement ledgerLines(const QString& docNo) {
+db::Statement ledgerLines(const QString& docNo) {
   return {QStringLiteral("select ") + QString::fromLatin1(kLineColumns).arg(QStringLiteral("gl_")) +
               QStringLiteral(" from qmx_goodslist a inner join qmx_goods b on b.g_sn = a.g_sn "
                              "where a.gl_djh = ? order by a.id"),
           {docNo}};
 }
 
-Statement partnerLines(const PartnerSide& side, const QString& docNo) {
+db::Statement partnerLines(const PartnerSide& side, const QString& docNo) {
   if (side.type == QLatin1String("kh")) return ledgerLines(docNo);
   const bool receipt = docNo.startsWith(QLatin1String("CJ"));
   return {QStringLiteral("select ") + QString::fromLatin1(kLineColumns).arg(receipt ? QStringLiteral("jh_") : QStringLiteral("th_")) +
@@ -131,7 +131,7 @@ QString amountText(const QString& text) {
   return num::formatNumber(text.toDouble(), QStringLiteral("#.##"));
 }
 
-Statement contactLog(const PartnerSide& side, const QString& partnerSn) {
+db::Statement contactLog(const PartnerSide& side, const QString& partnerSn) {
   return {QStringLiteral("select a.id, a.lx_rq, a.lx_note, a.u_sn, b.u_name from %1 a "
                          "inner join qmx_user b on b.u_sn = a.u_sn where a.%2 = ? order by a.id")
               .arg(side.logTable, side.code),
@@ -179,13 +179,13 @@ void savePartnerNote(db::Database& db, const PartnerSide& side, const QString& p
           {sanitizeTextKeepStar(text.trimmed()), partnerSn});
 }
 
-Statement staffList(const db::Database& db, bool boundToWarehouses) {
+db::Statement staffList(const db::Database& db, bool boundToWarehouses) {
   if (!boundToWarehouses) return {QStringLiteral("select * from qmx_user order by id"), {}};
   return {QStringLiteral("select * from qmx_user where ") + ownWarehouses(db) + QStringLiteral(" order by id"),
           {state::curOperatorSn}};
 }
 
-Statement salespersonDocuments(const db::Database& db, const QString& userSn, const Binding& binding) {
+db::Statement salespersonDocuments(const db::Database& db, const QString& userSn, const Binding& binding) {
   return union_(db,
                 {{&kPurchase, QStringLiteral("采购进货"), 1},
                  {&kPurchaseReturn, QStringLiteral("采购退货"), 2},
@@ -207,7 +207,7 @@ QString totalText(double value) {
   return t.isEmpty() ? QStringLiteral("0") : t;
 }
 
-Statement workLog(const QString& userSn) {
+db::Statement workLog(const QString& userSn) {
   return {QStringLiteral("select * from qmx_ywyrz where u_sn = ? order by id"), {userSn}};
 }
 

@@ -9,10 +9,6 @@
 // the free note and the dated logs. No widgets.
 namespace dossiers {
 
-struct Statement {
-  QString sql;
-  db::Params params;
-};
 
 // Operators bound to warehouses (csCgyh "1", not the administrator role)
 // see only documents of warehouses whose ck_asn holds their code.
@@ -37,14 +33,14 @@ const PartnerSide& supplierSide();
 
 // Audited documents of the partner: djh, ck_name, yfje, sfje, u_name and
 // the type column, sales (receipts) before returns.
-Statement partnerDocuments(const db::Database& db, const PartnerSide& side, const QString& partnerSn,
+db::Statement partnerDocuments(const db::Database& db, const PartnerSide& side, const QString& partnerSn,
                            const Binding& binding);
 // Lines of a shown document: customers read the goods ledger, suppliers the
 // purchase receipt ("CJ") or return ("CT") lines; sl, dj, zje, tax, je,
 // taxdj, taxje with g_sn, g_name, dw_name.
-Statement partnerLines(const PartnerSide& side, const QString& docNo);
+db::Statement partnerLines(const PartnerSide& side, const QString& docNo);
 // Goods-ledger lines of a document, by ledger row.
-Statement ledgerLines(const QString& docNo);
+db::Statement ledgerLines(const QString& docNo);
 // k_ljje of the partner's newest ledger row as stored; empty without rows.
 QString partnerDebt(db::Database& db, const PartnerSide& side, const QString& partnerSn);
 // An amount or the debt of the information panel: "0" stays "0", an empty
@@ -53,7 +49,7 @@ QString amountText(const QString& text);
 
 // The contact log of the partner with the employee's name; rows whose
 // employee is gone are not listed.
-Statement contactLog(const PartnerSide& side, const QString& partnerSn);
+db::Statement contactLog(const PartnerSide& side, const QString& partnerSn);
 // Trimmed, normalised text; throws UserError(message) when it is empty.
 // A contact also needs its employee (kEmployeeRequired).
 QString requiredText(const QString& text, const QString& message);
@@ -69,10 +65,10 @@ void deleteContact(db::Database& db, const PartnerSide& side, int id);
 void savePartnerNote(db::Database& db, const PartnerSide& side, const QString& partnerSn, const QString& text);
 
 // The staff the salesperson screen offers, under the list binding of csShtc.
-Statement staffList(const db::Database& db, bool boundToWarehouses);
+db::Statement staffList(const db::Database& db, bool boundToWarehouses);
 // Audited purchase receipts and returns, sales and customer returns the
 // salesperson handled: djh, ck_name, yfje, sfje, u_name, zflx.
-Statement salespersonDocuments(const db::Database& db, const QString& userSn, const Binding& binding);
+db::Statement salespersonDocuments(const db::Database& db, const QString& userSn, const Binding& binding);
 struct Totals {
   double purchase = 0;  // receipts plus returns as stored, any status
   double sales = 0;
@@ -80,7 +76,7 @@ struct Totals {
 Totals salespersonTotals(db::Database& db, const QString& userSn);
 // A total as the panel shows it ("#.##", "0" for nothing).
 QString totalText(double value);
-Statement workLog(const QString& userSn);
+db::Statement workLog(const QString& userSn);
 void addWorkLog(db::Database& db, const QString& userSn, const QString& date, const QString& text);
 void updateWorkLog(db::Database& db, int id, const QString& date, const QString& text);
 void deleteWorkLog(db::Database& db, int id);

@@ -314,15 +314,13 @@ void setShortCode(db::Database& db, const SideInfo& s, qint64 id, const QString&
           {sanitizeTextKeepStar(typed.trimmed().toUpper()), id});
 }
 
-QString listSql(db::Database& db, const SideInfo& s, db::Params& params) {
-  QString sql = s.side == Side::Customer
-                    ? QStringLiteral("select a.*,b.kt_name as ktname from qmx_khxx a,qmx_khtype b where a.kt_sn=b.kt_sn")
-                    : QStringLiteral("select a.* from qmx_ghsxx a where 1=1");
-  if (listsBoundToWarehouses()) {
-    sql += QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a"));
-    params << state::curOperatorSn;
-  }
-  return sql + QStringLiteral(" order by a.id");
+db::Statement listSql(db::Database& db, const SideInfo& s) {
+  db::Statement st{s.side == Side::Customer
+                       ? QStringLiteral("select a.*,b.kt_name as ktname from qmx_khxx a,qmx_khtype b where a.kt_sn=b.kt_sn")
+                       : QStringLiteral("select a.* from qmx_ghsxx a where 1=1"),
+                   {}};
+  if (listsBoundToWarehouses()) st.add(QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a")), {state::curOperatorSn});
+  return st.add(QStringLiteral(" order by a.id"));
 }
 
 QStringList salesmanNames(db::Database& db) {

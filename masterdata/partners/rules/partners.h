@@ -91,7 +91,7 @@ void setShortCode(db::Database& db, const SideInfo& s, qint64 id, const QString&
 
 // The list statement: customers with their type's name as ktname; both
 // restricted to the operator's warehouses when lists are bound to them.
-QString listSql(db::Database& db, const SideInfo& s, db::Params& params);
+db::Statement listSql(db::Database& db, const SideInfo& s);
 
 // Staff names in the salesman tree's order, and the stored lists of ticked ones.
 QStringList salesmanNames(db::Database& db);

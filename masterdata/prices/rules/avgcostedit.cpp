@@ -8,8 +8,8 @@
 
 namespace avgcostedit {
 
-Statement stockStatement(const db::Database& db, const QString& warehouseSn, const QString& text, bool zeroOnly) {
-  Statement s;
+db::Statement stockStatement(const db::Database& db, const QString& warehouseSn, const QString& text, bool zeroOnly) {
+  db::Statement s;
   s.sql = QStringLiteral(
       "select k.id, k.g_sn, g.g_name, g.gg_name, g.dw_name, k.ck_sn, c.ck_name, k.kc_cbj, k.kc_sl, k.kc_zsl "
       "from qmx_kcsp k join qmx_goods g on k.g_sn=g.g_sn left join qmx_ckxx c on k.ck_sn=c.ck_sn "

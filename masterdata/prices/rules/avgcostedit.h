@@ -7,16 +7,12 @@
 // lists and what correcting one of them writes.
 namespace avgcostedit {
 
-struct Statement {
-  QString sql;
-  db::Params params;
-};
 
 // Stock rows of enabled products other than the placeholder whose code,
 // short code or name holds the text (trimmed, normalised), of one
 // warehouse unless the code is "-1", only those at cost 0 when zeroOnly;
 // by product code.
-Statement stockStatement(const db::Database& db, const QString& warehouseSn, const QString& text, bool zeroOnly);
+db::Statement stockStatement(const db::Database& db, const QString& warehouseSn, const QString& text, bool zeroOnly);
 
 // The product's average over its stock rows: |Σ kc_cbj × kc_zsl| / Σ kc_zsl,
 // rounded to the amount decimals; 0 when the book stocks add up to 0.

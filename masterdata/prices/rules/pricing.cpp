@@ -183,8 +183,8 @@ QString productListSql() {
       "and a.g_sn<>'00000000' and a.g_jy=0 order by a.id");
 }
 
-Statement historyStatement(const db::Database& db, const QString& from, const QString& to, const QString& text) {
-  Statement s;
+db::Statement historyStatement(const db::Database& db, const QString& from, const QString& to, const QString& text) {
+  db::Statement s;
   s.params = {from, to + QStringLiteral(" 23:59:59")};
   s.sql = QStringLiteral(
               "select a.id, a.tj_rq, a.g_sn, b.g_name, a.tj_nr, a.a_name from qmx_sptjb a "

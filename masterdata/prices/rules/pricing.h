@@ -54,15 +54,11 @@ std::vector<PreviewRow> previewRows(db::Database& db, const QString& goodsSn);
 // code leaves the preview empty.
 void writePreview(db::Database& db, const QString& goodsSn, const QString& operatorName);
 
-struct Statement {
-  QString sql;
-  db::Params params;
-};
 
 // The adjustment list: enabled products other than the placeholder.
 QString productListSql();
 // History rows between the two days (inclusive) whose product code, name
 // or short code holds the text, newest first.
-Statement historyStatement(const db::Database& db, const QString& from, const QString& to, const QString& text);
+db::Statement historyStatement(const db::Database& db, const QString& from, const QString& to, const QString& text);
 
 }  // namespace pricing

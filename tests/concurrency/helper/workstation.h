@@ -7,7 +7,7 @@
 
 // What the workstation helpers share: where the database is, given on the
 // command line as --file <database file> or --host <h> --port <p>
-// --database <d> --user <u>, ahead of the helper's own words.
+// --database <d> --user <u> [--passfile <f>], ahead of the helper's own words.
 namespace workstation {
 
 struct Where {
@@ -33,6 +33,7 @@ inline std::optional<Where> takeWhere(QStringList& args) {
     else if (option == "--port") w.server.port = value.toInt();
     else if (option == "--database") w.server.database = value;
     else if (option == "--user") w.server.user = value;
+    else if (option == "--passfile") w.server.passFile = value;
     else return std::nullopt;
   }
   if (w.file.isEmpty() == w.server.host.isEmpty()) return std::nullopt;

@@ -1,10 +1,10 @@
-#include "masterdata/products/goodsbatch.h"
+#include "masterdata/products/rules/goodsbatch.h"
 
 #include <QFile>
 #include <QtMath>
 
 #include "core/services/text.h"
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 #include "platform/base/usererror.h"
 
 namespace goodsbatch {
@@ -69,9 +69,10 @@ DeleteResult deleteGoods(db::Database& db, const QList<Row>& rows) {
 
 int setStockFloor(db::Database& db, const QList<int>& ids, double value) {
   // g_zdkc holds whole numbers; both engines get the same rounded one.
-  const int whole = qRound(value);
+  const auto whole = db::integerColumnValue(value);
+  if (!whole) throw UserError(goods::kZdkcInvalid);
   db::ScopedTransaction tx(db);
-  for (int id : ids) db.exec("update qmx_goods set g_zdkc=? where id=?", {whole, id});
+  for (int id : ids) db.exec("update qmx_goods set g_zdkc=? where id=?", {*whole, id});
   tx.commit();
   return int(ids.size());
 }

@@ -8,8 +8,15 @@
 // failed check throws UserError with the text the operator sees.
 namespace smalllists {
 
+// A typed or imported unit, brand or company name as the lists store it.
+QString normalisedName(const QString& typed);
+
 // Returns the new unit's code. Unit names may repeat.
 QString addUnit(db::Database& db, const QString& typed);
+// For the import: adds the unit or brand (normalised) unless one of that
+// name exists; true when it was added. Inside the caller's transaction.
+bool ensureUnit(db::Database& db, const QString& typed);
+bool ensureBrand(db::Database& db, const QString& typed);
 void deleteUnit(db::Database& db, const QString& dwSn);
 
 QString addBrand(db::Database& db, const QString& typed);

@@ -1,10 +1,12 @@
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include "core/db/dialect.h"
+#include "core/db/statement.h"
+#include "core/services/codes.h"
 #include "masterdata/barcodes/skubarcodes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
@@ -44,8 +46,8 @@ void addClassCondition(const QString& prefix, QStringList& where, db::Params& pa
 
 }  // namespace
 
-Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals) {
-  Statement s;
+db::Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals) {
+  db::Statement s;
   // A conversion of 0 or none has no unit quantity to show: the cell stays empty.
   s.sql = "select qmx_goods.*, c.gc_name, case when coalesce(qmx_goods.g_zhxs,0)=0 then null else " +
           db::sql::roundTo(db, "qmx_goods.g_kc/qmx_goods.g_zhxs", qtyDecimals) +
@@ -185,15 +187,6 @@ QString photoPath(const QString& code) {
 
 namespace {
 
-void checkCommon(const Fields& f) {
-  if (f.className.trimmed().isEmpty()) throw UserError(QStringLiteral("类别名称必须填写！"));
-  if (f.code.trimmed().isEmpty()) throw UserError(QStringLiteral("商品编号必须填写！"));
-  if (f.name.trimmed().isEmpty()) throw UserError(QStringLiteral("商品名称必须填写！"));
-  if (f.unit.trimmed().isEmpty() || f.unit == QStringLiteral("增加新单位..."))
-    throw UserError(QStringLiteral("商品单位必须填写！"));
-  checkCodeAsFileName(f.code.trimmed());
-}
-
 bool taken(db::Database& db, const QString& column, const QString& value, int exceptId) {
   return db
       .scalar(QStringLiteral("select id from qmx_goods where %1=? and id<>? limit 1").arg(column), {value, exceptId})
@@ -202,7 +195,78 @@ bool taken(db::Database& db, const QString& column, const QString& value, int ex
 
 double commission(const Fields& f) { return f.tclb == 0 ? 0.0 : f.tc; }
 
+int zdkcValue(const Fields& f) {
+  const auto v = db::integerColumnValue(f.zdkc);
+  if (!v) throw UserError(kZdkcInvalid);
+  return *v;
+}
+
 }  // namespace
+
+void checkFields(const Fields& f) {
+  if (f.className.trimmed().isEmpty()) throw UserError(QStringLiteral("类别名称必须填写！"));
+  if (f.code.trimmed().isEmpty()) throw UserError(QStringLiteral("商品编号必须填写！"));
+  if (f.name.trimmed().isEmpty()) throw UserError(QStringLiteral("商品名称必须填写！"));
+  if (f.unit.trimmed().isEmpty() || f.unit == QStringLiteral("增加新单位..."))
+    throw UserError(QStringLiteral("商品单位必须填写！"));
+  checkCodeAsFileName(f.code.trimmed());
+  zdkcValue(f);
+}
+
+namespace {
+
+// The columns the add and the modify dialog both write, as the fields give them.
+db::Row fieldColumns(const Fields& f) {
+  const QString name = f.name.trimmed();
+  return {{"gc_cid", f.gcCid},
+          {"gc_sn", f.gcSn},
+          {"g_name", name},
+          {"g_sn", f.code.trimmed()},
+          {"g_jm", pinyinCode(name).left(32)},
+          {"g_sptm", f.barcode.trimmed()},
+          {"gg_name", f.style.trimmed()},
+          {"dw_name", f.unit},
+          {"color_name", f.colorName},
+          {"g_zdkc", zdkcValue(f)},
+          {"g_jj", f.jj},
+          {"g_scjj", f.jj},
+          {"g_pjjj", f.jj},
+          {"g_sj", f.sj},
+          {"g_sccs", f.brand},
+          {"g_bz", f.remark.trimmed()},
+          {"g_sj1", f.sj1},
+          {"g_sj2", f.sj2},
+          {"g_sj3", f.sj3},
+          {"g_sj4", f.sj4},
+          {"g_sj5", f.sj5},
+          {"g_lsj", f.lsj},
+          {"g_gdcbj", f.gdcbj ? 1 : 0},
+          {"g_tclb", f.tclb},
+          {"g_tc", commission(f)},
+          {"cmz_name", f.cmzName},
+          {"g_tmtype", f.tmtype},
+          {"colorz_sn", f.colorzSn},
+          {"cmz_sn", f.cmzSn},
+          {"g_iszp", f.iszp ? 1 : 0}};
+}
+
+}  // namespace
+
+qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn) {
+  db::Row row = fieldColumns(f);
+  const db::Row onlyNew = {{"g_zhxs", 1},
+                           {"dw_name2", f.unit},
+                           {"g_cbj", f.jj},
+                           {"gg_jm", pinyinCode(f.style.trimmed()).left(32)},
+                           {"color_jm", QString()},
+                           {"ghs_sn", supplierSn},
+                           {"g_dzll", 1}};
+  row.insert(row.end(), onlyNew.begin(), onlyNew.end());
+  for (const char* zero : {"g_tjsp", "g_cgpl", "g_xspl", "g_jy", "g_kc", "g_clxs", "g_tjqx", "g_dxdz", "g_tj", "g_hyj",
+                           "g_tssp", "g_tsjf", "g_sy", "g_zpjf"})
+    row.emplace_back(QString::fromLatin1(zero), 0);
+  return db::insertRow(db, "qmx_goods", row);
+}
 
 void rebuildProductBarcodes(db::Database& db, const QString& code, const QString& cmzSn, const QString& colorzSn,
                             int tmtype, const QString& barcode) {
@@ -210,57 +274,56 @@ void rebuildProductBarcodes(db::Database& db, const QString& code, const QString
   barcodes::rebuildGoodsBarcodes(db, code, cmzSn, colorzSn, QString::number(tmtype), barcode);
 }
 
-void saveNew(db::Database& db, const Fields& f, const Ask& ask) {
-  checkCommon(f);
-  const QString code = f.code.trimmed(), barcode = f.barcode.trimmed(), name = f.name.trimmed();
-  if (taken(db, "g_sn", code, 0)) throw UserError(QStringLiteral("商品编号已经存在，请重新输入！"));
-  if (!barcode.isEmpty() && taken(db, "g_sptm", barcode, 0) && !ask(QStringLiteral("商品条码已经存在，确认输入吗？")))
-    return;
-  if (f.nameReminder && taken(db, "g_name", name, 0) && !ask(QStringLiteral("商品名称已经存在，确认输入吗？"))) return;
-  db::ScopedTransaction tx(db);
-  const QVariant ghs = db.scalar("select ghs_sn from qmx_ghsxx where ghs_default<>0 order by id limit 1");
-  db.exec(
-      "insert into qmx_goods (g_sn, g_name, g_jm, g_zhxs, dw_name, dw_name2, g_jj, g_scjj, g_cbj, g_pjjj, g_sj, "
-      "g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_zdkc, g_sccs, g_bz, g_sptm, g_tmtype, gc_cid, gc_sn, gg_name, "
-      "color_name, colorz_sn, cmz_name, cmz_sn, ghs_sn, g_iszp, g_gdcbj, g_tclb, g_tc, g_tjsp, g_cgpl, g_xspl, g_jy, "
-      "g_kc, g_clxs, g_tjqx, g_dxdz, g_tj, g_hyj, g_tssp, g_tsjf, g_sy, g_zpjf, g_dzll) values "
-      "(?,?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1)",
-      {code,      name,      pinyinCode(name).left(32),
-       f.unit,    f.unit,    f.jj,
-       f.jj,      f.jj,      f.jj,
-       f.sj,      f.sj1,     f.sj2,
-       f.sj3,     f.sj4,     f.sj5,
-       f.lsj,     int(f.zdkc), f.brand,
-       f.remark.trimmed(), barcode, f.tmtype,
-       f.gcCid,   f.gcSn,    f.style.trimmed(),
-       f.colorName, f.colorzSn, f.cmzName,
-       f.cmzSn,   ghs.isValid() ? ghs : QVariant(QString()),
-       f.iszp ? 1 : 0, f.gdcbj ? 1 : 0, f.tclb, commission(f)});
-  rebuildProductBarcodes(db, code, f.cmzSn, f.colorzSn, f.tmtype, barcode);
-  tx.commit();
+std::optional<QrText> parseQrText(const QString& scanned) {
+  const QStringList parts = scanned.trimmed().split(QStringLiteral("，"));
+  if (parts.size() != 5) return std::nullopt;
+  return QrText{parts[1].trimmed(), parts[2].trimmed(), parts[3].trimmed() + " " + parts[4].trimmed()};
 }
 
-void saveChanges(db::Database& db, const Original& old, const Fields& f, const Ask& ask) {
-  checkCommon(f);
+std::optional<Saved> saveNew(db::Database& db, const Fields& f, const Ask& ask) {
+  checkFields(f);
+  Fields row = f;
+  row.code = f.code.trimmed();
+  const QString barcode = f.barcode.trimmed(), name = f.name.trimmed();
+  const bool proposed = !f.proposedCode.isEmpty() && row.code == f.proposedCode;
+  // Asked before the write lock is taken: an operator thinking over a
+  // question must not hold up the other workstations.
+  if (!proposed && taken(db, "g_sn", row.code, 0)) throw UserError(kCodeExists);
+  if (!barcode.isEmpty() && taken(db, "g_sptm", barcode, 0) && !ask(QStringLiteral("商品条码已经存在，确认输入吗？")))
+    return std::nullopt;
+  if (f.nameReminder && taken(db, "g_name", name, 0) && !ask(QStringLiteral("商品名称已经存在，确认输入吗？")))
+    return std::nullopt;
+  Saved saved;
+  db::ScopedTransaction tx(db);
+  // Checked again under the lock: another workstation may have stored the
+  // code since.
+  if (taken(db, "g_sn", row.code, 0)) {
+    if (!proposed) throw UserError(kCodeExists);
+    const QString next = newGoodsCode(db, QString::number(f.gcCid));
+    saved.notice = "商品编号" + row.code + "已被其他用户使用，本商品的编号改为" + next + "。";
+    row.code = next;
+  }
+  insertGoods(db, row, defaultSupplierSn(db));
+  rebuildProductBarcodes(db, row.code, f.cmzSn, f.colorzSn, f.tmtype, barcode);
+  tx.commit();
+  saved.code = row.code;
+  return saved;
+}
+
+bool saveChanges(db::Database& db, const Original& old, const Fields& f, const Ask& ask) {
+  checkFields(f);
   const QString code = f.code.trimmed(), barcode = f.barcode.trimmed(), name = f.name.trimmed();
-  if (taken(db, "g_sn", code, old.id)) throw UserError(QStringLiteral("商品编号已存在！"));
+  if (taken(db, "g_sn", code, old.id)) throw UserError(kCodeExistsOnModify);
   if (!barcode.isEmpty() && taken(db, "g_sptm", barcode, old.id) &&
       !ask(QStringLiteral("商品条码已经存在，确认输入吗？")))
-    return;
+    return false;
   if (f.nameReminder && taken(db, "g_name", name, old.id) && !ask(QStringLiteral("商品名称已经存在，确认修改吗？")))
-    return;
+    return false;
   const bool recoded = code != old.code;
   {
     db::ScopedTransaction tx(db);
-    db.exec(
-        "update qmx_goods set gc_cid=?, gc_sn=?, g_name=?, g_sn=?, g_jm=?, g_sptm=?, gg_name=?, dw_name=?, "
-        "color_name=?, g_zdkc=?, g_jj=?, g_scjj=?, g_pjjj=?, g_sj=?, g_sccs=?, g_bz=?, g_sj1=?, g_sj2=?, g_sj3=?, "
-        "g_sj4=?, g_sj5=?, g_lsj=?, g_gdcbj=?, g_tclb=?, g_tc=?, cmz_name=?, g_tmtype=?, colorz_sn=?, cmz_sn=?, "
-        "g_iszp=? where id=?",
-        {f.gcCid,   f.gcSn,      name,        code,        pinyinCode(name).left(32), barcode, f.style.trimmed(),
-         f.unit,    f.colorName, int(f.zdkc), f.jj,        f.jj,        f.jj,      f.sj,    f.brand,
-         f.remark.trimmed(), f.sj1, f.sj2,    f.sj3,       f.sj4,       f.sj5,     f.lsj,   f.gdcbj ? 1 : 0,
-         f.tclb,    commission(f), f.cmzName, f.tmtype,    f.colorzSn,  f.cmzSn,   f.iszp ? 1 : 0, old.id});
+    if (recoded && taken(db, "g_sn", code, old.id)) throw UserError(kCodeExistsOnModify);
+    db::updateRow(db, "qmx_goods", fieldColumns(f), "id", old.id);
     if (recoded) {
       // The old code's SKU rows would otherwise stay behind and still scan.
       db.exec("delete from qmx_tm where g_sn=?", {old.code});
@@ -298,6 +361,7 @@ void saveChanges(db::Database& db, const Original& old, const Fields& f, const A
       QFile::rename(from, to);
     }
   }
+  return true;
 }
 
 }  // namespace goods

@@ -1,4 +1,4 @@
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 
 #include "core/services/codes.h"
 #include "core/services/pinyin.h"

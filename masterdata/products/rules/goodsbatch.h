@@ -19,7 +19,8 @@ struct DeleteResult {
 // Deletes each product that passes the single delete's checks.
 DeleteResult deleteGoods(db::Database& db, const QList<Row>& rows);
 
-// g_zdkc := value for each product; returns the number of rows.
+// g_zdkc := value for each product; returns the number of rows. A value
+// beyond the column is refused (UserError) and nothing is written.
 int setStockFloor(db::Database& db, const QList<int>& ids, double value);
 
 // "批发价级别：" and "批发价=" lists, by index.

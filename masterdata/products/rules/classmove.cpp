@@ -1,10 +1,10 @@
-#include "masterdata/products/classmove.h"
+#include "masterdata/products/rules/classmove.h"
 
 #include <utility>
 #include <vector>
 
 #include "core/services/codes.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "platform/base/usererror.h"
 
 namespace classmove {

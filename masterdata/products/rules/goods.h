@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/db/database.h"
@@ -19,11 +20,7 @@ struct ListQuery {
   QString orderField;         // a field of the list; empty or unknown: g_sn
   bool descending = false;
 };
-struct Statement {
-  QString sql;
-  db::Params params;
-};
-Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals);
+db::Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals);
 db::ResultSet queryGoods(db::Database& db, const ListQuery& q, int qtyDecimals);
 // The footer's stock total of the products not forbidden (search text and
 // class prefix applied when given).
@@ -79,20 +76,58 @@ struct Fields {
   bool iszp = false, gdcbj = false;
   bool nameReminder = false;  // "重名提醒"
   bool sameCommissionForClass = false;  // modify only
+  // The code automatic numbering proposed (add only). While the code is
+  // still that proposal, a code another workstation took meanwhile moves
+  // on to the next free one instead of being refused.
+  QString proposedCode;
 };
 
 // Asked Yes/No by the form; false stops the save.
 using Ask = std::function<bool(const QString& question)>;
 
-// Saving a new product: checks, insert and SKU barcodes in one transaction.
-void saveNew(db::Database& db, const Fields& f, const Ask& ask);
+inline const QString kCodeExists = QStringLiteral("商品编号已经存在，请重新输入！");
+inline const QString kCodeExistsOnModify = QStringLiteral("商品编号已存在！");
+inline const QString kZdkcInvalid = QStringLiteral("库存下限不是有效的数字！");
+
+// The refusals every product save shares (class, code, name, unit, a code
+// that cannot be a file name, a lower limit beyond its column); UserError.
+void checkFields(const Fields& f);
+
+// Writes one new qmx_goods row from the fields, the default columns
+// included; the one insert of products, for the add dialog and the import.
+// The caller has checked the fields and holds the write transaction.
+// Returns the row's id.
+qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn);
+
+// What a new product was stored as.
+struct Saved {
+  QString code;
+  // Said to the operator when the proposed code was taken meanwhile and
+  // the product got the next free one.
+  QString notice;
+};
+
+// Saving a new product: the questions first, then the code check, the
+// insert and the SKU barcodes in one write transaction, so two
+// workstations never store one code twice. Empty when a question was
+// answered No.
+std::optional<Saved> saveNew(db::Database& db, const Fields& f, const Ask& ask);
+
+// The add dialog's QR field: a scanned text of exactly five parts split at
+// full-width commas gives name (part 2), style (part 3) and brand (parts 4
+// and 5, with a blank between); part 1 is not used. Empty otherwise.
+struct QrText {
+  QString name, style, brand;
+};
+std::optional<QrText> parseQrText(const QString& scanned);
 
 // What the modify dialog read at its activation.
 struct Original {
   int id = 0;
   QString code, name, unit, style, colorName;
 };
-void saveChanges(db::Database& db, const Original& old, const Fields& f, const Ask& ask);
+// False when a question was answered No.
+bool saveChanges(db::Database& db, const Original& old, const Fields& f, const Ask& ask);
 
 // The SKU barcodes of a product after its save (colour × size rows of qmx_tm).
 void rebuildProductBarcodes(db::Database& db, const QString& code, const QString& cmzSn, const QString& colorzSn,
