@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -234,8 +235,8 @@ ChildEnd runOnce(db::Database& db, const Operation& op, std::chrono::microsecond
     ::kill(pid, SIGKILL);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("lost the crash test's child");
   if (took) *took = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
   ChildEnd end;
   end.killed = WIFSIGNALED(status);
@@ -274,7 +275,11 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
       // The first run shows how long the operation takes.
       const auto delay = std::chrono::microseconds(i == 0 ? 0 : qint64(share(random) * double(took.count())));
       const ChildEnd end = runOnce(db, op, delay, i > 0, i == 0 ? &took : nullptr);
-      SCOPED_TRACE(QStringLiteral("run %1: killed after %2 us of %3 us").arg(i).arg(delay.count()).arg(took.count())
+      SCOPED_TRACE((i == 0 ? QStringLiteral("run 0, left to finish in %1 us").arg(took.count())
+                           : QStringLiteral("run %1, killed after %2 us (a whole run takes %3 us)")
+                                 .arg(i)
+                                 .arg(delay.count())
+                                 .arg(took.count()))
                        .toStdString());
       if (!end.finished && !end.killed) {
         ADD_FAILURE() << "the operation failed in the child (exit code " << end.exitCode << ")";
