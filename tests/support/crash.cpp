@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sys/wait.h>
@@ -75,6 +76,16 @@ void expectWholeOrAbsent(const Snapshot& now, const Snapshot& before, const Snap
                   << differing(now, after).join(", ").toStdString() << ", from the start in "
                   << differing(now, before).join(", ").toStdString();
   }
+}
+
+Invariant wholeOrAbsent(db::Database& db, const Operation& op, const std::function<void(db::Database&)>& more) {
+  auto before = std::make_shared<const Snapshot>(snapshot(db));
+  auto after = std::make_shared<const Snapshot>(outcomeOf(db, op));
+  EXPECT_NE(*before, *after) << "the operation changes nothing";
+  return [before, after, more](db::Database& d, const Run& run) {
+    expectWholeOrAbsent(snapshot(d), *before, *after, run);
+    if (more) more(d);
+  };
 }
 
 namespace {
