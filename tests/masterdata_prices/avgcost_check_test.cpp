@@ -16,7 +16,7 @@ class CorrectedCostCheck : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    settings = LedgerSettings::fromDatabase(db());
+    settings = posting::LedgerSettings::fromDatabase(db());
     db().exec("insert into qmx_goods (g_sn,g_name,g_pjjj,g_kc,g_jj,g_gdcbj) values ('G1','衬衫',5,0,0,0)");
     db().exec("insert into qmx_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_zsl,kc_xssl) values ('G1','100001',0,0,0,0)");
     post("CJ1", "cj", "2024-05-01", 10, 50, 5);
@@ -42,7 +42,7 @@ class CorrectedCostCheck : public testsupport::ProgramFolderTest {
   }
   QString faults() { return posting::checkLedgers(db()).faults.join('\n'); }
 
-  LedgerSettings settings;
+  posting::LedgerSettings settings;
 };
 
 TEST_F(CorrectedCostCheck, PostingsAfterACorrectionReplayFromIt) {
