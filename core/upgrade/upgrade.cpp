@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/schema/indexes.h"
+#include "core/schema/ledger_tables.h"
 #include "core/services/password.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -121,10 +122,12 @@ upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, c
   } else {
     report = upgrade::runGates(db, upgrade::gates(), context);
   }
-  // The ledger indexes came without a schema version of their own, so a
-  // database of any version may lack them; a complete one costs reads only.
-  if (schema::indexesMissing(db)) {
+  // The ledger indexes and the cost-correction mark came without a schema
+  // version of their own, so a database of any version may lack them; a
+  // complete one costs reads only.
+  if (schema::indexesMissing(db) || schema::costCorrectionMissing(db)) {
     db::ScopedTransaction transaction(db);
+    schema::ensureCostCorrection(db);
     schema::ensureIndexes(db);
     transaction.commit();
   }

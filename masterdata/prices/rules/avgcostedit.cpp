@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/schema/ledger_tables.h"
 #include "masterdata/prices/rules/textsearch.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
@@ -46,8 +47,10 @@ double correctCost(db::Database& db, qint64 kcspId, double newCost, int amountDe
   const QVariant last = db.scalar(
       "select id from qmx_goodslist where g_sn=? and ck_sn=? order by gl_kdrq desc nulls last, id desc limit 1",
       {goodsSn, warehouseSn});
+  // Marked, so that the ledger check replays onward from the corrected row.
   if (!last.isNull())
-    db.exec("update qmx_goodslist set gl_pjjj=?, gl_kczje=coalesce(gl_kc,0)*? where id=?",
+    db.exec(QStringLiteral("update qmx_goodslist set gl_pjjj=?, gl_kczje=coalesce(gl_kc,0)*?, %1=1 where id=?")
+                .arg(schema::kCostCorrected),
             {newCost, newCost, last.toLongLong()});
   const double average = productAverage(db, goodsSn, amountDecimals);
   if (average != 0) db.exec("update qmx_goods set g_pjjj=?, g_cbj=? where g_sn=?", {average, average, goodsSn});

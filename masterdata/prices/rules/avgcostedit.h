@@ -20,7 +20,7 @@ double productAverage(db::Database& db, const QString& goodsSn, int amountDecima
 
 // Writes the new cost into stock row `kcspId` (qmx_kcsp.id) and into the
 // newest ledger row of that product and warehouse (gl_pjjj, and gl_kczje
-// from its gl_kc), then the product average into g_pjjj and g_cbj when it
+// from its gl_kc; the row is marked as corrected by hand), then the product average into g_pjjj and g_cbj when it
 // is not 0; one transaction. Returns that average.
 double correctCost(db::Database& db, qint64 kcspId, double newCost, int amountDecimals);
 
