@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <sodium.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/usererror.h"
 
 namespace secret {
 
@@ -16,16 +19,37 @@ namespace {
 
 const QLatin1String kMark("enc1:");
 
+QString keyPath() { return paths::dataFile(QStringLiteral("secret.key")); }
+
+// Other users must not read the key, just as connection.ini is refused.
+void requirePrivate(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    throw UserError(kKeyReadable);
+}
+
+// A fault of the key is told once per key file, not at every value read.
+void tellOnce(const QString& text) {
+  static QSet<QString> told;
+  const QString key = keyPath() + QLatin1Char('\n') + text;
+  if (told.contains(key)) return;
+  told.insert(key);
+  msg::notify(text);
+}
+
+QByteArray readKey(const QString& path) {
+  requirePrivate(path);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the installation key cannot be read");
+  const QByteArray key = f.readAll();
+  if (key.size() != crypto_secretbox_KEYBYTES) throw std::runtime_error("the installation key is damaged");
+  return key;
+}
+
 QByteArray installationKey() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-  const QString path = paths::dataFile(QStringLiteral("secret.key"));
-  QFile f(path);
-  if (f.exists()) {
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("the installation key cannot be read");
-    const QByteArray key = f.readAll();
-    if (key.size() != crypto_secretbox_KEYBYTES) throw std::runtime_error("the installation key is damaged");
-    return key;
-  }
+  const QString path = keyPath();
+  if (QFile::exists(path)) return readKey(path);
   QByteArray key(crypto_secretbox_KEYBYTES, '\0');
   randombytes_buf(key.data(), size_t(key.size()));
   QDir().mkpath(paths::dataFolder());
@@ -61,13 +85,22 @@ QString reveal(const QString& stored) {
   const QByteArray box = QByteArray::fromBase64(stored.mid(kMark.size()).toLatin1());
   const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
   if (box.size() < overhead) return {};
-  const QByteArray key = installationKey();
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  // A workstation without the key of the one that stored the value: a new
+  // key made here would open nothing either.
+  if (!QFile::exists(keyPath())) {
+    tellOnce(kKeyMissing);
+    return {};
+  }
+  const QByteArray key = readKey(keyPath());
   QByteArray message(box.size() - overhead, '\0');
   const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
                                  size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0) {
+    tellOnce(kKeyForeign);
     return {};
+  }
   return QString::fromUtf8(message);
 }
 

@@ -90,7 +90,8 @@ TEST_F(AccountSetTest, NewSetHoldsTheDefaultSchemaWhileTheMainDatabaseKeepsItsRo
 }
 
 TEST_F(AccountSetTest, FailureHalfWayLeavesNoRowAndNoDatabase) {
-  for (const QString& step : {QStringLiteral("row"), QStringLiteral("database"), QStringLiteral("verified")}) {
+  for (const QString& step :
+       {QStringLiteral("database"), QStringLiteral("verified"), QStringLiteral("row"), QStringLiteral("moved")}) {
     SCOPED_TRACE(step.toStdString());
     const int before = rows();
     try {

@@ -9,11 +9,14 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/support/fixture.h"
+#include "tests/support/pgserver.h"
 
 // The real executables, copied into a fresh program folder of their own so
 // that each run finds its folder from its own location.
@@ -202,4 +205,31 @@ TEST(Startup, NormalExitLeavesTheLastRowsInTheFileAlone) {
   EXPECT_EQ(p->exitCode(), 0);
   EXPECT_EQ(rowsInCopyAlone(), 1);
   EXPECT_FALSE(QFile::exists(mdb + "-wal"));
+}
+
+// A port nothing listens on: the server of connection.ini is unreachable.
+TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  db::ServerSpec nowhere;
+  nowhere.host = "127.0.0.1";
+  nowhere.port = ntohs(a.sin_port);
+  nowhere.database = "shop";
+  nowhere.user = "garm";
+
+  Installation inst;
+  ASSERT_TRUE(QDir().mkpath(inst.file("data")));
+  testsupport::writeConnectionFile(inst.file("data/connection.ini"), nowhere);
+  auto p = inst.start("garmledge");
+  ASSERT_TRUE(p->waitForFinished(30000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 1);
+  EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("无法连接数据库服务器 %1，系统将退出！").arg(nowhere.label())});
+  EXPECT_FALSE(QFile::exists(inst.file("data/qmx.mdb")));
 }
