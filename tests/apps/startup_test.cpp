@@ -9,9 +9,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <netinet/in.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,19 +205,11 @@ TEST(Startup, NormalExitLeavesTheLastRowsInTheFileAlone) {
   EXPECT_FALSE(QFile::exists(mdb + "-wal"));
 }
 
-// A port nothing listens on: the server of connection.ini is unreachable.
+// The server of connection.ini is unreachable: nothing listens on port 1.
 TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
   db::ServerSpec nowhere;
   nowhere.host = "127.0.0.1";
-  nowhere.port = ntohs(a.sin_port);
+  nowhere.port = 1;
   nowhere.database = "shop";
   nowhere.user = "garm";
 
