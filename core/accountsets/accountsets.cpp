@@ -150,12 +150,10 @@ void whenUnused(db::Database& admin, const QString& statement) {
 
 SetBuild::SetBuild(const db::ServerSpec& server) : server_(server) {
   name_ = buildPrefix(server.database) + randomSuffix();
-  requireName(name_);
   admin_.openServer(server);
   // Taken before the database exists: a cleaner never sees it unlocked.
   takeBuildLock(admin_, name_, true);
-  if (!createDatabase(server, name_)) throw db::DbError("the database " + name_ + " exists already");
-  buildOrDrop(server, name_, [](db::Database& set) { schema::createAllTables(set); });
+  createAccountSetDatabase(server, name_);
 }
 
 SetBuild::~SetBuild() {
