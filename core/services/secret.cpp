@@ -63,6 +63,27 @@ QByteArray installationKey() {
   return key;
 }
 
+// Opens a protected value with this installation's key, telling nothing.
+enum class Opened { Yes, Malformed, NoKey, OtherKey };
+Opened openValue(const QString& stored, QString* plain) {
+  const QByteArray box = QByteArray::fromBase64(stored.mid(kMark.size()).toLatin1());
+  const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+  if (box.size() < overhead) return Opened::Malformed;
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  // A workstation without the key of the one that stored the value: a new
+  // key made here would open nothing either.
+  if (!QFile::exists(keyPath())) return Opened::NoKey;
+  const QByteArray key = readKey(keyPath());
+  QByteArray message(box.size() - overhead, '\0');
+  const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                 size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0)
+    return Opened::OtherKey;
+  *plain = QString::fromUtf8(message);
+  return Opened::Yes;
+}
+
 }  // namespace
 
 bool isProtected(const QString& stored) { return stored.startsWith(kMark); }
@@ -80,28 +101,22 @@ QString protect(const QString& plain) {
   return kMark + QString::fromLatin1(box.toBase64());
 }
 
+QString protectOver(const QString& plain, const QString& stored) {
+  QString ignored;
+  if (plain.isEmpty() && isProtected(stored) && openValue(stored, &ignored) != Opened::Yes) return stored;
+  return protect(plain);
+}
+
 QString reveal(const QString& stored) {
   if (!isProtected(stored)) return stored;
-  const QByteArray box = QByteArray::fromBase64(stored.mid(kMark.size()).toLatin1());
-  const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-  if (box.size() < overhead) return {};
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-  // A workstation without the key of the one that stored the value: a new
-  // key made here would open nothing either.
-  if (!QFile::exists(keyPath())) {
-    tellOnce(kKeyMissing);
-    return {};
+  QString plain;
+  switch (openValue(stored, &plain)) {
+    case Opened::Yes: return plain;
+    case Opened::NoKey: tellOnce(kKeyMissing); break;
+    case Opened::OtherKey: tellOnce(kKeyForeign); break;
+    case Opened::Malformed: break;
   }
-  const QByteArray key = readKey(keyPath());
-  QByteArray message(box.size() - overhead, '\0');
-  const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                 size_t(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                 reinterpret_cast<const unsigned char*>(key.constData())) != 0) {
-    tellOnce(kKeyForeign);
-    return {};
-  }
-  return QString::fromUtf8(message);
+  return {};
 }
 
 }  // namespace secret

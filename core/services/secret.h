@@ -26,4 +26,10 @@ QString reveal(const QString& stored);
 
 bool isProtected(const QString& stored);
 
+// What to store when `plain` is saved over `stored`: protect(plain), except
+// that an empty box over a protected value this workstation cannot open
+// keeps that value, so that a save on a workstation without the key does
+// not wipe what another one stored.
+QString protectOver(const QString& plain, const QString& stored);
+
 }  // namespace secret

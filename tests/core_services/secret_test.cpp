@@ -53,5 +53,12 @@ TEST(Secret, WorkstationWithoutTheKeyOrWithAnotherSaysSoOnce) {
     // A key made here would open nothing either: none is made by reading.
     EXPECT_EQ(QFile::exists(keyFile()), c.otherKey) << c.name;
     EXPECT_EQ(secret::reveal("plain old value"), "plain old value") << c.name;
+    // Saving the empty box shown here keeps the value another workstation
+    // stored; a value typed here replaces it.
+    EXPECT_EQ(secret::protectOver("", stored), stored) << c.name;
+    const QString typed = secret::protectOver("new code", stored);
+    EXPECT_NE(typed, stored) << c.name;
+    EXPECT_EQ(secret::reveal(typed), "new code") << c.name;
+    EXPECT_EQ(secret::protectOver("", typed), "") << c.name;
   }
 }
