@@ -1,10 +1,7 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "shell/ztglsteps.h"
+#include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -81,9 +79,9 @@ class AccountSetTest : public testsupport::ProgramFolderTest {
     }
   }
   // Every listed set has its whole database of the schema.
-  void expectEverySetWhole() {
-    EXPECT_TRUE(ztgl::setsWithoutDatabase(cat(), dm().server()).isEmpty());
-    const auto rows = cat().query(QStringLiteral("SELECT zt_sn, zt_dbname FROM qmx_xtzt WHERE zt_sn<>'100001'"));
+  void expectEverySetWhole(db::Database& catalogue) {
+    EXPECT_TRUE(ztgl::setsWithoutDatabase(catalogue, dm().server()).isEmpty());
+    const auto rows = catalogue.query(QStringLiteral("SELECT zt_sn, zt_dbname FROM qmx_xtzt WHERE zt_sn<>'100001'"));
     for (int i = 0; i < int(rows.size()); ++i) {
       const QString dbName = rows.text(i, "zt_dbname");
       if (!made.contains(dbName)) made << dbName;
@@ -190,40 +188,22 @@ TEST_F(AccountSetTest, ProgramsCreatingAtOnceNeverShareACode) {
   ASSERT_EQ(codes.size(), 4u);
   EXPECT_EQ(codes.text(3, "zt_sn"), "100004");
   EXPECT_EQ(rows(), 4);
-  expectEverySetWhole();
+  expectEverySetWhole(cat());
 }
 
 // A program killed anywhere while it makes a set: every listed set has its
 // whole database (a database may stay without a row; the next set passes
 // over it), and what a dead build left goes at the next look.
 TEST_F(AccountSetTest, KilledAnywhereEveryListedSetHasItsWholeDatabase) {
-  const auto makeOne = [&] {
-    db::Database catalogue;
-    openCatalogue(catalogue);
+  const crash::Operation makeOne = [&](db::Database& catalogue) {
     ztgl::createAccountSet(catalogue, dm().server(), {QStringLiteral("分店"), {}, true, false});
   };
-  QElapsedTimer took;
-  took.start();
-  makeOne();
-  const qint64 oneUs = std::max<qint64>(took.nsecsElapsed() / 1000, 1000);
-  const unsigned seed = qEnvironmentVariableIsSet("GARM_CRASH_SEED")
-                            ? unsigned(qEnvironmentVariableIntValue("GARM_CRASH_SEED"))
-                            : std::random_device()();
-  SCOPED_TRACE("GARM_CRASH_SEED=" + std::to_string(seed));
-  std::mt19937 random(seed);
-  for (int run = 0; run < 100; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
-    // Every other run dies in the last fifth, where the set is moved and listed.
-    const qint64 from = run % 2 ? oneUs * 4 / 5 : 0;
-    const qint64 delay = from + qint64(random() % quint64(oneUs * 6 / 5 - from));
-    const pid_t child = inChild(makeOne);
-    ::usleep(useconds_t(delay));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-
-    expectEverySetWhole();
-    EXPECT_EQ(rows("zt_default<>0"), 1);
+  crash::killAtRandom(cat(), makeOne, [&](db::Database& catalogue, const crash::Run& run) {
+    expectEverySetWhole(catalogue);
+    const int sets = catalogue.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtzt")).toInt();
+    // The built-in set, and the new one when the run finished or got far.
+    EXPECT_TRUE(sets == 2 || (sets == 1 && !run.finished)) << sets << " sets";
+    EXPECT_EQ(catalogue.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtzt WHERE zt_default<>0")).toInt(), 1);
     // A server may finish a statement of the dead program first.
     bool leftovers = true;
     for (int look = 0; look < 100 && leftovers; ++look) {
@@ -240,8 +220,7 @@ TEST_F(AccountSetTest, KilledAnywhereEveryListedSetHasItsWholeDatabase) {
       }
     }
     EXPECT_FALSE(leftovers);
-    if (HasFailure()) break;
-  }
+  });
   // Databases left without their row are the test's to drop.
   if (const auto& server = dm().server()) {
     db::Database admin;
