@@ -40,7 +40,7 @@ class TF_Backup : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void backupClick();
   void restoreClick();
@@ -50,7 +50,6 @@ class TF_Backup : public BaseDialog {
   void closeKey() override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };
 
 // Pieces the two backup dialogs share.

@@ -26,7 +26,7 @@ class TF_Bqjl : public BaseDialog {
   QSpinBox* tSize;
   QComboBox* comColor;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnFindClick();
   void btnClockClick();
   void saveNote();
@@ -35,7 +35,6 @@ class TF_Bqjl : public BaseDialog {
   void done(int result) override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void mergeFormat(const std::function<void(class QTextCharFormat&)>& change);

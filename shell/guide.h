@@ -42,7 +42,7 @@ class TF_Guide : public BaseDialog {
   QRadioButton *rbQcjz, *rbCgjh;
 
   int step() const;  // 1..5
-  void FormActivate();
+  void FormActivate() override;
   void btnNextClick();
   void btnPrevClick();
   void showStep(int step);
@@ -51,5 +51,4 @@ class TF_Guide : public BaseDialog {
   void confirmKey() override {}
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

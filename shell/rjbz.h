@@ -16,8 +16,7 @@ class TF_Rjbz : public BaseDialog {
   QTextBrowser* browser;
   QPushButton *btnJszc, *btnMryt, *btnAbout, *btnSjtx, *btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

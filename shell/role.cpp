@@ -2,7 +2,6 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "shell/operators.h"
@@ -16,6 +15,10 @@ TF_Role::TF_Role(QWidget* parent) : ListScreen("TF_Role", QStringLiteral("角色
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { closeKey(); });
   setDoubleClick([this] { btnModiClick(); });
+  setDeleteRule({.keyField = "r_sn",
+                 .question = QStringLiteral("您确定要删除选中的角色吗？"),
+                 .check = operators::checkRoleDeletable,
+                 .remove = operators::deleteRole});
 }
 
 void TF_Role::FormActivate() { openList("select * from qmx_role order by id"); }
@@ -32,11 +35,4 @@ void TF_Role::btnModiClick() {
   windowing::runModal(forms::get<TF_Role_Add>());
 }
 
-void TF_Role::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText("r_sn");
-  operators::checkRoleDeletable(dm().db(), sn);
-  if (!msg::ask(QStringLiteral("您确定要删除选中的角色吗？"))) return;
-  operators::deleteRole(dm().db(), sn);
-  reopen();
-}
+void TF_Role::btnDelClick() { deleteCurrent(); }

@@ -11,7 +11,7 @@ class TF_Tmgl_Cs : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Tmgl_Cs(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
   bool enterKey(QWidget* field) override;
@@ -22,5 +22,4 @@ class TF_Tmgl_Cs : public BaseDialog {
   QHash<QString, QLabel*> values;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

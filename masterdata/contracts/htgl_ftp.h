@@ -10,7 +10,7 @@ class TF_Htgl_Ftp : public BaseDialog {
  public:
   explicit TF_Htgl_Ftp(QWidget* parent = nullptr);
 
-  void FormActivate();
+  void FormActivate() override;
   void btnSaveClick();
   void confirmKey() override;
 
@@ -21,5 +21,4 @@ class TF_Htgl_Ftp : public BaseDialog {
   QLineEdit* tfolder;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

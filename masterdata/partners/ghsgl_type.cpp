@@ -16,6 +16,13 @@ TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent)
   inputfilter::install(edtName);
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { btnExitClick(); });
+  setDeleteRule({.keyField = "gt_name",
+                 .question = QStringLiteral("您确定要删除当前类型吗！"),
+                 .questionTitle = msg::kNoticeTitle,
+                 .check = partners::checkSupplierTypeDeletable,
+                 .remove = [this](db::Database& db, const QString&) {
+                   partners::deleteSupplierType(db, currentValue("id").toLongLong());
+                 }});
   resize(520, 420);
 }
 
@@ -32,13 +39,7 @@ void TF_Ghsgl_Type::modifyRow(qint64 id, const QString& typedName, bool isDefaul
   partners::modifySupplierType(dm().db(), id, typedName, isDefault);
 }
 
-void TF_Ghsgl_Type::btnDelClick() {
-  if (!hasRows()) return;
-  partners::checkSupplierTypeDeletable(dm().db(), currentText("gt_name"));
-  if (!msg::ask(QStringLiteral("您确定要删除当前类型吗！"), msg::kNoticeTitle)) return;
-  partners::deleteSupplierType(dm().db(), currentValue("id").toLongLong());
-  reopen();
-}
+void TF_Ghsgl_Type::btnDelClick() { deleteCurrent(); }
 
 void TF_Ghsgl_Type::btnExitClick() {
   // The focused type goes back to the opening dialog, even when only looked at.

@@ -20,7 +20,7 @@ class TF_Spjjxg_Modi : public BaseDialog {
     double cost = 0;
   };
   void setRow(const Row& row) { row_ = row; }
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
 
@@ -31,7 +31,6 @@ class TF_Spjjxg_Modi : public BaseDialog {
   grid::NumberEdit* edtCost = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   Row row_;

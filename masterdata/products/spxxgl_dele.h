@@ -12,7 +12,7 @@ class TF_Spxxgl_Dele : public BaseDialog {
  public:
   explicit TF_Spxxgl_Dele(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnDeleteClick();
   void confirmKey() override { btnDeleteClick(); }
   void closeKey() override;
@@ -21,5 +21,4 @@ class TF_Spxxgl_Dele : public BaseDialog {
   QPlainTextEdit* memResult;  // "删除结果提示"
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

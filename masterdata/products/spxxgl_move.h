@@ -14,7 +14,7 @@ class TF_Spxxgl_Move : public BaseDialog {
   explicit TF_Spxxgl_Move(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
   int sourceKey = 0;  // fixed when the dialog opens
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void treeClick();
   void btnMoveClick();
   void confirmKey() override { btnMoveClick(); }
@@ -25,5 +25,4 @@ class TF_Spxxgl_Move : public BaseDialog {
   QTreeWidget* tree;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };

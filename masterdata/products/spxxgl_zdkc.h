@@ -11,7 +11,7 @@ class TF_Spxxgl_Zdkc : public BaseDialog {
  public:
   explicit TF_Spxxgl_Zdkc(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnOkClick();
   void confirmKey() override { btnOkClick(); }
   void closeKey() override;
@@ -20,5 +20,4 @@ class TF_Spxxgl_Zdkc : public BaseDialog {
   QLabel* lblCount;
 
  protected:
-  void showEvent(QShowEvent* e) override;
 };
