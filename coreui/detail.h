@@ -36,8 +36,6 @@ class TF_Detail : public BaseDialog {
   QLabel *gsn, *gname, *gsccs, *ggname, *dwname, *gkc;
   QTableView* StringGridIn;
 
- protected:
-
  private:
   matrix::ColorSizeMatrix matrix_;
   MatrixModel* model_;

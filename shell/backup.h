@@ -48,8 +48,6 @@ class TF_Backup : public BaseDialog {
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override;
-
- protected:
 };
 
 // Pieces the two backup dialogs share.

@@ -26,6 +26,4 @@ class TF_Backup2 : public BaseDialog {
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override;
-
- protected:
 };

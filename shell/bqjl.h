@@ -34,8 +34,6 @@ class TF_Bqjl : public BaseDialog {
   void confirmKey() override;
   void done(int result) override;
 
- protected:
-
  private:
   void mergeFormat(const std::function<void(class QTextCharFormat&)>& change);
 };

@@ -29,16 +29,9 @@ void TF_Dept::FormActivate() {
   openList("select * from qmx_dept order by id");
 }
 
-void TF_Dept::btnAddClick() {
-  state::HandOver h{{state::editMode, "add"}};
-  windowing::runModal(forms::get<TF_Dept_Sele>());
-}
+void TF_Dept::btnAddClick() { runEditor(forms::get<TF_Dept_Sele>(), "add"); }
 
-void TF_Dept::btnModiClick() {
-  if (!hasRows()) return;
-  state::HandOver h{{state::editMode, "modi"}};
-  windowing::runModal(forms::get<TF_Dept_Sele>());
-}
+void TF_Dept::btnModiClick() { runEditor(forms::get<TF_Dept_Sele>(), "modi"); }
 
 void TF_Dept::btnDelClick() { deleteCurrent(); }
 

@@ -49,6 +49,4 @@ class TF_FdExport : public BaseDialog {
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
 };

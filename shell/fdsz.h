@@ -19,6 +19,4 @@ class TF_Fdsz : public BaseDialog {
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
 };

@@ -49,6 +49,4 @@ class TF_Guide : public BaseDialog {
 
   void closeKey() override { reject(); }
   void confirmKey() override {}
-
- protected:
 };

@@ -33,6 +33,4 @@ class TF_Nzjs : public BaseDialog {
   void dateChanged();
 
   void confirmKey() override {}
-
- protected:
 };

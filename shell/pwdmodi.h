@@ -22,6 +22,4 @@ class TF_PwdModi : public BaseDialog {
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
 };

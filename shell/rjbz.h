@@ -17,6 +17,4 @@ class TF_Rjbz : public BaseDialog {
   QPushButton *btnJszc, *btnMryt, *btnAbout, *btnSjtx, *btnExit;
 
   void FormActivate() override;
-
- protected:
 };

@@ -23,16 +23,12 @@ TF_Role::TF_Role(QWidget* parent) : ListScreen("TF_Role", QStringLiteral("角色
 
 void TF_Role::FormActivate() { openList("select * from qmx_role order by id"); }
 
-void TF_Role::btnAddClick() {
-  state::HandOver h{{state::editMode, "add"}};
-  windowing::runModal(forms::get<TF_Role_Add>());
-}
+void TF_Role::btnAddClick() { runEditor(forms::get<TF_Role_Add>(), "add"); }
 
 void TF_Role::btnModiClick() {
   if (!hasRows()) return;
   if (currentText("r_sn") == state::kAdminRole) throw UserError(QStringLiteral("系统管理员不能修改！"));
-  state::HandOver h{{state::editMode, "modi"}};
-  windowing::runModal(forms::get<TF_Role_Add>());
+  runEditor(forms::get<TF_Role_Add>(), "modi");
 }
 
 void TF_Role::btnDelClick() { deleteCurrent(); }

@@ -68,9 +68,7 @@ void TF_User::btnDelClick() { deleteCurrent(); }
 
 void TF_User::btnSearchClick() {
   TF_User_Search& d = forms::get<TF_User_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() == QDialog::Accepted) applySearch(d.name, d.duty, d.tele, d.address);
+  if (runAccepted(d)) applySearch(d.name, d.duty, d.tele, d.address);
 }
 
 void TF_User::applySearch(const QString& name, const QString& duty, const QString& tele, const QString& address) {

@@ -62,8 +62,6 @@ class TF_Xtcs : public BaseDialog {
 
   void confirmKey() override;
 
- protected:
-
  private:
   QString pendingLine(bool purchase) const;
   bool refuseUnfinished(bool purchase, bool resetHeaders);

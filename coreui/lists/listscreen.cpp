@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
 #include "coreui/gridlayout.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
@@ -143,6 +144,18 @@ void ListScreen::deleteCurrent() {
 void ListScreen::pick(const QString& value) {
   picked_ = value;
   accept();
+}
+
+void ListScreen::runEditor(QDialog& dialog, const QString& editMode) {
+  if (editMode == QLatin1String("modi") && !hasRows()) return;
+  state::HandOver mode{{state::editMode, editMode}};
+  windowing::runModal(dialog);
+}
+
+bool ListScreen::runAccepted(QDialog& dialog) {
+  dialog.setResult(QDialog::Rejected);
+  windowing::runModal(dialog);
+  return dialog.result() == QDialog::Accepted;
 }
 
 std::optional<QString> ListScreen::runPicker() {

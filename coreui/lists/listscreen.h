@@ -110,6 +110,12 @@ class ListScreen : public BaseDialog {
   void pick(const QString& value);
   std::optional<QString> runPicker();
   const std::optional<QString>& picked() const { return picked_; }
+
+  // Shows the record dialog with the edit mode handed over: "add", or
+  // "modi" for the focused row (nothing while the list is empty).
+  void runEditor(QDialog& dialog, const QString& editMode);
+  // Shows a dialog modally; true when it was accepted (a search's 确定).
+  static bool runAccepted(QDialog& dialog);
   // The quick search box with its label and the columns it searches;
   // normalize is applied to the trimmed text before it is searched.
   void setQuickSearch(const QString& label, const QStringList& fields,

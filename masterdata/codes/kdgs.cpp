@@ -27,16 +27,9 @@ void TF_Kdgs::FormActivate() {
   openList("select * from qmx_kdgs order by id");
 }
 
-void TF_Kdgs::btnAddClick() {
-  state::HandOver h{{state::editMode, "add"}};
-  windowing::runModal(forms::get<TF_Kdgs_Add>());
-}
+void TF_Kdgs::btnAddClick() { runEditor(forms::get<TF_Kdgs_Add>(), "add"); }
 
-void TF_Kdgs::btnModiClick() {
-  if (!hasRows()) return;
-  state::HandOver h{{state::editMode, "modi"}};
-  windowing::runModal(forms::get<TF_Kdgs_Add>());
-}
+void TF_Kdgs::btnModiClick() { runEditor(forms::get<TF_Kdgs_Add>(), "modi"); }
 
 void TF_Kdgs::btnDelClick() { deleteCurrent(); }
 

@@ -20,6 +20,4 @@ class TF_Tmgl_Cs : public BaseDialog {
   // The result labels by field: g_sn, g_name, gg_name, dw_name, color_name,
   // cm_name, color_tm, cm_tm.
   QHash<QString, QLabel*> values;
-
- protected:
 };

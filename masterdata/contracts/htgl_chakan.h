@@ -21,8 +21,6 @@ class TF_Htgl_Chakan : public BaseDialog {
   QLabel* ht_fjname;
   QLabel* lnote;
 
- protected:
-
  private:
   QString contractSn_;
 };

@@ -19,6 +19,4 @@ class TF_Htgl_Ftp : public BaseDialog {
   QLineEdit* tpwd;
   QLineEdit* tport;
   QLineEdit* tfolder;
-
- protected:
 };

@@ -16,13 +16,8 @@ TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent)
   inputfilter::install(edtName);
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { btnExitClick(); });
-  setDeleteRule({.keyField = "gt_name",
-                 .question = QStringLiteral("您确定要删除当前类型吗！"),
-                 .questionTitle = msg::kNoticeTitle,
-                 .check = partners::checkSupplierTypeDeletable,
-                 .remove = [this](db::Database& db, const QString&) {
-                   partners::deleteSupplierType(db, currentValue("id").toLongLong());
-                 }});
+  setDeleteRule(QStringLiteral("您确定要删除当前类型吗！"), partners::checkSupplierTypeDeletable,
+                partners::deleteSupplierType);
   resize(520, 420);
 }
 

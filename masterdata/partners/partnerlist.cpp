@@ -239,9 +239,7 @@ void TF_Khgl::runModify(const QString& sn) {
 
 bool TF_Khgl::runSearch(QStringList& criteria) {
   TF_Khgl_Search& d = forms::get<TF_Khgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() != QDialog::Accepted) return false;
+  if (!runAccepted(d)) return false;
   criteria = d.criteria;
   return true;
 }
@@ -273,9 +271,7 @@ void TF_Ghsgl::runModify(const QString& sn) {
 
 bool TF_Ghsgl::runSearch(QStringList& criteria) {
   TF_Ghsgl_Search& d = forms::get<TF_Ghsgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() != QDialog::Accepted) return false;
+  if (!runAccepted(d)) return false;
   criteria = d.criteria;
   return true;
 }

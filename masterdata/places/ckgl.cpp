@@ -86,9 +86,7 @@ void TF_Ckgl::btnDelClick() { deleteCurrent(); }
 
 void TF_Ckgl::btnSearchClick() {
   TF_Ckgl_Search& d = forms::get<TF_Ckgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() == QDialog::Accepted) applySearch(d.name, d.fzr, d.tele, d.address);
+  if (runAccepted(d)) applySearch(d.name, d.fzr, d.tele, d.address);
 }
 
 void TF_Ckgl::applySearch(const QString& name, const QString& fzr, const QString& tele, const QString& address) {

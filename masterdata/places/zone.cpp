@@ -15,13 +15,7 @@ TF_Zone::TF_Zone(QWidget* parent)
   moveSearchRowOntoTab();
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { closeKey(); });
-  setDeleteRule({.keyField = "z_name",
-                 .question = QStringLiteral("您确定要删除当前地区吗！"),
-                 .questionTitle = msg::kNoticeTitle,
-                 .check = zones::checkZoneDeletable,
-                 .remove = [this](db::Database& db, const QString&) {
-                   zones::deleteZone(db, currentValue("id").toLongLong());
-                 }});
+  setDeleteRule(QStringLiteral("您确定要删除当前地区吗！"), zones::checkZoneDeletable, zones::deleteZone);
 }
 
 void TF_Zone::FormActivate() {

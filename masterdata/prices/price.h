@@ -30,8 +30,6 @@ class TF_Price : public BaseDialog {
 
   void confirmKey() override {}
 
- protected:
-
  private:
   QString goodsSn_, goodsName_;
   QLineEdit* target_ = nullptr;

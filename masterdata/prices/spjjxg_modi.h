@@ -30,8 +30,6 @@ class TF_Spjjxg_Modi : public BaseDialog {
   QLabel* lblCost = nullptr;
   grid::NumberEdit* edtCost = nullptr;
 
- protected:
-
  private:
   Row row_;
 };

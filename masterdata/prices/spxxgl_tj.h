@@ -37,8 +37,6 @@ class TF_Spxxgl_Tj : public BaseDialog {
   QDateEdit* dateJs = nullptr;
   QTimeEdit* timeJs = nullptr;
 
- protected:
-
  private:
   void promotionToggled(bool on);
   void periodToggled(bool on);

@@ -22,8 +22,6 @@ class TF_Spxxgl_Class : public BaseDialog {
   QLabel* lblClass;
   QString chosenCode() const { return chosen_; }
 
- protected:
-
  private:
   QString chosen_;
 };

@@ -19,6 +19,4 @@ class TF_Spxxgl_Dele : public BaseDialog {
 
   QLabel* lblCount;
   QPlainTextEdit* memResult;  // "删除结果提示"
-
- protected:
 };

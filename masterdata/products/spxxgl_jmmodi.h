@@ -18,8 +18,6 @@ class TF_Spxxgl_JmModi : public BaseDialog {
   QLabel* lblName;
   QLineEdit* edtJm;
 
- protected:
-
  private:
   int id_ = 0;
   QString code_;

@@ -23,6 +23,4 @@ class TF_Spxxgl_Move : public BaseDialog {
   QComboBox* cbPlace;  // "下级类别", "同级下一行", "同级上一行"
   QLabel* lblTarget;
   QTreeWidget* tree;
-
- protected:
 };

@@ -24,8 +24,6 @@ class TF_Spxxgl_Pfj : public BaseDialog {
   QLabel* lblHint;
   QLabel* lblClass;
 
- protected:
-
  private:
   void updateHint();
   QString classCode_;

@@ -58,6 +58,4 @@ class TF_Spxxgl_Pic2 : public BaseDialog {
   explicit TF_Spxxgl_Pic2(QWidget* parent = nullptr);
   void FormActivate() override;
   QLabel* imgPicture;
-
- protected:
 };

@@ -18,6 +18,4 @@ class TF_Spxxgl_Zdkc : public BaseDialog {
 
   QDoubleSpinBox* edtZdkc;  // "库存下限："
   QLabel* lblCount;
-
- protected:
 };
