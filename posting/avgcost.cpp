@@ -3,25 +3,25 @@
 #include <cmath>
 #include <optional>
 
+#include "core/db/batchwrite.h"
+#include "core/documents/documents.h"
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
-#include "posting/batchwrite.h"
-#include "posting/dockinds.h"
 
 namespace posting {
 
-using dockinds::Cost;
-using dockinds::Replay;
+using documents::Cost;
+using documents::Replay;
 
 bool isCostRow(const QString& flag, double qty) {
-  const dockinds::LedgerKind* k = dockinds::ledgerKind(flag);
+  const documents::LedgerKind* k = documents::ledgerKind(flag);
   if (!k) return false;
   return k->cost == Cost::Always || (k->cost == Cost::WhenPositive && qty > 0);
 }
 
 RunningStock replayStep(const RunningStock& before, const QString& flag, double q, double a, double d,
                         const LedgerSettings& s) {
-  const dockinds::LedgerKind* kind = dockinds::ledgerKind(flag);
+  const documents::LedgerKind* kind = documents::ledgerKind(flag);
   double K = before.qty, V = before.value, P = before.cost;
   double K2 = 0, V2 = 0;
   if (kind && kind->replay == Replay::In) {
@@ -74,13 +74,13 @@ bool same(const QVariant& stored, double value) { return !stored.isNull() && sto
 }  // namespace
 
 void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, const LedgerSettings& s) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const auto start = db.query(kStartRow, {rowId});
     if (start.empty()) return;
     const QVariantList& sr = start.rows[0];
     const QString date = sr[0].toString(), goods = sr[1].toString(), warehouse = sr[2].toString(),
                   startFlag = sr[3].toString();
-    if (goods == dockinds::kPlaceholderGoods) return;
+    if (goods == documents::kPlaceholderGoods) return;
 
     RunningStock state;
     const auto opening = db.query(kOpening, {goods, warehouse, date});
@@ -93,7 +93,7 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
     // Mode "1" leaves the start row out; id 0 is never a row.
     const qint64 excluded = mode == QLatin1String("1") ? rowId : 0;
     const auto rows = db.query(kRows, {goods, warehouse, date, excluded});
-    std::vector<RowValues> writes;
+    std::vector<db::RowValues> writes;
     bool costRewritten = false;
     for (const auto& r : rows.rows) {
       const QString flag = r[1].toString();
@@ -106,11 +106,11 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
       }
       state = next;
     }
-    updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
+    db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
 
     // A back-dated row of a kind that leaves the warehouse cost alone can
     // still change the cost of later purchases; the warehouse follows them.
-    const dockinds::LedgerKind* k = dockinds::ledgerKind(startFlag);
+    const documents::LedgerKind* k = documents::ledgerKind(startFlag);
     const bool setsCost = (k && k->setsWarehouseCost) || costRewritten;
     if (setsCost && !s.fixedCostPrice) db.exec(kSetWarehouseCost, {state.cost, goods, warehouse});
   });

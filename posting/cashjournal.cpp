@@ -1,6 +1,6 @@
 #include "posting/cashjournal.h"
 
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 
 namespace posting {
 
@@ -24,15 +24,15 @@ QString cashAccountBalance(db::Database& db, const QString& accountName) {
 }
 
 void recalcCashBalances(db::Database& db, const QString& accountName, const QString& fromDate) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const auto start = db.query(kBefore, {accountName, fromDate});
     double balance = start.empty() ? 0.0 : start.rows[0][0].toDouble();
-    std::vector<RowValues> writes;
+    std::vector<db::RowValues> writes;
     for (const auto& r : db.query(kFrom, {accountName, fromDate}).rows) {
       balance += r[1].toDouble();
       if (r[2].isNull() || r[2].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
     }
-    updateById(db, "qmx_xjyh", {"xj_ljje"}, writes);
+    db::updateById(db, "qmx_xjyh", {"xj_ljje"}, writes);
   });
 }
 

@@ -6,7 +6,7 @@
 #include "platform/base/rounding.h"
 
 #include "posting/avgcost.h"
-#include "posting/dockinds.h"
+#include "core/documents/documents.h"
 
 namespace posting {
 
@@ -71,9 +71,9 @@ void checkGoodsHistory(const std::vector<Ledger>& rows, const std::map<std::pair
 
 void checkGoodsLedger(db::Database& db, const LedgerSettings& s, LedgerCheck& out) {
   std::map<std::pair<QString, QString>, double> kcCbj;
-  for (const auto& r : db.query(kWarehouseCosts, {dockinds::kPlaceholderGoods}).rows)
+  for (const auto& r : db.query(kWarehouseCosts, {documents::kPlaceholderGoods}).rows)
     kcCbj[{r[0].toString(), r[1].toString()}] = num(r[2]);
-  for (const auto& pair : db.query(kHistories, {dockinds::kPlaceholderGoods}).rows) {
+  for (const auto& pair : db.query(kHistories, {documents::kPlaceholderGoods}).rows) {
     const auto rs = pair[1].isNull() ? db.query(kHistoryNullWarehouse, {pair[0]})
                                      : db.query(kHistory, {pair[0], pair[1]});
     out.goodsLedgerRows += rs.size();
@@ -96,7 +96,7 @@ constexpr auto kWarehouseStock =
     "FROM qmx_kcsp k WHERE k.g_sn<>? AND EXISTS (SELECT 1 FROM qmx_tkc t WHERE t.g_sn=k.g_sn) ORDER BY k.id";
 
 void checkStock(db::Database& db, LedgerCheck& out) {
-  for (const auto& r : db.query(kGoodsStock, {dockinds::kPlaceholderGoods}).rows) {
+  for (const auto& r : db.query(kGoodsStock, {documents::kPlaceholderGoods}).rows) {
     const QString goods = r[0].toString();
     const double gkc = num(r[1]);
     if (r[3].toInt() > 0 && !near(gkc, num(r[2])))
@@ -105,7 +105,7 @@ void checkStock(db::Database& db, LedgerCheck& out) {
       out.faults << QStringLiteral("qmx_goods %1: g_kc %2, the colour-and-size stock sums to %3")
                         .arg(goods, n(gkc), n(num(r[4])));
   }
-  for (const auto& r : db.query(kWarehouseStock, {dockinds::kPlaceholderGoods}).rows)
+  for (const auto& r : db.query(kWarehouseStock, {documents::kPlaceholderGoods}).rows)
     if (!near(num(r[2]), num(r[3])))
       out.faults << QStringLiteral("qmx_kcsp goods %1 warehouse %2: kc_sl %3, the colour-and-size stock sums to %4")
                         .arg(r[0].toString(), r[1].toString(), n(num(r[2])), n(num(r[3])));

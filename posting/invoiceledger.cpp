@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 
 namespace posting {
 
@@ -34,15 +34,15 @@ QString invoiceBalanceBefore(db::Database& db, const QString& partnerSn, const Q
 
 void recalcInvoiceBalances(db::Database& db, const QString& partnerSn, const QString& side,
                            const QString& fromDate) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const auto start = db.query(kStart, {partnerSn, side, fromDate});
     double balance = start.empty() ? 0.0 : num(start.rows[0][0]);
-    std::vector<RowValues> writes;
+    std::vector<db::RowValues> writes;
     for (const auto& r : db.query(kFrom, {partnerSn, side, fromDate}).rows) {
       balance = num(r[1]) + balance + num(r[2]) - num(r[3]);
       if (r[4].isNull() || r[4].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
     }
-    updateById(db, "qmx_fpdjb", {"fp_ljje"}, writes);
+    db::updateById(db, "qmx_fpdjb", {"fp_ljje"}, writes);
   });
 }
 
@@ -77,7 +77,7 @@ qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row) {
   if (side.isEmpty() || row.kind == QLatin1String("CP") || row.kind == QLatin1String("XP"))
     throw std::invalid_argument("not a posting kind of the invoice ledger: " + row.kind.toStdString());
   qint64 id = 0;
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const double before = invoiceBalanceBefore(db, row.partnerSn, side, "0", row.date).toDouble();
     id = db.scalar(kInsert, {row.docNo, row.date, row.invoiceNo, row.toInvoice, row.paid, row.invoiced,
                       before + row.toInvoice - row.invoiced, side, row.kind, invoiceKindText(row.kind), row.note,
@@ -91,7 +91,7 @@ qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row) {
 void deleteInvoiceRows(db::Database& db, const QString& docNo, const QString& date) {
   // Carry-forward rows have no number; an empty one must never reach them.
   if (docNo.isEmpty()) return;
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     const auto sides = db.query(kSidesOf, {docNo});
     db.exec(kDelete, {docNo});
     for (const auto& s : sides.rows) recalcInvoiceBalances(db, s[0].toString(), s[1].toString(), date);

@@ -3,6 +3,8 @@
 #include "core/db/database.h"
 #include "core/state/settings.h"
 
+namespace posting {
+
 namespace {
 
 int valueDecimalsOf(bool zjews, const QString& totalDecimals, int amountDecimals) {
@@ -36,3 +38,5 @@ LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   s.fixedCostPrice = settings::isTrue(row.text(0, "cs_cs009"));
   return s;
 }
+
+}  // namespace posting

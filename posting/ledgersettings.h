@@ -5,6 +5,8 @@ namespace db {
 class Database;
 }
 
+namespace posting {
+
 // The settings the ledger routines depend on, passed in rather than read
 // from the process-wide values, so that a tool without a login (the
 // checker, the benchmark) runs the same code.
@@ -20,3 +22,5 @@ struct LedgerSettings {
   // The same rules applied to the database's own qmx_xtcs row.
   static LedgerSettings fromDatabase(db::Database& db);
 };
+
+}  // namespace posting

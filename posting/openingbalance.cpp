@@ -2,8 +2,9 @@
 
 #include <QDate>
 
+#include "core/documents/documents.h"
 #include "core/services/codes.h"
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 
 namespace posting {
 
@@ -39,13 +40,12 @@ QString writeOpeningBalance(db::Database& db, const OpeningBalance& o) {
   const QString date = o.date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.date;
   const QString text = QString::fromUtf8(t.text);
   QString number;
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     db.exec(QStringLiteral("DELETE FROM qmx_ysyfk_dj WHERE k_type=? AND k_ghskh=?"), {kind, o.partnerCode});
     db.exec(QStringLiteral("DELETE FROM qmx_ysyfk WHERE k_type=? AND k_ghskh=?"), {kind, o.partnerCode});
     // Registrations not yet audited hold numbers the ledger does not show.
-    const DocNoPlace place{QStringLiteral("qmx_ysyfk"), QStringLiteral("gl_djh"), QStringLiteral("qmx_ysyfk_dj"),
-                           QStringLiteral("gl_djh")};
-    number = takeDocNo(db, place, QString::fromLatin1(t.prefix), date, QString());
+    const QString prefix = QString::fromLatin1(t.prefix);
+    number = takeDocNo(db, documents::kindByPrefix(prefix)->numberPlace(), prefix, date, QString());
     db.exec(QString::fromLatin1(kInsertRegistration),
             {number, date, text, o.amount, o.amount, kind, QString::fromLatin1(t.prefix), text, o.note,
              o.operatorName, date, o.userSn, o.operatorName, o.partnerCode});

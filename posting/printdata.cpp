@@ -6,13 +6,13 @@
 #include <utility>
 #include <stdexcept>
 
+#include "core/documents/documents.h"
 #include "core/services/oplog.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
-#include "core/state/state.h"
 #include "platform/base/rounding.h"
 
-namespace printing {
+namespace posting {
 
 PrintOptions PrintOptions::current() {
   PrintOptions o;
@@ -32,12 +32,11 @@ QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1C
 
 namespace {
 
-// A kind printed per colour × size cell.
+// A kind printed per colour × size cell: what its rows show beside the
+// tables of its document kind.
 struct SpreadKind {
   const char* prefix;
-  const char* lineTable;
-  const char* sizeTable;
-  const char* lineKey;  // document number column of the line table
+  const char* docPrefix;  // the document kind whose tables it reads
   const char* nameExpr;
   const char* extraColumns;  // after the size columns
   const char* computed;      // over the line a; " q " stands for the quantity read
@@ -47,48 +46,59 @@ struct SpreadKind {
 };
 
 const SpreadKind kSpread[] = {
-    {"XS", "qmx_lsxssp", "qmx_lsxsspmx", "gl_djh", "g.g_name || coalesce(a.t_zp, '')", ", g.g_bz, g.g_sccs",
+    {"XS", "XS", "g.g_name || coalesce(a.t_zp, '')", ", g.g_bz, g.g_sccs",
      ", a.ls_taxdj * a.ls_dzl as sj, a.ls_dj * a.ls_dzl * q as je, a.ls_taxdj * a.ls_dzl * q as zje", true, true,
      "打印商品销售单"},
-    {"CJ", "qmx_jhsp", "qmx_jhspmx", "j_sn", "g.g_name", ", g.g_bz, g.g_sccs",
+    {"CJ", "CJ", "g.g_name", ", g.g_bz, g.g_sccs",
      ", a.jh_dj * q as je, a.jh_taxdj * q as zje", true, true, "打印采购进货单"},
-    {"XT", "qmx_xsthsp", "qmx_xsthspmx", "gl_djh", "g.g_name", ", g.g_sptm, g.g_bz, g.g_sccs",
+    {"XT", "XT", "g.g_name", ", g.g_sptm, g.g_bz, g.g_sccs",
      ", a.th_dj * a.th_dzl as sj, a.th_dj * a.th_dzl * q as je, a.th_taxdj * a.th_dzl * q as zje", false, true,
      "打印顾客退货单"},
-    {"CT", "qmx_thsp", "qmx_thspmx", "gl_djh", "g.g_name", ", g.g_bz, g.g_sccs",
+    {"CT", "CT", "g.g_name", ", g.g_bz, g.g_sccs",
      ", a.th_dj * q as je, a.th_taxdj * q as zje", false, true, "打印采购退货单"},
-    {"DB", "qmx_dbsp", "qmx_dbspmx", "gl_djh", "g.g_name", "", "", false, false, "打印库存调拨单"},
-    {"khjh", "qmx_khjhsp", "qmx_khjhspmx", "gl_djh", "g.g_name", ", g.g_bz", ", a.jh_dj * q as zje", false, false,
+    {"DB", "DB", "g.g_name", "", "", false, false, "打印库存调拨单"},
+    // Loans and their returns share their tables.
+    {"khjh", "JH", "g.g_name", ", g.g_bz", ", a.jh_dj * q as zje", false, false,
      "打印客户借货单"},
 };
 
-// The kinds printed one row per line, without colours and sizes: the
-// statement (one bound value, the number) and the log sentence.
-QString lossLines(const QString& p) {
-  return QStringLiteral("select a.t_scrq, a.%1_sl as sl, a.%1_dj as dj, a.%1_zje as zje, a.%1_note as dnote, a.gl_djh, "
-                        "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from qmx_%1sp a "
-                        "inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? order by a.id")
-      .arg(p);
+const documents::TDocKind& kindOf(const char* prefix) {
+  const documents::TDocKind* k = documents::kindByPrefix(QString::fromLatin1(prefix));
+  if (!k) throw std::logic_error("no document kind " + std::string(prefix));
+  return *k;
 }
 
-QString splitLines(const QString& p) {
-  return QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from qmx_%1sp a "
-                        "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.ck_sn "
-                        "where a.gl_djh = ? order by a.id")
-      .arg(p);
+// The kinds printed one row per line, without colours and sizes: the
+// statement (one bound value, the number) and the log sentence.
+QString lossLines(const documents::TDocKind& k) {
+  const QString p = k.prefix.toLower();
+  return QStringLiteral("select a.t_scrq, a.%1_sl as sl, a.%1_dj as dj, a.%1_zje as zje, a.%1_note as dnote, a.%2, "
+                        "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from %3 a "
+                        "inner join qmx_goods g on g.g_sn = a.g_sn where a.%2 = ? order by a.id")
+      .arg(p, k.print.lineKey, k.lines.table);
+}
+
+QString splitLines(const documents::TDocKind& k) {
+  return QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from %1 a "
+                        "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.%2 "
+                        "where a.%3 = ? order by a.id")
+      .arg(k.lines.table, k.lines.warehouse, k.print.lineKey);
 }
 
 std::optional<std::pair<QString, QString>> lineKind(const QString& prefix) {
-  if (prefix == QLatin1String("BS")) return std::pair{lossLines("bs"), QStringLiteral("打印商品报损单")};
-  if (prefix == QLatin1String("BY")) return std::pair{lossLines("by"), QStringLiteral("打印商品报溢单")};
-  if (prefix == QLatin1String("CF")) return std::pair{splitLines("cf"), QStringLiteral("打印商品拆分单")};
-  if (prefix == QLatin1String("KB")) return std::pair{splitLines("kb"), QStringLiteral("打印商品捆绑单")};
+  if (prefix == QLatin1String("BS")) return std::pair{lossLines(kindOf("BS")), QStringLiteral("打印商品报损单")};
+  if (prefix == QLatin1String("BY")) return std::pair{lossLines(kindOf("BY")), QStringLiteral("打印商品报溢单")};
+  if (prefix == QLatin1String("CF")) return std::pair{splitLines(kindOf("CF")), QStringLiteral("打印商品拆分单")};
+  if (prefix == QLatin1String("KB")) return std::pair{splitLines(kindOf("KB")), QStringLiteral("打印商品捆绑单")};
   // Stocktakes print the newest line first.
-  if (prefix == QLatin1String("PD"))
+  if (prefix == QLatin1String("PD")) {
+    const documents::TDocKind& k = kindOf("PD");
     return std::pair{QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, a.pd_sl - a.kc_sl as cysl "
-                                    "from qmx_kcpdsp a inner join qmx_goods g on g.g_sn = a.g_sn where a.gl_djh = ? "
-                                    "order by a.id desc"),
+                                    "from %1 a inner join qmx_goods g on g.g_sn = a.g_sn where a.%2 = ? "
+                                    "order by a.id desc")
+                         .arg(k.lines.table, k.print.lineKey),
                      QStringLiteral("打印库存盘点单")};
+  }
   return std::nullopt;
 }
 
@@ -106,18 +116,19 @@ QString computed(const SpreadKind& k, const QString& qty) {
 // the cell quantity and the computed amounts; the cell's id, colour and
 // size under names of their own for the slot and merged queries.
 QString spreadSelect(const SpreadKind& k) {
+  const documents::TDocKind& d = kindOf(k.docPrefix);
   QString sql = QStringLiteral(
                     "select a.*, %1 as g_name, g.dw_name, g.gg_name, c.cm_name, d.color_name, b.t_sl%2%3%4, "
                     "b.id as cell_id, b.color_sn as cell_color, b.cm_sn as cell_size, g.g_name as goods_name "
-                    "from %5 a inner join %6 b on b.tid = a.id and b.gl_djh = a.%7 "
+                    "from %5 a inner join %6 b on b.%8 = a.id and b.%9 = a.%7 "
                     "inner join qmx_goods g on g.g_sn = a.g_sn "
                     "left join qmx_cm c on c.cm_sn = b.cm_sn "
                     "left join qmx_color d on d.color_sn = b.color_sn ")
                     .arg(QString::fromUtf8(k.nameExpr), QString::fromUtf8(k.extraColumns),
                          k.withClass ? QStringLiteral(", e.gc_name") : QString(), computed(k, QStringLiteral("b.t_sl")),
-                         QString::fromUtf8(k.lineTable), QString::fromUtf8(k.sizeTable), QString::fromUtf8(k.lineKey));
+                         d.lines.table, d.sizes.table, d.print.lineKey, d.sizes.line, d.sizes.number);
   if (k.withClass) sql += QStringLiteral("left join qmx_goodsclass e on e.gc_sn = g.gc_sn ");
-  return sql + QStringLiteral("where a.%1 = ?").arg(QString::fromUtf8(k.lineKey));
+  return sql + QStringLiteral("where a.%1 = ?").arg(d.print.lineKey);
 }
 
 // Order by csDysx over the given line id, goods code, goods name, colour
@@ -145,19 +156,16 @@ int fixedLineCount(const QString& setting) {
 }
 
 PrintStatement fixedCountStatement(db::Database& db, const SpreadKind& k, const QString& docNo, int n,
-                                   const QString& dysx) {
+                                   const QString& dysx, const QString& op) {
   const bool sales = QLatin1String(k.prefix) == QLatin1String("XS");
-  const QString op = state::curOperatorName;
-  clearTempLines(db);
+  const documents::TDocKind& d = kindOf(k.docPrefix);
+  clearTempLines(db, op);
   // One slot per cell of a sale, per line of a purchase receipt.
-  if (sales)
-    db.exec(QStringLiteral("insert into qmx_tempspxf (rid, a_name) select id, ? from qmx_lsxsspmx "
-                           "where gl_djh = ? order by id"),
-            {op, docNo});
-  else
-    db.exec(QStringLiteral("insert into qmx_tempspxf (rid, a_name) select id, ? from qmx_jhsp "
-                           "where j_sn = ? order by id"),
-            {op, docNo});
+  const QString slotTable = sales ? d.sizes.table : d.lines.table;
+  const QString number = sales ? d.sizes.number : d.lines.number;
+  db.exec(QStringLiteral("insert into qmx_tempspxf (rid, a_name) select id, ? from %1 where %2 = ? order by id")
+              .arg(slotTable, number),
+          {op, docNo});
   const int count = db.scalar(QStringLiteral("select count(*) from qmx_tempspxf where a_name = ?"), {op}).toInt();
   const int fill = n - (count % n);
   if (fill != n)
@@ -179,16 +187,17 @@ PrintStatement fixedCountStatement(db::Database& db, const SpreadKind& k, const 
           {docNo, op}};
 }
 
-PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QString& docNo, const QString& dysx) {
+PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QString& docNo, const QString& dysx,
+                               const QString& op) {
   const bool sales = QLatin1String(k.prefix) == QLatin1String("XS");
-  const QString op = state::curOperatorName;
-  const QString cells = QString::fromUtf8(k.sizeTable);
+  const documents::TDocKind& d = kindOf(k.docPrefix);
+  const QString cells = d.sizes.table;
   QStringList sizes;
   const db::ResultSet sizeRows =
       db.query(QStringLiteral("select cm_sn from qmx_cm where cm_sn <> '100001' order by cm_sn limit 8"));
   for (int i = 0; i < sizeRows.size(); ++i) sizes << sizeRows.text(i, QStringLiteral("cm_sn"));
 
-  clearTempLines(db);
+  clearTempLines(db, op);
   // One merged row per line and colour (rid = the line), so that a goods
   // on two lines does not repeat the other line's quantities.
   db.exec(QStringLiteral("insert into qmx_tempspxf (rid, g_sn, ts_sl, hy_sn, a_name) "
@@ -248,7 +257,7 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
                      "left join qmx_color d on d.color_sn = t.hy_sn "
                      "left join qmx_goodsclass e on e.gc_sn = g.gc_sn where a.%5 = ?")
           .arg(QString::fromUtf8(k.nameExpr), computed(k, qty), sales ? QStringLiteral("color_sn") : QStringLiteral("hy_sn"),
-               QString::fromUtf8(k.lineTable), QString::fromUtf8(k.lineKey));
+               d.lines.table, d.print.lineKey);
   sql += dysxOrder(dysx, QStringLiteral("a.id"), QStringLiteral("a.g_sn"), QStringLiteral("g.g_name"),
                    {QStringLiteral("t.hy_sn")});
   return {sql, {op, docNo}};
@@ -257,9 +266,9 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
 }  // namespace
 
 PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QString& prefix,
-                             const PrintOptions& options) {
+                             const QString& operatorName, const PrintOptions& options) {
   if (const auto lines = lineKind(prefix)) {
-    writeLog(db, lines->second);
+    writeLogAs(db, operatorName, lines->second);
     return {lines->first, {docNo}};
   }
   const SpreadKind* k = spreadKind(prefix);
@@ -269,11 +278,11 @@ PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QStri
   PrintStatement s;
   db::ScopedTransaction tx(db);
   if ((sales || receipt) && options.mergedSizes) {
-    s = mergedStatement(db, *k, docNo, options.csDysx);
+    s = mergedStatement(db, *k, docNo, options.csDysx, operatorName);
   } else {
     const int n = sales ? fixedLineCount(options.csCs005) : receipt ? fixedLineCount(options.csCs006) : 0;
     if (n > 0) {
-      s = fixedCountStatement(db, *k, docNo, n, options.csDysx);
+      s = fixedCountStatement(db, *k, docNo, n, options.csDysx, operatorName);
     } else {
       s.sql = spreadSelect(*k);
       s.params = {docNo};
@@ -284,7 +293,7 @@ PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QStri
         s.sql += QStringLiteral(" order by a.id, b.color_sn nulls first, b.cm_sn nulls first");
     }
   }
-  writeLog(db, QString::fromUtf8(k->sentence));
+  writeLogAs(db, operatorName, QString::fromUtf8(k->sentence));
   tx.commit();
   return s;
 }
@@ -309,40 +318,40 @@ QString generalNumber(double v) { return QString::number(v, 'g', 15); }
 
 // The header row of a trade document with its warehouse and handler; an
 // empty table when there is none.
-db::ResultSet headerRow(db::Database& db, const QString& table, const QString& key, const QString& docNo) {
-  return db.query(QStringLiteral("select a.*, b.ck_name, c.u_name from %1 a inner join qmx_ckxx b on b.ck_sn = a.ck_sn "
+db::ResultSet headerRow(db::Database& db, const documents::Header& header, const QString& docNo) {
+  return db.query(QStringLiteral("select a.*, b.ck_name, c.u_name from %1 a inner join qmx_ckxx b on b.ck_sn = a.%3 "
                                  "inner join qmx_user c on c.u_sn = a.u_sn where a.%2 = ?")
-                      .arg(table, key),
+                      .arg(header.table, header.number, header.warehouse),
                   {docNo});
 }
 
+// A purchase or sales document or its return, by print kind.
 struct TradeKind {
   const char* kind;
-  const char* table;
-  const char* key;
-  const char* prefix;  // column prefix: j_, th_, ls_
-  const char* date;
+  const char* docPrefix;  // the document kind whose header it reads
+  const char* prefix;     // column prefix: j_, th_, ls_
   bool isReturn;
-  bool customer;
 };
 
 const TradeKind kTrade[] = {
-    {"cgjh", "qmx_jhd", "j_sn", "j_", "j_jhrq", false, false},
-    {"cgth", "qmx_thd", "gl_djh", "th_", "th_thrq", true, false},
-    {"spxs", "qmx_lsxsd", "gl_djh", "ls_", "ls_xsrq", false, true},
-    {"xsth", "qmx_xsthd", "gl_djh", "th_", "th_xsrq", true, true},
+    {"cgjh", "CJ", "j_", false},
+    {"cgth", "CT", "th_", true},
+    {"spxs", "XS", "ls_", false},
+    {"xsth", "XT", "th_", true},
 };
 
 void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, const QString& totalDecimals,
                     QHash<QString, QString>& v) {
-  const db::ResultSet h = headerRow(db, QString::fromUtf8(k.table), QString::fromUtf8(k.key), docNo);
+  const documents::TDocKind& d = kindOf(k.docPrefix);
+  const bool customer = d.side == documents::Side::Customer;
+  const db::ResultSet h = headerRow(db, d.header, docNo);
   const bool found = h.size() > 0;
   const QString p = QString::fromUtf8(k.prefix);
   auto col = [&](const QString& c) { return found ? h.text(0, c) : QString(); };
   auto set = [&](const char* name, const QString& text) { v.insert(QString::fromUtf8(name), quoted(text)); };
 
   set("ckName", col("ck_name"));
-  set("jhDate", col(QString::fromUtf8(k.date)));
+  set("jhDate", col(d.header.date));
   set("uName", col("u_name"));
   set("Kmmc", col(p + "kmmc"));
   set("Note", col(p + "note"));
@@ -367,24 +376,24 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
     set("sf", amountInCapitals(negated(sf)));
   }
 
-  const QString partnerTable = k.customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
-  const QString pc = k.customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
-  const QString partnerSn = col(pc + "sn");
+  const QString partnerTable = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
+  const QString pc = customer ? QStringLiteral("kh_") : QStringLiteral("ghs_");
+  const QString partnerSn = col(d.header.partner);
   db::ResultSet partner;
   if (found)
     partner = db.query(QStringLiteral("select * from %1 where %2 = ?").arg(partnerTable, pc + "sn"), {partnerSn});
   auto pcol = [&](const QString& c) { return partner.size() > 0 ? partner.text(0, pc + c) : QString(); };
-  const QString vp = k.customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString vp = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
   v.insert(vp + "Name", quoted(pcol("name")));
   v.insert(vp + "Lxr", quoted(pcol("lxr")));
   v.insert(vp + "Tele", quoted(pcol("tele")));
   v.insert(vp + "Address", quoted(pcol("address")));
-  if (!k.customer) return;
+  if (!customer) return;
   if (!k.isReturn) v.insert("khNote", quoted(pcol("note")));
 
   // khqk: the balance before this document, ljqkje: after it, audited or not.
   const QString b = partnerBalance(db, partnerSn, QStringLiteral("kh"), totalDecimals);
-  const QString status = col(p + "status"), mode = col(p + "jsfs");
+  const QString status = col(d.header.status), mode = col(p + "jsfs");
   const double balance = b.toDouble(), payable = yf.toDouble(), paid = sf.toDouble();
   QString khqk = b, ljqkje = b;
   if (status == QLatin1String("0") && mode == QLatin1String("1")) ljqkje = generalNumber(balance + payable - paid);
@@ -394,34 +403,38 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
 }
 
 void transferVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const documents::TDocKind& d = kindOf("DB");
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ck_name as out_name, c.ck_name as in_name, d.u_name from qmx_kcdbd a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_out inner join qmx_ckxx c on c.ck_sn = a.ck_in "
-                     "inner join qmx_user d on d.u_sn = a.u_sn where a.gl_djh = ?"),
+      QStringLiteral("select a.*, b.ck_name as out_name, c.ck_name as in_name, d.u_name from %1 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%2 inner join qmx_ckxx c on c.ck_sn = a.%3 "
+                     "inner join qmx_user d on d.u_sn = a.u_sn where a.%4 = ?")
+          .arg(d.header.table, d.header.warehouse, d.header.warehouseIn, d.header.number),
       {docNo});
-  auto col = [&](const char* c) { return h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString(); };
-  v.insert("jhDate", quoted(col("db_dbrq")));
+  auto col = [&](const QString& c) { return h.size() > 0 ? h.text(0, c) : QString(); };
+  v.insert("jhDate", quoted(col(d.header.date)));
   v.insert("uName", quoted(col("u_name")));
   v.insert("ckOut", quoted(col("out_name")));
   v.insert("ckIn", quoted(col("in_name")));
   v.insert("Note", quoted(col("db_note")));
-  const QVariant total = db.scalar(QStringLiteral("select sum(a.db_sl * b.g_sj) from qmx_dbsp a "
-                                                  "inner join qmx_goods b on b.g_sn = a.g_sn where a.gl_djh = ?"),
+  const QVariant total = db.scalar(QStringLiteral("select sum(a.%1 * b.g_sj) from %2 a "
+                                                  "inner join qmx_goods b on b.g_sn = a.g_sn where a.%3 = ?")
+                                       .arg(d.lines.quantity, d.lines.table, d.lines.number),
                                    {docNo});
   v.insert("yf", quoted(amountInCapitals(db::valueText(total))));
 }
 
 // Split and bundle: the header carries the one goods, its cost and quantity.
 void splitVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const documents::Header& d = kindOf(p.toUpper().toLatin1().constData()).header;
   const db::ResultSet h = db.query(
       QStringLiteral("select a.*, a.%1_cbj * a.%1_sl as total, b.ck_name, c.u_name, g.g_name, g.dw_name, g.gg_name, "
-                     "g.color_name from qmx_%1d a inner join qmx_goods g on g.g_sn = a.g_sn "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "where a.gl_djh = ?")
-          .arg(p),
+                     "g.color_name from %2 a inner join qmx_goods g on g.g_sn = a.g_sn "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%3 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.%4 = ?")
+          .arg(p, d.table, d.warehouse, d.number),
       {docNo});
   auto col = [&](const QString& c) { return quoted(h.size() > 0 ? h.text(0, c) : QString()); };
-  v.insert("jhDate", col(p + "_" + p + "rq"));
+  v.insert("jhDate", col(d.date));
   v.insert("uName", col("u_name"));
   v.insert("ckName", col("ck_name"));
   v.insert("aName", col("a_name"));
@@ -437,11 +450,12 @@ void splitVariables(db::Database& db, const QString& docNo, const QString& p, QH
 }
 
 void lossVariables(db::Database& db, const QString& docNo, const QString& p, QHash<QString, QString>& v) {
+  const documents::Header& d = kindOf(p.toUpper().toLatin1().constData()).header;
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.%1_%1rq as rq, a.%1_note as dnote, a.a_name, b.ck_name, c.u_name from qmx_%1d a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "where a.gl_djh = ?")
-          .arg(p),
+      QStringLiteral("select a.%2 as rq, a.%1_note as dnote, a.a_name, b.ck_name, c.u_name from %3 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%4 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "where a.%5 = ?")
+          .arg(p, d.date, d.table, d.warehouse, d.number),
       {docNo});
   auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
   v.insert("jhDate", col("rq"));
@@ -453,20 +467,24 @@ void lossVariables(db::Database& db, const QString& docNo, const QString& p, QHa
 }
 
 void stocktakeVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
-  const db::ResultSet h = db.query(QStringLiteral("select pd_rq, pd_note from qmx_kcpd where gl_djh = ?"), {docNo});
+  const documents::Header& d = kindOf("PD").header;
+  const db::ResultSet h = db.query(
+      QStringLiteral("select %1 as rq, pd_note from %2 where %3 = ?").arg(d.date, d.table, d.number), {docNo});
   auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString()); };
-  v.insert("jhDate", col("pd_rq"));
+  v.insert("jhDate", col("rq"));
   v.insert("Note", col("pd_note"));
 }
 
 void loanVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const documents::Header& k = kindOf("JH").header;
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ck_name, c.u_name, d.kh_name, d.kh_lxr, d.kh_tele, d.kh_address from qmx_khjh a "
-                     "inner join qmx_ckxx b on b.ck_sn = a.ck_sn inner join qmx_user c on c.u_sn = a.u_sn "
-                     "inner join qmx_khxx d on d.kh_sn = a.kh_sn where a.gl_djh = ?"),
+      QStringLiteral("select a.*, b.ck_name, c.u_name, d.kh_name, d.kh_lxr, d.kh_tele, d.kh_address from %1 a "
+                     "inner join qmx_ckxx b on b.ck_sn = a.%2 inner join qmx_user c on c.u_sn = a.u_sn "
+                     "inner join qmx_khxx d on d.kh_sn = a.%3 where a.%4 = ?")
+          .arg(k.table, k.warehouse, k.partner, k.number),
       {docNo});
-  auto col = [&](const char* c) { return h.size() > 0 ? h.text(0, QString::fromUtf8(c)) : QString(); };
-  v.insert("jhDate", quoted(col("jh_rq")));
+  auto col = [&](const QString& c) { return h.size() > 0 ? h.text(0, c) : QString(); };
+  v.insert("jhDate", quoted(col(k.date)));
   v.insert("uName", quoted(col("u_name")));
   v.insert("ckName", quoted(col("ck_name")));
   v.insert("Note", quoted(col("jh_note")));
@@ -509,4 +527,4 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   return out;
 }
 
-}  // namespace printing
+}  // namespace posting

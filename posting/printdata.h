@@ -7,7 +7,7 @@
 // What a stored document hands to its print template: the named variables
 // (header, partner, company, computed values) and the statement of the line
 // data set "frxDBDataset1". Window-free; the report side applies them.
-namespace printing {
+namespace posting {
 
 // The settings the print rows depend on, as loaded at login.
 struct PrintOptions {
@@ -33,13 +33,13 @@ struct PrintStatement {
 // The line query of a document by its prefix ("CJ", "CT", "XS", "XT", "DB",
 // "khjh" per colour × size cell; "BS", "BY", "CF", "KB", "PD" per line); any
 // other prefix gives an empty statement and writes nothing.
-// A fixed line count or merged sizes refill the current operator's rows of
+// A fixed line count or merged sizes refill the operator's rows of
 // qmx_tempspxf, which the statement reads: open it before anything else of
-// the operator empties them. Writes the print sentence to the operation log.
-// A fixed line count that is not a whole number throws std::invalid_argument
-// before anything is written.
+// the operator empties them. Writes the print sentence to the operation log
+// under the operator. A fixed line count that is not a whole number throws
+// std::invalid_argument before anything is written.
 PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QString& prefix,
-                             const PrintOptions& options = PrintOptions::current());
+                             const QString& operatorName, const PrintOptions& options = PrintOptions::current());
 
 // The prefix buildPrintSql takes for a print kind ("cgjh" -> "CJ"); empty
 // for an unknown kind.
@@ -67,4 +67,4 @@ QString partnerBalance(db::Database& db, const QString& partnerSn, const QString
 // 'text', the form in which a template takes a literal.
 QString quoted(const QString& text);
 
-}  // namespace printing
+}  // namespace posting

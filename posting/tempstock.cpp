@@ -2,16 +2,16 @@
 
 #include <stdexcept>
 
+#include "core/db/batchwrite.h"
+#include "core/documents/documents.h"
 #include "platform/base/rounding.h"
-#include "posting/batchwrite.h"
-#include "posting/dockinds.h"
 
 namespace posting {
 
 namespace {
 
 QString sql(const char* text, const QString& sizeTable) {
-  return QString::fromUtf8(text).arg(dockinds::checkedSizeTable(sizeTable));
+  return QString::fromUtf8(text).arg(documents::checkedSizeTable(sizeTable));
 }
 
 constexpr auto kCellAdd =
@@ -59,21 +59,21 @@ void syncGoods(db::Database& db, const QString& sizeTable, const QString& docNo)
 
 void syncStockFromTempStock(db::Database& db, const QString& sizeTable, const QString& docNo,
                             const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
     db.exec(sql(kSyncWarehouse, sizeTable), {warehouseSn, docNo});
   });
 }
 
 void tempStockAdd(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, warehouseSn, +1, false);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }
 
 void tempStockSub(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, warehouseSn, -1, false);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
@@ -83,9 +83,9 @@ namespace {
 
 // Split and bundle rows name their own warehouse; no other table has ck_sn.
 void requireWarehouseRows(const QString& sizeTable) {
-  dockinds::checkedSizeTable(sizeTable);
-  for (const auto& k : dockinds::docKinds())
-    if (k.sizeTable == sizeTable && k.sizeRowsCarryWarehouse) return;
+  documents::checkedSizeTable(sizeTable);
+  for (const auto& k : documents::docKinds())
+    if (k.sizes.table == sizeTable && k.sizes.carryWarehouse) return;
   throw std::invalid_argument("rows of this table carry no warehouse: " + sizeTable.toStdString());
 }
 
@@ -93,7 +93,7 @@ void requireWarehouseRows(const QString& sizeTable) {
 
 void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
     db.exec(sql(kSyncPerLine, sizeTable), {docNo, docNo});
   });
@@ -101,7 +101,7 @@ void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString&
 
 void tempStockAddPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, {}, +1, true);
     syncStockPerLine(db, sizeTable, docNo);
   });
@@ -109,7 +109,7 @@ void tempStockAddPerLine(db::Database& db, const QString& sizeTable, const QStri
 
 void tempStockSubPerLine(db::Database& db, const QString& sizeTable, const QString& docNo) {
   requireWarehouseRows(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     moveDocument(db, sizeTable, docNo, {}, -1, true);
     syncStockPerLine(db, sizeTable, docNo);
   });
@@ -129,8 +129,8 @@ void setCounted(db::Database& db, const QString& sizeTable, const QString& docNo
 }
 
 void requireStocktakeTable(const QString& sizeTable) {
-  const auto* k = dockinds::kindByPrefix("PD");
-  if (!k || dockinds::checkedSizeTable(sizeTable) != k->sizeTable)
+  const auto* k = documents::kindByPrefix("PD");
+  if (!k || documents::checkedSizeTable(sizeTable) != k->sizes.table)
     throw std::invalid_argument("not a stocktake table: " + sizeTable.toStdString());
 }
 
@@ -138,7 +138,7 @@ void requireStocktakeTable(const QString& sizeTable) {
 
 void applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
     setCounted(db, sizeTable, docNo, warehouseSn, "t_sl");
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
@@ -148,7 +148,7 @@ void applyStocktake(db::Database& db, const QString& sizeTable, const QString& d
 void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QString& docNo,
                          const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
-  inTransaction(db, [&] {
+  db::inTransaction(db, [&] {
     setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl");
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
@@ -165,7 +165,7 @@ constexpr auto kCopyDetail =
 
 void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString& docNo) {
   const QString statement = sql(kCopyDetail, sizeTable);
-  inTransaction(db, [&] { db.exec(statement, {docNo}); });
+  db::inTransaction(db, [&] { db.exec(statement, {docNo}); });
 }
 
 namespace {

@@ -5,7 +5,7 @@
 #include "posting/ledgersettings.h"
 
 // The colour-and-size stock routines. `sizeTable` is the colour-and-size
-// table of a document kind (dockinds::sizeTables()); any other name is
+// table of a document kind (documents::sizeTables()); any other name is
 // refused with std::invalid_argument. Each routine that writes runs in the
 // caller's transaction, or in one of its own when called outside one.
 namespace posting {

@@ -179,7 +179,7 @@ void TF_Login::btnOKClick() {
     }
     if (!retryAfterUpgrade([&] { upgradeDatabase(db); })) return;
   }
-  postMonthlyRechargeGifts();
+  posting::postMonthlyRechargeGifts();
 
   loginDone = QStringLiteral("1");
   forms::get<TF_Skin>().setAdminSkin();

@@ -97,7 +97,7 @@ TF_Sjql::TF_Sjql(QWidget* parent) : BaseDialog(parent) {
 
 void TF_Sjql::FormActivate() {
   pages->setCurrentIndex(0);
-  rbManual->setChecked(true);
+  rbGuide->setChecked(true);
   rbKeep->setChecked(true);
 }
 

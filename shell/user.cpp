@@ -20,7 +20,7 @@ TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工
               {"u_zdlr", QStringLiteral("最低提成毛利"), QStringLiteral("0")},
               {"u_tele", QStringLiteral("联系电话")},
               {"u_address", QStringLiteral("联系地址")},
-              {"u_jy", QStringLiteral("禁用")},
+              {"u_jy", QStringLiteral("禁用"), grid::kTickFormat},
               {"u_note", QStringLiteral("备注")},
               {"ck_name", QStringLiteral("所属仓库")}});
   setCountCaption(QStringLiteral("合计人数："));

@@ -1,7 +1,10 @@
 #include "shell/yearend.h"
 
 #include <QDate>
+#include <QStringList>
 #include <vector>
+
+#include "core/documents/documents.h"
 
 namespace yearend {
 namespace {
@@ -87,39 +90,41 @@ std::vector<Item> summaryItems() {
   return t;
 }
 
-// A document table with the rows selected through its date.
+// A table with the rows selected through its date.
 struct Deletion {
-  const char* table;
-  const char* date;
-  const char* number = "gl_djh";
+  QString table;
+  QString date;
+  QString number = QStringLiteral("gl_djh");
   // Lines and colour-and-size rows first: table and the column naming the
   // header's number.
-  std::vector<std::pair<const char*, const char*>> children = {};
+  std::vector<std::pair<QString, QString>> children = {};
 };
 
 const std::vector<Deletion>& deletions() {
-  static const std::vector<Deletion> t = {
-      {"qmx_log", "log_time"},
-      {"qmx_jhd", "j_jhrq", "j_sn", {{"qmx_jhsp", "j_sn"}, {"qmx_jhspmx", "gl_djh"}}},
-      {"qmx_thd", "th_thrq", "gl_djh", {{"qmx_thsp", "gl_djh"}, {"qmx_thspmx", "gl_djh"}}},
-      {"qmx_lsxsd", "ls_xsrq", "gl_djh", {{"qmx_lsxssp", "gl_djh"}, {"qmx_lsxsspmx", "gl_djh"}}},
-      {"qmx_xsthd", "th_xsrq", "gl_djh", {{"qmx_xsthsp", "gl_djh"}, {"qmx_xsthspmx", "gl_djh"}}},
-      {"qmx_rkd", "rk_rq", "gl_djh", {{"qmx_rksp", "gl_djh"}, {"qmx_rkspmx", "gl_djh"}}},
-      {"qmx_ckd", "ck_rq", "gl_djh", {{"qmx_cksp", "gl_djh"}, {"qmx_ckspmx", "gl_djh"}}},
-      {"qmx_kcdbd", "db_dbrq", "gl_djh", {{"qmx_dbsp", "gl_djh"}, {"qmx_dbspmx", "gl_djh"}}},
-      {"qmx_bsd", "bs_bsrq", "gl_djh", {{"qmx_bssp", "gl_djh"}, {"qmx_bsspmx", "gl_djh"}}},
-      {"qmx_byd", "by_byrq", "gl_djh", {{"qmx_bysp", "gl_djh"}, {"qmx_byspmx", "gl_djh"}}},
-      {"qmx_cfd", "cf_cfrq", "gl_djh", {{"qmx_cfsp", "gl_djh"}, {"qmx_cfspmx", "gl_djh"}}},
-      {"qmx_kbd", "kb_kbrq", "gl_djh", {{"qmx_kbsp", "gl_djh"}, {"qmx_kbspmx", "gl_djh"}}},
-      {"qmx_jhgl", "jh_rq", "gl_djh", {{"qmx_jhglmx", "gl_djh"}}},
-      {"qmx_kcpd", "pd_rq", "gl_djh", {{"qmx_kcpdsp", "gl_djh"}, {"qmx_kcpdspmx", "gl_djh"}}},
-      {"qmx_kcjs", "js_rq"},
-      {"qmx_posxsd", "pos_xsrq", "gl_djh", {{"qmx_posxssp", "gl_djh"}}},
-      {"qmx_tempspbd", "t_rq"},
-      {"qmx_dhd", "dh_dhrq", "gl_djh", {{"qmx_dhzp", "gl_djh"}}},
-      {"qmx_crk", "crk_rq"},
-      {"qmx_kdd", "kd_rq"},
-  };
+  static const std::vector<Deletion> t = [] {
+    std::vector<Deletion> out = {
+        {"qmx_log", "log_time"},
+        {"qmx_jhgl", "jh_rq", "gl_djh", {{"qmx_jhglmx", "gl_djh"}}},
+        {"qmx_kcjs", "js_rq"},
+        {"qmx_posxsd", "pos_xsrq", "gl_djh", {{"qmx_posxssp", "gl_djh"}}},
+        {"qmx_tempspbd", "t_rq"},
+        {"qmx_crk", "crk_rq"},
+        {"qmx_kdd", "kd_rq"},
+    };
+    // Every goods document with its lines and cells; loans are kept (the
+    // summary counts them whatever their status).
+    QStringList seen;
+    for (const auto& k : documents::docKinds()) {
+      const auto& h = k.header;
+      if (!k.movesGoods() || h.table.isEmpty() || h.date.isEmpty() || seen.contains(h.table)) continue;
+      seen << h.table;
+      if (k.prefix == QLatin1String("JH") || k.prefix == QLatin1String("HH")) continue;
+      Deletion d{h.table, h.date, h.number, {{k.lines.table, k.lines.number}}};
+      if (!k.sizes.table.isEmpty()) d.children.push_back({k.sizes.table, k.sizes.number});
+      out.push_back(d);
+    }
+    return out;
+  }();
   return t;
 }
 

@@ -19,8 +19,8 @@
 TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套管理"), "QueryXtzt", parent) {
   setColumns({{"zt_sn", QStringLiteral("编号")},
               {"zt_name", QStringLiteral("帐套名称")},
-              {"zt_default", QStringLiteral("默认帐套")},
-              {"zt_forbid", QStringLiteral("是否禁用")},
+              {"zt_default", QStringLiteral("默认帐套"), grid::kTickFormat},
+              {"zt_forbid", QStringLiteral("是否禁用"), grid::kTickFormat},
               {"zt_note", QStringLiteral("备注")}});
   addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
   addButton(QStringLiteral("修改"), [this] { btnModiClick(); });

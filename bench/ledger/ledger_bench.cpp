@@ -62,7 +62,7 @@ Scale scaled() {
 }
 
 const QString kHotGoods = QStringLiteral("G0000001");
-const LedgerSettings kSettings{};
+const posting::LedgerSettings kSettings{};
 const QString kHotWarehouse = QStringLiteral("100001");
 
 // A prepared statement of the raw library, for the generator and the floor.

@@ -17,6 +17,7 @@
 #include "bench/pgserver.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
+#include "core/documents/documents.h"
 #include "core/services/codes.h"
 
 namespace {
@@ -80,7 +81,7 @@ void createAllTablesBench(benchmark::State& state, db::Engine engine) {
 // One purchase receipt as a document save writes it: the number taken
 // inside the save's write transaction, the header and one line.
 void numberedSaveBench(benchmark::State& state, db::Engine engine) {
-  static const DocNoPlace receipt{"qmx_jhd", "j_sn", "qmx_jhsp", "j_sn"};
+  static const DocNoPlace receipt = documents::kindByPrefix("CJ")->numberPlace();
   try {
     Scratch scratch(engine);
     db::Database& db = scratch.db();

@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/db/statement.h"
 #include "platform/base/table.h"
 
 namespace db {
 
 class Connection;
+class FailureInjection;
 
 // Where the data lives: one SQLite file on this computer, or a PostgreSQL
 // database that several workstations share.
@@ -82,8 +84,6 @@ class ReadOnlyFile : public DbError {
   QString path_;
 };
 
-using Params = QVariantList;
-
 // A whole result, read at once so that no statement stays open.
 using ResultSet = DataTable;
 
@@ -120,6 +120,10 @@ class Database {
   QVariant scalar(const QString& sql, const Params& params = {}) const;
   // A statement without rows; returns the number of rows changed.
   int exec(const QString& sql, const Params& params = {});
+  // The same for a statement value.
+  ResultSet query(const Statement& s) const { return query(s.sql, s.params); }
+  QVariant scalar(const Statement& s) const { return scalar(s.sql, s.params); }
+  int exec(const Statement& s) { return exec(s.sql, s.params); }
   // Several statements without parameters, e.g. a schema script.
   void execScript(const QString& sql);
   // A statement whose failure the caller carries on after: it runs in a
@@ -161,6 +165,7 @@ class Database {
 
  private:
   friend class ScopedTransaction;
+  friend class FailureInjection;
   std::unique_ptr<Connection> conn_;
   Engine engine_ = Engine::Sqlite;
   QString path_;

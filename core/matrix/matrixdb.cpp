@@ -1,7 +1,8 @@
 #include "core/matrix/matrixdb.h"
 
-#include <QStringList>
 #include <stdexcept>
+
+#include "core/documents/documents.h"
 
 namespace matrix {
 namespace {
@@ -26,13 +27,7 @@ void place(const db::ResultSet& rows, ColorSizeMatrix& m, bool quantities, bool 
 
 }  // namespace
 
-bool isLineDetailTable(const QString& table) {
-  static const QStringList tables = {
-      "qmx_jhspmx", "qmx_thspmx", "qmx_lsxsspmx", "qmx_xsthspmx", "qmx_rkspmx",   "qmx_ckspmx",  "qmx_dbspmx",
-      "qmx_bsspmx", "qmx_byspmx", "qmx_cfspmx",   "qmx_kbspmx",   "qmx_kcpdspmx", "qmx_khjhspmx",
-  };
-  return tables.contains(table);
-}
+bool isLineDetailTable(const QString& table) { return documents::isSizeTable(table); }
 
 void requireLineDetailTable(const QString& table) {
   if (!isLineDetailTable(table))

@@ -12,7 +12,7 @@ inline void recreateWithRows(db::Database& db, const QString& table, const Colum
                              const std::vector<Row>& rows) {
   db::ScopedTransaction transaction(db);
   createTable(db, table, columns);
-  for (const auto& row : rows) insertRow(db, table, row);
+  for (const auto& row : rows) db::insertRowWithoutId(db, table, row);
   transaction.commit();
 }
 

@@ -48,17 +48,6 @@ void createTable(db::Database& db, const QString& table, const Columns& columns)
   createIndexesOf(db, table);
 }
 
-void insertRow(db::Database& db, const QString& table, const Row& row) {
-  QStringList names, marks;
-  db::Params values;
-  for (const auto& [name, value] : row) {
-    names << name;
-    marks << "?";
-    values << value;
-  }
-  db.exec("INSERT INTO " + table + " (" + names.join(",") + ") VALUES (" + marks.join(",") + ")", values);
-}
-
 Columns slice(const Columns& columns, const QString& first, const QString& last) {
   Columns out;
   bool in = false;

@@ -33,8 +33,7 @@ void dropTableIfExists(db::Database& db, const QString& table);
 void createTable(db::Database& db, const QString& table, const Columns& columns);
 
 // One default row: column names with their values (bound, never spliced).
-using Row = std::vector<std::pair<QString, QVariant>>;
-void insertRow(db::Database& db, const QString& table, const Row& row);
+using Row = db::Row;
 
 // Layout helpers for the shorthand of derived layouts.
 // Columns from `first` to `last` inclusive (by name), in order.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/db/dialect.h"
+#include "core/documents/documents.h"
 #include "core/services/sqlnames.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -44,9 +45,10 @@ bool holds(db::Database& db, const QString& table, const QString& column, const 
 }
 
 // Receivable and payable kinds whose numbers the registrations also take.
+// Receivable and payable registrations, receipts and payments.
 bool registrationPrefix(const QString& prefix) {
-  return prefix == QLatin1String("YF") || prefix == QLatin1String("FK") || prefix == QLatin1String("YS") ||
-         prefix == QLatin1String("SK");
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  return k && !k->ledgerTable.isEmpty();
 }
 
 }  // namespace

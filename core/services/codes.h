@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "core/db/database.h"
+#include "core/documents/docnoplace.h"
 
 // Master codes and document numbers, made from the highest value already
 // stored. Table and column names are program constants; compared values
@@ -27,15 +28,6 @@ QString newDocNo(db::Database& db, const QString& table, const QString& column,
 // XS/XT, or a receivable or payable registration for YS/SK/YF/FK.
 bool docNoTaken(db::Database& db, const QString& table, const QString& column,
                 const QString& number);
-
-// Where a document kind keeps its number: its header table and number
-// column, and the line table and number column docNoTaken looks at.
-struct DocNoPlace {
-  QString headerTable;
-  QString headerColumn;
-  QString lineTable;
-  QString lineColumn;
-};
 
 // The number a new document is saved under, taken inside the caller's
 // write transaction (whose lock keeps it taken until the header row is

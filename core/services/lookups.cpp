@@ -345,16 +345,6 @@ void refreshUnitConversion(db::Database& db, const QString& goodsSn) {
 void incUserPurchaseUse(db::Database& db, const QString& userSn) { incUse(db, QStringLiteral("u_cgpl"), userSn); }
 void incUserSalesUse(db::Database& db, const QString& userSn) { incUse(db, QStringLiteral("u_xspl"), userSn); }
 
-bool isDetailTable(const QString& table) {
-  static const QStringList tables = {
-      "qmx_bsspmx",  "qmx_byspmx",   "qmx_cfspmx",    "qmx_ckspmx",    "qmx_dbspmx",
-      "qmx_jhglmx",  "qmx_jhspmx",   "qmx_kbspmx",    "qmx_kcpdspmx",  "qmx_khjhspmx",
-      "qmx_lsxsspmx", "qmx_posxsspmx", "qmx_rkspmx",  "qmx_shspmx",    "qmx_tempspxfmx",
-      "qmx_thspmx",  "qmx_xsthspmx",
-  };
-  return tables.contains(table);
-}
-
 void openSupplierList(const QString& descendingFlag) {
   openPartnerList(QStringLiteral("Q_Ghsxx"), QStringLiteral("select a.* from qmx_ghsxx a where a.ghs_forbid=0"),
                   descendingFlag);

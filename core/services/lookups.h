@@ -88,10 +88,6 @@ void refreshUnitConversion(db::Database& db, const QString& goodsSn);
 void incUserPurchaseUse(db::Database& db, const QString& userSn);
 void incUserSalesUse(db::Database& db, const QString& userSn);
 
-// The colour-and-size tables whose name may be handed over in
-// state::detailTable; any other name is refused.
-bool isDetailTable(const QString& table);
-
 // The shared supplier and customer lists of the data module.
 void openSupplierList(const QString& descendingFlag);
 void openCustomerList(const QString& descendingFlag);

@@ -5,8 +5,12 @@
 #include "core/state/state.h"
 
 void writeLog(db::Database& db, const QString& sentence, const QDateTime& at) {
+  writeLogAs(db, state::curOperatorName, sentence, at);
+}
+
+void writeLogAs(db::Database& db, const QString& operatorName, const QString& sentence, const QDateTime& at) {
   db.exec(QStringLiteral("insert into qmx_log (log_time,a_name,log_note) values (?,?,?)"),
-          {dates::dateTimeText(at), state::curOperatorName, sentence});
+          {dates::dateTimeText(at), operatorName, sentence});
 }
 
 void writeLog(const QString& sentence) { writeLog(dm().db(), sentence); }
@@ -45,9 +49,11 @@ void refreshMonthStockBalance(db::Database& db, const QString& warehouseSn, cons
   db.exec(QString::fromUtf8(kStockSums) + QStringLiteral(" and ck_sn=?"), {month, warehouseSn});
 }
 
-void clearTempLines(db::Database& db) {
+void clearTempLines(db::Database& db) { clearTempLines(db, state::curOperatorName); }
+
+void clearTempLines(db::Database& db, const QString& operatorName) {
   db::ScopedTransaction tx(db);
-  db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=?"), {state::curOperatorName});
-  db.exec(QStringLiteral("delete from qmx_tempspxfmx where a_name=?"), {state::curOperatorName});
+  db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=?"), {operatorName});
+  db.exec(QStringLiteral("delete from qmx_tempspxfmx where a_name=?"), {operatorName});
   tx.commit();
 }

@@ -9,6 +9,9 @@
 void writeLog(db::Database& db, const QString& sentence,
               const QDateTime& at = QDateTime::currentDateTime());
 void writeLog(const QString& sentence);  // on the data module's connection
+// The same for the operator given.
+void writeLogAs(db::Database& db, const QString& operatorName, const QString& sentence,
+                const QDateTime& at = QDateTime::currentDateTime());
 
 // Every warehouse gets its placeholder stock row of goods "00000000"; the
 // warehouses without a row for the month ("yyyy-MM") get one, and then the
@@ -18,3 +21,4 @@ void ensureMonthStockRows(db::Database& db, const QString& month);
 void refreshMonthStockBalance(db::Database& db, const QString& warehouseSn, const QString& month);
 // Deletes the current operator's rows of the goods pickers' scratch tables.
 void clearTempLines(db::Database& db);
+void clearTempLines(db::Database& db, const QString& operatorName);

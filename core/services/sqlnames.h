@@ -1,12 +1,12 @@
 #pragma once
 #include <QString>
 
-// Table and column names reach the statements only from program constants;
-// this refuses anything that is not a plain identifier, so that a mistaken
-// caller cannot turn a name into SQL.
+#include "core/db/statement.h"
+
+// Table and column names reach the statements only from program constants.
 namespace sqlnames {
 
 // Returns the name unchanged; throws std::invalid_argument otherwise.
-const QString& checked(const QString& name);
+inline const QString& checked(const QString& name) { return db::checkedName(name); }
 
 }  // namespace sqlnames

@@ -14,9 +14,9 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "coreui/gridlayout.h"
+#include "coreui/exportpath.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "platform/grid/exportgrid.h"
 #include "platform/ui/windowing.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
@@ -284,7 +284,7 @@ void ListScreen::printList(const QString& title, const QList<report::ListColumn>
   report::previewList(title, columns, shownTable(), this);
 }
 
-void ListScreen::exportList(const QString& path) { grid::exportGrid(*grid_, path); }
+void ListScreen::exportList(const QString& path) { coreui::exportGridTo(*grid_, path); }
 
 QPushButton* ListScreen::button(const QString& caption) const {
   for (QPushButton* b : findChildren<QPushButton*>())

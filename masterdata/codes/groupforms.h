@@ -69,6 +69,8 @@ class GroupNameForm : public lists::EditDialog {
   GroupNameForm(const Kind& kind, const QString& objectName, const QString& title, QWidget* parent = nullptr);
   void FormActivate() override;
   void save() override;
+  // The name is the only field: Enter in it saves, as "确定" does.
+  bool enterKey(QWidget* field) override;
   QLineEdit* edtName;
 
  protected:

@@ -326,7 +326,7 @@ void DossierScreen::btnChaKanClick() {
   const std::optional<dossiers::Preview> p = dossiers::previewOf(docNo, config_.previewPrefixes);
   if (!p) return;
   if (!p->chooserKind.isEmpty()) choosePrintStyle(p->chooserKind);
-  printing::showDocument(dossiers::previewTemplate(*p), docNo, p->kind, showReport);
+  posting::showDocument(dossiers::previewTemplate(*p), docNo, p->kind, showReport);
 }
 
 void DossierScreen::showNoteTab() {

@@ -1,6 +1,7 @@
 #include "masterdata/partners/partners.h"
 
 #include "core/db/dialect.h"
+#include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
@@ -43,13 +44,12 @@ SideInfo makeCustomer() {
   s.noteLimit = 200;  // the column's size
   s.hasSalesmen = true;
   s.hasTypeCode = true;
-  // Sales, customer returns, stock-outs, loans and their settlements, till
-  // sales and returns, quotations, contracts, receipts and contact logs.
-  s.documentTables = {"qmx_lsxsd",  "qmx_xsthd",  "qmx_ckd",  "qmx_khjh",   "qmx_jhgl", "qmx_posxsd",
-                      "qmx_posthd", "qmx_khbj",   "qmx_khhtgl", "qmx_khfk", "qmx_khlx"};
-  s.ledgerKinds = {"xs", "xt", "jh", "hh"};
-  // Sales (also their fees), customer returns and receipts.
-  s.cashPrefixes = {"XS", "XT", "SK"};
+  // The customers' goods documents, then loan settlements, till sales and
+  // returns, quotations, contracts, receipts and contact logs.
+  s.documentTables = documents::partnerHeaderTables(documents::Side::Customer) +
+                     QStringList{"qmx_jhgl", "qmx_posxsd", "qmx_posthd", "qmx_khbj", "qmx_khhtgl", "qmx_khfk", "qmx_khlx"};
+  s.ledgerKinds = documents::partnerLedgerKinds(documents::Side::Customer);
+  s.cashPrefixes = documents::partnerCashPrefixes(documents::Side::Customer);
   return s;
 }
 
@@ -83,14 +83,13 @@ SideInfo makeSupplier() {
   s.noteLimit = 64;
   s.hasSalesmen = false;
   s.hasTypeCode = false;
-  // Purchase receipts and returns, stock-ins, delivery registrations,
+  // The suppliers' goods documents, then delivery registrations,
   // quotations, contracts, payments, contact logs, and sales lines, which
   // name the supplier of the goods sold.
-  s.documentTables = {"qmx_jhd",  "qmx_thd",   "qmx_rkd",   "qmx_shdj",  "qmx_ghsbj",
-                      "qmx_htgl", "qmx_ghsfk", "qmx_ghslx", "qmx_lsxssp"};
-  s.ledgerKinds = {"cj", "ct"};
-  // Purchases (also their fees), purchase returns and payments.
-  s.cashPrefixes = {"CJ", "CT", "FK"};
+  s.documentTables = documents::partnerHeaderTables(documents::Side::Supplier) +
+                     QStringList{"qmx_shdj", "qmx_ghsbj", "qmx_htgl", "qmx_ghsfk", "qmx_ghslx", "qmx_lsxssp"};
+  s.ledgerKinds = documents::partnerLedgerKinds(documents::Side::Supplier);
+  s.cashPrefixes = documents::partnerCashPrefixes(documents::Side::Supplier);
   return s;
 }
 

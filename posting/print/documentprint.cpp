@@ -1,11 +1,12 @@
 #include "posting/print/documentprint.h"
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/report/report.h"
 #include "posting/printdata.h"
 
-namespace printing {
+namespace posting {
 
 void printDocument(report::Report& report, const QString& docNo, const QString& kind) {
   const DocumentVariables v = documentVariables(dm().db(), docNo, kind);
@@ -16,7 +17,7 @@ void printDocument(report::Report& report, const QString& docNo, const QString& 
 
 void showDocument(const QString& templateFile, const QString& docNo, const QString& kind,
                   const std::function<void(report::Report&)>& show) {
-  const PrintStatement s = buildPrintSql(dm().db(), docNo, printPrefixOfKind(kind));
+  const PrintStatement s = buildPrintSql(dm().db(), docNo, printPrefixOfKind(kind), state::curOperatorName);
   report::Report r;
   r.load(paths::inProgram(QStringLiteral("report/") + templateFile));
   printDocument(r, docNo, kind);
@@ -32,4 +33,4 @@ void showDocument(const QString& templateFile, const QString& docNo, const QStri
   show(r);
 }
 
-}  // namespace printing
+}  // namespace posting

@@ -6,7 +6,7 @@ namespace report {
 class Report;
 }
 
-namespace printing {
+namespace posting {
 
 // Puts the variables of a stored document into the report, whose template
 // is already loaded. The trade documents and loans first drop the
@@ -20,4 +20,4 @@ void printDocument(report::Report& report, const QString& docNo, const QString& 
 void showDocument(const QString& templateFile, const QString& docNo, const QString& kind,
                   const std::function<void(report::Report&)>& show);
 
-}  // namespace printing
+}  // namespace posting

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "platform/base/usererror.h"
 #include "services_fixture.h"
@@ -109,7 +110,7 @@ TEST_F(CodesTest, TakeDocNoKeepsAFreeProposalAndMovesOnWhenTaken) {
   need("qmx_jhd");
   empty("qmx_jhd");
   state::curOperatorName = "admin";
-  const DocNoPlace receipt{"qmx_jhd", "j_sn", "qmx_jhsp", "j_sn"};
+  const DocNoPlace receipt = documents::kindByPrefix("CJ")->numberPlace();
   const auto header = [&](const QString& n) {
     db().exec("insert into qmx_jhd (j_sn,a_name) values (?,'admin')", {n});
   };

@@ -135,9 +135,6 @@ TEST_F(LookupsTest, SingleValues) {
   incUserSalesUse(db(), "100001");
   incUserSalesUse(db(), "nobody");
   EXPECT_EQ(text("select u_cgpl||'/'||u_xspl from qmx_user where u_sn='100001'"), "2/1");
-
-  EXPECT_TRUE(isDetailTable("qmx_lsxsspmx"));
-  EXPECT_FALSE(isDetailTable("qmx_lsxssp; delete from qmx_goods"));
 }
 
 TEST_F(LookupsTest, CustomerPrice) {

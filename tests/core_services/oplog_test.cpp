@@ -67,6 +67,6 @@ TEST_F(OplogTest, ClearTempLinesKeepsOtherOperators) {
     EXPECT_EQ(text(QString("select min(a_name) || ' ' || count(*) from %1").arg(t)), "lily 1");
 }
 
-TEST_F(OplogTest, MonthlyGiftReleaseReturns) { EXPECT_NO_THROW(postMonthlyRechargeGifts()); }
+TEST_F(OplogTest, MonthlyGiftReleaseReturns) { EXPECT_NO_THROW(posting::postMonthlyRechargeGifts()); }
 
 }  // namespace

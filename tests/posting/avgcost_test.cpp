@@ -8,6 +8,7 @@
 #include "tests/posting/ledger_fixture.h"
 
 using posting::costPrice;
+using posting::LedgerSettings;
 using posting::costPriceBefore;
 using posting::recalcAverageCost;
 

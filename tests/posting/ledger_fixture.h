@@ -48,5 +48,5 @@ class LedgerTest : public testsupport::ProgramFolderTest {
   }
   double number(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toDouble(); }
 
-  LedgerSettings settings;
+  posting::LedgerSettings settings;
 };

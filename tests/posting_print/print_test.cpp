@@ -10,7 +10,7 @@
 #include "posting/printdata.h"
 #include "tests/support/fixture.h"
 
-using printing::PrintOptions;
+using posting::PrintOptions;
 
 namespace {
 
@@ -18,7 +18,9 @@ class PrintTest : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    state::curOperatorName = "小王";
+    // The operator the statements are built for is handed over, whoever is
+    // logged in.
+    state::curOperatorName = "别人";
     db().exec("delete from qmx_cm");
     db().exec("delete from qmx_color");
     db().exec("delete from qmx_goodsclass");
@@ -68,7 +70,7 @@ class PrintTest : public testsupport::ProgramFolderTest {
       db().exec("insert into qmx_jhspmx (gl_djh, g_sn, color_sn, cm_sn, t_sl, tid) values (?, ?, 'C1', ?, 1, ?)",
                 {docNo, goods, QString::number(100002 + i), id});
   }
-  db::ResultSet open(const printing::PrintStatement& s) { return db().query(s.sql, s.params); }
+  db::ResultSet open(const posting::PrintStatement& s) { return db().query(s.sql, s.params); }
   static PrintOptions options(const QString& xs, const QString& cj, const QString& dysx = "0", bool merged = false) {
     PrintOptions o;
     o.csCs005 = xs;
@@ -86,7 +88,7 @@ TEST_F(PrintTest, SpreadRowsCarryNamesAndAmountsAndFollowThePrintOrder) {
   saleLine("XS1", "G1", 80, {{"C1", "100002", 1}});
   db().exec("update qmx_lsxssp set ls_dzl = 0.5, t_zp = '(赠品)' where g_sn = 'G1'");
 
-  const db::ResultSet byLine = open(printing::buildPrintSql(db(), "XS1", "XS", options("0", "0", "0")));
+  const db::ResultSet byLine = open(posting::buildPrintSql(db(), "XS1", "XS", "小王", options("0", "0", "0")));
   ASSERT_EQ(byLine.size(), 3);
   EXPECT_EQ(byLine.text(0, "color_name"), "红");  // colour code order within the line
   EXPECT_EQ(byLine.text(0, "cm_name"), "S2");
@@ -96,13 +98,14 @@ TEST_F(PrintTest, SpreadRowsCarryNamesAndAmountsAndFollowThePrintOrder) {
   EXPECT_EQ(byLine.text(2, "sj"), "40");  // discount taken into sales amounts
   EXPECT_EQ(byLine.text(2, "je"), "40");
 
-  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS1", "XS", options("0", "0", "1")));
+  const db::ResultSet byCode = open(posting::buildPrintSql(db(), "XS1", "XS", "小王", options("0", "0", "1")));
   EXPECT_EQ(byCode.text(0, "g_sn"), "G1");
-  EXPECT_EQ(printing::buildPrintSql(db(), "XS1", "xshh", options("0", "0")).sql, "");
+  EXPECT_EQ(posting::buildPrintSql(db(), "XS1", "xshh", "小王", options("0", "0")).sql, "");
 
   const db::ResultSet log = db().query("select log_note, a_name from qmx_log order by id");
   ASSERT_EQ(log.size(), 2) << "one sentence per call with a known prefix";
   EXPECT_EQ(log.text(0, "log_note"), "打印商品销售单");
+  EXPECT_EQ(log.text(0, "a_name"), "小王");
 }
 
 TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
@@ -115,7 +118,7 @@ TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
     std::vector<std::tuple<QString, QString, double>> cells;
     for (int i = 0; i < c.cells; ++i) cells.emplace_back(i % 2 ? "C2" : "C1", QString::number(100002 + i / 2), 1);
     if (c.cells) saleLine(no, "G1", 10, cells);
-    const db::ResultSet r = open(printing::buildPrintSql(db(), no, "XS", options("10", "0")));
+    const db::ResultSet r = open(posting::buildPrintSql(db(), no, "XS", "小王", options("10", "0")));
     ASSERT_EQ(r.size(), c.rows) << c.cells;
     if (c.rows > c.cells) {
       EXPECT_EQ(r.text(c.rows - 1, "g_name"), "") << "filler rows come last in line order";
@@ -123,25 +126,25 @@ TEST_F(PrintTest, FixedLineCountFillsWholeBlocks) {
     }
   }
   // Goods order puts the empty filler rows first.
-  const db::ResultSet byCode = open(printing::buildPrintSql(db(), "XS7", "XS", options("10", "0", "1")));
+  const db::ResultSet byCode = open(posting::buildPrintSql(db(), "XS7", "XS", "小王", options("10", "0", "1")));
   EXPECT_EQ(byCode.text(0, "g_name"), "");
   EXPECT_EQ(byCode.text(9, "g_name"), "夹克");
 
   receiptLine("CJ1", "G1", 4);
   receiptLine("CJ1", "G2", 4);
   receiptLine("CJ1", "G1", 4);
-  const db::ResultSet cj = open(printing::buildPrintSql(db(), "CJ1", "CJ", options("0", "10")));
+  const db::ResultSet cj = open(posting::buildPrintSql(db(), "CJ1", "CJ", "小王", options("0", "10")));
   EXPECT_EQ(cj.size(), 19) << "7 filler slots and 12 spread rows";
   EXPECT_EQ(db().scalar("select count(*) from qmx_tempspxf where a_name = '小王' and rid = 0").toInt(), 7);
 
-  EXPECT_THROW(printing::buildPrintSql(db(), "CJ1", "CJ", options("0", "ten")), std::invalid_argument);
+  EXPECT_THROW(posting::buildPrintSql(db(), "CJ1", "CJ", "小王", options("0", "ten")), std::invalid_argument);
   EXPECT_EQ(db().scalar("select count(*) from qmx_log where log_note = '打印采购进货单'").toInt(), 1)
       << "a failed call logs nothing";
 }
 
 TEST_F(PrintTest, MergedSizesPutEightSizeColumnsSideBySideAndWinOverTheLineCount) {
   saleLine("XS1", "G1", 10, {{"C1", "100003", 2}, {"C1", "100005", 1}, {"C1", "100010", 4}, {"C2", "100002", 1}});
-  const db::ResultSet r = open(printing::buildPrintSql(db(), "XS1", "XS", options("10", "0", "0", true)));
+  const db::ResultSet r = open(posting::buildPrintSql(db(), "XS1", "XS", "小王", options("10", "0", "0", true)));
   ASSERT_EQ(r.size(), 2) << "one row per goods and colour, no filler rows";
   EXPECT_EQ(r.text(0, "color_sn"), "C1");
   EXPECT_EQ(r.text(0, "cm_name"), "S3,S5,S10");
@@ -159,9 +162,9 @@ TEST_F(PrintTest, TradeVariablesAndTheCustomerBalanceBeforeAndAfter) {
   db().exec("insert into qmx_lsxsd (gl_djh, kh_sn, ck_sn, u_sn, ls_xsrq, ls_yfje, ls_sfje, ls_status, ls_jsfs, a_name) "
             "values ('XS1', 'K1', '100001', 'U1', '2026-03-01', 120, 20, 0, 1, '小王')");
   db().exec("insert into qmx_ysyfk (k_type, k_ghskh, k_rq, k_ljje) values ('kh', 'K1', '2026-02-01', 300)");
-  const printing::CompanyValues company{"好衣坊", "123", "王", "上海"};
+  const posting::CompanyValues company{"好衣坊", "123", "王", "上海"};
 
-  printing::DocumentVariables v = printing::documentVariables(db(), "XS1", "spxs", company, "2");
+  posting::DocumentVariables v = posting::documentVariables(db(), "XS1", "spxs", company, "2");
   ASSERT_TRUE(v.known);
   EXPECT_TRUE(v.clearTemplate);
   EXPECT_EQ(v.values["comName"], "'好衣坊'");
@@ -175,25 +178,25 @@ TEST_F(PrintTest, TradeVariablesAndTheCustomerBalanceBeforeAndAfter) {
   // Audited: the ledger now holds the sale; before and after stay the same.
   db().exec("update qmx_lsxsd set ls_status = 1");
   db().exec("insert into qmx_ysyfk (k_type, k_ghskh, k_rq, k_ljje) values ('kh', 'K1', '2026-03-01', 400)");
-  v = printing::documentVariables(db(), "XS1", "spxs", company, "2");
+  v = posting::documentVariables(db(), "XS1", "spxs", company, "2");
   EXPECT_EQ(v.values["khqk"], "'300'");
   EXPECT_EQ(v.values["ljqkje"], "'400'");
 
   db().exec("insert into qmx_thd (gl_djh, ghs_sn, ck_sn, u_sn, th_yfje, th_sfje, th_status) "
             "values ('CT1', 'S1', '100001', 'U1', -250.5, 0, 1)");
-  v = printing::documentVariables(db(), "CT1", "cgth", company, "2");
+  v = posting::documentVariables(db(), "CT1", "cgth", company, "2");
   EXPECT_EQ(v.values["yf"], "'贰佰伍拾元伍角'");
   EXPECT_FALSE(v.values.contains("xxyf"));
   EXPECT_EQ(v.values["ghsName"], "'华东纺织'");
 
-  v = printing::documentVariables(db(), "CJ9", "cgjh", company, "2");
+  v = posting::documentVariables(db(), "CJ9", "cgjh", company, "2");
   EXPECT_EQ(v.values["ckName"], "''") << "no header row: empty texts";
   EXPECT_EQ(v.values["ghsName"], "''");
 
-  v = printing::documentVariables(db(), "XS1", "xshh", company, "2");
+  v = posting::documentVariables(db(), "XS1", "xshh", company, "2");
   EXPECT_FALSE(v.known);
   EXPECT_TRUE(v.values.isEmpty());
-  v = printing::documentVariables(db(), "HH1", "khjh", company, "2");
+  v = posting::documentVariables(db(), "HH1", "khjh", company, "2");
   EXPECT_EQ(v.values["djName"], "'还货'");
 }
 
@@ -222,7 +225,7 @@ TEST_F(PrintTest, ShowDocumentRendersHeaderAndLinesIntoAPdf) {
 
   const QString pdf = qEnvironmentVariable("KEEP_PDF_AT", folder->file("tmp/xs1.pdf"));
   bool hadStale = true;
-  printing::showDocument("spxs.fr3", "XS1", "spxs", [&](report::Report& r) {
+  posting::showDocument("spxs.fr3", "XS1", "spxs", [&](report::Report& r) {
     hadStale = r.hasVariable("stale");
     r.exportPdf(pdf);
   });
@@ -240,21 +243,21 @@ TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) 
   db().exec("insert into qmx_bsd (gl_djh, ck_sn, bs_bsrq, u_sn, bs_note, a_name) "
             "values ('BS1', '100001', '2026-03-01', 'U1', '水渍', '小王')");
   db().exec("insert into qmx_bssp (gl_djh, g_sn, bs_sl, bs_dj, bs_zje, bs_note) values ('BS1', 'G1', 2, 30, 60, '破损')");
-  const db::ResultSet loss = open(printing::buildPrintSql(db(), "BS1", "BS"));
+  const db::ResultSet loss = open(posting::buildPrintSql(db(), "BS1", "BS", "小王"));
   ASSERT_EQ(loss.size(), 1);
   EXPECT_EQ(loss.text(0, "zje"), "60");
   EXPECT_EQ(loss.text(0, "dnote"), "破损");
   EXPECT_EQ(loss.text(0, "g_name"), "夹克");
 
   db().exec("insert into qmx_kcpdsp (gl_djh, g_sn, pd_sl, kc_sl) values ('PD1', 'G1', 5, 7), ('PD1', 'G2', 4, 1)");
-  const db::ResultSet take = open(printing::buildPrintSql(db(), "PD1", "PD"));
+  const db::ResultSet take = open(posting::buildPrintSql(db(), "PD1", "PD", "小王"));
   ASSERT_EQ(take.size(), 2);
   EXPECT_EQ(take.text(0, "g_sn"), "G2") << "newest line first";
   EXPECT_EQ(take.text(1, "cysl"), "-2");
   EXPECT_EQ(db().scalar("select count(*) from qmx_log where log_note in ('打印商品报损单', '打印库存盘点单')").toInt(), 2);
 
-  const printing::CompanyValues company{"好衣坊", "", "", ""};
-  printing::DocumentVariables v = printing::documentVariables(db(), "BS1", "spbs", company, "2");
+  const posting::CompanyValues company{"好衣坊", "", "", ""};
+  posting::DocumentVariables v = posting::documentVariables(db(), "BS1", "spbs", company, "2");
   EXPECT_FALSE(v.clearTemplate);
   EXPECT_EQ(v.values["title"], "'商品报损单'");
   EXPECT_EQ(v.values["jhDate"], "'2026-03-01'");
@@ -263,10 +266,26 @@ TEST_F(PrintTest, StockDocumentsPrintOneRowPerLineAndKeepTheTemplatesVariables) 
 
   db().exec("insert into qmx_cfd (gl_djh, ck_sn, cf_cfrq, g_sn, cf_cbj, cf_sl, u_sn, cf_note) "
             "values ('CF1', '100001', '2026-03-02', 'G2', 12.5, 4, 'U1', '拆套装')");
-  v = printing::documentVariables(db(), "CF1", "spcf", company, "2");
+  v = posting::documentVariables(db(), "CF1", "spcf", company, "2");
   EXPECT_EQ(v.values["gName"], "'衬衫'");
   EXPECT_EQ(v.values["cfZje"], "'50'");
   EXPECT_EQ(v.values["cfNote"], "'拆套装'");
+
+  // A transfer names both warehouses; its amount is the lines at retail price.
+  db().exec("insert into qmx_ckxx (ck_sn, ck_name) values ('100002', '门店')");
+  db().exec("insert into qmx_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, u_sn, db_note) "
+            "values ('DB1', '100001', '100002', '2026-03-03', 'U1', '补货')");
+  db().exec("insert into qmx_dbsp (gl_djh, g_sn, db_sl) values ('DB1', 'G1', 2), ('DB1', 'G2', 1)");
+  v = posting::documentVariables(db(), "DB1", "kcdb", company, "2");
+  EXPECT_EQ(v.values["ckOut"], "'总仓'");
+  EXPECT_EQ(v.values["ckIn"], "'门店'");
+  EXPECT_EQ(v.values["jhDate"], "'2026-03-03'");
+  EXPECT_EQ(v.values["yf"], "'贰佰壹拾元整'");
+
+  db().exec("insert into qmx_kcpd (gl_djh, pd_rq, pd_note) values ('PD1', '2026-03-04', '月末')");
+  v = posting::documentVariables(db(), "PD1", "kcpd", company, "2");
+  EXPECT_EQ(v.values["jhDate"], "'2026-03-04'");
+  EXPECT_EQ(v.values["Note"], "'月末'");
 }
 
 TEST_F(PrintTest, ShippedTradeTemplatesPrintTheirDocument) {
@@ -304,7 +323,7 @@ TEST_F(PrintTest, ShippedTradeTemplatesPrintTheirDocument) {
         << c.file;
     const QString pdf = qEnvironmentVariable("KEEP_PDF_DIR", folder->file("tmp")) + "/" + c.file + ".pdf";
     QStringList drawn;  // every text placed on the pages
-    printing::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
+    posting::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
       for (const report::PreparedPage& page : r.prepare().pages)
         for (const report::PlacedObject& o : page.objects) drawn << o.object.text;
       r.exportPdf(pdf);
@@ -346,7 +365,7 @@ TEST_F(PrintTest, TheHeadingShowsTheNumberWithoutLinesAndBehindFillerRows) {
     ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + c.file,
                             folder->file(QString("report/") + c.file)));
     QStringList drawn;
-    printing::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
+    posting::showDocument(c.file, c.docNo, c.kind, [&](report::Report& r) {
       for (const report::PreparedPage& page : r.prepare().pages)
         for (const report::PlacedObject& o : page.objects) drawn << o.object.text;
     });
@@ -364,7 +383,7 @@ TEST_F(PrintTest, MergedSizeTemplatePrintsTheSizeNamesAndLeavesEmptySizesBlank) 
   ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/spxs3.fr3",
                           folder->file("report/spxs3.fr3")));
   QStringList row;  // the texts of the one line row, left to right
-  printing::showDocument("spxs3.fr3", "XS20260303001", "spxs", [&](report::Report& r) {
+  posting::showDocument("spxs3.fr3", "XS20260303001", "spxs", [&](report::Report& r) {
     for (const report::PreparedPage& page : r.prepare().pages)
       for (const report::PlacedObject& o : page.objects)
         if (o.object.name.startsWith('D')) row << o.object.text;

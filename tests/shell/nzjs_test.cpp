@@ -1,11 +1,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <map>
 #include <stdexcept>
 
+#include "core/documents/documents.h"
 #include "platform/base/paths.h"
 #include "platform/grid/gridview.h"
 #include "posting/avgcost.h"
@@ -210,6 +212,44 @@ TEST_F(YearEndTest, ClosingSummarisesDeletesAndCarriesForwardLeavingTheLaterYear
   EXPECT_EQ(count("select count(*) from qmx_tempspxf"), 0);
 }
 
+TEST_F(YearEndTest, EveryGoodsDocumentUpToTheCutOffGoesWithItsLinesAndCellsButLoansStay) {
+  // One document before and one after the cut-off per kind, each with a
+  // line and, where the kind has them, a cell.
+  const auto add = [&](const documents::TDocKind& k, const QString& no, const QString& date) {
+    db().exec(QString("insert into %1 (%2,%3) values (?,?)").arg(k.header.table, k.header.number, k.header.date),
+              {no, date});
+    db().exec(QString("insert into %1 (%2,g_sn) values (?,'G1')").arg(k.lines.table, k.lines.number), {no});
+    if (!k.sizes.table.isEmpty())
+      db().exec(QString("insert into %1 (%2,g_sn) values (?,'G1')").arg(k.sizes.table, k.sizes.number), {no});
+  };
+  const auto rows = [&](const QString& table, const QString& column, const QString& no) {
+    return table.isEmpty() ? 0 : count(QString("select count(*) from %1 where %2=?").arg(table, column), {no});
+  };
+  const QStringList cleared = {"CJ", "CT", "RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "DH"};
+  for (const QString& p : cleared + QStringList{"JH"}) {
+    const documents::TDocKind& k = *documents::kindByPrefix(p);
+    add(k, p + "old", "2020-07-01");
+    add(k, p + "new", "2021-01-02");
+  }
+
+  yearend::closeYear(db(), options());
+
+  for (const QString& p : cleared + QStringList{"JH"}) {
+    SCOPED_TRACE(p.toStdString());
+    const documents::TDocKind& k = *documents::kindByPrefix(p);
+    const int kept = p == "JH" ? 1 : 0;
+    for (const char* age : {"old", "new"}) {
+      const QString no = p + age;
+      const int expected = QString(age) == "new" ? 1 : kept;
+      EXPECT_EQ(rows(k.header.table, k.header.number, no), expected) << age;
+      EXPECT_EQ(rows(k.lines.table, k.lines.number, no), expected) << age;
+      if (!k.sizes.table.isEmpty()) {
+        EXPECT_EQ(rows(k.sizes.table, k.sizes.number, no), expected) << age;
+      }
+    }
+  }
+}
+
 TEST_F(YearEndTest, AFailureHalfWayLeavesTheDatabaseAsItWas) {
   for (const char* step : {"summary", "goods ledger", "cash journal", "done"}) {
     SCOPED_TRACE(step);
@@ -250,6 +290,18 @@ TEST_F(YearEndTest, ScreenAsksBacksUpClosesAndExports) {
   EXPECT_TRUE(form.btnOK->isEnabled());
   EXPECT_EQ(form.grid->recordCount(), 6);
   EXPECT_DOUBLE_EQ(form.grid->summaryValue("nj_ds").toDouble(), 6);
+  // All six columns are in view, none beyond the grid's right edge.
+  form.show();
+  const QStringList shown = form.grid->visibleColumns();
+  EXPECT_EQ(shown.size(), 6);
+  QHeaderView* header = form.grid->header();
+  for (const QString& c : shown) {
+    const int logical = form.grid->model()->columnIndex(c);
+    EXPECT_LE(header->sectionViewportPosition(logical) + header->sectionSize(logical), header->viewport()->width())
+        << c.toStdString();
+  }
+  form.hide();
+  form.dtpDate->setDate(QDate(2020, 12, 31));  // showing it started again from the default
   {
     db::Database copy;
     copy.open(path);
@@ -262,10 +314,12 @@ TEST_F(YearEndTest, ScreenAsksBacksUpClosesAndExports) {
   form.btnOKClick();
   EXPECT_EQ(messages->texts(), QStringList{"2020-12-31日期已经结算过了，还要重新结算吗？"});
 
+  messages->clear();
   const QString file = folder->file("summary.xls");
   form.exportTo(file);
   EXPECT_FALSE(QFileInfo::exists(file));
   ASSERT_TRUE(QFileInfo::exists(file + "x"));
+  EXPECT_EQ(messages->texts(), QStringList{"导出成功！文件保存在：" + QDir::toNativeSeparators(file + "x")});
 }
 
 }  // namespace

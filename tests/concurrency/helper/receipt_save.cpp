@@ -1,10 +1,11 @@
 #include "tests/concurrency/helper/receipt_save.h"
 
+#include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "core/state/state.h"
 
 QString saveReceiptHeader(db::Database& db, const QString& date) {
-  static const DocNoPlace receipt{"qmx_jhd", "j_sn", "qmx_jhsp", "j_sn"};
+  static const DocNoPlace receipt = documents::kindByPrefix("CJ")->numberPlace();
   const QString proposed = newDocNoForDate(db, receipt.headerTable, receipt.headerColumn, "CJ", date);
   db::ScopedTransaction save(db);
   const QString number = takeDocNo(db, receipt, "CJ", date, proposed);

@@ -5,10 +5,8 @@
 
 #include <vector>
 
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 #include "tests/support/fixture.h"
-
-using namespace posting;
 
 namespace {
 
@@ -33,17 +31,17 @@ TEST_F(UpdateById, WritesEveryListedRowAcrossBatchesAndLeavesTheOthers) {
   db().exec("DELETE FROM qmx_xjyh");
   const std::vector<qint64> ids = journalRows(1000);
   // Every other row, so that the list spans more than one file batch.
-  std::vector<RowValues> writes;
+  std::vector<db::RowValues> writes;
   for (size_t i = 0; i < ids.size(); i += 2) {
     const double v = (i % 3 == 0 ? -1.0 : 1.0) * (double(i) * 1234.567891 + 0.000001);
     writes.push_back({ids[i], {v, double(i) / 8}});
   }
   writes.push_back({ids.back() + 1000, {7, 7}});  // no such row: nothing happens
-  updateById(db(), "qmx_xjyh", {"xj_ljje", "xj_je"}, writes);
+  db::updateById(db(), "qmx_xjyh", {"xj_ljje", "xj_je"}, writes);
 
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i % 2 == 0) {
-      const RowValues& w = writes[i / 2];
+      const db::RowValues& w = writes[i / 2];
       ASSERT_DOUBLE_EQ(value("xj_ljje", ids[i]), w.values[0]) << "row " << i;
       ASSERT_DOUBLE_EQ(value("xj_je", ids[i]), w.values[1]) << "row " << i;
     } else {
@@ -58,21 +56,21 @@ TEST_F(UpdateById, ValuesComeBackExactlyAndAnEmptyListWritesNothing) {
   db().exec("DELETE FROM qmx_xjyh");
   const std::vector<qint64> ids = journalRows(4);
   const std::vector<double> values = {0.1, -0.000001, 9999999999.999999, 0};
-  std::vector<RowValues> writes;
+  std::vector<db::RowValues> writes;
   for (size_t i = 0; i < ids.size(); ++i) writes.push_back({ids[i], {values[i]}});
-  updateById(db(), "qmx_xjyh", {"xj_ljje"}, writes);
+  db::updateById(db(), "qmx_xjyh", {"xj_ljje"}, writes);
   for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(value("xj_ljje", ids[i]), values[i]) << values[i];
 
-  updateById(db(), "qmx_xjyh", {"xj_ljje"}, {});
+  db::updateById(db(), "qmx_xjyh", {"xj_ljje"}, {});
   EXPECT_EQ(value("xj_ljje", ids[0]), 0.1);
 }
 
 TEST_F(UpdateById, ARoutineThatFailsAfterItsWritesTakesThemBack) {
   db().exec("DELETE FROM qmx_xjyh");
   const std::vector<qint64> ids = journalRows(2);
-  EXPECT_THROW(inTransaction(db(),
+  EXPECT_THROW(db::inTransaction(db(),
                              [&] {
-                               updateById(db(), "qmx_xjyh", {"xj_ljje"}, {{ids[0], {5}}, {ids[1], {6}}});
+                               db::updateById(db(), "qmx_xjyh", {"xj_ljje"}, {{ids[0], {5}}, {ids[1], {6}}});
                                throw std::runtime_error("half-way");
                              }),
                std::runtime_error);

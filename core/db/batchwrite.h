@@ -1,17 +1,12 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/statement.h"
 
-namespace posting {
-
-// Runs the work inside the caller's transaction (in a savepoint of it), or
-// in a transaction of its own when there is none; the routines never
-// commit a caller's work.
-void inTransaction(db::Database& db, const std::function<void()>& work);
+namespace db {
 
 // New values of some number columns for rows picked by id.
 struct RowValues {
@@ -23,7 +18,7 @@ struct RowValues {
 // an update joined to a VALUES list per batch of rows, on PostgreSQL one
 // update joined to the unnested arrays of the columns (one round trip for
 // a whole history). Table and column names are program constants.
-void updateById(db::Database& db, const QString& table, const QStringList& columns,
+void updateById(Database& db, const QString& table, const QStringList& columns,
                 const std::vector<RowValues>& rows);
 
-}  // namespace posting
+}  // namespace db

@@ -1,21 +1,12 @@
-#include "posting/batchwrite.h"
+#include "core/db/batchwrite.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include "core/services/sqlnames.h"
 
-namespace posting {
-
-void inTransaction(db::Database& db, const std::function<void()>& work) {
-  // Inside a caller's transaction this is a savepoint: a routine that fails
-  // half-way takes back its own writes and leaves the caller's to decide.
-  db::ScopedTransaction tx(db);
-  work();
-  tx.commit();
-}
+namespace db {
 
 namespace {
 
@@ -26,10 +17,10 @@ constexpr int kBatchRows = 400;
 constexpr size_t kServerBatchRows = 50000;
 
 QString setList(const QString& table, const QStringList& columns) {
-  sqlnames::checked(table);
+  checkedName(table);
   QStringList sets;
   for (int c = 0; c < columns.size(); ++c)
-    sets << sqlnames::checked(columns[c]) + "=v.column" + QString::number(c + 2);
+    sets << checkedName(columns[c]) + "=v.column" + QString::number(c + 2);
   return sets.join(",");
 }
 
@@ -118,4 +109,4 @@ void updateById(db::Database& db, const QString& table, const QStringList& colum
   }
 }
 
-}  // namespace posting
+}  // namespace db

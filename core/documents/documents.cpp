@@ -1,0 +1,464 @@
+#include "core/documents/documents.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace documents {
+
+namespace {
+
+// Number column of most headers, of every line table but the purchase's and
+// of every colour-and-size table; operator column of every table.
+const QString gl = QStringLiteral("gl_djh");
+const QString op = QStringLiteral("a_name");
+
+SizeRows cells(const char* table, bool carryWarehouse = false, bool carryOldQty = false) {
+  return {.table = QString::fromLatin1(table),
+          .number = gl,
+          .line = QStringLiteral("tid"),
+          .quantity = QStringLiteral("t_sl"),
+          .carryWarehouse = carryWarehouse,
+          .carryOldQty = carryOldQty};
+}
+
+// The kinds that move goods, then the registrations that move money only.
+std::vector<TDocKind> makeKinds() {
+  using SM = StockMove;
+  std::vector<TDocKind> k;
+
+  // A purchase receipt: supplier, warehouse, lines with colour-and-size
+  // cells. Its audit, the purchase posting auditPurchase (registered in
+  // posting for "CJ"), raises the book stock by the full line quantity and
+  // the current stock by the received quantity jh_rksl, writes cj rows (+
+  // the line quantity) into the goods ledger and its cells into the
+  // colour-and-size ledger, and journals what was paid. Its cancel,
+  // cancelAuditPurchase, needs right cggl 10.
+  k.push_back({.prefix = "CJ",
+               .windowName = "采购进货",
+               .docName = "采购进货单",
+               .header = {.table = "qmx_jhd",
+                          .number = "j_sn",
+                          .date = "j_jhrq",
+                          .status = "j_status",
+                          .checker = "j_checker",
+                          .checkDate = "j_chkrq",
+                          .partner = "ghs_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_jhsp",
+                         .number = "j_sn",
+                         .goods = "g_sn",
+                         .quantity = "jh_sl",
+                         .price = "jh_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_jhspmx"),
+               .side = Side::Supplier,
+               .ledgerKind = "cj",
+               .stockMove = SM::BookThenIssue,
+               .writesSizeLedger = true,
+               .writesCashJournal = true,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"cggl", 10},
+               .print = {PrintRows::PerCell, "j_sn"}});
+  // A purchase return: the receipt's mirror, stored with negated header
+  // amounts; both stocks move at audit (auditPurchaseReturn, cancelled by
+  // cancelAuditPurchaseReturn).
+  k.push_back({.prefix = "CT",
+               .windowName = "采购退货",
+               .docName = "采购退货单",
+               .header = {.table = "qmx_thd",
+                          .number = gl,
+                          .date = "th_thrq",
+                          .status = "th_status",
+                          .checker = "th_checker",
+                          .checkDate = "th_chkrq",
+                          .partner = "ghs_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_thsp",
+                         .number = gl,
+                         .goods = "g_sn",
+                         .quantity = "th_sl",
+                         .price = "th_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_thspmx"),
+               .side = Side::Supplier,
+               .ledgerKind = "ct",
+               .stockMove = SM::Both,
+               .writesSizeLedger = true,
+               .writesCashJournal = true,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"cggl", 11},
+               .print = {PrintRows::PerCell, gl}});
+  // A stock-in against purchase receipts (rksp.j_sn names the receipt): its
+  // audit raises the current stock only; the form audits and cancels it.
+  k.push_back({.prefix = "RK",
+               .windowName = "商品入库",
+               .docName = "入库单",
+               .header = {.table = "qmx_rkd",
+                          .number = gl,
+                          .date = "rk_rq",
+                          .status = "rk_status",
+                          .checker = "rk_checker",
+                          .checkDate = "rk_chkrq",
+                          .partner = "ghs_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_rksp", .number = gl, .goods = "g_sn", .quantity = "rk_sl", .operatorName = op},
+               .sizes = cells("qmx_rkspmx"),
+               .side = Side::Supplier,
+               .stockMove = SM::CurrentOnly,
+               .audited = true,
+               .cancellable = true});
+  // A sale (auditSales, cancelAuditSales); the till keeps a copy of its
+  // sales in qmx_posxsd, qmx_posxssp, qmx_posxsspmx.
+  k.push_back({.prefix = "XS",
+               .windowName = "商品销售",
+               .docName = "销售单",
+               .header = {.table = "qmx_lsxsd",
+                          .number = gl,
+                          .date = "ls_xsrq",
+                          .status = "ls_status",
+                          .checker = "ls_checker",
+                          .partner = "kh_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_lsxssp",
+                         .number = gl,
+                         .goods = "g_sn",
+                         .quantity = "ls_sl",
+                         .price = "ls_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_lsxsspmx"),
+               .side = Side::Customer,
+               .ledgerKind = "xs",
+               .stockMove = SM::BookThenIssue,
+               .writesSizeLedger = true,
+               .writesCashJournal = true,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"xsgl", 11},
+               .print = {PrintRows::PerCell, gl}});
+  // A customer return (auditCustomerReturn, cancelAuditCustomerReturn).
+  k.push_back({.prefix = "XT",
+               .windowName = "顾客退货",
+               .docName = "顾客退货单",
+               .header = {.table = "qmx_xsthd",
+                          .number = gl,
+                          .date = "th_xsrq",
+                          .status = "th_status",
+                          .checker = "th_checker",
+                          .partner = "kh_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_xsthsp",
+                         .number = gl,
+                         .goods = "g_sn",
+                         .quantity = "th_sl",
+                         .price = "th_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_xsthspmx"),
+               .side = Side::Customer,
+               .ledgerKind = "xt",
+               .stockMove = SM::Both,
+               .writesSizeLedger = true,
+               .writesCashJournal = true,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"xsgl", 12},
+               .print = {PrintRows::PerCell, gl}});
+  // A stock-out against sales (cksp.gl_djh2 names the sale).
+  k.push_back({.prefix = "CK",
+               .windowName = "商品出库",
+               .docName = "出库单",
+               .header = {.table = "qmx_ckd",
+                          .number = gl,
+                          .date = "ck_rq",
+                          .status = "ck_status",
+                          .checker = "ck_checker",
+                          .checkDate = "ck_chkrq",
+                          .partner = "kh_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_cksp", .number = gl, .goods = "g_sn", .quantity = "ck_sl", .operatorName = op},
+               .sizes = cells("qmx_ckspmx"),
+               .side = Side::Customer,
+               .stockMove = SM::CurrentOnly,
+               .audited = true,
+               .cancellable = true});
+  k.push_back({.prefix = "DB",
+               .windowName = "库存调拨",
+               .docName = "库存调拨单",
+               .header = {.table = "qmx_kcdbd",
+                          .number = gl,
+                          .date = "db_dbrq",
+                          .status = "db_status",
+                          .checker = "db_checker",
+                          .checkDate = "db_chkrq",
+                          .warehouse = "ck_out",
+                          .warehouseIn = "ck_in",
+                          .operatorName = op},
+               .lines = {.table = "qmx_dbsp",
+                         .number = gl,
+                         .goods = "g_sn",
+                         .quantity = "db_sl",
+                         .price = "db_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_dbspmx"),
+               .side = Side::None,
+               .ledgerKind = "db",
+               .stockMove = SM::Both,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"kcgl", 12},
+               .print = {PrintRows::PerCell, gl}});
+  // A stocktake: lines hold the counted pd_sl beside the book kc_sl.
+  k.push_back({.prefix = "PD",
+               .windowName = "库存盘点",
+               .docName = "库存盘点单",
+               .header = {.table = "qmx_kcpd",
+                          .number = gl,
+                          .date = "pd_rq",
+                          .status = "pd_status",
+                          .checker = "pd_checker",
+                          .checkDate = "pd_chkrq",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_kcpdsp",
+                         .number = gl,
+                         .goods = "g_sn",
+                         .quantity = "pd_sl",
+                         .price = "pd_dj",
+                         .operatorName = op},
+               .sizes = cells("qmx_kcpdspmx", false, true),
+               .side = Side::None,
+               .ledgerKind = "pd",
+               .stockMove = SM::Both,
+               .audited = true,
+               .cancellable = true,
+               .cancelRight = {"kcgl", 13},
+               .print = {PrintRows::PerLine, gl}});
+  // Loss, overflow, split and bundle share one layout under their own
+  // column prefix. A split or bundle header names the one goods split or
+  // made (g_sn, cf_sl/kb_sl, cf_cbj/kb_cbj), its lines and cells the others,
+  // each in its own warehouse.
+  struct StockControl {
+    const char* prefix;
+    const char* windowName;
+    const char* docName;
+    int rightPosition;
+    bool ownWarehouse;
+  };
+  for (const StockControl& c : {StockControl{"bs", "商品报损/报溢", "商品报损单", 14, false},
+                                StockControl{"by", "商品报损/报溢", "商品报溢单", 14, false},
+                                StockControl{"cf", "商品拆分捆绑", "商品拆分单", 15, true},
+                                StockControl{"kb", "商品拆分捆绑", "商品捆绑单", 15, true}}) {
+    const QString s = QString::fromLatin1(c.prefix);
+    const QByteArray sizeTable = ("qmx_" + s + "spmx").toLatin1();
+    k.push_back({.prefix = s.toUpper(),
+                 .windowName = c.windowName,
+                 .docName = c.docName,
+                 .header = {.table = "qmx_" + s + "d",
+                            .number = gl,
+                            .date = s + "_" + s + "rq",
+                            .status = s + "_status",
+                            .checker = s + "_checker",
+                            .checkDate = s + "_chkrq",
+                            .warehouse = "ck_sn",
+                            .operatorName = op},
+                 .lines = {.table = "qmx_" + s + "sp",
+                           .number = gl,
+                           .goods = "g_sn",
+                           .quantity = s + "_sl",
+                           .price = s + "_dj",
+                           .warehouse = c.ownWarehouse ? "ck_sn" : "",
+                           .operatorName = op},
+                 .sizes = cells(sizeTable.constData(), c.ownWarehouse),
+                 .side = Side::None,
+                 .ledgerKind = s,
+                 .stockMove = SM::Both,
+                 .audited = true,
+                 .cancellable = true,
+                 .cancelRight = {"kcgl", c.rightPosition},
+                 .print = {PrintRows::PerLine, gl}});
+  }
+  // Loans to customers and their returns share the tables; a return line
+  // counts the returned jh_hhsl (and the sold jh_xssl).
+  for (const char* p : {"JH", "HH"}) {
+    const bool loan = QLatin1String(p) == QLatin1String("JH");
+    k.push_back({.prefix = p,
+                 .windowName = "客户借货管理",
+                 .docName = loan ? "借货单" : "还货单",
+                 .header = {.table = "qmx_khjh",
+                            .number = gl,
+                            .date = "jh_rq",
+                            .status = "jh_status",
+                            .checker = "jh_checker",
+                            .checkDate = "jh_chkrq",
+                            .partner = "kh_sn",
+                            .warehouse = "ck_sn",
+                            .operatorName = op},
+                 .lines = {.table = "qmx_khjhsp",
+                           .number = gl,
+                           .goods = "g_sn",
+                           .quantity = loan ? "jh_sl" : "jh_hhsl",
+                           .price = "jh_dj",
+                           .operatorName = op},
+                 .sizes = cells("qmx_khjhspmx"),
+                 .side = Side::Customer,
+                 .ledgerKind = loan ? "jh" : "hh",
+                 .stockMove = SM::Both,
+                 .audited = true,
+                 .cancellable = true,
+                 .cancelRight = {"rcgl", 4},
+                 .print = {PrintRows::PerCell, gl}});
+  }
+  // A member's gift exchange, posted at save (hy_sn is the member).
+  k.push_back({.prefix = "DH",
+               .windowName = "兑换赠品",
+               .docName = "赠品兑换单",
+               .header = {.table = "qmx_dhd",
+                          .number = gl,
+                          .date = "dh_dhrq",
+                          .partner = "hy_sn",
+                          .warehouse = "ck_sn",
+                          .operatorName = op},
+               .lines = {.table = "qmx_dhzp", .number = gl, .goods = "g_sn", .quantity = "dh_sl", .operatorName = op},
+               .side = Side::None,
+               .ledgerKind = "dh",
+               .stockMove = SM::Both,
+               .audited = true});
+  // The opening stock: ledger rows with an empty gl_djh, no document.
+  k.push_back({.windowName = "库存商品期初建帐", .ledgerKind = "qc", .stockMove = SM::Both, .audited = true});
+
+  // Receivable and payable registrations, receipts and payments: rows of
+  // qmx_ysyfk_dj (k_type "kh" or "ghs" tells the side) posted into the
+  // partner ledger qmx_ysyfk at audit (receipts by auditCustomerReceipt,
+  // payments by auditSupplierPayment).
+  struct Money {
+    const char* prefix;
+    Side side;
+    bool cash;
+  };
+  for (const Money& m : {Money{"YS", Side::Customer, false}, Money{"SK", Side::Customer, true},
+                         Money{"YF", Side::Supplier, false}, Money{"FK", Side::Supplier, true}})
+    k.push_back({.prefix = m.prefix,
+                 .header = {.table = "qmx_ysyfk_dj",
+                            .number = gl,
+                            .date = "k_rq",
+                            .status = "k_check",
+                            .checker = "k_checker",
+                            .checkDate = "k_chkrq",
+                            .partner = "k_ghskh",
+                            .operatorName = op},
+                 .side = m.side,
+                 .stockMove = SM::None,
+                 .writesCashJournal = m.cash,
+                 .ledgerTable = "qmx_ysyfk",
+                 .audited = true});
+  return k;
+}
+
+std::vector<LedgerKind> makeLedgerKinds() {
+  using R = Replay;
+  using C = Cost;
+  return {
+      {"qc", R::In, C::Always, +1, true},      {"cj", R::In, C::Always, +1, true},
+      {"ct", R::In, C::Always, -1, true},      {"xs", R::Out, C::Never, +1, false},
+      {"xt", R::Out, C::Never, -1, false},     {"pd", R::In, C::Always, 0, true},
+      {"db", R::In, C::WhenPositive, 0, true}, {"bs", R::In, C::Never, -1, false},
+      {"by", R::In, C::Never, +1, false},      {"cf", R::In, C::WhenPositive, 0, true},
+      {"kb", R::In, C::Always, 0, true},       {"jh", R::Out, C::Never, +1, false},
+      {"hh", R::In, C::Never, +1, false},      {"dh", R::Out, C::Never, +1, false},
+      {"sc", R::In, C::Always, 0, true},       {"st", R::In, C::Always, 0, true},
+      {"jg", R::In, C::Always, 0, true},       {"ws", R::In, C::Always, 0, true},
+      {"pl", R::In, C::Never, 0, false},       {"bf", R::In, C::Never, 0, false},
+      {"wp", R::In, C::Never, 0, false},       {"wt", R::In, C::Never, 0, false},
+      {"bh", R::In, C::WhenPositive, 0, true}, {"ly", R::Out, C::Never, 0, false},
+      {"lt", R::Out, C::Never, 0, false},
+  };
+}
+
+void addOnce(QStringList& list, const QString& value) {
+  if (!value.isEmpty() && !list.contains(value)) list << value;
+}
+
+}  // namespace
+
+DocNoPlace TDocKind::numberPlace() const {
+  if (lines.table.isEmpty() && !ledgerTable.isEmpty()) return {ledgerTable, header.number, header.table, header.number};
+  return {header.table, header.number, lines.table, lines.number};
+}
+
+const LedgerKind* TDocKind::ledger() const {
+  return ledgerKind.isEmpty() ? nullptr : documents::ledgerKind(ledgerKind);
+}
+
+const std::vector<TDocKind>& docKinds() {
+  static const std::vector<TDocKind> kinds = makeKinds();
+  return kinds;
+}
+
+const std::vector<LedgerKind>& ledgerKinds() {
+  static const std::vector<LedgerKind> kinds = makeLedgerKinds();
+  return kinds;
+}
+
+const TDocKind* kindByPrefix(const QString& prefix) {
+  for (const auto& k : docKinds())
+    if (k.prefix == prefix) return &k;
+  return nullptr;
+}
+
+const LedgerKind* ledgerKind(const QString& code) {
+  for (const auto& k : ledgerKinds())
+    if (k.code == code) return &k;
+  return nullptr;
+}
+
+const std::vector<QString>& sizeTables() {
+  static const std::vector<QString> tables = [] {
+    std::vector<QString> out;
+    for (const auto& k : docKinds())
+      if (!k.sizes.table.isEmpty() && std::find(out.begin(), out.end(), k.sizes.table) == out.end())
+        out.push_back(k.sizes.table);
+    return out;
+  }();
+  return tables;
+}
+
+bool isSizeTable(const QString& table) {
+  const auto& t = sizeTables();
+  return std::find(t.begin(), t.end(), table) != t.end();
+}
+
+const QString& checkedSizeTable(const QString& table) {
+  for (const auto& t : sizeTables())
+    if (t == table) return t;
+  throw std::invalid_argument("not a colour-and-size table of a document kind: " + table.toStdString());
+}
+
+QStringList partnerHeaderTables(Side side) {
+  QStringList out;
+  for (const auto& k : docKinds())
+    if (k.side == side && k.movesGoods() && !k.header.partner.isEmpty()) addOnce(out, k.header.table);
+  return out;
+}
+
+QStringList partnerLedgerKinds(Side side) {
+  QStringList out;
+  for (const auto& k : docKinds())
+    if (k.side == side) addOnce(out, k.ledgerKind);
+  return out;
+}
+
+QStringList partnerCashPrefixes(Side side) {
+  QStringList out;
+  for (const auto& k : docKinds())
+    if (k.side == side && k.writesCashJournal) addOnce(out, k.prefix);
+  return out;
+}
+
+}  // namespace documents

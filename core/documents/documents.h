@@ -1,0 +1,149 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/documents/docnoplace.h"
+
+// The one registry of document kinds and of the goods-ledger kinds they
+// post. Every table and column name that a routine puts into a statement
+// about a document comes from here; other lists of document tables are
+// derived from it. Audit and cancel are functions that posting registers
+// per prefix (posting::auditFor, posting::cancelFor): this registry only
+// says whether a kind has them.
+namespace documents {
+
+// How a ledger kind moves the running stock of the replay.
+enum class Replay { None, In, Out };
+// When a ledger row of the kind recomputes the moving-average cost.
+enum class Cost { Never, Always, WhenPositive };
+
+struct LedgerKind {
+  QString code;  // gl_flag
+  Replay replay;
+  Cost cost;
+  // Sign of the stored gl_sl as the postings write it: +1, -1, or 0 when
+  // it depends on the row (transfer, split and bundle rows, stocktake
+  // differences, kinds no document writes).
+  int sign;
+  // A replay starting at a row of this kind leaves the warehouse's cost
+  // price kc_cbj at the replayed cost, whatever the row's sign.
+  bool setsWarehouseCost;
+};
+
+// Which stock columns the kind's audit moves (book kc_zsl versus current
+// kc_sl and g_kc).
+enum class StockMove {
+  Both,           // both move together at audit
+  BookThenIssue,  // book at audit, current by the received or issued quantity
+  CurrentOnly,    // stock-in and stock-out: the current stock only
+  None,           // money only
+};
+
+// Whose code the header's partner column holds.
+enum class Side { None, Customer, Supplier };
+
+// One row per document. Status 0 is pending, 1 audited; the audit sets the
+// checker and the check date.
+struct Header {
+  QString table{};  // empty when the kind has no header
+  QString number{};
+  QString date{};  // "yyyy-MM-dd" text; empty when none is named
+  QString status{};
+  QString checker{};
+  QString checkDate{};
+  QString partner{};       // code of the customer or supplier (see side)
+  QString warehouse{};     // the warehouse; the sending one of a transfer
+  QString warehouseIn{};   // the receiving warehouse of a transfer
+  QString operatorName{};  // who entered it
+};
+
+// One row per product line (id = the line id).
+struct Lines {
+  QString table{};  // empty when the kind has no lines
+  QString number{};
+  QString goods{};
+  QString quantity{};
+  QString price{};      // empty when the line has none
+  QString warehouse{};  // split and bundle lines name their own warehouse
+  QString operatorName{};
+};
+
+// One row per colour x size cell of a line; `line` holds the line's id.
+struct SizeRows {
+  QString table{};  // empty: the lines have no colour-and-size rows
+  QString number{};
+  QString line{};
+  QString quantity{};
+  bool carryWarehouse = false;  // split and bundle cells name their own ck_sn
+  bool carryOldQty = false;     // stocktake cells keep the book quantity t_oldsl
+};
+
+// How the stored document prints: one row per line or one per colour x
+// size cell, the line rows found through the line key (the lines' number
+// column).
+enum class PrintRows { None, PerLine, PerCell };
+struct PrintShape {
+  PrintRows rows = PrintRows::None;
+  QString lineKey{};
+};
+
+// The right that allows cancelling an audit: module and position.
+struct CancelRight {
+  QString module{};  // empty: cancelling needs no right
+  int position = 0;
+};
+
+struct TDocKind {
+  QString prefix{};  // two letters; empty for the opening stock
+  QString windowName{};
+  QString docName{};
+  Header header{};
+  Lines lines{};
+  SizeRows sizes{};
+  Side side = Side::None;
+  QString ledgerKind{};  // gl_flag posted by the audit; empty for none
+  StockMove stockMove = StockMove::None;
+  bool writesSizeLedger = false;   // copies its cells into qmx_goodslistmx
+  bool writesCashJournal = false;  // money paid or received is journalled under its number
+  // The running-balance ledger a registration is posted into; a
+  // registration's number is held by its posted rows and its own rows.
+  QString ledgerTable{};
+  bool audited = false;      // has an audit (registered in posting once it exists)
+  bool cancellable = false;  // has a cancel-audit
+  CancelRight cancelRight{};
+  PrintShape print{};
+
+  // Where a new document of the kind takes its number (takeDocNo).
+  DocNoPlace numberPlace() const;
+  // Its goods-ledger kind, null when it posts none.
+  const LedgerKind* ledger() const;
+  bool movesGoods() const { return !lines.table.isEmpty() || prefix.isEmpty(); }
+};
+
+const std::vector<TDocKind>& docKinds();
+const std::vector<LedgerKind>& ledgerKinds();
+
+// Null when unknown.
+const TDocKind* kindByPrefix(const QString& prefix);
+const LedgerKind* ledgerKind(const QString& code);
+
+// The colour-and-size tables of the kinds (and their order).
+const std::vector<QString>& sizeTables();
+bool isSizeTable(const QString& table);
+// The table name when it is one of the kinds' colour-and-size tables;
+// throws std::invalid_argument for any other name.
+const QString& checkedSizeTable(const QString& table);
+
+// What a partner of the side has to do with documents: the header tables
+// of the goods documents naming it, the ledger kinds of its goods
+// movements, and the number prefixes of its cash journal rows.
+QStringList partnerHeaderTables(Side side);
+QStringList partnerLedgerKinds(Side side);
+QStringList partnerCashPrefixes(Side side);
+
+// The placeholder goods that balances document totals: it has ledger rows
+// but never stock, replay or colour-and-size movements.
+inline const QString kPlaceholderGoods = QStringLiteral("00000000");
+
+}  // namespace documents

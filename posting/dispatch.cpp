@@ -1,0 +1,44 @@
+#include "posting/dispatch.h"
+
+#include <stdexcept>
+
+#include "core/documents/documents.h"
+#include "core/state/dates.h"
+#include "core/state/state.h"
+
+namespace posting {
+
+namespace {
+
+void add(std::map<QString, PostingFn>& to, const QString& prefix, PostingFn fn, bool cancel) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  const std::string what = (cancel ? "cancel of " : "audit of ") + prefix.toStdString();
+  if (!k) throw std::logic_error(what + ": no such document kind");
+  if (!(cancel ? k->cancellable : k->audited)) throw std::logic_error(what + ": the kind has none");
+  if (!fn) throw std::logic_error(what + ": no function");
+  if (!to.emplace(prefix, std::move(fn)).second) throw std::logic_error(what + ": registered twice");
+}
+
+PostingFn find(const std::map<QString, PostingFn>& in, const QString& prefix) {
+  const auto it = in.find(prefix);
+  return it == in.end() ? PostingFn() : it->second;
+}
+
+}  // namespace
+
+PostingContext PostingContext::current() { return {state::curOperatorName, dates::today(), LedgerSettings::current()}; }
+
+void PostingRegistry::registerAudit(const QString& prefix, PostingFn fn) { add(audits_, prefix, std::move(fn), false); }
+void PostingRegistry::registerCancel(const QString& prefix, PostingFn fn) {
+  add(cancels_, prefix, std::move(fn), true);
+}
+PostingFn PostingRegistry::auditFor(const QString& prefix) const { return find(audits_, prefix); }
+PostingFn PostingRegistry::cancelFor(const QString& prefix) const { return find(cancels_, prefix); }
+
+PostingRegistry& postings() {
+  // The postings of this folder register here as they are written.
+  static PostingRegistry registry;
+  return registry;
+}
+
+}  // namespace posting
