@@ -98,10 +98,6 @@ TF_Detail::TF_Detail() {
   resize(560, 420);
 }
 
-void TF_Detail::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_Detail::FormActivate() {
   // The table name goes into the statements, so only known ones pass.

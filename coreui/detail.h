@@ -17,7 +17,7 @@ class TF_Detail : public BaseDialog {
 
   // Rebuilds everything from the hand-over values detailTable, curGoodsSn
   // and formParam (the line id), each time the form shows.
-  void FormActivate();
+  void FormActivate() override;
 
   // Each refuses a table that is not a colour-and-size table of lines.
   void setGoodsSL(const QString& tablename, const QString& rid);
@@ -35,9 +35,6 @@ class TF_Detail : public BaseDialog {
 
   QLabel *gsn, *gname, *gsccs, *ggname, *dwname, *gkc;
   QTableView* StringGridIn;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   matrix::ColorSizeMatrix matrix_;

@@ -34,10 +34,6 @@ TF_About::TF_About(QWidget* parent) : BaseDialog(parent) {
   layout->addWidget(link);
 }
 
-void TF_About::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_About::FormActivate() {
   const QString file = paths::inProgram(QStringLiteral("picture/about.png"));

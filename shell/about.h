@@ -12,9 +12,8 @@ class TF_About : public BaseDialog {
   QLabel* picture;
   QLabel* link;
 
-  void FormActivate();
+  void FormActivate() override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -24,17 +24,19 @@ TF_Admin::TF_Admin(QWidget* parent) : ListScreen("TF_Admin", QStringLiteral("操
   setCountCaption(QStringLiteral("数量："));
   setQuickSearch(QStringLiteral("请输入操作员的相关信息进行查询："), {"a_name", "a_sn"},
                  [](const QString& t) { return sanitizeText(t); });
-  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
-  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
-  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
-  addButton(QStringLiteral("退出"), [this] { closeKey(); });
-  setDoubleClick([this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("增加(&V)"), [this] { btnAddClick(); });
-  addMenuItem(QStringLiteral("修改(&W)"), [this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("删除(&X)"), [this] { btnDelClick(); });
-  addMenuSeparator();
-  addMenuItem(QStringLiteral("复制操作员(&Y)"), [this] { copyClick(); });
+  addActions({{.button = QStringLiteral("增加"), .item = QStringLiteral("增加(&V)"), .run = [this] { btnAddClick(); }},
+              {.button = QStringLiteral("修改"), .item = QStringLiteral("修改(&W)"), .run = [this] { btnModiClick(); }},
+              {.button = QStringLiteral("删除"), .item = QStringLiteral("删除(&X)"), .run = [this] { btnDelClick(); }},
+              {.button = QStringLiteral("退出"), .run = [this] { closeKey(); }},
+              {.item = QStringLiteral("复制操作员(&Y)"), .run = [this] { copyClick(); }, .separatorBefore = true}});
   miPaste = addMenuItem(QStringLiteral("粘贴操作员(&Z)"), [this] { pasteClick(); });
+  setDoubleClick([this] { btnModiClick(); });
+  setDeleteRule({.keyField = "a_sn",
+                 .question = QStringLiteral("您确定要删除当前操作员吗！"),
+                 .check = [this](db::Database& db, const QString& sn) {
+                   operators::checkOperatorDeletable(db, sn, currentActor());
+                 },
+                 .remove = operators::deleteOperator});
   setBeforePopup([this] { miPaste->setEnabled(copyFlag_); });
 }
 
@@ -53,14 +55,7 @@ void TF_Admin::btnModiClick() {
   windowing::runModal(d);
 }
 
-void TF_Admin::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText("a_sn");
-  operators::checkOperatorDeletable(dm().db(), sn, currentActor());
-  if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"))) return;
-  operators::deleteOperator(dm().db(), sn);
-  reopen();
-}
+void TF_Admin::btnDelClick() { deleteCurrent(); }
 
 void TF_Admin::copyClick() {
   if (!hasRows()) return;

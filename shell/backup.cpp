@@ -173,10 +173,6 @@ TF_Backup::TF_Backup(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 
-void TF_Backup::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Backup::closeKey() { backupui::closeNoteOrDialog(panelNote, this); }
 

@@ -40,7 +40,7 @@ class TF_Backup : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void backupClick();
   void restoreClick();
@@ -52,9 +52,6 @@ class TF_Backup : public BaseDialog {
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };
 
 // Pieces the two backup dialogs share.

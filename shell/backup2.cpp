@@ -56,10 +56,6 @@ TF_Backup2::TF_Backup2(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
 }
 
-void TF_Backup2::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Backup2::closeKey() { backupui::closeNoteOrDialog(panelNote, this); }
 

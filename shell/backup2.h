@@ -21,12 +21,9 @@ class TF_Backup2 : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -98,10 +98,6 @@ TF_Bqjl::TF_Bqjl(QWidget* parent) : BaseDialog(parent) {
   });
 }
 
-void TF_Bqjl::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Bqjl::mergeFormat(const std::function<void(QTextCharFormat&)>& change) {
   QTextCharFormat f;

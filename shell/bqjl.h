@@ -26,16 +26,13 @@ class TF_Bqjl : public BaseDialog {
   QSpinBox* tSize;
   QComboBox* comColor;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnFindClick();
   void btnClockClick();
   void saveNote();
 
   void confirmKey() override;
   void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void mergeFormat(const std::function<void(class QTextCharFormat&)>& change);

@@ -5,7 +5,6 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "coreui/lists/actionitem.h"
-#include "platform/base/messages.h"
 #include "platform/ui/comboitems.h"
 #include "platform/ui/forms.h"
 #include "shell/dept_sele.h"
@@ -20,45 +19,30 @@ TF_Dept::TF_Dept(QWidget* parent) : ListScreen("TF_Dept", QStringLiteral("部门
   addButton(QStringLiteral("确定"), [this] { btnOKClick(); });
   addButton(QStringLiteral("退出"), [this] { reject(); });
   setDoubleClick([this] { btnModiClick(); });
+  setDeleteRule({.keyField = "de_sn",
+                 .question = QStringLiteral("您确定要删除该部门信息吗！"),
+                 .check = employees::checkDeptDeletable,
+                 .remove = employees::deleteDept});
 }
 
 void TF_Dept::FormActivate() {
-  result_.reset();
   openList("select * from qmx_dept order by id");
 }
 
-void TF_Dept::btnAddClick() {
-  state::HandOver h{{state::editMode, "add"}};
-  windowing::runModal(forms::get<TF_Dept_Sele>());
-}
+void TF_Dept::btnAddClick() { runEditor(forms::get<TF_Dept_Sele>(), "add"); }
 
-void TF_Dept::btnModiClick() {
-  if (!hasRows()) return;
-  state::HandOver h{{state::editMode, "modi"}};
-  windowing::runModal(forms::get<TF_Dept_Sele>());
-}
+void TF_Dept::btnModiClick() { runEditor(forms::get<TF_Dept_Sele>(), "modi"); }
 
-void TF_Dept::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText("de_sn");
-  employees::checkDeptDeletable(dm().db(), sn);
-  if (!msg::ask(QStringLiteral("您确定要删除该部门信息吗！"))) return;
-  employees::deleteDept(dm().db(), sn);
-  reopen();
-}
+void TF_Dept::btnDelClick() { deleteCurrent(); }
 
 void TF_Dept::btnOKClick() {
   if (state::openerTag == QLatin1String("fyjsr_add") || state::openerTag == QLatin1String("fyjsr_add1"))
-    result_ = currentText("de_name");
-  accept();
+    pick(currentText("de_name"));
+  else
+    accept();
 }
 
-std::optional<QString> TF_Dept::choose() {
-  TF_Dept& f = forms::get<TF_Dept>();
-  f.result_.reset();
-  windowing::runModal(f);
-  return f.result_;
-}
+std::optional<QString> TF_Dept::choose() { return forms::get<TF_Dept>().runPicker(); }
 
 void TF_Dept::refillDeptCombo(QComboBox* comDept, const QString& selectName) {
   fillCombo(comDept, employees::deptItems(dm().db()));

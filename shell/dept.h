@@ -29,7 +29,4 @@ class TF_Dept : public lists::ListScreen {
   // Fills the list and makes its action item open the department list
   // with openerTag set to the opener's tag.
   static void bindDeptCombo(QComboBox* comDept, const QString& openerTag);
-
- private:
-  std::optional<QString> result_;
 };

@@ -8,7 +8,6 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "coreui/datasetmodel.h"
-#include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "shell/djbz_add.h"
 #include "platform/ui/windowing.h"
@@ -37,6 +36,11 @@ TF_Djbz::TF_Djbz(QWidget* parent) : ListScreen("TF_Djbz", QStringLiteral("单据
   connect(gridHistory->view(), &QAbstractItemView::doubleClicked, this, [this] { btnOKClick(); });
   tabs->addTab(gridHistory, QStringLiteral("单据备注录入历史"));
   static_cast<QVBoxLayout*>(layout())->addWidget(tabs, 1);
+  setDeleteRule({.keyField = "id",
+                 .question = QStringLiteral("您确定要删除当前备注信息吗！"),
+                 .remove = [](db::Database& db, const QString& id) {
+                   db.exec("delete from qmx_djbz where id=?", {id.toLongLong()});
+                 }});
 }
 
 bool TF_Djbz::knownOpener(const QString& tag) {
@@ -46,15 +50,11 @@ bool TF_Djbz::knownOpener(const QString& tag) {
 
 std::optional<QString> TF_Djbz::choose() {
   if (!knownOpener(state::openerTag)) return std::nullopt;
-  TF_Djbz& f = forms::get<TF_Djbz>();
-  f.result_.reset();
-  windowing::runModal(f);
-  return f.result_;
+  return forms::get<TF_Djbz>().runPicker();
 }
 
 void TF_Djbz::FormActivate() {
   tabs->setCurrentIndex(0);
-  result_.reset();
   openList("select * from qmx_djbz order by id");
   db::Dataset& history = dm().dataset("Q_DjbzLs");
   history.setSQL("select j_note from qmx_jhd where j_note<>'' order by id limit 10");
@@ -74,12 +74,7 @@ void TF_Djbz::btnModiClick() {
   windowing::runModal(d);
 }
 
-void TF_Djbz::btnDelClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除当前备注信息吗！"))) return;
-  dm().execSQL("delete from qmx_djbz where id=?", {currentValue("id")});
-  reopen();
-}
+void TF_Djbz::btnDelClick() { deleteCurrent(); }
 
 QString TF_Djbz::chosenText() const {
   if (tabs->currentIndex() == 0) return currentText("dj_name");
@@ -87,10 +82,7 @@ QString TF_Djbz::chosenText() const {
   return row < 0 ? QString() : db::valueText(gridHistory->model()->value(row, "j_note"));
 }
 
-void TF_Djbz::btnOKClick() {
-  result_ = chosenText();
-  accept();
-}
+void TF_Djbz::btnOKClick() { pick(chosenText()); }
 
 void TF_Djbz::done(int r) {
   dm().dataset("Q_DjbzLs").close();

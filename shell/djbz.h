@@ -35,7 +35,4 @@ class TF_Djbz : public lists::ListScreen {
 
  protected:
   void done(int r) override;
-
- private:
-  std::optional<QString> result_;
 };

@@ -118,10 +118,6 @@ TF_FdExport::TF_FdExport(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_FdExport::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_FdExport::FormActivate() {
   const db::ResultSet rs = dm().db().query("select fd_sn,fd_name,fd_dcrq from qmx_fd order by id limit 1");

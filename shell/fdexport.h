@@ -45,11 +45,8 @@ class TF_FdExport : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

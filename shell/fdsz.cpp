@@ -43,10 +43,6 @@ TF_Fdsz::TF_Fdsz(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_Fdsz::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Fdsz::FormActivate() {
   const db::ResultSet rs = dm().db().query("select fd_sn,fd_name from qmx_fd order by id limit 1");

@@ -15,11 +15,8 @@ class TF_Fdsz : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -196,10 +196,6 @@ TF_Guide::TF_Guide(QWidget* parent) : BaseDialog(parent) {
   layout->addLayout(buttons);
 }
 
-void TF_Guide::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 int TF_Guide::step() const { return panels->currentIndex() + 1; }
 

@@ -42,14 +42,11 @@ class TF_Guide : public BaseDialog {
   QRadioButton *rbQcjz, *rbCgjh;
 
   int step() const;  // 1..5
-  void FormActivate();
+  void FormActivate() override;
   void btnNextClick();
   void btnPrevClick();
   void showStep(int step);
 
   void closeKey() override { reject(); }
   void confirmKey() override {}
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

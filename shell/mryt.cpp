@@ -45,12 +45,7 @@ TF_Mryt::TF_Mryt(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
 }
 
-void TF_Mryt::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
-
-void TF_Mryt::FormActivate(const QDate& today) {
+void TF_Mryt::activateOn(const QDate& today) {
   today_ = today;
   db::Database& db = dm().db();
   currentId_ = QStringLiteral("0");

@@ -18,16 +18,15 @@ class TF_Mryt : public BaseDialog {
   QCheckBox* chkShow;  // "启动时显示"
   QPushButton *btnPrev, *btnNext, *btnExit;
 
-  void FormActivate(const QDate& today = QDate::currentDate());
+  void FormActivate() override { activateOn(QDate::currentDate()); }
+  // The activation as on that day.
+  void activateOn(const QDate& today);
   void btnNextClick();
   void btnPrevClick();
   void btnExitClick();
   QString currentId() const { return currentId_; }
 
   void closeKey() override { btnExitClick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void showTip(const QString& id, const QString& text);

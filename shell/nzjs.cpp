@@ -68,10 +68,6 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_Nzjs::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Nzjs::FormActivate() {
   btnOK->setEnabled(true);

@@ -24,7 +24,7 @@ class TF_Nzjs : public BaseDialog {
   QPushButton* btnExport;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   // Writes the summary grid to `path` (a ".xls" name is written as .xlsx).
   void exportTo(const QString& path);
@@ -33,7 +33,4 @@ class TF_Nzjs : public BaseDialog {
   void dateChanged();
 
   void confirmKey() override {}
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

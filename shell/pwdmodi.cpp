@@ -48,10 +48,6 @@ TF_PwdModi::TF_PwdModi(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_PwdModi::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_PwdModi::FormActivate() {
   aname->setText(state::curOperatorName);

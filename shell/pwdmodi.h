@@ -18,11 +18,8 @@ class TF_PwdModi : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnExit;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
 
   void confirmKey() override { btnOKClick(); }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

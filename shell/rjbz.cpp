@@ -54,10 +54,6 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_Rjbz::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_Rjbz::FormActivate() {
   tabs->setCurrentIndex(0);

@@ -16,8 +16,5 @@ class TF_Rjbz : public BaseDialog {
   QTextBrowser* browser;
   QPushButton *btnJszc, *btnMryt, *btnAbout, *btnSjtx, *btnExit;
 
-  void FormActivate();
-
- protected:
-  void showEvent(QShowEvent* e) override;
+  void FormActivate() override;
 };

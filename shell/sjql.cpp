@@ -94,10 +94,6 @@ TF_Sjql::TF_Sjql(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit2, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-void TF_Sjql::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_Sjql::FormActivate() {
   pages->setCurrentIndex(0);

@@ -28,13 +28,12 @@ class TF_Sjql : public BaseDialog {
   QPushButton* btnOK2;
   QPushButton* btnExit2;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOK1Click();
   void btnOK2Click();
 
   void confirmKey() override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 };

@@ -60,17 +60,17 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
               {"tx_sj", QStringLiteral("提醒时间")},
               {"tx_dx", QStringLiteral("提醒对象")},
               {"tx_note", QStringLiteral("提醒内容")}});
-  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
-  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
-  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
-  addButton(QStringLiteral("导出"), [this] { btnExportClick(); });
-  addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
-  addButton(QStringLiteral("退出"), [this] { reject(); });
-  addMenuItem(QStringLiteral("增加(&W)"), [this] { btnAddClick(); });
-  addMenuItem(QStringLiteral("修改(&X)"), [this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("删除(&Y)"), [this] { btnDelClick(); });
-  addMenuItem(QStringLiteral("导出到Excel(&E)"), [this] { btnExportClick(); });
-  addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
+  addActions({{.button = QStringLiteral("增加"), .item = QStringLiteral("增加(&W)"), .run = [this] { btnAddClick(); }},
+              {.button = QStringLiteral("修改"), .item = QStringLiteral("修改(&X)"), .run = [this] { btnModiClick(); }},
+              {.button = QStringLiteral("删除"), .item = QStringLiteral("删除(&Y)"), .run = [this] { btnDelClick(); }},
+              {.button = QStringLiteral("导出"),
+               .item = QStringLiteral("导出到Excel(&E)"),
+               .run = [this] { btnExportClick(); }},
+              {.button = QStringLiteral("打印"), .item = QStringLiteral("打印(&Z)"), .run = [this] { btnPrintClick(); }},
+              {.button = QStringLiteral("退出"), .run = [this] { reject(); }}});
+  setDeleteRule({.keyField = "id",
+                 .question = QStringLiteral("您确定要删除该提醒信息吗！"),
+                 .remove = [](db::Database& db, const QString& id) { reminders::remove(db, id.toInt()); }});
   setQuickSearch(QStringLiteral("输入商品或事件信息进行查询："), {"g_sn", "g_name", "g_jm", "tx_note"},
                  [](const QString& t) { return sanitizeText(t); });
 
@@ -343,12 +343,7 @@ void TF_Sjtx::btnModiClick() {
   reopen();
 }
 
-void TF_Sjtx::btnDelClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除该提醒信息吗！"))) return;
-  reminders::remove(dm().db(), currentValue("id").toInt());
-  reopen();
-}
+void TF_Sjtx::btnDelClick() { deleteCurrent(); }
 
 void TF_Sjtx::btnExportClick() {
   exportShown(*this);

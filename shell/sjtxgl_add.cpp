@@ -85,14 +85,6 @@ TF_Sjtxgl_Add::TF_Sjtxgl_Add(QWidget* parent) : BaseDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Sjtxgl_Add::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  try {
-    FormActivate();
-  } catch (...) {
-    errors::handle(std::current_exception());
-  }
-}
 
 void TF_Sjtxgl_Add::fillLists() {
   db::Database& db = dm().db();

@@ -18,7 +18,7 @@ class TF_Sjtxgl_Add : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Sjtxgl_Add(QWidget* parent = nullptr);
-  virtual void FormActivate();
+  void FormActivate() override;
   // The fields as a reminder.
   reminders::Reminder fields() const;
   void show(const reminders::Reminder& r);
@@ -35,6 +35,5 @@ class TF_Sjtxgl_Add : public BaseDialog {
   QStackedWidget* panels;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void fillLists();
 };

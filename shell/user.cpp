@@ -5,7 +5,6 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
-#include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "shell/rules/employees.h"
 #include "shell/user_add.h"
@@ -26,23 +25,23 @@ TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工
               {"ck_name", QStringLiteral("所属仓库")}});
   setCountCaption(QStringLiteral("合计人数："));
   setQuickSearch(QStringLiteral("请输入员工的相关信息进行查询："), {"u_name", "u_jm", "u_duty", "u_tele", "u_address"});
-  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
-  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
-  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
-  addButton(QStringLiteral("查找"), [this] { btnSearchClick(); });
-  addButton(QStringLiteral("全部"), [this] { btnAllClick(); });
-  addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
-  addButton(QStringLiteral("退出"), [this] { closeKey(); });
-  setDoubleClick([this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("增加(&T)"), [this] { btnAddClick(); });
-  addMenuItem(QStringLiteral("修改(&U)"), [this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("删除(&V)"), [this] { btnDelClick(); });
+  addActions({{.button = QStringLiteral("增加"), .item = QStringLiteral("增加(&T)"), .run = [this] { btnAddClick(); }},
+              {.button = QStringLiteral("修改"), .item = QStringLiteral("修改(&U)"), .run = [this] { btnModiClick(); }},
+              {.button = QStringLiteral("删除"), .item = QStringLiteral("删除(&V)"), .run = [this] { btnDelClick(); }}});
   miDisable = addMenuItem(QStringLiteral("禁用(&W)"), [this] { disableToggled(miDisable->isChecked()); });
   miDisable->setCheckable(true);
-  addMenuSeparator();
-  addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
-  addMenuItem(QStringLiteral("全部(&Y)"), [this] { btnAllClick(); });
-  addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
+  addActions({{.button = QStringLiteral("查找"),
+               .item = QStringLiteral("查找(&X)"),
+               .run = [this] { btnSearchClick(); },
+               .separatorBefore = true},
+              {.button = QStringLiteral("全部"), .item = QStringLiteral("全部(&Y)"), .run = [this] { btnAllClick(); }},
+              {.button = QStringLiteral("打印"), .item = QStringLiteral("打印(&Z)"), .run = [this] { btnPrintClick(); }},
+              {.button = QStringLiteral("退出"), .run = [this] { closeKey(); }}});
+  setDoubleClick([this] { btnModiClick(); });
+  setDeleteRule({.keyField = "u_sn",
+                 .question = QStringLiteral("您确定要删除当前员工吗！"),
+                 .check = employees::checkEmployeeDeletable,
+                 .remove = employees::deleteEmployee});
   setBeforePopup([this] {
     miDisable->setEnabled(hasRows());
     miDisable->setChecked(currentValue("u_jy").toInt() != 0);
@@ -64,20 +63,11 @@ void TF_User::btnModiClick() {
   windowing::runModal(d);
 }
 
-void TF_User::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText("u_sn");
-  employees::checkEmployeeDeletable(dm().db(), sn);
-  if (!msg::ask(QStringLiteral("您确定要删除当前员工吗！"))) return;
-  employees::deleteEmployee(dm().db(), sn);
-  reopen();
-}
+void TF_User::btnDelClick() { deleteCurrent(); }
 
 void TF_User::btnSearchClick() {
   TF_User_Search& d = forms::get<TF_User_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() == QDialog::Accepted) applySearch(d.name, d.duty, d.tele, d.address);
+  if (runAccepted(d)) applySearch(d.name, d.duty, d.tele, d.address);
 }
 
 void TF_User::applySearch(const QString& name, const QString& duty, const QString& tele, const QString& address) {

@@ -1,9 +1,7 @@
 #include "shell/user2.h"
 
 #include <QComboBox>
-#include <QKeySequence>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/rights.h"
@@ -26,19 +24,11 @@ TF_User2::TF_User2(QWidget* parent) : ListScreen("TF_User2", QStringLiteral("选
               {"u_note", QStringLiteral("备注")}});
   setCountCaption(QStringLiteral("合计人数："));
   setQuickSearch(QStringLiteral("请输入员工信息查询："), {"u_name", "u_jm", "u_duty", "u_tele", "u_address"}, {}, true);
-  btnAdd = addButton(QStringLiteral("添加(F8)"), [this] { btnAddClick(); });
-  btnModi = addButton(QStringLiteral("修改(F9)"), [this] { btnModiClick(); });
+  btnAdd = addAction({.button = QStringLiteral("添加(F8)"), .run = [this] { btnAddClick(); }, .key = Qt::Key_F8}).button;
+  btnModi = addAction({.button = QStringLiteral("修改(F9)"), .run = [this] { btnModiClick(); }, .key = Qt::Key_F9}).button;
   addButton(QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
   addButton(QStringLiteral("取消(Esc)"), [this] { closeKey(); });
   setDoubleClick([this] { btnOKClick(); });
-  auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
-  ui::connectGuarded(f8, &QShortcut::activated, this, [this] {
-    if (btnAdd->isVisibleTo(this)) btnAddClick();
-  });
-  auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
-  ui::connectGuarded(f9, &QShortcut::activated, this, [this] {
-    if (btnModi->isVisibleTo(this)) btnModiClick();
-  });
 }
 
 QString TF_User2::flagOfTag(const QString& tag) {
@@ -49,7 +39,6 @@ QString TF_User2::flagOfTag(const QString& tag) {
 }
 
 void TF_User2::FormActivate() {
-  picked_ = false;
   const bool mayEdit = hasRight(dm().db(), "qtcz", 4);
   btnAdd->setVisible(mayEdit);
   btnModi->setVisible(mayEdit);
@@ -67,11 +56,7 @@ void TF_User2::btnModiClick() {
   windowing::runModal(d);
 }
 
-void TF_User2::btnOKClick() {
-  picked_ = true;
-  pickedName_ = currentText("u_name");
-  accept();
-}
+void TF_User2::btnOKClick() { ListScreen::pick(currentText("u_name")); }
 
 bool TF_User2::refill(QComboBox* comUser, const QString& tag, const QString& userName) {
   const QString flag = flagOfTag(tag);
@@ -86,9 +71,7 @@ bool TF_User2::refill(QComboBox* comUser, const QString& tag, const QString& use
 }
 
 bool TF_User2::pick(QComboBox* comUser) {
-  TF_User2& f = forms::get<TF_User2>();
-  f.picked_ = false;
-  windowing::runModal(f);
-  if (!f.picked_) return false;
-  return refill(comUser, state::openerTag, f.pickedName_);
+  const std::optional<QString> name = forms::get<TF_User2>().runPicker();
+  if (!name) return false;
+  return refill(comUser, state::openerTag, *name);
 }

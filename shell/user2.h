@@ -29,8 +29,4 @@ class TF_User2 : public lists::ListScreen {
 
   QPushButton* btnAdd;
   QPushButton* btnModi;
-
- private:
-  bool picked_ = false;
-  QString pickedName_;
 };

@@ -391,10 +391,6 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : BaseDialog(parent) {
   connect(check("cs_shtc"), &QCheckBox::clicked, this, [this] { chkShtcClick(); });
 }
 
-void TF_Xtcs::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Xtcs::FormActivate() {
   loading_ = true;

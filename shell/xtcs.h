@@ -52,7 +52,7 @@ class TF_Xtcs : public BaseDialog {
   QComboBox* list(const QString& column) const { return lists_.value(column); }
   QCheckBox* check(const QString& column) const { return checks_.value(column); }
 
-  void FormActivate();
+  void FormActivate() override;
   bool saveValue();
   void btnOKClick();
   void btnDefaultClick();
@@ -62,9 +62,6 @@ class TF_Xtcs : public BaseDialog {
   void chkShtcClick();
 
   void confirmKey() override;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   QString pendingLine(bool purchase) const;

@@ -35,6 +35,16 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套
   backupButton->setMenu(menu);
   addButton(QStringLiteral("退出"), [this] { reject(); });
   setDoubleClick([this] { btnModiClick(); });
+  // The account sets live in their own database, not the business one.
+  setDeleteRule({.keyField = "zt_sn",
+                 .question = ztgl::kDeleteQuestion,
+                 .check = [this](db::Database&, const QString& sn) {
+                   if (currentValue("zt_default").toInt() != 0) throw UserError(ztgl::kDefaultNoDelete);
+                   if (sn == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
+                 },
+                 .remove = [this](db::Database&, const QString&) {
+                   ztgl::deleteAccountSet(dm().ADOConnZT, dm().server(), currentId());
+                 }});
 }
 
 void TF_Ztgl::FormActivate() {
@@ -61,16 +71,7 @@ void TF_Ztgl::btnModiClick() {
   reopen();
 }
 
-void TF_Ztgl::btnDelClick() {
-  if (!hasRows()) return;
-  const int id = currentId();
-  // The refusals come before the question.
-  if (currentValue("zt_default").toInt() != 0) throw UserError(ztgl::kDefaultNoDelete);
-  if (currentText("zt_sn") == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
-  if (!msg::ask(ztgl::kDeleteQuestion)) return;
-  ztgl::deleteAccountSet(dm().ADOConnZT, dm().server(), id);
-  reopen();
-}
+void TF_Ztgl::btnDelClick() { deleteCurrent(); }
 
 void TF_Ztgl::miBackupClick() {
   if (!hasRows()) return;

@@ -48,9 +48,4 @@ void EditDialog::saveIn(db::Database& db, const std::function<void(db::Database&
   t.commit();
 }
 
-void EditDialog::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
-
 }  // namespace lists

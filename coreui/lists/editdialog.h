@@ -31,8 +31,6 @@ class EditDialog : public BaseDialog {
   EditDialog(const QString& objectName, const QString& title, const QString& okCaption = QStringLiteral("确定(F5)"),
              const QString& cancelCaption = QStringLiteral("取消(Esc)"), QWidget* parent = nullptr);
 
-  // Runs on every activation (show); tests call it directly.
-  virtual void FormActivate() {}
   // The checks and writes; throws UserError to stop.
   virtual void save() = 0;
 
@@ -54,7 +52,6 @@ class EditDialog : public BaseDialog {
   void addRow(const QString& label, QWidget* widget);
   // Runs the writes in one transaction on db: all or nothing.
   static void saveIn(db::Database& db, const std::function<void(db::Database&)>& writes);
-  void showEvent(QShowEvent* e) override;
 
   QFormLayout* form;
 };

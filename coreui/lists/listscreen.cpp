@@ -7,12 +7,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
 #include "coreui/gridlayout.h"
 #include "coreui/exportpath.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/windowing.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 
@@ -98,6 +103,66 @@ QAction* ListScreen::addMenuItem(const QString& caption, std::function<void()> a
 }
 
 void ListScreen::addMenuSeparator() { popup_->addSeparator(); }
+
+ActionParts ListScreen::addAction(const Action& action) {
+  ActionParts parts;
+  if (!action.button.isEmpty()) parts.button = addButton(action.button, action.run);
+  if (!action.item.isEmpty()) {
+    if (action.separatorBefore) addMenuSeparator();
+    parts.item = addMenuItem(action.item, action.run);
+  }
+  if (!action.key.isEmpty()) {
+    auto* key = new QShortcut(action.key, this);
+    QPushButton* button = parts.button;
+    connect(key, &QShortcut::activated, this, [this, button, run = action.run] {
+      if (button && !(button->isVisibleTo(this) && button->isEnabled())) return;
+      ui::guard(this, run);
+    });
+  }
+  return parts;
+}
+
+void ListScreen::addActions(const QList<Action>& actions) {
+  for (const Action& a : actions) addAction(a);
+}
+
+void ListScreen::setDeleteRule(DeleteRule rule) { deleteRule_ = std::move(rule); }
+
+void ListScreen::deleteCurrent() {
+  if (!deleteRule_ || !hasRows()) return;
+  const DeleteRule& rule = *deleteRule_;
+  const QString key = currentText(rule.keyField);
+  if (!rule.builtInCode.isEmpty() && key == rule.builtInCode) throw UserError(rule.builtInRefusal);
+  db::Database& db = dm().db();
+  if (rule.check) rule.check(db, key);
+  if (!(rule.questionTitle.isEmpty() ? msg::ask(rule.question) : msg::ask(rule.question, rule.questionTitle))) return;
+  rule.remove(db, key);
+  if (rule.reload) rule.reload();
+  else reopen();
+}
+
+void ListScreen::pick(const QString& value) {
+  picked_ = value;
+  accept();
+}
+
+void ListScreen::runEditor(QDialog& dialog, const QString& editMode) {
+  if (editMode == QLatin1String("modi") && !hasRows()) return;
+  state::HandOver mode{{state::editMode, editMode}};
+  windowing::runModal(dialog);
+}
+
+bool ListScreen::runAccepted(QDialog& dialog) {
+  dialog.setResult(QDialog::Rejected);
+  windowing::runModal(dialog);
+  return dialog.result() == QDialog::Accepted;
+}
+
+std::optional<QString> ListScreen::runPicker() {
+  picked_.reset();
+  windowing::runModal(*this);
+  return picked_;
+}
 
 void ListScreen::setQuickSearch(const QString& label, const QStringList& fields,
                                 std::function<QString(const QString&)> normalize, bool onEveryChange) {
@@ -238,12 +303,8 @@ void ListScreen::preparePopup() {
   if (beforePopup_) ui::guard(this, beforePopup_);
 }
 
-void ListScreen::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] {
-    if (!layoutName_.isEmpty()) loadGridLayout(layoutName_, *grid_);
-    FormActivate();
-  });
+void ListScreen::beforeActivate() {
+  if (!layoutName_.isEmpty()) loadGridLayout(layoutName_, *grid_);
 }
 
 void ListScreen::closeEvent(QCloseEvent* e) {

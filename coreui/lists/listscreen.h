@@ -1,7 +1,9 @@
 #pragma once
+#include <QKeySequence>
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/db/dataset.h"
@@ -23,20 +25,23 @@ class QPushButton;
 // footer count, a right-click menu, double click, printing through the
 // built-in list report and export of the grid.
 //
-// A screen is a column list, a query, its checks and its save steps:
+// A screen is data: its columns, its actions, its delete rule, its query.
 //
 //   TF_Dept::TF_Dept() : ListScreen("TF_Dept", "部门管理", "Q_Dept") {
 //     setColumns({{"de_sn", "部门编号"}, {"de_name", "部门名称"}});
-//     addButton("增加", [this] { openEditor("add"); });
-//     addButton("删除", [this] { deleteDept(); });   // checks throw UserError
-//     setDoubleClick([this] { openEditor("modi"); });
+//     addActions({{.button = "增加", .item = "增加(&T)", .run = [this] { btnAddClick(); }},
+//                 {.button = "删除", .item = "删除(&V)", .run = [this] { deleteCurrent(); }}});
+//     setDeleteRule({.keyField = "de_sn", .question = "您确定要删除该部门信息吗！",
+//                    .check = employees::checkDeptDeletable, .remove = employees::deleteDept});
+//     setDoubleClick([this] { btnModiClick(); });
 //   }
 //   void TF_Dept::FormActivate() { openList("select * from qmx_dept order by id"); }
 //
 // (setLayoutName("TF_Dept") would keep its column layout), and its dialog
 // is an EditDialog (editdialog.h) whose save() checks and writes in one
-// transaction. Handlers run guarded: a UserError is shown and
-// the screen stays as it was.
+// transaction. A picker hands its choice back through pick() and
+// runPicker(). Handlers run guarded: a UserError is shown and the screen
+// stays as it was.
 namespace lists {
 
 struct Column {
@@ -45,13 +50,42 @@ struct Column {
   QString format = {};  // display pattern, e.g. "0.00%"
 };
 
+// One action of a list: its toolbar button, its popup item and its key run
+// the one handler, guarded. An empty caption leaves that part out; the key
+// does nothing while the action's button is hidden or disabled.
+struct Action {
+  QString button = {};  // e.g. "增加"
+  QString item = {};    // e.g. "增加(&T)"
+  std::function<void()> run = {};
+  QKeySequence key = {};  // a key of the screen's own, e.g. F8
+  bool separatorBefore = false;  // a line above the popup item
+};
+
+// The parts addAction made, for screens that change them later.
+struct ActionParts {
+  QPushButton* button = nullptr;
+  QAction* item = nullptr;
+};
+
+// How a list deletes its focused row, in this order: the built-in row is
+// refused, the check may refuse (throws UserError), the question is asked,
+// the row is deleted and the list read again. The check and the delete get
+// the focused row's keyField text.
+struct DeleteRule {
+  QString keyField = {};
+  QString question = {};
+  QString questionTitle = {};   // empty: the usual question title
+  QString builtInCode = {};     // a keyField value that is never deleted
+  QString builtInRefusal = {};  // the message that refuses it
+  std::function<void(db::Database&, const QString& key)> check = {};
+  std::function<void(db::Database&, const QString& key)> remove = {};
+  std::function<void()> reload = {};  // empty: the list's query again
+};
+
 class ListScreen : public BaseDialog {
   Q_OBJECT
  public:
   ListScreen(const QString& objectName, const QString& title, const QString& datasetName, QWidget* parent = nullptr);
-
-  // Runs on every activation (show); tests call it directly.
-  virtual void FormActivate() {}
 
   // Set-up.
   void setColumns(const QList<Column>& columns);
@@ -64,6 +98,24 @@ class ListScreen : public BaseDialog {
   QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
   QAction* addMenuItem(const QString& caption, std::function<void()> action);
   void addMenuSeparator();
+  ActionParts addAction(const Action& action);
+  void addActions(const QList<Action>& actions);
+  void setDeleteRule(DeleteRule rule);
+  // The delete rule on the focused row; nothing while the list is empty.
+  void deleteCurrent();
+
+  // A picker's choice: pick() keeps it and closes the screen; runPicker()
+  // shows the screen modally and hands back what was picked, nothing when
+  // it was closed otherwise.
+  void pick(const QString& value);
+  std::optional<QString> runPicker();
+  const std::optional<QString>& picked() const { return picked_; }
+
+  // Shows the record dialog with the edit mode handed over: "add", or
+  // "modi" for the focused row (nothing while the list is empty).
+  void runEditor(QDialog& dialog, const QString& editMode);
+  // Shows a dialog modally; true when it was accepted (a search's 确定).
+  static bool runAccepted(QDialog& dialog);
   // The quick search box with its label and the columns it searches;
   // normalize is applied to the trimmed text before it is searched.
   void setQuickSearch(const QString& label, const QStringList& fields,
@@ -114,7 +166,7 @@ class ListScreen : public BaseDialog {
   void confirmKey() override {}
 
  protected:
-  void showEvent(QShowEvent* e) override;
+  void beforeActivate() override;
   void closeEvent(QCloseEvent* e) override;
   void done(int r) override;
   QHBoxLayout* toolbar() const { return toolbar_; }
@@ -139,6 +191,8 @@ class ListScreen : public BaseDialog {
   RowFilter rowFilter_;
   std::function<void()> doubleClick_;
   std::function<void()> beforePopup_;
+  std::optional<DeleteRule> deleteRule_;
+  std::optional<QString> picked_;
   std::vector<int> shown_;
   std::vector<QString> shownIds_;  // ids of the shown rows, to keep the focus over a reload
 };

@@ -9,9 +9,21 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 
 namespace lists {
+
+void PanelList::setDeleteRule(const QString& question, std::function<void(db::Database&, const QString& name)> check,
+                              std::function<void(db::Database&, qint64 id)> remove) {
+  ListScreen::setDeleteRule({.keyField = fields_.name,
+                             .question = question,
+                             .questionTitle = msg::kNoticeTitle,
+                             .check = std::move(check),
+                             .remove = [this, remove = std::move(remove)](db::Database& db, const QString&) {
+                               remove(db, currentValue("id").toLongLong());
+                             }});
+}
 
 PanelList::PanelList(const QString& objectName, const QString& title, const QString& datasetName,
                      const QString& tabCaption, const QString& nameCaption, int nameLength, const Fields& fields,

@@ -39,6 +39,10 @@ class PanelList : public ListScreen {
   // The writes of the panel's "确定"; addRow returns the new row's code.
   virtual QString addRow(const QString& typedName, bool isDefault) = 0;
   virtual void modifyRow(qint64 id, const QString& typedName, bool isDefault) = 0;
+  // The panel list's delete rule: the check gets the row's name, the
+  // delete its id, and the question has the notice title.
+  void setDeleteRule(const QString& question, std::function<void(db::Database&, const QString& name)> check,
+                     std::function<void(db::Database&, qint64 id)> remove);
   // Moves the quick-search row onto the tab, above the grid.
   void moveSearchRowOntoTab();
   void setEditing(bool on);

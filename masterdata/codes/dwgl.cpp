@@ -14,28 +14,17 @@ TF_Dwgl::TF_Dwgl(QWidget* parent) : ListScreen("TF_Dwgl", QStringLiteral("单位
   addButton(QStringLiteral("确定"), [this] { btnOKClick(); });
   addButton(QStringLiteral("退出"), [this] { reject(); });
   setDoubleClick([this] { btnOKClick(); });
+  setDeleteRule({.keyField = "dw_sn", .question = QStringLiteral("您确定要删除该单位信息吗！"),
+                 .remove = smalllists::deleteUnit});
 }
 
-void TF_Dwgl::FormActivate() {
-  result_.reset();
-  openList("select * from qmx_dw order by id desc");
-}
+void TF_Dwgl::FormActivate() { openList("select * from qmx_dw order by id desc"); }
 
-void TF_Dwgl::btnDelClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除该单位信息吗！"))) return;
-  smalllists::deleteUnit(dm().db(), currentText("dw_sn"));
-  reopen();
-}
+void TF_Dwgl::btnDelClick() { deleteCurrent(); }
 
 void TF_Dwgl::btnOKClick() {
-  if (hasRows()) result_ = currentText("dw_name");
-  accept();
+  if (hasRows()) pick(currentText("dw_name"));
+  else accept();
 }
 
-std::optional<QString> TF_Dwgl::choose() {
-  TF_Dwgl& f = forms::get<TF_Dwgl>();
-  f.result_.reset();
-  windowing::runModal(f);
-  return f.result_;
-}
+std::optional<QString> TF_Dwgl::choose() { return forms::get<TF_Dwgl>().runPicker(); }

@@ -14,7 +14,4 @@ class TF_Dwgl : public lists::ListScreen {
   // Shows the list; the unit chosen with "确定" or a double-click, nothing
   // when closed otherwise. The opener refills its unit list with it.
   static std::optional<QString> choose();
-
- private:
-  std::optional<QString> result_;
 };

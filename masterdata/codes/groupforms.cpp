@@ -113,10 +113,6 @@ GroupListForm::GroupListForm(const Kind& kind, const Captions& captions, const Q
           [this] { ui::guard(this, [this] { btnModiClick(); }); });
 }
 
-void GroupListForm::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void GroupListForm::FormActivate() {
   load(gridGroups, groupList(dm().db(), kind_));
@@ -281,10 +277,6 @@ MemberEditorForm::MemberEditorForm(const Kind& kind, const Captions& captions, c
           [this] { ui::guard(this, [this] { btnRightClick(); }); });
 }
 
-void MemberEditorForm::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void MemberEditorForm::FormActivate() {
   groupSn_ = state::openerTag;

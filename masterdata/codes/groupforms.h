@@ -33,7 +33,7 @@ class GroupListForm : public BaseDialog {
  public:
   GroupListForm(const Kind& kind, const Captions& captions, const QString& objectName, const QString& title,
                 QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   // The members of the selected group on the right (setColor / setCm).
   void setMembers();
   void btnAddClick();
@@ -55,7 +55,6 @@ class GroupListForm : public BaseDialog {
  protected:
   virtual QWidget& nameDialog() = 0;
   virtual QWidget& memberEditor() = 0;
-  void showEvent(QShowEvent* e) override;
 
  private:
   const Kind& kind_;
@@ -89,7 +88,7 @@ class MemberEditorForm : public BaseDialog {
  public:
   MemberEditorForm(const Kind& kind, const Captions& captions, const QString& objectName, const QString& title,
                    QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   // The available list, with the search text as a filter.
   void setAvailable();
   void btnLeftClick();
@@ -110,7 +109,6 @@ class MemberEditorForm : public BaseDialog {
  protected:
   virtual ItemForm& addForm() = 0;
   virtual ItemForm& modiForm() = 0;
-  void showEvent(QShowEvent* e) override;
 
  private:
   void reloadAll();

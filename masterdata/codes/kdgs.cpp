@@ -19,34 +19,24 @@ TF_Kdgs::TF_Kdgs(QWidget* parent) : ListScreen("TF_Kdgs", QStringLiteral("快递
   addButton(QStringLiteral("退出"), [this] { reject(); });
   setDoubleClick([this] { btnOKClick(); });
   showDesigner = [](report::Designer& d) { d.exec(); };
+  setDeleteRule({.keyField = "id",
+                 .question = QStringLiteral("您确定要删除该公司信息吗！"),
+                 .remove = [](db::Database& db, const QString& id) { smalllists::deleteExpress(db, id.toLongLong()); }});
 }
 
 void TF_Kdgs::FormActivate() {
-  result_.reset();
   openList("select * from qmx_kdgs order by id");
 }
 
-void TF_Kdgs::btnAddClick() {
-  state::HandOver h{{state::editMode, "add"}};
-  windowing::runModal(forms::get<TF_Kdgs_Add>());
-}
+void TF_Kdgs::btnAddClick() { runEditor(forms::get<TF_Kdgs_Add>(), "add"); }
 
-void TF_Kdgs::btnModiClick() {
-  if (!hasRows()) return;
-  state::HandOver h{{state::editMode, "modi"}};
-  windowing::runModal(forms::get<TF_Kdgs_Add>());
-}
+void TF_Kdgs::btnModiClick() { runEditor(forms::get<TF_Kdgs_Add>(), "modi"); }
 
-void TF_Kdgs::btnDelClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除该公司信息吗！"))) return;
-  smalllists::deleteExpress(dm().db(), currentValue("id").toLongLong());
-  reopen();
-}
+void TF_Kdgs::btnDelClick() { deleteCurrent(); }
 
 void TF_Kdgs::btnOKClick() {
-  if (hasRows()) result_ = currentText("kg_sn");
-  accept();
+  if (hasRows()) pick(currentText("kg_sn"));
+  else accept();
 }
 
 void TF_Kdgs::btnDesignClick() {
@@ -56,9 +46,4 @@ void TF_Kdgs::btnDesignClick() {
   showDesigner(d);
 }
 
-std::optional<QString> TF_Kdgs::choose() {
-  TF_Kdgs& f = forms::get<TF_Kdgs>();
-  f.result_.reset();
-  windowing::runModal(f);
-  return f.result_;
-}
+std::optional<QString> TF_Kdgs::choose() { return forms::get<TF_Kdgs>().runPicker(); }

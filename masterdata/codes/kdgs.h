@@ -26,7 +26,4 @@ class TF_Kdgs : public lists::ListScreen {
 
   // The designer on the company's layout; by default shown modally.
   std::function<void(report::Designer&)> showDesigner;
-
- private:
-  std::optional<QString> result_;
 };

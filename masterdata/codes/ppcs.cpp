@@ -12,13 +12,10 @@ TF_Ppcs::TF_Ppcs(QWidget* parent) : ListScreen("TF_Ppcs", QStringLiteral("品牌
   addButton(QStringLiteral("增加"), [] { windowing::runModal(forms::get<TF_Ppcs_Add>()); });
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { reject(); });
+  setDeleteRule({.keyField = "pp_sn", .question = QStringLiteral("您确定要删除该品牌吗！"),
+                 .remove = smalllists::deleteBrand});
 }
 
 void TF_Ppcs::FormActivate() { openList("select * from qmx_ppcs where pp_sn <> '100001' order by id"); }
 
-void TF_Ppcs::btnDelClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除该品牌吗！"))) return;
-  smalllists::deleteBrand(dm().db(), currentText("pp_sn"));
-  reopen();
-}
+void TF_Ppcs::btnDelClick() { deleteCurrent(); }

@@ -222,10 +222,6 @@ QAction* TF_Tmgl::menuItem(const QString& caption) const {
   return nullptr;
 }
 
-void TF_Tmgl::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Tmgl::closeEvent(QCloseEvent* e) {
   gridGoods->model()->clear();

@@ -29,7 +29,7 @@ class TF_Tmgl : public BaseDialog {
   explicit TF_Tmgl(QWidget* parent = nullptr);
 
   // Every showing: first page, empty search, its search, print quantities 0.
-  void FormActivate();
+  void FormActivate() override;
 
   // Page "商品条码设置".
   void searchGoods();
@@ -70,7 +70,6 @@ class TF_Tmgl : public BaseDialog {
   void selectInfoRows(const QList<int>& modelRows);
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -48,10 +48,6 @@ TF_Tmgl_Cs::TF_Tmgl_Cs(QWidget* parent) : BaseDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Tmgl_Cs::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_Tmgl_Cs::FormActivate() {
   edtTm->clear();

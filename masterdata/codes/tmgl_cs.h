@@ -11,7 +11,7 @@ class TF_Tmgl_Cs : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Tmgl_Cs(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
   bool enterKey(QWidget* field) override;
@@ -20,7 +20,4 @@ class TF_Tmgl_Cs : public BaseDialog {
   // The result labels by field: g_sn, g_name, gg_name, dw_name, color_name,
   // cm_name, color_tm, cm_tm.
   QHash<QString, QLabel*> values;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -45,6 +45,10 @@ TF_Htgl::TF_Htgl(QWidget* parent) : ListScreen("TF_Htgl", QStringLiteral("合同
   addButton(QStringLiteral("查看"), [this] { btnViewClick(); });
   toolbar()->addStretch(1);
   setDoubleClick([this] { btnViewClick(); });
+  setDeleteRule({.keyField = "ht_sn",
+                 .question = QStringLiteral("您确定要删除该合同信息吗！"),
+                 .remove = contracts::deleteContract,
+                 .reload = [this] { btnSearch1Click(); }});
 
   tdate11 = new QDateEdit(this);
   tdate12 = new QDateEdit(this);
@@ -153,12 +157,7 @@ void TF_Htgl::btnModiClick() {
   focusRow("ht_sn", sn);
 }
 
-void TF_Htgl::btnDeleClick() {
-  if (!hasRows()) return;
-  if (!msg::ask(QStringLiteral("您确定要删除该合同信息吗！"))) return;
-  contracts::deleteContract(dm().db(), currentText("ht_sn"));
-  btnSearch1Click();
-}
+void TF_Htgl::btnDeleClick() { deleteCurrent(); }
 
 void TF_Htgl::btnFtpClick() { windowing::runModal(forms::get<TF_Htgl_Ftp>()); }
 

@@ -42,10 +42,6 @@ TF_Htgl_Chakan::TF_Htgl_Chakan(QWidget* parent) : BaseDialog(parent) {
   connect(ht_fjname, &QLabel::linkActivated, this, [this] { ui::guard(this, [this] { ht_fjnameClick(); }); });
 }
 
-void TF_Htgl_Chakan::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Htgl_Chakan::FormActivate() {
   contractSn_ = state::detailTable;

@@ -10,7 +10,7 @@ class TF_Htgl_Chakan : public BaseDialog {
  public:
   explicit TF_Htgl_Chakan(QWidget* parent = nullptr);
 
-  void FormActivate();
+  void FormActivate() override;
   void ht_fjnameClick();
   void confirmKey() override {}
 
@@ -20,9 +20,6 @@ class TF_Htgl_Chakan : public BaseDialog {
   QLabel* lname;
   QLabel* ht_fjname;
   QLabel* lnote;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   QString contractSn_;

@@ -47,10 +47,6 @@ TF_Htgl_Ftp::TF_Htgl_Ftp(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Htgl_Ftp::btnSaveClick);
 }
 
-void TF_Htgl_Ftp::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Htgl_Ftp::FormActivate() {
   const contracts::FtpSettings s = contracts::readFtpSettings(dm().db());

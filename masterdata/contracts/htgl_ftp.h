@@ -11,7 +11,7 @@ class TF_Htgl_Ftp : public BaseDialog {
  public:
   explicit TF_Htgl_Ftp(QWidget* parent = nullptr);
 
-  void FormActivate();
+  void FormActivate() override;
   void btnSaveClick();
   void confirmKey() override;
 
@@ -21,7 +21,4 @@ class TF_Htgl_Ftp : public BaseDialog {
   QLineEdit* tport;
   QLineEdit* tfolder;
   QCheckBox* chkTls;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

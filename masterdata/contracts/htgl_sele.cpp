@@ -115,10 +115,6 @@ void TF_Htgl_Sele::setCaller(const QString& partnerName, const QString& handlerN
   callerHandlerName_ = handlerName;
 }
 
-void TF_Htgl_Sele::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 QString TF_Htgl_Sele::typeIndex() const { return state::detailTable == "1" ? QStringLiteral("1") : QStringLiteral("0"); }
 

@@ -30,7 +30,7 @@ class TF_Htgl_Sele : public BaseDialog {
   // curSupplierSn or curCustomerSn.
   void setCaller(const QString& partnerName, const QString& handlerName);
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOkClick();
   void btnOpenClick();
   void showPicker();
@@ -63,7 +63,6 @@ class TF_Htgl_Sele : public BaseDialog {
   std::function<QDate()> today = [] { return QDate::currentDate(); };
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

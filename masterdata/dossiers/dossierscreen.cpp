@@ -216,10 +216,6 @@ QString DossierScreen::docsSum(const QString& column) const {
   return db::valueText(sum);
 }
 
-void DossierScreen::showEvent(QShowEvent* event) {
-  BaseDialog::showEvent(event);
-  ui::guard(this, [&] { FormActivate(); });
-}
 
 void DossierScreen::FormActivate() {
   activating_ = true;

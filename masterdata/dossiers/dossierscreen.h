@@ -58,7 +58,7 @@ class DossierScreen : public BaseDialog {
 
   // Opening: first tab, everything emptied, the list opened, its first
   // row chosen.
-  void FormActivate();
+  void FormActivate() override;
   // The picker: shown and filtered as the key is typed.
   void tkeyChange();
   void btnSearchClick();
@@ -107,7 +107,6 @@ class DossierScreen : public BaseDialog {
   const QString& currentCode() const { return code_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void done(int r) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

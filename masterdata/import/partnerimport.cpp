@@ -14,10 +14,6 @@ PartnerImportWizard::PartnerImportWizard(importing::Target target, const Texts& 
   static_cast<QHBoxLayout*>(rowOptions->layout())->addStretch();
 }
 
-void PartnerImportWizard::showEvent(QShowEvent* e) {
-  ImportWizard::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void PartnerImportWizard::FormActivate() {
   importedTotal_ = 0;

@@ -5,11 +5,10 @@
 class PartnerImportWizard : public ImportWizard {
   Q_OBJECT
  public:
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
 
  protected:
   PartnerImportWizard(importing::Target target, const Texts& texts, QWidget* parent);
-  void showEvent(QShowEvent* e) override;
 };
 
 // "导入客户数据".

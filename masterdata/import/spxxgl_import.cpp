@@ -108,10 +108,6 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent)
   for (auto* b : {btnExit, btnExit2}) connect(b, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Spxxgl_Import::showEvent(QShowEvent* e) {
-  ImportWizard::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Import::FormActivate() {
   importedTotal_ = 0;

@@ -11,7 +11,7 @@ class TF_Spxxgl_Import : public ImportWizard {
  public:
   explicit TF_Spxxgl_Import(QWidget* parent = nullptr);
 
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnStartClick();
   void DBTreeViewClick(QTreeWidgetItem* item);
   void btnNext2Click();
@@ -30,7 +30,6 @@ class TF_Spxxgl_Import : public ImportWizard {
 
  protected:
   importing::Options options() const override;
-  void showEvent(QShowEvent* e) override;
 
  private:
   void choose(QTreeWidgetItem* item);

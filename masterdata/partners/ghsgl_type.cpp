@@ -16,6 +16,8 @@ TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent)
   inputfilter::install(edtName);
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { btnExitClick(); });
+  setDeleteRule(QStringLiteral("您确定要删除当前类型吗！"), partners::checkSupplierTypeDeletable,
+                partners::deleteSupplierType);
   resize(520, 420);
 }
 
@@ -32,13 +34,7 @@ void TF_Ghsgl_Type::modifyRow(qint64 id, const QString& typedName, bool isDefaul
   partners::modifySupplierType(dm().db(), id, typedName, isDefault);
 }
 
-void TF_Ghsgl_Type::btnDelClick() {
-  if (!hasRows()) return;
-  partners::checkSupplierTypeDeletable(dm().db(), currentText("gt_name"));
-  if (!msg::ask(QStringLiteral("您确定要删除当前类型吗！"), msg::kNoticeTitle)) return;
-  partners::deleteSupplierType(dm().db(), currentValue("id").toLongLong());
-  reopen();
-}
+void TF_Ghsgl_Type::btnDelClick() { deleteCurrent(); }
 
 void TF_Ghsgl_Type::btnExitClick() {
   // The focused type goes back to the opening dialog, even when only looked at.

@@ -30,8 +30,8 @@ void TF_Khgl_Type::btnModiClick() {
 }
 
 void TF_Khgl_Type::btnOKClick() {
-  if (hasRows()) chosenSn = currentText("kt_sn");
-  accept();
+  if (hasRows()) pick(currentText("kt_sn"));
+  else accept();
 }
 
 TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget* parent)

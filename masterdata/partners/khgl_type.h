@@ -5,7 +5,7 @@
 class QLineEdit;
 
 // "客户类型": the six price levels; they can only be renamed. Choosing one
-// hands its code back in chosenSn.
+// hands its code back (runPicker).
 class TF_Khgl_Type : public lists::ListScreen {
   Q_OBJECT
  public:
@@ -14,8 +14,6 @@ class TF_Khgl_Type : public lists::ListScreen {
   void btnModiClick();
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
-
-  QString chosenSn;
 };
 
 // "客户类型修改": the new name of one type, also on its customers.

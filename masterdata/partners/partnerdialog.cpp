@@ -344,11 +344,9 @@ void PartnerDialog::btnTypeClick() {
                       (modify_ ? QStringLiteral("modi") : QStringLiteral("add"));
   state::HandOver h{{state::openerTag, tag}};
   if (side_.hasTypeCode) {
-    TF_Khgl_Type& t = forms::get<TF_Khgl_Type>();
-    t.chosenSn.clear();
-    windowing::runModal(t);
+    const std::optional<QString> sn = forms::get<TF_Khgl_Type>().runPicker();
     fillTypes();
-    if (!t.chosenSn.isEmpty()) comType->setCode(t.chosenSn);
+    if (sn && !sn->isEmpty()) comType->setCode(*sn);
   } else {
     TF_Ghsgl_Type& t = forms::get<TF_Ghsgl_Type>();
     t.handedBack = false;

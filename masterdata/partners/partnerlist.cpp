@@ -61,18 +61,20 @@ PartnerList::PartnerList(partners::Side sideKind, const QString& objectName, QWi
   auto* searchRow = static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(layout())->itemAt(1)->layout());
   searchRow->addWidget(new QLabel(s.quickNote, this));
 
-  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
-  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
-  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
-  addButton(QStringLiteral("退出"), [this] { closeKey(); });
-  addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
-  addButton(QStringLiteral("导入"), [this] { btnImportClick(); });
-  addButton(QStringLiteral("查找"), [this] { btnSearchClick(); });
+  // The buttons and the popup list their actions in different orders.
+  addActions({{.button = QStringLiteral("增加"), .item = QStringLiteral("增加(&S)"), .run = [this] { btnAddClick(); }},
+              {.button = QStringLiteral("修改"), .item = QStringLiteral("修改(&T)"), .run = [this] { btnModiClick(); }},
+              {.button = QStringLiteral("删除"), .item = QStringLiteral("删除(&U)"), .run = [this] { btnDelClick(); }},
+              {.button = QStringLiteral("退出"), .run = [this] { closeKey(); }},
+              {.button = QStringLiteral("打印"), .run = [this] { btnPrintClick(); }},
+              {.button = QStringLiteral("导入"), .run = [this] { btnImportClick(); }},
+              {.button = QStringLiteral("查找"), .run = [this] { btnSearchClick(); }}});
   setDoubleClick([this] { btnModiClick(); });
+  setDeleteRule({.keyField = partners::column(side_, "sn"),
+                 .question = side_.askDelete,
+                 .check = [this](db::Database& db, const QString& sn) { partners::checkDeletable(db, side_, sn); },
+                 .remove = [this](db::Database& db, const QString& sn) { partners::deletePartner(db, side_, sn); }});
 
-  addMenuItem(QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
-  addMenuItem(QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("删除(&U)"), [this] { btnDelClick(); });
   forbidItem = popup()->addAction(QStringLiteral("禁用(&V)"));
   forbidItem->setCheckable(true);
   connect(forbidItem, &QAction::triggered, this, [this](bool on) { ui::guard(this, [this, on] { forbidClick(on); }); });
@@ -150,14 +152,7 @@ void PartnerList::btnModiClick() {
   focusRow(partners::column(side_, "sn"), sn);
 }
 
-void PartnerList::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText(partners::column(side_, "sn"));
-  partners::checkDeletable(dm().db(), side_, sn);
-  if (!msg::ask(side_.askDelete)) return;
-  partners::deletePartner(dm().db(), side_, sn);
-  reopen();
-}
+void PartnerList::btnDelClick() { deleteCurrent(); }
 
 void PartnerList::forbidClick(bool on) {
   if (!hasRows()) return;
@@ -243,9 +238,7 @@ void TF_Khgl::runModify(const QString& sn) {
 
 bool TF_Khgl::runSearch(QStringList& criteria) {
   TF_Khgl_Search& d = forms::get<TF_Khgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() != QDialog::Accepted) return false;
+  if (!runAccepted(d)) return false;
   criteria = d.criteria;
   return true;
 }
@@ -277,9 +270,7 @@ void TF_Ghsgl::runModify(const QString& sn) {
 
 bool TF_Ghsgl::runSearch(QStringList& criteria) {
   TF_Ghsgl_Search& d = forms::get<TF_Ghsgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() != QDialog::Accepted) return false;
+  if (!runAccepted(d)) return false;
   criteria = d.criteria;
   return true;
 }

@@ -38,19 +38,18 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : ListScreen("TF_Ckgl", QStringLiteral("仓库
   // The quick search lists every warehouse again, oldest first.
   connect(searchButton(), &QPushButton::clicked, this, [this] { ui::guard(this, [this] { listAll(); }); });
   connect(searchBox(), &QLineEdit::returnPressed, this, [this] { ui::guard(this, [this] { listAll(); }); });
-  addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
-  addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
-  addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
-  addButton(QStringLiteral("查找"), [this] { btnSearchClick(); });
-  addButton(QStringLiteral("打印"), [this] { btnPrintClick(); });
-  addButton(QStringLiteral("退出"), [this] { closeKey(); });
+  addActions({{.button = QStringLiteral("增加"), .item = QStringLiteral("增加(&T)"), .run = [this] { btnAddClick(); }},
+              {.button = QStringLiteral("修改"), .item = QStringLiteral("修改(&V)"), .run = [this] { btnModiClick(); }},
+              {.button = QStringLiteral("删除"), .item = QStringLiteral("删除(&W)"), .run = [this] { btnDelClick(); }},
+              {.button = QStringLiteral("查找"), .item = QStringLiteral("查找(&X)"), .run = [this] { btnSearchClick(); }},
+              {.item = QStringLiteral("全部(&Y)"), .run = [this] { btnAllClick(); }},
+              {.button = QStringLiteral("打印"), .item = QStringLiteral("打印(&Z)"), .run = [this] { btnPrintClick(); }},
+              {.button = QStringLiteral("退出"), .run = [this] { closeKey(); }}});
   setDoubleClick([this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("增加(&T)"), [this] { btnAddClick(); });
-  addMenuItem(QStringLiteral("修改(&V)"), [this] { btnModiClick(); });
-  addMenuItem(QStringLiteral("删除(&W)"), [this] { btnDelClick(); });
-  addMenuItem(QStringLiteral("查找(&X)"), [this] { btnSearchClick(); });
-  addMenuItem(QStringLiteral("全部(&Y)"), [this] { btnAllClick(); });
-  addMenuItem(QStringLiteral("打印(&Z)"), [this] { btnPrintClick(); });
+  setDeleteRule({.keyField = "ck_sn",
+                 .question = QStringLiteral("您确定要删除该仓库信息吗！"),
+                 .check = warehouses::checkWarehouseDeletable,
+                 .remove = warehouses::deleteWarehouse});
 }
 
 void TF_Ckgl::FormActivate() {
@@ -83,20 +82,11 @@ void TF_Ckgl::btnModiClick() {
   reopen();
 }
 
-void TF_Ckgl::btnDelClick() {
-  if (!hasRows()) return;
-  const QString sn = currentText("ck_sn");
-  warehouses::checkWarehouseDeletable(dm().db(), sn);
-  if (!msg::ask(QStringLiteral("您确定要删除该仓库信息吗！"))) return;
-  warehouses::deleteWarehouse(dm().db(), sn);
-  reopen();
-}
+void TF_Ckgl::btnDelClick() { deleteCurrent(); }
 
 void TF_Ckgl::btnSearchClick() {
   TF_Ckgl_Search& d = forms::get<TF_Ckgl_Search>();
-  d.setResult(QDialog::Rejected);
-  windowing::runModal(d);
-  if (d.result() == QDialog::Accepted) applySearch(d.name, d.fzr, d.tele, d.address);
+  if (runAccepted(d)) applySearch(d.name, d.fzr, d.tele, d.address);
 }
 
 void TF_Ckgl::applySearch(const QString& name, const QString& fzr, const QString& tele, const QString& address) {

@@ -15,6 +15,7 @@ TF_Zone::TF_Zone(QWidget* parent)
   moveSearchRowOntoTab();
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { closeKey(); });
+  setDeleteRule(QStringLiteral("您确定要删除当前地区吗！"), zones::checkZoneDeletable, zones::deleteZone);
 }
 
 void TF_Zone::FormActivate() {
@@ -31,10 +32,4 @@ void TF_Zone::modifyRow(qint64 id, const QString& typedName, bool isDefault) {
   zones::modifyZone(dm().db(), id, typedName, isDefault);
 }
 
-void TF_Zone::btnDelClick() {
-  if (!hasRows()) return;
-  zones::checkZoneDeletable(dm().db(), currentText("z_name"));
-  if (!msg::ask(QStringLiteral("您确定要删除当前地区吗！"), msg::kNoticeTitle)) return;
-  zones::deleteZone(dm().db(), currentValue("id").toLongLong());
-  reopen();
-}
+void TF_Zone::btnDelClick() { deleteCurrent(); }

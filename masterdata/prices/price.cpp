@@ -73,10 +73,6 @@ void TF_Price::setOpener(const QString& goodsSn, const QString& goodsName, QLine
   target_ = priceEdit;
 }
 
-void TF_Price::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [&] { FormActivate(); });
-}
 
 void TF_Price::FormActivate() {
   lblCode->setText(goodsSn_);

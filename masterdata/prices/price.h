@@ -20,7 +20,7 @@ class TF_Price : public BaseDialog {
   // The opener's product code and name (its gsn and gname labels) and its
   // price edit (tgsj).
   void setOpener(const QString& goodsSn, const QString& goodsName, QLineEdit* priceEdit);
-  void FormActivate();
+  void FormActivate() override;
   // Level 0 is the preset sale price, 1 to 5 the wholesale levels.
   void choose(int level);
 
@@ -29,9 +29,6 @@ class TF_Price : public BaseDialog {
   grid::NumberEdit* prices[6] = {};
 
   void confirmKey() override {}
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   QString goodsSn_, goodsName_;

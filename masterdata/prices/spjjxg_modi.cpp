@@ -45,10 +45,6 @@ TF_Spjjxg_Modi::TF_Spjjxg_Modi(QWidget* parent) : BaseDialog(parent) {
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Spjjxg_Modi::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
-}
 
 void TF_Spjjxg_Modi::FormActivate() {
   lblCode->setText(row_.goodsSn);

@@ -20,7 +20,7 @@ class TF_Spjjxg_Modi : public BaseDialog {
     double cost = 0;
   };
   void setRow(const Row& row) { row_ = row; }
-  void FormActivate();
+  void FormActivate() override;
   void btnOKClick();
   void confirmKey() override { btnOKClick(); }
 
@@ -29,9 +29,6 @@ class TF_Spjjxg_Modi : public BaseDialog {
   QLabel* lblWarehouse = nullptr;
   QLabel* lblCost = nullptr;
   grid::NumberEdit* edtCost = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   Row row_;

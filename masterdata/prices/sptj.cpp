@@ -233,10 +233,6 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
   });
 }
 
-void TF_Sptj::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [&] { FormActivate(); });
-}
 
 void TF_Sptj::resizeEvent(QResizeEvent* e) {
   BaseDialog::resizeEvent(e);

@@ -28,7 +28,7 @@ class TF_Sptj : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Sptj(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
 
   // Adjustment page.
   void loadTree();
@@ -81,7 +81,6 @@ class TF_Sptj : public BaseDialog {
   grid::GridView* gridHistory = nullptr;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

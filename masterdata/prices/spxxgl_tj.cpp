@@ -77,10 +77,6 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj(QWidget* parent) : BaseDialog(parent) {
   connect(chkTjqx, &QCheckBox::toggled, this, [this](bool on) { periodToggled(on); });
 }
 
-void TF_Spxxgl_Tj::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [&] { FormActivate(); });
-}
 
 void TF_Spxxgl_Tj::FormActivate() {
   goodsSn_ = state::curGoodsSn;

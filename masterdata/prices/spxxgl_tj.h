@@ -16,7 +16,7 @@ class TF_Spxxgl_Tj : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Tj(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   // What the fields hold now.
   pricing::Prices entered() const;
   void btnSaveClick();
@@ -36,9 +36,6 @@ class TF_Spxxgl_Tj : public BaseDialog {
   QTimeEdit* timeKs = nullptr;
   QDateEdit* dateJs = nullptr;
   QTimeEdit* timeJs = nullptr;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void promotionToggled(bool on);

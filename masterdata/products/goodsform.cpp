@@ -244,7 +244,6 @@ GoodsForm::GoodsForm(QWidget* parent) : BaseDialog(parent) {
 
 void GoodsForm::showEvent(QShowEvent* e) {
   BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivateImpl(); });
   // As wide as the rows want, as tall as the screen allows.
   QWidget* rows = scroll_->widget();
   scroll_->setMinimumWidth(rows->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() + 4);

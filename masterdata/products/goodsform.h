@@ -61,7 +61,6 @@ class GoodsForm : public BaseDialog {
   QFormLayout* fields_ = nullptr;  // the rows, in a scroll area that fits a small screen
   class QScrollArea* scroll_ = nullptr;
   void showEvent(QShowEvent* e) override;
-  virtual void FormActivateImpl() = 0;
   void loadClassTree();
   void selectPickerNode(int index);
   void selectCombo(QComboBox* box, const QString& text);

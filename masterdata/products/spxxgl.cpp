@@ -249,10 +249,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   connect(btnClassSearch, &QPushButton::clicked, this, [this] { classSearch(edtClassSearch->text(), true); });
 }
 
-void TF_Spxxgl::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl::resizeEvent(QResizeEvent* e) {
   BaseDialog::resizeEvent(e);

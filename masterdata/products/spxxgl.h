@@ -28,7 +28,7 @@ class TF_Spxxgl : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Spxxgl(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
 
   // The list query (selectGoods) with the box's text when Enter-to-query is
   // on, without it otherwise; the live filter and class filter re-applied.
@@ -95,7 +95,6 @@ class TF_Spxxgl : public BaseDialog {
   void searchKey() override { hcjSx(); }
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;

@@ -85,7 +85,7 @@ void TF_Spxxgl_Add::clearPhoto() {
   edtPhoto->clear();
 }
 
-void TF_Spxxgl_Add::FormActivateImpl() {
+void TF_Spxxgl_Add::FormActivate() {
   const QString copyId = state::detailTable;
   state::curGoodsSn.clear();
   classPanel->hide();

@@ -8,7 +8,7 @@ class TF_Spxxgl_Add : public GoodsForm {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Add(QWidget* parent = nullptr);
-  void FormActivate() { FormActivateImpl(); }
+  void FormActivate() override;
   // Reset of the dialog after activation and each save; the class stays.
   void setValue();
   // "商品二维码": name, style and brand from a text of five parts.
@@ -24,6 +24,5 @@ class TF_Spxxgl_Add : public GoodsForm {
   void clearPhoto() override;
 
  protected:
-  void FormActivateImpl() override;
   void save() override;
 };

@@ -36,10 +36,6 @@ TF_Spxxgl_Class::TF_Spxxgl_Class(QWidget* parent) : BaseDialog(parent) {
   resize(360, 460);
 }
 
-void TF_Spxxgl_Class::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Class::FormActivate() {
   lblCount->setText(QStringLiteral("选择商品个数：") + QString::number(list ? list->selectedIds().size() : 0));

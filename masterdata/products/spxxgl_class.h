@@ -12,7 +12,7 @@ class TF_Spxxgl_Class : public BaseDialog {
  public:
   explicit TF_Spxxgl_Class(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;  // set by the list before showing
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void treeClick();
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }
@@ -21,9 +21,6 @@ class TF_Spxxgl_Class : public BaseDialog {
   QLabel* lblCount;
   QLabel* lblClass;
   QString chosenCode() const { return chosen_; }
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   QString chosen_;

@@ -39,10 +39,6 @@ TF_Spxxgl_Dele::TF_Spxxgl_Dele(QWidget* parent) : BaseDialog(parent) {
   resize(520, 400);
 }
 
-void TF_Spxxgl_Dele::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Dele::FormActivate() {
   lblCount->setText(QStringLiteral("选择商品个数：") + QString::number(list ? list->selectedIds().size() : 0));

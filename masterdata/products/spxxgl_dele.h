@@ -12,14 +12,11 @@ class TF_Spxxgl_Dele : public BaseDialog {
  public:
   explicit TF_Spxxgl_Dele(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnDeleteClick();
   void confirmKey() override { btnDeleteClick(); }
   void closeKey() override;
 
   QLabel* lblCount;
   QPlainTextEdit* memResult;  // "删除结果提示"
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

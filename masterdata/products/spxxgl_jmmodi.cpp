@@ -28,10 +28,6 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(save, &QPushButton::clicked, this, &TF_Spxxgl_JmModi::btnSaveClick);
 }
 
-void TF_Spxxgl_JmModi::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_JmModi::FormActivate() {
   id_ = list ? list->currentText("id").toInt() : 0;

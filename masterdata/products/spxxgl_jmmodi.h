@@ -11,15 +11,12 @@ class TF_Spxxgl_JmModi : public BaseDialog {
  public:
   explicit TF_Spxxgl_JmModi(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }
 
   QLabel* lblName;
   QLineEdit* edtJm;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   int id_ = 0;

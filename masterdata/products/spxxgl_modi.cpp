@@ -31,7 +31,7 @@ void TF_Spxxgl_Modi::loadRow(const db::ResultSet& rows, int row) {
   row_.rows = {rows.rows[size_t(row)]};
 }
 
-void TF_Spxxgl_Modi::FormActivateImpl() {
+void TF_Spxxgl_Modi::FormActivate() {
   state::openerTag = "spxxgl_modi";
   classPanel->hide();
   fillLists();

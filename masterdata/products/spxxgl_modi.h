@@ -9,16 +9,15 @@ class TF_Spxxgl_Modi : public GoodsForm {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Modi(QWidget* parent = nullptr);
+  void FormActivate() override;
   // The product to change, from the list's rows.
   void loadRow(const db::ResultSet& rows, int row);
-  void FormActivate() { FormActivateImpl(); }
 
   QCheckBox* chkSameCommission;
   void takePhoto() override;
   void clearPhoto() override;
 
  protected:
-  void FormActivateImpl() override;
   void save() override;
 
  private:

@@ -49,10 +49,6 @@ TF_Spxxgl_Move::TF_Spxxgl_Move(QWidget* parent) : BaseDialog(parent) {
   resize(380, 480);
 }
 
-void TF_Spxxgl_Move::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Move::FormActivate() {
   if (list) sourceKey = list->selectedClassKey();

@@ -14,7 +14,7 @@ class TF_Spxxgl_Move : public BaseDialog {
   explicit TF_Spxxgl_Move(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
   int sourceKey = 0;  // fixed when the dialog opens
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void treeClick();
   void btnMoveClick();
   void confirmKey() override { btnMoveClick(); }
@@ -23,7 +23,4 @@ class TF_Spxxgl_Move : public BaseDialog {
   QComboBox* cbPlace;  // "下级类别", "同级下一行", "同级上一行"
   QLabel* lblTarget;
   QTreeWidget* tree;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -42,10 +42,6 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : BaseDialog(parent) {
   connect(cbBase, &QComboBox::currentIndexChanged, this, [this] { updateHint(); });
 }
 
-void TF_Spxxgl_Pfj::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Pfj::updateHint() {
   lblHint->setText(cbTarget->currentText() + "=" + cbBase->currentText() + QStringLiteral(" X 0.xxxx 的格式"));

@@ -13,7 +13,7 @@ class TF_Spxxgl_Pfj : public BaseDialog {
  public:
   explicit TF_Spxxgl_Pfj(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnSaveClick();
   void confirmKey() override { btnSaveClick(); }
 
@@ -23,9 +23,6 @@ class TF_Spxxgl_Pfj : public BaseDialog {
   QDoubleSpinBox* edtRatio;
   QLabel* lblHint;
   QLabel* lblClass;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 
  private:
   void updateHint();

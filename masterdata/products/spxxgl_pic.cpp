@@ -82,10 +82,6 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(QWidget* parent) : BaseDialog(parent) {
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Spxxgl_Pic::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Pic::hideEvent(QHideEvent* e) {
   if (camera_) camera_->stop();
@@ -155,10 +151,6 @@ TF_Spxxgl_Pic2::TF_Spxxgl_Pic2(QWidget* parent) : BaseDialog(parent) {
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Spxxgl_Pic2::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Pic2::FormActivate() {
   imgPicture->clear();

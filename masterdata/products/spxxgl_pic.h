@@ -27,7 +27,7 @@ class TF_Spxxgl_Pic : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Pic(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   void btnCaptureClick();
   // A frame as the camera would hand it (tests give one directly).
   void frameCaptured(const QImage& frame);
@@ -40,7 +40,6 @@ class TF_Spxxgl_Pic : public BaseDialog {
   bool captured() const { return captured_; }
 
  protected:
-  void showEvent(QShowEvent* e) override;
   void hideEvent(QHideEvent* e) override;
 
  private:
@@ -57,9 +56,6 @@ class TF_Spxxgl_Pic2 : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Pic2(QWidget* parent = nullptr);
-  void FormActivate();
+  void FormActivate() override;
   QLabel* imgPicture;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -37,10 +37,6 @@ TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(QWidget* parent) : BaseDialog(parent) {
   connect(quit, &QPushButton::clicked, this, [this] { closeKey(); });
 }
 
-void TF_Spxxgl_Zdkc::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  ui::guard(this, [this] { FormActivate(); });
-}
 
 void TF_Spxxgl_Zdkc::FormActivate() {
   edtZdkc->setValue(0);

@@ -11,14 +11,11 @@ class TF_Spxxgl_Zdkc : public BaseDialog {
  public:
   explicit TF_Spxxgl_Zdkc(QWidget* parent = nullptr);
   TF_Spxxgl* list = nullptr;
-  Q_INVOKABLE void FormActivate();
+  void FormActivate() override;
   void btnOkClick();
   void confirmKey() override { btnOkClick(); }
   void closeKey() override;
 
   QDoubleSpinBox* edtZdkc;  // "库存下限："
   QLabel* lblCount;
-
- protected:
-  void showEvent(QShowEvent* e) override;
 };

@@ -12,6 +12,18 @@
 
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) { qApp->installEventFilter(this); }
 
+bool BaseDialog::activate() {
+  return ui::guard(this, [this] {
+    beforeActivate();
+    FormActivate();
+  });
+}
+
+void BaseDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  activate();
+}
+
 bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(watched);

@@ -4,14 +4,22 @@
 class QBoxLayout;
 class QPushButton;
 
-// The keys every form of the system shares, seen before its controls:
-// Enter moves to the next field, F5 confirms, Esc closes, F2 searches.
-// Forms override the hooks; a button with focus still takes its Enter and
-// a multi-line text box keeps its line breaks.
+// What every form of the system shares. Its activation: FormActivate()
+// runs each time the form is shown, guarded, so a failing activation is
+// shown as a message and leaves the form open. Its keys, seen before its
+// controls: Enter moves to the next field, F5 confirms, Esc closes, F2
+// searches. Forms override the hooks; a button with focus still takes its
+// Enter and a multi-line text box keeps its line breaks.
 class BaseDialog : public QDialog {
   Q_OBJECT
  public:
   explicit BaseDialog(QWidget* parent = nullptr);
+
+  // Fills the form for this showing; tests call it directly.
+  virtual void FormActivate() {}
+  // What a show runs: the shape's own preparation, then FormActivate(),
+  // guarded; false when it failed (the failure has been shown).
+  bool activate();
 
   // F5: confirm (save, OK). Defaults to accept().
   virtual void confirmKey() { accept(); }
@@ -27,6 +35,10 @@ class BaseDialog : public QDialog {
   }
 
  protected:
+  // A shared shape's step before every FormActivate() (a list's saved
+  // column layout); screens leave it alone.
+  virtual void beforeActivate() {}
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,33 +1,5 @@
 #include "tests/masterdata_codes/codesfixture.h"
 
-#include <QWidget>
-
-#include "coreui/lists/editdialog.h"
-#include "coreui/lists/listscreen.h"
-#include "masterdata/codes/tmgl.h"
-#include "masterdata/codes/tmgl_cs.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/windowing.h"
-
-void CodesTest::SetUp() {
-  ProgramFolderTest::SetUp();
-  windowing::setModalRunner([this](QWidget& w) {
-    const QString name = QString::fromLatin1(w.metaObject()->className());
-    shownWindows << name;
-    if (auto* l = qobject_cast<lists::ListScreen*>(&w)) l->FormActivate();
-    if (auto* d = qobject_cast<lists::EditDialog*>(&w)) d->FormActivate();
-    if (auto* d = qobject_cast<TF_Tmgl_Cs*>(&w)) d->FormActivate();
-    if (auto* d = qobject_cast<TF_Tmgl*>(&w)) d->FormActivate();
-    if (scripts.contains(name)) scripts[name](w);
-  });
-}
-
-void CodesTest::TearDown() {
-  forms::destroyAll();
-  windowing::setModalRunner(nullptr);
-  ProgramFolderTest::TearDown();
-}
-
 QStringList CodesTest::makeColorGroup(const QString& sn, const QStringList& fragments) {
   db().exec("insert into qmx_colorz (colorz_sn, colorz_name, colorz_note) values (?, ?, '')", {sn, "组" + sn});
   QStringList codes;

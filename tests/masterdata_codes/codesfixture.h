@@ -1,20 +1,12 @@
 #pragma once
-#include <QHash>
 #include <QStringList>
-#include <functional>
 
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
 // A fresh database with helpers to make colours, sizes, their groups and
 // products for the SKU barcode cases.
-// Windows shown modally are activated and handed to the script registered
-// for their class instead of blocking.
-class CodesTest : public testsupport::ProgramFolderTest {
+class CodesTest : public testsupport::ScreenTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
-  QStringList shownWindows;
 
   // A colour group `sn` holding new colours with these fragments (names
   // "c<fragment>"), in this order; returns the colour codes.

@@ -2,24 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QWidget>
-
-#include "core/state/state.h"
-#include "coreui/lists/listscreen.h"
-#include "masterdata/contracts/htgl_chakan.h"
-#include "masterdata/contracts/htgl_ftp.h"
-#include "masterdata/contracts/htgl_sele.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/windowing.h"
 
 void ContractsTest::SetUp() {
-  ProgramFolderTest::SetUp();
+  ScreenTest::SetUp();
   sources_ = std::make_unique<QTemporaryDir>();
-  state::resetLogin();
-  state::resetHandOver();
-  state::curOperatorName = "admin";
-  state::curOperatorSn = "100001";
-  state::curRoleSn = "100001";
+  loginAs("admin", "100001", "100001");
   const char* user = "insert into qmx_user (u_sn,u_name,u_jm,u_jy,u_cg,u_xs) values (?,?,?,?,1,1)";
   db().exec(user, {"100002", "张经办", "ZJB", 0});
   db().exec(user, {"100003", "离职员工", "LZYG", 1});
@@ -31,36 +18,12 @@ void ContractsTest::SetUp() {
       "insert into qmx_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_forbid) values (?,?,?,?,?,?,?)";
   db().exec(customer, {"100002", "东方服饰", "DFFS", "李", "0571-1234", "杭州", 0});
   db().exec(customer, {"100003", "禁用客户", "JYKH", "", "", "", 1});
-
-  windowing::setModalRunner([this](QWidget& w) {
-    const QString name = QString::fromLatin1(w.metaObject()->className());
-    if (auto* l = qobject_cast<lists::ListScreen*>(&w)) l->FormActivate();
-    if (auto* d = qobject_cast<TF_Htgl_Sele*>(&w)) d->FormActivate();
-    if (auto* d = qobject_cast<TF_Htgl_Chakan*>(&w)) d->FormActivate();
-    if (auto* d = qobject_cast<TF_Htgl_Ftp*>(&w)) d->FormActivate();
-    if (scripts.contains(name)) scripts[name](w);
-  });
-  windowing::setShellOpener([this](const QString& target) {
-    opened << target;
-    openedContent << readAll(target);
-  });
+  onOpen = [this](const QString& target) { openedContent << readAll(target); };
 }
 
 void ContractsTest::TearDown() {
-  forms::destroyAll();
-  windowing::setModalRunner(nullptr);
-  windowing::setShellOpener(nullptr);
-  state::resetHandOver();
   sources_.reset();
-  ProgramFolderTest::TearDown();
-}
-
-QString ContractsTest::text(const QString& sql, const db::Params& params) {
-  return db::valueText(db().scalar(sql, params));
-}
-
-qint64 ContractsTest::count(const QString& sql, const db::Params& params) {
-  return db().scalar(sql, params).toLongLong();
+  ScreenTest::TearDown();
 }
 
 QString ContractsTest::sourceFile(const QString& name, const QByteArray& content) {

@@ -18,19 +18,16 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
 namespace {
 
-class DossierTest : public testsupport::ProgramFolderTest {
+class DossierTest : public testsupport::ScreenTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
+    ScreenTest::SetUp();
     for (const char* t : {"qmx_ckxx", "qmx_user", "qmx_khxx", "qmx_ghsxx"}) db().exec(QString("delete from ") + t);
-    state::resetLogin();
-    state::curOperatorName = "admin";
-    state::curOperatorSn = "100002";
-    state::curRoleSn = "100003";
+    loginAs("admin", "100002", "100003");
     settings::csCgyh = "0";
     settings::csHs = "0";
     settings::csCs010 = settings::csCs011 = "0";
@@ -43,16 +40,10 @@ class DossierTest : public testsupport::ProgramFolderTest {
               "('K1', '张三服饰', 'ZSFS', '张三', '123', 0), ('K2', '红星商行', 'HXSH', '', '', 0)");
     db().exec("insert into qmx_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) values ('S1', '华东纺织', 'HDFZ', 0)");
     db().exec("insert into qmx_goods (g_sn, g_name, dw_name) values ('G1', '夹克', '件')");
-    windowing::setModalRunner([this](QWidget& w) {
-      if (script) script(w);
-    });
   }
-  void TearDown() override {
-    forms::destroyAll();
-    windowing::setModalRunner(nullptr);
-    state::resetLogin();
-    state::resetHandOver();
-    ProgramFolderTest::TearDown();
+  // Every window shown runs the test's one script, unactivated.
+  void runShown(QWidget& w) override {
+    if (script) script(w);
   }
   void sale(const QString& no, const QString& kh, const QString& ck, double yf, double sf, int status,
             const QString& user = "U1") {

@@ -1,33 +1,8 @@
 #include "tests/masterdata_prices/pricesfixture.h"
 
-#include <QWidget>
-
-#include "core/state/state.h"
-#include "coreui/lists/listscreen.h"
-#include "masterdata/prices/spjjxg_modi.h"
-#include "masterdata/prices/spxxgl_tj.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/windowing.h"
-
 void PricesTest::SetUp() {
-  ProgramFolderTest::SetUp();
-  state::resetLogin();
-  state::curOperatorName = "admin";
-  state::curOperatorSn = "100001";
-  state::curRoleSn = "100001";
-  windowing::setModalRunner([this](QWidget& w) {
-    const QString name = QString::fromLatin1(w.metaObject()->className());
-    if (auto* l = qobject_cast<lists::ListScreen*>(&w)) l->FormActivate();
-    if (auto* d = qobject_cast<TF_Spxxgl_Tj*>(&w)) d->FormActivate();
-    if (auto* d = qobject_cast<TF_Spjjxg_Modi*>(&w)) d->FormActivate();
-    if (scripts.contains(name)) scripts[name](w);
-  });
-}
-
-void PricesTest::TearDown() {
-  forms::destroyAll();
-  windowing::setModalRunner(nullptr);
-  ProgramFolderTest::TearDown();
+  ScreenTest::SetUp();
+  loginAs("admin", "100001", "100001");
 }
 
 void PricesTest::addGoods(const Goods& g) {
@@ -38,9 +13,3 @@ void PricesTest::addGoods(const Goods& g) {
       {g.sn, g.name, g.sn.right(3), g.jj, g.sj, g.sj + 1, g.sj + 2, g.sj + 3, g.sj + 4, g.sj + 5, g.dzll, int(g.jy),
        g.gcSn});
 }
-
-QString PricesTest::text(const QString& sql, const db::Params& params) {
-  return db::valueText(db().scalar(sql, params));
-}
-
-double PricesTest::number(const QString& sql, const db::Params& params) { return db().scalar(sql, params).toDouble(); }

@@ -1,19 +1,12 @@
 #pragma once
-#include <QHash>
 #include <QString>
-#include <functional>
 
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
-class QWidget;
-
-// A fresh database with the operator "admin" logged in; windows shown
-// modally are activated and handed to the script registered for their
-// class instead of blocking.
-class PricesTest : public testsupport::ProgramFolderTest {
+// A fresh database with the operator "admin" logged in.
+class PricesTest : public testsupport::ScreenTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   struct Goods {
     QString sn, name;
@@ -22,8 +15,4 @@ class PricesTest : public testsupport::ProgramFolderTest {
     bool jy = false;
   };
   void addGoods(const Goods& g);
-  QString text(const QString& sql, const db::Params& params = {});
-  double number(const QString& sql, const db::Params& params = {});
-
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };

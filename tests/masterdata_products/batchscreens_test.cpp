@@ -15,29 +15,17 @@
 #include "masterdata/products/listdialogs.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
 namespace {
 
 // The list's menu items open the dialogs on the list; each dialog's script
 // runs as the user would (activation, choices, its main button).
-class BatchScreensTest : public testsupport::ProgramFolderTest {
+class BatchScreensTest : public testsupport::ScreenTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    state::resetHandOver();
+    ScreenTest::SetUp();
     settings::csHcj.clear();
-    windowing::setModalRunner([this](QWidget& w) {
-      const QString name = QString::fromLatin1(w.metaObject()->className());
-      shown << name;
-      QMetaObject::invokeMethod(&w, "FormActivate");
-      if (scripts.contains(name)) scripts[name](w);
-    });
-  }
-  void TearDown() override {
-    forms::destroyAll();
-    windowing::setModalRunner(nullptr);
-    ProgramFolderTest::TearDown();
   }
   void addProduct(const QString& code, const QString& gcSn = "1000") {
     db().exec("insert into qmx_goods (g_sn, g_name, g_jm, gc_sn, gc_cid, g_kc, g_zhxs, g_jy, dw_name, g_sj) "
@@ -59,8 +47,6 @@ class BatchScreensTest : public testsupport::ProgramFolderTest {
     tree->setCurrentItem(items[0]);
     emit tree->itemClicked(items[0], 0);
   }
-  QStringList shown;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(BatchScreensTest, BatchDeleteShowsTheRefusalsAndTheCount) {
@@ -78,7 +64,7 @@ TEST_F(BatchScreensTest, BatchDeleteShowsTheRefusalsAndTheCount) {
     lines = d.memResult->toPlainText().split('\n', Qt::SkipEmptyParts);
   };
   trigger(s.gridMenu, "批量删除(&R)");
-  EXPECT_EQ(shown, QStringList({"TF_Spxxgl_Dele"}));
+  EXPECT_EQ(shownWindows, QStringList({"TF_Spxxgl_Dele"}));
   EXPECT_TRUE(lines.contains("商品编号：10000001 商品名称：衬衫1  已发生过业务，单据号：XS0001 不能删除！"));
   EXPECT_EQ(messages->last(), "成功删除：1  个商品信息。");
   EXPECT_FALSE(s.focusCode("10000002"));

@@ -29,30 +29,16 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "tests/report/pdftools.h"
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
 namespace {
 
-class ScreensTest : public testsupport::ProgramFolderTest {
+class ScreensTest : public testsupport::ScreenTest {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    state::resetHandOver();
+    ScreenTest::SetUp();
     settings::csHcj.clear();
     settings::csSpbh.clear();
-    windowing::setModalRunner([this](QWidget& w) {
-      const QString name = QString::fromLatin1(w.metaObject()->className());
-      shown << name;
-      if (auto* f = qobject_cast<TF_Spxxgl_Add*>(&w)) f->FormActivate();
-      if (auto* f = qobject_cast<TF_Spxxgl_Modi*>(&w)) f->FormActivate();
-      if (auto* f = qobject_cast<TF_Spxxgl_Pic2*>(&w)) f->FormActivate();
-      if (scripts.contains(name)) scripts[name](w);
-    });
-  }
-  void TearDown() override {
-    forms::destroyAll();
-    windowing::setModalRunner(nullptr);
-    ProgramFolderTest::TearDown();
   }
   void addProduct(const QString& code, const QString& gcSn, const QString& name = "衬衫") {
     db().exec("insert into qmx_goods (g_sn, g_name, g_jm, gc_sn, gc_cid, g_kc, g_zhxs, g_jy, dw_name) "
@@ -64,8 +50,6 @@ class ScreensTest : public testsupport::ProgramFolderTest {
     for (int r : s.shownRows()) out << s.loadedRows().text(r, "g_sn");
     return out;
   }
-  QStringList shown;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(ScreensTest, ListLiveSearchClassFilterAndClassGoodsByPrefix) {
@@ -186,7 +170,7 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();
   s.btnAddClick();
-  EXPECT_TRUE(shown.contains("TF_Spxxgl_Add"));
+  EXPECT_TRUE(shownWindows.contains("TF_Spxxgl_Add"));
   EXPECT_TRUE(state::docFormTag.isEmpty());
   EXPECT_TRUE(shownCodes(s).contains("30000001"));
 }
@@ -264,8 +248,8 @@ TEST_F(ScreensTest, AddDialogPriceRowsCommissionRightUnitAndBrandScreensAndNameR
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();
   s.btnAddClick();
-  EXPECT_TRUE(shown.contains("TF_Dwgl"));
-  EXPECT_TRUE(shown.contains("TF_Ppcs"));
+  EXPECT_TRUE(shownWindows.contains("TF_Dwgl"));
+  EXPECT_TRUE(shownWindows.contains("TF_Ppcs"));
   state::curRoleSn.clear();
   settings::csLsj.clear();
   settings::csCs013.clear();
@@ -290,7 +274,7 @@ TEST_F(ScreensTest, ModifyAsksBeforeTakingAnotherProductsName) {
   s.FormActivate();
   ASSERT_TRUE(s.focusCode("10000002"));
   s.btnModiClick();
-  EXPECT_TRUE(shown.contains("TF_Spxxgl_Modi"));
+  EXPECT_TRUE(shownWindows.contains("TF_Spxxgl_Modi"));
 }
 
 TEST_F(ScreensTest, PhotosSavePicViewerAndCaptureWithoutCamera) {
@@ -363,7 +347,7 @@ TEST_F(ScreensTest, ModifyRecodesWithPhotoAndKeepsCodeOfProductInBusiness) {
   scripts["TF_Spxxgl_Modi"] = [](QWidget& w) { EXPECT_FALSE(static_cast<TF_Spxxgl_Modi&>(w).edtCode->isEnabled()); };
   s.focusCode("10000002");
   s.btnModiClick();
-  EXPECT_TRUE(shown.count("TF_Spxxgl_Modi") == 2);
+  EXPECT_TRUE(shownWindows.count("TF_Spxxgl_Modi") == 2);
   EXPECT_EQ(s.grid->footerText("g_sn"), "商品合计:");
   EXPECT_EQ(s.grid->footerText("g_name"), "2");
 }
@@ -533,5 +517,5 @@ TEST_F(ScreensTest, BarcodeButtonOpensTheSkuScreen) {
   ASSERT_NE(barcode, nullptr);
   ASSERT_TRUE(barcode->isEnabled());
   barcode->click();
-  EXPECT_EQ(shown, QStringList({"TF_Tmgl"}));
+  EXPECT_EQ(shownWindows, QStringList({"TF_Tmgl"}));
 }

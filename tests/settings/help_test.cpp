@@ -40,7 +40,7 @@ TEST_F(SettingsTest, TipOfTheDayMovesOnAndWrapsAround) {
   const db::ResultSet ids = db().query("select id from qmx_mryt order by id");
   ASSERT_GE(ids.size(), 3);
   TF_Mryt f;
-  f.FormActivate(today);
+  f.activateOn(today);
   // Every default tip is dated long ago, so the first showing is the second tip.
   EXPECT_EQ(f.currentId(), ids.text(1, "id"));
   EXPECT_EQ(db::valueText(db().scalar("select mr_ts from qmx_mryt where id=?", {f.currentId().toLongLong()})),
@@ -50,7 +50,7 @@ TEST_F(SettingsTest, TipOfTheDayMovesOnAndWrapsAround) {
   EXPECT_EQ(db::valueText(db().scalar("select id from qmx_mryt where mr_state='1'")), ids.text(1, "id"));
 
   // The next day moves on to the third.
-  f.FormActivate(today.addDays(1));
+  f.activateOn(today.addDays(1));
   EXPECT_EQ(f.currentId(), ids.text(2, "id"));
 
   const QString lowest = tipId(db(), "asc"), highest = tipId(db(), "desc");
@@ -66,7 +66,7 @@ TEST_F(SettingsTest, TipOfTheDayMovesOnAndWrapsAround) {
   f.chkShow->setChecked(false);
   f.btnExitClick();
   EXPECT_EQ(db::valueText(db().scalar("select t_mryt from qmx_txdisp")), "0");
-  f.FormActivate(today);
+  f.activateOn(today);
   EXPECT_FALSE(f.chkShow->isChecked());
 }
 

@@ -16,7 +16,7 @@
 
 
 void ShellTest::SetUp() {
-  ProgramFolderTest::SetUp();
+  ScreenTest::SetUp();
   db().exec("delete from qmx_admin");
   db().exec("delete from qmx_role");
   db().exec("delete from qmx_skin");
@@ -29,29 +29,24 @@ void ShellTest::SetUp() {
   db().exec(ins, {"100002", "zhang", "100002", passwords::hash(passwords::normalize("a-(1")), 0, 0});
   db().exec(ins, {"100003", "off", "100002", "", 1, 1});
 
-  state::resetLogin();
-  state::resetHandOver();
   settings::resetDefaults();
   appexit::reset();
   appexit::setHandler([] {});
-  windowing::setModalRunner([this](QWidget& w) {
-    if (auto* l = qobject_cast<TF_Login*>(&w)) {
-      l->FormActivate();
-      if (onLogin) onLogin(*l);
-      return;
-    }
-    shownWindows << QString::fromLatin1(w.metaObject()->className());
-  });
-  windowing::setShellOpener([this](const QString& target) { opened << target; });
+}
+
+void ShellTest::runShown(QWidget& window) {
+  if (auto* l = qobject_cast<TF_Login*>(&window)) {
+    l->FormActivate();
+    if (onLogin) onLogin(*l);
+    return;
+  }
+  shownWindows << QString::fromLatin1(window.metaObject()->className());
 }
 
 void ShellTest::TearDown() {
-  forms::destroyAll();
-  windowing::setModalRunner(nullptr);
-  windowing::setShellOpener(nullptr);
   appexit::setHandler(nullptr);
   appexit::reset();
-  ProgramFolderTest::TearDown();
+  ScreenTest::TearDown();
 }
 
 void ShellTest::addRole(const QString& sn, const QString& fill) {

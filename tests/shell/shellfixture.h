@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "tests/support/fixture.h"
+#include "tests/support/screentest.h"
 
 class QWidget;
 class TF_Login;
@@ -12,12 +12,14 @@ class ScopedTransaction;
 
 // A fresh program folder with the shell's tables, the operators
 // "admin" (administrator, no password), "zhang" (role 100002, password
-// "a-(1") and the disabled "off"; windows are run by a script instead of
-// modally and the program is never really ended.
-class ShellTest : public testsupport::ProgramFolderTest {
+// "a-(1") and the disabled "off"; a login shown modally is activated and
+// run by onLogin, other windows are only recorded, and the program is
+// never really ended.
+class ShellTest : public testsupport::ScreenTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  void runShown(QWidget& window) override;
 
   void addRole(const QString& sn, const QString& fill);
   void setRight(const QString& roleSn, const QString& module, const QString& text);
@@ -31,6 +33,4 @@ class ShellTest : public testsupport::ProgramFolderTest {
 
   // Called for every login shown modally; other windows are only recorded.
   std::function<void(TF_Login&)> onLogin;
-  QStringList shownWindows;
-  QStringList opened;
 };

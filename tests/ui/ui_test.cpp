@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/messages.h"
+#include "platform/base/usererror.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
@@ -76,6 +77,32 @@ TEST(BaseDialog, KeysReachTheFormBeforeItsControls) {
   QTest::keyClick(d.first, Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// A form is filled on every showing; a failing activation is shown as its
+// message and leaves the form open instead of escaping the event loop.
+TEST(BaseDialog, ActivatesOnEveryShowingGuarded) {
+  msg::ScriptedMessages messages;
+  struct Form : BaseDialog {
+    void FormActivate() override {
+      ++activations;
+      if (failing) throw UserError(QStringLiteral("没有可用的仓库！"));
+    }
+    int activations = 0;
+    bool failing = false;
+  } form;
+  form.show();
+  form.hide();
+  form.show();
+  EXPECT_EQ(form.activations, 2);
+  EXPECT_TRUE(messages.texts().isEmpty());
+  form.hide();
+  form.failing = true;
+  form.show();
+  EXPECT_EQ(form.activations, 3);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(messages.texts(), QStringList{"没有可用的仓库！"});
+  EXPECT_FALSE(form.activate());
 }
 
 TEST(PeriodMenu, RangesAndMenuSetTheDates) {
