@@ -3,7 +3,7 @@
 #include <QComboBox>
 
 #include "core/datamodule/datamodule.h"
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/state/maker.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
-#include "shell/appexit.h"
-#include "shell/login.h"
+#include "shell/session/appexit.h"
+#include "shell/session/login.h"
 
 TF_PosMainForm::TF_PosMainForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("POS终端"));

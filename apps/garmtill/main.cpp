@@ -1,4 +1,4 @@
-#include "shell/startup.h"
+#include "shell/session/startup.h"
 #include "till/posmainform.h"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/db/database.h"
-#include "platform/base/comboitems.h"
+#include "platform/base/comboitem.h"
 
 // Combo item lists, default records and single-value lookups, without a
 // window; coreui/combofill.h puts the lists into combos. Table and column

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 
 namespace lists {

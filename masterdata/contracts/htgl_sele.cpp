@@ -21,7 +21,7 @@
 #include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
-#include "shell/prinsele.h"
+#include "shell/settings/prinsele.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "coreui/combofill.h"
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 
 LogEntryDialog::LogEntryDialog(const QString& caption, const QString& dateCaption, const QString& textGroup,

@@ -10,7 +10,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "shell/user.h"
+#include "shell/admin/user.h"
 
 namespace {
 

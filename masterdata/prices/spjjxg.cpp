@@ -16,7 +16,7 @@
 #include "masterdata/prices/rules/avgcostedit.h"
 #include "masterdata/prices/spjjxg_modi.h"
 #include "platform/report/listreport.h"
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QComboBox>
 
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 
 // A drop-down list of master records: each item shows a name and carries
 // its code (a TMyObject).

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/artwork.h"
+#include "shell/session/artwork.h"
 
 class QFrame;
 class QLabel;

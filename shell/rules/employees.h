@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "core/db/database.h"
-#include "platform/base/comboitems.h"
+#include "platform/base/comboitem.h"
 
 // The rules behind the employee and department screens, throwing
 // UserError with the screens' messages.

@@ -2,7 +2,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/base/comboitems.h"
+#include "platform/base/comboitem.h"
 
 namespace db {
 class Database;

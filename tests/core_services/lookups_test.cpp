@@ -3,7 +3,7 @@
 
 #include "core/services/lookups.h"
 #include "coreui/combofill.h"
-#include "platform/ui/comboitems.h"
+#include "platform/ui/combobox.h"
 #include "services_fixture.h"
 
 namespace {

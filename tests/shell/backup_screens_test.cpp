@@ -13,9 +13,9 @@
 #include "core/backup/backupjobs.h"
 #include "core/state/settings.h"
 #include "platform/base/paths.h"
-#include "shell/appexit.h"
-#include "shell/backup.h"
-#include "shell/backup2.h"
+#include "shell/session/appexit.h"
+#include "shell/backup/backup.h"
+#include "shell/backup/backup2.h"
 #include "shell/main/mainform.h"
 #include "tests/shell/shellfixture.h"
 

@@ -8,8 +8,8 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
-#include "shell/fdexport.h"
-#include "shell/fdsz.h"
+#include "shell/settings/fdexport.h"
+#include "shell/settings/fdsz.h"
 #include "tests/shell/shellfixture.h"
 
 namespace {

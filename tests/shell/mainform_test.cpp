@@ -14,8 +14,8 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "shell/appexit.h"
-#include "shell/login.h"
+#include "shell/session/appexit.h"
+#include "shell/session/login.h"
 #include "shell/main/mainform.h"
 #include "tests/shell/shellfixture.h"
 #include "till/posmainform.h"

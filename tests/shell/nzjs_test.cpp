@@ -13,7 +13,7 @@
 #include "posting/avgcost.h"
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
-#include "shell/nzjs.h"
+#include "shell/backup/nzjs.h"
 #include "shell/rules/yearend.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/ledger_check.h"

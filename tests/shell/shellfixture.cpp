@@ -9,8 +9,8 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
-#include "shell/appexit.h"
-#include "shell/login.h"
+#include "shell/session/appexit.h"
+#include "shell/session/login.h"
 #include "core/services/password.h"
 #include "platform/ui/windowing.h"
 

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 
 #include "platform/base/paths.h"
-#include "shell/sjql.h"
+#include "shell/backup/sjql.h"
 #include "tests/shell/shellfixture.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "shell/main/mainform.h"
 #include "platform/ui/windowing.h"
 #include "shell/rules/reminders.h"
-#include "shell/sjtx.h"
-#include "shell/sjtxgl_add.h"
-#include "shell/sjtxgl_modi.h"
+#include "shell/reminders/sjtx.h"
+#include "shell/reminders/sjtxgl_add.h"
+#include "shell/reminders/sjtxgl_modi.h"
 #include "tests/shell/shellfixture.h"
 
 namespace {

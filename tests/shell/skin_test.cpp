@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "shell/login.h"
-#include "shell/pwdmodi.h"
-#include "shell/skin.h"
-#include "shell/xtsd.h"
+#include "shell/session/login.h"
+#include "shell/session/pwdmodi.h"
+#include "shell/session/skin.h"
+#include "shell/session/xtsd.h"
 #include "tests/shell/shellfixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "shell/main/mainform.h"
-#include "shell/xtwh.h"
+#include "shell/admin/xtwh.h"
 #include "tests/shell/shellfixture.h"
 
 TEST_F(ShellTest, MaintenanceOpensFromTheMainWindowWithoutARightTest) {

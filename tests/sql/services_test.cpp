@@ -7,7 +7,7 @@
 #include "core/services/rights.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "shell/skin.h"
+#include "shell/session/skin.h"
 #include "tests/sql/engines.h"
 #include "tests/support/fixture.h"
 
