@@ -3,11 +3,14 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
 
 #include "core/db/connection.h"
+#include "core/db/pagecache.h"
+#include "platform/base/privatefile.h"
 
 namespace db {
 namespace {
@@ -283,9 +286,25 @@ class SqliteConnection : public Connection {
 
 }  // namespace
 
+namespace {
+std::atomic<int> pageCache{0};
+}  // namespace
+
+void setPageCacheMiB(int mebibytes) { pageCache = std::max(2, mebibytes); }
+
+int pageCacheMiB() {
+  if (pageCache == 0) setPageCacheMiB(kDefaultPageCacheMiB);
+  return pageCache;
+}
+
 std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
+  // A new database is made private before SQLite writes a page into it;
+  // its -wal and -shm files take the database file's mode.
+  if (create) {
+    flags |= SQLITE_OPEN_CREATE;
+    privatefile::create(path);
+  }
   sqlite3* h = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -304,6 +323,8 @@ std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {
   // The journal mode query reads the header: garbage fails here.
   conn->query(QStringLiteral("PRAGMA journal_mode=WAL"), {});
   conn->exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
+  // A negative size counts KiB.
+  conn->exec(QStringLiteral("PRAGMA cache_size=%1").arg(-qint64(pageCacheMiB()) * 1024), {});
   conn->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
   return conn;
 }
