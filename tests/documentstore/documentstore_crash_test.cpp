@@ -21,6 +21,32 @@ posting::LineInput line(const QString& goods, double qty) {
   return l;
 }
 
+// Every table as the harness sees it, but lines and cells with their link
+// as a fact (tid = id, the cell's line by position): on PostgreSQL a run
+// that failed still used up ids, so the ids themselves differ.
+crash::Snapshot storeSnapshot(db::Database& d) {
+  QStringList others = d.tables();
+  others.removeAll("qmx_jhsp");
+  others.removeAll("qmx_jhspmx");
+  crash::Snapshot s = crash::snapshot(d, others);
+  const auto lines = d.query("select * from qmx_jhsp order by id");
+  QStringList ids;
+  for (int i = 0; i < lines.size(); ++i) {
+    ids << lines.text(i, "id");
+    s["qmx_jhsp"] << QStringList{lines.text(i, "j_sn"), lines.text(i, "g_sn"), lines.text(i, "a_name"),
+                                 lines.text(i, "jh_sl"), lines.text(i, "jh_zje"), lines.text(i, "jh_rksl"),
+                                 lines.text(i, "tid") == lines.text(i, "id") ? "tid=id" : "tid≠id"}
+                         .join('|');
+  }
+  const auto cells = d.query("select * from qmx_jhspmx order by id");
+  for (int i = 0; i < cells.size(); ++i)
+    s["qmx_jhspmx"] << QStringList{cells.text(i, "gl_djh"), cells.text(i, "g_sn"), cells.text(i, "color_sn"),
+                                   cells.text(i, "cm_sn"), cells.text(i, "t_sl"), cells.text(i, "a_name"),
+                                   QString::number(ids.indexOf(cells.text(i, "tid")))}
+                           .join('|');
+  return s;
+}
+
 class DocumentStoreCrash : public testsupport::ProgramFolderTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -44,18 +70,30 @@ class DocumentStoreCrash : public testsupport::ProgramFolderTest, public ::testi
   // Each way of dying from the same start.
   void expectWhole(const crash::Operation& op) {
     if (kill_) return expectWholeWhereverKilled(op);
-    const auto before = crash::snapshot(db()), after = crash::outcomeOf(db(), op);
+    const auto before = storeSnapshot(db()), after = outcome(op);
     ASSERT_NE(before, after);
     const auto check = [&](db::Database& d, const crash::Run& r) {
-      crash::expectWholeOrAbsent(crash::snapshot(d), before, after, r);
+      crash::expectWholeOrAbsent(storeSnapshot(d), before, after, r);
     };
     EXPECT_GT(crash::failEachStatement(db(), op, check), 3);
   }
   void expectWholeWhereverKilled(const crash::Operation& op) {
-    const auto before = crash::snapshot(db()), after = crash::outcomeOf(db(), op);
+    const auto before = storeSnapshot(db()), after = outcome(op);
     crash::killAtRandom(db(), op, [&](db::Database& d, const crash::Run& r) {
-      crash::expectWholeOrAbsent(crash::snapshot(d), before, after, r);
+      crash::expectWholeOrAbsent(storeSnapshot(d), before, after, r);
     }, 40);
+  }
+  // What the operation leaves, taken in a transaction rolled back after.
+  crash::Snapshot outcome(const crash::Operation& op) {
+    crash::Snapshot s;
+    try {
+      db::ScopedTransaction t(db());
+      op(db());
+      s = storeSnapshot(db());
+    } catch (...) {
+      throw;
+    }
+    return s;
   }
   bool kill_ = false;
 };
