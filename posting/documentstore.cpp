@@ -1,0 +1,658 @@
+#include "posting/documentstore.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/services/codes.h"
+#include "core/services/oplog.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/base/usererror.h"
+#include "posting/contractlinks.h"
+
+namespace posting {
+
+namespace {
+
+const QString kGoods = QStringLiteral("g_sn");
+const QString kSize = QStringLiteral("cm_sn");
+const QString kColor = QStringLiteral("color_sn");
+const QString kOperator = QStringLiteral("a_name");
+const QString kScratch = QStringLiteral("qmx_tempspxf");
+const QString kScratchCells = QStringLiteral("qmx_tempspxfmx");
+
+QString op() { return state::curOperatorName; }
+
+// The money and note columns of a header, which the registry leaves to the
+// kinds' own routines.
+struct HeaderMoney {
+  QString payable, paid, settle, note, handler, contract;
+};
+HeaderMoney headerMoney(const documents::TDocKind& k) {
+  if (k.header.table == QLatin1String("qmx_jhd"))
+    return {"j_yfje", "j_sfje", "j_jsfs", "j_note", "u_sn", "ht_sn"};
+  throw std::logic_error("no header amounts known for " + k.prefix.toStdString());
+}
+
+}  // namespace
+
+QString likeContains(const QString& text) {
+  QString t = text;
+  t.replace('\\', QStringLiteral("\\\\")).replace('%', QStringLiteral("\\%")).replace('_', QStringLiteral("\\_"));
+  return '%' + t + '%';
+}
+
+// Column names of the kind's line table, derived from its price column.
+struct DocumentStore::Cols {
+  QString lines, number, goods, qty, price, tax, taxedPrice, discount, amount, taxAmount, total, received, note,
+      tid;
+  QString cells, cellNumber, cellLine, cellQty;
+  explicit Cols(const documents::TDocKind& k) {
+    lines = k.lines.table;
+    number = k.lines.number;
+    goods = k.lines.goods;
+    qty = k.lines.quantity;
+    price = k.lines.price;
+    if (!price.endsWith(QLatin1String("dj"))) throw std::invalid_argument("line amounts unknown for the kind");
+    const QString stem = price.chopped(2);
+    tax = stem + "tax";
+    taxedPrice = stem + "taxdj";
+    discount = stem + "dzl";
+    amount = stem + "je";
+    taxAmount = stem + "taxje";
+    total = stem + "zje";
+    received = stem + "rksl";
+    note = stem + "bz";
+    cells = k.sizes.table;
+    cellNumber = k.sizes.number;
+    cellLine = k.sizes.line;
+    cellQty = k.sizes.quantity;
+    tid = cellLine;
+    for (const QString* n : {&lines, &number, &goods, &qty, &price, &tax, &taxedPrice, &discount, &amount,
+                             &taxAmount, &total, &received, &note, &cells, &cellNumber, &cellLine, &cellQty})
+      db::checkedName(*n);
+  }
+  // "a, b, c" of the line columns and their values, in one order.
+  db::Row lineRow(const LineInput& l) const {
+    const LineAmounts& a = l.amounts;
+    return {{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
+            {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
+            {received, l.received},     {note, l.note}};
+  }
+};
+
+namespace {
+
+// The cells an editor hands over must be real quantities of real codes.
+void checkCells(const std::vector<CellQty>& cells) {
+  for (const CellQty& c : cells)
+    if (c.colorSn.isEmpty() || c.sizeSn.isEmpty() || !std::isfinite(c.qty))
+      throw std::invalid_argument("a cell without colour, size or quantity");
+}
+
+LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QString& tax, const QString& taxedPrice,
+                      const QString& discount, const QString& qty, const QString& amount, const QString& taxAmount,
+                      const QString& total) {
+  LineAmounts a;
+  a.price = r.value(0, price).toDouble();
+  a.tax = r.value(0, tax).toDouble();
+  a.taxedPrice = r.value(0, taxedPrice).toDouble();
+  a.discount = r.value(0, discount).toDouble();
+  a.qty = r.value(0, qty).toDouble();
+  a.amount = r.value(0, amount).toDouble();
+  a.taxAmount = r.value(0, taxAmount).toDouble();
+  a.total = r.value(0, total).toDouble();
+  return a;
+}
+
+}  // namespace
+
+DocumentStore::DocumentStore(db::Database& db, const documents::TDocKind& kind) : db_(db), kind_(kind) {
+  if (kind.lines.table.isEmpty() || kind.sizes.table.isEmpty())
+    throw std::invalid_argument("the kind has no lines with colours and sizes");
+  Cols{kind};
+}
+
+DocumentStore DocumentStore::forPrefix(db::Database& db, const QString& prefix) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k) throw std::invalid_argument("unknown document prefix " + prefix.toStdString());
+  return DocumentStore(db, *k);
+}
+
+// ---------------------------------------------------------------- lines
+
+qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, const QString& operatorName) {
+  const Cols c(kind_);
+  db::Row row{{c.number, docNo}, {c.goods, line.goodsSn}, {kOperator, operatorName}};
+  for (auto& v : c.lineRow(line)) row.push_back(v);
+  const qint64 id = db::insertRow(db_, c.lines, row);
+  db_.exec(QStringLiteral("update %1 set %2=? where id=?").arg(c.lines, c.tid), {id, id});
+  return id;
+}
+
+void DocumentStore::writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn,
+                               const std::vector<CellQty>& cells, const QString& operatorName) {
+  const Cols c(kind_);
+  db_.exec(QStringLiteral("delete from %1 where %2=?").arg(c.cells, c.cellLine), {lineId});
+  for (const CellQty& cell : cells) {
+    if (cell.qty == 0) continue;
+    db::insertRow(db_, c.cells,
+                  {{c.cellNumber, docNo}, {kGoods, goodsSn}, {kSize, cell.sizeSn}, {kColor, cell.colorSn},
+                   {c.cellQty, cell.qty}, {kOperator, operatorName}, {c.cellLine, lineId}});
+  }
+}
+
+LineWritten DocumentStore::addLine(const QString& docNo, const QString& date, const LineInput& line) {
+  checkCells(line.cells);
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  LineWritten w{0, docNo};
+  if (docNoTaken(db_, c.lines, c.number, docNo)) w.docNo = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
+  w.lineId = insertLine(w.docNo, line, op());
+  writeCells(w.lineId, w.docNo, line.goodsSn, line.cells, op());
+  tx.commit();
+  return w;
+}
+
+void DocumentStore::updateLine(qint64 lineId, const LineInput& line, bool takeOver) {
+  checkCells(line.cells);
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  const db::ResultSet r =
+      db_.query(QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(c.number, c.goods, kOperator, c.lines),
+                {lineId});
+  if (r.size() == 0) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  db::Row row = c.lineRow(line);
+  if (takeOver) row.push_back({kOperator, op()});
+  db::updateRow(db_, c.lines, row, QStringLiteral("id"), lineId);
+  writeCells(lineId, r.text(0, c.number), r.text(0, c.goods), line.cells, takeOver ? op() : r.text(0, kOperator));
+  tx.commit();
+}
+
+std::vector<CellQty> DocumentStore::cellsOfLine(qint64 lineId) const {
+  const Cols c(kind_);
+  const db::ResultSet r = db_.query(
+      QStringLiteral("select %1, %2, %3 from %4 where %5=? order by id").arg(kColor, kSize, c.cellQty, c.cells, c.cellLine),
+      {lineId});
+  std::vector<CellQty> out;
+  for (int i = 0; i < r.size(); ++i)
+    out.push_back({r.text(i, kColor), r.text(i, kSize), r.value(i, c.cellQty).toDouble()});
+  return out;
+}
+
+std::optional<LineAmounts> DocumentStore::lineAmounts(qint64 lineId) const {
+  const Cols c(kind_);
+  const db::ResultSet r = db_.query(QStringLiteral("select * from %1 where id=?").arg(c.lines), {lineId});
+  if (r.size() == 0) return std::nullopt;
+  return amountsOf(r, c.price, c.tax, c.taxedPrice, c.discount, c.qty, c.amount, c.taxAmount, c.total);
+}
+
+void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
+  const Cols c(kind_);
+  db::updateRow(db_, c.lines,
+                {{c.price, a.price},
+                 {c.tax, a.tax},
+                 {c.taxedPrice, a.taxedPrice},
+                 {c.discount, a.discount},
+                 {c.qty, a.qty},
+                 {c.amount, a.amount},
+                 {c.taxAmount, a.taxAmount},
+                 {c.total, a.total}},
+                QStringLiteral("id"), lineId);
+}
+
+LineAmounts DocumentStore::editLineField(qint64 lineId, LineField field, const QString& typed, const LineDecimals& d) {
+  const std::optional<double> v = typedNumber(typed);
+  db::ScopedTransaction tx(db_);
+  const std::optional<LineAmounts> before = lineAmounts(lineId);
+  if (!before) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  const LineAmounts after = withEdit(*before, field, v, d);
+  writeAmounts(lineId, after);
+  tx.commit();
+  return after;
+}
+
+bool DocumentStore::deleteCell(qint64 cellId, const LineDecimals& d) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  const QVariant line =
+      db_.scalar(QStringLiteral("select %1 from %2 where id=?").arg(c.cellLine, c.cells), {cellId});
+  db_.exec(QStringLiteral("delete from %1 where id=?").arg(c.cells), {cellId});
+  bool gone = false;
+  if (!line.isNull()) {
+    const qint64 lineId = line.toLongLong();
+    const double remaining =
+        db_.scalar(QStringLiteral("select sum(%1) from %2 where %3=?").arg(c.cellQty, c.cells, c.cellLine), {lineId})
+            .toDouble();
+    if (remaining != 0) {
+      if (const auto a = lineAmounts(lineId)) writeAmounts(lineId, withQuantity(*a, remaining, d));
+    } else {
+      db_.exec(QStringLiteral("delete from %1 where id=?").arg(c.lines), {lineId});
+      gone = true;
+    }
+  }
+  tx.commit();
+  return gone;
+}
+
+db::ResultSet DocumentStore::workingRows(const QString& docNo) const {
+  const Cols c(kind_);
+  const QString sql = QStringLiteral(
+                          "select b.*, a.g_name, a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
+                          "cz.cm_name, co.color_name, b.%1*b.%2 as dj, e.%3 as t_sl, "
+                          "e.%3*b.%1*b.%2 as je, e.%3*b.%1*b.%4/100.00*b.%2 as taxje, "
+                          "e.%3*b.%5*b.%2 as zje, e.id as eid, e.%6 as e_color, e.%7 as e_size "
+                          "from %8 b join qmx_goods a on a.g_sn=b.%9 "
+                          "join %10 e on e.%11=b.id and e.g_sn=b.%9 "
+                          "left join qmx_cm cz on cz.cm_sn=e.%7 left join qmx_color co on co.color_sn=e.%6 "
+                          "where b.%12=? and b.a_name=? order by b.id, e.id")
+                          .arg(c.price, c.discount, c.cellQty, c.tax, c.taxedPrice, kColor, kSize, c.lines, c.goods)
+                          .arg(c.cells, c.cellLine, c.number);
+  return db_.query(sql, {docNo, op()});
+}
+
+int DocumentStore::workingLineCount(const QString& docNo) const {
+  const Cols c(kind_);
+  return db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and a_name=?").arg(c.lines, c.number),
+                    {docNo, op()})
+      .toInt();
+}
+
+void DocumentStore::renumber(const QString& from, const QString& to) {
+  if (from == to) return;
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  db_.exec(QStringLiteral("update %1 set %2=? where %2=? and a_name=?").arg(c.lines, c.number), {to, from, op()});
+  db_.exec(QStringLiteral("update %1 set %2=? where %2=? and a_name=?").arg(c.cells, c.cellNumber), {to, from, op()});
+  tx.commit();
+}
+
+QString DocumentStore::changeEntryDate(const QString& docNo, const QString& newDate) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  QString next = newDocNoForDate(db_, kind_.header.table, kind_.header.number, kind_.prefix, newDate);
+  if (docNoTaken(db_, c.lines, c.number, next)) next = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, newDate);
+  renumber(docNo, next);
+  tx.commit();
+  return next;
+}
+
+void DocumentStore::discardWorking(const QString& docNo) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.lines, c.number), {docNo, op()});
+  db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.cells, c.cellNumber), {docNo, op()});
+  tx.commit();
+}
+
+// ---------------------------------------------------------------- save
+
+void DocumentStore::checkSave(const SaveInput& in) const {
+  if (workingLineCount(in.proposedNo) == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+  if (kind_.side != documents::Side::None && in.partnerText.trimmed().isEmpty())
+    throw UserError(kind_.side == documents::Side::Supplier ? QStringLiteral("请选择供货商！")
+                                                             : QStringLiteral("请选择客户！"));
+  if (in.handlerSn.isEmpty()) throw UserError(QStringLiteral("请选择经办人！"));
+  if (in.warehouseSn.isEmpty()) throw UserError(QStringLiteral("请选择仓库！"));
+}
+
+QString DocumentStore::save(const SaveInput& in) {
+  const documents::Header& h = kind_.header;
+  db::ScopedTransaction tx(db_);
+  checkSave(in);
+  const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, in.proposedNo);
+  renumber(in.proposedNo, docNo);
+  db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
+              {h.checkDate, QString()}, {h.operatorName, op()}, {h.warehouse, in.warehouseSn}};
+  if (!h.partner.isEmpty()) row.push_back({h.partner, in.partnerSn});
+  if (kind_.header.table == QLatin1String("qmx_jhd")) row.push_back({headerMoney(kind_).handler, in.handlerSn});
+  for (const auto& f : in.fields) row.push_back(f);
+  db::insertRow(db_, h.table, row);
+  for (const auto& step : in.after) step(db_, docNo);
+  tx.commit();
+  return docNo;
+}
+
+// ---------------------------------------------------------------- pending
+
+db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
+  const documents::Header& h = kind_.header;
+  const HeaderMoney m = headerMoney(kind_);
+  db::Statement s;
+  s.add(QStringLiteral("select a.*, a.%1-a.%2-coalesce(a.j_yhje,0) as wfje, b.ghs_name, c.ck_name, d.u_name "
+                       "from %3 a left join qmx_ghsxx b on b.ghs_sn=a.%4 left join qmx_ckxx c on c.ck_sn=a.%5 "
+                       "left join qmx_user d on d.u_sn=a.%6 where a.%7=0")
+            .arg(m.payable, m.paid, h.table, h.partner, h.warehouse, m.handler, h.status));
+  if (!f.boundOperatorSn.isEmpty())
+    s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
+  if (!f.partnerKey.isEmpty()) {
+    const QString k = likeContains(f.partnerKey);
+    s.add(QStringLiteral(" and (b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\' or b.ghs_sn like ? "
+                         "escape '\\')"),
+          {k, k, k});
+  }
+  if (!f.docKey.isEmpty()) {
+    const QString k = likeContains(f.docKey);
+    s.add(QStringLiteral(" and (a.%1 like ? escape '\\' or c.ck_name like ? escape '\\' or a.%2 like ? escape '\\' "
+                         "or a.%3 like ? escape '\\')")
+              .arg(h.number, h.warehouse, m.note),
+          {k, k, k, k});
+  }
+  const QString dir = f.descending ? QStringLiteral(" desc") : QString();
+  s.add(QStringLiteral(" order by a.") + h.date + dir + QStringLiteral(", a.") + h.number + dir + QStringLiteral(", a.id") + dir);
+  return db_.query(s);
+}
+
+DocumentStore::PendingHeader DocumentStore::pendingHeader(qint64 headerId) const {
+  const documents::Header& h = kind_.header;
+  const db::ResultSet r = db_.query(
+      QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(h.number, h.status, h.operatorName, h.table),
+      {headerId});
+  if (r.size() == 0) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
+  if (r.value(0, h.status).toInt() != 0) throw UserError(QStringLiteral("该单据已审核，不能修改或删除！"));
+  PendingHeader p{headerId, r.text(0, h.number), r.text(0, h.operatorName), false};
+  p.shared = db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and id<>?").arg(h.table, h.number),
+                        {p.docNo, headerId})
+                 .toInt() > 0;
+  return p;
+}
+
+db::Statement DocumentStore::ownLines(const PendingHeader& h, const QString& select) const {
+  const Cols c(kind_);
+  db::Statement s{QStringLiteral("%1 from %2 where %3=?").arg(select, c.lines, c.number), {h.docNo}};
+  if (h.shared) s.add(QStringLiteral(" and a_name=?"), {h.operatorName});
+  return s;
+}
+
+db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
+  const Cols c(kind_);
+  const documents::Header& h = kind_.header;
+  const db::ResultSet r =
+      db_.query(QStringLiteral("select %1, %2 from %3 where id=?").arg(h.number, h.operatorName, h.table), {headerId});
+  if (r.size() == 0) return {};
+  PendingHeader p{headerId, r.text(0, h.number), r.text(0, h.operatorName), false};
+  p.shared = db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and id<>?").arg(h.table, h.number),
+                        {p.docNo, headerId})
+                 .toInt() > 0;
+  db::Statement s{QStringLiteral("select b.*, b.%1*b.%2 as dj, a.g_name, a.dw_name, a.gg_name, a.color_name, "
+                                 "a.g_sccs, a.g_kc, a.g_bz from %3 b left join qmx_goods a on a.g_sn=b.%4 "
+                                 "where b.%5=?")
+                      .arg(c.price, c.discount, c.lines, c.goods, c.number),
+                  {p.docNo}};
+  if (p.shared) s.add(QStringLiteral(" and b.a_name=?"), {p.operatorName});
+  s.add(QStringLiteral(" order by b.id"));
+  return db_.query(s);
+}
+
+void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
+  const Cols c(kind_);
+  const db::Statement ids = ownLines(h, QStringLiteral("select id"));
+  db::Statement cells{QStringLiteral("delete from %1 where %2 in (").arg(c.cells, c.cellLine) + ids.sql + ")",
+                      ids.params};
+  db_.exec(cells);
+  // Cells that never got their line's id still carry the number.
+  db::Statement loose{QStringLiteral("delete from %1 where %2=? and %3 is null").arg(c.cells, c.cellNumber, c.cellLine),
+                      {h.docNo}};
+  if (h.shared) loose.add(QStringLiteral(" and a_name=?"), {h.operatorName});
+  db_.exec(loose);
+  db_.exec(ownLines(h, QStringLiteral("delete")));
+  db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+}
+
+void DocumentStore::deletePending(qint64 headerId) {
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  const QString contract =
+      headerMoney(kind_).contract.isEmpty()
+          ? QString()
+          : db::valueText(db_.scalar(
+                QStringLiteral("select %1 from %2 where id=?").arg(headerMoney(kind_).contract, kind_.header.table),
+                {headerId}));
+  deleteDocumentRows(h);
+  writeLog(db_, QStringLiteral("删除") + kind_.docName + QStringLiteral("：") + h.docNo);
+  if (!contract.isEmpty()) deleteContractFiles(db_, contract);
+  tx.commit();
+}
+
+bool DocumentStore::deletePendingLine(qint64 headerId, qint64 lineId) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  db::Statement mine = ownLines(h, QStringLiteral("select count(*)"));
+  mine.add(QStringLiteral(" and id=?"), {lineId});
+  if (db_.scalar(mine).toInt() == 0) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  db_.exec(QStringLiteral("delete from %1 where %2=?").arg(c.cells, c.cellLine), {lineId});
+  db_.exec(QStringLiteral("delete from %1 where id=?").arg(c.lines), {lineId});
+  const bool last = db_.scalar(ownLines(h, QStringLiteral("select count(*)"))).toInt() == 0;
+  if (last) {
+    deleteDocumentRows(h);
+    writeLog(db_, QStringLiteral("因删除单据的所有商品而删除") + kind_.docName + QStringLiteral("：") + h.docNo);
+  } else {
+    updateHeaderAmounts(headerId);
+  }
+  tx.commit();
+  return last;
+}
+
+void DocumentStore::updatePendingLine(qint64 headerId, qint64 lineId, const LineInput& line) {
+  db::ScopedTransaction tx(db_);
+  pendingHeader(headerId);
+  updateLine(lineId, line, true);
+  updateHeaderAmounts(headerId);
+  tx.commit();
+}
+
+LineAmounts DocumentStore::editPendingLineField(qint64 headerId, qint64 lineId, LineField field,
+                                                const QString& typed, const LineDecimals& d) {
+  const std::optional<double> v = typedNumber(typed);
+  db::ScopedTransaction tx(db_);
+  pendingHeader(headerId);
+  const std::optional<LineAmounts> before = lineAmounts(lineId);
+  if (!before) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  const LineAmounts after = withEdit(*before, field, v, d);
+  writeAmounts(lineId, after);
+  updateHeaderAmounts(headerId);
+  tx.commit();
+  return after;
+}
+
+void DocumentStore::updateHeaderAmounts(qint64 headerId) {
+  const Cols c(kind_);
+  const HeaderMoney m = headerMoney(kind_);
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  db::Statement payable = ownLines(h, QStringLiteral("select sum(%1)").arg(c.total));
+  payable.add(QStringLiteral(" and %1<>?").arg(c.goods), {documents::kPlaceholderGoods});
+  const double due = db_.scalar(payable).toDouble();
+  const double all = db_.scalar(ownLines(h, QStringLiteral("select sum(%1)").arg(c.total))).toDouble();
+  const int settle =
+      db_.scalar(QStringLiteral("select %1 from %2 where id=?").arg(m.settle, kind_.header.table), {headerId}).toInt();
+  db::Row row{{m.payable, due}};
+  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, all});
+  db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
+  tx.commit();
+}
+
+void DocumentStore::changePendingDate(qint64 headerId, const QString& newDate) {
+  db::ScopedTransaction tx(db_);
+  pendingHeader(headerId);
+  db::updateRow(db_, kind_.header.table, {{kind_.header.date, newDate}}, QStringLiteral("id"), headerId);
+  tx.commit();
+}
+
+// ---------------------------------------------------------------- scratch
+
+namespace {
+
+db::Row scratchRow(const LineInput& l) {
+  const LineAmounts& a = l.amounts;
+  return {{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},
+          {"ts_taxdj", a.taxedPrice}, {"ts_je", a.amount}, {"ts_taxje", a.taxAmount}, {"ts_zje", a.total},
+          {"ts_note", l.note}};
+}
+
+void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, const std::vector<CellQty>& cells) {
+  db.exec(QStringLiteral("delete from qmx_tempspxfmx where tid=?"), {id});
+  for (const CellQty& c : cells)
+    if (c.qty != 0)
+      db::insertRow(db, kScratchCells,
+                    {{kGoods, goodsSn}, {kSize, c.sizeSn}, {kColor, c.colorSn}, {"t_sl", c.qty},
+                     {kOperator, op()}, {"tid", id}});
+}
+
+}  // namespace
+
+qint64 DocumentStore::addScratch(const LineInput& line) {
+  checkCells(line.cells);
+  db::ScopedTransaction tx(db_);
+  db::Row row{{kGoods, line.goodsSn}, {kOperator, op()}};
+  for (auto& v : scratchRow(line)) row.push_back(v);
+  const qint64 id = db::insertRow(db_, kScratch, row);
+  writeScratchCells(db_, id, line.goodsSn, line.cells);
+  tx.commit();
+  return id;
+}
+
+void DocumentStore::updateScratch(qint64 scratchId, const LineInput& line) {
+  checkCells(line.cells);
+  db::ScopedTransaction tx(db_);
+  const QString goods =
+      db::valueText(db_.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()}));
+  if (goods.isEmpty()) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  db::updateRow(db_, kScratch, scratchRow(line), QStringLiteral("id"), scratchId);
+  writeScratchCells(db_, scratchId, goods, line.cells);
+  tx.commit();
+}
+
+std::vector<CellQty> DocumentStore::cellsOfScratch(qint64 scratchId) const {
+  const db::ResultSet r =
+      db_.query(QStringLiteral("select color_sn, cm_sn, t_sl from qmx_tempspxfmx where tid=? order by id"), {scratchId});
+  std::vector<CellQty> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back({r.text(i, kColor), r.text(i, kSize), r.value(i, "t_sl").toDouble()});
+  return out;
+}
+
+LineAmounts DocumentStore::editScratchField(qint64 scratchId, LineField field, const QString& typed,
+                                            const LineDecimals& d) {
+  const std::optional<double> v = typedNumber(typed);
+  db::ScopedTransaction tx(db_);
+  const db::ResultSet r = db_.query(QStringLiteral("select * from qmx_tempspxf where id=?"), {scratchId});
+  if (r.size() == 0) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
+  const LineAmounts after =
+      withEdit(amountsOf(r, "ts_dj", "ts_tax", "ts_taxdj", "ts_dzl", "ts_sl", "ts_je", "ts_taxje", "ts_zje"), field, v, d);
+  db::updateRow(db_, kScratch,
+                {{"ts_dj", after.price},
+                 {"ts_tax", after.tax},
+                 {"ts_taxdj", after.taxedPrice},
+                 {"ts_dzl", after.discount},
+                 {"ts_je", after.amount},
+                 {"ts_taxje", after.taxAmount},
+                 {"ts_zje", after.total}},
+                QStringLiteral("id"), scratchId);
+  tx.commit();
+  return after;
+}
+
+void DocumentStore::deleteScratch(qint64 scratchId) {
+  db::ScopedTransaction tx(db_);
+  db_.exec(QStringLiteral("delete from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()});
+  db_.exec(QStringLiteral("delete from qmx_tempspxfmx where tid=? and a_name=?"), {scratchId, op()});
+  tx.commit();
+}
+
+void DocumentStore::clearScratch() { clearTempLines(db_, op()); }
+
+db::ResultSet DocumentStore::scratchLines() const {
+  return db_.query(
+      QStringLiteral("select t.*, t.ts_dj*t.ts_dzl as g_sj, g.g_name, g.dw_name, g.gg_name, g.color_name "
+                     "from qmx_tempspxf t left join qmx_goods g on g.g_sn=t.g_sn "
+                     "where t.a_name=? and t.ts_dzl>0 order by t.id"),
+      {op()});
+}
+
+namespace {
+
+struct ScratchLine {
+  qint64 id;
+  LineInput line;
+};
+
+std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce) {
+  db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=? and (g_sn is null or g_sn='')"), {op()});
+  const db::ResultSet r = db.query(QStringLiteral("select * from qmx_tempspxf where a_name=? order by id"), {op()});
+  std::vector<ScratchLine> out;
+  for (int i = 0; i < r.size(); ++i) {
+    ScratchLine s{r.value(i, "id").toLongLong(), {}};
+    s.line.goodsSn = r.text(i, kGoods);
+    LineAmounts& a = s.line.amounts;
+    a.price = r.value(i, "ts_dj").toDouble();
+    a.qty = r.value(i, "ts_sl").toDouble();
+    a.discount = r.value(i, "ts_dzl").toDouble();
+    a.tax = r.value(i, "ts_tax").toDouble();
+    a.taxedPrice = r.value(i, "ts_taxdj").toDouble();
+    a.amount = r.value(i, "ts_je").toDouble();
+    a.taxAmount = r.value(i, "ts_taxje").toDouble();
+    a.total = r.value(i, "ts_zje").toDouble();
+    s.line.note = r.text(i, "ts_note");
+    s.line.received = receivedAtOnce ? a.qty : 0;
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace
+
+QString DocumentStore::moveScratchToWorking(const QString& docNo, const QString& date, bool receivedAtOnce) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  QString number = docNo;
+  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
+  if (!lines.empty() && docNoTaken(db_, c.lines, c.number, number))
+    number = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
+  for (const ScratchLine& s : lines) {
+    const qint64 id = insertLine(number, s.line, op());
+    writeCells(id, number, s.line.goodsSn, cellsOfScratch(s.id), op());
+  }
+  clearTempLines(db_, op());
+  tx.commit();
+  return number;
+}
+
+void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
+  for (const ScratchLine& s : lines) {
+    const qint64 id = insertLine(h.docNo, s.line, op());
+    writeCells(id, h.docNo, s.line.goodsSn, cellsOfScratch(s.id), op());
+  }
+  // A document not yet received in part stays wholly unreceived.
+  db::Statement open = ownLines(h, QStringLiteral("select count(*)"));
+  open.add(QStringLiteral(" and %1=0").arg(c.received));
+  if (db_.scalar(open).toInt() > 0) {
+    db::Statement all{QStringLiteral("update %1 set %2=0 where %3=?").arg(c.lines, c.received, c.number), {h.docNo}};
+    if (h.shared) all.add(QStringLiteral(" and a_name=?"), {h.operatorName});
+    db_.exec(all);
+  }
+  clearTempLines(db_, op());
+  if (!lines.empty()) updateHeaderAmounts(headerId);
+  tx.commit();
+}
+
+// ---------------------------------------------------------------- audit
+
+bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
+  const Cols c(kind_);
+  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.lines, c.number), {docNo}).toInt() == 0)
+    return false;
+  frame(db_, kind_, docNo, ctx);
+  return true;
+}
+
+bool DocumentStore::cancel(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
+  frame(db_, kind_, docNo, ctx);
+  return true;
+}
+
+}  // namespace posting

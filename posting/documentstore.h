@@ -1,0 +1,191 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/db/database.h"
+#include "core/documents/documents.h"
+#include "posting/dispatch.h"
+#include "posting/linearith.h"
+
+// The one writer of a document kind's rows. Lines and their colour x size
+// cells are written the moment they are entered, under a provisional number
+// and the current operator's name (state::curOperatorName); the save
+// appends the header. Every write is one IMMEDIATE transaction, so a second
+// workstation waits for it and a failure leaves nothing half-written.
+// Table and column names come from the kind's registry entry; the line
+// amount columns follow its price column (jh_dj → jh_tax, jh_taxdj, …).
+namespace posting {
+
+// One filled cell: colour and size by code.
+struct CellQty {
+  QString colorSn;
+  QString sizeSn;
+  double qty = 0;
+  bool operator==(const CellQty&) const = default;
+};
+
+// A line as an editor hands it over.
+struct LineInput {
+  QString goodsSn;
+  LineAmounts amounts;
+  double received = 0;  // jh_rksl
+  QString note;
+  std::vector<CellQty> cells;  // in save order
+};
+
+// Where a written line went: a line path takes a fresh number when another
+// operator's working rows hold the provisional one.
+struct LineWritten {
+  qint64 lineId = 0;
+  QString docNo;
+};
+
+// What the pending list is searched by (keys matched anywhere, % and _
+// taken literally).
+struct PendingFilter {
+  QString partnerKey{};  // partner name, short code or code
+  QString docKey{};      // number, warehouse name or code, note
+  bool descending = false;
+  // Non-empty: only warehouses bound to this operator code (ck_asn).
+  QString boundOperatorSn{};
+};
+
+// The header of a save: what the form collected. `fields` are further
+// header columns by the form's own constant names, bound as values.
+struct SaveInput {
+  QString proposedNo;
+  QString date;         // "yyyy-MM-dd"
+  QString partnerText;  // the partner box as typed: the check refuses it empty
+  QString partnerSn;
+  QString handlerSn;
+  QString warehouseSn;
+  db::Row fields;
+  // Later steps of the save (direct receive, contract link, balancing,
+  // audit, log), run in order inside its transaction with the final number.
+  std::vector<std::function<void(db::Database&, const QString& docNo)>> after;
+};
+
+// The audit and cancel frames run the kind's posting; the caller hands the
+// frame in.
+using FrameCall =
+    std::function<void(db::Database&, const documents::TDocKind&, const QString& docNo, const PostingContext&)>;
+
+class DocumentStore {
+ public:
+  // Throws std::invalid_argument for a kind without lines.
+  DocumentStore(db::Database& db, const documents::TDocKind& kind);
+  static DocumentStore forPrefix(db::Database& db, const QString& prefix);
+
+  const documents::TDocKind& kind() const { return kind_; }
+  db::Database& database() { return db_; }
+
+  // --- working lines of the document being entered
+  // Appends a line with its cells; takes a fresh number for `date` first
+  // when another operator's working rows hold `docNo`.
+  LineWritten addLine(const QString& docNo, const QString& date, const LineInput& line);
+  // Rewrites a line's values and replaces its cells; takeOver makes it the
+  // current operator's (a pending document's line edited by another).
+  void updateLine(qint64 lineId, const LineInput& line, bool takeOver = false);
+  // A line's cells in id order.
+  std::vector<CellQty> cellsOfLine(qint64 lineId) const;
+  // A line's stored values.
+  std::optional<LineAmounts> lineAmounts(qint64 lineId) const;
+  // Recomputes a line after a typed value in one of its cells; text that is
+  // no number is refused before anything is written.
+  LineAmounts editLineField(qint64 lineId, LineField field, const QString& typed, const LineDecimals& d);
+  // Deletes one cell; the line follows the remaining quantity, and goes
+  // when nothing remains. True when the line went.
+  bool deleteCell(qint64 cellId, const LineDecimals& d);
+  // The operator's working rows of the number: one row per cell with the
+  // line's and the goods' columns (eid = the cell's id), in line order.
+  db::ResultSet workingRows(const QString& docNo) const;
+  int workingLineCount(const QString& docNo) const;
+  // Moves the operator's working rows from one number to another.
+  void renumber(const QString& from, const QString& to);
+  // The entry date changed: the number for the new date (free of saved
+  // headers and of other operators' rows), the working rows moved to it.
+  QString changeEntryDate(const QString& docNo, const QString& newDate);
+  // Deletes the operator's working rows of the number (closing unsaved).
+  void discardWorking(const QString& docNo);
+
+  // --- save
+  // The save's checks in their order, as UserError with the message.
+  void checkSave(const SaveInput& in) const;
+  // Checks, takes the number inside the transaction (the proposed one when
+  // still free), moves the working rows to it, appends the pending header
+  // and runs the later steps. Returns the number saved under.
+  QString save(const SaveInput& in);
+
+  // --- pending documents
+  db::ResultSet pendingHeaders(const PendingFilter& f = {}) const;
+  // Lines of a pending header (all operators' unless another header shares
+  // its number), with goods columns, by id.
+  db::ResultSet pendingLines(qint64 headerId) const;
+  // Deletes a pending header with its own lines and cells; refused when the
+  // header is gone or audited. Writes the log sentence.
+  void deletePending(qint64 headerId);
+  // Deletes one line of a pending header with its cells; the header's
+  // amounts follow, and the last line takes the document with it. True when
+  // the document went.
+  bool deletePendingLine(qint64 headerId, qint64 lineId);
+  // Rewrites a pending line (colour x size editor of the pending tab) and
+  // the header amounts.
+  void updatePendingLine(qint64 headerId, qint64 lineId, const LineInput& line);
+  // Recomputes a pending line after a typed value, then the header amounts.
+  LineAmounts editPendingLineField(qint64 headerId, qint64 lineId, LineField field, const QString& typed,
+                                   const LineDecimals& d);
+  // Header payable (and paid) from its lines.
+  void updateHeaderAmounts(qint64 headerId);
+  // Sets a pending header's date; refused when audited.
+  void changePendingDate(qint64 headerId, const QString& newDate);
+
+  // --- scratch list of the product picker (the operator's rows)
+  qint64 addScratch(const LineInput& line);
+  void updateScratch(qint64 scratchId, const LineInput& line);
+  std::vector<CellQty> cellsOfScratch(qint64 scratchId) const;
+  LineAmounts editScratchField(qint64 scratchId, LineField field, const QString& typed, const LineDecimals& d);
+  void deleteScratch(qint64 scratchId);
+  void clearScratch();
+  // The picked lines (discount above 0) with goods columns, by id.
+  db::ResultSet scratchLines() const;
+  // Moves every scratch line with its cells into the working lines of the
+  // number (taking a fresh one for `date` when another operator's working
+  // rows hold it), in pick order, and empties the scratch list. Returns the
+  // number written under.
+  QString moveScratchToWorking(const QString& docNo, const QString& date, bool receivedAtOnce);
+  // The same into a pending document.
+  void moveScratchToPending(qint64 headerId, bool receivedAtOnce);
+
+  // --- audit and cancel
+  // Does nothing and returns false when the document has no line;
+  // otherwise runs the frame.
+  bool audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
+  bool cancel(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
+
+ private:
+  struct Cols;
+  qint64 insertLine(const QString& docNo, const LineInput& line, const QString& operatorName);
+  void writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn, const std::vector<CellQty>& cells,
+                  const QString& operatorName);
+  void writeAmounts(qint64 lineId, const LineAmounts& a);
+  struct PendingHeader {
+    qint64 id = 0;
+    QString docNo;
+    QString operatorName;
+    bool shared = false;  // another header carries the number
+  };
+  PendingHeader pendingHeader(qint64 headerId) const;
+  // The header's own lines: its operator's alone when the number is shared.
+  db::Statement ownLines(const PendingHeader& h, const QString& select) const;
+  void deleteDocumentRows(const PendingHeader& h);
+
+  db::Database& db_;
+  const documents::TDocKind& kind_;
+};
+
+// A text matched anywhere by LIKE ... ESCAPE '\': its % and _ are literal.
+QString likeContains(const QString& text);
+
+}  // namespace posting

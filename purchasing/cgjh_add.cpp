@@ -1,0 +1,403 @@
+#include "purchasing/cgjh_add.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/rights.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/classtree.h"
+#include "masterdata/products/spxxgl_add.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/forms.h"
+#include "posting/documentstore.h"
+#include "purchasing/cgjh_sele.h"
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+
+// Product list columns: caption and result column; the last three are
+// hidden and searched.
+const std::vector<std::pair<QString, QString>> kGoodsColumns = {
+    {"商品编号", "g_sn"}, {"商品名称", "g_name"}, {"单位", "dw_name"}, {"款型说明", "gg_name"},
+    {"参考进价", "g_jj"}, {"库存数", "kc_sl"},     {"", "g_jm"},       {"", "g_sptm"},
+    {"", "color_name"}};
+const std::vector<std::pair<QString, QString>> kTempColumns = {
+    {"商品名称", "g_name"}, {"单位", "dw_name"}, {"进价", "ts_dj"},  {"税率", "ts_tax"},    {"含税单价", "ts_taxdj"},
+    {"折扣", "ts_dzl"},     {"折后价", "g_sj"},  {"数量", "ts_sl"}, {"总金额", "ts_zje"}};
+
+posting::DocumentStore store() { return posting::DocumentStore::forPrefix(dm().ADOConn, QStringLiteral("CJ")); }
+
+QTableView* listView(QStandardItemModel* model) {
+  auto* v = new QTableView;
+  v->setModel(model);
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  v->setSelectionMode(QAbstractItemView::SingleSelection);
+  v->verticalHeader()->hide();
+  return v;
+}
+
+void setHeaders(QStandardItemModel* m, const std::vector<std::pair<QString, QString>>& cols) {
+  QStringList captions;
+  for (const auto& c : cols) captions << c.first;
+  m->setColumnCount(int(cols.size()));
+  m->setHorizontalHeaderLabels(captions);
+}
+
+}  // namespace
+
+TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BaseDialog(parent) {
+  setWindowTitle(QStringLiteral("增加商品(采购进货)"));
+  resize(1200, 640);
+  auto* lay = new QHBoxLayout(this);
+
+  auto* left = new QGroupBox(QStringLiteral("查询商品列表"));
+  auto* leftLay = new QVBoxLayout(left);
+  searchCaption = new QLabel;
+  tkey = new QLineEdit;
+  leftLay->addWidget(searchCaption);
+  leftLay->addWidget(tkey);
+  chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"));
+  chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"));
+  leftLay->addWidget(chkCk);
+  leftLay->addWidget(chkGhs);
+  goodsJh = new QStandardItemModel(this);
+  goods2 = new QStandardItemModel(this);
+  setHeaders(goodsJh, kGoodsColumns);
+  setHeaders(goods2, kGoodsColumns);
+  gridGoodsJh = listView(goodsJh);
+  gridGoods2 = listView(goods2);
+  for (QTableView* v : {gridGoodsJh, gridGoods2}) {
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 6; c < 9; ++c) v->setColumnHidden(c, true);
+    v->setSortingEnabled(false);
+    v->horizontalHeader()->setSortIndicatorShown(true);
+    v->horizontalHeader()->setSectionsClickable(true);
+    connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+      static const SortKey keys[] = {SortKey::Code, SortKey::Name, SortKey::Unit,
+                                     SortKey::Style, SortKey::Price, SortKey::Stock};
+      if (section < 0 || section > 5) return;
+      const bool desc = sortKey_ == keys[section] && !sortDescending_;
+      sortBy(keys[section], desc);
+    });
+    connect(v, &QTableView::doubleClicked, this, &TF_Cgjh_Add::btnSeleClick);
+  }
+  cxPage = new QTabWidget;
+  cxPage->addTab(gridGoodsJh, QStringLiteral("商品清单"));
+  auto* byClass = new QSplitter;
+  classTree = new QTreeWidget;
+  classTree->setHeaderHidden(true);
+  byClass->addWidget(classTree);
+  byClass->addWidget(gridGoods2);
+  cxPage->addTab(byClass, QStringLiteral("商品列表"));
+  leftLay->addWidget(cxPage);
+  auto* leftButtons = new QHBoxLayout;
+  auto* sele = new QPushButton(QStringLiteral("加入所选商品"));
+  auto* add = new QPushButton(QStringLiteral("添加新商品"));
+  add->setObjectName(QStringLiteral("btnAdd"));
+  leftButtons->addWidget(sele);
+  leftButtons->addWidget(add);
+  leftLay->addLayout(leftButtons);
+  lay->addWidget(left, 3);
+
+  auto* right = new QGroupBox(QStringLiteral("所选商品"));
+  auto* rightLay = new QVBoxLayout(right);
+  temp = new QStandardItemModel(this);
+  setHeaders(temp, kTempColumns);
+  gridTemp = listView(temp);
+  connect(gridTemp, &QTableView::doubleClicked, this, &TF_Cgjh_Add::btnModiClick);
+  rightLay->addWidget(gridTemp);
+  auto* rightButtons = new QHBoxLayout;
+  auto* modi = new QPushButton(QStringLiteral("修改(F9)"));
+  auto* del = new QPushButton(QStringLiteral("删除(Del)"));
+  auto* ok = new QPushButton(QStringLiteral("确定(F5)"));
+  auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"));
+  for (auto* b : {modi, del, ok, cancel}) rightButtons->addWidget(b);
+  rightLay->addLayout(rightButtons);
+  lay->addWidget(right, 2);
+
+  connect(sele, &QPushButton::clicked, this, &TF_Cgjh_Add::btnSeleClick);
+  connect(add, &QPushButton::clicked, this, &TF_Cgjh_Add::btnAddClick);
+  connect(modi, &QPushButton::clicked, this, &TF_Cgjh_Add::btnModiClick);
+  connect(del, &QPushButton::clicked, this, &TF_Cgjh_Add::btnDelClick);
+  connect(ok, &QPushButton::clicked, this, &TF_Cgjh_Add::btnOKClick);
+  connect(cancel, &QPushButton::clicked, this, &TF_Cgjh_Add::btnCancelClick);
+  connect(cxPage, &QTabWidget::currentChanged, this, &TF_Cgjh_Add::cxPageChange);
+  connect(classTree, &QTreeWidget::currentItemChanged, this, &TF_Cgjh_Add::cxPageChange);
+  connect(chkCk, &QCheckBox::clicked, this, &TF_Cgjh_Add::cxPageChange);
+  connect(chkGhs, &QCheckBox::clicked, this, &TF_Cgjh_Add::cxPageChange);
+  connect(tkey, &QLineEdit::textChanged, this, [this] {
+    if (!settings::isTrue(settings::csHcj)) hcjSx();
+  });
+  connect(tkey, &QLineEdit::returnPressed, this, &TF_Cgjh_Add::hcjSx);
+  connect(temp, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+    if (!loadingScratch_) setChange(item->row(), item->column(), item->text());
+  });
+
+  runEditor = [](TF_Cgjh_Sele& editor) { return editor.exec() == QDialog::Accepted; };
+  newProduct = [] {
+    state::HandOver h{{state::curGoodsSn, QString()}};
+    h.handBack(state::curGoodsSn);
+    auto& dialog = forms::get<TF_Spxxgl_Add>();
+    dialog.FormActivate();
+    dialog.exec();
+    return h.result(state::curGoodsSn);
+  };
+}
+
+void TF_Cgjh_Add::prepare() {
+  searchCaption->setText(settings::isTrue(settings::csHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                                           : QStringLiteral("输入商品编号或名称查询商品："));
+  chkCk->setChecked(false);
+  chkGhs->setChecked(false);
+  sortKey_ = SortKey::UseCount;
+  sortDescending_ = true;
+  {
+    const QSignalBlocker a(tkey), b(cxPage), c(classTree);
+    tkey->clear();
+    cxPage->setCurrentIndex(0);
+    fillGoodsClassTree(classTree);
+  }
+  findChild<QPushButton*>(QStringLiteral("btnAdd"))->setVisible(hasRight(QStringLiteral("qtcz"), 1));
+  // Cost columns by the right to see costs, tax and discount by their settings.
+  const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
+  const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
+  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !settings::canSeeCost);
+  gridTemp->setColumnHidden(2, !settings::canSeeCost);
+  gridTemp->setColumnHidden(8, !settings::canSeeCost);
+  gridTemp->setColumnHidden(3, !tax);
+  gridTemp->setColumnHidden(4, !tax);
+  gridTemp->setColumnHidden(5, !discount);
+  gridTemp->setColumnHidden(6, !discount);
+  store().clearScratch();
+  cxPageChange();
+  loadScratch();
+  tkey->setFocus();
+}
+
+QTableView* TF_Cgjh_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridGoodsJh : gridGoods2; }
+QStandardItemModel* TF_Cgjh_Add::activeModel() const { return cxPage->currentIndex() == 0 ? goodsJh : goods2; }
+
+void TF_Cgjh_Add::loadList(QStandardItemModel* model, bool byClass) {
+  const bool warehouse = chkCk->isChecked(), supplier = chkGhs->isChecked();
+  const QString mode = warehouse ? QStringLiteral("2") : supplier ? QStringLiteral("3") : QStringLiteral("1");
+  state::formParam = mode;
+  db::Statement s;
+  s.add(QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_jj, %1 as kc_sl, g.g_jm, g.g_sptm, "
+                       "g.color_name from qmx_goods g")
+            .arg(warehouse ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc")));
+  if (warehouse) s.add(QStringLiteral(" join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=?"), {opener_.warehouseSn});
+  s.add(QStringLiteral(" where g.g_jy=0 and g.g_sn<>?"), {documents::kPlaceholderGoods});
+  if (supplier) {
+    s.add(QStringLiteral(" and exists (select 1 from qmx_jhd h join qmx_jhsp l on l.j_sn=h.j_sn where h.j_status=1 "
+                         "and h.ghs_sn=? and l.g_sn=g.g_sn"),
+          {opener_.supplierSn});
+    if (warehouse) s.add(QStringLiteral(" and h.ck_sn=?"), {opener_.warehouseSn});
+    s.add(QStringLiteral(")"));
+  }
+  if (byClass) {
+    const QString cls = db::valueText(dm().ADOConn.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=?"),
+                                                           {classKeyOf(classTree)}));
+    s.add(QStringLiteral(" and g.gc_sn=?"), {cls});
+  }
+  // The sort column comes from this fixed list, qualified by the list mode.
+  QString order;
+  switch (sortKey_) {
+    case SortKey::UseCount: order = QStringLiteral("g.g_cgpl"); break;
+    case SortKey::Code: order = QStringLiteral("g.g_sn"); break;
+    case SortKey::Name: order = QStringLiteral("g.g_name"); break;
+    case SortKey::Unit: order = QStringLiteral("g.dw_name"); break;
+    case SortKey::Style: order = QStringLiteral("g.gg_name"); break;
+    case SortKey::Price: order = QStringLiteral("g.g_jj"); break;
+    case SortKey::Stock: order = warehouse ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc"); break;
+  }
+  s.add(QStringLiteral(" order by ") + order + (sortDescending_ ? QStringLiteral(" desc") : QString()) +
+        QStringLiteral(", g.id"));
+  const db::ResultSet r = dm().ADOConn.query(s);
+  model->removeRows(0, model->rowCount());
+  for (int i = 0; i < r.size(); ++i) {
+    QList<QStandardItem*> row;
+    for (const auto& c : kGoodsColumns) row << new QStandardItem(r.text(i, c.second));
+    model->appendRow(row);
+  }
+}
+
+void TF_Cgjh_Add::cxPageChange() {
+  loadList(activeModel(), cxPage->currentIndex() == 1);
+  hcjSx();
+}
+
+void TF_Cgjh_Add::sortBy(SortKey key, bool descending) {
+  sortKey_ = key;
+  sortDescending_ = descending;
+  cxPageChange();
+}
+
+void TF_Cgjh_Add::hcjSx() {
+  const QString key = tkey->text().trimmed().toUpper();
+  QStandardItemModel* m = activeModel();
+  QTableView* v = activeGrid();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    bool show = key.isEmpty();
+    for (int c : {1, 6, 0, 7, 3, 8})
+      if (!show && m->item(r, c)->text().toUpper().contains(key)) show = true;
+    v->setRowHidden(r, !show);
+  }
+}
+
+QString TF_Cgjh_Add::currentGoods() const {
+  QTableView* v = activeGrid();
+  QModelIndex i = v->currentIndex();
+  if (!i.isValid() || v->isRowHidden(i.row())) {
+    for (int r = 0; r < activeModel()->rowCount(); ++r)
+      if (!v->isRowHidden(r)) return activeModel()->item(r, 0)->text();
+    return {};
+  }
+  return activeModel()->item(i.row(), 0)->text();
+}
+
+qint64 TF_Cgjh_Add::currentScratch() const {
+  if (temp->rowCount() == 0) return 0;
+  const int row = gridTemp->currentIndex().isValid() ? gridTemp->currentIndex().row() : 0;
+  return temp->item(row, 0)->data(kIdRole).toLongLong();
+}
+
+bool TF_Cgjh_Add::alreadyAdded(const QString& goods) const {
+  db::Database& db = dm().ADOConn;
+  if (db.scalar(QStringLiteral("select count(*) from qmx_tempspxf where a_name=? and g_sn=?"),
+                {state::curOperatorName, goods})
+          .toInt() > 0)
+    return true;
+  QString docNo = opener_.docNo;
+  if (opener_.headerId)
+    docNo = db::valueText(db.scalar(QStringLiteral("select j_sn from qmx_jhd where id=?"), {opener_.headerId}));
+  return db.scalar(QStringLiteral("select count(*) from qmx_jhsp where j_sn=? and g_sn=?"), {docNo, goods}).toInt() > 0;
+}
+
+void TF_Cgjh_Add::openEditor(const QString& mode, const QString& goods, qint64 scratchId) {
+  state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
+  auto& editor = forms::get<TF_Cgjh_Sele>();
+  editor.setOpener({opener_.docNo, opener_.date, opener_.warehouseSn, 0, opener_.headerId, scratchId});
+  editor.prepare();
+  if (runEditor(editor)) loadScratch(mode.endsWith(QLatin1String("_add")) ? editor.newScratchId() : scratchId);
+  tkey->setFocus();
+}
+
+void TF_Cgjh_Add::btnSeleClick() {
+  const QString goods = currentGoods();
+  if (goods.isEmpty()) return;
+  if (alreadyAdded(goods) && !msg::ask(QStringLiteral("该商品已添加，需要重复添加吗？"))) return;
+  openEditor(QStringLiteral("cgjh_add"), goods, 0);
+}
+
+void TF_Cgjh_Add::btnAddClick() {
+  const QString goods = newProduct();
+  if (!goods.isEmpty()) openEditor(QStringLiteral("cgjh_add"), goods, 0);
+  fillGoodsClassTree(classTree);
+  loadList(goodsJh, false);
+  loadList(goods2, true);
+  hcjSx();
+}
+
+void TF_Cgjh_Add::btnModiClick() {
+  const qint64 id = currentScratch();
+  if (!id) return;
+  const QString goods = db::valueText(dm().ADOConn.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=?"), {id}));
+  openEditor(QStringLiteral("cgjh_modi"), goods, id);
+}
+
+void TF_Cgjh_Add::btnDelClick() {
+  const qint64 id = currentScratch();
+  if (!id || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  store().deleteScratch(id);
+  loadScratch();
+}
+
+void TF_Cgjh_Add::btnRDelAllClick() {
+  if (temp->rowCount() == 0 || !msg::ask(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
+  store().clearScratch();
+  loadScratch();
+}
+
+void TF_Cgjh_Add::setChange(int row, int column, const QString& typed) {
+  static const std::map<int, posting::LineField> fields = {{2, posting::LineField::Price},
+                                                           {3, posting::LineField::Tax},
+                                                           {4, posting::LineField::TaxedPrice},
+                                                           {5, posting::LineField::Discount}};
+  const auto f = fields.find(column);
+  if (f == fields.end() || row < 0 || row >= temp->rowCount()) return;
+  const qint64 id = temp->item(row, 0)->data(kIdRole).toLongLong();
+  try {
+    store().editScratchField(id, f->second, typed, posting::LineDecimals::current());
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+  loadScratch(id);
+}
+
+void TF_Cgjh_Add::loadScratch(qint64 selectId) {
+  loadingScratch_ = true;
+  const db::ResultSet r = store().scratchLines();
+  temp->removeRows(0, temp->rowCount());
+  int select = 0;
+  for (int i = 0; i < r.size(); ++i) {
+    QList<QStandardItem*> row;
+    for (size_t c = 0; c < kTempColumns.size(); ++c) {
+      auto* item = new QStandardItem(r.text(i, kTempColumns[c].second));
+      item->setEditable(c >= 2 && c <= 5);
+      row << item;
+    }
+    row[0]->setData(r.value(i, "id"), kIdRole);
+    if (r.value(i, "id").toLongLong() == selectId) select = i;
+    temp->appendRow(row);
+  }
+  if (temp->rowCount()) gridTemp->setCurrentIndex(temp->index(select, 0));
+  loadingScratch_ = false;
+}
+
+void TF_Cgjh_Add::btnOKClick() {
+  const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
+  if (opener_.headerId) store().moveScratchToPending(opener_.headerId, receivedAtOnce);
+  else writtenDocNo_ = store().moveScratchToWorking(opener_.docNo, opener_.date, receivedAtOnce);
+  loadScratch();
+  state::formParam.clear();
+  BaseDialog::accept();
+}
+
+bool TF_Cgjh_Add::FormClose() {
+  if (temp->rowCount() > 0) {
+    switch (msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+      case msg::Answer::Yes:
+        btnOKClick();
+        return true;
+      case msg::Answer::No:
+        store().clearScratch();
+        loadScratch();
+        break;
+      default:
+        return false;
+    }
+  }
+  state::formParam.clear();
+  BaseDialog::reject();
+  return true;
+}
+
+void TF_Cgjh_Add::btnCancelClick() { FormClose(); }
+
+void TF_Cgjh_Add::reject() { FormClose(); }

@@ -1,0 +1,94 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "platform/ui/basedialog.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QTreeWidget;
+class TF_Cgjh_Sele;
+
+// The product picker of document lines: products listed (all, held in the
+// document's warehouse, bought from its supplier, or by class), picked into
+// the operator's scratch list through the colour x size editor, corrected
+// there, and moved into the document's lines in one write on OK.
+class TF_Cgjh_Add : public BaseDialog {
+  Q_OBJECT
+ public:
+  // The document the lines go to: the one being entered (number, date) or
+  // a pending one (header id), with its warehouse and supplier.
+  struct Opener {
+    QString docNo;
+    QString date;
+    qint64 headerId = 0;
+    QString warehouseSn;
+    QString supplierSn;
+  };
+  // The columns a product list may be sorted by; nothing else reaches SQL.
+  enum class SortKey { UseCount, Code, Name, Unit, Style, Price, Stock };
+
+  explicit TF_Cgjh_Add(QWidget* parent = nullptr);
+
+  void setOpener(const Opener& o) { opener_ = o; }
+  // The number the lines went under (a fresh one when another operator's
+  // working rows held the proposed one).
+  const QString& writtenDocNo() const { return writtenDocNo_; }
+
+  // Opening: empty scratch list, class tree, the plain product list.
+  void prepare();
+
+  void btnSeleClick();
+  void btnAddClick();
+  void btnModiClick();
+  void btnDelClick();
+  void btnRDelAllClick();
+  // A typed value in an editable scratch column (进价, 税率, 含税单价, 折扣).
+  void setChange(int row, int column, const QString& typed);
+  void hcjSx();
+  void cxPageChange();
+  void sortBy(SortKey key, bool descending);
+  void btnOKClick();
+  void btnCancelClick();
+  // Closing: true when the picker may close.
+  bool FormClose();
+
+  void confirmKey() override { btnOKClick(); }
+  void closeKey() override { btnCancelClick(); }
+
+  // How the line editor and the product dialog are shown; tests put their
+  // own in (the editor is prepared for the mode before the call).
+  std::function<bool(TF_Cgjh_Sele&)> runEditor;
+  std::function<QString()> newProduct;
+
+  QLineEdit* tkey;
+  QLabel* searchCaption;
+  QTabWidget* cxPage;
+  QTableView *gridGoodsJh, *gridGoods2, *gridTemp;
+  QTreeWidget* classTree;
+  QCheckBox *chkCk, *chkGhs;
+  QStandardItemModel *goodsJh, *goods2, *temp;
+
+ protected:
+  void reject() override;
+
+ private:
+  QTableView* activeGrid() const;
+  QStandardItemModel* activeModel() const;
+  QString currentGoods() const;
+  qint64 currentScratch() const;
+  bool alreadyAdded(const QString& goods) const;
+  void openEditor(const QString& mode, const QString& goods, qint64 scratchId);
+  void loadList(QStandardItemModel* model, bool byClass);
+  void loadScratch(qint64 selectId = 0);
+
+  Opener opener_;
+  QString writtenDocNo_;
+  SortKey sortKey_ = SortKey::UseCount;
+  bool sortDescending_ = true;
+  bool loadingScratch_ = false;
+};

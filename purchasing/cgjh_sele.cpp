@@ -1,0 +1,364 @@
+#include "purchasing/cgjh_sele.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/matrix/matrixdb.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/matrixmodel.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+
+namespace {
+
+// The document kind a calling mode writes: the mode's stem names it.
+QString prefixOfMode(const QString& mode) {
+  if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
+  throw std::invalid_argument("unknown line editor mode " + mode.toStdString());
+}
+
+QString numberText(double v) { return roundedText(v, 6); }
+
+QTableView* matrixView(MatrixModel* model) {
+  auto* v = new QTableView;
+  v->setModel(model);
+  v->horizontalHeader()->hide();
+  v->verticalHeader()->hide();
+  v->verticalHeader()->setDefaultSectionSize(18);
+  v->horizontalHeader()->setDefaultSectionSize(64);
+  return v;
+}
+
+// Colour and size stock of the goods in a warehouse, by code.
+std::vector<posting::CellQty> stockCells(db::Database& db, const QString& goods, const QString& warehouse) {
+  const auto r = db.query(QStringLiteral("select color_sn, cm_sn, t_sl from qmx_tkc where g_sn=? and ck_sn=? order by id"),
+                          {goods, warehouse});
+  std::vector<posting::CellQty> out;
+  for (int i = 0; i < r.size(); ++i) out.push_back({r.text(i, "color_sn"), r.text(i, "cm_sn"), r.number(i, "t_sl")});
+  return out;
+}
+
+// Places cells by their codes; a cell of a colour or size outside the
+// layout is skipped, a later one for the same cell replaces the earlier.
+void placeByCode(matrix::ColorSizeMatrix& m, const std::vector<posting::CellQty>& cells) {
+  m.clearQuantities();
+  for (const auto& c : cells) {
+    const int row = m.colorIndex(c.colorSn), col = m.sizeIndex(c.sizeSn);
+    if (row >= 0 && col >= 0) m.setQuantity(row, col, c.qty);
+  }
+}
+
+}  // namespace
+
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
+  setWindowTitle(QStringLiteral("商品信息(采购进货)"));
+  auto* lay = new QVBoxLayout(this);
+  auto* tabs = new QTabWidget;
+  auto* stockTab = new QWidget;
+  auto* stockLay = new QVBoxLayout(stockTab);
+  kcModel_ = new MatrixModel(kc_, MatrixModel::Look::Stock, this);
+  StringGridKc = matrixView(kcModel_);
+  StringGridKc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stockLay->addWidget(StringGridKc);
+  chkHide = new QCheckBox(QStringLiteral("隐藏0库存的颜色尺码"));
+  stockLay->addWidget(chkHide);
+  tabs->addTab(stockTab, QStringLiteral("库存详细信息"));
+
+  auto* infoTab = new QWidget;
+  auto* info = new QGridLayout(infoTab);
+  auto fact = [&](const char* caption, int row, int col) {
+    info->addWidget(new QLabel(QString::fromUtf8(caption)), row, col * 2);
+    auto* l = new QLabel;
+    info->addWidget(l, row, col * 2 + 1);
+    return l;
+  };
+  gsn = fact("商品编号：", 0, 0);
+  gname = fact("商品名称：", 0, 1);
+  ggname = fact("款型说明：", 1, 0);
+  dwname = fact("单位：", 1, 1);
+  gsccs = fact("品牌厂商：", 2, 0);
+  gkc = fact("当前库存：", 2, 1);
+  gbz = fact("备注：", 3, 0);
+  tabs->addTab(infoTab, QStringLiteral("商品信息"));
+  lay->addWidget(tabs);
+
+  lay->addWidget(new QLabel(QStringLiteral("请在下面表格中输入您的进货数量")));
+  inModel_ = new MatrixModel(in_, MatrixModel::Look::Input, this);
+  StringGridIn = matrixView(inModel_);
+  lay->addWidget(StringGridIn);
+
+  auto* group = new QGroupBox(QStringLiteral("商品进货信息"));
+  auto* g = new QGridLayout(group);
+  auto field = [&](const char* caption, int row, int col, int maxLength) {
+    g->addWidget(new QLabel(QString::fromUtf8(caption)), row, col * 2);
+    auto* e = new QLineEdit;
+    e->setMaxLength(maxLength);
+    g->addWidget(e, row, col * 2 + 1);
+    return e;
+  };
+  g->addWidget(new QLabel(QStringLiteral("上次进价：")), 0, 0);
+  gscjj = new QLabel;
+  g->addWidget(gscjj, 0, 1);
+  tgpjjj = field("参考进价：", 0, 1, 14);
+  tsl = field("总数量：", 1, 0, 14);
+  tsl->setReadOnly(true);
+  tzje = field("总金额：", 1, 1, 14);
+  tzje->setReadOnly(true);
+  tdzl = field("打折率：", 2, 0, 6);
+  ttax = field("税率：", 2, 1, 9);
+  g->addWidget(new QLabel(QStringLiteral("%")), 2, 4);
+  ttaxdj = field("含税单价：", 3, 0, 9);
+  tnote = field("备注：", 3, 1, 60);
+  lay->addWidget(group);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* ok = new QPushButton(QStringLiteral("确定(F5)"));
+  auto* cancel = new QPushButton(QStringLiteral("退出(Esc)"));
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  lay->addLayout(buttons);
+
+  connect(ok, &QPushButton::clicked, this, &TF_Cgjh_Sele::btnOKClick);
+  connect(cancel, &QPushButton::clicked, this, &TF_Cgjh_Sele::btnCancelClick);
+  connect(chkHide, &QCheckBox::clicked, this, &TF_Cgjh_Sele::chkHideClick);
+  // A typed cell has changed the totals already: the quantity follows.
+  connect(inModel_, &MatrixModel::totalChanged, this, [this](double total) {
+    tsl->setText(numberText(total));
+    recomputeTaxedPrice();
+  });
+  connect(tgpjjj, &QLineEdit::textEdited, this, [this] { recomputeTaxedPrice(); });
+  connect(ttax, &QLineEdit::textEdited, this, [this] { recomputeTaxedPrice(); });
+  connect(tdzl, &QLineEdit::textEdited, this, [this] { setZje(); });
+  connect(ttaxdj, &QLineEdit::textEdited, this, [this] {
+    if (settingFields_) return;
+    const double rate = fieldValue(ttax), taxed = fieldValue(ttaxdj);
+    settingFields_ = true;
+    tgpjjj->setText(numberText(rate > 0 ? taxed / (1 + rate / 100) : taxed));
+    settingFields_ = false;
+    setZje();
+  });
+  // A data cell of the quantity grid moves the stock grid along.
+  connect(StringGridIn->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& cur) {
+            if (inModel_->isDataCell(cur.row(), cur.column()))
+              StringGridKc->setCurrentIndex(kcModel_->index(cur.row(), cur.column()));
+          });
+}
+
+posting::DocumentStore TF_Cgjh_Sele::store() const {
+  return posting::DocumentStore::forPrefix(dm().ADOConn, prefixOfMode(state::editMode));
+}
+
+double TF_Cgjh_Sele::fieldValue(QLineEdit* e) const {
+  // While typing, what is not yet a number counts as nothing; OK refuses it.
+  try {
+    return posting::typedNumber(e->text()).value_or(0);
+  } catch (const UserError&) {
+    return 0;
+  }
+}
+
+void TF_Cgjh_Sele::setGoodsSL(const QString& sizeGroup, const QString& colorGroup, Grid grid) {
+  matrix::layoutFromGroups(dm().ADOConn, colorGroup, sizeGroup, grid == Grid::Kc ? kc_ : in_);
+  (grid == Grid::Kc ? kcModel_ : inModel_)->reload();
+}
+
+void TF_Cgjh_Sele::setGoodsSLValue(const QString& warehouse, const QString& product, const QString& source, Grid grid,
+                                   qint64 lineId) {
+  matrix::ColorSizeMatrix& m = grid == Grid::Kc ? kc_ : in_;
+  if (source == QLatin1String("1")) placeByCode(m, stockCells(dm().ADOConn, product, warehouse));
+  else if (source == QLatin1String("2")) placeByCode(m, store().cellsOfScratch(lineId));
+  else placeByCode(m, store().cellsOfLine(lineId));
+  setGridSum(grid);
+}
+
+void TF_Cgjh_Sele::setGridSum(Grid grid) {
+  const QSignalBlocker quiet(inModel_);
+  (grid == Grid::Kc ? kcModel_ : inModel_)->reload();
+  if (grid == Grid::In) {
+    tsl->setText(numberText(in_.total()));
+    recomputeTaxedPrice();
+  }
+}
+
+std::vector<posting::CellQty> TF_Cgjh_Sele::saveGridValueMx() const {
+  std::vector<posting::CellQty> out;
+  for (const matrix::FilledCell& c : in_.filledCells()) out.push_back({c.colorSn, c.sizeSn, c.qty});
+  return out;
+}
+
+void TF_Cgjh_Sele::restoreHidden() {
+  for (QTableView* v : {StringGridKc, StringGridIn}) {
+    for (int r = 0; r < v->model()->rowCount(); ++r) v->setRowHidden(r, false);
+    for (int c = 0; c < v->model()->columnCount(); ++c) v->setColumnHidden(c, false);
+  }
+}
+
+void TF_Cgjh_Sele::chkHideClick() {
+  restoreHidden();
+  if (!chkHide->isChecked()) return;
+  for (int r = 0; r < kc_.colorCount(); ++r)
+    if (kc_.rowTotal(r) == 0)
+      for (QTableView* v : {StringGridKc, StringGridIn}) v->setRowHidden(r + 1, true);
+  for (int c = 0; c < kc_.sizeCount(); ++c)
+    if (kc_.columnTotal(c) == 0)
+      for (QTableView* v : {StringGridKc, StringGridIn}) v->setColumnHidden(c + 1, true);
+  in_.clearQuantities();
+  setGridSum(Grid::In);
+}
+
+void TF_Cgjh_Sele::recomputeTaxedPrice() {
+  if (settingFields_) return;
+  settingFields_ = true;
+  ttaxdj->setText(numberText(fieldValue(tgpjjj) * (1 + fieldValue(ttax) / 100)));
+  settingFields_ = false;
+  setZje();
+}
+
+void TF_Cgjh_Sele::setZje() {
+  double total = fieldValue(ttaxdj) * fieldValue(tdzl) * fieldValue(tsl);
+  if (settings::isTrue(settings::csZjews)) total = roundTo(total, posting::LineDecimals::current().amount);
+  tzje->setText(numberText(total));
+}
+
+void TF_Cgjh_Sele::prepare() {
+  written_ = {};
+  newScratchId_ = 0;
+  goodsSn_ = state::curGoodsSn;
+  db::Database& db = dm().ADOConn;
+  const auto g = db.query(QStringLiteral("select * from qmx_goods where g_sn=?"), {goodsSn_});
+  const auto text = [&](const char* c) { return g.text(0, QString::fromLatin1(c)); };
+  gsn->setText(goodsSn_);
+  gname->setText(text("g_name"));
+  ggname->setText(text("gg_name"));
+  dwname->setText(text("dw_name"));
+  gsccs->setText(text("g_sccs"));
+  gbz->setText(text("g_bz"));
+  gscjj->setText(settings::csHbfh + text("g_scjj") + QStringLiteral("元"));
+  const char* priceColumn = settings::csCgdj == QLatin1String("1")   ? "g_scjj"
+                            : settings::csCgdj == QLatin1String("2") ? "g_jj"
+                                                                     : "g_pjjj";
+  settingFields_ = true;
+  tgpjjj->setText(numberText(g.number(0, QString::fromLatin1(priceColumn))));
+  tnote->clear();
+  tdzl->setText(QStringLiteral("1"));
+  tsl->setText(QStringLiteral("0"));
+  ttax->setText(settings::csTax.isEmpty() ? QStringLiteral("0") : settings::csTax);
+  settingFields_ = false;
+
+  chkHide->setChecked(false);
+  restoreHidden();
+  setGoodsSL(text("cmz_sn"), text("colorz_sn"), Grid::In);
+  setGoodsSL(text("cmz_sn"), text("colorz_sn"), Grid::Kc);
+  setGoodsSLValue(opener_.warehouseSn, goodsSn_, QStringLiteral("1"), Grid::Kc, 0);
+  gkc->setText(numberText(kc_.total()));
+  setWindowTitle(QStringLiteral("商品信息(采购进货)(商品编号:") + goodsSn_ + QStringLiteral(",商品名称:") +
+                 text("g_name") + QStringLiteral(",当前库存:") + gkc->text() + ")");
+
+  const QString mode = state::editMode;
+  const auto loadLine = [&](const posting::LineAmounts& a, const QString& note) {
+    settingFields_ = true;
+    tgpjjj->setText(numberText(a.price));
+    tdzl->setText(numberText(a.discount));
+    ttax->setText(numberText(a.tax));
+    ttaxdj->setText(numberText(a.taxedPrice));
+    tnote->setText(note);
+    settingFields_ = false;
+  };
+  if (mode.endsWith(QLatin1String("_modi")) && opener_.scratchId) {
+    const auto r = db.query(QStringLiteral("select * from qmx_tempspxf where id=?"), {opener_.scratchId});
+    posting::LineAmounts a;
+    a.price = r.number(0, "ts_dj");
+    a.discount = r.number(0, "ts_dzl");
+    a.tax = r.number(0, "ts_tax");
+    a.taxedPrice = r.number(0, "ts_taxdj");
+    loadLine(a, r.text(0, "ts_note"));
+    setGoodsSLValue(opener_.warehouseSn, goodsSn_, QStringLiteral("2"), Grid::In, opener_.scratchId);
+  } else if ((mode == QLatin1String("cgjh") || mode.endsWith(QLatin1String("_modish"))) && opener_.lineId) {
+    const auto s = store();
+    if (const auto a = s.lineAmounts(opener_.lineId)) {
+      const QString noteColumn = s.kind().lines.price.chopped(2) + "bz";
+      loadLine(*a, db::valueText(db.scalar(
+                       QStringLiteral("select %1 from %2 where id=?").arg(noteColumn, s.kind().lines.table),
+                       {opener_.lineId})));
+    }
+    setGoodsSLValue(opener_.warehouseSn, goodsSn_, QStringLiteral("3"), Grid::In, opener_.lineId);
+  } else {
+    setGridSum(Grid::In);
+  }
+  recomputeTaxedPrice();
+  // Prices by the right to see costs, tax and discount by their settings.
+  const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
+  const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
+  for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje)})
+    w->setVisible(settings::canSeeCost);
+  ttax->setVisible(tax);
+  ttaxdj->setVisible(tax);
+  tdzl->setVisible(discount);
+}
+
+void TF_Cgjh_Sele::btnOKClick() {
+  posting::LineInput line;
+  try {
+    const double qty = in_.total();
+    if (qty <= 0) throw UserError(QStringLiteral("数量不能为0或负数！"));
+    // Every typed field must be a number before anything is written.
+    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj}) posting::typedNumber(e->text());
+    setZje();
+    const posting::LineDecimals d = posting::LineDecimals::current();
+    double price = fieldValue(tgpjjj), taxed = fieldValue(ttaxdj), discount = fieldValue(tdzl), tax = fieldValue(ttax);
+    const double total = fieldValue(tzje);
+    if (total > 0 && price == 0) {
+      discount = 1;
+      tax = 0;
+      price = taxed = total / qty;
+    }
+    price = roundTo(price, d.price);
+    taxed = roundTo(taxed, d.price);
+    double amount = qty * price * discount, taxAmount = qty * (taxed - price) * discount;
+    if (settings::isTrue(settings::csZjews)) {
+      amount = roundTo(amount, d.amount);
+      taxAmount = roundTo(taxAmount, d.amount);
+    }
+    line.goodsSn = goodsSn_;
+    line.amounts = {price, tax, taxed, discount, qty, amount, taxAmount, total};
+    line.received = settings::isTrue(settings::csSprk) ? 0 : qty;
+    line.note = sanitizeText(tnote->text().trimmed());
+    line.cells = saveGridValueMx();
+
+    auto s = store();
+    const QString mode = state::editMode;
+    if (mode.endsWith(QLatin1String("_new"))) written_ = s.addLine(opener_.docNo, opener_.date, line);
+    else if (mode == QLatin1String("cgjh")) s.updateLine(opener_.lineId, line);
+    else if (mode.endsWith(QLatin1String("_modish"))) s.updatePendingLine(opener_.headerId, opener_.lineId, line);
+    else if (mode.endsWith(QLatin1String("_add"))) newScratchId_ = s.addScratch(line);
+    else if (mode.endsWith(QLatin1String("_modi"))) s.updateScratch(opener_.scratchId, line);
+    else throw std::invalid_argument("unknown line editor mode");
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  accept();
+}
+
+void TF_Cgjh_Sele::btnCancelClick() { reject(); }
+
+void TF_Cgjh_Sele::done(int r) {
+  chkHide->setChecked(false);
+  restoreHidden();
+  BaseDialog::done(r);
+}

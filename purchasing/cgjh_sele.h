@@ -1,0 +1,88 @@
+#pragma once
+#include <QString>
+
+#include "core/matrix/colorsizematrix.h"
+#include "platform/ui/basedialog.h"
+#include "posting/documentstore.h"
+
+class MatrixModel;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+// The line editor of one product with its colour x size quantities: a
+// read-only stock grid and the quantity grid, the line's price, tax, taxed
+// price, discount and note. The mode (state::editMode) says what it loads
+// and what its OK writes; every write goes through the document store.
+// Later document kinds reuse it by their own modes and kind.
+class TF_Cgjh_Sele : public BaseDialog {
+  Q_OBJECT
+ public:
+  // What the opener's lists stand on: the document being entered (number,
+  // date, warehouse), a line of it or of a pending document, or a scratch
+  // line of the picker.
+  struct Opener {
+    QString docNo;
+    QString date;
+    QString warehouseSn;
+    qint64 lineId = 0;
+    qint64 headerId = 0;
+    qint64 scratchId = 0;
+  };
+
+  explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
+
+  void setOpener(const Opener& o) { opener_ = o; }
+  // After OK: where a new line went (its number may be a fresh one) or the
+  // new scratch line's id.
+  const posting::LineWritten& written() const { return written_; }
+  qint64 newScratchId() const { return newScratchId_; }
+
+  // Builds both grids, the facts and the fields for the hand-over values.
+  void prepare();
+
+  // Grid component.
+  enum class Grid { Kc, In };
+  void setGoodsSL(const QString& sizeGroup, const QString& colorGroup, Grid grid);
+  // source "1" stock of the warehouse, "2" scratch cells, "3" line cells.
+  void setGoodsSLValue(const QString& warehouse, const QString& product, const QString& source, Grid grid,
+                       qint64 lineId);
+  void setGridSum(Grid grid);
+  // The filled cells of the quantity grid, by colour and size code.
+  std::vector<posting::CellQty> saveGridValueMx() const;
+  void chkHideClick();
+
+  // Line editor.
+  void setZje();
+  void btnOKClick();
+  void btnCancelClick();
+
+  void confirmKey() override { btnOKClick(); }
+  void closeKey() override { btnCancelClick(); }
+
+  matrix::ColorSizeMatrix& quantities() { return in_; }
+  MatrixModel* inputModel() { return inModel_; }
+
+  QLabel *gsn, *gname, *ggname, *dwname, *gsccs, *gkc, *gbz, *gscjj;
+  QLineEdit *tgpjjj, *tsl, *tzje, *tdzl, *ttax, *ttaxdj, *tnote;
+  QCheckBox* chkHide;
+  QTableView *StringGridKc, *StringGridIn;
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void recomputeTaxedPrice();
+  void restoreHidden();
+  double fieldValue(QLineEdit* e) const;
+  posting::DocumentStore store() const;
+
+  Opener opener_;
+  posting::LineWritten written_;
+  qint64 newScratchId_ = 0;
+  QString goodsSn_;
+  matrix::ColorSizeMatrix kc_, in_;
+  MatrixModel *kcModel_, *inModel_;
+  bool settingFields_ = false;
+};
