@@ -1,16 +1,23 @@
 // The import of a shop's whole product list from a workbook: 20,000 rows
 // (GARM_BENCH_SCALE scales them) with prices, units, brands and colour and
 // size groups, read, mapped, staged and imported with automatic numbering,
-// each row its own transaction. Reports the time of each step.
+// each row its own transaction. Reports the time of each step, and the
+// import against a minimal writer: the same final rows of the tables the
+// import fills, copied into a new database in one transaction through one
+// prepared insert per table.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/db/database.h"
+#include "core/db/prepared.h"
+#include "core/db/statement.h"
 #include "core/schema/schema.h"
 #include "masterdata/import/engine/importengine.h"
 #include "platform/sheet/sheet.h"
@@ -38,6 +45,33 @@ QString writeWorkbook(const QString& path, int rows) {
   }
   sheet::writeTable(path, data);
   return path;
+}
+
+const char* const kFilledTables[] = {"qmx_goods", "qmx_colorz", "qmx_cmz", "qmx_dw", "qmx_ppcs"};
+
+// Milliseconds to write the rows of the filled tables of `from` into a new
+// database, counters and all.
+qint64 minimalWriter(const db::Database& from, const QString& path) {
+  db::Database to;
+  to.open(path, true);
+  schema::createAllTables(to);
+  std::vector<db::ResultSet> tables;
+  for (const char* t : kFilledTables) tables.push_back(from.query(QStringLiteral("select * from %1").arg(t)));
+  QElapsedTimer t;
+  t.start();
+  db::ScopedTransaction tx(to);
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const QString table = QString::fromLatin1(kFilledTables[i]);
+    to.exec(QStringLiteral("delete from %1").arg(table));
+    const db::ResultSet& rs = tables[i];
+    if (rs.empty()) continue;
+    db::Row columns;
+    for (const QString& c : rs.columns) columns.emplace_back(c, QVariant());
+    const db::Prepared insert(to, db::insertStatement(table, columns).sql);
+    for (const auto& row : rs.rows) insert.exec(row);
+  }
+  tx.commit();
+  return t.elapsed();
 }
 
 // state.range(0): 1 with "商品名称不允许重复" ticked, each row's name looked up.
@@ -68,7 +102,13 @@ void BM_ImportProducts(benchmark::State& state) {
     const auto s = importing::importRows(db, importing::Target::Goods, sheet.table, o);
     const qint64 import = t.elapsed();
     if (s.imported != rows || staged != rows) state.SkipWithError("rows missing");
-    std::fprintf(stderr, "%d rows: read %lld ms, map and stage %lld ms, import %lld ms\n", rows, read, stage, import);
+    state.PauseTiming();
+    const qint64 minimal = minimalWriter(db, dir.filePath("minimal.mdb"));
+    state.ResumeTiming();
+    std::fprintf(stderr,
+                 "%d rows: read %lld ms, map and stage %lld ms, import %lld ms; minimal writer %lld ms, "
+                 "import %.2fx\n",
+                 rows, read, stage, import, minimal, double(import) / double(std::max<qint64>(1, minimal)));
   }
   state.SetLabel(std::to_string(rows) + " product rows" + (uniqueNames ? ", unique names" : ""));
 }

@@ -30,6 +30,11 @@ class Connection {
   virtual ResultSet query(const QString& sql, const Params& params) = 0;
   virtual int exec(const QString& sql, const Params& params) = 0;
   virtual void execScript(const QString& sql) = 0;
+  // The same statements through a statement the engine keeps prepared on
+  // this connection, keyed by its text, until the connection closes. An
+  // engine (or wrapper) without its own runs them as text.
+  virtual ResultSet queryPrepared(const QString& sql, const Params& params) { return query(sql, params); }
+  virtual int execPrepared(const QString& sql, const Params& params) { return exec(sql, params); }
 
   virtual bool inTransaction() const = 0;
   virtual void begin(TxMode mode) = 0;

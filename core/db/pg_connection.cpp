@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <type_traits>
 
@@ -156,19 +157,24 @@ class PgConnection : public Connection {
   void close() override {
     if (c_) PQfinish(c_);
     c_ = nullptr;
+    prepared_.clear();
   }
 
   ResultSet query(const QString& sql, const Params& params) override {
     if (!inTransaction() && !isReadStatement(sql)) return locked(sql, [&]() -> ResultSet { return query(sql, params); });
     Result r{run(sql, params)};
+    return resultSet(r.r);
+  }
+
+  ResultSet resultSet(PGresult* r) {
     ResultSet rs;
-    const int cols = PQnfields(r.r), rows = PQntuples(r.r);
-    for (int c = 0; c < cols; ++c) rs.columns << QString::fromUtf8(PQfname(r.r, c));
+    const int cols = PQnfields(r), rows = PQntuples(r);
+    for (int c = 0; c < cols; ++c) rs.columns << QString::fromUtf8(PQfname(r, c));
     rs.rows.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i) {
       QVariantList row;
       row.reserve(cols);
-      for (int c = 0; c < cols; ++c) row << cell(r.r, i, c);
+      for (int c = 0; c < cols; ++c) row << cell(r, i, c);
       rs.rows.push_back(std::move(row));
     }
     return rs;
@@ -178,6 +184,19 @@ class PgConnection : public Connection {
     if (!inTransaction() && !isReadStatement(sql) && !isTransactionControl(sql))
       return locked(sql, [&]() -> int { return exec(sql, params); });
     Result r{run(sql, params)};
+    return QByteArray(PQcmdTuples(r.r)).toInt();
+  }
+
+  // Outside a transaction a write goes the text way, which takes the writers' lock.
+  ResultSet queryPrepared(const QString& sql, const Params& params) override {
+    if (!inTransaction() && !isReadStatement(sql)) return query(sql, params);
+    Result r{runPrepared(sql, params)};
+    return resultSet(r.r);
+  }
+
+  int execPrepared(const QString& sql, const Params& params) override {
+    if (!inTransaction() && !isReadStatement(sql)) return exec(sql, params);
+    Result r{runPrepared(sql, params)};
     return QByteArray(PQcmdTuples(r.r)).toInt();
   }
 
@@ -322,6 +341,36 @@ class PgConnection : public Connection {
     return r;
   }
 
+  // One server-side statement per text and kinds of values: the values are
+  // declared with the same types as on the text way, so that the server
+  // converts them alike.
+  PGresult* runPrepared(const QString& sql, const Params& params) {
+    if (!c_) throw DbError(QStringLiteral("database is not open"));
+    const Bound b = bind(params);
+    QByteArray key = sql.toUtf8();
+    key.append('\0');
+    key.append(reinterpret_cast<const char*>(b.types.data()), qsizetype(b.types.size() * sizeof(Oid)));
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+      int count = 0;
+      const QByteArray text = numbered(sql, &count);
+      if (count != params.size())
+        throw DbError(QStringLiteral("statement expects %1 parameters, %2 given").arg(count).arg(params.size()));
+      const QByteArray name = "garm_" + QByteArray::number(qulonglong(prepared_.size() + 1));
+      check(PQprepare(c_, name.constData(), text.constData(), int(params.size()), b.types.data()), sql, true);
+      it = prepared_.emplace(key, name).first;
+    }
+    PGresult* r = PQexecPrepared(c_, it->second.constData(), int(params.size()), b.values.data(), b.lengths.data(),
+                                 b.formats.data(), 0);
+    check(r, sql);
+    return r;
+  }
+
+  void check(PGresult* r, const QString& sql, bool clear) {
+    check(r, sql);
+    if (clear) PQclear(r);
+  }
+
   void check(PGresult* r, const QString& sql) {
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return;
@@ -336,6 +385,7 @@ class PgConnection : public Connection {
   ServerSpec spec_;
   int busyMs_ = 5000;
   bool readOnly_ = false;
+  std::map<QByteArray, QByteArray> prepared_;  // text and value types: statement name
 };
 
 }  // namespace

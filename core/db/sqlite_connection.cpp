@@ -7,6 +7,8 @@
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "core/db/connection.h"
 #include "core/db/pagecache.h"
@@ -110,6 +112,8 @@ class SqliteConnection : public Connection {
 
   void close() override {
     if (!handle_) return;
+    for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
+    prepared_.clear();
     // Fold what this connection wrote into the file itself, so that a copy of
     // the file alone holds it even while another program keeps it open; the
     // last connection to close also removes the journal.
@@ -121,31 +125,25 @@ class SqliteConnection : public Connection {
   ResultSet query(const QString& sql, const Params& params) override {
     Stmt st;
     prepare(handle_, sql, st);
-    bindAll(handle_, st.s, params);
-    ResultSet rs;
-    const int n = sqlite3_column_count(st.s);
-    for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(st.s, i));
-    for (;;) {
-      const int rc = sqlite3_step(st.s);
-      if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) fail(handle_, sql);
-      QVariantList row;
-      row.reserve(n);
-      for (int i = 0; i < n; ++i) row << column(st.s, i);
-      rs.rows.push_back(std::move(row));
-    }
-    return rs;
+    return rows(st.s, sql, params);
   }
 
   int exec(const QString& sql, const Params& params) override {
     Stmt st;
     prepare(handle_, sql, st);
-    bindAll(handle_, st.s, params);
-    int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) fail(handle_, sql);
-    return sqlite3_changes(handle_);
+    return run(st.s, sql, params);
+  }
+
+  ResultSet queryPrepared(const QString& sql, const Params& params) override {
+    sqlite3_stmt* s = kept(sql);
+    const Reset reset{s};
+    return rows(s, sql, params);
+  }
+
+  int execPrepared(const QString& sql, const Params& params) override {
+    sqlite3_stmt* s = kept(sql);
+    const Reset reset{s};
+    return run(s, sql, params);
   }
 
   void execScript(const QString& sql) override {
@@ -279,7 +277,53 @@ class SqliteConnection : public Connection {
     }
   }
 
+  // A kept statement is left reset and without values, so that it holds
+  // no read lock between uses.
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  };
+
+  sqlite3_stmt* kept(const QString& sql) {
+    const auto it = prepared_.find(sql);
+    if (it != prepared_.end()) return it->second;
+    Stmt st;
+    prepare(handle_, sql, st);
+    prepared_.emplace(sql, st.s);
+    return std::exchange(st.s, nullptr);
+  }
+
+  ResultSet rows(sqlite3_stmt* s, const QString& sql, const Params& params) {
+    bindAll(handle_, s, params);
+    ResultSet rs;
+    const int n = sqlite3_column_count(s);
+    for (int i = 0; i < n; ++i) rs.columns << QString::fromUtf8(sqlite3_column_name(s, i));
+    for (;;) {
+      const int rc = sqlite3_step(s);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) fail(handle_, sql);
+      QVariantList row;
+      row.reserve(n);
+      for (int i = 0; i < n; ++i) row << column(s, i);
+      rs.rows.push_back(std::move(row));
+    }
+    return rs;
+  }
+
+  int run(sqlite3_stmt* s, const QString& sql, const Params& params) {
+    bindAll(handle_, s, params);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail(handle_, sql);
+    return sqlite3_changes(handle_);
+  }
+
   sqlite3* handle_ = nullptr;
+  std::unordered_map<QString, sqlite3_stmt*> prepared_;
   BusyWait busy_;
   bool readOnly_ = false;
 };

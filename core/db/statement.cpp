@@ -17,8 +17,6 @@ const QString& checkedName(const QString& name) {
   return name;
 }
 
-namespace {
-
 Statement insertStatement(const QString& table, const Row& row) {
   if (row.empty()) throw std::invalid_argument("insertRow: no columns for " + table.toStdString());
   QStringList names, marks;
@@ -31,8 +29,6 @@ Statement insertStatement(const QString& table, const Row& row) {
   return {"INSERT INTO " + checkedName(table) + " (" + names.join(",") + ") VALUES (" + marks.join(",") + ")",
           values};
 }
-
-}  // namespace
 
 qint64 insertRow(Database& db, const QString& table, const Row& row) {
   Statement s = insertStatement(table, row);

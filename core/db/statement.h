@@ -37,7 +37,9 @@ using Row = std::vector<std::pair<QString, QVariant>>;
 // otherwise, so that a mistaken caller cannot turn a name into SQL.
 const QString& checkedName(const QString& name);
 
-// INSERT INTO table (columns…) VALUES (?,…): returns the new row's id
+// INSERT INTO table (columns…) VALUES (?,…) with the row's values.
+Statement insertStatement(const QString& table, const Row& row);
+// The same statement run: returns the new row's id
 // (the table's counter column "id").
 qint64 insertRow(Database& db, const QString& table, const Row& row);
 // The same statement without reading back an id, for tables without one.

@@ -3,13 +3,16 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <cmath>
 #include <exception>
 #include <optional>
 #include <vector>
 
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -87,8 +90,8 @@ std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
   return rows;
 }
 
-void markRow(db::Database& db, qint64 id, RowState state, const QString& status) {
-  db.exec(QStringLiteral("update qmx_importdata set id_image=?, id_status=? where id=?"), {int(state), status, id});
+void markRow(const db::Prepared& mark, qint64 id, RowState state, const QString& status) {
+  mark.exec({int(state), status, id});
 }
 
 bool exists(db::Database& db, const QString& sql, const QString& value) {
@@ -119,7 +122,12 @@ QString groupCode(db::Database& db, const groups::Kind& kind, const QString& nam
 class GoodsImport {
  public:
   GoodsImport(db::Database& db, const DataTable& sheet, const Options& o)
-      : db_(db), cells_(db, sheet, o.workingKey()), o_(o), classCid_(o.classCid.toLongLong()) {
+      : db_(db),
+        cells_(db, sheet, o.workingKey()),
+        o_(o),
+        classCid_(o.classCid.toLongLong()),
+        codeTaken_(db, QStringLiteral("select id from qmx_goods where g_sn=?")),
+        nameTaken_(db, QStringLiteral("select id from qmx_goods where g_name=?")) {
     supplier_ = defaultSupplierSn(db);
     running_ = newGoodsCode(db, o.classCid);
   }
@@ -142,7 +150,7 @@ class GoodsImport {
         throw UserError(kCodeExists);
     }
     const QString name = noApostrophe(cells_.trimmed(row, "g_name")).left(128);
-    if (o_.uniqueNames && exists(db_, QStringLiteral("select id from qmx_goods where g_name=?"), name))
+    if (o_.uniqueNames && !nameTaken_.query({name}).empty())
       throw UserError(kNameExists);
 
     goods::Fields f;
@@ -163,17 +171,22 @@ class GoodsImport {
     QStringList created;
     f.colorName = groups::normalisedName(cells_.trimmed(row, "color_name").left(64));
     f.cmzName = groups::normalisedName(cells_.text(row, "cmz_name"));
-    f.colorzSn = groupCode(db_, groups::colors(), f.colorName, kAnyColour, QStringLiteral("颜色组"), created);
-    f.cmzSn = groupCode(db_, groups::sizes(), f.cmzName, kAnySize, QStringLiteral("尺码组"), created);
+    f.colorzSn = group(groups::colors(), colourGroups_, f.colorName, kAnyColour, QStringLiteral("颜色组"), created);
+    f.cmzSn = group(groups::sizes(), sizeGroups_, f.cmzName, kAnySize, QStringLiteral("尺码组"), created);
     f.style = cells_.trimmed(row, "gg_name").left(64);
     f.brand = smalllists::normalisedName(cells_.text(row, "g_sccs"));
     f.barcode = cells_.trimmed(row, "g_sptm");
     f.remark = cells_.trimmed(row, "g_bz");
-    goods::insertGoods(db_, f, supplier_);
+    insertProduct(f);
 
-    if (smalllists::ensureUnit(db_, unit)) created << QStringLiteral("单位“") + unit + "”";
-    if (f.brand != QStringLiteral("默认品牌") && smalllists::ensureBrand(db_, f.brand))
-      created << QStringLiteral("品牌“") + f.brand + "”";
+    if (!units_.contains(unit)) {
+      if (smalllists::ensureUnit(db_, unit)) created << QStringLiteral("单位“") + unit + "”";
+      pendingUnit_ = unit;
+    }
+    if (f.brand != QStringLiteral("默认品牌") && !brands_.contains(f.brand)) {
+      if (smalllists::ensureBrand(db_, f.brand)) created << QStringLiteral("品牌“") + f.brand + "”";
+      pendingBrand_ = f.brand;
+    }
     outcome_ = created.isEmpty() ? kImported : kImported + QStringLiteral("，新建") + created.join(QStringLiteral("、"));
     used_ = code;
   }
@@ -182,13 +195,49 @@ class GoodsImport {
   // After the row's transaction committed.
   void imported() {
     if (o_.autoNumber) running_ = nextCode(used_);
+    for (const auto& [known, name, code] : pendingGroups_) known->insert(name, code);
+    if (!pendingUnit_.isEmpty()) units_.insert(pendingUnit_);
+    if (!pendingBrand_.isEmpty()) brands_.insert(pendingBrand_);
+    forgetPending();
+  }
+  void failed() { forgetPending(); }
+  // Known names hold only while the batch keeps the write lock: between
+  // batches another workstation may remove a unit or a brand.
+  void batchEnded() {
+    colourGroups_.clear();
+    sizeGroups_.clear();
+    units_.clear();
+    brands_.clear();
   }
   // Rows whose name is blank once trimmed are passed over uncounted.
   bool counts(int row) const { return !cells_.trimmed(row, "g_name").isEmpty(); }
 
  private:
-  bool codeTaken(const QString& code) {
-    return exists(db_, QStringLiteral("select id from qmx_goods where g_sn=?"), code);
+  bool codeTaken(const QString& code) { return !codeTaken_.query({code}).empty(); }
+
+  // The same insert for every row, its text made once.
+  void insertProduct(const goods::Fields& f) {
+    const db::Row row = goods::newGoodsRow(f, supplier_);
+    if (!insert_) insert_.emplace(db_, db::insertStatement(QStringLiteral("qmx_goods"), row).sql);
+    db::Params values;
+    values.reserve(qsizetype(row.size()));
+    for (const auto& column : row) values << column.second;
+    insert_->exec(values);
+  }
+
+  // A group found or made earlier in the batch is not looked up again.
+  QString group(const groups::Kind& kind, QHash<QString, QString>& known, const QString& name,
+                const QString& anyName, const QString& what, QStringList& created) {
+    if (const auto it = known.constFind(name); it != known.constEnd()) return *it;
+    const QString code = groupCode(db_, kind, name, anyName, what, created);
+    pendingGroups_.push_back({&known, name, code});
+    return code;
+  }
+
+  void forgetPending() {
+    pendingGroups_.clear();
+    pendingUnit_.clear();
+    pendingBrand_.clear();
   }
 
   db::Database& db_;
@@ -199,6 +248,16 @@ class GoodsImport {
   QString running_;
   QString used_;
   QString outcome_;
+  db::Prepared codeTaken_, nameTaken_;
+  std::optional<db::Prepared> insert_;
+  QHash<QString, QString> colourGroups_, sizeGroups_;  // name: group code
+  QSet<QString> units_, brands_;
+  struct PendingGroup {
+    QHash<QString, QString>* known;
+    QString name, code;
+  };
+  std::vector<PendingGroup> pendingGroups_;
+  QString pendingUnit_, pendingBrand_;
 };
 
 struct PartnerKind {
@@ -277,6 +336,8 @@ class PartnerImport {
   }
   const QString& outcome() const { return kImported; }
   void imported() {}
+  void failed() {}
+  void batchEnded() {}
   bool counts(int) const { return true; }
 
  private:
@@ -303,9 +364,11 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
   std::optional<db::ScopedTransaction> batch;
   QElapsedTimer clock;
   bool stopped = false;
+  const db::Prepared mark(db, QStringLiteral("update qmx_importdata set id_image=?, id_status=? where id=?"));
   const auto commitBatch = [&] {
     if (batch) batch->commit();
     batch.reset();
+    importer.batchEnded();
   };
   const auto endOfBatch = [&](int walked) {
     commitBatch();
@@ -331,10 +394,11 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
     try {
       db::ScopedTransaction one(db);
       importer.import(row);
-      markRow(db, st.id, Done, importer.outcome().left(64));
+      markRow(mark, st.id, Done, importer.outcome().left(64));
       one.commit();
     } catch (const UserError& e) {
       failure = e.text();
+      importer.failed();
     } catch (...) {
       // Not the row's fault: the row is undone, the rows before it stay.
       try {
@@ -347,7 +411,7 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
       importer.imported();
       ++s.imported;
     } else {
-      markRow(db, st.id, Failed, failure);
+      markRow(mark, st.id, Failed, failure);
     }
     if (clock.elapsed() >= o.batchMilliseconds) endOfBatch(int(next));
   }

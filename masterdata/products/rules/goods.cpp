@@ -252,7 +252,7 @@ db::Row fieldColumns(const Fields& f) {
 
 }  // namespace
 
-qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn) {
+db::Row newGoodsRow(const Fields& f, const QString& supplierSn) {
   db::Row row = fieldColumns(f);
   const db::Row onlyNew = {{"g_zhxs", 1},
                            {"dw_name2", f.unit},
@@ -265,7 +265,11 @@ qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn)
   for (const char* zero : {"g_tjsp", "g_cgpl", "g_xspl", "g_jy", "g_kc", "g_clxs", "g_tjqx", "g_dxdz", "g_tj", "g_hyj",
                            "g_tssp", "g_tsjf", "g_sy", "g_zpjf"})
     row.emplace_back(QString::fromLatin1(zero), 0);
-  return db::insertRow(db, "qmx_goods", row);
+  return row;
+}
+
+qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn) {
+  return db::insertRow(db, "qmx_goods", newGoodsRow(f, supplierSn));
 }
 
 void rebuildProductBarcodes(db::Database& db, const QString& code, const QString& cmzSn, const QString& colorzSn,

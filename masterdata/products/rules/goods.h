@@ -98,6 +98,8 @@ void checkFields(const Fields& f);
 // The caller has checked the fields and holds the write transaction.
 // Returns the row's id.
 qint64 insertGoods(db::Database& db, const Fields& f, const QString& supplierSn);
+// The columns of that insert, the same for every product.
+db::Row newGoodsRow(const Fields& f, const QString& supplierSn);
 
 // What a new product was stored as.
 struct Saved {
