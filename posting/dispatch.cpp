@@ -5,6 +5,8 @@
 #include "core/documents/documents.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
+#include "posting/partnerledger.h"
+#include "posting/purchase_posting.h"
 
 namespace posting {
 
@@ -37,7 +39,12 @@ PostingFn PostingRegistry::cancelFor(const QString& prefix) const { return find(
 
 PostingRegistry& postings() {
   // The postings of this folder register here as they are written.
-  static PostingRegistry registry;
+  static PostingRegistry registry = [] {
+    PostingRegistry r;
+    registerPurchasePostings(r);
+    registerPartnerPostings(r);
+    return r;
+  }();
   return registry;
 }
 

@@ -23,12 +23,14 @@ LedgerSettings LedgerSettings::current() {
   s.valueDecimals = valueDecimalsOf(settings::isTrue(settings::csZjews), settings::totalDecimals, s.amountDecimals);
   s.negativeStockAllowed = settings::isTrue(settings::csKc);
   s.fixedCostPrice = settings::isTrue(settings::csCs009);
+  s.invoiceLedger = settings::isTrue(settings::csKp);
+  s.gapMode = settings::csXsjgts;
   return s;
 }
 
 LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   LedgerSettings s;
-  const auto row = db.query("SELECT cs_xsws, cs_cbjs, cs_jews, cs_zjews, cs_kc, cs_cs009 FROM qmx_xtcs LIMIT 1");
+  const auto row = db.query("SELECT cs_xsws, cs_cbjs, cs_jews, cs_zjews, cs_kc, cs_cs009, cs_kp, cs_xsjgts FROM qmx_xtcs LIMIT 1");
   if (row.empty()) return s;
   const int xsws = row.text(0, "cs_xsws").toInt();
   s.amountDecimals = xsws >= 0 && xsws <= 6 && !row.text(0, "cs_xsws").isEmpty() ? xsws : 2;
@@ -36,6 +38,8 @@ LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   s.valueDecimals = valueDecimalsOf(settings::isTrue(row.text(0, "cs_zjews")), row.text(0, "cs_jews"), s.amountDecimals);
   s.negativeStockAllowed = settings::isTrue(row.text(0, "cs_kc"));
   s.fixedCostPrice = settings::isTrue(row.text(0, "cs_cs009"));
+  s.invoiceLedger = settings::isTrue(row.text(0, "cs_kp"));
+  s.gapMode = row.text(0, "cs_xsjgts");
   return s;
 }
 

@@ -16,6 +16,10 @@ struct LedgerSettings {
   int valueDecimals = 2;   // stock values: the total decimals when cs_zjews is set
   bool negativeStockAllowed = false;  // cs_kc
   bool fixedCostPrice = false;        // cs_cs009
+  bool invoiceLedger = false;         // cs_kp: postings write invoice-ledger rows
+  // cs_xsjgts: a settlement gap goes into one placeholder-goods line ("1")
+  // or is spread over the real lines ("0").
+  QString gapMode = QStringLiteral("1");
 
   // The values loaded at login (loadSystemParams).
   static LedgerSettings current();

@@ -305,13 +305,6 @@ QString printPrefixOfKind(const QString& kind) {
   return prefixes.value(kind);
 }
 
-QString partnerBalance(db::Database& db, const QString& partnerSn, const QString& type, const QString& totalDecimals) {
-  const QVariant v = db.scalar(QStringLiteral("select k_ljje from qmx_ysyfk where k_type = ? and k_ghskh = ? "
-                                              "order by k_rq desc nulls last, id desc limit 1"),
-                               {type, partnerSn});
-  return roundedText(v.toDouble(), totalDecimals.toInt());
-}
-
 namespace {
 
 QString generalNumber(double v) { return QString::number(v, 'g', 15); }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/db/database.h"
+#include "posting/partnerledger.h"
 
 // What a stored document hands to its print template: the named variables
 // (header, partner, company, computed values) and the statement of the line
@@ -59,10 +60,6 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
                                     const CompanyValues& company = CompanyValues::current(),
                                     const QString& totalDecimals = PrintOptions::current().totalDecimals);
 
-// The partner's latest running balance (k_ljje of its newest qmx_ysyfk row
-// by date, then id), rounded to the total decimals; "0" without rows.
-QString partnerBalance(db::Database& db, const QString& partnerSn, const QString& type,
-                       const QString& totalDecimals);
 
 // 'text', the form in which a template takes a literal.
 QString quoted(const QString& text);

@@ -1,0 +1,77 @@
+#include "posting/auditframe.h"
+
+#include <stdexcept>
+
+#include "core/db/statement.h"
+#include "core/services/oplog.h"
+#include "platform/base/usererror.h"
+#include "posting/docnumbers.h"
+
+namespace posting {
+
+namespace {
+
+QString headerSql(const documents::TDocKind& k, const char* text) {
+  return QString::fromLatin1(text).arg(db::checkedName(k.header.table), db::checkedName(k.header.number),
+                                       db::checkedName(k.header.status));
+}
+
+PostingFn required(PostingFn fn, const documents::TDocKind& k, const char* what) {
+  if (!fn) throw std::logic_error(std::string("no ") + what + " posting for " + k.prefix.toStdString());
+  return fn;
+}
+
+// The audit mark's columns that the kind has.
+db::Row auditMark(const documents::TDocKind& k, int status, const QString& checker, const QString& date) {
+  db::Row row{{k.header.status, status}};
+  if (!k.header.checker.isEmpty()) row.push_back({k.header.checker, checker});
+  if (!k.header.checkDate.isEmpty()) row.push_back({k.header.checkDate, date});
+  return row;
+}
+
+}  // namespace
+
+void auditDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                   const PostingContext& ctx, const QString& ownerName) {
+  const PostingFn post = required(auditFor(kind.prefix), kind, "audit");
+  db::ScopedTransaction tx(db);
+  if (!kind.lines.table.isEmpty())
+    mergeDraftDocNumbers(db, docNo, kind.prefix, ownerName.isEmpty() ? ctx.operatorName : ownerName);
+
+  // The document being audited: the owner's pending header when it has
+  // one, else the first pending header of the number.
+  const auto pending =
+      db.query(headerSql(kind, "SELECT id, a_name FROM %1 WHERE %2=? AND coalesce(%3,0)=0 ORDER BY id"), {docNo});
+  if (pending.empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或已审核，不能审核！"));
+  if (!db.query(headerSql(kind, "SELECT id FROM %1 WHERE %2=? AND %3=1"), {docNo}).empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("已审核，不能重复审核！"));
+  QVariant id = pending.value(0, "id");
+  const QString owner = ownerName.isEmpty() ? ctx.operatorName : ownerName;
+  for (int i = 0; i < pending.size(); ++i)
+    if (pending.text(i, "a_name") == owner) {
+      id = pending.value(i, "id");
+      break;
+    }
+
+  db::updateRow(db, kind.header.table, auditMark(kind, 1, ctx.operatorName, ctx.date), "id", id);
+  // Stray pending copies of the same number go with the audit.
+  if (!kind.lines.table.isEmpty())
+    db.exec(headerSql(kind, "DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0"), {docNo});
+  post(db, docNo, ctx);
+  tx.commit();
+}
+
+void cancelDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                    const PostingContext& ctx) {
+  const PostingFn undo = required(cancelFor(kind.prefix), kind, "cancel");
+  db::ScopedTransaction tx(db);
+  const auto audited = db.query(headerSql(kind, "SELECT id FROM %1 WHERE %2=? AND %3=1 ORDER BY id"), {docNo});
+  if (audited.empty()) throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("尚未审核，不能取消审核！"));
+  writeLogAs(db, ctx.operatorName, QStringLiteral("取消审核") + kind.docName + docNo);
+  undo(db, docNo, ctx);
+  db::updateRow(db, kind.header.table, auditMark(kind, 0, QString(), QString()), "id", audited.value(0, "id"));
+  tx.commit();
+}
+
+}  // namespace posting

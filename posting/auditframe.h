@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "core/documents/documents.h"
+#include "posting/dispatch.h"
+
+// The audit and cancel of one document, whole or not at all: one IMMEDIATE
+// write transaction holds the number repair, the status check, the status
+// change and the kind's posting (which writes its own log line), so that a
+// failure anywhere leaves the document pending and the ledgers untouched.
+namespace posting {
+
+// Audits the pending document of the number. `ownerName` names the
+// operator who entered the document being audited, when two operators
+// saved documents under one number: that document keeps the number.
+// Throws UserError when there is no pending document of the number or its
+// posting refuses it; std::logic_error when the kind has no posting.
+void auditDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                   const PostingContext& ctx, const QString& ownerName = {});
+
+// Takes the audited document of the number back to pending: the kind's
+// undo of its posting, the header's audit mark cleared and the log line
+// "取消审核" + the document name + the number.
+void cancelDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                    const PostingContext& ctx);
+
+}  // namespace posting

@@ -1,0 +1,182 @@
+#include "posting/ledgerwriter.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "core/db/statement.h"
+#include "core/services/oplog.h"
+#include "platform/base/rounding.h"
+#include "posting/avgcost.h"
+#include "posting/cashjournal.h"
+#include "posting/invoiceledger.h"
+#include "posting/partnerledger.h"
+#include "posting/tempstock.h"
+
+namespace posting {
+
+namespace {
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+}  // namespace
+
+qint64 writeCashRow(db::Database& db, const CashRow& row) {
+  return db::insertRow(db, "qmx_xjyh",
+                       {{"xj_rq", row.date},
+                        {"gl_djh", row.docNo},
+                        {"xj_dlx", row.kind},
+                        {"xj_je", row.amount},
+                        {"xj_ljje", 0},
+                        {"xj_chk", QStringLiteral("1")},
+                        {"u_name", row.handlerName},
+                        {"ghs_name", row.partnerName},
+                        {"ghs_sn", row.partnerSn},
+                        {"ck_name", row.warehouseName},
+                        {"xj_kmmc", row.account},
+                        {"xj_note", row.note},
+                        {"a_name", row.operatorName}});
+}
+
+qint64 writeExpenseRow(db::Database& db, const ExpenseRow& row) {
+  return db::insertRow(db, "qmx_yyfy",
+                       {{"fy_rq", row.date},
+                        {"gl_djh", row.docNo},
+                        {"fy_lx", row.kind},
+                        {"fy_je", row.amount},
+                        {"fy_flag", QStringLiteral("1")},
+                        {"u_sn", row.handlerSn},
+                        {"de_sn", row.department},
+                        {"fy_kmmc", row.account},
+                        {"fy_chk", QStringLiteral("1")},
+                        {"fy_note", row.note},
+                        {"a_name", row.operatorName},
+                        {"fy_sc", row.section}});
+}
+
+namespace {
+constexpr auto kMoveStock = "UPDATE qmx_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+? "
+                            "WHERE g_sn=? AND ck_sn=?";
+constexpr auto kNewStock =
+    "INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_xssl, kc_zsl) VALUES (?, ?, ?, ?, 0, ?)";
+constexpr auto kBookSums =
+    "SELECT sum(kc_cbj*kc_zsl), sum(kc_zsl) FROM qmx_kcsp WHERE g_sn=?";
+constexpr auto kSetAverage = "UPDATE qmx_goods SET g_pjjj=? WHERE g_sn=?";
+}  // namespace
+
+void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings) {
+  if (db.exec(kMoveStock, {step.current, step.book, step.goods, step.warehouse}) == 0)
+    db.exec(kNewStock, {step.goods, step.warehouse, step.current, step.price, step.book});
+  recalcAverageCost(db, step.ledgerId, QStringLiteral("0"), settings);
+}
+
+double goodsAverageCost(db::Database& db, const QString& goodsSn, const LedgerSettings& settings) {
+  const auto rs = db.query(kBookSums, {goodsSn});
+  const double qty = rs.empty() ? 0.0 : roundTo(num(rs.rows[0][1]), 6);
+  if (qty == 0) return -1;
+  return std::fabs(roundTo(num(rs.rows[0][0]) / num(rs.rows[0][1]), settings.amountDecimals));
+}
+
+void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, const LedgerSettings& settings) {
+  const double cost = goodsAverageCost(db, goodsSn, settings);
+  db.exec(kSetAverage, {cost < 0 ? price : cost, goodsSn});
+}
+
+void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date) {
+  const QString month = date.left(7);
+  ensureMonthStockRows(db, month);
+  refreshMonthStockBalance(db, warehouseSn, month);
+}
+
+namespace {
+
+QString headerSql(const documents::TDocKind& k) {
+  return QStringLiteral("SELECT %2, %3, %4 FROM %1 WHERE %5=? ORDER BY id LIMIT 1")
+      .arg(db::checkedName(k.header.table), db::checkedName(k.header.date), db::checkedName(k.header.warehouse),
+           db::checkedName(k.header.partner), db::checkedName(k.header.number));
+}
+
+// The document's goods-ledger rows that moved stock, with the current
+// quantity each moved.
+QString movedRowsSql(const documents::TDocKind& k, const UndoSpec& spec) {
+  if (spec.receivedColumn.isEmpty())
+    return QStringLiteral(
+        "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, l.gl_sl, l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
+        "WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id");
+  return QStringLiteral(
+             "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, coalesce(p.%2,0), l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
+             "LEFT JOIN %1 p ON p.id=l.tid WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id")
+      .arg(db::checkedName(k.lines.table), db::checkedName(spec.receivedColumn));
+}
+
+constexpr auto kUnmoveGoods = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-? WHERE g_sn=?";
+constexpr auto kCashAccounts = "SELECT DISTINCT xj_kmmc FROM qmx_xjyh WHERE gl_djh=?";
+constexpr auto kPartners = "SELECT DISTINCT k_ghskh, k_type FROM qmx_ysyfk WHERE gl_djh=?";
+constexpr auto kNextRow =
+    "SELECT id FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY gl_kdrq, id LIMIT 1";
+constexpr auto kLastCost =
+    "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? ORDER BY gl_kdrq DESC, id DESC LIMIT 1";
+constexpr auto kSetWarehouseCost = "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=?";
+
+}  // namespace
+
+void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoSpec& spec,
+                 const LedgerSettings& settings) {
+  db::inTransaction(db, [&] {
+    const auto header = db.query(headerSql(k), {docNo});
+    const QString date = header.empty() ? QString() : db::valueText(header.rows[0][0]).left(10);
+    const QString warehouse = header.empty() ? QString() : db::valueText(header.rows[0][1]);
+
+    // Stock columns back, row by row, as the audit moved them.
+    const bool movesCurrent =
+        k.stockMove == documents::StockMove::Both || k.stockMove == documents::StockMove::BookThenIssue;
+    bool received = false;
+    std::map<std::pair<QString, QString>, QString> earliest;  // goods x warehouse -> date
+    std::map<QString, double> lastPrice;
+    if (k.stockMove != documents::StockMove::None) {
+      for (const auto& r : db.query(movedRowsSql(k, spec), {docNo, documents::kPlaceholderGoods}).rows) {
+        const QString goods = r[1].toString(), wh = r[2].toString(), rowDate = db::valueText(r[5]);
+        const double book = num(r[3]), current = movesCurrent ? num(r[4]) : 0.0;
+        if (current != 0) received = true;
+        db.exec(kMoveStock, {-current, -book, goods, wh});
+        db.exec(kUnmoveGoods, {current, goods});
+        if (!spec.counterColumn.isEmpty())
+          db.exec(QStringLiteral("UPDATE qmx_goods SET %1=coalesce(%1,0)-? WHERE g_sn=?")
+                      .arg(db::checkedName(spec.counterColumn)),
+                  {spec.counterStep, goods});
+        auto [it, fresh] = earliest.emplace(std::make_pair(goods, wh), rowDate);
+        if (!fresh && rowDate < it->second) it->second = rowDate;
+        lastPrice[goods] = num(r[6]);
+      }
+    }
+    if (received && !k.sizes.table.isEmpty()) tempStockSub(db, k.sizes.table, docNo, warehouse);
+
+    // The document's rows of every ledger.
+    const auto accounts = db.query(kCashAccounts, {docNo});
+    const auto partners = db.query(kPartners, {docNo});
+    db.exec("DELETE FROM qmx_xjyh WHERE gl_djh=?", {docNo});
+    db.exec("DELETE FROM qmx_yyfy WHERE gl_djh=?", {docNo});
+    db.exec("DELETE FROM qmx_ysyfk WHERE gl_djh=?", {docNo});
+    if (!date.isEmpty()) deleteInvoiceRows(db, docNo, date);
+    db.exec("DELETE FROM qmx_goodslistmx WHERE gl_djh=?", {docNo});
+    db.exec("DELETE FROM qmx_goodslist WHERE gl_djh=?", {docNo});
+
+    for (const auto& a : accounts.rows) recalcCashBalances(db, db::valueText(a[0]), date);
+    for (const auto& p : partners.rows) recalcPartnerBalances(db, db::valueText(p[0]), db::valueText(p[1]), date);
+
+    // Once per goods x warehouse: the rows after the document replay without
+    // it, and the warehouse keeps the cost of its last remaining row.
+    std::set<QString> goodsTouched;
+    for (const auto& [gw, from] : earliest) {
+      const auto& [goods, wh] = gw;
+      goodsTouched.insert(goods);
+      const auto next = db.query(kNextRow, {goods, wh, from});
+      if (!next.empty()) recalcAverageCost(db, next.rows[0][0].toLongLong(), QStringLiteral("0"), settings);
+      const auto last = db.query(kLastCost, {goods, wh});
+      if (!last.empty() && !settings.fixedCostPrice) db.exec(kSetWarehouseCost, {num(last.rows[0][0]), goods, wh});
+    }
+    for (const QString& goods : goodsTouched) setGoodsAverage(db, goods, lastPrice[goods], settings);
+
+    if (k.movesGoods() && !warehouse.isEmpty() && !date.isEmpty()) refreshMonthRows(db, warehouse, date);
+  });
+}
+
+}  // namespace posting

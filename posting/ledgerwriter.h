@@ -1,0 +1,86 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "core/documents/documents.h"
+#include "posting/ledgersettings.h"
+
+// The rows every posting writes, one routine per ledger, and the undo of a
+// posted document. Postings call these in their own order inside the audit's
+// transaction; each also runs on its own in a transaction of its own.
+namespace posting {
+
+// A cash and bank journal row, audited (xj_chk "1"), balance 0 until the
+// caller runs recalcCashBalances for the account.
+struct CashRow {
+  QString date{};  // xj_rq
+  QString docNo{};
+  QString kind{};  // xj_dlx
+  double amount = 0;
+  QString handlerName{};  // u_name
+  QString partnerName{};  // ghs_name
+  QString partnerSn{};    // ghs_sn
+  QString warehouseName{};
+  QString account{};  // xj_kmmc
+  QString note{};
+  QString operatorName{};
+};
+qint64 writeCashRow(db::Database& db, const CashRow& row);
+
+// An audited expense or income journal row of qmx_yyfy.
+struct ExpenseRow {
+  QString docNo{};
+  QString date{};
+  QString kind{};  // fy_lx
+  double amount = 0;
+  QString handlerSn{};
+  QString note{};
+  QString operatorName{};
+  QString section{};      // fy_sc
+  QString department{};   // de_sn
+  QString account{};      // fy_kmmc
+};
+qint64 writeExpenseRow(db::Database& db, const ExpenseRow& row);
+
+// One goods-ledger row's stock movement: the book quantity kc_zsl and the
+// current quantity kc_sl of the goods in the warehouse move (a missing stock
+// row is created at the row's price), then the goods' history in the
+// warehouse is replayed from the row.
+struct StockStep {
+  qint64 ledgerId = 0;
+  QString goods{};
+  QString warehouse{};
+  double book = 0;
+  double current = 0;
+  double price = 0;  // gl_dj
+};
+void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings);
+
+// The goods' average cost over its warehouses weighted by book stock, or -1
+// when its book stock adds up to 0.
+double goodsAverageCost(db::Database& db, const QString& goodsSn, const LedgerSettings& settings);
+// g_pjjj := that average, or `price` when there is none or it is negative.
+void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, const LedgerSettings& settings);
+
+// The month row of the document's date takes the warehouse's stock.
+void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);
+
+// What the undo of a kind reverses beyond its rows.
+struct UndoSpec {
+  // The line column of the current quantity moved at audit (jh_rksl);
+  // empty: the ledger quantity, as the kind's stock move says.
+  QString receivedColumn{};
+  // A goods counter the audit raised per row (g_cgpl), and by how much.
+  QString counterColumn{};
+  int counterStep = 0;
+};
+
+// Takes back every row the document's audit posted: the stock columns of
+// each goods-ledger row, the colour-and-size stock, the document's rows of
+// every ledger (by its number), then replays each goods x warehouse from
+// the document's earliest date and recalculates each partner, account and
+// invoice side that held a row. The header is left to the caller.
+void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoSpec& spec,
+                 const LedgerSettings& settings);
+
+}  // namespace posting

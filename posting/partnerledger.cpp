@@ -1,0 +1,277 @@
+#include "posting/partnerledger.h"
+
+#include "core/db/batchwrite.h"
+#include "core/documents/documents.h"
+#include "core/services/codes.h"
+#include "core/services/lookups.h"
+#include "core/services/oplog.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "posting/auditframe.h"
+#include "posting/cashjournal.h"
+#include "posting/ledgerwriter.h"
+
+namespace posting {
+
+namespace {
+
+constexpr auto kBefore =
+    "SELECT k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq<=? "
+    "ORDER BY k_rq DESC, id DESC LIMIT 1";
+constexpr auto kBeforeId =
+    "SELECT k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq<=? AND id<? "
+    "ORDER BY k_rq DESC, id DESC LIMIT 1";
+constexpr auto kLatest =
+    "SELECT k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? ORDER BY k_rq DESC NULLS LAST, id DESC LIMIT 1";
+constexpr auto kStart =
+    "SELECT k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq<? ORDER BY k_rq DESC, id DESC LIMIT 1";
+constexpr auto kFrom =
+    "SELECT id, k_qcje, k_yfje, k_sfje, k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq>=? "
+    "ORDER BY k_rq, id";
+constexpr auto kCustomerBalance = "UPDATE qmx_khxx SET kh_lwje=? WHERE kh_sn=?";
+constexpr auto kSupplierBalance = "UPDATE qmx_ghsxx SET ghs_lwje=? WHERE ghs_sn=?";
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString textOrZero(const db::ResultSet& rs) {
+  const QString text = rs.empty() ? QString() : db::valueText(rs.rows[0][0]);
+  return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+}  // namespace
+
+QString partnerBalanceBefore(db::Database& db, const QString& partnerSn, const QString& kind, const QString& rowId,
+                             const QString& date) {
+  const bool byId = !rowId.isEmpty() && rowId != QLatin1String("0");
+  return textOrZero(byId ? db.query(kBeforeId, {partnerSn, kind, date, rowId.toLongLong()})
+                         : db.query(kBefore, {partnerSn, kind, date}));
+}
+
+QString partnerBalance(db::Database& db, const QString& partnerSn, const QString& kind,
+                       const QString& totalDecimals) {
+  const auto rs = db.query(kLatest, {partnerSn, kind});
+  if (rs.empty()) return QStringLiteral("0");
+  return roundedText(num(rs.rows[0][0]), totalDecimals.toInt());
+}
+
+void recalcPartnerBalances(db::Database& db, const QString& partnerSn, const QString& kind,
+                           const QString& fromDate) {
+  db::inTransaction(db, [&] {
+    const auto start = db.query(kStart, {partnerSn, kind, fromDate});
+    double balance = start.empty() ? 0.0 : num(start.rows[0][0]);
+    std::vector<db::RowValues> writes;
+    for (const auto& r : db.query(kFrom, {partnerSn, kind, fromDate}).rows) {
+      balance = num(r[1]) + balance + num(r[2]) - num(r[3]);
+      if (r[4].isNull() || r[4].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
+    }
+    db::updateById(db, "qmx_ysyfk", {"k_ljje"}, writes);
+    if (kind == QLatin1String("kh")) db.exec(kCustomerBalance, {balance, partnerSn});
+    if (kind == QLatin1String("ghs")) db.exec(kSupplierBalance, {balance, partnerSn});
+  });
+}
+
+qint64 writePartnerRow(db::Database& db, const PartnerRow& row) {
+  qint64 id = 0;
+  db::inTransaction(db, [&] {
+    const double before = partnerBalanceBefore(db, row.partnerSn, row.kind, "0", row.date).toDouble();
+    id = db::insertRow(db, "qmx_ysyfk",
+                       {{"gl_djh", row.docNo},
+                        {"k_rq", row.date},
+                        {"k_fkfs", row.account},
+                        {"k_yfje", row.due},
+                        {"k_sfje", row.paid},
+                        {"k_qcje", row.opening},
+                        {"k_yhje", row.discount},
+                        {"k_ljje", before + row.opening + row.due - row.paid},
+                        {"k_flag", row.flag},
+                        {"k_type", row.kind},
+                        {"k_djlx", row.docKind},
+                        {"k_djtxt", row.docText},
+                        {"gl_djh2", row.relatedNo},
+                        {"k_note", row.note},
+                        {"u_sn", row.handlerSn},
+                        {"a_name", row.operatorName},
+                        {"k_ghskh", row.partnerSn}});
+    recalcPartnerBalances(db, row.partnerSn, row.kind, row.date);
+  });
+  return id;
+}
+
+namespace {
+
+// The two sides of a receipt or payment and what differs between them.
+struct MoneySide {
+  const char* prefix;        // "SK" / "FK"
+  const char* kind;          // k_type
+  const char* partnerTable;  // with its code and name columns
+  const char* partnerCode;
+  const char* partnerName;
+  const char* remainderPrefix;
+  const char* remainderAccount;
+  const char* remainderText;
+  const char* remainderNote;
+  const char* ledgerFlag;  // of the placeholder goods' row
+  bool profit;             // the remainder counts as (negative) profit
+  const char* cashText;
+  double cashSign;
+  const char* logText;
+};
+
+const MoneySide kReceipt{"SK",           "kh",   "qmx_khxx",       "kh_sn",       "kh_name",
+                         "YS",           "应收款", "增加应收款(抹零)", "收款单抹零登记：", "xs",
+                         true,           "收款单", 1.0,             "审核收款，客户："};
+const MoneySide kPayment{"FK",           "ghs",  "qmx_ghsxx",      "ghs_sn",      "ghs_name",
+                         "YF",           "应付款", "增加应付款(抹零)", "付款单抹零登记：", "cj",
+                         false,          "付款单", -1.0,            "审核付款，供货商："};
+
+QString sqlOf(const char* text, const MoneySide& s) {
+  return QString::fromUtf8(text).arg(QString::fromLatin1(s.partnerTable), QString::fromLatin1(s.partnerCode),
+                                     QString::fromLatin1(s.partnerName));
+}
+
+constexpr auto kRegistration =
+    "SELECT r.*, u.u_name AS handler_name, p.%3 AS partner_name FROM qmx_ysyfk_dj r "
+    "LEFT JOIN qmx_user u ON u.u_sn=r.u_sn LEFT JOIN %1 p ON p.%2=r.k_ghskh WHERE r.gl_djh=? ORDER BY r.id LIMIT 1";
+
+// The remainder's goods-ledger row: a sale (or purchase) of the placeholder
+// goods that moves no stock.
+void writeRemainderGoodsRow(db::Database& db, const MoneySide& s, const QString& remainderNo, const QString& date,
+                            double due, const QString& handlerName, const QString& partnerSn,
+                            const QString& partnerName, const QString& operatorName, const QString& note,
+                            const QString& relatedNo, qint64 partnerRowId, const QString& today) {
+  db::insertRow(db, "qmx_goodslist",
+                {{"gl_flag", QString::fromLatin1(s.ledgerFlag)},
+                 {"gl_djh", remainderNo},
+                 {"gl_kdrq", date},
+                 {"g_sn", documents::kPlaceholderGoods},
+                 {"g_name", QStringLiteral("优惠商品")},
+                 {"g_jm", QStringLiteral("YHSP")},
+                 {"dw_name", QString()},
+                 {"gl_dj", 0},
+                 {"gl_sl", 0},
+                 {"gl_zje", due},
+                 {"gl_lr", s.profit ? due : 0.0},
+                 {"gl_dzl", 1},
+                 {"u_name", handlerName},
+                 {"a_name", operatorName},
+                 {"ck_sn", defaultWarehouseSn(db)},
+                 {"ck_name", defaultWarehouseName(db)},
+                 {"ghs_sn", partnerSn},
+                 {"ghs_name", partnerName},
+                 {"gg_name", QString()},
+                 {"color_name", QString()},
+                 {"gl_sysl", 0},
+                 {"gl_fdmc", QString()},
+                 {"gl_dqkc", 0},
+                 {"gl_kc", 0},
+                 {"gl_pjjj", 0},
+                 {"gl_kczje", 0},
+                 {"gl_checker", operatorName},
+                 {"gl_chkrq", today},
+                 {"gl_sqsl", 0},
+                 {"gl_sqje", 0},
+                 {"gl_bz", QString()},
+                 {"gl_note", note},
+                 {"gl_tax", 0},
+                 {"gl_taxdj", 0},
+                 {"gl_taxje", 0},
+                 {"gl_je", due},
+                 {"gl_lsj", 0},
+                 {"gl_cbj", 0},
+                 {"gl_zcb", 0},
+                 {"id2", partnerRowId},
+                 {"gl_djh2", relatedNo},
+                 {"gl_qxsl", 0}});
+}
+
+// The posting proper; the audit frame has checked and marked the
+// registration inside the same transaction.
+void postMoney(db::Database& db, const MoneySide& s, const QString& docNo, const PostingContext& ctx) {
+  const auto r = db.query(sqlOf(kRegistration, s), {docNo});
+  if (r.empty()) throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在！"));
+  const QString partnerSn = r.text(0, "k_ghskh"), date = r.text(0, "k_rq"), handlerName = r.text(0, "handler_name"),
+                partnerName = r.text(0, "partner_name"), operatorName = r.text(0, "a_name"),
+                account = r.text(0, "k_fkfs"), note = r.text(0, "k_note"), handlerSn = r.text(0, "u_sn");
+  if (r.value(0, "handler_name").isNull() || r.value(0, "partner_name").isNull())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("的经办人或往来单位不存在，不能审核！"));
+  const double paid = r.number(0, "k_sfje"), writtenOff = r.number(0, "k_mlje"), opening = r.number(0, "k_qcje");
+
+  writePartnerRow(db, {.docNo = docNo,
+                       .date = date,
+                       .partnerSn = partnerSn,
+                       .kind = r.text(0, "k_type"),
+                       .docKind = r.text(0, "k_djlx"),
+                       .docText = r.text(0, "k_djtxt"),
+                       .account = account,
+                       .due = r.number(0, "k_yfje"),
+                       .paid = paid,
+                       .discount = r.number(0, "k_yhje"),
+                       .opening = opening,
+                       .flag = r.value(0, "k_flag").toInt(),
+                       .relatedNo = r.text(0, "gl_djh2"),
+                       .note = note,
+                       .handlerSn = handlerSn,
+                       .operatorName = operatorName});
+
+  if (writtenOff != 0) {
+    const QString kind = QString::fromLatin1(s.kind);
+    const QString remainderNo =
+        newDocNoForDate(db, "qmx_ysyfk", "gl_djh", QString::fromLatin1(s.remainderPrefix), date.left(10));
+    const QString remainderNote = QString::fromUtf8(s.remainderNote) + docNo;
+    const qint64 rowId = writePartnerRow(db, {.docNo = remainderNo,
+                                              .date = date,
+                                              .partnerSn = partnerSn,
+                                              .kind = kind,
+                                              .docKind = QString::fromLatin1(s.remainderPrefix),
+                                              .docText = QString::fromUtf8(s.remainderText),
+                                              .account = QString::fromUtf8(s.remainderAccount),
+                                              .due = -writtenOff,
+                                              .opening = opening,
+                                              .relatedNo = docNo,
+                                              .note = remainderNote,
+                                              .handlerSn = handlerSn,
+                                              .operatorName = operatorName});
+    writeRemainderGoodsRow(db, s, remainderNo, date, -writtenOff, handlerName, partnerSn, partnerName, operatorName,
+                           remainderNote, docNo, rowId, ctx.date);
+  }
+
+  writeCashRow(db, {.date = date,
+                    .docNo = docNo,
+                    .kind = QString::fromUtf8(s.cashText),
+                    .amount = s.cashSign * paid,
+                    .handlerName = handlerName,
+                    .partnerName = partnerName,
+                    .partnerSn = partnerSn,
+                    .account = account,
+                    .note = note,
+                    .operatorName = operatorName});
+  writeLogAs(db, ctx.operatorName,
+             QString::fromUtf8(s.logText) + partnerName + QStringLiteral("，金额：") + r.text(0, "k_sfje"));
+  recalcCashBalances(db, account, date);
+}
+
+// The frame checks the registration is pending, marks it audited and
+// runs postMoney through the registry, all in one transaction.
+void auditMoney(db::Database& db, const MoneySide& s, const QString& docNo, const PostingContext& ctx) {
+  auditDocument(db, *documents::kindByPrefix(QString::fromLatin1(s.prefix)), docNo, ctx);
+}
+
+}  // namespace
+
+void auditCustomerReceipt(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  auditMoney(db, kReceipt, docNo, ctx);
+}
+void auditSupplierPayment(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  auditMoney(db, kPayment, docNo, ctx);
+}
+
+void registerPartnerPostings(PostingRegistry& registry) {
+  for (const MoneySide* s : {&kReceipt, &kPayment})
+    registry.registerAudit(QString::fromLatin1(s->prefix),
+                           [s](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+                             postMoney(db, *s, docNo, ctx);
+                           });
+}
+
+}  // namespace posting
+

@@ -1,0 +1,214 @@
+#include "posting/purchase_posting.h"
+
+#include <functional>
+#include <vector>
+
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "core/services/lookups.h"
+#include "core/services/oplog.h"
+#include "platform/base/usererror.h"
+#include "posting/cashjournal.h"
+#include "posting/invoiceledger.h"
+#include "posting/ledgerwriter.h"
+#include "posting/partnerledger.h"
+#include "posting/tempstock.h"
+
+namespace posting {
+
+QString checkPeriod(const QString&, const QString&) { return QStringLiteral("ok"); }
+QString checkPeriodNo(const QString&) { return QStringLiteral("ok"); }
+
+namespace {
+
+const documents::TDocKind& purchaseKind() {
+  static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("CJ"));
+  return k;
+}
+
+// The receipt as the posting reads it once.
+struct Receipt {
+  const documents::TDocKind& kind;
+  QString docNo;
+  PostingContext ctx;
+  db::ResultSet header;
+  QString text(const char* column) const { return header.text(0, QString::fromLatin1(column)); }
+  double number(const char* column) const { return header.number(0, QString::fromLatin1(column)); }
+  QString date() const { return text("j_jhrq").left(10); }
+  QString partner() const { return header.text(0, kind.header.partner); }
+  QString warehouse() const { return header.text(0, kind.header.warehouse); }
+  bool settlesByPaid() const { return text("j_jsfs") == QLatin1String("0"); }
+  double payable() const { return settlesByPaid() ? number("j_sfje") : number("j_yfje"); }
+};
+
+QString headerSql(const documents::TDocKind& k) {
+  return QStringLiteral(
+             "SELECT h.*, u.u_name AS handler_name, s.ghs_name AS supplier_name, c.ck_name AS warehouse_name "
+             "FROM %1 h LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=h.%3 "
+             "LEFT JOIN qmx_ckxx c ON c.ck_sn=h.%4 WHERE h.%2=? AND h.%5=1 ORDER BY h.id")
+      .arg(db::checkedName(k.header.table), db::checkedName(k.header.number), db::checkedName(k.header.partner),
+           db::checkedName(k.header.warehouse), db::checkedName(k.header.status));
+}
+
+Receipt readReceipt(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  Receipt r{purchaseKind(), docNo, ctx, db.query(headerSql(purchaseKind()), {docNo})};
+  if (r.header.empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或尚未审核，不能记账！"));
+  if (r.header.size() > 1)
+    throw UserError(QStringLiteral("单据号") + docNo + QStringLiteral("被多张已审核的单据使用，不能记账！"));
+  if (r.header.value(0, "handler_name").isNull() || r.header.value(0, "supplier_name").isNull() ||
+      r.header.value(0, "warehouse_name").isNull())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("的经办人、供货商或仓库不存在，不能审核！"));
+  return r;
+}
+
+void cashStep(db::Database& db, const Receipt& r) {
+  writeCashRow(db, {.date = r.text("j_jhrq"),
+                    .docNo = r.docNo,
+                    .kind = QStringLiteral("采购进货"),
+                    .amount = -r.number("j_sfje"),
+                    .handlerName = r.text("handler_name"),
+                    .partnerName = r.text("supplier_name"),
+                    .partnerSn = r.partner(),
+                    .warehouseName = r.text("warehouse_name"),
+                    .account = r.text("j_kmmc"),
+                    .note = r.text("j_note"),
+                    .operatorName = r.ctx.operatorName});
+  recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+}
+
+void payableStep(db::Database& db, const Receipt& r) {
+  writePartnerRow(db, {.docNo = r.docNo,
+                       .date = r.text("j_jhrq"),
+                       .partnerSn = r.partner(),
+                       .kind = QStringLiteral("ghs"),
+                       .docKind = r.kind.prefix,
+                       .docText = r.kind.docName,
+                       .account = r.text("j_kmmc"),
+                       .due = r.payable(),
+                       .paid = r.number("j_sfje"),
+                       .note = r.text("j_note"),
+                       .handlerSn = r.text("u_sn"),
+                       .operatorName = r.ctx.operatorName});
+}
+
+void invoiceStep(db::Database& db, const Receipt& r) {
+  if (!r.ctx.settings.invoiceLedger) return;
+  writeInvoiceRow(db, {.docNo = r.docNo,
+                       .date = r.text("j_jhrq"),
+                       .kind = r.kind.prefix,
+                       .partnerSn = r.partner(),
+                       .toInvoice = r.payable(),
+                       .paid = r.number("j_sfje"),
+                       .invoiced = r.number("j_fpje"),
+                       .invoiceNo = r.text("j_fpno"),
+                       .note = r.text("j_note"),
+                       .handlerSn = r.text("u_sn"),
+                       .operatorName = r.ctx.operatorName});
+}
+
+void feesStep(db::Database& db, const Receipt& r) {
+  if (r.text("j_yffs") != QStringLiteral("我方付运费")) return;
+  struct Fee {
+    const char* column;
+    const char* kind;
+    const char* what;
+  };
+  for (const Fee& f : {Fee{"j_yf", "运费", "产生的运费"}, Fee{"j_bzf", "包装费", "产生的包装费"}}) {
+    const double amount = r.number(f.column);
+    if (!(amount > 0)) continue;
+    const QString note = QStringLiteral("采购单") + r.docNo + QString::fromUtf8(f.what);
+    writeExpenseRow(db, {.docNo = r.docNo,
+                         .date = r.text("j_jhrq"),
+                         .kind = QString::fromUtf8(f.kind),
+                         .amount = -amount,
+                         .handlerSn = r.text("u_sn"),
+                         .note = note,
+                         .operatorName = r.ctx.operatorName,
+                         .section = QStringLiteral("费用"),
+                         .department = QStringLiteral("100001"),
+                         .account = QStringLiteral("现金")});
+    writeCashRow(db, {.date = r.text("j_jhrq"),
+                      .docNo = r.docNo,
+                      .kind = QStringLiteral("费用付款"),
+                      .amount = -amount,
+                      .handlerName = r.text("handler_name"),
+                      .partnerName = r.text("supplier_name"),
+                      .partnerSn = r.partner(),
+                      .account = r.text("j_kmmc"),
+                      .note = note,
+                      .operatorName = r.ctx.operatorName});
+  }
+  recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+}
+
+constexpr auto kMarkLines = "UPDATE qmx_jhsp SET id2=id, jh_qxsl=0 WHERE j_sn=?";
+
+// One goods-ledger row per line whose goods exists, in line order.
+constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
+  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
+  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
+  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2, gl_djh2, gl_qxsl)
+SELECT ?, h.j_sn, h.j_jhrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.jh_dj, p.jh_sl,
+  p.jh_zje, 0, p.jh_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, p.jh_sl, '', 0, p.g_xlh,
+  p.id, 0, g.g_pjjj, 0, ?, ?, 0, 0, p.jh_bz, h.j_note, p.jh_tax, p.jh_taxdj, p.jh_taxje, p.jh_je, 0, p.id2,
+  h.j_sn2, p.jh_qxsl
+FROM qmx_jhsp p JOIN qmx_jhd h ON h.j_sn=p.j_sn AND h.j_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
+WHERE p.j_sn=? ORDER BY p.id)";
+
+constexpr auto kPostedRows =
+    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_dj, coalesce(p.jh_rksl,0) FROM qmx_goodslist l "
+    "JOIN qmx_jhsp p ON p.j_sn=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn WHERE l.gl_djh=? AND l.g_sn<>? "
+    "ORDER BY l.id";
+constexpr auto kGoodsRecord =
+    "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, ghs_sn=? WHERE g_sn=?";
+
+void goodsStep(db::Database& db, const Receipt& r) {
+  db.exec(kMarkLines, {r.docNo});
+  db.exec(kLedgerRows, {r.kind.ledgerKind, r.ctx.operatorName, r.ctx.date, r.docNo});
+  copyLedgerDetail(db, r.kind.sizes.table, r.docNo);
+
+  bool received = false;
+  const auto rows = db.query(kPostedRows, {r.docNo, documents::kPlaceholderGoods});
+  for (const auto& row : rows.rows) {
+    const QString goods = row[1].toString();
+    const double qty = row[2].toDouble(), price = row[3].toDouble(), rk = row[4].toDouble();
+    moveStock(db, {row[0].toLongLong(), goods, r.warehouse(), qty, rk, price}, r.ctx.settings);
+    db.exec(kGoodsRecord, {rk, price, r.partner(), goods});
+    setGoodsAverage(db, goods, price, r.ctx.settings);
+    if (rk > 0) received = true;
+  }
+  writeLogAs(db, r.ctx.operatorName,
+             QStringLiteral("审核采购进货单") + r.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+                 QStringLiteral("种商品"));
+  if (received) tempStockAdd(db, r.kind.sizes.table, r.docNo, r.warehouse());
+  refreshMonthRows(db, r.warehouse(), r.date());
+  incUserPurchaseUse(db, r.text("u_sn"));
+}
+
+using Step = std::function<void(db::Database&, const Receipt&)>;
+const std::vector<Step> kSteps = {cashStep, payableStep, invoiceStep, feesStep, goodsStep};
+
+}  // namespace
+
+void auditPurchase(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    const Receipt r = readReceipt(db, docNo, ctx);
+    for (const Step& step : kSteps) step(db, r);
+  });
+}
+
+void cancelPurchasePosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    undoPosting(db, purchaseKind(), docNo, {QStringLiteral("jh_rksl"), QStringLiteral("g_cgpl"), 1}, ctx.settings);
+    db.exec("UPDATE qmx_jhd SET j_hkje=0 WHERE j_sn=?", {docNo});
+  });
+}
+
+void registerPurchasePostings(PostingRegistry& registry) {
+  registry.registerAudit(QStringLiteral("CJ"), auditPurchase);
+  registry.registerCancel(QStringLiteral("CJ"), cancelPurchasePosting);
+}
+
+}  // namespace posting

@@ -1,0 +1,88 @@
+#pragma once
+#include <vector>
+
+#include "core/documents/documents.h"
+#include "posting/auditframe.h"
+#include "posting/dispatch.h"
+#include "tests/posting/ledger_fixture.h"
+#include "tests/support/ledger_check.h"
+
+namespace receipt_rows {
+struct Cell {
+  QString colour, size;
+  double qty;
+};
+struct Line {
+  QString goods;
+  double qty, price;
+  std::vector<Cell> cells;
+  double received = -1;  // jh_rksl; -1: the line quantity
+};
+struct Header {
+  QString date = "2026-03-05";
+  double payable = -1;  // -1: the lines' total
+  double paid = -1;     // -1: the payable
+  int mode = 1;         // j_jsfs
+  QString freightPayer;
+  double freight = 0, packing = 0;
+  QString operatorName = "小王";
+  QString account = "现金";
+  double invoiced = 0;
+};
+
+}  // namespace receipt_rows
+
+// Purchase receipts and registrations written as rows, the way the
+// document forms leave them pending.
+class ReceiptTest : public LedgerTest {
+ protected:
+  using Cell = receipt_rows::Cell;
+  using Line = receipt_rows::Line;
+  using Header = receipt_rows::Header;
+
+  void SetUp() override {
+    LedgerTest::SetUp();
+    ctx = {"审核员", "2026-03-10", settings};
+  }
+
+  // A goods with colour-and-size stock kept at 0 in every warehouse.
+  void shirt(const QString& sn) {
+    db().exec("INSERT INTO qmx_goods (g_sn, g_name, g_pjjj, g_kc, g_jj, g_gdcbj, g_cgpl, g_scjj) "
+              "VALUES (?, ?, 0, 0, 0, 0, 0, 0)",
+              {sn, "衬衫" + sn});
+  }
+
+  // Writes the pending receipt; returns its header id.
+  qint64 receipt(const QString& docNo, const std::vector<Line>& lines, Header h = {}) {
+    double total = 0;
+    for (const Line& l : lines) {
+      const qint64 id = db().scalar(
+          "INSERT INTO qmx_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_je, jh_tax, jh_taxdj, jh_taxje, jh_zje, jh_rksl, "
+          "jh_qxsl, jh_dzl, a_name, id2, g_xlh) VALUES (?, ?, ?, ?, ?, 0, ?, 0, ?, ?, 0, 1, ?, 0, '') RETURNING id",
+          {docNo, l.goods, l.price, l.qty, l.price * l.qty, l.price, l.price * l.qty,
+           l.received < 0 ? l.qty : l.received, h.operatorName}).toLongLong();
+      db().exec("UPDATE qmx_jhsp SET tid=id WHERE id=?", {id});
+      for (const Cell& c : l.cells)
+        db().exec("INSERT INTO qmx_jhspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) VALUES (?,?,?,?,?,?,?)",
+                  {docNo, l.goods, c.size, c.colour, c.qty, h.operatorName, id});
+      total += l.price * l.qty;
+    }
+    const double payable = h.payable < 0 ? total : h.payable;
+    return db().scalar(
+        "INSERT INTO qmx_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, j_hkje, "
+        "j_fpno, j_fpje, j_yf, j_bzf, j_yffs, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc) "
+        "VALUES (?, '100001', '100001', ?, ?, ?, '100001', '备注', ?, '', 0, '', ?, ?, ?, ?, 0, '', '', ?, ?) "
+        "RETURNING id",
+        {docNo, h.date, payable, h.paid < 0 ? payable : h.paid, h.operatorName, h.invoiced, h.freight, h.packing,
+         h.freightPayer, h.mode, h.account}).toLongLong();
+  }
+
+  const documents::TDocKind& kind(const char* prefix) { return *documents::kindByPrefix(prefix); }
+  void audit(const QString& docNo) { posting::auditDocument(db(), kind("CJ"), docNo, ctx); }
+  void cancel(const QString& docNo) { posting::cancelDocument(db(), kind("CJ"), docNo, ctx); }
+
+  QString text(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toString(); }
+  int count(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toInt(); }
+
+  posting::PostingContext ctx;
+};
