@@ -19,7 +19,7 @@ class YearEndCrash : public testsupport::ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    const LedgerSettings s = LedgerSettings::fromDatabase(db());
+    const posting::LedgerSettings s = posting::LedgerSettings::fromDatabase(db());
     db::ScopedTransaction t(db());
     const QStringList days = {"2020-02-01", "2020-05-01", "2020-08-01", "2020-12-31 15:00:00", "2021-02-01"};
     for (int g = 1; g <= 6; ++g) {
