@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/base/messages.h"
+#include "platform/grid/exportgrid.h"
+
 namespace coreui {
 
 QString withDefaultSuffix(const QString& path, const QString& suffix) {
@@ -10,9 +13,20 @@ QString withDefaultSuffix(const QString& path, const QString& suffix) {
   return path + QLatin1Char('.') + suffix;
 }
 
-QString askExportPath(QWidget* owner, const QString& suffix) {
-  return withDefaultSuffix(
-      QFileDialog::getSaveFileName(owner, QString(), QString(), QStringLiteral("(*.%1)").arg(suffix)), suffix);
+QString exportFileName(const QString& path) {
+  if (QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) return path.chopped(3) + QStringLiteral("xlsx");
+  return withDefaultSuffix(path, QStringLiteral("xlsx"));
+}
+
+QString askExportPath(QWidget* owner) {
+  return exportFileName(QFileDialog::getSaveFileName(owner, QString(), QString(), QStringLiteral("Excel (*.xlsx)")));
+}
+
+QString exportGridTo(const grid::GridView& grid, const QString& path) {
+  const QString target = exportFileName(path);
+  grid::exportGrid(grid, target);
+  msg::notify(msg::writtenText(target));
+  return target;
 }
 
 }  // namespace coreui

@@ -12,3 +12,7 @@ void showCaptionedColumns(grid::GridView& grid, const QList<QPair<QString, QStri
   }
   grid.showColumns(shown);
 }
+
+void setTickColumns(grid::GridView& grid, const QStringList& fields) {
+  for (const QString& f : fields) grid.setColumnFormat(f, grid::kTickFormat);
+}

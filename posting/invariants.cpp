@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/schema/ledger_tables.h"
 #include "platform/base/rounding.h"
 
 #include "posting/avgcost.h"
@@ -19,11 +20,12 @@ QString n(double v) { return QString::number(v, 'g', 15); }
 constexpr auto kHistories =
     "SELECT DISTINCT g_sn, ck_sn FROM qmx_goodslist WHERE g_sn<>? ORDER BY g_sn ASC NULLS FIRST, ck_sn ASC NULLS FIRST";
 // One history at a time, so that a large shop's ledger is never held whole.
+// %1: the hand-correction mark, or 0 in a file made before it.
 constexpr auto kHistory =
-    "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+    "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, %1 "
     "FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? ORDER BY gl_kdrq ASC NULLS FIRST, id ASC";
 constexpr auto kHistoryNullWarehouse =
-    "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+    "SELECT id, g_sn, ck_sn, gl_kdrq, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, %1 "
     "FROM qmx_goodslist WHERE g_sn=? AND ck_sn IS NULL ORDER BY gl_kdrq ASC NULLS FIRST, id ASC";
 constexpr auto kWarehouseCosts = "SELECT g_sn, ck_sn, kc_cbj FROM qmx_kcsp WHERE g_sn<>?";
 
@@ -31,6 +33,7 @@ struct Ledger {
   qint64 id;
   QString goods, warehouse, date, flag;
   double q, a, d, sq, sj, p, k, v;
+  bool corrected;  // its cost was corrected by hand
 };
 
 void checkGoodsHistory(const std::vector<Ledger>& rows, const std::map<std::pair<QString, QString>, double>& kcCbj,
@@ -53,13 +56,17 @@ void checkGoodsHistory(const std::vector<Ledger>& rows, const std::map<std::pair
                           .arg(n(r.sq), n(r.sj), n(before.qty), n(before.value));
     if (!near(r.k, after.qty))
       faults << row + QStringLiteral(": gl_kc %1, expected %2").arg(n(r.k), n(after.qty));
-    // Opening rows may re-base the cost; so may a correction of the newest
-    // row made together with the warehouse's cost.
-    const bool rebased = r.flag == QLatin1String("qc") || (i + 1 == rows.size() && costByHand);
+    // Opening rows re-base the cost, and so does a hand correction wherever
+    // it stands: the rows after it replay from its values. A file corrected
+    // before corrections were marked shows one only on its newest row,
+    // together with the warehouse's cost.
+    const bool rebased =
+        r.flag == QLatin1String("qc") || r.corrected || (i + 1 == rows.size() && costByHand);
     const double cost = rebased ? r.p : after.cost;
     if (!near(r.p, cost)) faults << row + QStringLiteral(": gl_pjjj %1, expected %2").arg(n(r.p), n(cost));
+    // The correction writes the value unrounded; the replay rounds it.
     const double value = r.k == 0 ? 0.0 : roundTo(r.p * r.k, s.valueDecimals);
-    if (!near(r.v, rebased ? value : after.value))
+    if (rebased ? !near(r.v, value) && !near(r.v, r.p * r.k) : !near(r.v, after.value))
       faults << row + QStringLiteral(": gl_kczje %1, expected %2").arg(n(r.v), n(rebased ? value : after.value));
     if (isCostRow(r.flag, r.q)) anyCostRow = true;
     before = {r.k, r.v, r.p};
@@ -73,16 +80,21 @@ void checkGoodsLedger(db::Database& db, const LedgerSettings& s, LedgerCheck& ou
   std::map<std::pair<QString, QString>, double> kcCbj;
   for (const auto& r : db.query(kWarehouseCosts, {documents::kPlaceholderGoods}).rows)
     kcCbj[{r[0].toString(), r[1].toString()}] = num(r[2]);
+  const QString mark = db.columns(QStringLiteral("qmx_goodslist")).contains(schema::kCostCorrected, Qt::CaseInsensitive)
+                           ? QStringLiteral("coalesce(%1,0)").arg(schema::kCostCorrected)
+                           : QStringLiteral("0");
+  const QString history = QString::fromLatin1(kHistory).arg(mark);
+  const QString historyNullWarehouse = QString::fromLatin1(kHistoryNullWarehouse).arg(mark);
   for (const auto& pair : db.query(kHistories, {documents::kPlaceholderGoods}).rows) {
-    const auto rs = pair[1].isNull() ? db.query(kHistoryNullWarehouse, {pair[0]})
-                                     : db.query(kHistory, {pair[0], pair[1]});
+    const auto rs = pair[1].isNull() ? db.query(historyNullWarehouse, {pair[0]}) : db.query(history, {pair[0], pair[1]});
     out.goodsLedgerRows += rs.size();
-    std::vector<Ledger> history;
-    history.reserve(rs.size());
+    std::vector<Ledger> rows;
+    rows.reserve(rs.size());
     for (const auto& r : rs.rows)
-      history.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
-                         num(r[5]), num(r[6]), num(r[7]), num(r[8]), num(r[9]), num(r[10]), num(r[11]), num(r[12])});
-    if (!history.empty()) checkGoodsHistory(history, kcCbj, s, out.faults);
+      rows.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
+                      num(r[5]), num(r[6]), num(r[7]), num(r[8]), num(r[9]), num(r[10]), num(r[11]), num(r[12]),
+                      num(r[13]) != 0});
+    if (!rows.empty()) checkGoodsHistory(rows, kcCbj, s, out.faults);
   }
 }
 
@@ -101,6 +113,8 @@ void checkStock(db::Database& db, LedgerCheck& out) {
     const double gkc = num(r[1]);
     if (r[3].toInt() > 0 && !near(gkc, num(r[2])))
       out.faults << QStringLiteral("qmx_goods %1: g_kc %2, the stock rows sum to %3").arg(goods, n(gkc), n(num(r[2])));
+    if (r[3].toInt() == 0 && !near(gkc, 0))
+      out.faults << QStringLiteral("qmx_goods %1: g_kc %2 without any stock row").arg(goods, n(gkc));
     if (r[5].toInt() > 0 && !near(gkc, num(r[4])))
       out.faults << QStringLiteral("qmx_goods %1: g_kc %2, the colour-and-size stock sums to %3")
                         .arg(goods, n(gkc), n(num(r[4])));
@@ -115,7 +129,7 @@ constexpr auto kJournal =
     "SELECT id, xj_kmmc, xj_je, xj_ljje FROM qmx_xjyh WHERE xj_chk='1' "
     "ORDER BY xj_kmmc ASC NULLS FIRST, xj_rq ASC NULLS FIRST, id ASC";
 constexpr auto kInvoices =
-    "SELECT id, fp_ghskh, fp_type, fp_qcje, fp_yfje, fp_kpje, fp_ljje FROM qmx_fpdjb WHERE fp_check<>0 "
+    "SELECT id, fp_ghskh, fp_type, fp_qcje, fp_yfje, fp_kpje, fp_ljje FROM qmx_fpdjb WHERE fp_check=1 "
     "ORDER BY fp_ghskh ASC NULLS FIRST, fp_type ASC NULLS FIRST, fp_rq ASC NULLS FIRST, id ASC";
 
 void checkBalances(db::Database& db, LedgerCheck& out) {

@@ -7,18 +7,22 @@
 namespace posting {
 
 namespace {
+// Each reads one partner's side through ix_fpdjb_partner in ledger order:
+// the flag is compared with = (it holds 0 or 1) and the date range keeps
+// out null dates, so that the index serves every condition and the order on
+// both engines, and a posting reads only the rows it needs.
 constexpr auto kBeforeUpTo =
-    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check<>0 AND fp_rq<=? "
-    "ORDER BY fp_rq DESC NULLS LAST, id DESC LIMIT 1";
+    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check=1 AND fp_rq<=? "
+    "ORDER BY fp_rq DESC, id DESC LIMIT 1";
 constexpr auto kBeforeUpToId =
-    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check<>0 AND fp_rq<=? AND id<? "
-    "ORDER BY fp_rq DESC NULLS LAST, id DESC LIMIT 1";
+    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check=1 AND fp_rq<=? AND id<? "
+    "ORDER BY fp_rq DESC, id DESC LIMIT 1";
 constexpr auto kStart =
-    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check<>0 AND fp_rq<? "
-    "ORDER BY fp_rq DESC NULLS LAST, id DESC LIMIT 1";
+    "SELECT fp_ljje FROM qmx_fpdjb WHERE fp_ghskh=? AND fp_type=? AND fp_check=1 AND fp_rq<? "
+    "ORDER BY fp_rq DESC, id DESC LIMIT 1";
 constexpr auto kFrom =
     "SELECT id, fp_qcje, fp_yfje, fp_kpje, fp_ljje FROM qmx_fpdjb "
-    "WHERE fp_ghskh=? AND fp_type=? AND fp_check<>0 AND fp_rq>=? ORDER BY fp_rq ASC NULLS FIRST, id ASC";
+    "WHERE fp_ghskh=? AND fp_type=? AND fp_check=1 AND fp_rq>=? ORDER BY fp_rq, id";
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 }  // namespace

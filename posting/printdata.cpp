@@ -194,7 +194,7 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
   const QString cells = d.sizes.table;
   QStringList sizes;
   const db::ResultSet sizeRows =
-      db.query(QStringLiteral("select cm_sn from qmx_cm where cm_sn <> '100001' order by cm_sn limit 8"));
+      db.query(QStringLiteral("select cm_sn from qmx_cm where cm_sn <> ? order by cm_sn limit 8"), {kBuiltInCode});
   for (int i = 0; i < sizeRows.size(); ++i) sizes << sizeRows.text(i, QStringLiteral("cm_sn"));
 
   clearTempLines(db, op);

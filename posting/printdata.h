@@ -25,11 +25,7 @@ struct CompanyValues {
   static CompanyValues current();
 };
 
-struct PrintStatement {
-  QString sql;
-  db::Params params;
-  bool isEmpty() const { return sql.isEmpty(); }
-};
+using PrintStatement = db::Statement;
 
 // The line query of a document by its prefix ("CJ", "CT", "XS", "XT", "DB",
 // "khjh" per colour × size cell; "BS", "BY", "CF", "KB", "PD" per line); any

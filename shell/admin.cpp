@@ -19,8 +19,8 @@ TF_Admin::TF_Admin(QWidget* parent) : ListScreen("TF_Admin", QStringLiteral("操
               {"a_name", QStringLiteral("用户名称")},
               {"r_name", QStringLiteral("所属角色")},
               {"a_zreoje", QStringLiteral("最多抹零金额"), QStringLiteral("￥,0.00;￥-,0.00")},
-              {"a_pos", QStringLiteral("POS柜长")},
-              {"a_jy", QStringLiteral("停用")}});
+              {"a_pos", QStringLiteral("POS柜长"), grid::kTickFormat},
+              {"a_jy", QStringLiteral("停用"), grid::kTickFormat}});
   setCountCaption(QStringLiteral("数量："));
   setQuickSearch(QStringLiteral("请输入操作员的相关信息进行查询："), {"a_name", "a_sn"},
                  [](const QString& t) { return sanitizeText(t); });

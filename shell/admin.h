@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/lists/listscreen.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 class QAction;
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/lists/editdialog.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 
 class CodeCombo;
 class QCheckBox;

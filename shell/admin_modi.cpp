@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "shell/admin.h"
@@ -27,7 +28,7 @@ void TF_Admin_Modi::FormActivate() {
   edtZreoje->setValue(row.number(0, "a_zreoje"));
   chkPos->setChecked(row.value(0, "a_pos").toInt() != 0);
   chkJy->setChecked(row.value(0, "a_jy").toInt() != 0);
-  comRole->setEnabled(row.text(0, "a_sn") != QLatin1String("100001"));
+  comRole->setEnabled(row.text(0, "a_sn") != kBuiltInCode);
   edtName->setFocus();
 }
 

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -164,7 +166,7 @@ TF_Backup::TF_Backup(QWidget* parent) : BaseDialog(parent) {
   connect(btnPath, &QPushButton::clicked, this,
           [this] { edtPath->setText(backupui::chooseFolder(this, edtPath->text())); });
   connect(btnFile, &QPushButton::clicked, this, [this] {
-    const QString f = QFileDialog::getOpenFileName(this, QString(), edtFile->text());
+    const QString f = QFileDialog::getOpenFileName(this, QString(), restoreFolder());
     if (!f.isEmpty()) edtFile->setText(f);
   });
   connect(pages, &QTabWidget::currentChanged, this, [this](int i) { pageChanged(i); });
@@ -193,6 +195,14 @@ void TF_Backup::FormActivate() {
   if (!s->hours.isNull()) spnHours->setValue(s->hours.toInt());
   const int item = kKeepDays.indexOf(QString::number(s->keepDays));
   cmbDays->setCurrentIndex(item >= 0 ? item : kKeepDays.indexOf("7"));
+}
+
+QString TF_Backup::restoreFolder() const {
+  const QString chosen = edtFile->text().trimmed();
+  if (!chosen.isEmpty() && QFileInfo(chosen).dir().exists()) return QFileInfo(chosen).absolutePath();
+  const QString folder = edtPath->text().trimmed();
+  if (!folder.isEmpty() && QDir(folder).exists()) return QDir(folder).absolutePath();
+  return paths::programFolder();
 }
 
 void TF_Backup::pageChanged(int index) {

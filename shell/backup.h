@@ -45,6 +45,10 @@ class TF_Backup : public BaseDialog {
   void backupClick();
   void restoreClick();
   void pageChanged(int index);
+  // Where the restore page's file dialog opens: the chosen file's folder,
+  // else the backup folder, else the program folder (where the closing and
+  // the initialisation put theirs).
+  QString restoreFolder() const;
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override;

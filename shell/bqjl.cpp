@@ -17,7 +17,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/guard.h"
-#include "shell/firstrow.h"
+#include "shell/rules/firstrow.h"
 
 namespace {
 

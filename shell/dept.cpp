@@ -9,7 +9,7 @@
 #include "platform/ui/comboitems.h"
 #include "platform/ui/forms.h"
 #include "shell/dept_sele.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 #include "platform/ui/windowing.h"
 
 TF_Dept::TF_Dept(QWidget* parent) : ListScreen("TF_Dept", QStringLiteral("部门管理"), "Q_Dept", parent) {

@@ -6,7 +6,7 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "shell/dept.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 
 TF_Dept_Sele::TF_Dept_Sele(QWidget* parent)
     : EditDialog("TF_Dept_Sele", QStringLiteral("部门信息"), QStringLiteral("保存(F5)"), QStringLiteral("退出(Esc)"),

@@ -54,7 +54,7 @@ QString exportBranchData(db::Database& db, const QString& folder, const QString&
     int number = 0;
     for (const Source& s : sources) {
       const db::ResultSet rs = db.query(QString::fromLatin1(s.sql), s.ranged ? range : db::Params{});
-      sheets.push_back({QString::number(++number), rs.columns, rs.rows, {}});
+      sheets.push_back({QString::number(++number), rs.columns, rs.rows, {}, {}, {}});
       if (progress) progress(s.percent * 4 / 5);
     }
     snapshot.commit();

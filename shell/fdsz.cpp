@@ -11,7 +11,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
-#include "shell/firstrow.h"
+#include "shell/rules/firstrow.h"
 
 TF_Fdsz::TF_Fdsz(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Fdsz");

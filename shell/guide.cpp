@@ -19,7 +19,7 @@
 #include "platform/ui/guard.h"
 #include "shell/admin.h"
 #include "shell/backup2.h"
-#include "shell/firstrow.h"
+#include "shell/rules/firstrow.h"
 #include "shell/user.h"
 #include "platform/ui/windowing.h"
 #include "shell/xtcs.h"

@@ -23,9 +23,16 @@ TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent) {
   lMsg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lMsg->setGeometry(300, 270, 380, 32);
   Timer1 = new QTimer(this);
+  // Three steps of one second each: a coarse timer would let them drift
+  // by up to 5 % each.
+  Timer1->setTimerType(Qt::PreciseTimer);
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TF_Loading::Timer1Timer);
   if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+  maker::setMakerInfo();
+  artwork_ = renderArtwork();
+  // Loads the message font's glyphs now rather than at the first paint.
+  lMsg->fontMetrics().horizontalAdvance(QStringLiteral("正在装载系统设置环境参数即将启动......"));
 }
 
 void TF_Loading::showEvent(QShowEvent* e) {
@@ -65,9 +72,18 @@ void TF_Loading::Timer1Timer() {
 }
 
 void TF_Loading::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, artwork_);
+}
+
+QPixmap TF_Loading::renderArtwork() const {
   // Our own artwork: a soft gradient with the product name and a row of
   // stylised garment tags, drawn to fill the window.
-  QPainter p(this);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  QPixmap pixmap(size() * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, width(), height());
   g.setColorAt(0, QColor(232, 240, 250));
@@ -89,4 +105,6 @@ void TF_Loading::paintEvent(QPaintEvent*) {
   sub.setPixelSize(18);
   p.setFont(sub);
   p.drawText(QRect(42, 110, 620, 30), Qt::AlignLeft, QStringLiteral("服装进销存 · 门店收银"));
+  p.end();
+  return pixmap;
 }

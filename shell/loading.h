@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 class QTimer;
@@ -27,6 +28,10 @@ class TF_Loading : public QDialog {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // The background with its texts, drawn once before the first showing so
+  // that the first paint waits for no font.
+  QPixmap renderArtwork() const;
+  QPixmap artwork_;
   int step_ = 0;
   bool activated_ = false;
 };

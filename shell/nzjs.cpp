@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,10 +16,10 @@
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
-#include "platform/grid/exportgrid.h"
+#include "coreui/exportpath.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Nzjs");
@@ -35,6 +34,8 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   lblHint->setObjectName("lblHint");
   grid = new grid::GridView(this);
   grid->setObjectName("grid");
+  // The six summary columns share the grid's width: all of them in view.
+  grid->setAutoWidth(true);
   btnOK = new QPushButton(QStringLiteral("确定结算"), this);
   btnOK->setObjectName("btnOK");
   btnExport = new QPushButton(QStringLiteral("导出"), this);
@@ -59,6 +60,7 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   layout->addLayout(top);
   layout->addWidget(grid, 1);
   layout->addLayout(buttons);
+  resize(720, 520);
 
   connect(dtpDate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
   ui::connectGuarded(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
@@ -133,13 +135,9 @@ void TF_Nzjs::btnOKClick() {
   btnOK->setEnabled(true);
 }
 
-void TF_Nzjs::exportTo(const QString& path) {
-  QString target = path;
-  if (target.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) target += QLatin1Char('x');
-  grid::exportGrid(*grid, target);
-}
+void TF_Nzjs::exportTo(const QString& path) { coreui::exportGridTo(*grid, path); }
 
 void TF_Nzjs::btnExportClick() {
-  const QString path = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Excel (*.xlsx *.xls)"));
+  const QString path = coreui::askExportPath(this);
   if (!path.isEmpty()) exportTo(path);
 }

@@ -12,7 +12,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "shell/artwork.h"
-#include "shell/operatorlogin.h"
+#include "shell/rules/operatorlogin.h"
 #include "platform/ui/guard.h"
 
 TF_PwdModi::TF_PwdModi(QWidget* parent) : BaseDialog(parent) {

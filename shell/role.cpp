@@ -5,7 +5,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 #include "shell/role_add.h"
 #include "platform/ui/windowing.h"
 

@@ -11,7 +11,7 @@
 #include "coreui/lists/checktree.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
-#include "shell/operators.h"
+#include "shell/rules/operators.h"
 #include "shell/role.h"
 
 TF_Role_Add::TF_Role_Add(QWidget* parent) : EditDialog("TF_Role_Add", QStringLiteral("增加角色"), {}, {}, parent) {

@@ -101,7 +101,7 @@ void TF_Sjql::showEvent(QShowEvent* e) {
 
 void TF_Sjql::FormActivate() {
   pages->setCurrentIndex(0);
-  rbManual->setChecked(true);
+  rbGuide->setChecked(true);
   rbKeep->setChecked(true);
 }
 

@@ -13,7 +13,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -25,6 +24,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
+#include "coreui/exportpath.h"
 #include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -36,7 +36,7 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "shell/artwork.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtxgl_add.h"
 #include "shell/sjtxgl_modi.h"
 
@@ -45,7 +45,7 @@ namespace {
 // "导出" of every tab: the tab's whole list with its footer, nothing when empty.
 void exportShown(lists::ListScreen& list) {
   if (!list.hasRows()) return;
-  const QString path = QFileDialog::getSaveFileName(&list, {}, {}, QStringLiteral("(*.xls)"));
+  const QString path = coreui::askExportPath(&list);
   if (!path.isEmpty()) list.exportList(path);
 }
 
@@ -150,6 +150,10 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
   foot->addStretch();
   foot->addWidget(cbNoPopup);
   box->addWidget(footer_);
+  // The reminder count follows the list: a reminder added, changed or
+  // deleted here counts at once.
+  connect(grid()->model(), &QAbstractItemModel::modelReset, this,
+          [this] { lblGoods->setText(QStringLiteral("%1 条").arg(shownRows().size())); });
   resize(1000, 600);
 }
 
@@ -193,8 +197,7 @@ void TF_Sjtx::tabChanged(int index) {
 
 void TF_Sjtx::periodChosen(int item) {
   if (tabs->currentIndex() != RemindersTab) return;
-  period::Range r = period::rangeOf(period::Period(item), today);
-  if (period::Period(item) == period::Period::ThisMonth) r.to = today;  // this month so far
+  const period::Range r = period::rangeOf(period::Period(item), today);
   date1->setDate(r.from);
   date2->setDate(r.to);
   search();
@@ -272,7 +275,7 @@ void TF_SjtxKc::search() {
     closeList();
     return;
   }
-  const reminders::Statement s = reminders::stockAlarmStatement(comboCode(comCk), {});
+  const db::Statement s = reminders::stockAlarmStatement(comboCode(comCk), {});
   openList(s.sql, s.params);
 }
 
@@ -323,7 +326,7 @@ void TF_Sjtx::FormActivate() {
 
 void TF_Sjtx::search() {
   // The keyword box filters the loaded rows; the period and today pick them.
-  const reminders::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
+  const db::Statement s = reminders::searchStatement({}, date1->date(), date2->date(), today);
   openList(s.sql, s.params);
 }
 
@@ -457,7 +460,7 @@ void TF_SjtxSk::search() {
   const QString box = tKh->text().trimmed();
   std::optional<QString> only;
   if (!box.isEmpty() && box != QStringLiteral("全部客户")) only = customerSn;
-  const reminders::Statement s =
+  const db::Statement s =
       reminders::receivablesStatement(dm().db(), listsBoundToWarehouses(), state::curOperatorSn, only);
   openList(s.sql, s.params);
   if (onSearched) onSearched(int(shownRows().size()));

@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "platform/ui/basedialog.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 
 class QCheckBox;
 class QComboBox;

@@ -7,7 +7,7 @@
 #include "core/state/settings.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
 #include "shell/user_search.h"
@@ -21,7 +21,7 @@ TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工
               {"u_zdlr", QStringLiteral("最低提成毛利"), QStringLiteral("0")},
               {"u_tele", QStringLiteral("联系电话")},
               {"u_address", QStringLiteral("联系地址")},
-              {"u_jy", QStringLiteral("禁用")},
+              {"u_jy", QStringLiteral("禁用"), grid::kTickFormat},
               {"u_note", QStringLiteral("备注")},
               {"ck_name", QStringLiteral("所属仓库")}});
   setCountCaption(QStringLiteral("合计人数："));
@@ -51,9 +51,8 @@ TF_User::TF_User(QWidget* parent) : ListScreen("TF_User", QStringLiteral("员工
 
 void TF_User::FormActivate() {
   setColumnShown("ck_name", settings::isTrue(settings::csShtc));
-  db::Params params;
-  const QString sql = employees::listSql(dm().db(), false, params);
-  openList(sql, params);
+  const db::Statement s = employees::listSql(dm().db(), false);
+  openList(s.sql, s.params);
 }
 
 void TF_User::btnAddClick() { windowing::runModal(forms::get<TF_User_Add>()); }

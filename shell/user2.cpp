@@ -12,7 +12,7 @@
 #include "coreui/combofill.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 #include "shell/user_add.h"
 #include "shell/user_modi.h"
 #include "platform/ui/windowing.h"
@@ -53,9 +53,8 @@ void TF_User2::FormActivate() {
   const bool mayEdit = hasRight(dm().db(), "qtcz", 4);
   btnAdd->setVisible(mayEdit);
   btnModi->setVisible(mayEdit);
-  db::Params params;
-  const QString sql = employees::listSql(dm().db(), true, params);
-  openList(sql, params);
+  const db::Statement s = employees::listSql(dm().db(), true);
+  openList(s.sql, s.params);
   quickSearch();
 }
 

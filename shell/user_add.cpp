@@ -1,6 +1,7 @@
 #include "shell/user_add.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -72,7 +73,8 @@ void TF_User_Add::fillWarehouses() {
     items.push_back(it);
   comCk->setItems(items);
   comCk->setCurrentIndex(comCk->count() > 0 ? 0 : -1);
-  comCk->setVisible(settings::isTrue(settings::csShtc));
+  // The label goes with its box: without warehouse binding there is nothing to choose.
+  form->setRowVisible(comCk, settings::isTrue(settings::csShtc));
 }
 
 void TF_User_Add::FormActivate() {

@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/lists/editdialog.h"
-#include "shell/employees.h"
+#include "shell/rules/employees.h"
 
 class CodeCombo;
 class QCheckBox;

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/ui/codecombo.h"
 
 TF_User_Modi::TF_User_Modi(QWidget* parent) : TF_User_Add("TF_User_Modi", QStringLiteral("修改员工"), parent) {}
@@ -29,7 +30,7 @@ void TF_User_Modi::FormActivate() {
   chkKc->setChecked(row.value(0, "u_kc").toInt() != 0);
   chkJy->setChecked(row.value(0, "u_jy").toInt() != 0);
   comCk->setCurrentIndex(comCk->findText(row.text(0, "ck_name")));
-  comCk->setEnabled(row.text(0, "u_sn") != QLatin1String("100001"));
+  comCk->setEnabled(row.text(0, "u_sn") != kBuiltInCode);
 }
 
 void TF_User_Modi::save() {

@@ -29,8 +29,8 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
-#include "shell/firstrow.h"
-#include "shell/sendmail.h"
+#include "shell/rules/firstrow.h"
+#include "shell/rules/sendmail.h"
 #include "platform/ui/windowing.h"
 
 namespace {
@@ -340,6 +340,9 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : BaseDialog(parent) {
   ef->addRow(lsqpwd, tsqpwd);
   temail = textBox(gbEmail, "temail", 64);
   ef->addRow(QStringLiteral("邮箱完整地址："), temail);
+  chkTls = new QCheckBox(QStringLiteral("只在加密连接(TLS)上发送邮箱授权密码"), gbEmail);
+  chkTls->setObjectName("chkTls");
+  ef->addRow(chkTls);
   auto* reports = new QHBoxLayout;
   const std::pair<QCheckBox**, const char*> fj[] = {
       {&chkFj1, "商品销售汇总表"}, {&chkFj2, "商品销售分类统计表"}, {&chkFj3, "业务员业绩统计"}, {&chkFj4, "入库日报"}};
@@ -455,6 +458,7 @@ void TF_Xtcs::FormActivate() {
   chkFj2->setChecked(e.bit("e_fj2"));
   chkFj3->setChecked(e.bit("e_fj3"));
   chkFj4->setChecked(e.bit("e_fj4"));
+  chkTls->setChecked(e.bit("e_needtls"));
   comLxPropertiesChange();
   loading_ = false;
 }
@@ -636,7 +640,8 @@ void TF_Xtcs::writeAll() {
             {"e_fj3", fj[2]},
             {"e_fj4", fj[3]},
             {"e_fj9", 0},
-            {"e_send", send ? 1 : 0}});
+            {"e_send", send ? 1 : 0},
+            {"e_needtls", bit(chkTls)}});
   t.commit();
 }
 
@@ -672,7 +677,7 @@ void TF_Xtcs::btnEmailClick() {
     return;
   }
   state::editMode.clear();
-  TF_SendMail::Account a{temail->text(), tsmtp->text(), tsqpwd->text(), type};
+  TF_SendMail::Account a{temail->text(), tsmtp->text(), tsqpwd->text(), type, chkTls->isChecked()};
   // The mail form lives as long as the settings form; a failed connection
   // reaches the guard's handler.
   auto* mailer = findChild<TF_SendMail*>();

@@ -37,6 +37,7 @@ class TF_Xtcs : public BaseDialog {
   QLineEdit *tsmtp, *tsqpwd, *temail;
   QLabel *lsmtp, *lsqpwd;
   QCheckBox *chkFj1, *chkFj2, *chkFj3, *chkFj4;
+  QCheckBox* chkTls;  // the code only over TLS
   QToolButton* btnMenu;
   QMenu* mailMenu;
   QPushButton *btnEmail, *btnOK, *btnCancel, *btnDefault;

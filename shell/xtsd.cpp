@@ -13,7 +13,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "shell/artwork.h"
-#include "shell/operatorlogin.h"
+#include "shell/rules/operatorlogin.h"
 #include "platform/ui/guard.h"
 
 TF_Xtsd::TF_Xtsd(QWidget* parent) : QDialog(parent) {

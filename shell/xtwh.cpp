@@ -10,7 +10,6 @@
 #include "core/datamodule/datamodule.h"
 #include "core/services/rights.h"
 #include "core/state/state.h"
-#include "masterdata/codes/tmgl.h"
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
 #include "shell/backup.h"
@@ -72,8 +71,8 @@ std::vector<Entry> buildEntries() {
   t.push_back(right("btnLog", "查看日志", 14, "查看日志！"));
   t.back().target = instance<TF_ViewLog>();
   t.push_back(right("btnQcjz", "期初建账", 16, "期初建账！"));
+  // The label screen belongs to the master data above the shell: its opener is handed in.
   t.push_back(right("btnTmdy", "条码打印", 17, "条码打印！"));
-  t.back().target = instance<TF_Tmgl>();
   t.push_back(open("btnSkin", "更换皮肤"));
   t.back().target = instance<TF_Skin>();
   t.push_back(administrator("btnSjjs", "数据结算"));
@@ -94,9 +93,18 @@ std::vector<Entry> buildEntries() {
 
 }  // namespace
 
-const std::vector<TF_Xtwh::HubEntry>& TF_Xtwh::hubEntries() {
-  static const std::vector<HubEntry> entries = buildEntries();
+namespace {
+std::vector<TF_Xtwh::HubEntry>& entryTable() {
+  static std::vector<TF_Xtwh::HubEntry> entries = buildEntries();
   return entries;
+}
+}  // namespace
+
+const std::vector<TF_Xtwh::HubEntry>& TF_Xtwh::hubEntries() { return entryTable(); }
+
+void TF_Xtwh::setOpener(const QString& name, std::function<QWidget&()> open) {
+  for (HubEntry& e : entryTable())
+    if (e.name == name) e.target = std::move(open);
 }
 
 const TF_Xtwh::HubEntry* TF_Xtwh::entry(const QString& name) {

@@ -33,6 +33,9 @@ class TF_Xtwh : public QDialog {
 
   static const std::vector<HubEntry>& hubEntries();
   static const HubEntry* entry(const QString& name);
+  // Screens of the parts above the shell are handed in by the main window
+  // at start; a hub made before that shows their buttons disabled.
+  static void setOpener(const QString& name, std::function<QWidget&()> open);
 
   // Runs the guard and opens the screen; returns false when refused.
   bool openItem(const QString& name);

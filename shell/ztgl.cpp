@@ -5,6 +5,7 @@
 
 #include "core/accountsets/accountsets.h"
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
@@ -14,13 +15,13 @@
 #include "shell/ztgl_backup.h"
 #include "shell/ztgl_modi.h"
 #include "shell/ztgl_restore.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套管理"), "QueryXtzt", parent) {
   setColumns({{"zt_sn", QStringLiteral("编号")},
               {"zt_name", QStringLiteral("帐套名称")},
-              {"zt_default", QStringLiteral("默认帐套")},
-              {"zt_forbid", QStringLiteral("是否禁用")},
+              {"zt_default", QStringLiteral("默认帐套"), grid::kTickFormat},
+              {"zt_forbid", QStringLiteral("是否禁用"), grid::kTickFormat},
               {"zt_note", QStringLiteral("备注")}});
   addButton(QStringLiteral("增加"), [this] { btnAddClick(); });
   addButton(QStringLiteral("修改"), [this] { btnModiClick(); });
@@ -63,7 +64,7 @@ void TF_Ztgl::btnDelClick() {
   const int id = currentId();
   // The refusals come before the question.
   if (currentValue("zt_default").toInt() != 0) throw UserError(ztgl::kDefaultNoDelete);
-  if (currentText("zt_sn") == QLatin1String("100001")) throw UserError(accountsets::kBuiltInAccountSet);
+  if (currentText("zt_sn") == kBuiltInCode) throw UserError(accountsets::kBuiltInAccountSet);
   if (!msg::ask(ztgl::kDeleteQuestion)) return;
   ztgl::deleteAccountSet(dm().ADOConnZT, dm().server(), id);
   reopen();

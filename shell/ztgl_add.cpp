@@ -8,7 +8,7 @@
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/forms.h"
 #include "shell/ztgl.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent) : TF_Ztgl_Add("TF_Ztgl_Add", QStringLiteral("建立新帐套"), parent) {}
 

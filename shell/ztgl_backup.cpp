@@ -14,7 +14,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "shell/ztgl.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent)
     : TF_Ztgl_BackUp("TF_Ztgl_BackUp", QStringLiteral("帐套数据备份到文件"), parent) {}

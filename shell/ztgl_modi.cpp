@@ -4,9 +4,10 @@
 #include <QRadioButton>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/builtin.h"
 #include "platform/ui/forms.h"
 #include "shell/ztgl.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl_Modi::TF_Ztgl_Modi(QWidget* parent) : TF_Ztgl_Add("TF_Ztgl_Modi", QStringLiteral("修改帐套"), parent) {}
 
@@ -18,7 +19,7 @@ void TF_Ztgl_Modi::FormActivate() {
   clearMarks();
   rbDefault->setChecked(list.currentValue("zt_default").toInt() != 0);
   rbForbid->setChecked(list.currentValue("zt_forbid").toInt() != 0);
-  rbForbid->setEnabled(list.currentText("zt_sn") != QLatin1String("100001"));
+  rbForbid->setEnabled(list.currentText("zt_sn") != kBuiltInCode);
   edtName->setFocus();
 }
 

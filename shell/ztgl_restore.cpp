@@ -7,7 +7,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "platform/base/messages.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 
 TF_Ztgl_Restore::TF_Ztgl_Restore(QWidget* parent)
     : TF_Ztgl_BackUp("TF_Ztgl_Restore", QStringLiteral("从备份文件恢复帐套数据"), parent) {}

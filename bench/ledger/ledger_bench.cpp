@@ -32,8 +32,11 @@
 
 #include "bench/pgserver.h"
 #include "core/db/database.h"
+#include "core/db/pagecache.h"
+#include "core/db/statementcount.h"
 #include "core/migrate/migrate.h"
 #include "core/schema/schema.h"
+#include "core/state/builtin.h"
 #include "posting/avgcost.h"
 #include "posting/cashjournal.h"
 #include "posting/invariants.h"
@@ -63,7 +66,7 @@ Scale scaled() {
 
 const QString kHotGoods = QStringLiteral("G0000001");
 const posting::LedgerSettings kSettings{};
-const QString kHotWarehouse = QStringLiteral("100001");
+const QString kHotWarehouse = kBuiltInCode;
 
 // A prepared statement of the raw library, for the generator and the floor.
 class Stmt {
@@ -336,35 +339,14 @@ void openShop(db::Database& db, db::Engine engine) {
 }
 
 // Counts the statements a routine runs: its round trips to the engine.
-int traceStatement(unsigned, void* counter, void*, void*) {
-  ++*static_cast<qint64*>(counter);
-  return 0;
-}
-
-// The connection's raw handle where the database layer still shows one;
-// without it the count reads -1.
-template <class D>
-sqlite3* rawHandle(D& db) {
-  if constexpr (requires { db.handle(); })
-    return db.handle();
-  else
-    return nullptr;
-}
-
 class Counting {
  public:
-  explicit Counting(db::Database& db) : h_(db.engine() == db::Engine::Sqlite ? rawHandle(db) : nullptr) {
-    if (h_) sqlite3_trace_v2(h_, SQLITE_TRACE_STMT, traceStatement, &n_);
-    else n_ = -1;
-  }
-  ~Counting() {
-    if (h_) sqlite3_trace_v2(h_, 0, nullptr, nullptr);
-  }
-  qint64 count() const { return n_; }
+  explicit Counting(const db::Database& db) : db_(db), start_(db::statementsRun(db)) {}
+  qint64 count() const { return db::statementsRun(db_) - start_; }
 
  private:
-  sqlite3* h_;
-  qint64 n_ = 0;
+  const db::Database& db_;
+  qint64 start_;
 };
 
 // Leaves the hot history as postings insert rows: every running column
@@ -640,6 +622,20 @@ void checkTheWholeShop(benchmark::State& state, db::Engine engine) {
   });
 }
 
+// The same routines with SQLite's own default page cache (2 MB) in place
+// of ours, to show what the cache is worth on the file.
+template <void (*Routine)(benchmark::State&, db::Engine)>
+void withSqliteDefaultCache(benchmark::State& state, db::Engine engine) {
+  if (engine != db::Engine::Sqlite) {
+    state.SkipWithError("a page cache of SQLite's");
+    return;
+  }
+  const int ours = db::pageCacheMiB();
+  db::setPageCacheMiB(2);
+  Routine(state, engine);
+  db::setPageCacheMiB(ours);
+}
+
 struct Figure {
   const char* name;
   void (*run)(benchmark::State&, db::Engine);
@@ -651,6 +647,8 @@ const Figure kFigures[] = {
     {"replayFromARowAYearBack", replayFromARowAYearBack, benchmark::kMillisecond, 0},
     {"replayFromTheNewestRow", replayFromTheNewestRow, benchmark::kMicrosecond, 0},
     {"recalcCashOverAYear", recalcCashOverAYear, benchmark::kMillisecond, 0},
+    {"replayFromARowAYearBack2MB", withSqliteDefaultCache<replayFromARowAYearBack>, benchmark::kMillisecond, 0},
+    {"recalcCashOverAYear2MB", withSqliteDefaultCache<recalcCashOverAYear>, benchmark::kMillisecond, 0},
     {"floorReplayHottestHistory", floorReplayHottestHistory, benchmark::kMillisecond, 0},
     {"floorFoldOnly", floorFoldOnly, benchmark::kMillisecond, 0},
     {"floorCashOverAYear", floorCashOverAYear, benchmark::kMillisecond, 0},
@@ -665,7 +663,9 @@ struct Ratio {
 };
 const Ratio kRatios[] = {{"replayHottestHistory", "floorReplayHottestHistory"},
                          {"replayFromARowAYearBack", "floorReplayHottestHistory"},
-                         {"recalcCashOverAYear", "floorCashOverAYear"}};
+                         {"replayFromARowAYearBack2MB", "floorReplayHottestHistory"},
+                         {"recalcCashOverAYear", "floorCashOverAYear"},
+                         {"recalcCashOverAYear2MB", "floorCashOverAYear"}};
 
 std::string fixed(double value, int decimals) {
   char text[32];
@@ -704,11 +704,11 @@ void printRatios(const RatioReporter& r) {
     if (!a || !b || *b <= 0) return std::nullopt;
     return *a / *b;
   };
-  std::printf("\n%-24s %10s %10s %7s %10s %10s %7s %8s\n", "routine", "SQLite ms", "floor ms", "ratio", "PG ms",
+  std::printf("\n%-27s %10s %10s %7s %10s %10s %7s %8s\n", "routine", "SQLite ms", "floor ms", "ratio", "PG ms",
               "floor ms", "ratio", "PG/SQL");
   for (const Ratio& x : kRatios) {
     const auto sq = r.ms(x.routine, 0), sqFloor = r.ms(x.floor, 0), pg = r.ms(x.routine, 1), pgFloor = r.ms(x.floor, 1);
-    std::printf("%-24s %10s %10s %7s %10s %10s %7s %8s\n", x.routine, shown(sq, 1).c_str(), shown(sqFloor, 1).c_str(),
+    std::printf("%-27s %10s %10s %7s %10s %10s %7s %8s\n", x.routine, shown(sq, 1).c_str(), shown(sqFloor, 1).c_str(),
                 shown(over(sq, sqFloor), 2).c_str(), shown(pg, 1).c_str(), shown(pgFloor, 1).c_str(),
                 shown(over(pg, pgFloor), 2).c_str(), shown(over(pg, sq), 2).c_str());
   }

@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/pgserver.h"
@@ -90,7 +93,7 @@ void numberedSaveBench(benchmark::State& state, db::Engine engine) {
       db::ScopedTransaction save(db);
       const QString number = takeDocNo(db, receipt, QStringLiteral("CJ"), kDate, QString());
       db.exec("insert into qmx_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,a_name,j_status) values (?,?,?,?,?,?,0)",
-              {number, QStringLiteral("100001"), QStringLiteral("100001"), kDate, 240.0, QStringLiteral("admin")});
+              {number, kBuiltInCode, kBuiltInCode, kDate, 240.0, QStringLiteral("admin")});
       db.exec("insert into qmx_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,a_name) values (?,?,?,?,?,?,?)",
               {number, QStringLiteral("10000001"), 60.0, 4.0, 240.0, 240.0, QStringLiteral("admin")});
       save.commit();
@@ -110,7 +113,8 @@ struct Figure {
 };
 const Figure kFigures[] = {{"createAllTables", createAllTablesBench, 5}, {"numberedSave", numberedSaveBench, 2000}};
 
-// Keeps each figure's mean wall time per run for the ratios.
+// Keeps each repetition's mean wall time per run; the table quotes their
+// median, so one disturbed repetition does not make the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal, so that a saved run reads as plain text.
@@ -118,10 +122,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.run_name.function_name] = r.real_accumulated_time / double(r.iterations);
+        repetitions[r.run_name.function_name].push_back(r.real_accumulated_time / double(r.iterations));
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  // Median seconds per run of the figure; absent when it never ran.
+  std::optional<double> median(const std::string& name) const {
+    const auto it = repetitions.find(name);
+    if (it == repetitions.end() || it->second.empty()) return std::nullopt;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> repetitions;
 };
 
 }  // namespace
@@ -161,15 +174,12 @@ int main(int argc, char** argv) {
 
   std::printf("\n%-18s %14s %14s %10s\n", "figure", "SQLite ms", "PostgreSQL ms", "PG/SQLite");
   for (const Figure& f : kFigures) {
-    const auto sqlite = reporter.seconds.find(std::string(f.name) + "/" + kEngineNames[0]);
-    const auto pg = reporter.seconds.find(std::string(f.name) + "/" + kEngineNames[1]);
-    if (sqlite == reporter.seconds.end() && pg == reporter.seconds.end()) continue;
-    const auto ms = [&](auto it) {
-      return it == reporter.seconds.end() ? std::string("-") : fixed(it->second * 1000.0, 3);
-    };
+    const auto sqlite = reporter.median(std::string(f.name) + "/" + kEngineNames[0]);
+    const auto pg = reporter.median(std::string(f.name) + "/" + kEngineNames[1]);
+    if (!sqlite && !pg) continue;
+    const auto ms = [&](const std::optional<double>& s) { return s ? fixed(*s * 1000.0, 3) : std::string("-"); };
     std::string ratio = "-";
-    if (sqlite != reporter.seconds.end() && pg != reporter.seconds.end() && sqlite->second > 0)
-      ratio = fixed(pg->second / sqlite->second, 2);
+    if (sqlite && pg && *sqlite > 0) ratio = fixed(*pg / *sqlite, 2);
     std::printf("%-18s %14s %14s %10s\n", f.name, ms(sqlite).c_str(), ms(pg).c_str(), ratio.c_str());
   }
   benchmark::Shutdown();

@@ -14,7 +14,7 @@
 
 #include "core/db/database.h"
 #include "core/schema/schema.h"
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // invoice and partner ledgers. The file is made once per run in a
 // temporary folder; each closing works on a fresh copy of it.
 //
-// GARM_BENCH_SCALE (default 1) scales the row counts.
+// GARM_BENCH_SCALE (default 1) scales the row counts. The closing runs
+// with SQLite's default page cache and with the program's.
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
@@ -13,8 +14,9 @@
 
 #include "core/backup/backup.h"
 #include "core/db/database.h"
+#include "core/db/pagecache.h"
 #include "core/schema/schema.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 
 namespace {
 
@@ -81,7 +83,11 @@ void BM_Backup(benchmark::State& state) {
   state.counters["MB"] = double(QFile(target).size()) / (1024 * 1024);
 }
 
+// The argument is the SQLite page cache in MiB: 2 is the engine's own
+// default, 128 the program's.
 void BM_YearEndClosing(benchmark::State& state) {
+  const int ours = db::pageCacheMiB();
+  db::setPageCacheMiB(int(state.range(0)));
   const QString copy = folder().filePath("closing.mdb");
   for (auto _ : state) {
     state.PauseTiming();
@@ -100,10 +106,11 @@ void BM_YearEndClosing(benchmark::State& state) {
     db.close();
     state.ResumeTiming();
   }
+  db::setPageCacheMiB(ours);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_YearEndClosing)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_YearEndClosing)->Arg(2)->Arg(db::kDefaultPageCacheMiB)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

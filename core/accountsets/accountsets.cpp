@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/schema/schema.h"
+#include "core/state/builtin.h"
 #include "platform/base/usererror.h"
 
 namespace accountsets {
@@ -89,7 +90,7 @@ bool createCodeInfoDatabase(const db::ServerSpec& server) {
     db::ScopedTransaction t(catalogue);
     schema::createCodeInfo(catalogue);
     // The built-in set is the main database; sets are named by database.
-    catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_dbname=? WHERE zt_sn='100001'"), {server.database});
+    catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_dbname=? WHERE zt_sn=?"), {server.database, kBuiltInCode});
     t.commit();
   });
   return true;

@@ -357,7 +357,7 @@ QString TF_DataModule::dbErrorDetails(const db::DbError& e) {
     engine = QStringLiteral("PostgreSQL：") + e.engineText();
     if (!e.sqlState().isEmpty()) engine += QStringLiteral(" (%1)").arg(e.sqlState());
   } else {
-    engine = QStringLiteral("SQLite：") + e.sqliteText();
+    engine = QStringLiteral("SQLite：") + e.engineText();
     if (e.code() != 0) engine += QStringLiteral(" (%1)").arg(e.code());
   }
   lines << engine;

@@ -21,6 +21,9 @@ class Connection {
  public:
   virtual ~Connection() = default;
 
+  // Statements handed to the engine through Database (for measurements).
+  qint64 statementsRun = 0;
+
   virtual Engine engine() const = 0;
   virtual void close() = 0;
 

@@ -4,20 +4,21 @@
 #include <sqlite3.h>
 
 #include "core/db/connection.h"
+#include "core/db/statementcount.h"
 
 namespace db {
 
-DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), sqliteText_(text) {}
+DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), engineText_(text) {}
 
-DbError::DbError(int code, const QString& sqliteText, const QString& statement, const QString& context)
-    : std::runtime_error(compose(context, sqliteText, statement).toStdString()),
+DbError::DbError(int code, const QString& engineText, const QString& statement, const QString& context)
+    : std::runtime_error(compose(context, engineText, statement).toStdString()),
       code_(code),
-      sqliteText_(sqliteText),
+      engineText_(engineText),
       statement_(statement),
       context_(context) {}
 
-QString DbError::compose(const QString& context, const QString& sqliteText, const QString& statement) {
-  QString t = sqliteText;
+QString DbError::compose(const QString& context, const QString& engineText, const QString& statement) {
+  QString t = engineText;
   if (!statement.isEmpty()) t += QStringLiteral(" in: ") + statement;
   if (!context.isEmpty()) t = context + QStringLiteral(": ") + t;
   return t;
@@ -25,7 +26,7 @@ QString DbError::compose(const QString& context, const QString& sqliteText, cons
 
 DbError DbError::withContext(const QString& more) const {
   if (code_ == 0 && sqlState_.isEmpty() && !lost_) return DbError(more + QStringLiteral(": ") + text());
-  DbError e(code_, sqliteText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
+  DbError e(code_, engineText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
   e.engine_ = engine_;
   e.sqlState_ = sqlState_;
   e.lost_ = lost_;
@@ -109,16 +110,30 @@ Connection& Database::connection() const {
   return *conn_;
 }
 
-ResultSet Database::query(const QString& sql, const Params& params) const { return connection().query(sql, params); }
+ResultSet Database::query(const QString& sql, const Params& params) const {
+  Connection& c = connection();
+  ++c.statementsRun;
+  return c.query(sql, params);
+}
 
 QVariant Database::scalar(const QString& sql, const Params& params) const {
   const ResultSet rs = query(sql, params);
   return rs.value(0, 0);
 }
 
-int Database::exec(const QString& sql, const Params& params) { return connection().exec(sql, params); }
+int Database::exec(const QString& sql, const Params& params) {
+  Connection& c = connection();
+  ++c.statementsRun;
+  return c.exec(sql, params);
+}
 
-void Database::execScript(const QString& sql) { connection().execScript(sql); }
+void Database::execScript(const QString& sql) {
+  Connection& c = connection();
+  ++c.statementsRun;
+  c.execScript(sql);
+}
+
+qint64 statementsRun(const Database& db) { return db.connection().statementsRun; }
 
 namespace {
 QString nextSavepoint() {

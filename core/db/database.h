@@ -30,7 +30,7 @@ struct ServerSpec {
 };
 
 // Raised for every failure of the database library. Besides the whole text
-// (what was being done, SQLite's own text, the statement) it keeps the parts
+// (what was being done, the engine's own text, the statement) it keeps the parts
 // apart, so that the operator gets a short message by kind and the details
 // go to the log.
 class DbError : public std::runtime_error {
@@ -40,8 +40,8 @@ class DbError : public std::runtime_error {
 
   // A failure of our own making (no engine code).
   explicit DbError(const QString& text);
-  // code: SQLite's (extended) result code.
-  DbError(int code, const QString& sqliteText, const QString& statement = {}, const QString& context = {});
+  // code: SQLite's (extended) result code; engineText: the engine's own words.
+  DbError(int code, const QString& engineText, const QString& statement = {}, const QString& context = {});
   // A failure the PostgreSQL server reported (its SQLSTATE), or a lost
   // connection (Unusable).
   static DbError fromServer(const QString& sqlState, const QString& serverText, const QString& statement = {},
@@ -52,24 +52,23 @@ class DbError : public std::runtime_error {
   Engine engine() const { return engine_; }
   const QString& sqlState() const { return sqlState_; }
   int code() const { return code_; }
-  const QString& sqliteText() const { return sqliteText_; }
   const QString& statement() const { return statement_; }
   const QString& context() const { return context_; }
 
   // The same failure with what was being done in front.
   DbError withContext(const QString& context) const;
   // The engine's own text, whichever engine.
-  const QString& engineText() const { return sqliteText_; }
+  const QString& engineText() const { return engineText_; }
 
   static Kind kindOf(int code);
 
  private:
-  static QString compose(const QString& context, const QString& sqliteText, const QString& statement);
+  static QString compose(const QString& context, const QString& engineText, const QString& statement);
   int code_ = 0;
   Engine engine_ = Engine::Sqlite;
   QString sqlState_;
   bool lost_ = false;
-  QString sqliteText_;
+  QString engineText_;
   QString statement_;
   QString context_;
 };

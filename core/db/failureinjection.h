@@ -10,8 +10,9 @@ namespace db {
 // A test seam: while one of these lives, the statements of one connection
 // are counted and the one numbered `failAt` (1 = the next statement) fails
 // with an I/O error, as a full disk or a lost server would make it fail.
-// Every query, exec, script, BEGIN, SAVEPOINT, RELEASE and COMMIT counts; a
-// rollback never fails, since it is what a failure leads to. On PostgreSQL
+// Every query, exec, script, catalogue look-up, BEGIN, SAVEPOINT, RELEASE
+// and COMMIT counts; a rollback never fails, since it is what a failure
+// leads to. On PostgreSQL
 // the failure also aborts the open transaction on the server, as a real
 // one does. failAt 0 only counts (and keeps what ran: a test may look at
 // the statements a routine sends, e.g. at their query plans).

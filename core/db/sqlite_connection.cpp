@@ -3,11 +3,13 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
 
 #include "core/db/connection.h"
+#include "core/db/pagecache.h"
 
 namespace db {
 namespace {
@@ -283,6 +285,17 @@ class SqliteConnection : public Connection {
 
 }  // namespace
 
+namespace {
+std::atomic<int> pageCache{0};
+}  // namespace
+
+void setPageCacheMiB(int mebibytes) { pageCache = std::max(2, mebibytes); }
+
+int pageCacheMiB() {
+  if (pageCache == 0) setPageCacheMiB(kDefaultPageCacheMiB);
+  return pageCache;
+}
+
 std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
@@ -304,6 +317,8 @@ std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {
   // The journal mode query reads the header: garbage fails here.
   conn->query(QStringLiteral("PRAGMA journal_mode=WAL"), {});
   conn->exec(QStringLiteral("PRAGMA foreign_keys=OFF"), {});
+  // A negative size counts KiB.
+  conn->exec(QStringLiteral("PRAGMA cache_size=%1").arg(-qint64(pageCacheMiB()) * 1024), {});
   conn->query(QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
   return conn;
 }

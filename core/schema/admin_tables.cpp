@@ -1,6 +1,7 @@
 #include "core/schema/admin_tables.h"
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -17,9 +18,9 @@ Columns layoutAdmin() {
 
 void recreateAdmin(db::Database& db) {
   recreateWithRows(db, "qmx_admin", layoutAdmin(),
-                   {{{"a_sn", "100001"},
+                   {{{"a_sn", kBuiltInCode},
                      {"a_name", "admin"},
-                     {"r_sn", "100001"},
+                     {"r_sn", kBuiltInCode},
                      {"a_pwd", ""},
                      {"a_zreoje", 0.0},
                      {"a_pos", 1},
@@ -38,7 +39,7 @@ Columns layoutRole() {
 }
 
 void recreateRole(db::Database& db) {
-  Row row = {{"r_sn", "100001"}, {"r_name", "系统管理员"}};
+  Row row = {{"r_sn", kBuiltInCode}, {"r_name", "系统管理员"}};
   for (const char* module : kRightModules) row.emplace_back(module, QString(60, QChar('1')));
   recreateWithRows(db, "qmx_role", layoutRole(), {row});
 }
@@ -69,7 +70,7 @@ Columns layoutUser() {
 
 void recreateUser(db::Database& db) {
   recreateWithRows(db, "qmx_user", layoutUser(),
-                   {{{"u_sn", "100001"},
+                   {{{"u_sn", kBuiltInCode},
                      {"u_name", "默认员工"},
                      {"u_jm", "MRYG"},
                      {"u_duty", ""},
@@ -92,7 +93,7 @@ void recreateUser(db::Database& db) {
 Columns layoutDept() { return {{"id", "Counter"}, {"de_sn", "varchar(8)"}, {"de_name", "nvarchar(64)"}}; }
 
 void recreateDept(db::Database& db) {
-  recreateWithRows(db, "qmx_dept", layoutDept(), {{{"de_sn", "100001"}, {"de_name", "默认部门"}}});
+  recreateWithRows(db, "qmx_dept", layoutDept(), {{{"de_sn", kBuiltInCode}, {"de_name", "默认部门"}}});
 }
 
 Columns layoutLog() {

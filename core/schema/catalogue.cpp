@@ -17,6 +17,7 @@
 #include "core/schema/stockdoc_tables.h"
 #include "core/schema/till_tables.h"
 #include "core/schema/work_tables.h"
+#include "core/state/builtin.h"
 #include "core/state/maker.h"
 
 namespace schema {
@@ -214,7 +215,7 @@ bool keptByClearing(const QString& table) {
 }
 
 void recreateCleared(db::Database& db) {
-  db.exec("update qmx_goods set g_kc=0,ghs_sn='100001'");
+  db.exec("update qmx_goods set g_kc=0,ghs_sn=?", {kBuiltInCode});
   // The partner ledger is emptied below, so the balances kept beside it
   // must start from nothing too.
   db.exec("update qmx_khxx set kh_lwje=0");

@@ -49,7 +49,18 @@ Columns layoutGoodslist() {
           {"t_ph", "varchar(64)"},
           {"t_scrq", "varchar(16)"},
           {"g_xlh", "text"},
-          {"tid", "int"}};
+          {"tid", "int"},
+          {kCostCorrected, "int"}};
+}
+
+bool costCorrectionMissing(db::Database& db) {
+  return db.tableExists(QStringLiteral("qmx_goodslist")) &&
+         !db.columns(QStringLiteral("qmx_goodslist")).contains(kCostCorrected, Qt::CaseInsensitive);
+}
+
+void ensureCostCorrection(db::Database& db) {
+  if (costCorrectionMissing(db))
+    db.exec(QStringLiteral("ALTER TABLE qmx_goodslist ADD COLUMN %1 %2").arg(kCostCorrected, columnType("int", db.engine())));
 }
 
 Columns layoutGoodslistmx() {

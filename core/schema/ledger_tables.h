@@ -7,6 +7,13 @@
 // partner ledger.
 namespace schema {
 
+// 1 on a goods-ledger row whose average cost was corrected by hand: the
+// ledger replays onward from its values. The one column added after the
+// dated schema versions; the login's upgrade adds it where it is missing.
+inline const QString kCostCorrected = QStringLiteral("gl_jjxg");
+bool costCorrectionMissing(db::Database& db);
+void ensureCostCorrection(db::Database& db);
+
 Columns layoutGoodslist();
 Columns layoutGoodslistmx();
 Columns layoutYsyfk();

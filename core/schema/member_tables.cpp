@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -247,11 +248,11 @@ Columns layoutCzxf() {
 void recreateHyxx(db::Database& db) {
   // Customers without a card are sold to as this member.
   recreateWithRows(db, "qmx_hyxx", layoutHyxx(),
-                   {{{"hy_sn", "100001"},
+                   {{{"hy_sn", kBuiltInCode},
                      {"hy_bh", "0000"},
                      {"hy_name", "无卡客户"},
-                     {"hl_sn", "100001"},
-                     {"hh_sn", "100001"},
+                     {"hl_sn", kBuiltInCode},
+                     {"hh_sn", kBuiltInCode},
                      {"hy_jrrq", "2010-01-01"},
                      {"hy_jf", 0.0},
                      {"hy_zhje", 0.0},
@@ -278,7 +279,7 @@ void recreateHyfl(db::Database& db) {
 
 void recreateHyyh(db::Database& db) {
   recreateWithRows(db, "qmx_hyyh", layoutHyyh(),
-                   {{{"hh_sn", "100001"},
+                   {{{"hh_sn", kBuiltInCode},
                      {"hh_name", "不优惠"},
                      {"hh_zl", 0},
                      {"hh_yh1", 1.0},

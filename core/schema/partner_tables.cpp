@@ -1,6 +1,7 @@
 #include "core/schema/partner_tables.h"
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -43,7 +44,7 @@ Columns layoutKhxx() {
 
 void recreateKhxx(db::Database& db) {
   recreateWithRows(db, "qmx_khxx", layoutKhxx(),
-                   {{{"kh_sn", "100001"},
+                   {{{"kh_sn", kBuiltInCode},
                      {"kh_name", "普通客户"},
                      {"kh_jm", "PTKH"},
                      {"kh_lxr", ""},
@@ -57,7 +58,7 @@ void recreateKhxx(db::Database& db) {
                      {"kt_name", "零售客户"},
                      {"z_name", ""},
                      {"kh_uname", "默认员工,"},
-                     {"kh_usn", "100001,"},
+                     {"kh_usn", kBuiltInCode + ","},
                      {"kt_sn", "1000"},
                      {"ck_sn", "-1"},
                      {"ck_name", "所有仓库"}}});
@@ -99,7 +100,7 @@ Columns layoutGhsxx() {
 
 void recreateGhsxx(db::Database& db) {
   recreateWithRows(db, "qmx_ghsxx", layoutGhsxx(),
-                   {{{"ghs_sn", "100001"},
+                   {{{"ghs_sn", kBuiltInCode},
                      {"ghs_name", "普通供货商"},
                      {"ghs_jm", "PTGHS"},
                      {"ghs_lxr", ""},

@@ -1,6 +1,7 @@
 #include "core/schema/product_tables.h"
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -99,7 +100,7 @@ void recreateGoods(db::Database& db) {
                      {"g_cbj", 0.0},       {"g_cgpl", 0},
                      {"g_xspl", 0},        {"g_jy", 1},
                      {"g_sptm", ""},       {"g_pjjj", 0.0},
-                     {"ghs_sn", "100001"}, {"gc_cid", 2},
+                     {"ghs_sn", kBuiltInCode}, {"gc_cid", 2},
                      {"gc_sn", ""},        {"dw_name", ""},
                      {"gg_name", ""},      {"color_name", ""},
                      {"g_dzll", 1.0},      {"g_hyj", 0.0},
@@ -167,7 +168,7 @@ Columns layoutColorz() {
 
 void recreateColorz(db::Database& db) {
   recreateWithRows(db, "qmx_colorz", layoutColorz(),
-                   {{{"colorz_sn", "100001"}, {"colorz_name", "不关心颜色"}, {"colorz_note", ""}}});
+                   {{{"colorz_sn", kBuiltInCode}, {"colorz_name", "不关心颜色"}, {"colorz_note", ""}}});
 }
 
 Columns layoutColorz2() {
@@ -175,7 +176,7 @@ Columns layoutColorz2() {
 }
 
 void recreateColorz2(db::Database& db) {
-  recreateWithRows(db, "qmx_colorz2", layoutColorz2(), {{{"colorz_sn", "100001"}, {"color_sn", "100001"}}});
+  recreateWithRows(db, "qmx_colorz2", layoutColorz2(), {{{"colorz_sn", kBuiltInCode}, {"color_sn", kBuiltInCode}}});
 }
 
 Columns layoutCm() {
@@ -210,13 +211,13 @@ Columns layoutCmz() {
 
 void recreateCmz(db::Database& db) {
   recreateWithRows(db, "qmx_cmz", layoutCmz(),
-                   {{{"cmz_sn", "100001"}, {"cmz_name", "不关心尺码"}, {"cmz_note", ""}}});
+                   {{{"cmz_sn", kBuiltInCode}, {"cmz_name", "不关心尺码"}, {"cmz_note", ""}}});
 }
 
 Columns layoutCmz2() { return {{"id", "Counter"}, {"cmz_sn", "varchar(8)"}, {"cm_sn", "varchar(8)"}}; }
 
 void recreateCmz2(db::Database& db) {
-  recreateWithRows(db, "qmx_cmz2", layoutCmz2(), {{{"cmz_sn", "100001"}, {"cm_sn", "100001"}}});
+  recreateWithRows(db, "qmx_cmz2", layoutCmz2(), {{{"cmz_sn", kBuiltInCode}, {"cm_sn", kBuiltInCode}}});
 }
 
 Columns layoutTm() {

@@ -1,6 +1,7 @@
 #include "core/schema/schema.h"
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -16,7 +17,7 @@ void createCodeInfo(db::Database& db) {
                     {"zt_note", "nvarchar(32)"},
                     {"zt_dbname", "varchar(64)"},
                     {"zt_dbpwd", "varchar(64)"}},
-                   {{{"zt_sn", "100001"},
+                   {{{"zt_sn", kBuiltInCode},
                      {"zt_name", "默认帐套"},
                      {"zt_default", 1},
                      {"zt_forbid", 0},

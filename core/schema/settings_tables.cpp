@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 #include "core/state/maker.h"
 
 namespace schema {
@@ -146,7 +147,7 @@ Columns layoutCompany() {
 
 void recreateCompany(db::Database& db) {
   recreateWithRow(db, "qmx_company", layoutCompany(),
-                  {{"c_sn", "100001"},
+                  {{"c_sn", kBuiltInCode},
                    {"c_name", maker::makerName},
                    {"c_jc", maker::makerName2},
                    {"c_tele", maker::makerPhone}});
@@ -166,7 +167,7 @@ Columns layoutEmail() {
                   {"e_email", "nvarchar(64)"},
                   {"e_lx", "int"}},
                  numbered("e_fj", 1, 9, "bit", 1),
-                 {{"e_send", "bit"}, {"e_date", "varchar(16)"}}});
+                 {{"e_send", "bit"}, {"e_date", "varchar(16)"}, {"e_needtls", "bit"}}});
 }
 
 void recreateEmail(db::Database& db) {
@@ -174,6 +175,7 @@ void recreateEmail(db::Database& db) {
   for (const auto& c : numbered("e_fj", 1, 9, "bit", 1)) row.emplace_back(c.name, 0);
   row.emplace_back("e_send", 0);
   row.emplace_back("e_date", "");
+  row.emplace_back("e_needtls", 1);
   recreateWithRow(db, "qmx_email", layoutEmail(), row);
 }
 
@@ -186,7 +188,8 @@ void recreateSmscs(db::Database& db) { createTable(db, "qmx_smscs", layoutSmscs(
 
 Columns layoutFtpcs() {
   return {{"id", "Counter"},          {"ftp_ip", "varchar(32)"},  {"ftp_user", "varchar(32)"},
-          {"ftp_pwd", "varchar(32)"}, {"ftp_port", "varchar(8)"}, {"ftp_folder", "nvarchar(32)"}};
+          {"ftp_pwd", "varchar(32)"}, {"ftp_port", "varchar(8)"}, {"ftp_folder", "nvarchar(32)"},
+          {"ftp_needtls", "bit"}};
 }
 
 void recreateFtpcs(db::Database& db) { createTable(db, "qmx_ftpcs", layoutFtpcs()); }
@@ -312,7 +315,7 @@ Columns layoutFd() {
 
 void recreateFd(db::Database& db) {
   recreateWithRow(db, "qmx_fd", layoutFd(),
-                  {{"fd_sn", "100001"}, {"fd_name", maker::makerShortName + "旗舰店"}, {"fd_dcrq", ""}});
+                  {{"fd_sn", kBuiltInCode}, {"fd_name", maker::makerShortName + "旗舰店"}, {"fd_dcrq", ""}});
 }
 
 Columns layoutSkin() { return {{"id", "Counter"}, {"skin_name", "varchar(64)"}, {"a_name", "nvarchar(32)"}}; }

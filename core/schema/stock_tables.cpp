@@ -1,6 +1,7 @@
 #include "core/schema/stock_tables.h"
 
 #include "core/schema/default_rows.h"
+#include "core/state/builtin.h"
 
 namespace schema {
 
@@ -25,12 +26,12 @@ Columns layoutCkxx() {
 
 void recreateCkxx(db::Database& db) {
   recreateWithRows(db, "qmx_ckxx", layoutCkxx(),
-                   {{{"ck_sn", "100001"},
+                   {{{"ck_sn", kBuiltInCode},
                      {"ck_name", "主仓库"},
                      {"ck_jm", "ZCK"},
                      {"ck_fzr", "仓管员"},
                      {"ck_aname", "admin,"},
-                     {"ck_asn", "100001,"},
+                     {"ck_asn", kBuiltInCode + ","},
                      {"ck_default", 1},
                      {"ck_pos", 1},
                      {"ck_note", "各种商品"}}});

@@ -7,6 +7,7 @@
 #include "core/db/dialect.h"
 #include "core/documents/documents.h"
 #include "core/services/sqlnames.h"
+#include "core/state/builtin.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
@@ -16,7 +17,6 @@ using sqlnames::checked;
 namespace {
 
 constexpr int kDocNoLength = 13;
-const QString kFirstCode = QStringLiteral("100001");
 
 QString maxOf(db::Database& db, const QString& sql, const db::Params& params = {}) {
   return db::valueText(db.scalar(sql, params));
@@ -55,7 +55,7 @@ bool registrationPrefix(const QString& prefix) {
 
 QString nextSerial(db::Database& db, const QString& table, const QString& column) {
   const QString m = maxOf(db, QStringLiteral("select max(%2) from %1").arg(checked(table), checked(column)));
-  if (m.isEmpty()) return kFirstCode;
+  if (m.isEmpty()) return kBuiltInCode;
   return QString::number(wholeNumber(m, table + "." + column) + 1);
 }
 
@@ -63,9 +63,9 @@ QString nextMemberCardNo(db::Database& db, const QString& table, const QString& 
   const QString sql = QStringLiteral("select max(%2) from %1 where length(%2)=6 and %3")
                           .arg(checked(table), checked(column), db::sql::digitsOnly(db, checked(column)));
   const QString m = maxOf(db, sql);
-  if (m.isEmpty()) return kFirstCode;
+  if (m.isEmpty()) return kBuiltInCode;
   const QString next = QString::number(wholeNumber(m, table + "." + column) + 1);
-  return next.size() < 6 ? kFirstCode : next;
+  return next.size() < 6 ? kBuiltInCode : next;
 }
 
 QString newDocNoForDate(db::Database& db, const QString& table, const QString& column,

@@ -3,12 +3,13 @@
 
 #include "core/db/database.h"
 #include "core/documents/docnoplace.h"
+#include "core/state/builtin.h"
 
 // Master codes and document numbers, made from the highest value already
 // stored. Table and column names are program constants; compared values
 // are bound. Call the number routines of a save inside its transaction.
 
-// Next master code: "100001" for an empty column, else the maximum + 1.
+// Next master code: kBuiltInCode for an empty column, else the maximum + 1.
 // A non-numeric maximum is an error.
 QString nextSerial(db::Database& db, const QString& table, const QString& column);
 // The same over the account-set catalogue.

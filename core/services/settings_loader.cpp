@@ -186,9 +186,12 @@ void loadSystemParams(db::Database& db, const QDate& today) {
 
 void ensureZone(db::Database& db, const QString& name) {
   if (name.isEmpty()) return;
+  // The check and the insert under one lock: a region is made once.
+  db::ScopedTransaction t(db);
   if (db.scalar(QStringLiteral("select count(*) from qmx_zone where z_name=?"), {name}).toLongLong() > 0) return;
   db.exec(QStringLiteral("insert into qmx_zone (z_sn,z_name,z_jm,z_default) values (?,?,?,0)"),
           {nextSerial(db, QStringLiteral("qmx_zone"), QStringLiteral("z_sn")), name, pinyinCode(name)});
+  t.commit();
 }
 
 }  // namespace settings

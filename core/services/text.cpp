@@ -24,8 +24,14 @@ constexpr Replacement kReplacements[] = {
     {u'`', u"", false},        {u'"', u"\u201C", false},
 };
 
+// A server reads a text only up to an embedded NUL, and other control
+// characters are invisible in every box: both engines must store the same
+// text, so they go (tab and newline stay, notes have lines).
+bool isDroppedControl(QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; }
+
 QString normalise(const QString& text, bool keepStarVariant) {
   QString out = text;
+  out.removeIf(isDroppedControl);
   for (const auto& r : kReplacements) {
     if (keepStarVariant && r.keptByStarVariant) continue;
     out.replace(QChar(r.from), QString::fromUtf16(r.to));

@@ -6,7 +6,8 @@
 
 // Typed free text before it is stored, compared or searched: quote,
 // wildcard and other special characters become full-width look-alikes,
-// ^ and ` are removed; * and # stay.
+// ^ and ` are removed, and so are control characters below U+0020 other
+// than tab and newline; * and # stay.
 QString sanitizeText(const QString& text);
 // The same, keeping ( ) + - / (names, addresses, telephones, notes, passwords).
 QString sanitizeTextKeepStar(const QString& text);

@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/state/builtin.h"
+
 // Process-wide login state and hand-over values. Only the GUI thread reads
 // and writes them.
 namespace state {
@@ -10,12 +12,12 @@ namespace state {
 // Login state: set by the login, replaced by a hand-over login.
 extern QString curOperatorName;  // a_name of the operator
 extern QString curOperatorSn;    // a_sn, used for the warehouse binding
-extern QString curRoleSn;        // r_sn; "100001" is the administrator role
+extern QString curRoleSn;        // r_sn; kAdminRole is the administrator
 extern QString localIp;
 extern QString dbFileName;  // "qmx.mdb"
 
 // The built-in administrator role.
-inline const QString kAdminRole = QStringLiteral("100001");
+inline const QString kAdminRole = kBuiltInCode;
 inline bool isAdminRole() { return curRoleSn == kAdminRole; }
 
 // Hand-over values: an opener sets them through a HandOver scope just

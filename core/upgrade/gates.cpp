@@ -16,6 +16,7 @@
 #include "core/schema/till_tables.h"
 #include "core/schema/work_tables.h"
 #include "core/services/pinyin.h"
+#include "core/state/builtin.h"
 #include "core/upgrade/steps.h"
 
 namespace upgrade {
@@ -38,7 +39,7 @@ std::vector<Assign> all(const Columns& columns, int value) {
   return out;
 }
 
-const QString kAdminRole = QStringLiteral("100001");
+const QString kAdminRole = kBuiltInCode;
 const char* const kCash = "现金";
 const char* const kAllWarehouses = "所有仓库";
 
@@ -146,13 +147,13 @@ std::vector<Gate> makeGates() {
     s.set("qmx_lsxssp", {{"t_zp", ""}});
     const QString admin = s.value("SELECT a_name FROM qmx_admin WHERE r_sn=? ORDER BY id LIMIT 1", {kAdminRole});
     s.add("qmx_ckxx", {{"ck_aname", nvc(200)}, {"ck_asn", vc(200)}});
-    s.set("qmx_ckxx", {{"ck_aname", admin + ","}, {"ck_asn", "100001,"}});
+    s.set("qmx_ckxx", {{"ck_aname", admin + ","}, {"ck_asn", kBuiltInCode + ","}});
     s.set("qmx_user",
           {{"u_name", "默认员工"}, {"u_jm", "MRYG"}, {"u_duty", ""}, {"u_tele", ""}, {"u_address", ""}},
-          "u_sn=? AND u_name IS NULL", {kAdminRole});
+          "u_sn=? AND u_name IS NULL", {kBuiltInCode});
     const QString employee = s.value("SELECT u_name FROM qmx_user ORDER BY id LIMIT 1");
     s.add("qmx_khxx", {{"kh_uname", nvc(200)}, {"kh_usn", vc(200)}});
-    s.set("qmx_khxx", {{"kh_uname", employee + ","}, {"kh_usn", "100001,"}});
+    s.set("qmx_khxx", {{"kh_uname", employee + ","}, {"kh_usn", kBuiltInCode + ","}});
     s.set("qmx_goodsclass", {{"gc_sn", ""}, {"gc_jm", ""}}, "gc_sn IS NULL");
     s.set("qmx_xtcs", {{"cs_xsjgts", 1}, {"cs_activatets", 0}});
   }));
@@ -310,7 +311,7 @@ std::vector<Gate> makeGates() {
     s.add("qmx_xjyh", {{"xj_ljje", num}, {"xj_chk", vc(1)}});
     s.set("qmx_xjyh", {{"xj_ljje", expr("xj_je")}, {"xj_chk", "1"}});
     s.add("qmx_yyfy", {{"de_sn", vc(8)}, {"fy_kmmc", vc(64)}, {"fy_chk", vc(1)}});
-    s.set("qmx_yyfy", {{"de_sn", "100001"}, {"fy_chk", "1"}, {"fy_kmmc", kCash}});
+    s.set("qmx_yyfy", {{"de_sn", kBuiltInCode}, {"fy_chk", "1"}, {"fy_kmmc", kCash}});
   }));
 
   g.push_back(gate(13, "2014-02-15", [](Steps& s) { s.recreate({recreateKdgs}); }));
@@ -629,7 +630,7 @@ std::vector<Gate> makeGates() {
     if (!s.lacks("qmx_admin", "a_pos")) return;
     s.add("qmx_admin", {{"a_pos", bit}});
     s.set("qmx_admin", {{"a_pos", 0}});
-    s.set("qmx_admin", {{"a_pos", 1}}, "a_sn=?", {kAdminRole});
+    s.set("qmx_admin", {{"a_pos", 1}}, "a_sn=?", {kBuiltInCode});
   }));
 
   g.push_back(gate(68, "2020-08-28", [](Steps& s) {
@@ -688,6 +689,22 @@ std::vector<Gate> makeGates() {
     s.add("qmx_admin", {{"a_jy", bit}, {"a_jyt", integer}});
     s.set("qmx_admin", {{"a_jy", 0}, {"a_jyt", 0}});
   }));
+
+  // The password of a mail or FTP server goes only over TLS unless the
+  // shop allows otherwise: on for mail, whose servers offer it; off for the
+  // shop's own FTP server until it has a certificate.
+  Gate tls = gate(78, "2026-12-16", [](Steps& s) {
+    if (s.lacks("qmx_email", "e_needtls")) {
+      s.add("qmx_email", {{"e_needtls", bit}});
+      s.set("qmx_email", {{"e_needtls", 1}});
+    }
+    if (s.lacks("qmx_ftpcs", "ftp_needtls")) {
+      s.add("qmx_ftpcs", {{"ftp_needtls", bit}});
+      s.set("qmx_ftpcs", {{"ftp_needtls", 0}});
+    }
+  });
+  tls.onServer = true;
+  g.push_back(tls);
 
   return g;
 }

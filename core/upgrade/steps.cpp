@@ -17,7 +17,7 @@ QString Steps::value(const QString& sql, const db::Params& params) const {
 void Steps::add(const QString& table, const schema::Columns& columns) {
   for (const auto& c : columns) {
     if (frameDepth_ == 0 && probe(table, c.name)) continue;
-    db_.exec("ALTER TABLE " + table + " ADD COLUMN " + c.name + " " + schema::sqliteType(c.type));
+    db_.exec("ALTER TABLE " + table + " ADD COLUMN " + c.name + " " + schema::columnType(c.type, db_.engine()));
   }
 }
 

@@ -1,8 +1,10 @@
 #include "core/upgrade/upgrade.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "core/schema/indexes.h"
+#include "core/schema/ledger_tables.h"
 #include "core/services/password.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
@@ -105,21 +107,27 @@ upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName, c
                                  today.isEmpty() ? dates::today() : today};
   upgrade::Report report;
   if (db.engine() == db::Engine::Postgres) {
-    // The dated gates are written for files: an old database is upgraded as
-    // a file before it moves to a server, and one made there is current.
+    // Most dated gates are written for files: an old database is upgraded
+    // as a file before it moves to a server. Gates written for both engines
+    // (new columns of our own) run here as well.
     report.before = report.after = upgrade::storedVersion(db);
-    if (report.before < upgrade::currentVersion())
+    const QString stored = report.before;
+    const auto& all = upgrade::gates();
+    if (std::any_of(all.begin(), all.end(), [&](const upgrade::Gate& g) { return stored < g.date && !g.onServer; }))
       throw UserError(QStringLiteral("服务器上的数据库版本（%1）早于本程序的版本（%2），无法在服务器上升级！"
                                      "请先在数据库文件上升级，再将其迁移到服务器。")
                           .arg(report.before.isEmpty() ? QStringLiteral("无") : report.before,
                                upgrade::currentVersion()));
+    report = upgrade::runGates(db, all, context);
   } else {
     report = upgrade::runGates(db, upgrade::gates(), context);
   }
-  // The ledger indexes came without a schema version of their own, so a
-  // database of any version may lack them; a complete one costs reads only.
-  if (schema::indexesMissing(db)) {
+  // The ledger indexes and the cost-correction mark came without a schema
+  // version of their own, so a database of any version may lack them; a
+  // complete one costs reads only.
+  if (schema::indexesMissing(db) || schema::costCorrectionMissing(db)) {
     db::ScopedTransaction transaction(db);
+    schema::ensureCostCorrection(db);
     schema::ensureIndexes(db);
     transaction.commit();
   }

@@ -22,6 +22,8 @@ struct Gate {
   QString date;
   QString written;
   std::function<void(Steps&)> run;
+  // Its steps are written for both engines, so it runs on a server too.
+  bool onServer = false;
 };
 
 // The gates in the order they run (not strictly by date).
@@ -54,9 +56,9 @@ bool upgradeRunning(db::Database& db);
 
 // Brings a database of an older schema to the current one at login, then
 // hashes the passwords an older database held in clear (on a current
-// database too). The gates run on files only: a server database older than
-// the program is refused (UserError). The operator and the date default to the logged-in
-// operator and today.
+// database too). On a server only the gates written for both engines run:
+// a server database older than one of the others is refused (UserError).
+// The operator and the date default to the logged-in operator and today.
 upgrade::Report upgradeDatabase(db::Database& db, const QString& operatorName = {}, const QString& today = {});
 
 // Rewrites the system parameters with their default row, as the settings

@@ -1,6 +1,7 @@
 #include "coreui/lists/checktree.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 
 namespace lists {
 
@@ -53,8 +54,19 @@ void CheckTree::setAllChecked(bool on) {
   for (int r = 0; r < topLevelItemCount(); ++r) setStates(r, QString(topLevelItem(r)->childCount(), on ? '1' : '0'));
 }
 
+bool CheckTree::allChecked() const {
+  for (int r = 0; r < topLevelItemCount(); ++r)
+    if (states(r).contains('0')) return false;
+  return true;
+}
+
 void CheckTree::bindSelectAll(QCheckBox* box) {
   connect(box, &QCheckBox::toggled, this, [this](bool on) { setAllChecked(on); });
+  // The box follows the ticks: one node unticked by hand unticks it.
+  connect(this, &QTreeWidget::itemChanged, box, [this, box] {
+    const QSignalBlocker block(box);
+    box->setChecked(allChecked());
+  });
 }
 
 }  // namespace lists

@@ -27,8 +27,10 @@ class CheckTree : public QTreeWidget {
   bool isChecked(int root, int child) const;
   void setChecked(int root, int child, bool on);
   void setAllChecked(bool on);
+  // Every child of every root ticked.
+  bool allChecked() const;
 
-  // A "全选" box that ticks or unticks every node.
+  // A "全选" box that ticks or unticks every node, and shows whether all are.
   void bindSelectAll(QCheckBox* box);
 };
 

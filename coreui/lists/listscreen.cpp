@@ -12,7 +12,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "coreui/gridlayout.h"
-#include "platform/grid/exportgrid.h"
+#include "coreui/exportpath.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 
@@ -219,7 +219,7 @@ void ListScreen::printList(const QString& title, const QList<report::ListColumn>
   report::previewList(title, columns, shownTable(), this);
 }
 
-void ListScreen::exportList(const QString& path) { grid::exportGrid(*grid_, path); }
+void ListScreen::exportList(const QString& path) { coreui::exportGridTo(*grid_, path); }
 
 QPushButton* ListScreen::button(const QString& caption) const {
   for (QPushButton* b : findChildren<QPushButton*>())

@@ -2,7 +2,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "masterdata/codes/dwgl_add.h"
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"

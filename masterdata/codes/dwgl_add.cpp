@@ -4,7 +4,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "masterdata/codes/dwgl.h"
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "platform/ui/forms.h"
 
 TF_Dwgl_Add::TF_Dwgl_Add(QWidget* parent)

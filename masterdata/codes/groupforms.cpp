@@ -208,6 +208,7 @@ GroupNameForm::GroupNameForm(const Kind& kind, const QString& objectName, const 
     : EditDialog(objectName, title, QStringLiteral("确定"), QStringLiteral("取消"), parent), kind_(kind) {
   edtName = addField(QStringLiteral("组名称："), new QLineEdit(this));
   edtName->setMaxLength(32);
+  setMinimumWidth(320);  // room for a 32-character name and the title
   inputfilter::install(edtName);
 }
 
@@ -219,6 +220,12 @@ void GroupNameForm::FormActivate() {
     edtName->setText(list().currentGroupName());
   }
   edtName->setFocus();
+}
+
+bool GroupNameForm::enterKey(QWidget* field) {
+  if (field != edtName) return false;
+  btnOKClick();
+  return true;
 }
 
 void GroupNameForm::save() {

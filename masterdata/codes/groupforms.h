@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/lists/editdialog.h"
-#include "masterdata/codes/groups.h"
+#include "masterdata/codes/rules/groups.h"
 #include "platform/ui/basedialog.h"
 
 class QGroupBox;
@@ -70,6 +70,8 @@ class GroupNameForm : public lists::EditDialog {
   GroupNameForm(const Kind& kind, const QString& objectName, const QString& title, QWidget* parent = nullptr);
   void FormActivate() override;
   void save() override;
+  // The name is the only field: Enter in it saves, as "确定" does.
+  bool enterKey(QWidget* field) override;
   QLineEdit* edtName;
 
  protected:

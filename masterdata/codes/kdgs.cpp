@@ -3,7 +3,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "masterdata/codes/kdgs_add.h"
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "platform/base/messages.h"
 #include "platform/report/designer.h"
 #include "platform/ui/forms.h"

@@ -5,7 +5,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "masterdata/codes/kdgs.h"
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "platform/ui/forms.h"
 
 TF_Kdgs_Add::TF_Kdgs_Add(QWidget* parent)

@@ -71,6 +71,10 @@ report::Template priceTagTemplate() {
                              QStringLiteral("产地：")};
   for (int i = 0; i < lines.size(); ++i)
     b.objects << text(QStringLiteral("Memo%1").arg(i + 3), 4, 15 + i * 6, 84, 5.5, lines[i], 10);
+  // The price as a shop writes it on a tag: "单价：￥79.00", not "单价：79".
+  report::ReportObject& price = b.objects[b.objects.size() - 3];
+  price.format = report::FormatKind::Number;
+  price.formatString = QStringLiteral("￥#,##0.00");
   report::ReportObject frame;
   frame.kind = report::ObjectKind::Rect;
   frame.name = "Shape1";

@@ -4,7 +4,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "masterdata/codes/ppcs.h"
-#include "masterdata/codes/smalllists.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
 

@@ -27,7 +27,6 @@
 #include "masterdata/codes/tmgl_set.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
-#include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/designer.h"
@@ -379,6 +378,6 @@ void TF_Tmgl::printSetup() {
 
 void TF_Tmgl::exportInfo(const QString& path) {
   if (gridInfo->recordCount() == 0) return;
-  const QString file = path.isEmpty() ? coreui::askExportPath(this) : coreui::withDefaultSuffix(path);
-  if (!file.isEmpty()) grid::exportGrid(*gridInfo, file);
+  const QString file = path.isEmpty() ? coreui::askExportPath(this) : path;
+  if (!file.isEmpty()) coreui::exportGridTo(*gridInfo, file);
 }

@@ -16,7 +16,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
 #include "masterdata/contracts/htgl_sele.h"
@@ -64,8 +64,7 @@ TF_Htgl::TF_Htgl(QWidget* parent) : ListScreen("TF_Htgl", QStringLiteral("合同
       {P::PreviousMonth, "上月(&Z)"},   {P::AllTime, "所有时间(&A)"}};
   for (const auto& [p, caption] : items) {
     periodMenu->addAction(QString::fromUtf8(caption), this, [this, p = p] {
-      period::Range r = period::rangeOf(p, today());
-      if (p == P::ThisMonth) r.to = today();  // this month so far
+      const period::Range r = period::rangeOf(p, today());
       tdate11->setDate(r.from);
       tdate12->setDate(r.to);
       ui::guard(this, [this] { btnSearch1Click(); });

@@ -6,7 +6,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
@@ -70,6 +70,6 @@ void TF_Htgl_Chakan::ht_fjnameClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const contracts::ViewOutcome out = contracts::fetchForViewing(dm().db(), contractSn_);
   QApplication::restoreOverrideCursor();
-  if (out.downloadFailed) msg::notify(contracts::kFtpFailed);
+  if (out.downloadFailed) msg::notify(contracts::ftpFailureText(out.tlsRefused));
   if (!out.fileToOpen.isEmpty()) windowing::openWithShell(out.fileToOpen);
 }

@@ -1,5 +1,6 @@
 #include "masterdata/contracts/htgl_ftp.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/ui/guard.h"
 
 TF_Htgl_Ftp::TF_Htgl_Ftp(QWidget* parent) : BaseDialog(parent) {
@@ -36,6 +37,9 @@ TF_Htgl_Ftp::TF_Htgl_Ftp(QWidget* parent) : BaseDialog(parent) {
   form->addRow(QStringLiteral("端口号："), tport);
   form->addRow(QStringLiteral("文件夹名："), tfolder);
   form->addRow(QString(), new QLabel(QStringLiteral("用于存放文件的文件夹名称"), this));
+  chkTls = new QCheckBox(QStringLiteral("只在加密连接(TLS)上发送密码"), this);
+  chkTls->setObjectName("chkTls");
+  form->addRow(QString(), chkTls);
   auto* note = new QLabel(QStringLiteral("使用FTP功能需要有FTP服务器，用于网络版的多台电脑共享合同文件。"), this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -55,6 +59,7 @@ void TF_Htgl_Ftp::FormActivate() {
   tpwd->setText(s.password);
   tport->setText(s.port.isEmpty() ? QStringLiteral("21") : s.port);
   tfolder->setText(s.folder);
+  chkTls->setChecked(s.needTls);
   tip->setFocus();
 }
 
@@ -63,6 +68,7 @@ void TF_Htgl_Ftp::confirmKey() {
 }
 
 void TF_Htgl_Ftp::btnSaveClick() {
-  contracts::saveFtpSettings(dm().db(), {tip->text(), tuser->text(), tpwd->text(), tport->text(), tfolder->text()});
+  contracts::saveFtpSettings(dm().db(), {tip->text(), tuser->text(), tpwd->text(), tport->text(), tfolder->text(),
+                                         chkTls->isChecked()});
   accept();
 }

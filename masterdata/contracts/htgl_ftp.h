@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/basedialog.h"
 
+class QCheckBox;
 class QLineEdit;
 
 // "FTP参数": the FTP server that receives the contract files; an empty
@@ -19,6 +20,7 @@ class TF_Htgl_Ftp : public BaseDialog {
   QLineEdit* tpwd;
   QLineEdit* tport;
   QLineEdit* tfolder;
+  QCheckBox* chkTls;
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -18,7 +18,7 @@
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/lists/listscreen.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/comboitems.h"
@@ -268,7 +268,7 @@ void TF_Htgl_Sele::btnOkClick() {
   const contracts::SaveOutcome out = contracts::saveContract(dm().db(), in, state::curOperatorName);
   QApplication::restoreOverrideCursor();
   if (in.sn.isEmpty()) state::handOverText = out.sn;
-  if (out.uploadFailed) msg::notify(contracts::kFtpFailed);
+  if (out.uploadFailed) msg::notify(contracts::ftpFailureText(out.tlsRefused));
   btnOk->setEnabled(true);
   accept();
 }

@@ -295,7 +295,7 @@ void DossierScreen::btnOKClick() {
 }
 
 void DossierScreen::loadDocuments() {
-  const dossiers::Statement s = documentsOf(code_);
+  const db::Statement s = documentsOf(code_);
   dm().openQuery(docs(), s.sql, s.params);
   lines().close();
   if (docs().recordCount() > 0) {
@@ -309,7 +309,7 @@ void DossierScreen::loadDocuments() {
 void DossierScreen::showLines() {
   const int row = docsGrid->currentRow();
   if (row < 0 || row >= docs().recordCount()) return;
-  const dossiers::Statement s = linesOf(docs().text(row, QStringLiteral("djh")));
+  const db::Statement s = linesOf(docs().text(row, QStringLiteral("djh")));
   dm().openQuery(lines(), s.sql, s.params);
 }
 
@@ -339,7 +339,7 @@ void DossierScreen::showNoteTab() {
 }
 
 void DossierScreen::reloadLog() {
-  const dossiers::Statement s = logOf(code_);
+  const db::Statement s = logOf(code_);
   dm().openQuery(log(), s.sql, s.params);
   if (log().recordCount() > 0) logGrid->setCurrentRow(0);
 }

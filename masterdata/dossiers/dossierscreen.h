@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/db/dataset.h"
-#include "masterdata/dossiers/dossierdata.h"
+#include "masterdata/dossiers/rules/dossierdata.h"
 #include "platform/base/table.h"
 #include "platform/ui/basedialog.h"
 
@@ -116,13 +116,13 @@ class DossierScreen : public BaseDialog {
   // Takes the chosen row: sets the hand-over value and the panel, returns its code.
   virtual QString takeChoice(const DataTable& rows, int row) = 0;
   // The documents of the shown code; the panel's amounts after they loaded.
-  virtual dossiers::Statement documentsOf(const QString& code) = 0;
+  virtual db::Statement documentsOf(const QString& code) = 0;
   virtual void documentsLoaded() = 0;
-  virtual dossiers::Statement linesOf(const QString& docNo) = 0;
+  virtual db::Statement linesOf(const QString& docNo) = 0;
   // Note and log.
   virtual QString noteOf(const QString& code) = 0;
   virtual void saveNote(const QString& code, const QString& text) = 0;
-  virtual dossiers::Statement logOf(const QString& code) = 0;
+  virtual db::Statement logOf(const QString& code) = 0;
   virtual void addLog() = 0;
   virtual void modifyLog(int row) = 0;
   virtual void deleteLog(int id) = 0;

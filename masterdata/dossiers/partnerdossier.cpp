@@ -83,7 +83,7 @@ QString PartnerDossier::takeChoice(const DataTable& rows, int row) {
   return shownCode();
 }
 
-dossiers::Statement PartnerDossier::documentsOf(const QString& code) {
+db::Statement PartnerDossier::documentsOf(const QString& code) {
   return dossiers::partnerDocuments(dm().db(), side_, code, dossiers::Binding::current());
 }
 
@@ -98,7 +98,7 @@ void PartnerDossier::documentsLoaded() {
   setInfo(6, dossiers::amountText(debt));
 }
 
-dossiers::Statement PartnerDossier::linesOf(const QString& docNo) { return dossiers::partnerLines(side_, docNo); }
+db::Statement PartnerDossier::linesOf(const QString& docNo) { return dossiers::partnerLines(side_, docNo); }
 
 QString PartnerDossier::noteOf(const QString& code) {
   return dm().getValue(QStringLiteral("select %1 from %2 where %3 = ?").arg(side_.note, side_.table, side_.code), {code});
@@ -108,7 +108,7 @@ void PartnerDossier::saveNote(const QString& code, const QString& text) {
   dossiers::savePartnerNote(dm().db(), side_, code, text);
 }
 
-dossiers::Statement PartnerDossier::logOf(const QString& code) { return dossiers::contactLog(side_, code); }
+db::Statement PartnerDossier::logOf(const QString& code) { return dossiers::contactLog(side_, code); }
 
 void PartnerDossier::addLog() {
   LogEntryDialog& f = addDialog();

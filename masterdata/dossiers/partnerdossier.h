@@ -23,12 +23,12 @@ class PartnerDossier : public DossierScreen {
  protected:
   void openList() override;
   QString takeChoice(const DataTable& rows, int row) override;
-  dossiers::Statement documentsOf(const QString& code) override;
+  db::Statement documentsOf(const QString& code) override;
   void documentsLoaded() override;
-  dossiers::Statement linesOf(const QString& docNo) override;
+  db::Statement linesOf(const QString& docNo) override;
   QString noteOf(const QString& code) override;
   void saveNote(const QString& code, const QString& text) override;
-  dossiers::Statement logOf(const QString& code) override;
+  db::Statement logOf(const QString& code) override;
   void addLog() override;
   void modifyLog(int row) override;
   void deleteLog(int id) override;

@@ -52,7 +52,7 @@ TF_Ywygl::TF_Ywygl(QWidget* parent) : DossierScreen(ywyglConfig(), parent) {
 }
 
 void TF_Ywygl::openList() {
-  const dossiers::Statement s = dossiers::staffList(dm().db(), listsBoundToWarehouses());
+  const db::Statement s = dossiers::staffList(dm().db(), listsBoundToWarehouses());
   dm().openQuery(list(), s.sql, s.params);
 }
 
@@ -74,7 +74,7 @@ QString TF_Ywygl::takeChoice(const DataTable& rows, int row) {
   return state::curGoodsSn;
 }
 
-dossiers::Statement TF_Ywygl::documentsOf(const QString& code) {
+db::Statement TF_Ywygl::documentsOf(const QString& code) {
   return dossiers::salespersonDocuments(dm().db(), code, dossiers::Binding::current());
 }
 
@@ -85,7 +85,7 @@ void TF_Ywygl::documentsLoaded() {
   setInfo(5, dossiers::totalText(t.sales));
 }
 
-dossiers::Statement TF_Ywygl::linesOf(const QString& docNo) { return dossiers::ledgerLines(docNo); }
+db::Statement TF_Ywygl::linesOf(const QString& docNo) { return dossiers::ledgerLines(docNo); }
 
 QString TF_Ywygl::noteOf(const QString& code) {
   return dm().getValue(QStringLiteral("select u_note from qmx_user where u_sn = ?"), {code});
@@ -93,7 +93,7 @@ QString TF_Ywygl::noteOf(const QString& code) {
 
 void TF_Ywygl::saveNote(const QString& code, const QString& text) { dossiers::saveStaffNote(dm().db(), code, text); }
 
-dossiers::Statement TF_Ywygl::logOf(const QString& code) { return dossiers::workLog(code); }
+db::Statement TF_Ywygl::logOf(const QString& code) { return dossiers::workLog(code); }
 
 void TF_Ywygl::addLog() {
   TF_Ywyrz_Add& f = forms::get<TF_Ywyrz_Add>();

@@ -6,7 +6,7 @@
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "core/state/state.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 
 TF_Ghsgl_Copy::TF_Ghsgl_Copy(QWidget* parent)
     : ListScreen("TF_Ghsgl_Copy", QStringLiteral("复制客户资料到供货商信息"), "Q_Khxx", parent) {

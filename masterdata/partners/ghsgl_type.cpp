@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "platform/base/messages.h"
 #include "platform/ui/inputfilter.h"
 
@@ -12,7 +12,7 @@ TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent)
                 QStringLiteral("供货商类型："), 32, {"gt_sn", "gt_name", "gt_default"}, parent) {
   setColumns({{"gt_sn", QStringLiteral("编号")},
               {"gt_name", QStringLiteral("供货商类型")},
-              {"gt_default", QStringLiteral("默认选择")}});
+              {"gt_default", QStringLiteral("默认选择"), grid::kTickFormat}});
   inputfilter::install(edtName);
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });
   addButton(QStringLiteral("退出"), [this] { btnExitClick(); });

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 

@@ -20,9 +20,9 @@
 #include "coreui/lists/listscreen.h"
 #include "masterdata/partners/ghsgl_type.h"
 #include "masterdata/partners/khgl_type.h"
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 #include "masterdata/places/zone.h"
-#include "masterdata/places/zones.h"
+#include "masterdata/places/rules/zones.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -255,7 +255,7 @@ void PartnerDialog::loadPartner() {
     const std::vector<bool> ticks = warehouses::ticksFor(r.text(0, "kh_uname"), treeNames_);
     for (int i = 0; i < int(ticks.size()); ++i) tree->setChecked(0, i, ticks[size_t(i)]);
   }
-  const bool builtIn = editSn == partners::kBuiltIn;
+  const bool builtIn = editSn == kBuiltInCode;
   comCk->setEnabled(!builtIn);
   if (side_.hasTypeCode) {
     comType->setEnabled(!builtIn);

@@ -1,7 +1,7 @@
 #pragma once
 #include "coreui/lists/checktree.h"
 #include "coreui/lists/editdialog.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 
 class CodeCombo;
 class QCheckBox;

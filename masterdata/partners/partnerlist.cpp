@@ -42,8 +42,8 @@ PartnerList::PartnerList(partners::Side sideKind, const QString& objectName, QWi
       {"z_name", QStringLiteral("所属地区")},
       {column(s, "lwje"), s.amountCaption, QStringLiteral("￥,0.00;-￥,0.00")},
       {column(s, "address"), QStringLiteral("联系地址")},
-      {column(s, "default"), s.defaultCaption},
-      {column(s, "forbid"), QStringLiteral("禁用")},
+      {column(s, "default"), s.defaultCaption, grid::kTickFormat},
+      {column(s, "forbid"), QStringLiteral("禁用"), grid::kTickFormat},
       {column(s, "jm"), QStringLiteral("简码")},
       {column(s, "note"), QStringLiteral("备注")}};
   if (s.hasSalesmen) cols.push_back({"kh_uname", QStringLiteral("业务员")});
@@ -94,9 +94,8 @@ void PartnerList::FormActivate() {
 }
 
 void PartnerList::reload() {
-  db::Params params;
-  const QString sql = partners::listSql(dm().db(), side_, params);
-  dm().openQuery(dataset(), sql, params);
+  const db::Statement s = partners::listSql(dm().db(), side_);
+  dm().openQuery(dataset(), s.sql, s.params);
 }
 
 void PartnerList::searchKey() {

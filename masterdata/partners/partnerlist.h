@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "coreui/lists/listscreen.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "platform/report/report.h"
 
 class QAction;

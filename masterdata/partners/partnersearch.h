@@ -2,7 +2,7 @@
 #include <QStringList>
 
 #include "coreui/lists/editdialog.h"
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 
 class QComboBox;
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include "masterdata/places/ckgl_add.h"
 #include "masterdata/places/ckgl_modi.h"
 #include "masterdata/places/ckgl_search.h"
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 #include "platform/base/messages.h"
 #include "platform/report/expression.h"
 #include "platform/report/listreport.h"
@@ -27,8 +27,8 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : ListScreen("TF_Ckgl", QStringLiteral("仓库
               {"ck_aname", QStringLiteral("操作员")},
               {"ck_tele", QStringLiteral("联系电话")},
               {"ck_address", QStringLiteral("仓库地址")},
-              {"ck_default", QStringLiteral("默认仓库")},
-              {"ck_pos", QStringLiteral("默认POS仓库")},
+              {"ck_default", QStringLiteral("默认仓库"), grid::kTickFormat},
+              {"ck_pos", QStringLiteral("默认POS仓库"), grid::kTickFormat},
               {"ck_sn", QStringLiteral("仓库编号")},
               {"ck_note", QStringLiteral("备注")}});
   setCountCaption(QStringLiteral("合计:"));

@@ -1,7 +1,7 @@
 #pragma once
 #include "coreui/lists/checktree.h"
 #include "coreui/lists/editdialog.h"
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 
 class QCheckBox;
 class QLineEdit;

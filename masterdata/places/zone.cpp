@@ -1,7 +1,7 @@
 #include "masterdata/places/zone.h"
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/places/zones.h"
+#include "masterdata/places/rules/zones.h"
 #include "platform/base/messages.h"
 
 TF_Zone::TF_Zone(QWidget* parent)
@@ -10,7 +10,7 @@ TF_Zone::TF_Zone(QWidget* parent)
   setColumns({{"z_sn", QStringLiteral("编号")},
               {"z_name", QStringLiteral("所属地区")},
               {"z_jm", QStringLiteral("简码")},
-              {"z_default", QStringLiteral("默认选择")}});
+              {"z_default", QStringLiteral("默认选择"), grid::kTickFormat}});
   setQuickSearch(QStringLiteral("输入地区信息查询："), {"z_sn", "z_name", "z_jm"}, &zones::searchKey, true);
   moveSearchRowOntoTab();
   addButton(QStringLiteral("删除"), [this] { btnDelClick(); });

@@ -13,7 +13,7 @@
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 #include "masterdata/prices/spjjxg_modi.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/comboitems.h"
@@ -81,7 +81,7 @@ void TF_Spjjxg::search() {
     closeList();
     return;
   }
-  const avgcostedit::Statement s =
+  const db::Statement s =
       avgcostedit::stockStatement(dm().db(), comboCode(comCk), edtSearch->text(), chkZero->isChecked());
   openList(s.sql, s.params);
 }

@@ -8,7 +8,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 #include "platform/base/numberformat.h"
 #include "masterdata/prices/typedvalue.h"
 #include "platform/grid/numberedit.h"

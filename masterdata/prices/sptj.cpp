@@ -24,10 +24,10 @@
 #include "coreui/classtree.h"
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
+#include "coreui/gridcolumns.h"
 #include "coreui/lists/listscreen.h"
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "masterdata/prices/spxxgl_tj.h"
-#include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/forms.h"
@@ -314,6 +314,7 @@ void TF_Sptj::applyFilters() {
     const QSignalBlocker block(grid->view()->selectionModel());
     showTable(*grid, rows_, kGoodsColumns, std::move(lines));
     for (const char* f : {"g_jj", "g_sj", "g_hyj", "g_tj"}) formats::setAmountColumnFormat(*grid, QLatin1String(f));
+    setTickColumns(*grid, {"g_tjsp", "g_dxdz", "g_tjqx", "g_jy"});
     grid->setSummary("g_name", grid::Summary::Count);
     grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
     if (!keep.isEmpty()) focusCode(keep);
@@ -435,7 +436,7 @@ std::pair<QDate, QDate> TF_Sptj::periodRange(int item, const QDate& today) {
 }
 
 void TF_Sptj::btnSearchClick() {
-  const pricing::Statement s = pricing::historyStatement(dm().db(), dates::dateText(date1->date()),
+  const db::Statement s = pricing::historyStatement(dm().db(), dates::dateText(date1->date()),
                                                          dates::dateText(date2->date()), edtHistory->text());
   history_ = dm().db().query(s.sql, s.params);
   showTable(*gridHistory, history_, kHistoryColumns, history_.rows);
@@ -503,4 +504,4 @@ void TF_Sptj::btnPrintClick() {
   showReport(r);
 }
 
-void TF_Sptj::exportHistory(const QString& path) { grid::exportGrid(*gridHistory, path); }
+void TF_Sptj::exportHistory(const QString& path) { coreui::exportGridTo(*gridHistory, path); }

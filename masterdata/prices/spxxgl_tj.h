@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "platform/ui/basedialog.h"
 
 class QCheckBox;

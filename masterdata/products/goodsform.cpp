@@ -29,7 +29,7 @@
 #include "masterdata/codes/colorz.h"
 #include "masterdata/codes/dwgl.h"
 #include "masterdata/codes/ppcs.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "masterdata/products/spxxgl_class.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
@@ -278,7 +278,10 @@ void GoodsForm::chooseClass(int key) {
   edtClass->setText(rows.text(0, "gc_name"));
   const QString auto_ = settings::csSpbh.trimmed();
   const bool automatic = auto_.isEmpty() || settings::isTrue(auto_);
-  if (automatic && edtCode->isEnabled()) edtCode->setText(newGoodsCode(dm().db(), QString::number(gcCid_)));
+  if (automatic && edtCode->isEnabled()) {
+    proposedCode_ = newGoodsCode(dm().db(), QString::number(gcCid_));
+    edtCode->setText(proposedCode_);
+  }
   classPanel->hide();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 #include "platform/ui/basedialog.h"
 
 class QCheckBox;
@@ -68,6 +68,7 @@ class GoodsForm : public BaseDialog {
 
   QString gcSn_;
   int gcCid_ = 0;
+  QString proposedCode_;  // the last code automatic numbering put into the code field
   void fillUnits();
   QWidget* commissionBox_ = nullptr;  // what the right qtcz 20 enables besides type and value
   bool offerNewUnit_ = false;         // the add dialog opens the unit screen from its list

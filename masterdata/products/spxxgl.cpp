@@ -19,12 +19,13 @@
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
+#include "coreui/gridcolumns.h"
 #include "coreui/gridlayout.h"
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl.h"
 #include "masterdata/import/openers.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "masterdata/products/spxxgl_class.h"
@@ -32,7 +33,6 @@
 #include "masterdata/products/spxxgl_pic.h"
 #include "platform/base/messages.h"
 #include "platform/base/numberformat.h"
-#include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/listreport.h"
@@ -110,7 +110,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
         connect(btn, &QPushButton::clicked, this, [this] {
           ui::guard(this, [&] {
             if (shown_.empty()) return;
-            const QString path = coreui::askExportPath(this, QStringLiteral("xlsx"));
+            const QString path = coreui::askExportPath(this);
             if (!path.isEmpty()) exportTo(path);
           });
         });
@@ -371,6 +371,7 @@ void TF_Spxxgl::applyFilters() {
     grid->setColumnFormat(QLatin1String(f), "0.00");
   grid->setColumnFormat("g_tc", "0.0000;-0.0000");
   grid->setColumnFormat("g_dzll", "0.00;0.00");
+  setTickColumns(*grid, {"g_jy", "g_iszp", "g_tjsp"});
   grid->setSummary("g_name", grid::Summary::Count);
   // The stock total counts products not forbidden only, by class and live text.
   std::vector<int> counted;
@@ -598,4 +599,4 @@ void TF_Spxxgl::showPictureClick() {
   windowing::runModal(forms::get<TF_Spxxgl_Pic2>());
 }
 
-void TF_Spxxgl::exportTo(const QString& path) { grid::exportGrid(*grid, path); }
+void TF_Spxxgl::exportTo(const QString& path) { coreui::exportGridTo(*grid, path); }

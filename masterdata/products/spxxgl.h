@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/db/database.h"
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/basedialog.h"
 

@@ -26,13 +26,27 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsForm(parent) {
   edtQr->setMaxLength(200);
   edtQr->setPlaceholderText(QStringLiteral("仅识别:商品名称，规格，生产厂商，电话"));
   fields_->insertRow(0, QStringLiteral("商品二维码：\r(在此扫码)："), edtQr);
-  connect(edtQr, &QLineEdit::returnPressed, this, [this] { qrEntered(edtQr->text()); });
+}
+
+bool TF_Spxxgl_Add::enterKey(QWidget* field) {
+  if (field != edtQr) return false;
+  qrEntered(edtQr->text());
+  return true;
+}
+
+void TF_Spxxgl_Add::confirmKey() {
+  if (focusWidget() != edtQr) GoodsForm::confirmKey();
+}
+
+void TF_Spxxgl_Add::closeKey() {
+  if (focusWidget() != edtQr) GoodsForm::closeKey();
 }
 
 void TF_Spxxgl_Add::setValue() {
   for (QLineEdit* e : {edtCode, edtQr, edtName, edtBarcode, edtStyle, edtRemark, edtPhoto}) e->clear();
   for (QDoubleSpinBox* s : {edtZdkc, edtJj, edtSj, edtSj1, edtSj2, edtSj3, edtSj4, edtSj5, edtLsj, edtTc})
     s->setValue(0);
+  proposedCode_.clear();
   chkIszp->setChecked(false);
   chkGdcbj->setChecked(false);
   cbTmtype->setCurrentIndex(0);
@@ -94,7 +108,8 @@ void TF_Spxxgl_Add::FormActivateImpl() {
     gcSn_ = r.text(0, "gc_sn");
     gcCid_ = r.value(0, "gc_cid").toInt();
     edtClass->setText(r.text(0, "gc_name"));
-    edtCode->setText(newGoodsCode(dm().db(), QString::number(gcCid_)));
+    proposedCode_ = newGoodsCode(dm().db(), QString::number(gcCid_));
+    edtCode->setText(proposedCode_);
     edtName->setText(r.text(0, "g_name"));
     edtStyle->setText(r.text(0, "gg_name"));
     selectCombo(cbUnit, r.text(0, "dw_name"));
@@ -110,28 +125,29 @@ void TF_Spxxgl_Add::FormActivateImpl() {
 }
 
 void TF_Spxxgl_Add::qrEntered(const QString& text) {
-  const QStringList parts = text.split(QStringLiteral("，"));
-  if (parts.size() != 5) return;
-  edtName->setText(parts[0].trimmed());
-  edtStyle->setText(parts[1].trimmed());
-  cbBrand->setEditText(parts[2].trimmed());
+  const auto scan = goods::parseQrText(text);
+  if (!scan) return;
+  edtName->setText(scan->name);
+  edtStyle->setText(scan->style);
+  cbBrand->setEditText(scan->brand);
+  edtQr->clear();
 }
 
 void TF_Spxxgl_Add::save() {
-  const goods::Fields f = fields();
-  const int before = dm().db().scalar("select count(*) from qmx_goods where g_sn=?", {f.code}).toInt();
-  goods::saveNew(dm().db(), f, [](const QString& q) { return msg::ask(q); });
-  if (before > 0 || dm().db().scalar("select count(*) from qmx_goods where g_sn=?", {f.code}).toInt() == 0)
-    return;  // a question answered No
+  goods::Fields f = fields();
+  f.proposedCode = proposedCode_;
+  const auto saved = goods::saveNew(dm().db(), f, [](const QString& q) { return msg::ask(q); });
+  if (!saved) return;  // a question answered No
+  if (!saved->notice.isEmpty()) msg::notify(saved->notice);
   // The photo goes under the code once the product is stored.
-  if (!edtPhoto->text().isEmpty()) photos::savePic(edtPhoto->text(), f.code + ".jpg");
+  if (!edtPhoto->text().isEmpty()) photos::savePic(edtPhoto->text(), saved->code + ".jpg");
   if (!pendingPhoto_.isEmpty()) {
     const QString taken = photos::picturePath(pendingPhoto_);
-    photos::savePic(taken, f.code + ".jpg");
+    photos::savePic(taken, saved->code + ".jpg");
     QFile::remove(taken);
   }
   if (state::docFormTag == QLatin1String("cgjh")) {
-    state::curGoodsSn = f.code;
+    state::curGoodsSn = saved->code;
     accept();
     return;
   }

@@ -15,6 +15,11 @@ class TF_Spxxgl_Add : public GoodsForm {
   void qrEntered(const QString& text);
 
   QLineEdit* edtQr;
+  // While the QR field has the focus, the scanner's keys are the field's:
+  // Enter takes the text, F5 and Esc do nothing.
+  bool enterKey(QWidget* field) override;
+  void confirmKey() override;
+  void closeKey() override;
   void takePhoto() override;
   void clearPhoto() override;
 

@@ -9,7 +9,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "masterdata/products/goodsbatch.h"
+#include "masterdata/products/rules/goodsbatch.h"
 #include "masterdata/products/spxxgl.h"
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/products/goodsbatch.h"
+#include "masterdata/products/rules/goodsbatch.h"
 #include "masterdata/products/spxxgl.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"

@@ -114,13 +114,7 @@ void TF_Spxxgl_Modi::clearPhoto() {
 void TF_Spxxgl_Modi::save() {
   goods::Fields f = fields();
   f.sameCommissionForClass = chkSameCommission->isChecked();
-  bool stopped = false;
-  goods::saveChanges(dm().db(), old_, f, [&](const QString& q) {
-    const bool yes = msg::ask(q);
-    stopped = stopped || !yes;
-    return yes;
-  });
-  if (stopped) return;
+  if (!goods::saveChanges(dm().db(), old_, f, [](const QString& q) { return msg::ask(q); })) return;
   if (!edtPhoto->text().isEmpty()) photos::savePic(edtPhoto->text(), f.code + ".jpg");
   accept();
 }

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "masterdata/products/classmove.h"
+#include "masterdata/products/rules/classmove.h"
 #include "masterdata/products/spxxgl.h"
 #include "masterdata/products/spxxgl_class.h"
 #include "platform/base/messages.h"

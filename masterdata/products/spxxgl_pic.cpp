@@ -16,7 +16,7 @@
 #include <QVideoWidget>
 
 #include "core/state/state.h"
-#include "masterdata/products/goods.h"
+#include "masterdata/products/rules/goods.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/ui/guard.h"

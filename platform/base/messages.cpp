@@ -1,5 +1,7 @@
 #include "platform/base/messages.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace msg {
@@ -45,6 +47,15 @@ void setDefaultService(MessageService* s) { fallback() = s; }
 void setService(MessageService* s) { current() = s; }
 
 void notify(const QString& text, const QString& title) { service().notify(text, title); }
+
+QString writtenText(const QString& path) {
+  return QStringLiteral("导出成功！文件保存在：") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString notOpenedText(const QString& target, bool missing) {
+  return (missing ? QStringLiteral("找不到文件：") : QStringLiteral("无法打开：")) + target +
+         (missing ? QString() : QStringLiteral("\r\n\r\n请确认本机有打开此类文件的程序。"));
+}
 void notifyDetails(const QString& text, const QString& details, const QString& title) {
   service().notifyDetails(text, details, title);
 }

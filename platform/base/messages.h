@@ -33,6 +33,11 @@ void notifyDetails(const QString& text, const QString& details, const QString& t
 bool ask(const QString& text, const QString& title = kQuestionTitle);
 Answer askCancel(const QString& text, const QString& title = kQuestionTitle);
 
+// The notice after a file was written (an export, a PDF), with its path.
+QString writtenText(const QString& path);
+// The notice when the desktop cannot open a file or an address.
+QString notOpenedText(const QString& target, bool missing);
+
 // Replaces the service (nullptr restores the default one); not owned.
 void setService(MessageService* service);
 // The service used when none is set: message boxes once the widgets layer

@@ -1,6 +1,7 @@
 #include "platform/base/numberformat.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/rounding.h"
@@ -107,6 +108,25 @@ QString formatNumber(double value, const QString& pattern) {
     return '-' + pos.prefix + digits(-value, pos) + pos.suffix;
   }
   return pos.prefix + (pos.hasDigits ? digits(std::fabs(value), pos) : QString()) + pos.suffix;
+}
+
+QString spreadsheetFormat(const QString& pattern) {
+  if (pattern.isEmpty()) return {};
+  auto quoted = [](const QString& text) { return text.isEmpty() ? text : '"' + text + '"'; };
+  QStringList out;
+  for (const QString& text : pattern.split(';').mid(0, 2)) {
+    const Section s = parse(text);
+    QString number;
+    if (s.hasDigits) {
+      // "0" for every digit always shown, "#" before them; grouping needs four places.
+      const int places = std::max(s.grouping ? 4 : 1, s.minInt);
+      number = QString(places - s.minInt, '#') + QString(s.minInt, '0');
+      if (s.grouping) number.insert(number.size() - 3, ',');
+      if (s.maxFrac > 0) number += '.' + QString(s.minFrac, '0') + QString(s.maxFrac - s.minFrac, '#');
+    }
+    out << quoted(s.prefix) + number + quoted(s.suffix);
+  }
+  return out.join(';');
 }
 
 QString formatValue(const QVariant& value, const QString& pattern) {

@@ -16,6 +16,11 @@ QString formatNumber(double value, const QString& pattern);
 // pattern shows numbers plainly (13.0 as "13").
 QString formatValue(const QVariant& value, const QString& pattern);
 
+// The pattern as a spreadsheet number format code that shows a number the
+// same way ("#,0.00;-#,0.00" as "#,##0.00;\"-\"#,##0.00"); texts are quoted,
+// so a "%" stays a sign and does not scale. Empty for an empty pattern.
+QString spreadsheetFormat(const QString& pattern);
+
 // 13.0 as "13", 0.1 as "0.1".
 QString plainNumber(double value);
 

@@ -1,9 +1,18 @@
 #include "platform/grid/exportgrid.h"
 
+#include "platform/base/numberformat.h"
 #include "platform/grid/gridview.h"
 #include "platform/sheet/sheet.h"
 
 namespace grid {
+namespace {
+
+QString cellFormat(const QString& pattern) {
+  if (pattern == kTickFormat) return '"' + kTick + "\";\"" + kTick + "\";";
+  return num::spreadsheetFormat(pattern);
+}
+
+}  // namespace
 
 void exportGrid(const GridView& grid, const QString& path, const QString& sheetName) {
   const ResultModel* m = grid.model();
@@ -14,6 +23,8 @@ void exportGrid(const GridView& grid, const QString& path, const QString& sheetN
     const int c = m->columnIndex(name);
     cols << c;
     data.columns << m->caption(c);
+    data.numberFormats << cellFormat(m->format(name));
+    data.footerFormats << cellFormat(grid.summaryFormat(name));
   }
   for (int row : grid.rowsInViewOrder()) {
     QVariantList out;

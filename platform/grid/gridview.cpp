@@ -197,7 +197,7 @@ void GridView::applyColumns() {
   }
   for (int c = 0; c < model_->columnCount(); ++c) {
     const QString key = model_->columnName(c).toLower();
-    h->setSectionHidden(c, hidden_.value(key, false));
+    h->setSectionHidden(c, hidden_.value(key, onlyListed_));
     if (!autoWidth_ && widths_.contains(key)) h->resizeSection(c, widths_.value(key));
   }
   h->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
@@ -211,12 +211,12 @@ void GridView::setColumnVisible(const QString& column, bool visible) {
 }
 
 bool GridView::isColumnVisible(const QString& column) const {
-  return !hidden_.value(column.toLower(), false);
+  return !hidden_.value(column.toLower(), onlyListed_);
 }
 
 void GridView::showColumns(const QStringList& columns) {
-  QStringList all = model_->columnNames();
-  for (const QString& c : all) hidden_[c.toLower()] = true;
+  onlyListed_ = true;
+  hidden_.clear();
   for (const QString& c : columns) hidden_[c.toLower()] = false;
   order_.clear();
   for (const QString& c : columns) order_ << c.toLower();
@@ -346,9 +346,15 @@ int GridView::currentRow() const {
 }
 
 void GridView::setCurrentRow(int modelRow) {
-  const QModelIndex src = model_->index(modelRow, 0);
-  const QModelIndex i = proxy_->mapFromSource(src);
-  if (!i.isValid()) return;
+  const QModelIndex row = proxy_->mapFromSource(model_->index(modelRow, 0));
+  if (!row.isValid()) return;
+  // The current cell is the row's first shown column: a current cell in the
+  // model's first column (hidden, or placed far right) would scroll the grid
+  // away from its left edge.
+  int first = -1;
+  for (int v = 0; v < header()->count() && first < 0; ++v)
+    if (!header()->isSectionHidden(header()->logicalIndex(v))) first = header()->logicalIndex(v);
+  const QModelIndex i = first >= 0 ? proxy_->index(row.row(), first) : row;
   view_->setCurrentIndex(i);
   view_->selectRow(i.row());
   view_->scrollTo(i);

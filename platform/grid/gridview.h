@@ -45,7 +45,8 @@ class GridView : public QWidget {
 
   void setColumnVisible(const QString& column, bool visible);
   bool isColumnVisible(const QString& column) const;
-  // Only these columns show, in this order.
+  // Only these columns show, in this order; so do columns that arrive later
+  // (a reload with more columns): those stay hidden.
   void showColumns(const QStringList& columns);
   void setColumnWidth(const QString& column, int width);
   int columnWidth(const QString& column) const;
@@ -118,6 +119,7 @@ class GridView : public QWidget {
   QHash<QString, std::pair<QString, QColor>> footerTexts_;  // by lower-cased name
   QList<Band> bands_;
   bool autoWidth_ = false;
+  bool onlyListed_ = false;  // columns not named to showColumns stay hidden
   bool applying_ = false;
   QString countCaption_ = QStringLiteral("记录数：");
 };

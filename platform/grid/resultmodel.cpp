@@ -26,8 +26,19 @@ QVariant ResultModel::value(int row, int column) const {
   return rows_[size_t(row)].value(column);
 }
 
+bool isTicked(const QVariant& flag) {
+  if (flag.isNull()) return false;
+  if (num::isNumber(flag)) return flag.toDouble() != 0;
+  const QString text = flag.toString().trimmed();
+  bool ok = false;
+  const double d = text.toDouble(&ok);
+  return ok ? d != 0 : text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 QString ResultModel::displayText(int row, int column) const {
-  return num::formatValue(value(row, column), format(columnName(column)));
+  const QString pattern = format(columnName(column));
+  if (pattern == kTickFormat) return isTicked(value(row, column)) ? kTick : QString();
+  return num::formatValue(value(row, column), pattern);
 }
 
 const ResultModel::ColumnStyle* ResultModel::style(const QString& column) const {
@@ -99,6 +110,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
     case RawRole: return value(index.row(), index.column());
     case Qt::TextAlignmentRole: {
+      if (format(columnName(index.column())) == kTickFormat) return int(Qt::AlignCenter);
       const QVariant v = value(index.row(), index.column());
       const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
                           v.typeId() == QMetaType::Int;

@@ -11,6 +11,12 @@ namespace grid {
 // Role that hands out the stored value (sorting and export use it).
 constexpr int RawRole = Qt::UserRole + 1;
 
+// The column format of a flag: a tick where the flag is set (not 0), nothing
+// where it is 0 or empty.
+inline const QString kTickFormat = QStringLiteral("[tick]");
+inline const QString kTick = QStringLiteral("✓");
+bool isTicked(const QVariant& flag);
+
 // A whole result for a grid: column names and rows of typed cells. Column
 // captions, display patterns and editor kinds are kept by column name, so
 // they survive a reload with new rows.

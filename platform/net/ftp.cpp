@@ -72,6 +72,12 @@ class Session {
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(s.transferTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    // AUTH TLS before USER whenever the server offers it; with requireTls a
+    // server without it ends the call before the password is sent.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(s.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    caFile_ = QFile::encodeName(s.caFile);
+    if (!caFile_.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile_.constData());
   }
   ~Session() {
     // The password does not stay in memory longer than the call.
@@ -88,7 +94,9 @@ class Session {
     const CURLcode code = curl_easy_perform(curl_.get());
     if (code == CURLE_OK) return;
     const QString detail = error_[0] ? QString::fromUtf8(error_) : QString::fromUtf8(curl_easy_strerror(code));
-    throw FtpError(QStringLiteral("%1 %2:%3: %4").arg(what, server_.host.trimmed(), server_.port.trimmed(), detail));
+    const QString where = QStringLiteral("%1 %2:%3: ").arg(what, server_.host.trimmed(), server_.port.trimmed());
+    if (code == CURLE_USE_SSL_FAILED) throw FtpError(where + kNoTlsText, true);
+    throw FtpError(where + detail);
   }
 
  private:
@@ -96,6 +104,7 @@ class Session {
   std::unique_ptr<CURL, CurlDeleter> curl_;
   QByteArray user_;
   QByteArray password_;
+  QByteArray caFile_;
   char error_[CURL_ERROR_SIZE] = {};
 };
 

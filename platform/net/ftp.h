@@ -2,9 +2,13 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/net/tls.h"
+
 // A small FTP client over libcurl, without windows: one connection per
 // call, passive mode, binary transfers, and bounded waits so that a dead or
-// silent server cannot hold a window for long.
+// silent server cannot hold a window for long. Whenever the server offers
+// explicit TLS (AUTH TLS) the login and the files go encrypted; with
+// requireTls a server without it never gets the password.
 //
 //   net::FtpServer s{"192.168.1.5", "21", "shop", password, "contracts"};
 //   net::ftpUpload(s, localFile, "20240101120000123.pdf");   // throws FtpError
@@ -19,7 +23,10 @@ struct FtpServer {
   int connectTimeoutSeconds = 10;
   int idleTimeoutSeconds = 20;      // no answer or no byte moved for this long
   int transferTimeoutSeconds = 600;  // whole call
+  bool requireTls = false;  // refuse to log in over a connection without TLS
+  QString caFile;           // certificates to trust beyond the system's, for a server of the shop's own
 };
+
 
 // Anything that kept the transfer from finishing: a port that is not a
 // number, an unreachable server, a refused login, a missing folder or file,
@@ -27,8 +34,14 @@ struct FtpServer {
 // holds the password.
 class FtpError : public std::runtime_error {
  public:
-  explicit FtpError(const QString& text) : std::runtime_error(text.toStdString()) {}
+  explicit FtpError(const QString& text, bool tlsRefused = false)
+      : std::runtime_error(text.toStdString()), tlsRefused_(tlsRefused) {}
   QString text() const { return QString::fromStdString(what()); }
+  // The server offers no TLS and requireTls kept the login back.
+  bool tlsRefused() const { return tlsRefused_; }
+
+ private:
+  bool tlsRefused_ = false;
 };
 
 // The port of the stored text; throws FtpError unless it is 1 to 65535.

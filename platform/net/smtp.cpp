@@ -163,8 +163,9 @@ SendResult sendMail(const SmtpServer& server, const MailMessage& message) {
 
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  // STARTTLS whenever offered; a plain server still gets the message.
-  curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+  // STARTTLS whenever offered; a plain server gets the login only when
+  // the account allows it.
+  curl_easy_setopt(c, CURLOPT_USE_SSL, long(server.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
   const QByteArray caFile = QFile::encodeName(server.caFile);
   if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
   curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
@@ -177,12 +178,12 @@ SendResult sendMail(const SmtpServer& server, const MailMessage& message) {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(server.timeoutSeconds));
   curl_easy_setopt(c, CURLOPT_TIMEOUT, long(server.timeoutSeconds * 2));
-  // The code goes over the wire only encrypted or as the server asks; never
-  // in a log of ours.
+  // The code never goes into a log of ours.
   curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
 
   const CURLcode code = curl_easy_perform(c);
   if (code == CURLE_OK) return SendResult::Sent;
+  if (code == CURLE_USE_SSL_FAILED) throw SmtpError(kNoTlsText);
   if (unreachable(code))
     throw SmtpError(QStringLiteral("无法连接邮件服务器 %1:%2（%3）")
                         .arg(server.host.trimmed())

@@ -4,10 +4,13 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/net/tls.h"
+
 // A small SMTP client over libcurl, without windows: log in with the
 // mailbox's user name and code (AUTH PLAIN or LOGIN, whichever the server
 // offers), switch to TLS whenever the server offers STARTTLS, and send one
-// message whose texts are encoded in the chosen character set.
+// message whose texts are encoded in the chosen character set. With
+// requireTls a server without STARTTLS never gets the code.
 //
 //   net::SmtpServer s{"smtp.example.com", 25, "me@example.com", code};
 //   net::MailMessage m{"me@example.com", "you@example.com", "Subject", "Body"};
@@ -22,7 +25,9 @@ struct SmtpServer {
   QString password;
   int timeoutSeconds = 60;
   QString caFile;  // certificates to trust beyond the system's, for a server of the shop's own
+  bool requireTls = true;  // refuse to log in over a connection without TLS
 };
+
 
 struct MailAttachment {
   QString fileName;  // the name the receiver sees
@@ -42,7 +47,8 @@ struct MailMessage {
 
 enum class SendResult { Sent, Refused };
 
-// The server could not be reached (name, connection, TLS handshake).
+// The server could not be reached (name, connection, TLS handshake), or it
+// offers no TLS while requireTls is set (the text is then kNoTlsText).
 class SmtpError : public std::runtime_error {
  public:
   explicit SmtpError(const QString& text) : std::runtime_error(text.toStdString()) {}

@@ -98,7 +98,9 @@ void PreviewWindow::exportPdf(const QString& fileName) {
     report_.exportPdf(path);
   } catch (const std::runtime_error& e) {
     msg::notify(QString::fromUtf8(e.what()));
+    return;
   }
+  msg::notify(msg::writtenText(path));
 }
 
 }  // namespace report

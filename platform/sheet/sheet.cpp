@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -166,9 +167,9 @@ void checkSheet(const SheetData& s) {
   for (const QVariant& v : s.footer) checkCell(v);
 }
 
-bool writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QVariant& v) {
+bool writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QVariant& v, lxw_format* format = nullptr) {
   if (v.isNull()) return true;
-  if (isNumber(v)) return worksheet_write_number(ws, r, c, v.toDouble(), nullptr) == LXW_NO_ERROR;
+  if (isNumber(v)) return worksheet_write_number(ws, r, c, v.toDouble(), format) == LXW_NO_ERROR;
   const QByteArray utf8 = v.toString().toUtf8();
   if (utf8.isEmpty()) return true;
   return worksheet_write_string(ws, r, c, utf8.constData(), nullptr) == LXW_NO_ERROR;
@@ -183,6 +184,27 @@ QByteArray sheetName(const QString& wanted, int index) {
   return name.toUtf8();
 }
 
+// One cell format per number format code, owned by the workbook.
+class NumberFormats {
+ public:
+  explicit NumberFormats(lxw_workbook* wb) : wb_(wb) {}
+  lxw_format* of(const QStringList& codes, int column) {
+    const QString code = codes.value(column);
+    if (code.isEmpty()) return nullptr;
+    auto it = formats_.find(code);
+    if (it == formats_.end()) {
+      lxw_format* f = workbook_add_format(wb_);
+      if (f) format_set_num_format(f, code.toUtf8().constData());
+      it = formats_.insert(code, f);
+    }
+    return *it;
+  }
+
+ private:
+  lxw_workbook* wb_;
+  QHash<QString, lxw_format*> formats_;
+};
+
 }  // namespace
 
 void writeWorkbook(const QString& path, const std::vector<SheetData>& sheets) {
@@ -192,6 +214,7 @@ void writeWorkbook(const QString& path, const std::vector<SheetData>& sheets) {
   if (!wb) throw UserError(kUnwritable);
   bool ok = true;
   int index = 0;
+  NumberFormats formats(wb);
   for (const SheetData& s : sheets) {
     const QByteArray name = sheetName(s.name, index++);
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
@@ -203,10 +226,12 @@ void writeWorkbook(const QString& path, const std::vector<SheetData>& sheets) {
     for (int c = 0; c < s.columns.size(); ++c) ok = writeCell(ws, 0, lxw_col_t(c), s.columns[c]) && ok;
     lxw_row_t r = 1;
     for (const auto& row : s.rows) {
-      for (int c = 0; c < row.size(); ++c) ok = writeCell(ws, r, lxw_col_t(c), row[c]) && ok;
+      for (int c = 0; c < row.size(); ++c)
+        ok = writeCell(ws, r, lxw_col_t(c), row[c], formats.of(s.numberFormats, c)) && ok;
       ++r;
     }
-    for (int c = 0; c < s.footer.size(); ++c) ok = writeCell(ws, r, lxw_col_t(c), s.footer[c]) && ok;
+    for (int c = 0; c < s.footer.size(); ++c)
+      ok = writeCell(ws, r, lxw_col_t(c), s.footer[c], formats.of(s.footerFormats, c)) && ok;
   }
   if (sheets.empty()) workbook_add_worksheet(wb, nullptr);
   ok = workbook_close(wb) == LXW_NO_ERROR && ok;

@@ -51,12 +51,16 @@ Table readSheet(const QString& path, Format format, const QString& sheetName = {
 Table readSheet(const QString& path, const QString& sheetName = {});
 
 // One sheet to write: captions on the first row, then the rows; numbers
-// stay numbers. Footer cells, when any, form one last row.
+// stay numbers. Footer cells, when any, form one last row. A column's number
+// format (a spreadsheet format code, empty: General) applies to its number
+// cells, the footer's own formats to the footer's.
 struct SheetData {
   QString name;
   QStringList columns;
   std::vector<QVariantList> rows;
   QVariantList footer;
+  QStringList numberFormats;
+  QStringList footerFormats;
 };
 
 // Always writes the open XML format, whatever the file name ends with.

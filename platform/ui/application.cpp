@@ -7,6 +7,7 @@
 GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {
   msg::installMessageBoxes();
   ui::installQtTranslations();
+  ui::setDesktopDefaults();
 }
 
 bool GarmApplication::notify(QObject* receiver, QEvent* event) {

@@ -20,7 +20,7 @@ Range rangeOf(Period p, const QDate& today) {
     case Period::DayBefore: return {today.addDays(-2), today.addDays(-2)};
     case Period::LastSevenDays: return {today.addDays(-7), today};
     case Period::LastMonth: return {prevStart, today};
-    case Period::ThisMonth: return {monthStart, monthStart.addMonths(1).addDays(-1)};
+    case Period::ThisMonth: return {monthStart, today};  // the month so far
     case Period::PreviousMonth: return {prevStart, monthStart.addDays(-1)};
     case Period::AllTime: return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
   }

@@ -1,8 +1,12 @@
 #include "platform/ui/translations.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTranslator>
 
 namespace ui {
@@ -24,6 +28,25 @@ bool installQtTranslations() {
   if (!modules) modules = load("qt_zh_CN");
   base = load("qtbase_zh_CN");
   return base != nullptr;
+}
+
+void setDesktopDefaults() {
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  const QString theme = QIcon::themeName();
+  if (!theme.isEmpty() && theme != QLatin1String("hicolor")) return;
+  // Without a desktop Qt falls back to hicolor, which holds almost no icons,
+  // and may not even look in the system's icon folders.
+  QStringList folders = QIcon::themeSearchPaths();
+  for (const QString& f :
+       QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
+    if (!folders.contains(f)) folders << f;
+  QIcon::setThemeSearchPaths(folders);
+  for (const char* name : {"Adwaita", "breeze", "gnome"})
+    for (const QString& folder : QIcon::themeSearchPaths())
+      if (QFileInfo::exists(folder + '/' + QLatin1String(name) + QStringLiteral("/index.theme"))) {
+        QIcon::setThemeName(QString::fromLatin1(name));
+        return;
+      }
 }
 
 }  // namespace ui

@@ -2,8 +2,11 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QUrl>
+
+#include "platform/base/messages.h"
 
 namespace windowing {
 
@@ -30,7 +33,15 @@ void openWithShell(const QString& target) {
     shellOpener(target);
     return;
   }
-  QDesktopServices::openUrl(QFile::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target));
+  const QUrl url = QFile::exists(target) ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
+  // A missing file or a desktop without a program for it would leave the
+  // operator's click unanswered.
+  if (url.isLocalFile() && !QFile::exists(url.toLocalFile())) {
+    msg::notify(msg::notOpenedText(QDir::toNativeSeparators(url.toLocalFile()), true));
+    return;
+  }
+  if (!QDesktopServices::openUrl(url))
+    msg::notify(msg::notOpenedText(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : target, false));
 }
 
 void setModalRunner(ModalRunner runner) { modalRunner = std::move(runner); }

@@ -26,7 +26,7 @@ void showDocument(const QString& templateFile, const QString& docNo, const QStri
     db::Dataset& ds;
     ~Closer() { ds.close(); }
   } closer{lines};
-  if (!s.isEmpty()) {
+  if (!s.sql.isEmpty()) {
     dm().openQuery(lines, s.sql, s.params);
     r.setDataSet(QStringLiteral("frxDBDataset1"), lines.result());
   }

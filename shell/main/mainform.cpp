@@ -41,12 +41,13 @@
 #include "shell/appexit.h"
 #include "shell/backup.h"
 #include "shell/login.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtx.h"
 #include "shell/skin.h"
 #include "platform/ui/windowing.h"
 #include "shell/xtsd.h"
 #include "platform/ui/guard.h"
+#include "masterdata/codes/tmgl.h"
 #include "masterdata/contracts/htgl.h"
 #include "masterdata/places/ckgl.h"
 #include "masterdata/import/openers.h"
@@ -320,6 +321,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Goods, []() -> QWidget& { return forms::get<TF_Spxxgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
+  TF_Xtwh::setOpener("btnTmdy", []() -> QWidget& { return forms::get<TF_Tmgl>(); });
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
   TF_Khgl::openImport = [] { importing::showCustomerImport(); };

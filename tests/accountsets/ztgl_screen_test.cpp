@@ -12,7 +12,7 @@
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
 #include "shell/ztgl_modi.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 #include "tests/support/fixture.h"
 
 namespace {

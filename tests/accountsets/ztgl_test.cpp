@@ -7,7 +7,7 @@
 #include "core/schema/schema.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
-#include "shell/ztglsteps.h"
+#include "shell/rules/ztglsteps.h"
 #include "tests/support/fixture.h"
 
 namespace {

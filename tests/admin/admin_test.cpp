@@ -9,7 +9,7 @@
 #include "shell/admin.h"
 #include "shell/admin_add.h"
 #include "shell/admin_modi.h"
-#include "shell/operatorlogin.h"
+#include "shell/rules/operatorlogin.h"
 #include "tests/admin/adminfixture.h"
 
 namespace {

@@ -49,7 +49,13 @@ TEST_F(AdminTest, UntickingOneCaptionClearsOnlyItsPositionUnderItsOwnRoot) {
   list.FormActivate();
   scripts["TF_Role_Add"] = editRole("统计员", [](TF_Role_Add& d) {
     ASSERT_TRUE(d.chkAll->isChecked());
+    // "全选" follows the ticks: unticked with one right, ticked again with it.
     d.tree->setChecked(4, 7, false);
+    EXPECT_FALSE(d.chkAll->isChecked());
+    d.tree->setChecked(4, 7, true);
+    EXPECT_TRUE(d.chkAll->isChecked());
+    d.tree->setChecked(4, 7, false);
+    EXPECT_EQ(d.tree->states(4).count('1'), 19);  // the box's change ticked nothing else
   });
   list.btnAddClick();
   const db::ResultSet r = db().query("select * from qmx_role where r_name=?", {"统计员"});

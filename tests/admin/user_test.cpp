@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "platform/ui/codecombo.h"
 #include "platform/ui/comboitems.h"
 #include "platform/ui/forms.h"
 #include "shell/dept.h"
@@ -182,6 +184,21 @@ TEST_F(UserTest, WarehouseBindingShowsOnlyTheOperatorsWarehouses) {
   login("admin", "100001");
   list.FormActivate();
   EXPECT_EQ(names(list).size(), 5);
+}
+
+TEST_F(UserTest, WarehouseBoxAndItsLabelShowOnlyWithWarehouseBinding) {
+  TF_User_Add& d = forms::get<TF_User_Add>();
+  QLabel* label = nullptr;
+  for (QLabel* l : d.findChildren<QLabel*>())
+    if (l->text() == "绑定仓库：") label = l;
+  ASSERT_NE(label, nullptr);
+  for (const char* bound : {"", "1", ""}) {
+    SCOPED_TRACE(bound);
+    settings::csShtc = bound;
+    d.FormActivate();
+    EXPECT_EQ(label->isHidden(), !*bound);
+    EXPECT_EQ(d.comCk->isHidden(), !*bound);
+  }
 }
 
 TEST_F(UserTest, PickerRefillsItsOpenersListByTag) {

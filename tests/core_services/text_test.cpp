@@ -35,6 +35,38 @@ TEST(Sanitize, BothVariants) {
   }
 }
 
+TEST(Sanitize, DropsControlCharactersButTabAndNewline) {
+  const QString nul(QChar(0));
+  struct Case {
+    QString typed;
+    QString stored;
+  } cases[] = {
+      {"a" + nul + "b", "ab"},
+      {"line1\r\nline2", "line1\nline2"},
+      {"a\tb\nc", "a\tb\nc"},
+      {QString("x") + QChar(0x1F) + QChar(0x07) + QChar(0x1B) + "y", "xy"},
+      {nul + nul, ""},
+      // U+0020 and above are text.
+      {QString(" ") + QChar(0x7F) + QChar(0x3000), QString(" ") + QChar(0x7F) + QChar(0x3000)},
+  };
+  for (const auto& c : cases)
+    for (auto f : {&sanitizeText, &sanitizeTextKeepStar}) EXPECT_EQ(f(c.typed), c.stored) << c.typed.toStdString();
+}
+
+// The server would keep a text only up to its first NUL; what the
+// normalisation hands over is stored whole on either engine.
+class StoredText : public ServicesTest {};
+
+TEST_F(StoredText, NormalisedControlCharactersStoredAlikeOnBothEngines) {
+  need("qmx_htgl");
+  const QString typed = QStringLiteral("合同") + QChar(0) + QStringLiteral("第一条\r\n第二条") + QChar(0x1A) + "end";
+  const QString stored = sanitizeTextKeepStar(typed);
+  ASSERT_EQ(stored, QStringLiteral("合同第一条\n第二条end"));
+  db().exec("insert into qmx_htgl (ht_sn, ht_note) values (?, ?)", {"100001", stored});
+  EXPECT_EQ(text("select ht_note from qmx_htgl where ht_sn=?", {"100001"}), stored);
+  EXPECT_EQ(text("select count(*) from qmx_htgl where ht_note=?", {stored}), "1");
+}
+
 TEST(AmountInCapitals, Examples) {
   struct Case {
     const char* amount;

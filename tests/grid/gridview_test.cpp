@@ -1,4 +1,7 @@
 #include <QHeaderView>
+#include <QMap>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,6 +135,98 @@ TEST_F(GridViewTest, LayoutComesBackInANewGrid) {
   fill(third);
   grid::restoreLayout(third, path);
   EXPECT_EQ(third.visibleColumns(), (QStringList{"g_je", "g_sn", "g_name", "g_sl"}));
+}
+
+TEST_F(GridViewTest, OnlyTheListedColumnsShowWhateverArrivesLater) {
+  grid::GridView g;
+  g.showColumns({"g_name", "g_sn"});  // before any rows, as screens set up their grids
+  fill(g);
+  EXPECT_EQ(g.visibleColumns(), (QStringList{"g_name", "g_sn"}));
+  EXPECT_FALSE(g.isColumnVisible("g_je"));
+  g.model()->setTable({"id", "g_sn", "g_name", "g_note"}, {{1, "100001", "纯棉T恤", "x"}});
+  EXPECT_EQ(g.visibleColumns(), (QStringList{"g_name", "g_sn"}));
+  g.setColumnVisible("g_note", true);  // asked for by name, it shows
+  EXPECT_EQ(g.visibleColumns(), (QStringList{"g_name", "g_sn", "g_note"}));
+}
+
+TEST_F(GridViewTest, ChoosingARowKeepsTheGridAtItsLeftEdge) {
+  // The model's first column stands far right on screen, as "id" of a
+  // "select *" does behind the named columns.
+  QStringList names{"id"};
+  QVariantList line{1};
+  for (int c = 0; c < 12; ++c) {
+    names << QString("c%1").arg(c);
+    line << QString("值%1").arg(c);
+  }
+  grid::GridView g;
+  g.resize(400, 300);
+  QStringList shown = names.mid(1);
+  shown << "id";
+  g.showColumns(shown);
+  g.model()->setTable(names, {line, line, line});
+  for (const QString& n : names) g.setColumnWidth(n, 120);
+  g.show();
+  g.setCurrentRow(2);
+  EXPECT_EQ(g.currentRow(), 2);
+  EXPECT_EQ(g.view()->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(g.model()->columnName(g.view()->currentIndex().column()), "c0");
+}
+
+TEST_F(GridViewTest, FlagColumnsShowTicks) {
+  grid.setColumnFormat("g_sl", grid::kTickFormat);
+  struct Case {
+    QVariant flag;
+    QString shown;
+  };
+  const Case cases[] = {{1, "✓"},      {0, ""},    {-1.0, "✓"},         {QVariant(), ""},
+                        {QString("1"), "✓"}, {QString("0"), ""}, {QString("true"), "✓"}, {QString(""), ""}};
+  std::vector<QVariantList> rows;
+  for (const Case& c : cases) rows.push_back({c.flag});
+  grid.model()->setTable({"g_sl"}, rows);
+  const grid::ResultModel& m = *grid.model();
+  for (int r = 0; r < int(std::size(cases)); ++r) {
+    EXPECT_EQ(m.data(m.index(r, 0), Qt::DisplayRole).toString(), cases[r].shown) << r;
+    EXPECT_EQ(m.data(m.index(r, 0), grid::RawRole), cases[r].flag) << r;  // the stored value stays
+  }
+  EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+}
+
+// The number format code of each written cell, read from the workbook's own parts.
+QMap<QString, QString> cellFormats(const QString& path) {
+  const char* script = R"(
+import sys, zipfile, xml.etree.ElementTree as ET
+m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+styles = ET.fromstring(z.read('xl/styles.xml'))
+codes = {0: 'General', 2: '0.00', 3: '#,##0', 4: '#,##0.00'}
+for f in styles.iter(m + 'numFmt'): codes[int(f.get('numFmtId'))] = f.get('formatCode')
+xfs = [int(x.get('numFmtId', 0)) for x in styles.find(m + 'cellXfs')]
+for c in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m + 'c'):
+    print(c.get('r') + '\t' + codes.get(xfs[int(c.get('s', 0))], '?'))
+)";
+  QProcess p;
+  p.start("python3", {"-c", script, path});
+  p.waitForFinished();
+  QMap<QString, QString> out;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    out.insert(line.section('\t', 0, 0), line.section('\t', 1));
+  return out;
+}
+
+TEST_F(GridViewTest, ExportCarriesTheDisplayFormatsAsNumberFormats) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("商品.xlsx");
+  grid.setColumnFormat("g_je", "#,0.00;-#,0.00");
+  grid.setColumnFormat("g_sl", grid::kTickFormat);
+  grid.setFooterVisible(true);
+  grid.setSummary("g_je", grid::Summary::Sum, "¥,0.00;-¥,0.00");
+  grid::exportGrid(grid, path);
+  const QMap<QString, QString> f = cellFormats(path);
+  EXPECT_EQ(f.value("A2"), "General");  // texts and unformatted columns
+  EXPECT_EQ(f.value("C2"), "#,##0.00;\"-\"#,##0.00");  // 1,234.50 in the workbook too
+  EXPECT_EQ(f.value("D2"), "\"✓\";\"✓\";");
+  EXPECT_EQ(f.value("C5"), "\"¥\"#,##0.00;\"-¥\"#,##0.00");  // the footer's own format
+  EXPECT_DOUBLE_EQ(sheet::readSheet(path).rows[0][2].toDouble(), 1234.5);  // the value stays a number
 }
 
 TEST_F(GridViewTest, ExportReadsBackWithCaptionsValuesAndFooter) {

@@ -46,4 +46,21 @@ TEST(NumberFormat, CellValues) {
   EXPECT_EQ(num::formatValue(qlonglong(7), "#0.0;-#.0"), "7.0");
 }
 
+// A workbook shows a number as the grid does.
+TEST(NumberFormat, SpreadsheetCodes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#,0.00;-#,0.00", "#,##0.00;\"-\"#,##0.00"},
+      {"¥,0.00;-¥,0.00", "\"¥\"#,##0.00;\"-¥\"#,##0.00"},
+      {"#,0;-#,0", "#,##0;\"-\"#,##0"},
+      {"#;-#", "#;\"-\"#"},  // zero stays an empty cell
+      {"#0.00;-#.00", "0.00;\"-\"#.00"},
+      {"0.##", "0.##"},
+      {"0.00%", "0.00\"%\""},  // a sign, not a percentage
+      {"#,0\"元\"", "#,##0\"元\""},
+      {"", ""},
+  };
+  for (const auto& [pattern, code] : cases)
+    EXPECT_EQ(num::spreadsheetFormat(QString::fromUtf8(pattern)), QString::fromUtf8(code)) << pattern;
+}
+
 }  // namespace

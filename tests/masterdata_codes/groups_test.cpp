@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/state/state.h"
 #include "masterdata/codes/cmz.h"
@@ -48,10 +49,21 @@ TEST_F(CodesTest, ColourGroupIsCreatedThenItsMemberEditorOpens) {
     QString name;
     QString message;
   };
-  scripts["TF_Colorz_Add"] = typeName("春装");
+  // Enter in the name saves, as "确定" does.
+  scripts["TF_Colorz_Add"] = [](QWidget& w) {
+    auto& d = static_cast<groups::GroupNameForm&>(w);
+    d.show();
+    d.edtName->setText("春装");
+    QTest::keyClick(d.edtName, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  };
   list.btnAdd->click();
   EXPECT_EQ(shownWindows, QStringList({"TF_Colorz_Add", "TF_Colorz_Zl"}));
   EXPECT_EQ(column(list.gridGroups, "colorz_name"), "春装");
+  // Captions over the named columns only: no id or note shows.
+  EXPECT_EQ(list.gridGroups->visibleColumns(), (QStringList{"colorz_name", "colorz_sn"}));
+  EXPECT_EQ(list.gridMembers->visibleColumns(), (QStringList{"color_name", "color_tm"}));
   EXPECT_TRUE(state::openerTag.isEmpty());
   for (const Case& c : {Case{" ", "颜色组名称必须填写！"}, Case{"春装", "颜色组名称不能重复！"}}) {
     messages->clear();

@@ -225,6 +225,8 @@ TEST_F(TmglTest, PriceTagsFollowSearchClassAndDisabledFlag) {
   ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/goodsprice.fr3",
                           folder->file("report/goodsprice.fr3")));
   db().exec("update qmx_company set c_jc = '好衣坊'");
+  db().exec("update qmx_goods set g_sj = 1279 where g_sn = 'G2'");
+  db().exec("update qmx_goods set g_sj = 79.5 where g_sn = 'G3'");
   report::Report r;
   labels::preparePriceTags(r, barcodes::priceTagRows(db(), {}));
   r.exportPdf(folder->file("tags.pdf"));
@@ -233,4 +235,7 @@ TEST_F(TmglTest, PriceTagsFollowSearchClassAndDisabledFlag) {
   EXPECT_EQ(text.count("好衣坊"), 2);
   EXPECT_EQ(text.count("品名：长裤"), 1);
   EXPECT_EQ(text.count("单位：件"), 2);
+  // Prices with two decimals and the currency sign, as the shipped tag shows them.
+  EXPECT_EQ(text.count("单价：￥1,279.00"), 1);
+  EXPECT_EQ(text.count("单价：￥79.50"), 1);
 }

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/paths.h"
 #include "posting/contractlinks.h"
 #include "tests/masterdata_contracts/contractsfixture.h"

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -6,7 +7,7 @@
 
 #include "core/services/secret.h"
 #include "core/state/state.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "masterdata/contracts/htgl_ftp.h"
 #include "masterdata/contracts/htgl_sele.h"
@@ -23,7 +24,7 @@ class FtpContractsTest : public ContractsTest {
  protected:
   // The FTP settings as the operator enters them in "FTP参数".
   void enterSettings(const QString& ip, const QString& user, const QString& password, const QString& port,
-                     const QString& folder) {
+                     const QString& folder, bool needTls = false) {
     TF_Htgl_Ftp& f = forms::get<TF_Htgl_Ftp>();
     f.FormActivate();
     f.tip->setText(ip);
@@ -31,11 +32,13 @@ class FtpContractsTest : public ContractsTest {
     f.tpwd->setText(password);
     f.tport->setText(port);
     f.tfolder->setText(folder);
+    f.chkTls->setChecked(needTls);
     f.confirmKey();
   }
-  void useServer(const LocalFtpServer& ftp, const QString& password = {}, const QString& port = {}) {
+  void useServer(const LocalFtpServer& ftp, const QString& password = {}, const QString& port = {},
+                 bool needTls = false) {
     enterSettings("127.0.0.1", ftp.user(), password.isEmpty() ? ftp.password() : password,
-                  port.isEmpty() ? QString::number(ftp.port()) : port, "合同");
+                  port.isEmpty() ? QString::number(ftp.port()) : port, "合同", needTls);
   }
   // Saves a supplier contract through the dialog with the file attached.
   QString saveWithFile(const QString& file) {
@@ -193,4 +196,21 @@ TEST_F(FtpContractsTest, ALocallyStoredContractOpensItsLocalCopyDirectly) {
   v.ht_fjnameClick();
   EXPECT_EQ(opened.size(), 2);
   EXPECT_TRUE(messages->entries().isEmpty());
+}
+
+TEST_F(FtpContractsTest, WithTlsRequiredAServerWithoutItGetsNoPasswordAndTheOperatorIsTold) {
+  LocalFtpServer plain;
+  ASSERT_GT(plain.port(), 0);
+  plain.makeFolder("合同");
+  useServer(plain, {}, {}, true);
+  EXPECT_EQ(text("select ftp_needtls from qmx_ftpcs"), "1");
+  TF_Htgl_Ftp& f = forms::get<TF_Htgl_Ftp>();
+  f.FormActivate();
+  EXPECT_TRUE(f.chkTls->isChecked());
+
+  const QString sn = saveWithFile(sourceFile("a/合同.pdf", "contract"));
+  EXPECT_EQ(messages->texts(), QStringList{"FTP连接失败！\r\n\r\n服务器不支持加密连接，密码未发送。"});
+  EXPECT_TRUE(plain.commands().filter(QRegularExpression("^(USER|PASS) ")).isEmpty());
+  EXPECT_FALSE(stored(sn).isEmpty());  // the contract and its local copy stay
+  EXPECT_EQ(readAll(paths::inProgram("ghsht/") + stored(sn)), "contract");
 }

@@ -9,7 +9,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/grid/gridview.h"

@@ -12,7 +12,7 @@
 #include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
-#include "masterdata/contracts/contractstore.h"
+#include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/contracts/htgl_sele.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"

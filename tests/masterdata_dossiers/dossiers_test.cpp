@@ -8,7 +8,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "masterdata/dossiers/dossierdata.h"
+#include "masterdata/dossiers/rules/dossierdata.h"
 #include "masterdata/dossiers/ghszhgl.h"
 #include "masterdata/dossiers/khzhgl.h"
 #include "masterdata/dossiers/ywygl.h"
@@ -68,7 +68,7 @@ class DossierTest : public testsupport::ProgramFolderTest {
     db().exec("insert into qmx_jhd (j_sn, ghs_sn, ck_sn, u_sn, j_yfje, j_sfje, j_status) values (?,'S1',?,'U1',?,0,?)",
               {no, ck, yf, status});
   }
-  QStringList column(const dossiers::Statement& s, const QString& name) {
+  QStringList column(const db::Statement& s, const QString& name) {
     QStringList out;
     const db::ResultSet r = db().query(s.sql, s.params);
     for (int i = 0; i < r.size(); ++i) out << r.text(i, name);
@@ -129,7 +129,7 @@ TEST_F(DossierTest, SalespersonDocumentsAndTotals) {
   sale("XS1", "K1", "100001", 300, 0, 1);
   sale("XS2", "K1", "100001", 5, 0, 1, "U2");
   saleReturn("XT1", "K1", -50, 1);
-  const dossiers::Statement all = dossiers::salespersonDocuments(db(), "U1", {});
+  const db::Statement all = dossiers::salespersonDocuments(db(), "U1", {});
   EXPECT_EQ(column(all, "djh"), QStringList({"CJ1", "CJ3", "XS1", "XT1"}));
   EXPECT_EQ(column(all, "zflx"), QStringList({"采购进货", "采购进货", "商品销售", "销售退货"}));
   EXPECT_EQ(column(dossiers::salespersonDocuments(db(), "U1", {true, "100002"}), "djh"),

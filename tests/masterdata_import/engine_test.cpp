@@ -1,6 +1,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "masterdata/codes/rules/groups.h"
+#include "masterdata/codes/rules/smalllists.h"
 #include "masterdata/import/engine/importengine.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
@@ -15,8 +17,8 @@ const QString kOperator = QStringLiteral("管理员");
 
 class ImportEngineTest : public testsupport::ProgramFolderTest {
  protected:
-  // A real workbook written by our writer and read back through the
-  // program's Excel connection, its mapping loaded as the wizard does.
+  // A real workbook written by our writer and read back by the import's
+  // reader, its mapping loaded as the wizard does.
   DataTable workbook(Target target, const QStringList& columns, const std::vector<QVariantList>& rows) {
     const QString path = writeImportWorkbook(folder->file("tmp/import.xlsx"), columns, rows);
     importing::Sheet s = importing::readWorkbook(path);
@@ -59,7 +61,8 @@ TEST_F(ImportEngineTest, ManualNumberingGivesEachRowItsOutcome) {
   const qlonglong brands = count("select count(*) from qmx_ppcs");
   const auto s = run(Target::Goods, sheet, goodsOptions(false));
 
-  EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入失败,商品编号已经存在!", "导入失败,单位不能为空!", "导入成功"}));
+  EXPECT_EQ(statuses(), (QStringList{"导入成功，新建尺码组“童装尺码”、品牌“新品牌”", "导入失败,商品编号已经存在!",
+                                     "导入失败,单位不能为空!", "导入成功，新建单位“条”"}));
   EXPECT_EQ(s.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入0条");
   // One new size group shared by both rows that name it.
   EXPECT_EQ(count("select count(*) from qmx_cmz"), sizeGroups + 1);
@@ -127,6 +130,53 @@ TEST_F(ImportEngineTest, AnUnreadableNumberFailsTheRowAndLeavesNothing) {
   EXPECT_EQ(statuses(), QStringList{"导入失败,预设售价不是有效的数字!"});
   EXPECT_EQ(s.failed(), 1);
   EXPECT_EQ(before(), was);
+}
+
+// Names are stored as the group, unit and brand dialogs store them, so an
+// imported "S-XL" finds the group typed as "S-XL" (kept as "S－XL"), and a
+// side record made by the import is named in the row's outcome.
+TEST_F(ImportEngineTest, ImportedNamesMatchTheRecordsTheDialogsMade) {
+  const QString colourGroup = groups::addGroup(db(), groups::colors(), "S-XL");
+  const QString sizeGroup = groups::addGroup(db(), groups::sizes(), "S-XL");
+  smalllists::addUnit(db(), "包&件");
+  smalllists::addBrand(db(), "A&B");
+  const auto sides = [this] {
+    return QList<qlonglong>{count("select count(*) from qmx_colorz"), count("select count(*) from qmx_cmz"),
+                            count("select count(*) from qmx_dw"), count("select count(*) from qmx_ppcs")};
+  };
+  const auto was = sides();
+  const DataTable sheet = workbook(Target::Goods, kGoodsColumns,
+                                   {{"N1", "运动裤", " 包&件 ", 1, 1, " S-XL", "S-XL ", "A&B", ""},
+                                    {"N2", "短裤", "包&件", 1, 1, "M-L", "S-XL", "A&B", ""},
+                                    {"N3", "长裤", "包&件", 1, 1, "M-L", "S-XL", "A&B", ""}});
+  run(Target::Goods, sheet, goodsOptions(false));
+  EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功，新建颜色组“M－L”", "导入成功"}));
+  EXPECT_EQ(sides(), (QList<qlonglong>{was[0] + 1, was[1], was[2], was[3]}));
+
+  const auto g = db().query("select * from qmx_goods where g_sn='N1'");
+  ASSERT_EQ(g.size(), 1);
+  EXPECT_EQ(g.text(0, "colorz_sn"), colourGroup);
+  EXPECT_EQ(g.text(0, "color_name"), QStringLiteral("S－XL"));
+  EXPECT_EQ(g.text(0, "cmz_sn"), sizeGroup);
+  EXPECT_EQ(g.text(0, "cmz_name"), QStringLiteral("S－XL"));
+  EXPECT_EQ(g.text(0, "dw_name"), QStringLiteral("包＆件"));
+  EXPECT_EQ(g.text(0, "g_sccs"), QStringLiteral("A＆B"));
+}
+
+// A number too large for its integer column fails its row with the row's
+// message on both engines, instead of a wrapped value or a stopped run.
+TEST_F(ImportEngineTest, AStockFloorBeyondItsColumnFailsOnlyItsRow) {
+  const DataTable sheet = workbook(Target::Goods, {"商品编号", "商品名称", "单位", "最低库存"},
+                                   {{"Z1", "大数", "件", 1e20},
+                                    {"Z2", "大数文本", "件", "99999999999999999999"},
+                                    {"Z3", "刚好", "件", 2147483647},
+                                    {"Z4", "负数", "件", -2147483649.0}});
+  const auto s = run(Target::Goods, sheet, goodsOptions(false));
+  const QString refused = "导入失败,最低库存不是有效的数字!";
+  EXPECT_EQ(statuses(), (QStringList{refused, refused, "导入成功", refused}));
+  EXPECT_EQ(s.imported, 1);
+  EXPECT_EQ(count("select count(*) from qmx_goods where g_sn in ('Z1','Z2','Z4')"), 0);
+  EXPECT_EQ(count("select g_zdkc from qmx_goods where g_sn='Z3'"), 2147483647);
 }
 
 TEST_F(ImportEngineTest, NumberCells) {
@@ -326,6 +376,7 @@ TEST_F(ImportEngineTest, ASpreadsheetProgramsWorkbookInBothFormats) {
     SCOPED_TRACE(file);
     db().exec("delete from qmx_goods where g_name in ('纯棉衬衫','牛仔裤','羊毛衫')");
     db().exec("delete from qmx_cmz where cmz_name='男装尺码'");
+    db().exec("delete from qmx_dw where dw_name='条'");
     const qlonglong sizeGroups = count("select count(*) from qmx_cmz");
     const auto s = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/import/" + file);
     importing::loadMapping(db(), Target::Goods, s.table.columns, kOperator);
@@ -333,7 +384,8 @@ TEST_F(ImportEngineTest, ASpreadsheetProgramsWorkbookInBothFormats) {
     EXPECT_EQ(importing::stageRows(db(), Target::Goods, s.table, goodsOptions(false)), 4);
     const auto summary = importing::importRows(db(), Target::Goods, s.table, goodsOptions(false));
 
-    EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "导入失败,单位不能为空!", "导入失败,零售价不是有效的数字!"}));
+    EXPECT_EQ(statuses(), (QStringList{"导入成功，新建尺码组“男装尺码”", "导入成功，新建单位“条”", "导入失败,单位不能为空!",
+                                       "导入失败,零售价不是有效的数字!"}));
     EXPECT_EQ(summary.message(), "导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条\r\n\r\n取消导入0条");
     const auto g = db().query("select g_sn, g_jj, g_lsj, cmz_sn from qmx_goods where g_name in ('纯棉衬衫','牛仔裤') "
                               "order by g_jj");

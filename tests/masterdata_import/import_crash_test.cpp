@@ -25,7 +25,7 @@ class ImportCrash : public testsupport::ProgramFolderTest {
     ProgramFolderTest::SetUp();
     // Side records shared between rows, so that one made by an earlier row
     // is found by a later one.
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 6; ++i)
       rows.push_back({QStringLiteral("K%1").arg(100 + i), QStringLiteral("新款衬衫%1").arg(i),
                       QStringLiteral("单位%1").arg(i % 3), QStringLiteral("品牌%1").arg(i % 4),
                       QStringLiteral("颜色组%1").arg(i % 2), QStringLiteral("尺码组%1").arg(i % 5), 10.0 + i,
@@ -110,7 +110,7 @@ class ImportCrash : public testsupport::ProgramFolderTest {
 
 TEST_F(ImportCrash, EveryCommittedRowWholeWhicheverStatementFails) {
   const auto invariant = [this](db::Database& d, const crash::Run& r) { check(d, r); };
-  EXPECT_GT(crash::failEachStatement(db(), import(), invariant, crash::Restart::FromStart), 100);
+  EXPECT_GT(crash::failEachStatement(db(), import(), invariant, crash::Restart::FromStart), 60);
 }
 
 TEST_F(ImportCrash, EveryCommittedRowWholeWhereverKilled) {

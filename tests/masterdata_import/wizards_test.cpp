@@ -95,7 +95,7 @@ TEST_F(ImportWizardsTest, ProductWizardWalksItsFourPanels) {
   w.btnImport->click();
 
   EXPECT_EQ(statuses(w.cxGrid4View),
-            (QStringList{"导入成功", "导入失败,商品编号已经存在!", "导入失败,单位不能为空!"}));
+            (QStringList{"导入成功，新建尺码组“男装尺码”", "导入失败,商品编号已经存在!", "导入失败,单位不能为空!"}));
   EXPECT_EQ(messages->last(), "导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入1条\r\n\r\n失败2条\r\n\r\n取消导入0条");
   EXPECT_EQ(db().scalar("select count(*) from qmx_cmz").toLongLong(), sizeGroups + 1);
   const auto g = db().query("select gc_cid, gc_sn, g_sj, colorz_sn from qmx_goods where g_sn='S01'");

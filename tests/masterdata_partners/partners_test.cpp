@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "platform/base/usererror.h"
 #include "tests/masterdata_partners/partnersfixture.h"
 

@@ -2,7 +2,7 @@
 #include <QHash>
 #include <functional>
 
-#include "masterdata/partners/partners.h"
+#include "masterdata/partners/rules/partners.h"
 #include "tests/support/fixture.h"
 
 class QWidget;

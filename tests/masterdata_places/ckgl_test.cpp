@@ -10,7 +10,7 @@
 #include "masterdata/places/ckgl_add.h"
 #include "masterdata/places/ckgl_modi.h"
 #include "masterdata/places/ckgl_search.h"
-#include "masterdata/places/warehouses.h"
+#include "masterdata/places/rules/warehouses.h"
 #include "platform/ui/forms.h"
 #include "shell/main/mainform.h"
 #include "tests/masterdata_places/placesfixture.h"

@@ -6,7 +6,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/spjjxg_modi.h"
 #include "posting/avgcost.h"

@@ -8,7 +8,7 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "masterdata/prices/price.h"
-#include "masterdata/prices/pricing.h"
+#include "masterdata/prices/rules/pricing.h"
 #include "masterdata/prices/spxxgl_tj.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
@@ -271,7 +271,7 @@ TEST_F(PricingTest, HistoryFindsByPeriodAndTextNewestFirst) {
   db().exec(ins, {"10000001", "2026-12-15", "d"});
   db().exec(ins, {"10000001", "2026-12-16", "e"});
   auto found = [&](const QString& text) {
-    const pricing::Statement s = pricing::historyStatement(db(), "2026-12-01", "2026-12-15", text);
+    const db::Statement s = pricing::historyStatement(db(), "2026-12-01", "2026-12-15", text);
     const auto r = db().query(s.sql, s.params);
     QStringList out;
     for (int i = 0; i < r.size(); ++i) out << r.text(i, "tj_nr");

@@ -11,7 +11,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "masterdata/products/listdialogs.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"

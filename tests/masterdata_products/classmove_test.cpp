@@ -1,5 +1,5 @@
-#include "masterdata/products/classmove.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/classmove.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "platform/base/usererror.h"
 #include "tests/support/fixture.h"
 

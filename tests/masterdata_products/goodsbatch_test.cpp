@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "masterdata/products/goods.h"
-#include "masterdata/products/goodsbatch.h"
+#include "masterdata/products/rules/goods.h"
+#include "masterdata/products/rules/goodsbatch.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -57,6 +57,9 @@ TEST_F(GoodsBatchTest, StockFloorIsWrittenForEachSelectedRowAsAWholeNumber) {
   EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where id=?", {a}).toInt(), 6);
   EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where id=?", {b}).toInt(), 6);
   EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where g_sn='10000003'").toInt(), 0);
+  // Beyond the column: refused, every row as it was.
+  EXPECT_EQ(testsupport::userErrorText([&] { goodsbatch::setStockFloor(db(), {a, b}, 3e9); }), goods::kZdkcInvalid);
+  EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where id=?", {a}).toInt(), 6);
 }
 
 TEST_F(GoodsBatchTest, PriceLevelFromEachBase) {

@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "masterdata/products/goods.h"
-#include "masterdata/products/goodsclass.h"
+#include <optional>
+
+#include "core/services/codes.h"
+#include "masterdata/products/rules/goods.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "tests/support/fixture.h"
@@ -294,6 +297,69 @@ TEST_F(ProductsTest, SaveBuildsSkusColourMajorAndACollisionTakesTheWholeSaveBack
   EXPECT_FALSE(testsupport::userErrorText([&] { goods::saveNew(db(), g, yes); }).isEmpty());
   EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='10000002'").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from qmx_tm").toInt(), 12);
+}
+
+TEST_F(ProductsTest, QrTextOfFivePartsGivesNameStyleAndBrand) {
+  struct Case {
+    QString scan;
+    std::optional<goods::QrText> out;
+  } cases[] = {
+      {QStringLiteral(" 编号，风衣，K-01，雅戈，宁波 "), goods::QrText{"风衣", "K-01", "雅戈 宁波"}},
+      {QStringLiteral("一，二，三，四"), std::nullopt},
+      {QStringLiteral("一，二，三，四，五，六"), std::nullopt},
+      {QStringLiteral("一,二,三,四,五"), std::nullopt},  // half-width commas are no separators
+  };
+  for (const auto& c : cases) {
+    const auto got = goods::parseQrText(c.scan);
+    ASSERT_EQ(got.has_value(), c.out.has_value()) << c.scan.toStdString();
+    if (!got) continue;
+    EXPECT_EQ(got->name, c.out->name);
+    EXPECT_EQ(got->style, c.out->style);
+    EXPECT_EQ(got->brand, c.out->brand);
+  }
+}
+
+TEST_F(ProductsTest, ALowerLimitBeyondItsColumnIsRefusedAndNothingWritten) {
+  const int before = db().scalar("select count(*) from qmx_goods").toInt();
+  for (const double huge : {1e12, 2147483648.0, -3e9}) {
+    auto f = fields("10000001");
+    f.zdkc = huge;
+    EXPECT_EQ(testsupport::userErrorText([&] { goods::saveNew(db(), f, yes); }), goods::kZdkcInvalid) << huge;
+  }
+  EXPECT_EQ(db().scalar("select count(*) from qmx_goods").toInt(), before);
+
+  // The largest value the column holds is stored as it is, on both engines.
+  auto f = fields("10000001");
+  f.zdkc = 2147483647;
+  ASSERT_TRUE(goods::saveNew(db(), f, yes));
+  EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where g_sn='10000001'").toLongLong(), 2147483647);
+  const int id = db().scalar("select id from qmx_goods where g_sn='10000001'").toInt();
+  f.zdkc = 1e15;
+  EXPECT_EQ(testsupport::userErrorText([&] { goods::saveChanges(db(), {id, "10000001", "夹克", "件", "", ""}, f, yes); }),
+            goods::kZdkcInvalid);
+  EXPECT_EQ(db().scalar("select g_zdkc from qmx_goods where g_sn='10000001'").toLongLong(), 2147483647);
+}
+
+TEST_F(ProductsTest, AProposedCodeTakenMeanwhileMovesOnAndATypedOneIsRefused) {
+  // Another workstation stored the proposed code between proposal and save.
+  const QString proposal = newGoodsCode(db(), "2");
+  goods::saveNew(db(), fields(proposal), yes);
+
+  auto f = fields(proposal);
+  f.name = "风衣";
+  f.proposedCode = proposal;
+  const auto saved = goods::saveNew(db(), f, yes);
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->code, proposal);
+  EXPECT_EQ(saved->code, QString::number(proposal.toLongLong() + 1));
+  EXPECT_EQ(saved->notice, "商品编号" + proposal + "已被其他用户使用，本商品的编号改为" + saved->code + "。");
+  EXPECT_EQ(db::valueText(db().scalar("select g_name from qmx_goods where g_sn=?", {saved->code})), "风衣");
+
+  // Typed over, the code is the operator's own: refused, not moved.
+  f.code = proposal;
+  f.proposedCode = "99999999";
+  EXPECT_EQ(testsupport::userErrorText([&] { goods::saveNew(db(), f, yes); }), goods::kCodeExists);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn=?", {proposal}).toInt(), 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTest>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -145,11 +146,25 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
     auto& d = static_cast<TF_Spxxgl_Add&>(w);
     d.chooseClass(3);
     EXPECT_EQ(d.edtCode->text(), "30000001");
-    d.qrEntered(QStringLiteral("风衣，XL，某厂，123"));
-    EXPECT_TRUE(d.edtName->text().isEmpty());  // four parts only
-    d.qrEntered(QStringLiteral("风衣，XL，某厂，123，备用"));
+    // The scanner types into the field and ends with Enter, which is the
+    // field's own, as are F5 and Esc.
+    d.edtQr->setFocus();
+    const auto scan = [&](const QString& text) {
+      d.edtQr->setText(text);
+      QTest::keyClick(d.edtQr, Qt::Key_F5);
+      QTest::keyClick(d.edtQr, Qt::Key_Escape);
+      QTest::keyClick(d.edtQr, Qt::Key_Return);
+    };
+    scan(QStringLiteral("风衣，XL，某厂，123"));
+    EXPECT_TRUE(d.edtName->text().isEmpty());  // four parts only: nothing taken, the text stays
+    EXPECT_FALSE(d.edtQr->text().isEmpty());
+    EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='30000001'").toInt(), 0);
+    // A scan of five parts; the first is not used.
+    scan(QStringLiteral("0001，风衣，XL，某厂，123"));
     EXPECT_EQ(d.edtName->text(), "风衣");
     EXPECT_EQ(d.edtStyle->text(), "XL");
+    EXPECT_EQ(d.cbBrand->currentText(), "某厂 123");
+    EXPECT_TRUE(d.edtQr->text().isEmpty());
     d.btnOKClick();
     EXPECT_EQ(db().scalar("select count(*) from qmx_goods where g_sn='30000001'").toInt(), 1);
     EXPECT_TRUE(d.edtName->text().isEmpty());  // reset for the next product
@@ -159,6 +174,14 @@ TEST_F(ScreensTest, AddProposesCodeOfNodeSavesAndRefusesDuplicate) {
     d.edtName->setText("夹克");
     d.btnOKClick();
     EXPECT_EQ(messages->last(), "商品编号已经存在，请重新输入！");
+    // The proposal taken by another workstation before the save moves on.
+    d.chooseClass(3);
+    ASSERT_EQ(d.edtCode->text(), "30000002");
+    addProduct("30000002", "1001", "别人的商品");
+    d.edtName->setText("西装");
+    d.btnOKClick();
+    EXPECT_EQ(messages->last(), "商品编号30000002已被其他用户使用，本商品的编号改为30000003。");
+    EXPECT_EQ(db::valueText(db().scalar("select g_name from qmx_goods where g_sn='30000003'")), "西装");
   };
   TF_Spxxgl& s = forms::get<TF_Spxxgl>();
   s.FormActivate();

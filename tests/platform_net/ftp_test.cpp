@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "platform/net/ftp.h"
 #include "tests/platform_net/ftpserver.h"
+#include "tests/support/certificate.h"
 
 namespace {
 
@@ -160,6 +162,58 @@ TEST(FtpClient, AServerThatStopsMidTransferFailsSoonAndLeavesTheLocalFileAsItWas
     EXPECT_EQ(readFile(local.filePath("copy.bin")), "older copy");
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 2);
   }
+}
+
+TEST(FtpClient, LogsInOverTlsWhenOfferedAndKeepsThePasswordBackWithoutTlsWhenAskedTo) {
+  testsupport::SelfSignedCertificate cert;
+  ASSERT_TRUE(cert.ok());
+  QTemporaryDir local;
+  writeFile(local.filePath("a.bin"), sampleBytes());
+  const auto logins = [](const LocalFtpServer& ftp) {
+    return ftp.commands().filter(QRegularExpression("^(USER|PASS) "));
+  };
+
+  // A server with TLS: the login goes encrypted, whether asked or not. (The
+  // test server's data channel over TLS does not work with this transfer
+  // library, so the command-only delete shows it.)
+  for (bool require : {false, true}) {
+    SCOPED_TRACE(require);
+    LocalFtpServer ftp("shop", "pw", 0, cert.cert(), cert.key());
+    ASSERT_GT(ftp.port(), 0);
+    writeFile(ftp.file("a.bin"), "old");
+    net::FtpServer s = ftp.server();
+    s.caFile = cert.cert();
+    s.requireTls = require;
+    net::ftpDelete(s, "a.bin");
+    EXPECT_FALSE(QFile::exists(ftp.file("a.bin")));
+    EXPECT_EQ(logins(ftp), QStringList({"USER tls", "PASS tls"}));
+
+    // A certificate nobody vouches for ends the call before the login; it
+    // is no reason to fall back to clear text.
+    s.caFile.clear();
+    EXPECT_THROW(net::ftpUpload(s, local.filePath("a.bin"), "b.bin"), net::FtpError);
+    EXPECT_EQ(logins(ftp).size(), 2);
+  }
+
+  // A server without TLS: the password goes only when clear text is allowed.
+  LocalFtpServer plain("shop", "pw");
+  ASSERT_GT(plain.port(), 0);
+  net::FtpServer s = plain.server();
+  s.requireTls = true;
+  try {
+    net::ftpUpload(s, local.filePath("a.bin"), "a.bin");
+    ADD_FAILURE() << "uploaded without TLS";
+  } catch (const net::FtpError& e) {
+    EXPECT_TRUE(e.tlsRefused());
+    EXPECT_TRUE(e.text().endsWith(net::kNoTlsText)) << e.text().toStdString();
+  }
+  EXPECT_TRUE(logins(plain).isEmpty());
+  EXPECT_FALSE(QFile::exists(plain.file("a.bin")));
+
+  s.requireTls = false;
+  net::ftpUpload(s, local.filePath("a.bin"), "a.bin");
+  EXPECT_EQ(plain.content("a.bin"), sampleBytes());
+  EXPECT_EQ(logins(plain), QStringList({"USER plain", "PASS plain"}));
 }
 
 TEST(FtpClient, PortTextRules) {

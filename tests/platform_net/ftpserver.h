@@ -9,13 +9,18 @@
 #include "tests/support/fixture.h"
 
 // pyftpdlib on 127.0.0.1 with one user over a fresh folder; stopped when
-// the object goes. bytesPerSecond > 0 slows its transfers down.
+// the object goes. bytesPerSecond > 0 slows its transfers down; with a
+// certificate and its key it offers AUTH TLS. commands() lists what it
+// received, each with "plain" or "tls".
 class LocalFtpServer {
  public:
-  explicit LocalFtpServer(const QString& user = "shop", const QString& password = "pa55-合同", int bytesPerSecond = 0)
+  explicit LocalFtpServer(const QString& user = "shop", const QString& password = "pa55-合同", int bytesPerSecond = 0,
+                          const QString& cert = {}, const QString& key = {})
       : user_(user), password_(password) {
     QStringList args{root_.path(), user, password};
     if (bytesPerSecond > 0) args << QString::number(bytesPerSecond);
+    if (!cert.isEmpty()) args << "--tls" << cert << key;
+    args << "--log" << log_.filePath("commands.log");
     process_.start(testsupport::sourceDir() + "/tests/platform_net/ftp_server.py", args);
     if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
   }
@@ -40,13 +45,29 @@ class LocalFtpServer {
   void crash() { process_.kill(); }
   void makeFolder(const QString& relative) const { QDir(root_.path()).mkpath(relative); }
   net::FtpServer server(const QString& folder = {}) const {
-    return {"127.0.0.1", QString::number(port_), user_, password_, folder, 5, 10, 60};
+    net::FtpServer s;
+    s.host = "127.0.0.1";
+    s.port = QString::number(port_);
+    s.user = user_;
+    s.password = password_;
+    s.folder = folder;
+    s.connectTimeoutSeconds = 5;
+    s.idleTimeoutSeconds = 10;
+    s.transferTimeoutSeconds = 60;
+    return s;
+  }
+  // "USER tls", "PASS plain", ... in the order received.
+  QStringList commands() const {
+    QFile f(log_.filePath("commands.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
   }
   const QString& user() const { return user_; }
   const QString& password() const { return password_; }
 
  private:
   QTemporaryDir root_;
+  QTemporaryDir log_;
   QString user_;
   QString password_;
   QProcess process_;

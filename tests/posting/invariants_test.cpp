@@ -82,6 +82,9 @@ TEST_F(Checker, ACleanHistoryPassesAndHarmlessChangesStayClean) {
        {"UPDATE qmx_goodslist SET gl_pjjj=7, gl_kczje=7*gl_kc WHERE gl_djh='CJ2'",
         "UPDATE qmx_kcsp SET kc_cbj=7 WHERE g_sn='G1'"}},
       {"a fixed cost price leaves kc_cbj to the operator", {"UPDATE qmx_kcsp SET kc_cbj=1"}, true},
+      {"goods never stocked hold nothing",
+       {"INSERT INTO qmx_goods (g_sn, g_name, g_kc) VALUES ('G3', '长裤', 0)",
+        "INSERT INTO qmx_goods (g_sn, g_name) VALUES ('G4', '短裤')"}},
       {"a carry-forward row re-bases the cost",
        {"UPDATE qmx_goodslist SET gl_flag='qc', gl_pjjj=4, gl_kczje=40 WHERE gl_djh='CJ1'",
         "UPDATE qmx_goodslist SET gl_sqje=40, gl_kczje=24, gl_pjjj=4 WHERE gl_djh='XS1'",
@@ -114,6 +117,7 @@ TEST_F(Checker, FindsEachSpoiledValue) {
        QString("qmx_xjyh id %1 (account 现金)").arg(cash)},
       {"UPDATE qmx_fpdjb SET fp_ljje=0 WHERE gl_djh='CJ2'", "fp_ljje 0, the running sum is 90"},
       {"UPDATE qmx_goods SET g_kc=4 WHERE g_sn='G2'", "qmx_goods G2: g_kc 4, the stock rows sum to 3"},
+      {"INSERT INTO qmx_goods (g_sn, g_name, g_kc) VALUES ('G3', '长裤', 2)", "qmx_goods G3: g_kc 2 without any stock row"},
       {"UPDATE qmx_goods SET g_kc=15 WHERE g_sn='G1'", "the colour-and-size stock sums to 16"},
       {"UPDATE qmx_tkc SET t_sl=t_sl-1 WHERE cm_sn='S1'", "qmx_kcsp goods G1 warehouse 100001: kc_sl 16"},
   };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
-#include "shell/reminders.h"
+#include "shell/rules/reminders.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -175,7 +175,7 @@ class ReceivablesTest : public testsupport::ProgramFolderTest {
   }
   QStringList listed(bool bound = false, const QString& operatorSn = {},
                      const std::optional<QString>& only = std::nullopt) {
-    const reminders::Statement s = reminders::receivablesStatement(db(), bound, operatorSn, only);
+    const db::Statement s = reminders::receivablesStatement(db(), bound, operatorSn, only);
     const db::ResultSet rows = db().query(s.sql, s.params);
     QStringList out;
     for (int i = 0; i < rows.size(); ++i) out << rows.text(i, "kh_name") + ":" + rows.text(i, "gl_djh");

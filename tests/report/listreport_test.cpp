@@ -1,7 +1,9 @@
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/base/messages.h"
 #include "platform/report/listreport.h"
 #include "platform/report/preview.h"
 #include "tests/report/pdftools.h"
@@ -49,8 +51,11 @@ TEST(ListReport, PreviewPagesZoomsAndExports) {
   preview.setZoom(2.0);
   EXPECT_NEAR(preview.pageImage(0).width(), normal.width() * 2, 2);
   QTemporaryDir dir;
+  msg::ScriptedMessages messages;
   preview.exportPdf(dir.filePath("out"));
   EXPECT_EQ(pdftools::pageCount(dir.filePath("out.pdf")), 3);
+  // The operator is told where the file went.
+  EXPECT_EQ(messages.texts(), QStringList{"导出成功！文件保存在：" + QDir::toNativeSeparators(dir.filePath("out.pdf"))});
 }
 
 TEST(ListReport, ALongCellWrapsAndItsWholeRowGrows) {

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,9 +15,10 @@
 #include "platform/base/usererror.h"
 #include "platform/base/paths.h"
 #include "platform/net/smtp.h"
-#include "shell/sendmail.h"
+#include "shell/rules/sendmail.h"
 #include "shell/xtcs.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/certificate.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ class SmtpSink {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
   }
+  // One "tls" or "plain" per login the server was sent.
+  QStringList logins() const {
+    QFile f(out_ + ".auth");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
 
  private:
   QTemporaryDir dir_;
@@ -61,12 +69,15 @@ class MailTest : public SettingsTest {
     ini.close();
     ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
-  void typeAccount(TF_Xtcs& f, const QString& code) {
+  // The local sinks offer no TLS unless given a certificate: plainAllowed
+  // unticks "only over TLS".
+  void typeAccount(TF_Xtcs& f, const QString& code, bool plainAllowed = true) {
     f.FormActivate();
     f.comLx->setCurrentIndex(1);
     f.temail->setText("shop@example.com");
     f.tsmtp->setText("127.0.0.1");
     f.tsqpwd->setText(code);
+    if (plainAllowed) f.chkTls->setChecked(false);
   }
 };
 
@@ -140,26 +151,22 @@ TEST_F(MailTest, TestMailChecksTheTypedAccountFirst) {
 
 TEST_F(MailTest, PublicSenderAndStartTlsWhenOffered) {
   // A self-signed certificate for 127.0.0.1, trusted through the installation's ca_file.
-  QTemporaryDir certs;
-  const QString cert = certs.filePath("cert.pem"), key = certs.filePath("key.pem");
-  QProcess openssl;
-  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                          "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
-                                          "-out", cert});
-  ASSERT_TRUE(openssl.waitForFinished(60000));
-  ASSERT_EQ(openssl.exitCode(), 0);
-  SmtpSink sink("public@example.com", "public-code", cert, key);
+  testsupport::SelfSignedCertificate cert;
+  ASSERT_TRUE(cert.ok());
+  SmtpSink sink("public@example.com", "public-code", cert.cert(), cert.key());
   ASSERT_GT(sink.port(), 0);
   writeMailIni(sink.port(), "public_host=127.0.0.1\npublic_address=public@example.com\npublic_code=public-code\nca_file=" +
-                                cert + "\n");
+                                cert.cert() + "\n");
   TF_Xtcs f;
   f.FormActivate();
+  ASSERT_TRUE(f.chkTls->isChecked());
   f.comLx->setCurrentIndex(2);
   f.temail->setText("owner@example.com");
   f.btnEmailClick();
   EXPECT_EQ(messages->texts(), QStringList{"邮件发送成功！"});
   const QJsonObject m = sink.received();
   EXPECT_TRUE(m["tls"].toBool());
+  EXPECT_EQ(sink.logins(), QStringList{"tls"});
   EXPECT_EQ(m["from"].toString(), "public@example.com");
   EXPECT_EQ(m["to"].toArray(), QJsonArray{"owner@example.com"});
 
@@ -182,8 +189,36 @@ TEST_F(MailTest, AttachmentsGoAsBase64Parts) {
   server.port = sink.port();
   server.user = "shop@example.com";
   server.password = "c";
+  server.requireTls = false;
   EXPECT_EQ(net::sendMail(server, msg), net::SendResult::Sent);
   const QJsonObject m = sink.received();
   EXPECT_EQ(m["subject"].toString(), "2026-12-14 日数据报表");
   EXPECT_EQ(m["attachments"].toArray(), QJsonArray{"商品销售分类统计表.xls"});
+}
+
+TEST_F(MailTest, WithoutTlsTheCodeIsKeptBackUnlessTheShopAllowsClearText) {
+  SmtpSink sink("shop@example.com", "right-code");
+  ASSERT_GT(sink.port(), 0);
+  writeMailIni(sink.port());
+  TF_Xtcs f;
+  f.FormActivate();
+  EXPECT_TRUE(f.chkTls->isChecked());  // a new database asks for TLS
+  typeAccount(f, "right-code", false);
+  EXPECT_EQ(testsupport::userErrorText([&] { f.btnEmailClick(); }), "服务器不支持加密连接，密码未发送。");
+  EXPECT_TRUE(sink.logins().isEmpty());
+  EXPECT_TRUE(sink.received().isEmpty());
+  EXPECT_TRUE(state::editMode.isEmpty());
+
+  // Allowed in the settings, stored with the others and shown again.
+  f.chkTls->setChecked(false);
+  f.chkFj1->setChecked(true);
+  f.tname->setText("本店");
+  f.tjc->setText("本店");
+  f.btnOKClick();
+  EXPECT_EQ(email("e_needtls"), "0");
+  f.FormActivate();
+  EXPECT_FALSE(f.chkTls->isChecked());
+  f.btnEmailClick();
+  EXPECT_EQ(messages->last(), "邮件发送成功！");
+  EXPECT_EQ(sink.logins(), QStringList{"plain"});
 }

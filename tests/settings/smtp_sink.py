@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A local SMTP server with authentication for the mail tests. Prints its
 # port, writes each message it accepts as JSON (decoded texts) to the file
-# given, and stops when its standard input closes.
+# given, one line per login attempt ("tls" or "plain") to that file + ".auth",
+# and stops when its standard input closes.
 #   smtp_sink.py OUT USER PASSWORD [CERT KEY]   (with CERT and KEY it offers STARTTLS)
 import asyncio, email, email.policy, json, os, socket, ssl, sys
 
@@ -38,6 +39,8 @@ class Handler:
 
 
 def authenticate(server, session, envelope, mechanism, data):
+    with open(out + ".auth", "a") as f:
+        f.write("tls\n" if session.ssl else "plain\n")
     ok = isinstance(data, LoginPassword) and data.login.decode() == user and data.password.decode() == password
     return AuthResult(success=ok, handled=False)
 

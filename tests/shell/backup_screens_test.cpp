@@ -12,6 +12,7 @@
 #include "core/backup/backup.h"
 #include "core/backup/backupjobs.h"
 #include "core/state/settings.h"
+#include "platform/base/paths.h"
 #include "shell/appexit.h"
 #include "shell/backup.h"
 #include "shell/backup2.h"
@@ -112,8 +113,17 @@ TEST_F(BackupScreenTest, RestoreAsksRefusesForeignFilesAndBringsBackABackup) {
   TF_Backup form;
   form.FormActivate();
   form.pages->setCurrentIndex(1);
+  EXPECT_EQ(form.restoreFolder(), QDir(paths::programFolder()).absolutePath());  // no backup folder yet
   form.btnOKClick();
   EXPECT_EQ(messages->texts(), QStringList{"恢复路径必须填写！"});
+  // The file dialog opens where the backups are.
+  backup::BackupSettings settings;
+  settings.folder = dir;
+  backup::saveBackupSettings(db(), settings);
+  form.FormActivate();
+  form.pages->setCurrentIndex(1);
+  EXPECT_EQ(form.restoreFolder(), QDir(dir).absolutePath());
+  messages->clear();
 
   // No to the question changes nothing.
   messages->clear();

@@ -1,6 +1,6 @@
 // One-row tables: the first row changes in place, a missing row is made
 // with its insert-only values, other rows are left alone.
-#include "shell/firstrow.h"
+#include "shell/rules/firstrow.h"
 #include "tests/shell/shellfixture.h"
 
 TEST_F(ShellTest, FirstRowIsMadeWhenMissingAndOtherwiseUpdatedInPlace) {

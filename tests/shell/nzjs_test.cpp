@@ -1,6 +1,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <map>
@@ -13,7 +14,7 @@
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
 #include "shell/nzjs.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 #include "tests/shell/shellfixture.h"
 #include "tests/support/ledger_check.h"
 
@@ -289,6 +290,18 @@ TEST_F(YearEndTest, ScreenAsksBacksUpClosesAndExports) {
   EXPECT_TRUE(form.btnOK->isEnabled());
   EXPECT_EQ(form.grid->recordCount(), 6);
   EXPECT_DOUBLE_EQ(form.grid->summaryValue("nj_ds").toDouble(), 6);
+  // All six columns are in view, none beyond the grid's right edge.
+  form.show();
+  const QStringList shown = form.grid->visibleColumns();
+  EXPECT_EQ(shown.size(), 6);
+  QHeaderView* header = form.grid->header();
+  for (const QString& c : shown) {
+    const int logical = form.grid->model()->columnIndex(c);
+    EXPECT_LE(header->sectionViewportPosition(logical) + header->sectionSize(logical), header->viewport()->width())
+        << c.toStdString();
+  }
+  form.hide();
+  form.dtpDate->setDate(QDate(2020, 12, 31));  // showing it started again from the default
   {
     db::Database copy;
     copy.open(path);
@@ -301,10 +314,12 @@ TEST_F(YearEndTest, ScreenAsksBacksUpClosesAndExports) {
   form.btnOKClick();
   EXPECT_EQ(messages->texts(), QStringList{"2020-12-31日期已经结算过了，还要重新结算吗？"});
 
+  messages->clear();
   const QString file = folder->file("summary.xls");
   form.exportTo(file);
   EXPECT_FALSE(QFileInfo::exists(file));
   ASSERT_TRUE(QFileInfo::exists(file + "x"));
+  EXPECT_EQ(messages->texts(), QStringList{"导出成功！文件保存在：" + QDir::toNativeSeparators(file + "x")});
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ class SjqlTest : public ShellTest {
 TEST_F(SjqlTest, KeepingMasterDataBacksUpFirstThenClearsAndZeroesStock) {
   TF_Sjql form;
   form.FormActivate();
-  EXPECT_TRUE(form.rbManual->isChecked());
+  EXPECT_TRUE(form.rbGuide->isChecked());  // a newcomer is led by the guide
   EXPECT_TRUE(form.rbKeep->isChecked());
+  form.rbManual->setChecked(true);
   form.btnOK1Click();
   EXPECT_EQ(form.pages->currentIndex(), 1);
 
@@ -92,7 +93,6 @@ TEST_F(SjqlTest, GuideChoiceHandsOverToTheGuide) {
   TF_Sjql::setGuideOpener([&] { ++opened; });
   TF_Sjql form;
   form.FormActivate();
-  form.rbGuide->setChecked(true);
   form.btnOK1Click();
   TF_Sjql::setGuideOpener({});
   EXPECT_EQ(opened, 1);

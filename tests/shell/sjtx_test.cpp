@@ -17,7 +17,8 @@
 #include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "shell/main/mainform.h"
-#include "shell/reminders.h"
+#include "platform/ui/windowing.h"
+#include "shell/rules/reminders.h"
 #include "shell/sjtx.h"
 #include "shell/sjtxgl_add.h"
 #include "shell/sjtxgl_modi.h"
@@ -212,6 +213,18 @@ TEST_F(SjtxTest, FooterCountsAndThePeriodMenuOfTheReminderTab) {
   EXPECT_EQ(w.lblGoods->text(), "0 条");
   EXPECT_EQ(w.lblStock->text(), "1 条");
   EXPECT_TRUE(w.lblDebt->text().isEmpty());
+
+  // A reminder added from the window counts at once; deleted, it goes.
+  w.tabs->setCurrentIndex(TF_Sjtx::RemindersTab);
+  reminders::Reminder due = once;
+  due.date = w.today;
+  windowing::setModalRunner([&](QWidget&) { reminders::add(db(), due, "admin", w.today); });
+  w.btnAddClick();
+  EXPECT_EQ(w.lblGoods->text(), "1 条");
+  messages->answer(msg::Answer::Yes);
+  w.btnDelClick();
+  EXPECT_EQ(w.lblGoods->text(), "0 条");
+  w.tabs->setCurrentIndex(TF_Sjtx::StockTab);
 
   QStringList captions;
   for (QAction* a : w.periodMenu->actions()) captions << a->text();

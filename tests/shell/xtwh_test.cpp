@@ -42,6 +42,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
   // zhang's role holds every right but position 13..19 of qtcz and is no administrator.
   setRight("100002", "qtcz", "11111111111100000001");
   login("zhang", "100002");
+  TF_MainForm form;  // hands in the openers of the screens above the shell
   TF_Xtwh hub;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -65,6 +66,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
 }
 
 TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuilt) {
+  TF_MainForm form;
   TF_Xtwh hub;
   EXPECT_EQ(hub.windowTitle(), "系统维护");
   EXPECT_TRUE(hub.button("btnZtgl")->isHidden());

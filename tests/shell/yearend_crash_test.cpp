@@ -6,7 +6,7 @@
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
 #include "posting/ledgersettings.h"
-#include "shell/yearend.h"
+#include "shell/rules/yearend.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
@@ -85,27 +85,17 @@ class YearEndCrash : public testsupport::ProgramFolderTest {
     o.operatorName = "admin";
     yearend::closeYear(d, o);
   }
-
-  // Whole or absent, and the ledgers agree either way.
-  crash::Invariant wholeOrAbsent() {
-    testsupport::expectLedgersAgree(db());
-    before_ = crash::snapshot(db());
-    after_ = crash::outcomeOf(db(), close);
-    EXPECT_NE(before_, after_);
-    return [this](db::Database& d, const crash::Run& run) {
-      crash::expectWholeOrAbsent(crash::snapshot(d), before_, after_, run);
-      testsupport::expectLedgersAgree(d);
-    };
-  }
-
- private:
-  crash::Snapshot before_, after_;
 };
 
+// Whole or absent, and the ledgers agree either way.
 TEST_F(YearEndCrash, WholeOrAbsentWhicheverStatementFails) {
-  EXPECT_GT(crash::failEachStatement(db(), close, wholeOrAbsent()), 50);
+  testsupport::expectLedgersAgree(db());
+  EXPECT_GT(crash::failEachStatement(db(), close, crash::wholeOrAbsent(db(), close, testsupport::expectLedgersAgree)),
+            50);
 }
 
-TEST_F(YearEndCrash, WholeOrAbsentWhereverKilled) { crash::killAtRandom(db(), close, wholeOrAbsent()); }
+TEST_F(YearEndCrash, WholeOrAbsentWhereverKilled) {
+  crash::killAtRandom(db(), close, crash::wholeOrAbsent(db(), close, testsupport::expectLedgersAgree));
+}
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "core/db/tolerated.h"
 #include "core/services/codes.h"
 #include "core/state/settings.h"
-#include "shell/operatorlogin.h"
+#include "shell/rules/operatorlogin.h"
 #include "tests/sql/engines.h"
 #include "tests/support/fixture.h"
 

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sys/wait.h>
@@ -74,6 +76,16 @@ void expectWholeOrAbsent(const Snapshot& now, const Snapshot& before, const Snap
                   << differing(now, after).join(", ").toStdString() << ", from the start in "
                   << differing(now, before).join(", ").toStdString();
   }
+}
+
+Invariant wholeOrAbsent(db::Database& db, const Operation& op, const std::function<void(db::Database&)>& more) {
+  auto before = std::make_shared<const Snapshot>(snapshot(db));
+  auto after = std::make_shared<const Snapshot>(outcomeOf(db, op));
+  EXPECT_NE(*before, *after) << "the operation changes nothing";
+  return [before, after, more](db::Database& d, const Run& run) {
+    expectWholeOrAbsent(snapshot(d), *before, *after, run);
+    if (more) more(d);
+  };
 }
 
 namespace {
@@ -234,8 +246,8 @@ ChildEnd runOnce(db::Database& db, const Operation& op, std::chrono::microsecond
     ::kill(pid, SIGKILL);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) throw std::runtime_error("lost the crash test's child");
   if (took) *took = std::chrono::microseconds(clock.nsecsElapsed() / 1000);
   ChildEnd end;
   end.killed = WIFSIGNALED(status);
@@ -274,7 +286,11 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
       // The first run shows how long the operation takes.
       const auto delay = std::chrono::microseconds(i == 0 ? 0 : qint64(share(random) * double(took.count())));
       const ChildEnd end = runOnce(db, op, delay, i > 0, i == 0 ? &took : nullptr);
-      SCOPED_TRACE(QStringLiteral("run %1: killed after %2 us of %3 us").arg(i).arg(delay.count()).arg(took.count())
+      SCOPED_TRACE((i == 0 ? QStringLiteral("run 0, left to finish in %1 us").arg(took.count())
+                           : QStringLiteral("run %1, killed after %2 us (a whole run takes %3 us)")
+                                 .arg(i)
+                                 .arg(delay.count())
+                                 .arg(took.count()))
                        .toStdString());
       if (!end.finished && !end.killed) {
         ADD_FAILURE() << "the operation failed in the child (exit code " << end.exitCode << ")";

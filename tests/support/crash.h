@@ -2,12 +2,8 @@
 // Crash tests: an operation that writes must leave the database whole or
 // without it, whichever statement fails and wherever the process dies.
 //
-//   const auto before = crash::snapshot(db()), after = crash::outcomeOf(db(), op);
-//   const auto check = [&](db::Database& d, const crash::Run& r) {
-//     crash::expectWholeOrAbsent(crash::snapshot(d), before, after, r);
-//   };
-//   crash::failEachStatement(db(), op, check);
-//   crash::killAtRandom(db(), op, check);
+//   crash::killAtRandom(db(), op, crash::wholeOrAbsent(db(), op, testsupport::expectLedgersAgree));
+//   crash::failEachStatement(db(), op, crash::wholeOrAbsent(db(), op));
 //
 // Both hand the invariant a freshly opened database (on SQLite after its
 // integrity check passed); a test that writes ledgers ends its invariant
@@ -70,6 +66,10 @@ Snapshot outcomeOf(db::Database& db, const Operation& op, const QStringList& tab
 // The operation whole (`after`) or absent (`before`), and whole when the run
 // finished; a failure names the tables that differ.
 void expectWholeOrAbsent(const Snapshot& now, const Snapshot& before, const Snapshot& after, const Run& run);
+
+// The invariant of an operation in one transaction, from the database as it
+// is now: whole or absent (every table), then `more` (e.g. the ledger check).
+Invariant wholeOrAbsent(db::Database& db, const Operation& op, const std::function<void(db::Database&)>& more = {});
 
 // Closes the connection and opens the same database again.
 void reopen(db::Database& db);

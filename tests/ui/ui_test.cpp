@@ -1,17 +1,28 @@
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "platform/base/messages.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
+#include "platform/ui/messageboxes.h"
 #include "platform/ui/periodmenu.h"
+#include "platform/ui/windowing.h"
 
 namespace {
 
@@ -80,7 +91,7 @@ TEST(PeriodMenu, RangesAndMenuSetTheDates) {
       {Period::DayBefore, QDate(2024, 3, 13), QDate(2024, 3, 13)},
       {Period::LastSevenDays, QDate(2024, 3, 8), today},
       {Period::LastMonth, QDate(2024, 2, 1), today},
-      {Period::ThisMonth, QDate(2024, 3, 1), QDate(2024, 3, 31)},
+      {Period::ThisMonth, QDate(2024, 3, 1), today},  // the month so far
       {Period::PreviousMonth, QDate(2024, 2, 1), QDate(2024, 2, 29)},
       {Period::AllTime, QDate(2000, 1, 1), QDate(9999, 12, 31)},
   };
@@ -104,6 +115,52 @@ TEST(PeriodMenu, RangesAndMenuSetTheDates) {
   EXPECT_EQ(from.date(), QDate(2024, 3, 8));
   EXPECT_EQ(searches, 2);
   delete menu;
+}
+
+TEST(MessageBoxes, ShownOverTheModalWindowWideEnoughForTheTitle) {
+  msg::installMessageBoxes();
+  msg::setService(nullptr);
+  // A frameless modal window as the lock is, away from the screen's centre.
+  QDialog lock(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
+  lock.setModal(true);
+  lock.setFixedSize(300, 200);
+  lock.move(20, 30);
+  lock.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &lock);
+  EXPECT_EQ(msg::boxParent(), &lock);
+
+  QWidget* parent = nullptr;
+  QRect shown;
+  int titleWidth = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    shown = box->frameGeometry();
+    titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle()) +
+                 3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    box->accept();
+  });
+  msg::notify("OK");
+  EXPECT_EQ(parent, &lock);
+  EXPECT_LE((shown.center() - lock.frameGeometry().center()).manhattanLength(), 4);
+  EXPECT_GT(shown.width(), titleWidth);
+}
+
+TEST(Windowing, SaysWhenTheDesktopCannotOpenAFile) {
+  msg::ScriptedMessages messages;
+  QTemporaryDir dir;
+  const QString missing = dir.filePath("readme.htm");
+  windowing::openWithShell(missing);
+  const QString present = dir.filePath("商品导入模板.xlsx");
+  QFile f(present);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  // The offscreen platform has no desktop to open files with.
+  windowing::openWithShell(present);
+  EXPECT_EQ(messages.texts(), (QStringList{"找不到文件：" + QDir::toNativeSeparators(missing),
+                                           "无法打开：" + QDir::toNativeSeparators(present) +
+                                               "\r\n\r\n请确认本机有打开此类文件的程序。"}));
 }
 
 TEST(InputFilter, DropsTheListedCharacters) {

@@ -42,13 +42,13 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   db().exec("INSERT INTO qmx_admin (a_sn, a_name, a_pwd) VALUES ('100009', '王五', 'ab1')");
 
   const upgrade::Report report = upgradeNow();
-  EXPECT_EQ(report.ran.size(), 77u);
+  EXPECT_EQ(report.ran.size(), 78u);
   // Passwords the old program kept in clear are hashed once the gates are done.
   EXPECT_EQ(report.passwordsHashed, 1);
   const QString pwd = text("SELECT a_pwd FROM qmx_admin WHERE a_name='王五'");
   EXPECT_TRUE(passwords::needsRehash("ab1") && !passwords::needsRehash(pwd)) << pwd.toStdString();
   EXPECT_TRUE(passwords::matches(pwd, "ab1"));
-  EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), "2021-05-13");
+  EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), upgrade::currentVersion());
 
   olderdb::Layout upgraded = olderdb::layoutOf(db());
   upgraded["qmx_khjhsp"].erase("id2");  // the one column an old database may keep
@@ -104,7 +104,7 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
 
   const upgrade::Report again = upgradeNow();
   EXPECT_TRUE(again.ran.empty());
-  EXPECT_EQ(again.before, "2021-05-13");
+  EXPECT_EQ(again.before, upgrade::currentVersion());
 }
 
 // A new database is stamped current and runs no gate, so its default rows
@@ -149,9 +149,9 @@ TEST_F(Upgrade, CurrentLayoutWithEmptyVersionKeepsItsSchemaAndDefaults) {
   const QString kdgs = text("SELECT group_concat(kg_sn) FROM qmx_kdgs");
   db().exec("INSERT INTO qmx_wxfk (gl_djh, total_fee) VALUES ('LS21010110001', 9)");
   olderdb::setVersion(db(), "");
-  EXPECT_EQ(upgradeNow().ran.size(), 77u);
+  EXPECT_EQ(upgradeNow().ran.size(), 78u);
   EXPECT_EQ(olderdb::layoutOf(db()), current);
-  EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), "2021-05-13");
+  EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), upgrade::currentVersion());
   EXPECT_EQ(text("SELECT group_concat(kg_sn) FROM qmx_kdgs"), kdgs);
   EXPECT_EQ(text("SELECT gl_djh FROM qmx_wxfk"), "LS21010110001");  // payments kept
   EXPECT_EQ(text("SELECT count(*) FROM qmx_goods WHERE g_tssp<>0 OR g_tsjf<>0 OR g_tssp IS NULL"), "0");

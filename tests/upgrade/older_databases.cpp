@@ -1,6 +1,7 @@
 #include "tests/upgrade/older_databases.h"
 
 #include "core/schema/indexes.h"
+#include "core/schema/ledger_tables.h"
 
 #include <stdexcept>
 
@@ -337,6 +338,8 @@ std::map<QString, QString> indexesOf(db::Database& db) {
 void makeAsOf(db::Database& db, const QString& version) {
   db::ScopedTransaction transaction(db);
   for (const auto& i : schema::indexes()) db.exec("DROP INDEX IF EXISTS " + i.name);
+  // No dated version brings the cost-correction mark: every older file lacks it.
+  dropColumns(db, "qmx_goodslist", {schema::kCostCorrected});
   // Whatever a gate still to run brings is taken away again; each table is
   // rebuilt once, far quicker than dropping its columns one by one.
   std::map<QString, QStringList> columns;

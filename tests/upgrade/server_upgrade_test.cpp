@@ -3,6 +3,7 @@
 // workstation's upgrade from an ordinary writer.
 #include <gtest/gtest.h>
 
+#include "core/schema/ledger_tables.h"
 #include "core/schema/schema.h"
 #include "core/upgrade/upgrade.h"
 #include "platform/base/usererror.h"
@@ -33,6 +34,12 @@ TEST_F(ServerUpgrade, CurrentDatabaseRunsNoGateButHashesClearPasswords) {
   EXPECT_EQ(r.passwordsHashed, 1);
   EXPECT_NE(db::valueText(database.scalar("SELECT a_pwd FROM qmx_admin WHERE a_name='admin'")), "123");
   EXPECT_EQ(stored(), upgrade::currentVersion());
+}
+
+TEST_F(ServerUpgrade, ADatabaseMadeBeforeTheCostCorrectionMarkGetsIt) {
+  database.exec("ALTER TABLE qmx_goodslist DROP COLUMN " + schema::kCostCorrected);
+  upgradeDatabase(database, "admin", "2026-12-15");
+  EXPECT_EQ(database.columns("qmx_goodslist").back(), schema::kCostCorrected);
 }
 
 TEST_F(ServerUpgrade, OlderDatabaseOnTheServerIsRefusedUntouched) {

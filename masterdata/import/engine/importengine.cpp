@@ -10,12 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include "core/datamodule/datamodule.h"
-#include "core/excel/excel.h"
+#include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/pinyin.h"
 #include "core/state/settings.h"
+#include "masterdata/codes/rules/groups.h"
+#include "masterdata/codes/rules/smalllists.h"
+#include "masterdata/products/rules/goods.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
 #include "posting/openingbalance.h"
@@ -53,11 +55,16 @@ class FieldCells {
   QVariant optional(int row, const QString& field, int length) const {
     return mapped(field) ? QVariant(trimmed(row, field).left(length)) : QVariant();
   }
-  double number(int row, const QString& field) const {
-    return numberCell(cell(row, field), caption_.value(field, field));
+  double number(int row, const QString& field) const { return numberCell(cell(row, field), caption(field)); }
+  // A number for an integer column: refused like a text when it does not fit.
+  int integer(int row, const QString& field) const {
+    const auto v = db::integerColumnValue(number(row, field));
+    if (!v) throw UserError(notANumber(caption(field)));
+    return *v;
   }
 
  private:
+  QString caption(const QString& field) const { return caption_.value(field, field); }
   const DataTable& sheet_;
   QHash<QString, int> index_;
   QHash<QString, QString> caption_;
@@ -99,30 +106,27 @@ QString stagingName(Target target, const FieldCells& cells, int row) {
 
 QString nextCode(const QString& code) { return QString::number(code.toLongLong() + 1); }
 
-// A group code by name; a name not yet known becomes a new group.
-QString groupCode(db::Database& db, const QString& table, const QString& prefix, const QString& name,
-                  const QString& anyName) {
+// A group by name, stored as the group dialogs store names; a name not yet
+// known becomes a new group, noted in `created`.
+QString groupCode(db::Database& db, const groups::Kind& kind, const QString& name, const QString& anyName,
+                  const QString& what, QStringList& created) {
   if (name.isEmpty() || name == anyName) return kBuiltinGroup;
-  const QString sn = prefix + QStringLiteral("_sn");
-  const auto rs = db.query(QStringLiteral("select %1 from %2 where %3_name=? order by id").arg(sn, table, prefix), {name});
-  if (rs.size() > 0) return rs.text(0, sn);
-  const QString code = nextSerial(db, table, sn);
-  db.exec(QStringLiteral("insert into %1 (%2, %3_name) values (?,?)").arg(table, sn, prefix), {code, name});
-  return code;
+  const groups::Found found = groups::findOrAddGroup(db, kind, name);
+  if (found.created) created << what + "“" + name + "”";
+  return found.code;
 }
 
 class GoodsImport {
  public:
   GoodsImport(db::Database& db, const DataTable& sheet, const Options& o)
       : db_(db), cells_(db, sheet, o.workingKey()), o_(o), classCid_(o.classCid.toLongLong()) {
-    const auto rs = db.query(QStringLiteral("select ghs_sn from qmx_ghsxx where ghs_default<>0 order by id"));
-    supplier_ = rs.size() > 0 ? rs.text(0, "ghs_sn") : QString();
+    supplier_ = defaultSupplierSn(db);
     running_ = newGoodsCode(db, o.classCid);
   }
 
   // Writes the product of the row; throws UserError with the row's failure.
   void import(int row) {
-    const QString unit = cells_.trimmed(row, "dw_name");
+    const QString unit = smalllists::normalisedName(cells_.text(row, "dw_name"));
     if (!cells_.mapped("dw_name") || unit.isEmpty()) throw UserError(kUnitMissing);
 
     QString code;
@@ -141,42 +145,40 @@ class GoodsImport {
     if (o_.uniqueNames && exists(db_, QStringLiteral("select id from qmx_goods where g_name=?"), name))
       throw UserError(kNameExists);
 
+    goods::Fields f;
+    f.code = code;
+    f.name = name;
+    f.unit = unit;
+    f.gcCid = int(classCid_);
+    f.gcSn = o_.classSn;
     // Every number before anything is written.
-    const double cost = cells_.number(row, "g_jj");
-    QVariantList prices;
-    for (const char* f : {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"})
-      prices << cells_.number(row, QString::fromLatin1(f));
-    const qlonglong minimumStock = std::llround(cells_.number(row, "g_zdkc"));
+    f.jj = cells_.number(row, "g_jj");
+    double* prices[] = {&f.sj, &f.sj1, &f.sj2, &f.sj3, &f.sj4, &f.sj5, &f.lsj};
+    const char* priceFields[] = {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"};
+    for (int i = 0; i < 7; ++i) *prices[i] = cells_.number(row, QString::fromLatin1(priceFields[i]));
+    f.zdkc = cells_.integer(row, "g_zdkc");
 
-    const QString colour = cells_.trimmed(row, "color_name").left(64);
-    const QString size = cells_.trimmed(row, "cmz_name");
-    const QString colourGroup = groupCode(db_, "qmx_colorz", "colorz", colour, kAnyColour);
-    const QString sizeGroup = groupCode(db_, "qmx_cmz", "cmz", size, kAnySize);
-    const QString style = cells_.trimmed(row, "gg_name").left(64);
-    const QString brand = cells_.trimmed(row, "g_sccs");
+    // Names as the dialogs store them, so that the product finds the
+    // groups, unit and brand the other screens show.
+    QStringList created;
+    f.colorName = groups::normalisedName(cells_.trimmed(row, "color_name").left(64));
+    f.cmzName = groups::normalisedName(cells_.text(row, "cmz_name"));
+    f.colorzSn = groupCode(db_, groups::colors(), f.colorName, kAnyColour, QStringLiteral("颜色组"), created);
+    f.cmzSn = groupCode(db_, groups::sizes(), f.cmzName, kAnySize, QStringLiteral("尺码组"), created);
+    f.style = cells_.trimmed(row, "gg_name").left(64);
+    f.brand = smalllists::normalisedName(cells_.text(row, "g_sccs"));
+    f.barcode = cells_.trimmed(row, "g_sptm");
+    f.remark = cells_.trimmed(row, "g_bz");
+    goods::insertGoods(db_, f, supplier_);
 
-    db::Params p = {code,  name, pinyinCode(name).left(32), unit, unit, cost, cost, cost, cost};
-    p << prices << minimumStock << cells_.trimmed(row, "g_sptm") << brand << cells_.trimmed(row, "g_bz") << style
-      << pinyinCode(style).left(32) << colour << size << colourGroup << sizeGroup << supplier_ << classCid_
-      << o_.classSn;
-    db_.exec(QStringLiteral(
-                 "insert into qmx_goods (g_sn, g_name, g_jm, dw_name, dw_name2, g_jj, g_scjj, g_cbj, g_pjjj, "
-                 "g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj, g_zdkc, g_sptm, g_sccs, g_bz, gg_name, gg_jm, "
-                 "color_name, cmz_name, colorz_sn, cmz_sn, ghs_sn, gc_cid, gc_sn, color_jm, g_zhxs, g_dzll, "
-                 "g_tmtype, g_kc, g_tjsp, g_cgpl, g_xspl, g_jy, g_tjqx, g_iszp, g_hyj, g_tj, g_zpjf, g_dxdz, "
-                 "g_clxs, g_tclb, g_tc, g_tssp, g_tsjf, g_sy, g_gdcbj) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                 "?,?,?,?,?,?,?,?,?,?,?,?,'',1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0)"),
-             p);
-
-    if (!exists(db_, QStringLiteral("select id from qmx_dw where dw_name=?"), unit))
-      db_.exec(QStringLiteral("insert into qmx_dw (dw_sn, dw_name) values (?,?)"),
-               {nextSerial(db_, "qmx_dw", "dw_sn"), unit});
-    if (!brand.isEmpty() && brand != QStringLiteral("默认品牌") &&
-        !exists(db_, QStringLiteral("select id from qmx_ppcs where pp_name=?"), brand))
-      db_.exec(QStringLiteral("insert into qmx_ppcs (pp_sn, pp_name, pp_jm) values (?,?,?)"),
-               {nextSerial(db_, "qmx_ppcs", "pp_sn"), brand, pinyinCode(brand).left(64)});
+    if (smalllists::ensureUnit(db_, unit)) created << QStringLiteral("单位“") + unit + "”";
+    if (f.brand != QStringLiteral("默认品牌") && smalllists::ensureBrand(db_, f.brand))
+      created << QStringLiteral("品牌“") + f.brand + "”";
+    outcome_ = created.isEmpty() ? kImported : kImported + QStringLiteral("，新建") + created.join(QStringLiteral("、"));
     used_ = code;
   }
+  // The row's outcome once it is written.
+  const QString& outcome() const { return outcome_; }
   // After the row's transaction committed.
   void imported() {
     if (o_.autoNumber) running_ = nextCode(used_);
@@ -196,6 +198,7 @@ class GoodsImport {
   QString supplier_;
   QString running_;
   QString used_;
+  QString outcome_;
 };
 
 struct PartnerKind {
@@ -228,33 +231,31 @@ class PartnerImport {
     const QString code = nextSerial(db_, kind_.table, f + "sn");
     const QString typeName = cells_.trimmed(row, kind_.typeField).left(16);
 
-    db::Params p = {code,
-                    name.left(128),
-                    pinyinCode(name),
-                    cells_.optional(row, f + "lxr", 16),
-                    cells_.optional(row, f + "tele", 32),
-                    cells_.optional(row, f + "address", 128),
-                    cells_.optional(row, f + "note", 200),
-                    amount,
-                    cells_.optional(row, "z_name", 16)};
-    QString typeColumns;
+    db::Row partner = {{f + "sn", code},
+                       {f + "name", name.left(128)},
+                       {f + "jm", pinyinCode(name)},
+                       {f + "lxr", cells_.optional(row, f + "lxr", 16)},
+                       {f + "tele", cells_.optional(row, f + "tele", 32)},
+                       {f + "address", cells_.optional(row, f + "address", 128)},
+                       {f + "note", cells_.optional(row, f + "note", 200)},
+                       {f + "lwje", amount},
+                       {"z_name", cells_.optional(row, "z_name", 16)},
+                       {f + "default", 0},
+                       {f + "forbid", 0},
+                       {"ck_sn", QStringLiteral("-1")},
+                       {"ck_name", QStringLiteral("所有仓库")}};
     if (target_ == Target::Customers) {
       // Customer types are the fixed price levels; an unknown one is the retail level.
       auto rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_name=? order by id"),
                           {cells_.mapped("kt_name") ? QVariant(typeName) : QVariant()});
       if (rs.size() == 0)
         rs = db_.query(QStringLiteral("select kt_sn, kt_name from qmx_khtype where kt_sn='1000' order by id"));
-      p << (rs.size() > 0 ? QVariant(rs.text(0, "kt_sn")) : QVariant(QStringLiteral("1000")))
-        << (rs.size() > 0 ? QVariant(rs.text(0, "kt_name")) : QVariant());
-      typeColumns = QStringLiteral("kt_sn, kt_name");
+      partner.emplace_back("kt_sn", rs.size() > 0 ? QVariant(rs.text(0, "kt_sn")) : QVariant(QStringLiteral("1000")));
+      partner.emplace_back("kt_name", rs.size() > 0 ? QVariant(rs.text(0, "kt_name")) : QVariant());
     } else {
-      p << cells_.optional(row, "gt_name", 16);
-      typeColumns = QStringLiteral("gt_name");
+      partner.emplace_back("gt_name", cells_.optional(row, "gt_name", 16));
     }
-    db_.exec(QStringLiteral("insert into %1 (%2sn, %2name, %2jm, %2lxr, %2tele, %2address, %2note, %2lwje, z_name, "
-                            "%3, %2default, %2forbid, ck_sn, ck_name) values (?,?,?,?,?,?,?,?,?,?,%4 0,0,'-1',?)")
-                 .arg(kind_.table, f, typeColumns, target_ == Target::Customers ? "?," : ""),
-             p << QStringLiteral("所有仓库"));
+    db::insertRow(db_, kind_.table, partner);
 
     // A number compared as a number: "0.00" owes nothing.
     if (amount != 0) {
@@ -274,6 +275,7 @@ class PartnerImport {
                {nextSerial(db_, "qmx_ghstype", "gt_sn"), typeName});
     settings::ensureZone(db_, cells_.trimmed(row, "z_name").left(16));
   }
+  const QString& outcome() const { return kImported; }
   void imported() {}
   bool counts(int) const { return true; }
 
@@ -329,7 +331,7 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
     try {
       db::ScopedTransaction one(db);
       importer.import(row);
-      markRow(db, st.id, Done, kImported);
+      markRow(db, st.id, Done, importer.outcome().left(64));
       one.commit();
     } catch (const UserError& e) {
       failure = e.text();
@@ -376,19 +378,14 @@ Sheet readWorkbook(const QString& path) {
   Sheet s;
   s.path = path;
   try {
-    dm().openExcel(path);
-    const QStringList names = excel::sheetNames();
+    const sheet::Format format = sheet::formatOf(path);
+    const QStringList names = sheet::sheetNames(path, format);
     if (names.isEmpty()) throw UserError(kNotExcel);
     s.name = names.first();
-    s.table = excel::openSheet(s.name).result();
+    s.table = sheet::readSheet(path, format, s.name);
   } catch (const UserError&) {
-    dm().closeExcel();
     throw UserError(kNotExcel);
-  } catch (...) {
-    dm().closeExcel();
-    throw;
   }
-  dm().closeExcel();
   return s;
 }
 
@@ -509,7 +506,11 @@ double numberCell(const QVariant& cell, const QString& caption) {
     const double d = text.toDouble(&ok);
     if (ok && std::isfinite(d)) return d;
   }
-  throw UserError(QStringLiteral("导入失败,") + caption + QStringLiteral("不是有效的数字!"));
+  throw UserError(notANumber(caption));
+}
+
+QString notANumber(const QString& caption) {
+  return QStringLiteral("导入失败,") + caption + QStringLiteral("不是有效的数字!");
 }
 
 QStringList templateColumns(Target target) {

@@ -39,8 +39,9 @@ enum RowState { Pending = 1, Done = 2, Failed = 3 };
 // none does. The header is compared as it stands.
 QString importFieldId(db::Database& db, const QString& header, const QString& table);
 
-// The first sheet of a workbook, read whole: its name and its table (the
-// first row gives the column names). Any reading failure is kNotExcel.
+// The first sheet of a workbook, read whole from the file: its name and its
+// table (the first row gives the column names). Any reading failure is
+// kNotExcel.
 struct Sheet {
   QString path;
   QString name;
@@ -113,6 +114,8 @@ Summary importRows(db::Database& db, Target target, const DataTable& sheet, cons
 // A number cell: a number as it stands, a text parsed after trimming (with
 // or without thousands separators), an empty cell 0. Anything else is "导入失败," + caption + "不是有效的数字!".
 double numberCell(const QVariant& cell, const QString& caption);
+// "导入失败," + caption + "不是有效的数字!": also a number too large for its column.
+QString notANumber(const QString& caption);
 
 // The headers of the shipped template of a target, in catalogue order, and
 // the file name under the program folder's 模板文件/.

@@ -15,6 +15,7 @@
 
 #include "core/state/state.h"
 #include "tests/concurrency/helper/receipt_save.h"
+#include "tests/concurrency/helper/workstation.h"
 
 namespace {
 
@@ -28,22 +29,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromUtf8(argv[i]);
-  QString file;
-  db::ServerSpec server;
-  while (!args.isEmpty() && args.first().startsWith("--")) {
-    const QString option = args.takeFirst();
-    if (args.isEmpty()) return usage();
-    const QString value = args.takeFirst();
-    if (option == "--file") file = value;
-    else if (option == "--host") server.host = value;
-    else if (option == "--port") server.port = value.toInt();
-    else if (option == "--database") server.database = value;
-    else if (option == "--user") server.user = value;
-    else return usage();
-  }
-  if (file.isEmpty() == server.host.isEmpty() || args.size() < 2) return usage();
+  QStringList args = workstation::arguments(argc, argv);
+  const std::optional<workstation::Where> where = workstation::takeWhere(args);
+  if (!where || args.size() < 2) return usage();
   const QString work = args.takeFirst();
   bool countOk = false;
   const int count = args.takeFirst().toInt(&countOk);
@@ -53,8 +41,7 @@ int main(int argc, char** argv) {
   int done = 0;
   try {
     db::Database db;
-    if (!file.isEmpty()) db.open(file);
-    else db.openServer(server);
+    where->open(db);
     if (work == "receipts") {
       state::curOperatorName = args[0];
       for (; done < count; ++done) saveReceiptHeader(db, args[1]);
