@@ -9,6 +9,7 @@
 #include "core/documents/documents.h"
 #include "core/services/oplog.h"
 #include "core/services/text.h"
+#include "core/state/builtin.h"
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
 

@@ -3,7 +3,7 @@
 // it is still found.
 #include <gtest/gtest.h>
 
-#include "masterdata/prices/avgcostedit.h"
+#include "masterdata/prices/rules/avgcostedit.h"
 #include "posting/avgcost.h"
 #include "posting/invariants.h"
 #include "posting/ledgersettings.h"
