@@ -39,7 +39,7 @@
 #include "masterdata/contracts/rules/contractstore.h"
 #include "masterdata/places/rules/warehouses.h"
 #include "masterdata/places/rules/zones.h"
-#include "masterdata/products/goodsclass.h"
+#include "masterdata/products/rules/goodsclass.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "shell/rules/employees.h"
