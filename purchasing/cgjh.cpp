@@ -5,6 +5,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
+#include <QTableWidget>
 #include "posting/totalgap.h"
 
 namespace {
@@ -43,6 +44,14 @@ void TF_Cgjh::addSaveSteps(posting::SaveInput& in, double payable, double paid) 
     in.after.push_back([payable, paid](db::Database& db, const QString& docNo) {
       posting::balancePurchaseTotal(db, docNo, payable, paid, posting::PostingContext::current());
     });
+  // The pending document's log line belongs to its save; an audit writes its own.
+  if (!auditsOnSave()) {
+    const int rows = entryGrid()->rowCount();
+    in.after.push_back([rows](db::Database& db, const QString& docNo) {
+      writeLog(db, QStringLiteral("增加未审核进货单") + docNo + QStringLiteral("，共") + QString::number(rows) +
+                       QStringLiteral("种商品"));
+    });
+  }
 }
 
 double TF_Cgjh::scanPrice(const db::ResultSet& goods) const {
@@ -60,10 +69,6 @@ bool TF_Cgjh::confirmSave() {
                                  "功能中取消审核！"));
 }
 
-void TF_Cgjh::afterSave(const QString& docNo, int rows) {
-  if (auditsOnSave())
-    checkDj(docNo);
-  else
-    writeLog(QStringLiteral("增加未审核进货单") + docNo + QStringLiteral("，共") + QString::number(rows) +
-             QStringLiteral("种商品"));
+void TF_Cgjh::afterSave(const QString& docNo, int) {
+  if (auditsOnSave()) checkDj(docNo);
 }
