@@ -209,6 +209,7 @@ void DocumentForm::FormActivate() {
   fillCodeCombo(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                 QStringLiteral("id"), {});
   initTab();
+  tSptm_->setFocus();
 }
 
 void DocumentForm::setPartner(const QString& sn, const QString& name) {
