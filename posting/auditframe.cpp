@@ -6,6 +6,7 @@
 #include "core/services/oplog.h"
 #include "platform/base/usererror.h"
 #include "posting/docnumbers.h"
+#include "posting/totalgap.h"
 
 namespace posting {
 
@@ -27,6 +28,32 @@ db::Row auditMark(const documents::TDocKind& k, int status, const QString& check
   if (!k.header.checker.isEmpty()) row.push_back({k.header.checker, checker});
   if (!k.header.checkDate.isEmpty()) row.push_back({k.header.checkDate, date});
   return row;
+}
+
+// Documents settled by the amount paid are made to add up to it before
+// they post, in the same transaction.
+struct Settlement {
+  const char* prefix;
+  const char* mode;
+  const char* payable;
+  const char* paid;
+  void (*balance)(db::Database&, const QString&, double, double, const PostingContext&);
+};
+const Settlement kSettlements[] = {{"CJ", "j_jsfs", "j_yfje", "j_sfje", balancePurchaseTotal},
+                                   {"XS", "ls_jsfs", "ls_yfje", "ls_sfje", balanceSalesTotal}};
+
+void settle(db::Database& db, const documents::TDocKind& k, const QString& docNo, const QVariant& headerId,
+            const PostingContext& ctx) {
+  for (const Settlement& s : kSettlements) {
+    if (k.prefix != QLatin1String(s.prefix)) continue;
+    const auto h = db.query(QStringLiteral("SELECT %2, %3, %4 FROM %1 WHERE id=?")
+                                .arg(db::checkedName(k.header.table), QString::fromLatin1(s.mode),
+                                     QString::fromLatin1(s.payable), QString::fromLatin1(s.paid)),
+                            {headerId});
+    if (h.empty() || db::valueText(h.rows[0][0]) != QLatin1String("0")) return;
+    const double payable = h.rows[0][1].toDouble(), paid = h.rows[0][2].toDouble();
+    if (payable != paid) s.balance(db, docNo, payable, paid, ctx);
+  }
 }
 
 }  // namespace
@@ -58,6 +85,7 @@ void auditDocument(db::Database& db, const documents::TDocKind& kind, const QStr
   // Stray pending copies of the same number go with the audit.
   if (!kind.lines.table.isEmpty())
     db.exec(headerSql(kind, "DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0"), {docNo});
+  settle(db, kind, docNo, id, ctx);
   post(db, docNo, ctx);
   tx.commit();
 }

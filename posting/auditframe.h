@@ -11,7 +11,8 @@
 // failure anywhere leaves the document pending and the ledgers untouched.
 namespace posting {
 
-// Audits the pending document of the number. `ownerName` names the
+// Audits the pending document of the number. A receipt or sale settled by
+// the amount paid has its lines balanced to that amount first. `ownerName` names the
 // operator who entered the document being audited, when two operators
 // saved documents under one number: that document keeps the number.
 // Throws UserError when there is no pending document of the number or its

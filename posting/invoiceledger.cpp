@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/db/batchwrite.h"
+#include "posting/runningbalance.h"
 
 namespace posting {
 
@@ -40,13 +41,8 @@ void recalcInvoiceBalances(db::Database& db, const QString& partnerSn, const QSt
                            const QString& fromDate) {
   db::inTransaction(db, [&] {
     const auto start = db.query(kStart, {partnerSn, side, fromDate});
-    double balance = start.empty() ? 0.0 : num(start.rows[0][0]);
-    std::vector<db::RowValues> writes;
-    for (const auto& r : db.query(kFrom, {partnerSn, side, fromDate}).rows) {
-      balance = num(r[1]) + balance + num(r[2]) - num(r[3]);
-      if (r[4].isNull() || r[4].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
-    }
-    db::updateById(db, "qmx_fpdjb", {"fp_ljje"}, writes);
+    rewriteRunningBalances(db, "qmx_fpdjb", "fp_ljje", start.empty() ? 0.0 : num(start.rows[0][0]),
+                           db.query(kFrom, {partnerSn, side, fromDate}));
   });
 }
 

@@ -1,6 +1,5 @@
 #include "posting/partnerledger.h"
 
-#include "core/db/batchwrite.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -10,6 +9,7 @@
 #include "posting/auditframe.h"
 #include "posting/cashjournal.h"
 #include "posting/ledgerwriter.h"
+#include "posting/runningbalance.h"
 
 namespace posting {
 
@@ -58,13 +58,8 @@ void recalcPartnerBalances(db::Database& db, const QString& partnerSn, const QSt
                            const QString& fromDate) {
   db::inTransaction(db, [&] {
     const auto start = db.query(kStart, {partnerSn, kind, fromDate});
-    double balance = start.empty() ? 0.0 : num(start.rows[0][0]);
-    std::vector<db::RowValues> writes;
-    for (const auto& r : db.query(kFrom, {partnerSn, kind, fromDate}).rows) {
-      balance = num(r[1]) + balance + num(r[2]) - num(r[3]);
-      if (r[4].isNull() || r[4].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
-    }
-    db::updateById(db, "qmx_ysyfk", {"k_ljje"}, writes);
+    const double balance = rewriteRunningBalances(db, "qmx_ysyfk", "k_ljje", start.empty() ? 0.0 : num(start.rows[0][0]),
+                                                  db.query(kFrom, {partnerSn, kind, fromDate}));
     if (kind == QLatin1String("kh")) db.exec(kCustomerBalance, {balance, partnerSn});
     if (kind == QLatin1String("ghs")) db.exec(kSupplierBalance, {balance, partnerSn});
   });

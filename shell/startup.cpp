@@ -17,6 +17,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/messages.h"
 #include "shell/appexit.h"
+#include "shell/rules/ztglsteps.h"
 #include "shell/loading.h"
 
 namespace startup {
@@ -121,8 +122,11 @@ int runProgram(int argc, char** argv, const QString& instanceName,
   if (dataModule.terminateRequested()) {
     exitCode = dataModule.startRefused() ? 1 : 0;
   } else if (!appexit::terminating()) {
+    ztgl::checkAccountSetsAtStart(dataModule.server());
     mainWindow->show();
     app.exec();
+    // A server lost while the program ran ends it as a failure.
+    if (dataModule.startRefused()) exitCode = 1;
   }
   mainWindow.reset();
   // The last changes belong in data/qmx.mdb itself, not in its journal.

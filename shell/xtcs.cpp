@@ -603,7 +603,7 @@ void TF_Xtcs::writeAll() {
   x.emplace_back("cs_possk", bit(chkPossk));
   x.emplace_back("cs_wxzf", bit(chkWxzf));
   x.emplace_back("cs_mchid", tMchid->text().trimmed());
-  x.emplace_back("cs_key", secret::protect(tKey->text().trimmed()));
+  x.emplace_back("cs_key", secret::protectOver(tKey->text().trimmed(), firstRow(db, "qmx_xtcs").text("cs_key")));
   x.emplace_back("cs_employdate", employDate_);
   x.emplace_back("cs_barcode", 0);
   firstrow::write(db, "qmx_xtcs", x);
@@ -631,7 +631,7 @@ void TF_Xtcs::writeAll() {
   const bool send = on && !address.isEmpty() && !(type == 1 && (host.isEmpty() || code.isEmpty())) && anyReport;
   firstrow::write(db, "qmx_email",
            {{"e_smtp", host},
-            {"e_sqpwd", secret::protect(code)},
+            {"e_sqpwd", secret::protectOver(code, firstRow(db, "qmx_email").text("e_sqpwd"))},
             {"e_email", address},
             {"e_lx", type},
             {"e_date", QString()},

@@ -39,7 +39,9 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : ListScreen("TF_Ztgl", QStringLiteral("帐套
 
 void TF_Ztgl::FormActivate() {
   dm().connectCodeInfo();
+  ztgl::removeAbandonedSetBuilds(dm().server());
   openList("select * from qmx_xtzt order by id");
+  ztgl::tellSetsWithoutDatabase(dm().ADOConnZT, dm().server());
 }
 
 void TF_Ztgl::done(int r) {

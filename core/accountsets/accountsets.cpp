@@ -1,6 +1,8 @@
 #include "core/accountsets/accountsets.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "core/schema/schema.h"
 #include "core/state/builtin.h"
@@ -102,6 +104,107 @@ void createAccountSetDatabase(const db::ServerSpec& server, const QString& name)
     throw db::DbError("an account set cannot take the name " + name);
   if (!createDatabase(server, name)) throw db::DbError("the database " + name + " exists already");
   buildOrDrop(server, name, [](db::Database& set) { schema::createAllTables(set); });
+}
+
+namespace {
+
+// The advisory lock class of set builds, apart from the writers' lock.
+constexpr int kBuildLockClass = 0x67617273;
+// A server may need a moment to end the session of a connection closed
+// just before a rename or drop.
+constexpr int kInUseRetries = 50;
+constexpr int kInUseWaitMs = 100;
+
+QString buildPrefix(const QString& mainDatabase) { return mainDatabase + QStringLiteral("_new_"); }
+
+QString randomSuffix() {
+  return QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+}
+
+bool takeBuildLock(db::Database& admin, const QString& name, bool wait) {
+  const QString sql = wait ? QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), hashtext(CAST(? AS text)))")
+                           : QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS integer), hashtext(CAST(? AS text)))");
+  const QVariant got = admin.scalar(sql, {kBuildLockClass, name});
+  return wait || got.toBool();
+}
+
+void releaseBuildLock(db::Database& admin, const QString& name) {
+  admin.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), hashtext(CAST(? AS text)))"),
+               {kBuildLockClass, name});
+}
+
+// Runs a statement about a whole database, waiting out sessions that are
+// just ending.
+void whenUnused(db::Database& admin, const QString& statement) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      admin.exec(statement);
+      return;
+    } catch (const db::DbError& e) {
+      if (e.sqlState() != kObjectInUse || attempt >= kInUseRetries) throw;
+    }
+    QThread::msleep(kInUseWaitMs);
+  }
+}
+
+}  // namespace
+
+SetBuild::SetBuild(const db::ServerSpec& server) : server_(server) {
+  name_ = buildPrefix(server.database) + randomSuffix();
+  admin_.openServer(server);
+  // Taken before the database exists: a cleaner never sees it unlocked.
+  takeBuildLock(admin_, name_, true);
+  createAccountSetDatabase(server, name_);
+}
+
+SetBuild::~SetBuild() {
+  try {
+    if (movedTo_.isEmpty() && !name_.isEmpty()) {
+      whenUnused(admin_, "DROP DATABASE IF EXISTS " + quoted(name_));
+      releaseBuildLock(admin_, name_);
+    }
+  } catch (...) {
+    // A lost server: the lock ends with the session, and the next program
+    // to look removes the build.
+  }
+}
+
+bool SetBuild::moveTo(const QString& name) {
+  requireName(name);
+  try {
+    whenUnused(admin_, "ALTER DATABASE " + quoted(name_) + " RENAME TO " + quoted(name));
+  } catch (const db::DbError& e) {
+    if (e.sqlState() == kDuplicateDatabase) return false;
+    throw;
+  }
+  movedTo_ = name;
+  return true;
+}
+
+void SetBuild::removeMoved() {
+  if (movedTo_.isEmpty()) return;
+  whenUnused(admin_, "DROP DATABASE IF EXISTS " + quoted(movedTo_));
+  movedTo_.clear();
+  name_.clear();
+}
+
+void removeAbandonedBuilds(const db::ServerSpec& server) {
+  db::Database admin;
+  admin.openServer(server);
+  QString pattern = buildPrefix(server.database);
+  pattern.replace(QLatin1String("_"), QLatin1String("\\_"));
+  const auto rows = admin.query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ? ESCAPE '\\'"),
+                                {pattern + QLatin1Char('%')});
+  for (const auto& row : rows.rows) {
+    const QString name = row.value(0).toString();
+    if (!isDatabaseName(name) || !takeBuildLock(admin, name, false)) continue;
+    try {
+      admin.exec("DROP DATABASE IF EXISTS " + quoted(name));
+    } catch (const db::DbError&) {
+      // Still in use by a session that is ending: removed next time.
+    }
+    releaseBuildLock(admin, name);
+  }
 }
 
 void dropAccountSetDatabase(const db::ServerSpec& server, const QString& name) {

@@ -30,6 +30,33 @@ bool createCodeInfoDatabase(const db::ServerSpec& server);
 // a failure drops the new database again.
 void createAccountSetDatabase(const db::ServerSpec& server, const QString& name);
 
+// A new set's database while it is built: <main>_new_<random>, with the
+// whole schema. For as long as this lives its builder holds a lock on the
+// main database, by which other programs tell a live build from one that a
+// killed program left behind. Dropped at the end unless moved.
+class SetBuild {
+ public:
+  explicit SetBuild(const db::ServerSpec& server);
+  ~SetBuild();
+  SetBuild(const SetBuild&) = delete;
+  SetBuild& operator=(const SetBuild&) = delete;
+
+  const QString& name() const { return name_; }
+  // Renames the build to `name`; false when a database of that name exists.
+  bool moveTo(const QString& name);
+  // Drops the moved database again (its catalogue row was not committed).
+  void removeMoved();
+
+ private:
+  db::ServerSpec server_;
+  db::Database admin_;  // holds the lock
+  QString name_;
+  QString movedTo_;
+};
+
+// Drops the build databases whose builders no longer run.
+void removeAbandonedBuilds(const db::ServerSpec& server);
+
 // DROP DATABASE of a set; refused with kAccountSetInUse while any session is
 // connected to it, and with kBuiltInAccountSet for the main database and
 // its catalogue. A set that is gone already is no error.

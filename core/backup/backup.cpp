@@ -1,5 +1,6 @@
 #include "core/backup/backup.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <utility>
 #include <csignal>
 #include <unistd.h>
 
@@ -279,6 +281,74 @@ void serverIntoFile(db::Database& server, const QString& building, const QString
 // Every refusal of a backup file is the same to the operator.
 [[noreturn]] void refuseDamaged() { throw UserError(kRestoreDamaged); }
 
+// A backup ends in a seal after its last page: a mark and the SHA-256 of
+// every byte before it. SQLite never reads past its last page, so the file
+// stays an ordinary database; a restore tells a sealed file by its size,
+// which is no whole number of pages. The seal is taken of the finished
+// file, whatever way its rows were written.
+const QByteArray kSealMark = QByteArrayLiteral("GARMSEAL");
+constexpr qint64 kDigestSize = 32;
+const qint64 kSealSize = kSealMark.size() + kDigestSize;
+constexpr qint64 kHashChunk = 1 << 20;
+
+// Header fields that SQLite rewrites when it merely opens a file (journal
+// mode, change counter, the version that wrote it), none of which bears on
+// the rows: left out of the digest, so that a backup looked at with a tool
+// stays restorable.
+constexpr std::pair<int, int> kVolatileHeader[] = {{18, 2}, {24, 4}, {92, 8}};
+
+QByteArray digestOf(QFile& f, qint64 length) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  f.seek(0);
+  for (qint64 at = 0; at < length;) {
+    QByteArray chunk = f.read(std::min(length - at, kHashChunk));
+    if (chunk.isEmpty()) throw DbError("cannot read " + f.fileName());
+    if (at == 0)
+      for (const auto& [from, size] : kVolatileHeader)
+        if (chunk.size() >= from + size) chunk.replace(from, size, QByteArray(size, '\0'));
+    hash.addData(chunk);
+    at += chunk.size();
+  }
+  return hash.result();
+}
+
+void sealFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) throw DbError("cannot seal " + path + ": " + f.errorString());
+  const QByteArray digest = digestOf(f, f.size());
+  f.seek(f.size());
+  if (f.write(kSealMark + digest) != kSealSize || !f.flush()) throw DbError("cannot seal " + path + ": " + f.errorString());
+}
+
+// The page size of a SQLite file's header; 0 when it is none.
+qint64 pageSizeOf(QFile& f) {
+  f.seek(0);
+  const QByteArray head = f.read(100);
+  if (head.size() < 100 || !head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return 0;
+  const qint64 size = (qint64(uchar(head[16])) << 8) | uchar(head[17]);
+  if (size == 1) return 65536;
+  if (size < 512 || (size & (size - 1)) != 0) return 0;
+  return size;
+}
+
+// Checks the seal of the working copy of a backup and takes it off. A
+// backup of an older version has none (a whole number of pages); any other
+// file whose seal does not match its bytes is refused.
+void openSeal(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) refuseDamaged();
+  const qint64 page = pageSizeOf(f);
+  if (page == 0) refuseDamaged();
+  const qint64 size = f.size();
+  if (size % page == 0) return;
+  if (size % page != kSealSize) refuseDamaged();
+  const qint64 body = size - kSealSize;
+  f.seek(body);
+  const QByteArray seal = f.read(kSealSize);
+  if (!seal.startsWith(kSealMark) || seal.mid(kSealMark.size()) != digestOf(f, body)) refuseDamaged();
+  if (!f.resize(body)) throw DbError("cannot read " + path + ": " + f.errorString());
+}
+
 }  // namespace
 
 void backupToFile(db::Database& db, const QString& target, const Progress& progress) {
@@ -300,6 +370,7 @@ void backupToFile(db::Database& db, const QString& target, const Progress& progr
       serverIntoFile(db, building, part, progress);
       removeWithSideFiles(building);
     }
+    sealFile(part);
     syncPath(part, O_RDONLY);
     // A backup replaces an older one of the same name.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(final).constData()) != 0)
@@ -333,6 +404,7 @@ RestoreReport restoreFromFile(db::Database& db, const QString& source, const Res
   const QString copy = work.filePath(QStringLiteral("restore.db"));
   if (!QFile::copy(source, copy)) throw DbError("cannot read " + source);
   QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  openSeal(copy);
   if (!db::fileDamage(copy).isEmpty()) refuseDamaged();
   try {
     if (!db::missingTables(copy, TF_DataModule::tablesReadBeforeUpgrade()).isEmpty()) refuseDamaged();

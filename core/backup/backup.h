@@ -19,7 +19,8 @@ using Progress = std::function<void(const QString& step, int done, int total)>;
 // half-way never leaves a file under the target's name. SQLite: one
 // snapshot of the live file; PostgreSQL: one read-only snapshot, streamed
 // table by table into a new file of the whole schema, id counters included.
-// Outside a transaction only.
+// The finished file is sealed with the SHA-256 of its bytes, which a
+// restore checks. Outside a transaction only.
 void backupToFile(db::Database& db, const QString& target, const Progress& progress = {});
 
 struct RestoreOptions {
@@ -47,8 +48,9 @@ inline const QString kRestoreNewer = QStringLiteral("恢复文件的数据库版
 inline const QString kRestoreValue = QStringLiteral("恢复文件中有服务器数据库不能保存的数据，不能恢复！\r\n\r\n表：%1，id：%2，列：%3，值：%4");
 
 // Replaces every row of the database with the backup's. The file is checked
-// first (a whole database with the start-up tables, a version not newer
-// than ours) on a copy of its own, which is upgraded when older. Then, under
+// first (its seal, or for a backup of an older version without one the
+// whole integrity check; a database with the start-up tables; a version
+// not newer than ours) on a copy of its own, which is upgraded when older. Then, under
 // the writers' lock (the default ScopedTransaction), a safety ".DAT" of the
 // current data is written over a second connection, and every table is
 // emptied and refilled, each id counter set from the file's, in that one

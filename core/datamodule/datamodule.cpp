@@ -377,11 +377,12 @@ QString TF_DataModule::serverNoSchemaText(const db::ServerSpec& server) {
   return QStringLiteral("无法在数据库服务器 %1 上建立数据表，请检查该用户的权限！\r\n\r\n系统将退出！").arg(server.label());
 }
 
-void TF_DataModule::endProgram(const QString& text, const QString& details) {
+void TF_DataModule::endProgram(const QString& text, const QString& details, int exitCode) {
   errorlog::append(text, details);
   msg::notify(text);
   terminateRequested_ = true;
-  QCoreApplication::exit(0);
+  if (exitCode != 0) startRefused_ = true;
+  QCoreApplication::exit(exitCode);
 }
 
 void TF_DataModule::handleError(std::exception_ptr error) {
@@ -390,10 +391,12 @@ void TF_DataModule::handleError(std::exception_ptr error) {
   } catch (const db::DbError& e) {
     // Refused or lost: nothing more can be done without the database.
     if (e.kind() == db::DbError::Kind::Unusable) {
+      // A server that cannot be reached is a failed run, for scripts that
+      // start the program too.
       if (e.engine() == db::Engine::Postgres)
-        endProgram(serverUnusableText(server_ ? *server_ : ADOConn.server()), dbErrorDetails(e));
+        endProgram(serverUnusableText(server_ ? *server_ : ADOConn.server()), dbErrorDetails(e), 1);
       else
-        endProgram(kDbMessage, dbErrorDetails(e));
+        endProgram(kDbMessage, dbErrorDetails(e), 0);
       return;
     }
     // The file named in the text is the one road that ends the program.

@@ -101,7 +101,8 @@ class TF_DataModule : public QObject {
   static QString dbErrorDetails(const db::DbError& e);
   // Set once the handler decided the program must end.
   bool terminateRequested() const { return terminateRequested_; }
-  // The program could not start for a fault it has told (exit non-zero).
+  // The program could not start or had to end for a fault it has told
+  // (exit non-zero).
   bool startRefused() const { return startRefused_; }
   // Tests start the program many times in one process.
   void resetTerminateRequest() { terminateRequested_ = startRefused_ = false; }
@@ -111,7 +112,7 @@ class TF_DataModule : public QObject {
   void closeDatasetsOn(db::Database* connection);
 
   void connectServer();
-  void endProgram(const QString& text, const QString& details);
+  void endProgram(const QString& text, const QString& details, int exitCode);
 
   QHash<QString, std::shared_ptr<db::Dataset>> datasets_;
   QString currentFile_;

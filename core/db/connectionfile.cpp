@@ -37,12 +37,17 @@ std::optional<ServerSpec> readConnectionFile(const QString& iniPath) {
   if (ini.status() != QSettings::NoError) refuse(QStringLiteral("格式有误！"));
   const auto text = [&](const char* key) { return ini.value(QLatin1String(key)).toString().trimmed(); };
 
+  // libpq and the readers of this file take a key in any case and any
+  // section; a password in the clear is refused wherever it stands, also
+  // beside engine=sqlite.
+  for (const QString& key : ini.allKeys())
+    if (key.section(QLatin1Char('/'), -1).trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+      refuse(QStringLiteral("不得以明文保存密码，请改用密码文件（passfile）！"));
+
   const QString engine = text("engine").toLower();
   if (engine == QLatin1String("sqlite")) return std::nullopt;
   if (engine != QLatin1String("postgresql"))
     refuse(QStringLiteral("中的数据库类型“%1”无法识别（应为 sqlite 或 postgresql）！").arg(text("engine")));
-  if (ini.contains(QStringLiteral("password")))
-    refuse(QStringLiteral("不得以明文保存密码，请改用密码文件（passfile）！"));
 
   ServerSpec server;
   server.host = text("host");

@@ -25,7 +25,13 @@ QString DbError::compose(const QString& context, const QString& engineText, cons
 }
 
 DbError DbError::withContext(const QString& more) const {
-  if (code_ == 0 && sqlState_.isEmpty() && !lost_) return DbError(more + QStringLiteral(": ") + text());
+  // Our own failure keeps the engine it happened on, so that a server's is
+  // never labelled as the file's.
+  if (code_ == 0 && sqlState_.isEmpty() && !lost_) {
+    DbError e(more + QStringLiteral(": ") + text());
+    e.engine_ = engine_;
+    return e;
+  }
   DbError e(code_, engineText_, statement_, context_.isEmpty() ? more : more + QStringLiteral(": ") + context_);
   e.engine_ = engine_;
   e.sqlState_ = sqlState_;

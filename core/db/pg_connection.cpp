@@ -309,11 +309,12 @@ class PgConnection : public Connection {
   }
 
   PGresult* run(const QString& sql, const Params& params) {
-    if (!c_) throw DbError(QStringLiteral("database is not open"));
+    if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), sql);
     int count = 0;
     const QByteArray text = numbered(sql, &count);
     if (count != params.size())
-      throw DbError(QStringLiteral("statement expects %1 parameters, %2 given").arg(count).arg(params.size()));
+      throw DbError::fromServer({}, QStringLiteral("statement expects %1 parameters, %2 given").arg(count).arg(params.size()),
+                                sql);
     const Bound b = bind(params);
     PGresult* r = PQexecParams(c_, text.constData(), int(params.size()), b.types.data(), b.values.data(),
                                b.lengths.data(), b.formats.data(), 0);
@@ -377,8 +378,9 @@ std::unique_ptr<Connection> openPostgres(const ServerSpec& server) {
                                    {});
   const QString enc = rs.text(0, "pg_encoding_to_char"), coll = rs.text(0, "datcollate"), ctype = rs.text(0, "datctype");
   if (enc != QLatin1String("UTF8") || coll != QLatin1String("C") || ctype != QLatin1String("C"))
-    throw DbError(QStringLiteral("database %1 must use encoding UTF8 with collation and ctype C (it has %2, %3, %4)")
-                      .arg(server.label(), enc, coll, ctype));
+    throw DbError::fromServer({}, QStringLiteral("database %1 must use encoding UTF8 with collation and ctype C (it has "
+                                                 "%2, %3, %4)")
+                                      .arg(server.label(), enc, coll, ctype));
   return conn;
 }
 

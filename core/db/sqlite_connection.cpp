@@ -10,6 +10,7 @@
 
 #include "core/db/connection.h"
 #include "core/db/pagecache.h"
+#include "platform/base/privatefile.h"
 
 namespace db {
 namespace {
@@ -298,7 +299,12 @@ int pageCacheMiB() {
 
 std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
+  // A new database is made private before SQLite writes a page into it;
+  // its -wal and -shm files take the database file's mode.
+  if (create) {
+    flags |= SQLITE_OPEN_CREATE;
+    privatefile::create(path);
+  }
   sqlite3* h = nullptr;
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &h, flags, nullptr);
   if (rc != SQLITE_OK) {

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/base/privatefile.h"
+
 namespace db {
 namespace {
 
@@ -50,7 +52,7 @@ bool processRuns(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPE
 
 }  // namespace
 
-bool createWholeFile(const QString& path, const std::function<void(Database&)>& build) {
+QString buildWholeFile(const QString& path, const std::function<void(Database&)>& build) {
   const QString part = buildPath(path, qint64(::getpid()));
   removeWithSideFiles(part);
   try {
@@ -66,15 +68,27 @@ bool createWholeFile(const QString& path, const std::function<void(Database&)>& 
     removeWithSideFiles(part);
     throw;
   }
+  return part;
+}
+
+bool moveWholeFile(const QString& from, const QString& to) {
+  const bool moved = moveIntoPlace(from, to);
+  if (moved) syncFolder(QFileInfo(to).absolutePath());
+  return moved;
+}
+
+void removeDatabaseFile(const QString& path) { removeWithSideFiles(path); }
+
+bool createWholeFile(const QString& path, const std::function<void(Database&)>& build) {
+  const QString part = buildWholeFile(path, build);
   bool moved = false;
   try {
-    moved = moveIntoPlace(part, path);
+    moved = moveWholeFile(part, path);
   } catch (...) {
     removeWithSideFiles(part);
     throw;
   }
   if (!moved) removeWithSideFiles(part);
-  syncFolder(QFileInfo(path).absolutePath());
   return moved;
 }
 
@@ -135,6 +149,7 @@ void copySnapshot(const QString& from, const QString& to) {
   // A file that is not a database fails here rather than half-way.
   if (sqlite3_exec(src, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
     fail(src, "cannot read " + from);
+  privatefile::create(to);
   if (sqlite3_open_v2(QFile::encodeName(to).constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK)
     fail(dst, "cannot create " + to);
@@ -158,7 +173,9 @@ QString fileDamage(const QString& path) {
   QStringList problems;
   sqlite3_stmt* s = nullptr;
   int step = SQLITE_ERROR;
-  if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK) {
+  // The whole check: quick_check passes a file whose index and table rows
+  // disagree, as a changed bit in a page can make them.
+  if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK) {
     while ((step = sqlite3_step(s)) == SQLITE_ROW) {
       const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
       if (line != QLatin1String("ok")) problems << line;
@@ -174,7 +191,9 @@ void snapshotInto(Database& db, const QString& target) {
   if (db.engine() != Engine::Sqlite) throw DbError(QStringLiteral("a file snapshot needs a SQLite database"));
   if (db.inTransaction()) throw DbError(QStringLiteral("a file snapshot cannot run inside a transaction"));
   // VACUUM INTO reads one snapshot and writes a new, compact file; unlike a
-  // copy of the file it also takes what the WAL journal holds.
+  // copy of the file it also takes what the WAL journal holds. It writes
+  // into an empty file, which is made private first.
+  if (!privatefile::create(target)) throw DbError("cannot create " + target);
   db.exec(QStringLiteral("VACUUM INTO ?"), {target});
 }
 

@@ -14,6 +14,15 @@ namespace db {
 // stays, ours is removed). A failure of `build` removes the new file.
 bool createWholeFile(const QString& path, const std::function<void(Database&)>& build);
 
+// The first half of createWholeFile: builds the file beside `path` under
+// this process's build name, committed and closed, and returns that name.
+// A failure removes it. The caller moves it (moveWholeFile) or removes it.
+QString buildWholeFile(const QString& path, const std::function<void(Database&)>& build);
+// Moves a closed database file to `to` unless `to` exists; true when moved.
+bool moveWholeFile(const QString& from, const QString& to);
+// Removes a closed database file with its journal files.
+void removeDatabaseFile(const QString& path);
+
 // Removes the files that a build killed half-way left beside `path`; a
 // build of a process that still runs is left alone.
 void removeAbandonedBuilds(const QString& path);

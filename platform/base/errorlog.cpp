@@ -5,6 +5,9 @@
 #include <QFile>
 
 #include "platform/base/paths.h"
+#include "platform/base/privatefile.h"
+
+#include <unistd.h>
 
 namespace errorlog {
 namespace {
@@ -27,8 +30,14 @@ void append(const QString& shown, const QString& details) {
     QFile::remove(older);
     QFile::rename(file, older);
   }
-  QFile f(file);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+  // The details name statements and values of the business rows.
+  const int fd = privatefile::openForAppend(file);
+  if (fd < 0) return;
+  QFile f;
+  if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return;
+  }
   QString headline = shown;
   headline.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
   QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +

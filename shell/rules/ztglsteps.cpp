@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <memory>
 
 #include "core/accountsets/accountsets.h"
 #include "core/backup/backup.h"
@@ -12,6 +13,7 @@
 #include "core/schema/schema.h"
 #include "core/services/codes.h"
 #include "core/services/text.h"
+#include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 
@@ -63,11 +65,6 @@ QString checkedName(const SetInput& input) {
   return name;
 }
 
-void removeSetFile(const QString& path) {
-  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-    QFile::remove(path + suffix);
-}
-
 }  // namespace
 
 void setDefaultZT(db::Database& catalogue) {
@@ -75,84 +72,184 @@ void setDefaultZT(db::Database& catalogue) {
   catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=1 WHERE zt_sn=?"), {kBuiltInCode});
 }
 
+namespace {
+
+// The file a new set is built in before it gets its code: qmx_newset.mdb
+// with the building process's number (see db::buildWholeFile).
+QString fileBuildStem() { return paths::dataFile(QStringLiteral("qmx_newset.mdb")); }
+
+QString setDbName(const Server& server, const QString& code) {
+  return server ? accountsets::accountSetDatabaseName(server->database, code)
+                : QStringLiteral("qmx_") + code + QStringLiteral(".mdb");
+}
+
+bool setDatabaseExists(const Server& server, const QString& dbName) {
+  if (server) return accountsets::databaseExists(*server, dbName);
+  return QFileInfo::exists(paths::dataFile(dbName));
+}
+
+// The new set's file or database under its build name, removed again
+// unless it was moved into its own name.
+class NewSet {
+ public:
+  explicit NewSet(const Server& server) : server_(server) {
+    if (server) {
+      build_ = std::make_unique<accountsets::SetBuild>(*server);
+      return;
+    }
+    db::removeAbandonedBuilds(fileBuildStem());
+    part_ = db::buildWholeFile(fileBuildStem(), [](db::Database& set) { schema::createAllTables(set); });
+  }
+  ~NewSet() {
+    if (!server_ && !moved_) db::removeDatabaseFile(part_);
+  }
+
+  // A whole database of the schema with its default rows.
+  void verify() {
+    db::Database set;
+    if (server_) {
+      db::ServerSpec spec = *server_;
+      spec.database = build_->name();
+      set.openServer(spec);
+    } else {
+      const QString damage = db::fileDamage(part_);
+      if (!damage.isEmpty()) throw UserError(damage);
+      const QStringList missing = db::missingTables(part_, TF_DataModule::tablesReadBeforeUpgrade());
+      if (!missing.isEmpty()) throw UserError(missing.join(QStringLiteral(", ")));
+      set.open(part_);
+    }
+    if (set.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtcs")).toInt() == 0) throw UserError(kSetMissing);
+  }
+
+  bool moveTo(const QString& dbName) {
+    requireSetName(dbName, server_);
+    moved_ = server_ ? build_->moveTo(dbName) : db::moveWholeFile(part_, paths::dataFile(dbName));
+    return moved_;
+  }
+
+  // Before the commit: the moved set has no row, so it is ours to remove.
+  // A failure here must not hide the first one.
+  void removeMoved(const QString& dbName) noexcept {
+    if (!moved_) return;
+    try {
+      if (server_)
+        build_->removeMoved();
+      else
+        db::removeDatabaseFile(paths::dataFile(dbName));
+    } catch (...) {
+    }
+    moved_ = false;
+  }
+
+ private:
+  Server server_;
+  std::unique_ptr<accountsets::SetBuild> build_;
+  QString part_;
+  bool moved_ = false;
+};
+
+}  // namespace
+
+void removeAbandonedSetBuilds(const Server& server) {
+  if (server)
+    accountsets::removeAbandonedBuilds(*server);
+  else
+    db::removeAbandonedBuilds(fileBuildStem());
+}
+
+QStringList setsWithoutDatabase(db::Database& catalogue, const Server& server) {
+  QStringList out;
+  const auto rows =
+      catalogue.query(QStringLiteral("SELECT zt_sn, zt_name, zt_dbname FROM qmx_xtzt ORDER BY id"));
+  for (int i = 0; i < int(rows.size()); ++i) {
+    const QString dbName = rows.text(i, "zt_dbname");
+    // The built-in set is the database in use.
+    if (server && dbName == server->database) continue;
+    if (!server && dbName.compare(QStringLiteral("qmx.mdb"), Qt::CaseInsensitive) == 0) continue;
+    bool present = false;
+    try {
+      requireSetName(dbName, server);
+      present = setDatabaseExists(server, dbName);
+    } catch (const UserError&) {
+    }
+    if (!present) out << rows.text(i, "zt_sn") + QStringLiteral(" ") + rows.text(i, "zt_name");
+  }
+  return out;
+}
+
+void tellSetsWithoutDatabase(db::Database& catalogue, const Server& server) {
+  const QStringList missing = setsWithoutDatabase(catalogue, server);
+  if (!missing.isEmpty()) msg::notify(kSetsWithoutDatabase.arg(missing.join(QStringLiteral("\r\n"))));
+}
+
+void checkAccountSetsAtStart(const Server& server) {
+  // Only a look: a start never fails for the account sets.
+  try {
+    removeAbandonedSetBuilds(server);
+    db::Database catalogue;
+    if (server) {
+      db::ServerSpec spec = *server;
+      spec.database = accountsets::codeInfoDatabaseName(server->database);
+      if (!accountsets::databaseExists(*server, spec.database)) return;
+      catalogue.openServer(spec);
+    } else {
+      const QString path = paths::dataFile(QStringLiteral("codeinfo.dll"));
+      if (!QFileInfo::exists(path)) return;
+      catalogue.open(path);
+    }
+    tellSetsWithoutDatabase(catalogue, server);
+  } catch (const std::exception&) {
+  }
+}
+
 QString createAccountSet(db::Database& catalogue, const Server& server, const SetInput& input, const StepHook& hook) {
   const QString name = checkedName(input);
   const QString note = sanitizeText(input.note.trimmed());
 
-  // The row first, without the default mark, so that the code is taken
-  // and the old default stays until the new set is whole.
+  // The set is built and checked under a name of its own first; then one
+  // catalogue transaction takes the code, writes the row and moves the set
+  // into its name, so that a set is never listed without its database.
+  // Killed before that commit, at most a database without a row stays.
+  bool committing = false;
   QString code;
-  QString dbName;
-  int id = 0;
-  {
-    db::ScopedTransaction t(catalogue);
-    code = nextSerialZT(catalogue, QStringLiteral("qmx_xtzt"), QStringLiteral("zt_sn"));
-    dbName = server ? accountsets::accountSetDatabaseName(server->database, code)
-                    : QStringLiteral("qmx_") + code + QStringLiteral(".mdb");
-    // No database password is kept in the catalogue.
-    id = catalogue
-             .scalar(QStringLiteral("INSERT INTO qmx_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, "
-                                    "zt_dbpwd) VALUES (?, ?, 0, ?, ?, ?, '') RETURNING id"),
-                     {code, name, input.forbid ? 1 : 0, note, dbName})
-             .toInt();
-    t.commit();
-  }
-
-  bool madeDatabase = false;
-  const QString path = server ? QString() : paths::dataFile(dbName);
   try {
-    if (hook) hook(QStringLiteral("row"));
-    requireSetName(dbName, server);
-    if (server) {
-      accountsets::createAccountSetDatabase(*server, dbName);
-      madeDatabase = true;
-    } else {
-      // A file of that name that nobody listed is somebody's data: kept.
-      if (QFileInfo::exists(path)) throw UserError(kFileExists.arg(QDir::toNativeSeparators(path)));
-      if (!db::createWholeFile(path, [](db::Database& set) { schema::createAllTables(set); }))
-        throw UserError(kFileExists.arg(QDir::toNativeSeparators(path)));
-      madeDatabase = true;
-    }
+    NewSet set(server);
     if (hook) hook(QStringLiteral("database"));
-
-    // The new set must be a whole database of the schema, and not the
-    // main one.
-    if (server) {
-      if (!accountsets::databaseExists(*server, dbName)) throw UserError(kSetMissing);
-    } else {
-      const QString damage = db::fileDamage(path);
-      if (!damage.isEmpty()) throw UserError(damage);
-      const QStringList missing = db::missingTables(path, TF_DataModule::tablesReadBeforeUpgrade());
-      if (!missing.isEmpty()) throw UserError(missing.join(QStringLiteral(", ")));
-    }
-    db::Database set;
-    openSet(set, server, dbName);
-    if (set.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtcs")).toInt() == 0) throw UserError(kSetMissing);
-    set.close();
+    set.verify();
     if (hook) hook(QStringLiteral("verified"));
 
     db::ScopedTransaction t(catalogue);
-    if (input.isDefault) {
-      catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=0"));
-      catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=1, zt_forbid=0 WHERE id=?"), {id});
-    }
-    t.commit();
-  } catch (const std::exception& e) {
-    // Undo the set whole; a failure of the undo itself must not hide the
-    // first one.
+    // Under the catalogue's writers' lock, so that two programs never take
+    // one code; a code whose database exists without a row (someone's data)
+    // is passed over.
+    code = nextSerialZT(catalogue, QStringLiteral("qmx_xtzt"), QStringLiteral("zt_sn"));
+    while (setDatabaseExists(server, setDbName(server, code))) code = QString::number(code.toLongLong() + 1);
+    const QString dbName = setDbName(server, code);
+    if (input.isDefault) catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=0"));
+    // No database password is kept in the catalogue.
+    catalogue.exec(QStringLiteral("INSERT INTO qmx_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, "
+                                  "zt_dbpwd) VALUES (?, ?, ?, ?, ?, ?, '')"),
+                   {code, name, input.isDefault ? 1 : 0, input.isDefault || !input.forbid ? 0 : 1, note, dbName});
+    if (hook) hook(QStringLiteral("row"));
+    if (!set.moveTo(dbName)) throw UserError(kFileExists.arg(dbName));
     try {
-      catalogue.exec(QStringLiteral("DELETE FROM qmx_xtzt WHERE id=?"), {id});
+      if (hook) hook(QStringLiteral("moved"));
+      committing = true;
+      t.commit();
+    } catch (const db::DbError& e) {
+      // A server lost during the commit may have taken it or not: nothing
+      // is removed then.
+      if (committing && e.kind() == db::DbError::Kind::Unusable) throw;
+      committing = false;
+      set.removeMoved(dbName);
+      throw;
     } catch (...) {
+      committing = false;
+      set.removeMoved(dbName);
+      throw;
     }
-    if (madeDatabase) {
-      try {
-        if (server)
-          accountsets::dropAccountSetDatabase(*server, dbName);
-        else
-          removeSetFile(path);
-      } catch (...) {
-      }
-    }
+  } catch (const std::exception& e) {
+    if (committing) throw UserError(kCreateUnknown.arg(QString::fromUtf8(e.what())));
     throw UserError(kCreateFailed.arg(QString::fromUtf8(e.what())));
   }
   return code;
@@ -190,7 +287,7 @@ void deleteAccountSet(db::Database& catalogue, const Server& server, int id) {
     const QString path = paths::dataFile(row.dbName);
     if (TF_DataModule::exists() && dm().currentDbFile().compare(row.dbName, Qt::CaseInsensitive) == 0)
       throw UserError(accountsets::kAccountSetInUse);
-    removeSetFile(path);
+    db::removeDatabaseFile(path);
     if (QFileInfo::exists(path)) throw UserError(kDeleteFailed.arg(QDir::toNativeSeparators(path)));
   }
   db::ScopedTransaction t(catalogue);

@@ -20,6 +20,11 @@ inline const QString kDeleteQuestion =
 inline const QString kRestoreInUse = QStringLiteral(
     "该帐套为当前正在使用帐套，请在软件“系统维护”窗口，\r\n\r\n打开“备份恢复数据”窗口进行恢复操作！");
 inline const QString kCreateFailed = QStringLiteral("建立新帐套失败，新帐套已撤销，其他数据未改变：\r\n\r\n%1");
+// The connection was lost while the new set was being committed.
+inline const QString kCreateUnknown =
+    QStringLiteral("建立新帐套时与数据库的连接中断，新帐套是否已建立未能确认，请重新打开帐套管理查看：\r\n\r\n%1");
+inline const QString kSetsWithoutDatabase =
+    QStringLiteral("以下帐套的数据库不存在，无法使用，可将其删除后重新建立：\r\n\r\n%1");
 inline const QString kFileExists = QStringLiteral("帐套数据文件已存在，不能建立新帐套：%1");
 inline const QString kSetMissing = QStringLiteral("帐套数据不存在！");
 inline const QString kBadSetName = QStringLiteral("帐套的数据库名称无效！");
@@ -38,16 +43,30 @@ struct SetInput {
 // the program's data folder.
 using Server = std::optional<db::ServerSpec>;
 
-// Called after each step of a new set ("row", "database", "verified"); a
-// throw there undoes the set as any other failure does (for tests).
+// Called after each step of a new set ("database", "verified", "row",
+// "moved"); a throw there undoes the set as any other failure does (for
+// tests).
 using StepHook = std::function<void(const QString& step)>;
 
-// A new set: its catalogue row (code = highest + 1), its database with the
-// whole default schema, checked, then its marks. Any failure removes the
-// row and the new file or database and throws UserError(kCreateFailed).
+// A new set: its database with the whole default schema, built under a
+// name of its own and checked; then in one catalogue transaction its code
+// (highest + 1, taken under the writers' lock), its row with its marks,
+// and the move of the database into its name. Any failure before the
+// commit removes the new database and throws UserError(kCreateFailed); a
+// connection lost in the commit itself throws UserError(kCreateUnknown).
 // Returns the new code.
 QString createAccountSet(db::Database& catalogue, const Server& server, const SetInput& input,
                          const StepHook& hook = {});
+
+// Removes what creations of programs that were killed left half-built.
+void removeAbandonedSetBuilds(const Server& server);
+// "code name" of every set whose database is missing.
+QStringList setsWithoutDatabase(db::Database& catalogue, const Server& server);
+// Tells the operator of those sets (kSetsWithoutDatabase), if any.
+void tellSetsWithoutDatabase(db::Database& catalogue, const Server& server);
+// At a program's start: removes abandoned builds and tells of sets without
+// their database, over a catalogue connection of its own; never throws.
+void checkAccountSetsAtStart(const Server& server);
 
 void modifyAccountSet(db::Database& catalogue, int id, const SetInput& input);
 

@@ -89,4 +89,44 @@ TEST_F(AccountSetScreenTest, ListAddsRefusesAndLeavesTheMainConnectionOpen) {
   EXPECT_GT(db().scalar(QStringLiteral("SELECT count(*) FROM qmx_xtcs")).toInt(), 0);
 }
 
+// A set left half-made by an older version (its row without its file) is
+// shown at the start and in the list, and can be deleted; build files of
+// dead programs go, those of a running one stay.
+TEST_F(AccountSetScreenTest, SetWithoutItsDatabaseIsShownAndDeadBuildsAreRemoved) {
+  {
+    db::Database catalogue;
+    catalogue.open(folder->file("data/codeinfo.dll"));
+    catalogue.exec(QStringLiteral("INSERT INTO qmx_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_dbname) "
+                                  "VALUES ('100002', '半个帐套', 0, 0, 'qmx_100002.mdb')"));
+  }
+  const QString dead = folder->file("data/qmx_newset.mdb.999999999.new");
+  const QString alive = folder->file("data/qmx_newset.mdb.1.new");
+  for (const QString& f : {dead, dead + "-wal", alive}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString told = ztgl::kSetsWithoutDatabase.arg(QStringLiteral("100002 半个帐套"));
+
+  ztgl::checkAccountSetsAtStart(dm().server());
+  EXPECT_EQ(messages->texts(), QStringList{told});
+  EXPECT_FALSE(QFileInfo::exists(dead));
+  EXPECT_FALSE(QFileInfo::exists(dead + "-wal"));
+  EXPECT_TRUE(QFileInfo::exists(alive));
+
+  messages->clear();
+  TF_Ztgl& list = forms::get<TF_Ztgl>();
+  list.FormActivate();
+  EXPECT_EQ(messages->texts(), QStringList{told});
+  ASSERT_TRUE(list.focusRow("zt_sn", "100002"));
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  list.button(QStringLiteral("删除"))->click();
+  EXPECT_EQ(list.shownRows().size(), 1u);
+  list.reject();
+
+  messages->clear();
+  ztgl::checkAccountSetsAtStart(dm().server());
+  EXPECT_TRUE(messages->texts().isEmpty());
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/accountsets/accountsets.h"
 #include "core/db/wholefile.h"
@@ -8,6 +11,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "shell/rules/ztglsteps.h"
+#include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -64,8 +68,49 @@ class AccountSetTest : public testsupport::ProgramFolderTest {
       set.open(paths::dataFile(dbName));
     }
   }
+  // The catalogue over a connection of its own, as another program has it.
+  void openCatalogue(db::Database& catalogue) {
+    if (const auto& server = dm().server()) {
+      db::ServerSpec spec = *server;
+      spec.database = accountsets::codeInfoDatabaseName(server->database);
+      catalogue.openServer(spec);
+    } else {
+      catalogue.open(folder->file("data/codeinfo.dll"));
+    }
+  }
+  // Every listed set has its whole database of the schema.
+  void expectEverySetWhole(db::Database& catalogue) {
+    EXPECT_TRUE(ztgl::setsWithoutDatabase(catalogue, dm().server()).isEmpty());
+    const auto rows = catalogue.query(QStringLiteral("SELECT zt_sn, zt_dbname FROM qmx_xtzt WHERE zt_sn<>'100001'"));
+    for (int i = 0; i < int(rows.size()); ++i) {
+      const QString dbName = rows.text(i, "zt_dbname");
+      if (!made.contains(dbName)) made << dbName;
+      db::Database set;
+      openSet(set, dbName);
+      EXPECT_GT(set.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtcs")).toInt(), 0) << dbName.toStdString();
+      if (!dm().server()) {
+        EXPECT_TRUE(db::fileDamage(paths::dataFile(dbName)).isEmpty()) << dbName.toStdString();
+      }
+    }
+  }
   QStringList made;
 };
+
+// Runs `work` in a process of its own; its exit status is 0 when it
+// returned.
+pid_t inChild(const std::function<void()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      work();
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  return pid;
+}
 
 TEST_F(AccountSetTest, NewSetHoldsTheDefaultSchemaWhileTheMainDatabaseKeepsItsRows) {
   db().exec(QStringLiteral("INSERT INTO qmx_log (log_time, a_name, log_note) VALUES ('2026-01-01', 'a', 'kept')"));
@@ -90,7 +135,8 @@ TEST_F(AccountSetTest, NewSetHoldsTheDefaultSchemaWhileTheMainDatabaseKeepsItsRo
 }
 
 TEST_F(AccountSetTest, FailureHalfWayLeavesNoRowAndNoDatabase) {
-  for (const QString& step : {QStringLiteral("row"), QStringLiteral("database"), QStringLiteral("verified")}) {
+  for (const QString& step :
+       {QStringLiteral("database"), QStringLiteral("verified"), QStringLiteral("row"), QStringLiteral("moved")}) {
     SCOPED_TRACE(step.toStdString());
     const int before = rows();
     try {
@@ -114,6 +160,76 @@ TEST_F(AccountSetTest, FailureHalfWayLeavesNoRowAndNoDatabase) {
   }
   // The next set then takes the code again, whole.
   EXPECT_EQ(create({QStringLiteral("好帐套"), {}, false, false}), "100002");
+}
+
+// Programs that create sets at the same moment take their codes one after
+// the other under the catalogue's writers' lock.
+TEST_F(AccountSetTest, ProgramsCreatingAtOnceNeverShareACode) {
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 3; ++i)
+    children.push_back(inChild([&, i] {
+      ::close(gate[1]);
+      char c;
+      if (::read(gate[0], &c, 1) < 0) throw std::runtime_error("gate");
+      db::Database catalogue;
+      openCatalogue(catalogue);
+      ztgl::createAccountSet(catalogue, dm().server(), {QStringLiteral("分店%1").arg(i), {}, false, false});
+    }));
+  ::close(gate[0]);
+  ::close(gate[1]);  // all start now
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto codes = cat().query(QStringLiteral("SELECT DISTINCT zt_sn FROM qmx_xtzt ORDER BY zt_sn"));
+  ASSERT_EQ(codes.size(), 4u);
+  EXPECT_EQ(codes.text(3, "zt_sn"), "100004");
+  EXPECT_EQ(rows(), 4);
+  expectEverySetWhole(cat());
+}
+
+// A program killed anywhere while it makes a set: every listed set has its
+// whole database (a database may stay without a row; the next set passes
+// over it), and what a dead build left goes at the next look.
+TEST_F(AccountSetTest, KilledAnywhereEveryListedSetHasItsWholeDatabase) {
+  const crash::Operation makeOne = [&](db::Database& catalogue) {
+    ztgl::createAccountSet(catalogue, dm().server(), {QStringLiteral("分店"), {}, true, false});
+  };
+  crash::killAtRandom(cat(), makeOne, [&](db::Database& catalogue, const crash::Run& run) {
+    expectEverySetWhole(catalogue);
+    const int sets = catalogue.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtzt")).toInt();
+    // The built-in set, and the new one when the run finished or got far.
+    EXPECT_TRUE(sets == 2 || (sets == 1 && !run.finished)) << sets << " sets";
+    EXPECT_EQ(catalogue.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtzt WHERE zt_default<>0")).toInt(), 1);
+    // A server may finish a statement of the dead program first.
+    bool leftovers = true;
+    for (int look = 0; look < 100 && leftovers; ++look) {
+      if (look) QThread::msleep(50);
+      ztgl::removeAbandonedSetBuilds(dm().server());
+      if (const auto& server = dm().server()) {
+        db::Database admin;
+        admin.openServer(*server);
+        leftovers = admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE ? ESCAPE '!'"),
+                                 {QString(server->database).replace("_", "!_") + "!_new!_%"})
+                        .toInt() > 0;
+      } else {
+        leftovers = !QDir(folder->file("data")).entryList({"qmx_newset*"}, QDir::Files).isEmpty();
+      }
+    }
+    EXPECT_FALSE(leftovers);
+  });
+  // Databases left without their row are the test's to drop.
+  if (const auto& server = dm().server()) {
+    db::Database admin;
+    admin.openServer(*server);
+    const auto names = admin.query(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ? ESCAPE '!'"),
+                                   {QString(server->database).replace("_", "!_") + "!_1%"});
+    for (int i = 0; i < int(names.size()); ++i)
+      if (!made.contains(names.text(i, "datname"))) made << names.text(i, "datname");
+  }
 }
 
 TEST_F(AccountSetTest, RefusalsAndTheDefaultRule) {

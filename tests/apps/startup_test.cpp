@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "tests/support/fixture.h"
+#include "tests/support/pgserver.h"
 
 // The real executables, copied into a fresh program folder of their own so
 // that each run finds its folder from its own location.
@@ -202,4 +203,23 @@ TEST(Startup, NormalExitLeavesTheLastRowsInTheFileAlone) {
   EXPECT_EQ(p->exitCode(), 0);
   EXPECT_EQ(rowsInCopyAlone(), 1);
   EXPECT_FALSE(QFile::exists(mdb + "-wal"));
+}
+
+// The server of connection.ini is unreachable: nothing listens on port 1.
+TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
+  db::ServerSpec nowhere;
+  nowhere.host = "127.0.0.1";
+  nowhere.port = 1;
+  nowhere.database = "shop";
+  nowhere.user = "garm";
+
+  Installation inst;
+  ASSERT_TRUE(QDir().mkpath(inst.file("data")));
+  testsupport::writeConnectionFile(inst.file("data/connection.ini"), nowhere);
+  auto p = inst.start("garmledge");
+  ASSERT_TRUE(p->waitForFinished(30000));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 1);
+  EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("无法连接数据库服务器 %1，系统将退出！").arg(nowhere.label())});
+  EXPECT_FALSE(QFile::exists(inst.file("data/qmx.mdb")));
 }

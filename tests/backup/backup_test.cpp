@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 #include <memory>
 
 #include "core/accountsets/accountsets.h"
@@ -302,6 +303,46 @@ TEST_P(BackupTest, DamagedOrNewerFilesAreRefusedBeforeAnythingChanges) {
   EXPECT_EQ(bytesOf(newer), newerBytes);  // the chosen file is never written
   const QString diff = differences(snapshotOf(db()), current);
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+}
+
+// Any one changed bit of a backup, in a page, in the free space or in its
+// seal, is refused before the data change; the same file without its seal
+// (as an earlier version wrote it) is taken after the whole check.
+TEST_P(BackupTest, EveryFlippedBitIsRefusedAndAnUnsealedBackupIsTaken) {
+  fill(db());
+  const QString good = backups() + "/good.DAT";
+  backup::backupToFile(db(), good);
+  const Snapshot atBackup = snapshotOf(db());
+  change(db());
+  const Snapshot current = snapshotOf(db());
+  const QByteArray bytes = bytesOf(good);
+  ASSERT_GT(bytes.size(), 4096);
+
+  std::mt19937 random(20261216);
+  const QString flipped = backups() + "/flipped.DAT";
+  for (int i = 0; i < 100; ++i) {
+    // The last cases hit the seal itself.
+    const qsizetype at = i < 90 ? qsizetype(random() % quint32(bytes.size())) : bytes.size() - 1 - (i - 90) * 4;
+    const int bit = int(random() % 8);
+    QByteArray b = bytes;
+    b[at] = char(b[at] ^ (1 << bit));
+    writeBytes(flipped, b);
+    try {
+      backup::restoreFromFile(db(), flipped, options());
+      ADD_FAILURE() << "restored with bit " << bit << " of byte " << at << " changed";
+    } catch (const UserError& e) {
+      EXPECT_EQ(e.text(), backup::kRestoreDamaged) << "byte " << at;
+    }
+  }
+  EXPECT_TRUE(filesIn(safety()).isEmpty());
+  const QString diff = differences(snapshotOf(db()), current);
+  EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+
+  const QString unsealed = backups() + "/unsealed.DAT";
+  writeBytes(unsealed, bytes.left(bytes.size() - 40));
+  backup::restoreFromFile(db(), unsealed, options());
+  const QString restored = differences(snapshotOf(db()), atBackup);
+  EXPECT_TRUE(restored.isEmpty()) << restored.toStdString();
 }
 
 TEST_P(BackupTest, OlderBackupIsUpgradedOnACopyThenRestored) {

@@ -114,6 +114,38 @@ TEST_F(ServerStartTest, DatabaseInAnotherEncodingIsRefused) {
   EXPECT_EQ(messages.last(), TF_DataModule::serverForeignText(server.spec()));
   EXPECT_TRUE(m.terminateRequested());
   EXPECT_FALSE(m.ADOConn.isOpen());
+  QFile log(errorlog::path());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(logged.contains("PostgreSQL：")) << logged.toStdString();
+  EXPECT_FALSE(logged.contains("SQLite：")) << logged.toStdString();
+}
+
+// What the client library or this program finds wrong on a server
+// connection is the server's failure, also with a context in front.
+TEST_F(ServerStartTest, ClientSideFailuresOnTheServerAreLabelledAsTheServers) {
+  GARM_REQUIRE_PG(cluster);
+  testsupport::ServerDatabase server(*cluster);
+  db::Database d;
+  d.openServer(server.spec());
+  const auto failureOf = [&](const std::function<void()>& f) -> db::DbError {
+    try {
+      f();
+    } catch (const db::DbError& e) {
+      return e;
+    }
+    return db::DbError(QStringLiteral("no failure"));
+  };
+  const db::DbError cases[] = {
+      failureOf([&] { d.exec("update qmx_xtcs set cs_employdate=?", {}); }),
+      failureOf([&] { d.exec("update qmx_xtcs set cs_employdate=?", {}); }).withContext("while saving"),
+      db::DbError::fromServer({}, "could not send data to server").withContext("while saving"),
+  };
+  for (const db::DbError& e : cases) {
+    const QString details = TF_DataModule::dbErrorDetails(e);
+    EXPECT_TRUE(details.contains("PostgreSQL：")) << details.toStdString();
+    EXPECT_FALSE(details.contains("SQLite：")) << details.toStdString();
+  }
 }
 
 TEST_F(ServerStartTest, UserWhoMayNotCreateTablesIsToldSo) {

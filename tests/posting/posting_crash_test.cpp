@@ -25,13 +25,35 @@ class PostingCrash : public ReceiptTest {
     receipt("CJ2603040001", {{"G1", 4, 6, {{"01", "M", 4}}}, {"G2", 3, 9, {{"01", "L", 3}}}}, h);
   }
 
-  crash::Invariant wholeOrAbsent(const crash::Operation& op) {
-    before_ = crash::snapshot(db());
-    after_ = crash::outcomeOf(db(), op);
+  // The log line carries the time it was written: the log is checked by
+  // its count, every other table (of `tables`, all when empty) whole.
+  crash::Invariant wholeOrAbsent(const crash::Operation& op, QStringList tables = {}) {
+    if (tables.isEmpty()) tables = db().tables();
+    tables.removeAll("qmx_log");
+    const int logs = db().scalar("SELECT count(*) FROM qmx_log").toInt();
+    before_ = crash::snapshot(db(), tables);
+    after_ = crash::outcomeOf(db(), op, tables);
     EXPECT_NE(before_, after_);
-    return [this](db::Database& d, const crash::Run& run) {
-      crash::expectWholeOrAbsent(crash::snapshot(d), before_, after_, run);
+    return [this, tables, logs](db::Database& d, const crash::Run& run) {
+      const crash::Snapshot now = crash::snapshot(d, tables);
+      crash::expectWholeOrAbsent(now, before_, after_, run);
+      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_log").toInt(), logs + (now == before_ ? 0 : 1)) << run.number;
       testsupport::expectLedgersAgree(d);
+    };
+  }
+
+  // The remainder's goods-ledger row links the partner row by its id, which
+  // a failed run on the server has used up: that table is checked by value.
+  crash::Invariant receiptWholeOrAbsent(const crash::Operation& op) {
+    QStringList tables = db().tables();
+    tables.removeAll("qmx_goodslist");
+    const crash::Invariant whole = wholeOrAbsent(op, tables);
+    return [whole](db::Database& d, const crash::Run& run) {
+      whole(d, run);
+      const bool posted = d.scalar("SELECT k_check FROM qmx_ysyfk_dj WHERE gl_djh='SK2603080001'").toInt() == 1;
+      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_goodslist WHERE gl_djh2='SK2603080001' AND gl_zje=-3").toInt(),
+                posted ? 1 : 0)
+          << run.number;
     };
   }
 
@@ -65,11 +87,13 @@ TEST_F(PostingCrash, AnUndoIsWholeOrAbsentWhicheverStatementFails) {
 TEST_F(PostingCrash, AnUndoIsWholeOrAbsentWhereverKilled) {
   crash::killAtRandom(db(), cancelOp(), wholeOrAbsent(cancelOp()), 40);
 }
-TEST_F(PostingCrash, AReceiptIsWholeOrAbsentWhicheverStatementFailsOrWhereverKilled) {
+TEST_F(PostingCrash, AReceiptIsWholeOrAbsentWhicheverStatementFails) {
   const crash::Operation op = receiptOp();
-  const crash::Invariant check = wholeOrAbsent(op);
-  EXPECT_GT(crash::failEachStatement(db(), op, check), 10);
-  crash::killAtRandom(db(), op, check, 40);
+  EXPECT_GT(crash::failEachStatement(db(), op, receiptWholeOrAbsent(op)), 10);
+}
+TEST_F(PostingCrash, AReceiptIsWholeOrAbsentWhereverKilled) {
+  const crash::Operation op = receiptOp();
+  crash::killAtRandom(db(), op, receiptWholeOrAbsent(op), 40);
 }
 
 }  // namespace

@@ -133,6 +133,9 @@ TEST_F(PurchasePosting, MoneyFollowsTheSettlementFreightAndInvoiceSettings) {
     EXPECT_DOUBLE_EQ(number("SELECT xj_ljje FROM qmx_xjyh ORDER BY xj_rq DESC, id DESC LIMIT 1"), c.cashTotal);
     EXPECT_EQ(count("SELECT count(*) FROM qmx_yyfy WHERE gl_djh=?", {docNo}), c.expenseRows);
     EXPECT_EQ(count("SELECT count(*) FROM qmx_fpdjb WHERE gl_djh=?", {docNo}), c.invoiceRows);
+    if (c.mode == 0) {  // the lines were balanced to what was paid before posting
+      EXPECT_DOUBLE_EQ(number("SELECT jh_zje FROM qmx_jhsp WHERE j_sn=? AND g_sn='00000000'", {docNo}), -20);
+    }
     if (c.expenseRows) {
       EXPECT_EQ(text("SELECT fy_note FROM qmx_yyfy WHERE gl_djh=? ORDER BY id", {docNo}),
                 "采购单" + docNo + "产生的运费");

@@ -284,6 +284,14 @@ TEST_F(SettingsTest, CredentialsAreStoredProtectedAndShownAgain) {
   // Another installation's key opens nothing: the value reads as not set.
   QFile::remove(paths::dataFile("secret.key"));
   EXPECT_EQ(secret::reveal(storedCode), "");
+  // Saved there with its boxes left empty, the values stored elsewhere stay.
+  TF_Xtcs elsewhere;
+  elsewhere.FormActivate();
+  EXPECT_EQ(elsewhere.tsqpwd->text(), "");
+  elsewhere.comLx->setCurrentIndex(0);  // mail by server needs its code typed
+  ASSERT_TRUE(elsewhere.saveValue()) << messages->last().toStdString();
+  EXPECT_EQ(email("e_sqpwd"), storedCode);
+  EXPECT_EQ(xtcs("cs_key"), storedKey);
 }
 
 TEST_F(SettingsTest, RestoreDefaultsKeepsTheCompanyAndTheSchemaVersion) {

@@ -28,9 +28,11 @@ FtpSettings readFtpSettings(db::Database& db) {
 }
 
 void saveFtpSettings(db::Database& db, const FtpSettings& s) {
-  const db::Params values{s.ip.trimmed(),     s.user.trimmed(),   secret::protect(s.password.trimmed()),
-                          s.port.trimmed(),   s.folder.trimmed(), s.needTls ? 1 : 0};
   db::ScopedTransaction t(db);
+  const db::ResultSet stored = db.query("select ftp_pwd from qmx_ftpcs order by id limit 1");
+  const db::Params values{s.ip.trimmed(), s.user.trimmed(),
+                          secret::protectOver(s.password.trimmed(), stored.empty() ? QString() : stored.text(0, "ftp_pwd")),
+                          s.port.trimmed(), s.folder.trimmed(), s.needTls ? 1 : 0};
   const QVariant id = db.scalar("select min(id) from qmx_ftpcs");
   if (id.isNull()) {
     db.exec(

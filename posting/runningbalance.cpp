@@ -1,0 +1,23 @@
+#include "posting/runningbalance.h"
+
+#include "core/db/batchwrite.h"
+
+namespace posting {
+
+namespace {
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+}  // namespace
+
+double rewriteRunningBalances(db::Database& db, const QString& table, const QString& balanceColumn, double start,
+                              const db::ResultSet& rows) {
+  double balance = start;
+  std::vector<db::RowValues> writes;
+  for (const auto& r : rows.rows) {
+    balance = num(r[1]) + balance + num(r[2]) - num(r[3]);
+    if (r[4].isNull() || r[4].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
+  }
+  db::updateById(db, table, {balanceColumn}, writes);
+  return balance;
+}
+
+}  // namespace posting
