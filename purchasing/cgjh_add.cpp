@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/services/rights.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/classtree.h"
@@ -172,7 +173,17 @@ void TF_Cgjh_Add::prepare() {
     cxPage->setCurrentIndex(0);
     fillGoodsClassTree(classTree);
   }
-  findChild<QPushButton*>(QStringLiteral("btnAdd"))->setVisible(true);
+  findChild<QPushButton*>(QStringLiteral("btnAdd"))->setVisible(hasRight(QStringLiteral("qtcz"), 1));
+  // Cost columns by the right to see costs, tax and discount by their settings.
+  const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
+  const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
+  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !settings::canSeeCost);
+  gridTemp->setColumnHidden(2, !settings::canSeeCost);
+  gridTemp->setColumnHidden(8, !settings::canSeeCost);
+  gridTemp->setColumnHidden(3, !tax);
+  gridTemp->setColumnHidden(4, !tax);
+  gridTemp->setColumnHidden(5, !discount);
+  gridTemp->setColumnHidden(6, !discount);
   store().clearScratch();
   cxPageChange();
   loadScratch();

@@ -301,6 +301,14 @@ void TF_Cgjh_Sele::prepare() {
     setGridSum(Grid::In);
   }
   recomputeTaxedPrice();
+  // Prices by the right to see costs, tax and discount by their settings.
+  const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
+  const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
+  for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje)})
+    w->setVisible(settings::canSeeCost);
+  ttax->setVisible(tax);
+  ttaxdj->setVisible(tax);
+  tdzl->setVisible(discount);
 }
 
 void TF_Cgjh_Sele::btnOKClick() {
