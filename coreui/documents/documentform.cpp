@@ -411,7 +411,7 @@ void DocumentForm::btn_CheckClick() {
 void DocumentForm::btn_DeleClick() {
   const int r = pending_->currentRow();
   if (r < 0) return;
-  if (!msg::ask(QStringLiteral("您确定要删除当前选中的单据吗？"))) return;
+  if (!msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) return;
   try {
     store_->deletePending(pending_->item(r, 0)->data(Qt::UserRole).toLongLong());
   } catch (const UserError& e) {

@@ -205,3 +205,30 @@ TEST_F(Cgjh, ClosingUnsavedWithNoDiscardsOnlyThisOperatorsRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cgjh, DeletingAPendingDocumentTakesOnlyItsOwnRows) {
+  scan("6900001");
+  messages->answer(msg::Answer::Yes);
+  form->btnOKClick();
+  const QString no = db().scalar("select j_sn from qmx_jhd").toString();
+  // A header of another number stays.
+  db().exec("insert into qmx_jhd (j_sn,j_status,a_name) values ('CJ26010110001',0,'王五')");
+  form->btnSearch2Click();
+  for (int r = 0; r < form->pendingGrid()->rowCount(); ++r)
+    if (form->pendingGrid()->item(r, 0)->text() == no) form->pendingGrid()->selectRow(r);
+  messages->answer(msg::Answer::No);
+  form->btn_DeleClick();
+  EXPECT_EQ(messages->last(), "您确定要删除“待审核”单据吗！");
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 2);
+  messages->answer(msg::Answer::Yes);
+  form->btn_DeleClick();
+  EXPECT_EQ(db().scalar("select count(*) from qmx_jhd where j_sn=?", {no}).toInt(), 0);
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 1);
+  EXPECT_EQ(count("select count(*) from qmx_jhspmx"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_jhsp"), 0);
+  EXPECT_EQ(form->pendingGrid()->rowCount(), 1);
+}
+
+}  // namespace
