@@ -53,6 +53,7 @@
 #include "masterdata/import/openers.h"
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
+#include "purchasing/cgjh.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -134,6 +135,7 @@ std::vector<Entry> buildEntries() {
   // 采购管理
   t.push_back(screen("btn_Menu1_Btn1", 1, "采购进货", "cggl", {1, 6, 10}, Sym::Cart));
   t.back().resetPrintNo = true;
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cgjh>(); };
   t.push_back(screen("btn_Menu1_Btn2", 1, "采购退货", "cggl", {2, 7, 11}, Sym::Return));
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
@@ -317,6 +319,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TF_MainForm");
   // The clearing screen's second choice leads into the first-use guide.
   TF_Sjql::setGuideOpener([] { windowing::runModal(forms::get<TF_Guide>()); });
+  TF_Guide::setOpener(TF_Guide::Target::Cgjh, []() -> QWidget& { return forms::get<TF_Cgjh>(); });
   TF_Guide::setOpener(TF_Guide::Target::Warehouses, []() -> QWidget& { return forms::get<TF_Ckgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Goods, []() -> QWidget& { return forms::get<TF_Spxxgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });

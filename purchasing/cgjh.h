@@ -1,0 +1,16 @@
+#pragma once
+#include "coreui/documents/documentform.h"
+
+// The purchase receipt: the document form configured for CJ.
+class TF_Cgjh : public DocumentForm {
+  Q_OBJECT
+ public:
+  explicit TF_Cgjh(QWidget* parent = nullptr);
+
+ protected:
+  db::Row headerFields(double payable, double paid) const override;
+  void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
+  double scanPrice(const db::ResultSet& goods) const override;
+  bool confirmSave() override;
+  void afterSave(const QString& docNo, int rows) override;
+};
