@@ -54,13 +54,15 @@ Table readSheet(const QString& path, const QString& sheetName = {});
 // stay numbers. Footer cells, when any, form one last row. A column's number
 // format (a spreadsheet format code, empty: General) applies to its number
 // cells, the footer's own formats to the footer's.
+// The fields after the rows are optional (default-initialised, so a brace
+// list may leave them out).
 struct SheetData {
   QString name;
   QStringList columns;
-  std::vector<QVariantList> rows;
-  QVariantList footer;
-  QStringList numberFormats;
-  QStringList footerFormats;
+  std::vector<QVariantList> rows{};
+  QVariantList footer{};
+  QStringList numberFormats{};
+  QStringList footerFormats{};
 };
 
 // Always writes the open XML format, whatever the file name ends with.

@@ -35,7 +35,7 @@ TEST_F(ExcelTest, SheetOpensIntoQExcelAndTheGridFollows) {
 
 TEST_F(ExcelTest, BrokenWorkbookLeavesNothingOpen) {
   const QString path = folder->file("tmp/cut.xlsx");
-  sheet::writeTable(folder->file("tmp/whole.xlsx"), {.name = "", .columns = {"a"}, .rows = {{"x"}}});
+  sheet::writeTable(folder->file("tmp/whole.xlsx"), {"", {"a"}, {{"x"}}, {}, {}, {}});
   QFile in(folder->file("tmp/whole.xlsx"));
   ASSERT_TRUE(in.open(QIODevice::ReadOnly));
   QFile out(path);

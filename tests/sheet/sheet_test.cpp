@@ -59,7 +59,7 @@ TEST(SheetRoundTrip, WrittenWorkbookReadsBack) {
 TEST(SheetRoundTrip, XlsNameGetsOpenXmlContent) {
   QTemporaryDir dir;
   const QString path = dir.filePath("导出.xls");
-  sheet::writeTable(path, {.name = "", .columns = {"a"}, .rows = {{1.0}}});
+  sheet::writeTable(path, {"", {"a"}, {{1.0}}, {}, {}, {}});
   sheet::Table t = sheet::readSheet(path);  // named .xls, read by its content
   ASSERT_EQ(t.rows.size(), 1u);
   EXPECT_DOUBLE_EQ(t.rows[0][0].toDouble(), 1.0);
@@ -77,7 +77,7 @@ TEST(SheetRead, BrokenFilesGiveTheMessage) {
     out.write(bytes.left(bytes.size() / 2));
     return out.fileName();
   };
-  sheet::writeTable(dir.filePath("whole.xlsx"), {.name = "", .columns = {"a"}, .rows = {{"x"}}});
+  sheet::writeTable(dir.filePath("whole.xlsx"), {"", {"a"}, {{"x"}}, {}, {}, {}});
   QFile text(dir.filePath("notes.xlsx"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("just some text\n");
@@ -280,7 +280,7 @@ TEST(SheetRead, HeaderIsTheFirstRowHoldingAValue) {
   QTemporaryDir dir;
   const QString path = dir.filePath("gap.xlsx");
   // Rows 1 and 2 empty, the names on row 3, a gap row inside the data.
-  sheet::writeTable(path, {.name = "", .columns = {"", ""}, .rows = {{QVariant(), QVariant()}, {"编号", "名称"}, {"1", "甲"}, {}, {"2", "乙"}}});
+  sheet::writeTable(path, {"", {"", ""}, {{QVariant(), QVariant()}, {"编号", "名称"}, {"1", "甲"}, {}, {"2", "乙"}}, {}, {}, {}});
   const sheet::Table t = sheet::readSheet(path);
   EXPECT_EQ(t.columns, (QStringList{"编号", "名称"}));
   ASSERT_EQ(t.rows.size(), 2u);
