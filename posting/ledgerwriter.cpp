@@ -96,15 +96,15 @@ QString headerSql(const documents::TDocKind& k) {
 
 // The document's goods-ledger rows that moved stock, with the current
 // quantity each moved.
-QString movedRowsSql(const documents::TDocKind& k, const UndoSpec& spec) {
-  if (spec.receivedColumn.isEmpty())
+QString movedRowsSql(const documents::TDocKind& k, const UndoPlan& plan) {
+  if (plan.receivedColumn.isEmpty())
     return QStringLiteral(
         "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, l.gl_sl, l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
         "WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id");
   return QStringLiteral(
              "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, coalesce(p.%2,0), l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
              "LEFT JOIN %1 p ON p.id=l.tid WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id")
-      .arg(db::checkedName(k.lines.table), db::checkedName(spec.receivedColumn));
+      .arg(db::checkedName(k.lines.table), db::checkedName(plan.receivedColumn));
 }
 
 constexpr auto kUnmoveGoods = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-? WHERE g_sn=?";
@@ -118,7 +118,7 @@ constexpr auto kSetWarehouseCost = "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AN
 
 }  // namespace
 
-void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoSpec& spec,
+void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings) {
   db::inTransaction(db, [&] {
     const auto header = db.query(headerSql(k), {docNo});
@@ -132,16 +132,16 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
     std::map<std::pair<QString, QString>, QString> earliest;  // goods x warehouse -> date
     std::map<QString, double> lastPrice;
     if (k.stockMove != documents::StockMove::None) {
-      for (const auto& r : db.query(movedRowsSql(k, spec), {docNo, documents::kPlaceholderGoods}).rows) {
+      for (const auto& r : db.query(movedRowsSql(k, plan), {docNo, documents::kPlaceholderGoods}).rows) {
         const QString goods = r[1].toString(), wh = r[2].toString(), rowDate = db::valueText(r[5]);
         const double book = num(r[3]), current = movesCurrent ? num(r[4]) : 0.0;
         if (current != 0) received = true;
         db.exec(kMoveStock, {-current, -book, goods, wh});
         db.exec(kUnmoveGoods, {current, goods});
-        if (!spec.counterColumn.isEmpty())
+        if (!plan.counterColumn.isEmpty())
           db.exec(QStringLiteral("UPDATE qmx_goods SET %1=coalesce(%1,0)-? WHERE g_sn=?")
-                      .arg(db::checkedName(spec.counterColumn)),
-                  {spec.counterStep, goods});
+                      .arg(db::checkedName(plan.counterColumn)),
+                  {plan.counterStep, goods});
         auto [it, fresh] = earliest.emplace(std::make_pair(goods, wh), rowDate);
         if (!fresh && rowDate < it->second) it->second = rowDate;
         lastPrice[goods] = num(r[6]);

@@ -66,7 +66,7 @@ void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, con
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);
 
 // What the undo of a kind reverses beyond its rows.
-struct UndoSpec {
+struct UndoPlan {
   // The line column of the current quantity moved at audit (jh_rksl);
   // empty: the ledger quantity, as the kind's stock move says.
   QString receivedColumn{};
@@ -80,7 +80,7 @@ struct UndoSpec {
 // every ledger (by its number), then replays each goods x warehouse from
 // the document's earliest date and recalculates each partner, account and
 // invoice side that held a row. The header is left to the caller.
-void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoSpec& spec,
+void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings);
 
 }  // namespace posting
