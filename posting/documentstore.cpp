@@ -23,15 +23,11 @@ const QString kScratchCells = QStringLiteral("qmx_tempspxfmx");
 
 QString op() { return state::curOperatorName; }
 
-// The money and note columns of a header, which the registry leaves to the
-// kinds' own routines.
-struct HeaderMoney {
-  QString payable, paid, settle, note, handler, contract;
-};
-HeaderMoney headerMoney(const documents::TDocKind& k) {
-  if (k.header.table == QLatin1String("qmx_jhd"))
-    return {"j_yfje", "j_sfje", "j_jsfs", "j_note", "u_sn", "ht_sn"};
-  throw std::logic_error("no header amounts known for " + k.prefix.toStdString());
+// The header's money and note columns, from the registry; a kind without
+// them has no entry window yet.
+const documents::Header& headerMoney(const documents::TDocKind& k) {
+  if (k.header.payable.isEmpty()) throw std::logic_error("no header amounts known for " + k.prefix.toStdString());
+  return k.header;
 }
 
 }  // namespace
@@ -42,27 +38,27 @@ QString likeContains(const QString& text) {
   return '%' + t + '%';
 }
 
-// Column names of the kind's line table, derived from its price column.
+// Column names of the kind's line table, from the registry.
 struct DocumentStore::Cols {
   QString lines, number, goods, qty, price, tax, taxedPrice, discount, amount, taxAmount, total, received, note,
       tid;
   QString cells, cellNumber, cellLine, cellQty;
   explicit Cols(const documents::TDocKind& k) {
-    lines = k.lines.table;
-    number = k.lines.number;
-    goods = k.lines.goods;
-    qty = k.lines.quantity;
-    price = k.lines.price;
-    if (!price.endsWith(QLatin1String("dj"))) throw std::invalid_argument("line amounts unknown for the kind");
-    const QString stem = price.chopped(2);
-    tax = stem + "tax";
-    taxedPrice = stem + "taxdj";
-    discount = stem + "dzl";
-    amount = stem + "je";
-    taxAmount = stem + "taxje";
-    total = stem + "zje";
-    received = stem + "rksl";
-    note = stem + "bz";
+    const documents::Lines& l = k.lines;
+    if (l.total.isEmpty()) throw std::invalid_argument("line amounts unknown for the kind");
+    lines = l.table;
+    number = l.number;
+    goods = l.goods;
+    qty = l.quantity;
+    price = l.price;
+    tax = l.tax;
+    taxedPrice = l.taxedPrice;
+    discount = l.discount;
+    amount = l.amount;
+    taxAmount = l.taxAmount;
+    total = l.total;
+    received = l.received;
+    note = l.note;
     cells = k.sizes.table;
     cellNumber = k.sizes.number;
     cellLine = k.sizes.line;
@@ -305,7 +301,7 @@ QString DocumentStore::save(const SaveInput& in) {
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
               {h.checkDate, QString()}, {h.operatorName, op()}, {h.warehouse, in.warehouseSn}};
   if (!h.partner.isEmpty()) row.push_back({h.partner, in.partnerSn});
-  if (kind_.header.table == QLatin1String("qmx_jhd")) row.push_back({headerMoney(kind_).handler, in.handlerSn});
+  if (!kind_.header.handler.isEmpty()) row.push_back({kind_.header.handler, in.handlerSn});
   for (const auto& f : in.fields) row.push_back(f);
   db::insertRow(db_, h.table, row);
   for (const auto& step : in.after) step(db_, docNo);
@@ -317,7 +313,7 @@ QString DocumentStore::save(const SaveInput& in) {
 
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
   const documents::Header& h = kind_.header;
-  const HeaderMoney m = headerMoney(kind_);
+  const documents::Header& m = headerMoney(kind_);
   db::Statement s;
   s.add(QStringLiteral("select a.*, a.%1-a.%2-coalesce(a.j_yhje,0) as wfje, b.ghs_name, c.ck_name, d.u_name "
                        "from %3 a left join qmx_ghsxx b on b.ghs_sn=a.%4 left join qmx_ckxx c on c.ck_sn=a.%5 "
@@ -458,7 +454,7 @@ LineAmounts DocumentStore::editPendingLineField(qint64 headerId, qint64 lineId, 
 
 void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   const Cols c(kind_);
-  const HeaderMoney m = headerMoney(kind_);
+  const documents::Header& m = headerMoney(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
   db::Statement payable = ownLines(h, QStringLiteral("select sum(%1)").arg(c.total));

@@ -24,16 +24,17 @@ db::Row TF_Cgjh::headerFields(double payable, double paid) const {
   // payable becomes what was paid.
   const bool settleByPaid = settleBox()->code() == QLatin1String("0");
   const double due = settleByPaid && settings::csXsjgts == QLatin1String("0") ? paid : payable;
-  return {{QStringLiteral("j_yfje"), due},
-          {QStringLiteral("j_sfje"), paid},
-          {QStringLiteral("j_jsfs"), settleByPaid ? 0 : 1},
+  const documents::Header& h = store().kind().header;
+  return {{h.payable, due},
+          {h.paid, paid},
+          {h.settle, settleByPaid ? 0 : 1},
           {QStringLiteral("j_yhje"), 0},
           {QStringLiteral("j_hkje"), 0},
           {QStringLiteral("j_th"), 0},
           {QStringLiteral("j_crk"), settings::isTrue(settings::csSprk) ? 0 : 1},
           {QStringLiteral("j_qk"), 0},
           {QStringLiteral("j_yffs"), QString()},
-          {QStringLiteral("ht_sn"), QString()}};
+          {h.contract, QString()}};
 }
 
 void TF_Cgjh::addSaveSteps(posting::SaveInput& in, double payable, double paid) {

@@ -56,6 +56,14 @@ struct Header {
   QString warehouse{};     // the warehouse; the sending one of a transfer
   QString warehouseIn{};   // the receiving warehouse of a transfer
   QString operatorName{};  // who entered it
+  // The money, settlement, note, handler and contract columns; empty where
+  // the kind's entry window does not exist yet.
+  QString payable{};
+  QString paid{};
+  QString settle{};
+  QString note{};
+  QString handler{};
+  QString contract{};
 };
 
 // One row per product line (id = the line id).
@@ -67,6 +75,17 @@ struct Lines {
   QString price{};      // empty when the line has none
   QString warehouse{};  // split and bundle lines name their own warehouse
   QString operatorName{};
+  // The line amounts the document store edits (taxed price = price x (1 +
+  // tax / 100), amount, tax amount, total), the received quantity and the
+  // note; empty where the kind's entry window does not exist yet.
+  QString tax{};
+  QString taxedPrice{};
+  QString discount{};
+  QString amount{};
+  QString taxAmount{};
+  QString total{};
+  QString received{};
+  QString note{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

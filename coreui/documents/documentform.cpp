@@ -26,38 +26,40 @@
 
 namespace {
 
-// Entry grid columns: caption, row column, editable field.
-struct GridColumn {
-  const char* caption;
-  const char* column;
-  int field;  // -1 read-only, else a LineField
-};
-constexpr GridColumn kColumns[] = {
-    {"商品编号", "g_sn", -1},  {"商品名称", "g_name", -1},
-    {"颜色", "color_name", -1}, {"尺码", "cm_name", -1},
-    {"数量", "t_sl", -1},       {"单价", "jh_dj", int(posting::LineField::Price)},
-    {"税率", "jh_tax", int(posting::LineField::Tax)},
-    {"含税单价", "jh_taxdj", int(posting::LineField::TaxedPrice)},
-    {"折扣", "jh_dzl", int(posting::LineField::Discount)},
-    {"金额", "jh_je", -1},      {"税额", "jh_taxje", -1},
-    {"总金额", "jh_zje", -1},
-};
-constexpr int kColumnCount = int(std::size(kColumns));
+// Grid columns: caption, row column, editable field; the names come from
+// the kind's registry entry, so every kind on the form gets its own.
+using GridColumns = std::vector<DocumentForm::GridColumn>;
 
-constexpr GridColumn kPendingColumns[] = {
-    {"单号", "j_sn", -1},     {"供货商", "ghs_name", -1}, {"仓库", "ck_name", -1},
-    {"日期", "j_jhrq", -1},   {"应付金额", "j_yfje", -1}, {"实付金额", "j_sfje", -1},
-    {"经办人", "u_name", -1}, {"操作员", "a_name", -1},
-};
+GridColumns entryColumns(const documents::TDocKind& k) {
+  const documents::Lines& l = k.lines;
+  return {{"商品编号", "g_sn", -1},
+          {"商品名称", "g_name", -1},
+          {"颜色", "color_name", -1},
+          {"尺码", "cm_name", -1},
+          {"数量", "t_sl", -1},
+          {"单价", l.price, int(posting::LineField::Price)},
+          {"税率", l.tax, int(posting::LineField::Tax)},
+          {"含税单价", l.taxedPrice, int(posting::LineField::TaxedPrice)},
+          {"折扣", l.discount, int(posting::LineField::Discount)},
+          {"金额", l.amount, -1},
+          {"税额", l.taxAmount, -1},
+          {"总金额", l.total, -1}};
+}
 
+GridColumns pendingColumns(const documents::TDocKind& k) {
+  const documents::Header& h = k.header;
+  return {{"单号", h.number, -1},      {"供货商", "ghs_name", -1},   {"仓库", "ck_name", -1},
+          {"日期", h.date, -1},        {"应付金额", h.payable, -1},  {"实付金额", h.paid, -1},
+          {"经办人", "u_name", -1},    {"操作员", h.operatorName, -1}};
+}
 
-void fillTable(QTableWidget* t, const db::ResultSet& rs, const GridColumn* cols, int n, bool editable,
+void fillTable(QTableWidget* t, const db::ResultSet& rs, const GridColumns& cols, bool editable,
                const char* idColumn) {
   t->setRowCount(rs.size());
   for (int r = 0; r < rs.size(); ++r)
-    for (int c = 0; c < n; ++c) {
-      auto* item = new QTableWidgetItem(rs.text(r, QString::fromLatin1(cols[c].column)));
-      if (!(editable && cols[c].field >= 0)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    for (int c = 0; c < int(cols.size()); ++c) {
+      auto* item = new QTableWidgetItem(rs.text(r, cols[size_t(c)].column));
+      if (!(editable && cols[size_t(c)].field >= 0)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       if (c == 0) item->setData(Qt::UserRole, rs.value(r, QString::fromLatin1(idColumn)));
       t->setItem(r, c, item);
     }
@@ -118,9 +120,10 @@ void DocumentForm::build(const Captions& c) {
   scan->addStretch(2);
   ev->addLayout(scan);
 
-  grid_ = new QTableWidget(0, kColumnCount);
+  columns_ = entryColumns(store_->kind());
+  grid_ = new QTableWidget(0, int(columns_.size()));
   QStringList caps;
-  for (const auto& col : kColumns) caps << QString::fromUtf8(col.caption);
+  for (const auto& col : columns_) caps << col.caption;
   grid_->setHorizontalHeaderLabels(caps);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   ev->addWidget(grid_, 1);
@@ -176,9 +179,10 @@ void DocumentForm::build(const Captions& c) {
   prow->addWidget(dele);
   prow->addStretch();
   pv->addLayout(prow);
-  pending_ = new QTableWidget(0, int(std::size(kPendingColumns)));
+  pendingColumns_ = pendingColumns(store_->kind());
+  pending_ = new QTableWidget(0, int(pendingColumns_.size()));
   QStringList pcaps;
-  for (const auto& col : kPendingColumns) pcaps << QString::fromUtf8(col.caption);
+  for (const auto& col : pendingColumns_) pcaps << col.caption;
   pending_->setHorizontalHeaderLabels(pcaps);
   pending_->setSelectionBehavior(QAbstractItemView::SelectRows);
   pending_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,25 +248,25 @@ void DocumentForm::initTab() {
 
 void DocumentForm::openGridViewData(const QString& docNo) {
   loading_ = true;
-  fillTable(grid_, store_->workingRows(docNo), kColumns, kColumnCount, true, "id");
+  fillTable(grid_, store_->workingRows(docNo), columns_, true, "id");
   loading_ = false;
 }
 
 void DocumentForm::updateBottomJe() {
   const documents::TDocKind& k = store_->kind();
   const double payable = dm().db()
-                             .scalar(QStringLiteral("select coalesce(sum(jh_zje),0) from %1 where %2=? and g_sn<>?")
-                                         .arg(k.lines.table, k.lines.number),
-                                     {docNo_, QStringLiteral("00000000")})
+                             .scalar(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and %4<>?")
+                                         .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
+                                     {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
   tyfje_->setText(QString::number(payable));
   if (settings::csCgje == QLatin1String("0")) tsfje_->setText(QString::number(payable));
 }
 
 void DocumentForm::cellEdited(int row, int col) {
-  if (loading_ || kColumns[col].field < 0) return;
+  if (loading_ || columns_[size_t(col)].field < 0) return;
   const QString typed = grid_->item(row, col)->text();
-  setChange(row, posting::LineField(kColumns[col].field), typed);
+  setChange(row, posting::LineField(columns_[size_t(col)].field), typed);
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
@@ -400,7 +404,7 @@ void DocumentForm::checkDj(const QString& docNo) {
 }
 
 void DocumentForm::btnSearch2Click() {
-  fillTable(pending_, store_->pendingHeaders(), kPendingColumns, int(std::size(kPendingColumns)), false, "id");
+  fillTable(pending_, store_->pendingHeaders(), pendingColumns_, false, "id");
 }
 
 void DocumentForm::btn_CheckClick() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include <QString>
 #include <memory>
 
@@ -21,6 +22,14 @@ class QTableWidget;
 class DocumentForm : public BaseDialog {
   Q_OBJECT
  public:
+  // A grid column: caption, row column, editable field (-1 read-only, else
+  // a posting::LineField).
+  struct GridColumn {
+    QString caption;
+    QString column;
+    int field;
+  };
+
   struct Captions {
     QString title;         // window and entry tab
     QString pendingTab;    // pending tab
@@ -32,6 +41,7 @@ class DocumentForm : public BaseDialog {
   ~DocumentForm() override;
 
   posting::DocumentStore& store() { return *store_; }
+  const posting::DocumentStore& store() const { return *store_; }
   QString docNo() const { return docNo_; }
 
   // Opening: fills the lists and resets the entry tab.
@@ -114,6 +124,8 @@ class DocumentForm : public BaseDialog {
   QDateEdit* dateCg_ = nullptr;
   QLabel* jsn_ = nullptr;
   QTableWidget* grid_ = nullptr;
+  std::vector<GridColumn> columns_;
+  std::vector<GridColumn> pendingColumns_;
   QTableWidget* pending_ = nullptr;
   QPushButton* btnOK_ = nullptr;
 };

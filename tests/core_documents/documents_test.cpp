@@ -32,10 +32,13 @@ TEST_F(RegistryAgainstSchema, EveryNamedTableAndColumnExists) {
     const QString name = k.prefix.isEmpty() ? QStringLiteral("opening stock") : k.prefix;
     const Header& h = k.header;
     need(h.table,
-         {h.number, h.date, h.status, h.checker, h.checkDate, h.partner, h.warehouse, h.warehouseIn, h.operatorName},
+         {h.number, h.date, h.status, h.checker, h.checkDate, h.partner, h.warehouse, h.warehouseIn, h.operatorName,
+          h.payable, h.paid, h.settle, h.note, h.handler, h.contract},
          name);
     const Lines& l = k.lines;
-    need(l.table, {l.number, l.goods, l.quantity, l.price, l.warehouse, l.operatorName, k.print.lineKey}, name);
+    need(l.table, {l.number, l.goods, l.quantity, l.price, l.warehouse, l.operatorName, k.print.lineKey, l.tax,
+                   l.taxedPrice, l.discount, l.amount, l.taxAmount, l.total, l.received, l.note},
+         name);
     const SizeRows& s = k.sizes;
     need(
         s.table,
