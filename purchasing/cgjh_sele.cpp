@@ -42,15 +42,6 @@ QTableView* matrixView(MatrixModel* model) {
   return v;
 }
 
-// Colour and size stock of the goods in a warehouse, by code.
-std::vector<posting::CellQty> stockCells(db::Database& db, const QString& goods, const QString& warehouse) {
-  const auto r = db.query(QStringLiteral("select color_sn, cm_sn, t_sl from qmx_tkc where g_sn=? and ck_sn=? order by id"),
-                          {goods, warehouse});
-  std::vector<posting::CellQty> out;
-  for (int i = 0; i < r.size(); ++i) out.push_back({r.text(i, "color_sn"), r.text(i, "cm_sn"), r.number(i, "t_sl")});
-  return out;
-}
-
 // Places cells by their codes; a cell of a colour or size outside the
 // layout is skipped, a later one for the same cell replaces the earlier.
 void placeByCode(matrix::ColorSizeMatrix& m, const std::vector<posting::CellQty>& cells) {
@@ -180,7 +171,7 @@ void TF_Cgjh_Sele::setGoodsSL(const QString& sizeGroup, const QString& colorGrou
 void TF_Cgjh_Sele::setGoodsSLValue(const QString& warehouse, const QString& product, const QString& source, Grid grid,
                                    qint64 lineId) {
   matrix::ColorSizeMatrix& m = grid == Grid::Kc ? kc_ : in_;
-  if (source == QLatin1String("1")) placeByCode(m, stockCells(dm().ADOConn, product, warehouse));
+  if (source == QLatin1String("1")) matrix::fillFromStock(dm().ADOConn, product, warehouse, m);
   else if (source == QLatin1String("2")) placeByCode(m, store().cellsOfScratch(lineId));
   else placeByCode(m, store().cellsOfLine(lineId));
   setGridSum(grid);

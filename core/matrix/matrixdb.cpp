@@ -16,8 +16,8 @@ std::vector<Axis> axes(const db::ResultSet& rs) {
 
 void place(const db::ResultSet& rows, ColorSizeMatrix& m, bool quantities, bool limits) {
   for (int i = 0; i < rows.size(); ++i) {
-    const int r = m.colorIndexByName(rows.text(i, "color_name"));
-    const int c = m.sizeIndexByName(rows.text(i, "cm_name"));
+    const int r = m.colorIndex(rows.text(i, "color_sn"));
+    const int c = m.sizeIndex(rows.text(i, "cm_sn"));
     if (r < 0 || c < 0) continue;
     const double qty = rows.number(i, "t_sl");
     if (quantities) m.setQuantity(r, c, qty);
@@ -62,10 +62,8 @@ void layoutFromGroups(db::Database& db, const QString& colorGroupSn, const QStri
 void fillFromLine(db::Database& db, const QString& detailTable, qint64 lineId, ColorSizeMatrix& m) {
   requireLineDetailTable(detailTable);
   m.clearQuantities();
-  const auto rows = db.query("select a.t_sl,b.cm_name,c.color_name from " + detailTable +
-                                 " a,qmx_cm b,qmx_color c where a.cm_sn=b.cm_sn and a.color_sn=c.color_sn "
-                                 "and a.tid=? order by a.id",
-                             {lineId});
+  const auto rows =
+      db.query("select t_sl,color_sn,cm_sn from " + detailTable + " where tid=? order by id", {lineId});
   place(rows, m, true, false);
 }
 
@@ -73,10 +71,8 @@ void fillFromStock(db::Database& db, const QString& goodsSn, const QString& ware
                    bool asLimits) {
   m.clearQuantities();
   if (asLimits) m.clearLimits();
-  const auto rows = db.query(
-      "select a.t_sl,b.cm_name,c.color_name from qmx_tkc a,qmx_cm b,qmx_color c where a.cm_sn=b.cm_sn and "
-      "a.color_sn=c.color_sn and a.g_sn=? and a.ck_sn=? order by a.id",
-      {goodsSn, warehouseSn});
+  const auto rows =
+      db.query("select t_sl,color_sn,cm_sn from qmx_tkc where g_sn=? and ck_sn=? order by id", {goodsSn, warehouseSn});
   place(rows, m, true, asLimits);
 }
 

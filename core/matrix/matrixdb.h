@@ -23,7 +23,7 @@ void layoutFromLine(db::Database& db, const QString& detailTable, qint64 lineId,
 // order of the colour and size tables.
 void layoutFromGroups(db::Database& db, const QString& colorGroupSn, const QString& sizeGroupSn, ColorSizeMatrix& m);
 
-// Empties the quantities and places the line's rows by colour and size name
+// Empties the quantities and places the line's rows by colour and size code
 // (a later row for one cell replaces the earlier; rows outside the layout
 // are skipped).
 void fillFromLine(db::Database& db, const QString& detailTable, qint64 lineId, ColorSizeMatrix& m);
