@@ -122,7 +122,9 @@ int runProgram(int argc, char** argv, const QString& instanceName,
   if (dataModule.terminateRequested()) {
     exitCode = dataModule.startRefused() ? 1 : 0;
   } else if (!appexit::terminating()) {
-    ztgl::checkAccountSetsAtStart(dataModule.server());
+    // Account sets are the back office's business; the till starts without
+    // looking at them.
+    if (instanceName == QLatin1String("vmgarmledge")) ztgl::checkAccountSetsAtStart(dataModule.server());
     mainWindow->show();
     app.exec();
     // A server lost while the program ran ends it as a failure.
