@@ -1,5 +1,7 @@
 #include "purchasing/cgjh.h"
 
+#include "purchasing/cgjh_print.h"
+
 #include "core/services/oplog.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -17,7 +19,9 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
     : DocumentForm(QStringLiteral("CJ"),
                    {QStringLiteral("采购进货"), QStringLiteral("待审核采购单"), QStringLiteral("供货商："),
                     QStringLiteral("收货仓库："), QStringLiteral("收货日期：")},
-                   parent) {}
+                   parent) {
+  setPrinter(makeCgjhPrinter(*this));
+}
 
 db::Row TF_Cgjh::headerFields(double payable, double paid) const {
   // Settled by the paid amount with the gap spread over the lines: the

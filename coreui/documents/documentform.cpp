@@ -18,6 +18,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
+#include "coreui/documents/pendingtab.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
@@ -44,13 +45,6 @@ GridColumns entryColumns(const documents::TDocKind& k) {
           {"金额", l.amount, -1},
           {"税额", l.taxAmount, -1},
           {"总金额", l.total, -1}};
-}
-
-GridColumns pendingColumns(const documents::TDocKind& k) {
-  const documents::Header& h = k.header;
-  return {{"单号", h.number, -1},      {"供货商", "ghs_name", -1},   {"仓库", "ck_name", -1},
-          {"日期", h.date, -1},        {"应付金额", h.payable, -1},  {"实付金额", h.paid, -1},
-          {"经办人", "u_name", -1},    {"操作员", h.operatorName, -1}};
 }
 
 void fillTable(QTableWidget* t, const db::ResultSet& rs, const GridColumns& cols, bool editable,
@@ -168,32 +162,11 @@ void DocumentForm::build(const Captions& c) {
   });
   tabs_->addTab(entry, c.title);
 
-  auto* pend = new QWidget;
-  auto* pv = new QVBoxLayout(pend);
-  auto* prow = new QHBoxLayout;
-  auto* search = new QPushButton(QStringLiteral("查询(F2)"));
-  auto* check = new QPushButton(QStringLiteral("审核全部"));
-  auto* dele = new QPushButton(QStringLiteral("删除单据"));
-  prow->addWidget(search);
-  prow->addWidget(check);
-  prow->addWidget(dele);
-  prow->addStretch();
-  pv->addLayout(prow);
-  pendingColumns_ = pendingColumns(store_->kind());
-  pending_ = new QTableWidget(0, int(pendingColumns_.size()));
-  QStringList pcaps;
-  for (const auto& col : pendingColumns_) pcaps << col.caption;
-  pending_->setHorizontalHeaderLabels(pcaps);
-  pending_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  pending_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  pv->addWidget(pending_, 1);
-  connect(search, &QPushButton::clicked, this, &DocumentForm::btnSearch2Click);
-  connect(check, &QPushButton::clicked, this, &DocumentForm::btn_CheckClick);
-  connect(dele, &QPushButton::clicked, this, &DocumentForm::btn_DeleClick);
+  pendingTab_ = new PendingTab(*this);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
-    if (i == 1) btnSearch2Click();
+    if (i == 1) pendingTab_->btnSearch2Click();
   });
-  tabs_->addTab(pend, c.pendingTab);
+  tabs_->addTab(pendingTab_, c.pendingTab);
 }
 
 void DocumentForm::showEvent(QShowEvent* e) {
@@ -401,27 +374,6 @@ void DocumentForm::checkDj(const QString& docNo) {
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
-}
-
-void DocumentForm::btnSearch2Click() {
-  fillTable(pending_, store_->pendingHeaders(), pendingColumns_, false, "id");
-}
-
-void DocumentForm::btn_CheckClick() {
-  for (int r = 0; r < pending_->rowCount(); ++r) checkDj(pending_->item(r, 0)->text());
-  btnSearch2Click();
-}
-
-void DocumentForm::btn_DeleClick() {
-  const int r = pending_->currentRow();
-  if (r < 0) return;
-  if (!msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) return;
-  try {
-    store_->deletePending(pending_->item(r, 0)->data(Qt::UserRole).toLongLong());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
-  btnSearch2Click();
 }
 
 void DocumentForm::closeKey() {

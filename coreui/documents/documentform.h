@@ -3,10 +3,12 @@
 #include <QString>
 #include <memory>
 
+#include "coreui/documents/docprint.h"
 #include "platform/ui/basedialog.h"
 #include "posting/documentstore.h"
 
 class CodeCombo;
+class PendingTab;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -15,10 +17,10 @@ class QTabWidget;
 class QTableWidget;
 
 // The frame of a document window: an entry tab with header, barcode box,
-// line grid with editable price, tax and discount cells and the totals, a
-// pending tab listing saved documents with audit and delete. A document
-// window supplies its captions, its kind and its checks by overriding the
-// hooks; every row is written through the kind's DocumentStore.
+// line grid with editable price, tax and discount cells and the totals, and
+// the pending tab (PendingTab). A document window supplies its captions, its
+// kind, its checks and its printer by overriding the hooks; every row is
+// written through the kind's DocumentStore.
 class DocumentForm : public BaseDialog {
   Q_OBJECT
  public:
@@ -58,10 +60,6 @@ class DocumentForm : public BaseDialog {
   void tSptmKeyDown(const QString& code);
   // The save: checks in their order, question, one write.
   void btnOKClick();
-  // Pending tab.
-  void btnSearch2Click();
-  void btn_CheckClick();  // audits the selected pending document
-  void btn_DeleClick();   // deletes the selected pending document
   // Audits the document of the number (whole or not at all).
   void checkDj(const QString& docNo);
 
@@ -79,7 +77,10 @@ class DocumentForm : public BaseDialog {
   CodeCombo* settleBox() const { return cbJsfs_; }
   QDateEdit* dateBox() const { return dateCg_; }
   QTableWidget* entryGrid() const { return grid_; }
-  QTableWidget* pendingGrid() const { return pending_; }
+  PendingTab* pendingTab() const { return pendingTab_; }
+  // The kind's printer; null while the kind prints nothing.
+  DocumentPrinter* printer() const { return printer_.get(); }
+  void setPrinter(std::unique_ptr<DocumentPrinter> p) { printer_ = std::move(p); }
   QTabWidget* tabs() const { return tabs_; }
   void setPartner(const QString& sn, const QString& name);
 
@@ -125,7 +126,7 @@ class DocumentForm : public BaseDialog {
   QLabel* jsn_ = nullptr;
   QTableWidget* grid_ = nullptr;
   std::vector<GridColumn> columns_;
-  std::vector<GridColumn> pendingColumns_;
-  QTableWidget* pending_ = nullptr;
+  PendingTab* pendingTab_ = nullptr;
+  std::unique_ptr<DocumentPrinter> printer_;
   QPushButton* btnOK_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
+#include "coreui/documents/pendingtab.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
@@ -182,10 +183,10 @@ TEST_F(Cgjh, AuditsFromTheSaveAndFromThePendingTabPostTheLedgers) {
     form->btnOKClick();
     if (c.viaPendingTab) {
       EXPECT_EQ(count("select count(*) from qmx_goodslist"), 0);
-      form->btnSearch2Click();
-      ASSERT_EQ(form->pendingGrid()->rowCount(), 1);
-      form->btn_CheckClick();
-      EXPECT_EQ(form->pendingGrid()->rowCount(), 0);
+      form->pendingTab()->btnSearch2Click();
+      ASSERT_EQ(form->pendingTab()->headerGrid()->rowCount(), 1);
+      form->pendingTab()->btn_CheckClick();
+      EXPECT_EQ(form->pendingTab()->headerGrid()->rowCount(), 0);
     }
     SCOPED_TRACE(c.shdj);
     EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=0"), 0);
@@ -215,20 +216,20 @@ TEST_F(Cgjh, DeletingAPendingDocumentTakesOnlyItsOwnRows) {
   const QString no = db().scalar("select j_sn from qmx_jhd").toString();
   // A header of another number stays.
   db().exec("insert into qmx_jhd (j_sn,j_status,a_name) values ('CJ26010110001',0,'王五')");
-  form->btnSearch2Click();
-  for (int r = 0; r < form->pendingGrid()->rowCount(); ++r)
-    if (form->pendingGrid()->item(r, 0)->text() == no) form->pendingGrid()->selectRow(r);
+  form->pendingTab()->btnSearch2Click();
+  for (int r = 0; r < form->pendingTab()->headerGrid()->rowCount(); ++r)
+    if (form->pendingTab()->headerGrid()->item(r, 0)->text() == no) form->pendingTab()->headerGrid()->selectRow(r);
   messages->answer(msg::Answer::No);
-  form->btn_DeleClick();
+  form->pendingTab()->btn_DeleClick();
   EXPECT_EQ(messages->last(), "您确定要删除“待审核”单据吗！");
   EXPECT_EQ(count("select count(*) from qmx_jhd"), 2);
   messages->answer(msg::Answer::Yes);
-  form->btn_DeleClick();
+  form->pendingTab()->btn_DeleClick();
   EXPECT_EQ(db().scalar("select count(*) from qmx_jhd where j_sn=?", {no}).toInt(), 0);
   EXPECT_EQ(count("select count(*) from qmx_jhd"), 1);
   EXPECT_EQ(count("select count(*) from qmx_jhspmx"), 0);
   EXPECT_EQ(count("select count(*) from qmx_jhsp"), 0);
-  EXPECT_EQ(form->pendingGrid()->rowCount(), 1);
+  EXPECT_EQ(form->pendingTab()->headerGrid()->rowCount(), 1);
 }
 
 }  // namespace
