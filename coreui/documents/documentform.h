@@ -72,6 +72,8 @@ class DocumentForm : public BaseDialog {
   QLineEdit* barcodeBox() const { return tSptm_; }
   QLineEdit* payableBox() const { return tyfje_; }
   QLineEdit* paidBox() const { return tsfje_; }
+  QLineEdit* noteBox() const { return tnote_; }
+  QString partnerSn() const { return partnerSn_; }
   CodeCombo* warehouseBox() const { return cbCk_; }
   CodeCombo* handlerBox() const { return cbUser_; }
   CodeCombo* settleBox() const { return cbJsfs_; }
