@@ -1,9 +1,7 @@
 #include "purchasing/cgjh_print.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QTableWidget>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
@@ -11,6 +9,7 @@
 #include "core/state/state.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
@@ -19,14 +18,6 @@
 #include "shell/settings/prinsele.h"
 
 namespace {
-
-// Boxes of the entry tab that not every version of the form carries read
-// as empty, so that printing never depends on them.
-QString boxText(const QWidget& form, const char* name) {
-  if (const auto* e = form.findChild<QLineEdit*>(QString::fromLatin1(name))) return e->text().trimmed();
-  if (const auto* c = form.findChild<QComboBox*>(QString::fromLatin1(name))) return c->currentText();
-  return {};
-}
 
 double boxNumber(const QString& text) {
   QString t = text.trimmed();
@@ -60,12 +51,12 @@ QHash<QString, QString> entryValues(const TF_Cgjh& form) {
   v.insert("jhDate", form.dateBox()->date().toString(QStringLiteral("yyyy-MM-dd")));
   v.insert("Note", form.noteBox()->text());
   v.insert("aName", state::curOperatorName);
-  v.insert("gldjh2", boxText(form, "tysdh"));
+  v.insert("gldjh2", form.partnerNoBox()->text().trimmed());
   v.insert("uName", form.handlerBox()->currentText());
-  v.insert("Kmmc", boxText(form, "cbKmmc"));
-  v.insert("yunfei", numberText(boxNumber(boxText(form, "tyf"))));
-  v.insert("baozfei", numberText(boxNumber(boxText(form, "tbzf"))));
-  v.insert("fpno", boxText(form, "tfpno"));
+  v.insert("Kmmc", form.accountBox()->currentText());
+  v.insert("yunfei", numberText(boxNumber(form.freightBox()->text())));
+  v.insert("baozfei", numberText(boxNumber(form.packingBox()->text())));
+  v.insert("fpno", form.invoiceNoBox()->text().trimmed());
   // Not audited yet, and no discount before the audit.
   v.insert("checker", QString());
   v.insert("chkrq", QString());

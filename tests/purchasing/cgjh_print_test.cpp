@@ -14,6 +14,8 @@
 #include "coreui/documents/docprint.h"
 #include "coreui/documents/pendingtab.h"
 #include "platform/base/messages.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
@@ -179,21 +181,36 @@ TEST_F(CgjhPrint, TheEntryTabPrintsTheWindowsValuesBeforeTheSave) {
   EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive());
   // The entry tab keeps its document.
   EXPECT_EQ(form->docNo(), no);
-  EXPECT_EQ(form->entryGrid()->rowCount(), 2);
+  EXPECT_EQ(docprint::shownRowCount(form->entryGrid()), 2);
 }
 
-TEST_F(CgjhPrint, TypedTextsPrintAsTypedWhateverQuotesAndBracketsTheyHold) {
-  scan("6900001");
-  const QString notes[] = {"It's [ghsName]", "a'+ghsName+'b", "''", "[SUM(frxDBDataset1.\"t_sl\")]", "'"};
-  for (const QString& note : notes) {
+TEST_F(CgjhPrint, TextsPrintAsTheyStandWhateverQuotesAndBracketsTheyHold) {
+  // The boxes drop quotes as they are typed, but names and addresses read
+  // from the master data may hold them: each must print as text, never be
+  // read as part of the template's expressions.
+  storedReceipt("CJ26030210001", "2026-03-02", 37.5, 0);
+  const QString texts[] = {"It's [ghsName]", "a'+ghsName+'b", "''", "[SUM(frxDBDataset1.\"t_sl\")]", "'"};
+  for (const QString& t : texts) {
     outputs.clear();
-    form->noteBox()->setText(note);
-    form->partnerBox()->setText("O'Neil [布行]");
+    db().exec("update qmx_ckxx set ck_name = ?", {t});
+    db().exec("update qmx_ghsxx set ghs_address = ?", {t});
+    db().exec("update qmx_jhd set j_note = ?", {t});
+    form->FormActivate();
+    form->warehouseBox()->setCode("200001");
+    form->handlerBox()->setCode("200001");
+    form->setPartner("200001", "华南布行");
+    scan("6900001");
+    form->noteBox()->setText("加急(" + t + ")");
     form->printer()->printEntry(true);
-    ASSERT_EQ(outputs.size(), 1u);
-    EXPECT_TRUE(drew(outputs[0], "备注：" + note)) << note.toStdString() << "\n"
-                                                   << outputs[0].drawn.join('|').toStdString();
-    EXPECT_TRUE(drew(outputs[0], "供货商：O'Neil [布行]    联系人：王经理    电话：020-1234"));
+    form->printer()->viewStored("CJ26030210001");
+    ASSERT_EQ(outputs.size(), 2u);
+    for (const Output& o : outputs) {
+      const QString all = o.drawn.join('|');
+      EXPECT_TRUE(all.contains("仓库：" + t + "    经办人：李四")) << t.toStdString() << "\n" << all.toStdString();
+      EXPECT_TRUE(drew(o, "地址：" + t)) << t.toStdString() << "\n" << all.toStdString();
+    }
+    EXPECT_TRUE(drew(outputs[0], "备注：" + form->noteBox()->text())) << t.toStdString();
+    EXPECT_TRUE(drew(outputs[1], "备注：" + t)) << t.toStdString();
   }
 }
 
@@ -357,10 +374,11 @@ TEST_F(CgjhPrint, GridsExportToWorkbooksAsShown) {
   const QString written = folder->file("tmp/进货单.xlsx");
   EXPECT_EQ(messages->last(), msg::writtenText(written));
   const sheet::Table t = sheet::readSheet(written);
-  QTableWidget* g = form->entryGrid();
-  ASSERT_EQ(int(t.columns.size()), g->columnCount());
-  ASSERT_EQ(t.size(), 2);
-  for (int c = 0; c < g->columnCount(); ++c) EXPECT_EQ(t.columns[c], g->horizontalHeaderItem(c)->text());
+  const grid::GridView* g = form->entryGrid();
+  ASSERT_EQ(int(t.columns.size()), int(g->visibleColumns().size()));
+  for (int c = 0; c < int(t.columns.size()); ++c)
+    EXPECT_EQ(t.columns[c], g->model()->caption(g->model()->columnIndex(g->visibleColumns()[c])));
+  ASSERT_GE(t.size(), 2);  // the lines, and the footer when the grid shows one
   EXPECT_EQ(t.text(0, "商品编号"), "G1");
   EXPECT_EQ(t.text(1, "尺码"), "L");
   EXPECT_DOUBLE_EQ(t.number(0, "单价"), 5);
