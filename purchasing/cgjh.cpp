@@ -17,6 +17,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/totalgap.h"
 #include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_print.h"
 #include "purchasing/cgjh_sele.h"
 #include "shell/admin/user2.h"
@@ -48,6 +49,7 @@ double amountIn(const QLineEdit* e) {
 
 TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentForm(QStringLiteral("CJ"), captions(), parent) {
   setPrinter(makeCgjhPrinter(*this));
+  pendingTab()->configure(cgjhPendingConfig());
 }
 
 DocumentForm::EntryOptions TF_Cgjh::entryOptions() const {
