@@ -129,9 +129,9 @@ std::unique_ptr<DocumentPrinter> makeCgjhPrinter(TF_Cgjh& form) {
                    {QStringLiteral("原始单号"), QStringLiteral("j_sn2"), 1.2}};
   d.listSums = {QStringLiteral("j_yfje"), QStringLiteral("j_sfje")};
   d.entryDocNo = [&form] { return form.docNo(); };
-  d.entryGrid = [&form]() -> QWidget* { return form.entryGrid(); };
+  d.entryGrid = [&form] { return form.entryGrid(); };
   d.entryHasLines = [&form] { return docprint::shownRowCount(form.entryGrid()) > 0; };
   d.entryValues = [&form] { return entryValues(form); };
-  d.continuousQuestion = QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？");
+  // The pending tab asks before a continuous run.
   return std::make_unique<docprint::TemplatePrinter>(std::move(d), &form);
 }

@@ -1,13 +1,9 @@
 #include "coreui/documents/docprint.h"
 
-#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
-#include <QTableView>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
@@ -15,7 +11,6 @@
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/grid/gridview.h"
-#include "platform/sheet/sheet.h"
 #include "posting/print/documentprint.h"
 #include "posting/printdata.h"
 
@@ -265,10 +260,10 @@ void TemplatePrinter::printStored(const QString& docNo) {
 }
 
 void TemplatePrinter::btnExportClick() {
-  QWidget* grid = d_.entryGrid ? d_.entryGrid() : nullptr;
+  grid::GridView* grid = d_.entryGrid ? d_.entryGrid() : nullptr;
   if (!grid) return;
   const QString path = askExportPath();
-  if (!path.isEmpty()) exportShownGrid(grid, path);
+  if (!path.isEmpty()) coreui::exportGridTo(*grid, path);
 }
 
 void TemplatePrinter::btn_PrinClick(const db::ResultSet& headers) {
@@ -277,7 +272,8 @@ void TemplatePrinter::btn_PrinClick(const db::ResultSet& headers) {
 }
 
 void TemplatePrinter::btn_LxdyClick(const QStringList& docNos) {
-  if (docNos.isEmpty() || !msg::ask(d_.continuousQuestion)) return;
+  if (docNos.isEmpty()) return;
+  if (!d_.continuousQuestion.isEmpty() && !msg::ask(d_.continuousQuestion)) return;
   running_ = true;
   struct Done {
     bool& flag;
@@ -293,59 +289,6 @@ void TemplatePrinter::btn_LxdyClick(const QStringList& docNos) {
   }
 }
 
-void TemplatePrinter::btn_ExportClick(QWidget* grid) {
-  if (shownRowCount(grid) == 0) return;
-  const QString path = askExportPath();
-  if (!path.isEmpty()) exportShownGrid(grid, path);
-}
-
-int shownRowCount(QWidget* grid) {
-  if (const auto* g = qobject_cast<grid::GridView*>(grid)) return int(g->rowsInViewOrder().size());
-  const auto* v = qobject_cast<QTableView*>(grid);
-  return v && v->model() ? v->model()->rowCount() : 0;
-}
-
-QString exportShownGrid(QWidget* grid, const QString& path) {
-  if (auto* g = qobject_cast<grid::GridView*>(grid)) return coreui::exportGridTo(*g, path);
-  auto* view = qobject_cast<QTableView*>(grid);
-  if (!view || !view->model()) return {};
-  const QAbstractItemModel* m = view->model();
-  const QHeaderView* cols = view->horizontalHeader();
-  const QHeaderView* rowsHeader = view->verticalHeader();
-  QList<int> shownCols, shownRows;
-  for (int i = 0; i < cols->count(); ++i)
-    if (!view->isColumnHidden(cols->logicalIndex(i))) shownCols << cols->logicalIndex(i);
-  for (int i = 0; i < rowsHeader->count(); ++i)
-    if (!view->isRowHidden(rowsHeader->logicalIndex(i))) shownRows << rowsHeader->logicalIndex(i);
-
-  // A column whose every text is a plain decimal is written as numbers;
-  // codes with leading zeros and long barcodes stay texts.
-  static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]{0,11})(\\.[0-9]+)?$"));
-  sheet::SheetData data;
-  std::vector<bool> numeric;
-  for (int c : shownCols) {
-    data.columns << m->headerData(c, Qt::Horizontal).toString();
-    bool allNumbers = true;
-    for (int r : shownRows) {
-      const QVariant v = m->data(m->index(r, c), Qt::EditRole);
-      const QString t = v.toString();
-      if (!sheet::isNumber(v) && !t.isEmpty() && !plainNumber.match(t).hasMatch()) allNumbers = false;
-    }
-    numeric.push_back(allNumbers);
-  }
-  for (int r : shownRows) {
-    QVariantList out;
-    for (int i = 0; i < shownCols.size(); ++i) {
-      const QVariant v = m->data(m->index(r, shownCols[i]), Qt::EditRole);
-      if (numeric[size_t(i)] && !sheet::isNumber(v) && !v.toString().isEmpty()) out << v.toString().toDouble();
-      else out << v;
-    }
-    data.rows.push_back(std::move(out));
-  }
-  const QString target = coreui::exportFileName(path);
-  sheet::writeTable(target, data);
-  msg::notify(msg::writtenText(target));
-  return target;
-}
+int shownRowCount(const grid::GridView* grid) { return grid ? int(grid->rowsInViewOrder().size()) : 0; }
 
 }  // namespace docprint

@@ -14,6 +14,10 @@
 class QPrinter;
 class QWidget;
 
+namespace grid {
+class GridView;
+}
+
 // What a document window prints and exports. The form and its pending tab
 // call it; each kind hands the form its own printer.
 class DocumentPrinter {
@@ -26,10 +30,9 @@ class DocumentPrinter {
   virtual void viewStored(const QString& docNo) = 0;
   virtual void printStored(const QString& docNo) = 0;
   // The pending tab: the listed headers as a list report, every listed
-  // document printed in one run, and the grid of its current view to Excel.
+  // document printed in one run.
   virtual void printList(const db::ResultSet& headers) = 0;
   virtual void printAll(const QStringList& docNos) = 0;
-  virtual void exportList(QWidget* grid) = 0;
 };
 
 namespace docprint {
@@ -89,9 +92,9 @@ struct PrintDescription {
   // and the report variables of its values as plain texts (name -> text).
   std::function<QString()> entryDocNo;
   std::function<bool()> entryHasLines;
-  std::function<QWidget*()> entryGrid;
+  std::function<grid::GridView*()> entryGrid;
   std::function<QHash<QString, QString>()> entryValues;
-  // Asked before a continuous run; Yes prints.
+  // Asked before a continuous run, Yes prints; empty when the caller asks.
   QString continuousQuestion;
 };
 
@@ -110,7 +113,6 @@ class TemplatePrinter : public DocumentPrinter {
   void printStored(const QString& docNo) override;
   void printList(const db::ResultSet& headers) override { btn_PrinClick(headers); }
   void printAll(const QStringList& docNos) override { btn_LxdyClick(docNos); }
-  void exportList(QWidget* grid) override { btn_ExportClick(grid); }
 
   // Prepares the window's report for the number: mode "1" with the entry
   // tab's values, "2" with the stored document's.
@@ -120,7 +122,6 @@ class TemplatePrinter : public DocumentPrinter {
   void btnExportClick();  // the entry grid to a workbook
   void btn_PrinClick(const db::ResultSet& headers);
   void btn_LxdyClick(const QStringList& docNos);
-  void btn_ExportClick(QWidget* grid);
 
   const report::Report& report() const { return report_; }
   // True while a continuous run prints: the window must not refresh then.
@@ -145,11 +146,7 @@ class TemplatePrinter : public DocumentPrinter {
   bool running_ = false;
 };
 
-// Rows of a GridView or a table view; 0 for anything else.
-int shownRowCount(QWidget* grid);
-
-// Writes the grid as shown (a GridView or a table view) to the file and
-// tells the operator where.
-QString exportShownGrid(QWidget* grid, const QString& path);
+// Rows of the grid as shown; 0 without one.
+int shownRowCount(const grid::GridView* grid);
 
 }  // namespace docprint

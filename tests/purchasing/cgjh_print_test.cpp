@@ -256,7 +256,6 @@ TEST_F(CgjhPrint, TheChooserAsksBeforeEveryPrintButNeverInAContinuousRun) {
   form->printer()->viewStored("CJ26030210001");
   form->printer()->printStored("CJ26030210001");
   EXPECT_EQ(choosers, 4);
-  messages->answer(msg::Answer::Yes);
   form->printer()->printAll({"CJ26030210001", "CJ26030210002"});
   EXPECT_EQ(choosers, 4);
   EXPECT_EQ(outputs.size(), 6u);
@@ -294,25 +293,33 @@ TEST_F(CgjhPrint, PrintingFromTheEntryTabAsksForThePrinterFirst) {
 
 TEST_F(CgjhPrint, ContinuousPrintingPrintsEveryListedDocumentInListOrder) {
   const QString question = "您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？";
-  form->printer()->printAll({});
+  PendingTab* tab = form->pendingTab();
+  tab->btnSearch2Click();
+  tab->btn_LxdyClick();
   EXPECT_TRUE(messages->entries().isEmpty());
   EXPECT_TRUE(outputs.empty());
 
-  const QStringList nos = {"CJ26030210003", "CJ26030210001", "CJ26030210002"};
-  for (const QString& no : nos) storedReceipt(no, "2026-03-02", 37.5, 37.5);
+  // Listed by date: the numbers come out in another order than stored.
+  storedReceipt("CJ26030410001", "2026-03-04", 37.5, 37.5);
+  storedReceipt("CJ26030210001", "2026-03-02", 37.5, 37.5);
+  storedReceipt("CJ26030310001", "2026-03-03", 37.5, 37.5);
+  const QStringList listed = {"CJ26030210001", "CJ26030310001", "CJ26030410001"};
+  tab->btnSearch2Click();
   messages->answer(msg::Answer::No);
-  form->printer()->printAll(nos);
-  EXPECT_EQ(messages->last(), question);
+  tab->btn_LxdyClick();
+  EXPECT_EQ(messages->texts(), QStringList{question});
   EXPECT_TRUE(outputs.empty());
 
+  messages->clear();
   messages->answer(msg::Answer::Yes);
-  form->printer()->printAll(nos);
+  tab->btn_LxdyClick();
+  EXPECT_EQ(messages->texts(), QStringList{question});  // asked once
   ASSERT_EQ(outputs.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(outputs[size_t(i)].preview);
     EXPECT_TRUE(outputs[size_t(i)].running);
     EXPECT_TRUE(outputs[size_t(i)].linesOpen);
-    EXPECT_TRUE(drew(outputs[size_t(i)], "单号：" + nos[i])) << i;
+    EXPECT_TRUE(drew(outputs[size_t(i)], "单号：" + listed[i])) << i;
   }
   EXPECT_FALSE(printer->running());
   EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive());
@@ -345,10 +352,8 @@ TEST_F(CgjhPrint, AMissingTemplateKeepsTheLayoutTheReportHas) {
 TEST_F(CgjhPrint, ThePendingListPrintsWithItsSums) {
   storedReceipt("CJ26030210001", "2026-03-02", 1234.5, 1000);
   storedReceipt("CJ26030210002", "2026-03-03", 37.5, 0.25);
-  const db::ResultSet headers = db().query(
-      "select a.*, b.ghs_name, c.ck_name, d.u_name from qmx_jhd a inner join qmx_ghsxx b on b.ghs_sn = a.ghs_sn "
-      "inner join qmx_ckxx c on c.ck_sn = a.ck_sn inner join qmx_user d on d.u_sn = a.u_sn order by a.j_sn");
-  form->printer()->printList(headers);
+  form->pendingTab()->btnSearch2Click();
+  form->pendingTab()->btn_PrinClick();
   ASSERT_EQ(outputs.size(), 1u);
   EXPECT_TRUE(outputs[0].preview);
   const QString all = outputs[0].drawn.join('|');
@@ -358,15 +363,16 @@ TEST_F(CgjhPrint, ThePendingListPrintsWithItsSums) {
   EXPECT_TRUE(all.contains("打印时间：" + QDate::currentDate().toString("yyyy-MM-dd"))) << all.toStdString();
 
   // The report through the engine's PDF, read back.
-  const report::Report r = docprint::listReport("采购审核单据清单", {{"单据号", "j_sn"}, {"应付金额", "j_yfje", 1, report::HAlign::Right, "#,##0.00"}},
-                                                {"j_yfje"}, headers, QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
+  const report::Report r =
+      docprint::listReport("采购审核单据清单", {{"单据号", "j_sn"}, {"应付金额", "j_yfje", 1, report::HAlign::Right, "#,##0.00"}},
+                           {"j_yfje"}, db().query("select j_sn, j_yfje from qmx_jhd"), QDateTime(QDate(2026, 3, 4), QTime(9, 30)));
   r.exportPdf(folder->file("tmp/list.pdf"));
   const QString text = pdftools::text(folder->file("tmp/list.pdf"));
   EXPECT_TRUE(text.contains("打印时间：2026-03-04 09:30:00")) << text.toStdString();
   EXPECT_TRUE(text.contains("1,272.00")) << text.toStdString();
 }
 
-TEST_F(CgjhPrint, GridsExportToWorkbooksAsShown) {
+TEST_F(CgjhPrint, TheEntryGridExportsToAWorkbookAsShown) {
   scan("6900001");
   scan("6900002");
   exportPath = folder->file("tmp/进货单.xls");
@@ -384,23 +390,12 @@ TEST_F(CgjhPrint, GridsExportToWorkbooksAsShown) {
   EXPECT_DOUBLE_EQ(t.number(0, "单价"), 5);
   EXPECT_TRUE(sheet::isNumber(t.value(0, "总金额")));
 
-  // A pending grid without rows asks for no file.
-  form->pendingTab()->btnSearch2Click();
-  form->printer()->exportList(form->pendingTab()->headerGrid());
-  EXPECT_EQ(pathAsks, 1);
-  // Cancelling the file dialog writes nothing.
-  storedReceipt("CJ26030210001", "2026-03-02", 37.5, 0);
-  form->pendingTab()->btnSearch2Click();
+  // Cancelling the file dialog writes nothing and says nothing.
   exportPath.clear();
   messages->clear();
-  form->printer()->exportList(form->pendingTab()->headerGrid());
+  form->printer()->exportEntry();
   EXPECT_EQ(pathAsks, 2);
   EXPECT_TRUE(messages->entries().isEmpty());
-  exportPath = folder->file("tmp/待审核");
-  form->printer()->exportList(form->pendingTab()->headerGrid());
-  const sheet::Table p = sheet::readSheet(folder->file("tmp/待审核.xlsx"));
-  ASSERT_EQ(p.size(), 1);
-  EXPECT_EQ(p.text(0, p.columns[0]), "CJ26030210001");
 }
 
 }  // namespace
