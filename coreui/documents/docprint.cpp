@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
@@ -203,7 +204,9 @@ TemplatePrinter::TemplatePrinter(PrintDescription description, QWidget* owner)
       r.print(*printer_, printer_->copyCount());
       return true;
     }
-    if (r.printTo(QString())) return true;
+    // Qt takes an absent default printer for a valid one and prints into
+    // nothing; the operator must hear that nothing was printed.
+    if (!QPrinterInfo::defaultPrinter().isNull() && r.printTo(QString())) return true;
     msg::notify(kNoPrinter);
     return false;
   };

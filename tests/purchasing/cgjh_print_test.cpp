@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgjh_print.h"
 #include "shell/settings/prinsele.h"
 #include "tests/report/pdftools.h"
 #include "tests/support/fixture.h"
@@ -324,6 +326,20 @@ TEST_F(CgjhPrint, ContinuousPrintingPrintsEveryListedDocumentInListOrder) {
   EXPECT_FALSE(printer->running());
   EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive());
   EXPECT_EQ(logCount("打印采购进货单"), 3);
+}
+
+TEST_F(CgjhPrint, WithoutAPrinterTheOperatorHearsThatNothingWasPrinted) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
+  storedReceipt("CJ26030210001", "2026-03-02", 37.5, 37.5);
+  storedReceipt("CJ26030210002", "2026-03-02", 37.5, 37.5);
+  form->setPrinter(makeCgjhPrinter(*form));  // the real printing, not the test's
+  form->printer()->printStored("CJ26030210001");
+  EXPECT_EQ(messages->texts(), QStringList{"没有可用的打印机！"});
+  // A run stops at the first document it cannot print.
+  messages->clear();
+  form->printer()->printAll({"CJ26030210001", "CJ26030210002"});
+  EXPECT_EQ(messages->texts(), QStringList{"没有可用的打印机！"});
+  EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive());
 }
 
 TEST_F(CgjhPrint, AMissingTemplateKeepsTheLayoutTheReportHas) {
