@@ -868,6 +868,7 @@ void DocumentForm::btnAddOldClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnAddNewClick() {
@@ -877,6 +878,7 @@ void DocumentForm::btnAddNewClick() {
   if (rowCount() > 0) grid_->setCurrentRow(rowCount() - 1);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnModiClick() {
@@ -888,6 +890,7 @@ void DocumentForm::btnModiClick() {
   selectLine(lineId);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnDelClick() {
@@ -898,6 +901,7 @@ void DocumentForm::btnDelClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::showGridMenu(const QPoint& at) {
