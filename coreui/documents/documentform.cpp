@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -100,17 +102,39 @@ class LineModel : public grid::ResultModel {
   int fieldOf(int column) const { return column >= 0 && column < int(fields.size()) ? fields[size_t(column)] : -1; }
 };
 
+// The typed cells edit as text that can only become a number: keys that
+// cannot are dropped, and what is left the store still checks.
+class NumberCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QVariant v = index.data(Qt::EditRole);
+    static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+};
+
 // Shows and hides the small companions of the header (handler and note
 // buttons, account panel) as the focus moves between fields.
-class FocusWatch : public QObject {
+class EventWatch : public QObject {
  public:
-  FocusWatch(QObject* parent, std::function<void(QWidget*)> f) : QObject(parent), f_(std::move(f)) {}
+  EventWatch(QObject* parent, QEvent::Type type, std::function<void(QWidget*)> f)
+      : QObject(parent), type_(type), f_(std::move(f)) {}
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) f_(qobject_cast<QWidget*>(o));
+    if (e->type() == type_) f_(qobject_cast<QWidget*>(o));
     return false;
   }
 
  private:
+  QEvent::Type type_;
   std::function<void(QWidget*)> f_;
 };
 
@@ -159,7 +183,7 @@ void DocumentForm::build(const Captions& c) {
   tghs_->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
   tghs_->setPlaceholderText(tghs_->toolTip());
   inputfilter::install(tghs_);
-  btnSeleGhs_ = new QPushButton(QStringLiteral("…"));
+  btnSeleGhs_ = new QPushButton(QStringLiteral("..."));
   btnSeleGhs_->setFixedWidth(28);
   cbCk_ = new CodeCombo;
   dateCg_ = new QDateEdit;
@@ -221,8 +245,9 @@ void DocumentForm::build(const Captions& c) {
   tyfje_->setReadOnly(true);
   tsfje_ = amountEdit();
   cbJsfs_ = new CodeCombo;
+  cbJsfs_->setMinimumWidth(130);
   cbUser_ = new CodeCombo;
-  btnUser_ = new QPushButton(QStringLiteral("…"));
+  btnUser_ = new QPushButton(QStringLiteral("..."));
   btnUser_->setFixedWidth(28);
   btnUser_->setFocusPolicy(Qt::NoFocus);
   btnUser_->hide();
@@ -233,7 +258,7 @@ void DocumentForm::build(const Captions& c) {
   tnote_ = new QLineEdit;
   tnote_->setMaxLength(200);
   inputfilter::install(tnote_);
-  btnDjbz_ = new QPushButton(QStringLiteral("…"));
+  btnDjbz_ = new QPushButton(QStringLiteral("..."));
   btnDjbz_->setFixedWidth(28);
   btnDjbz_->setFocusPolicy(Qt::NoFocus);
   btnDjbz_->hide();
@@ -371,7 +396,8 @@ void DocumentForm::build(const Captions& c) {
   ui::connectGuarded(btnDjbz_, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
   ui::connectGuarded(grid_->view(), &QAbstractItemView::doubleClicked, this, &DocumentForm::btnModiClick);
   ui::connectGuarded(dateCg_, &QDateEdit::dateChanged, this, &DocumentForm::dateCgChange);
-  auto* watch = new FocusWatch(this, [this](QWidget* w) { showCompanions(w); });
+  grid_->installEventFilter(new EventWatch(this, QEvent::Resize, [this](QWidget*) { placeBarcodePanel(); }));
+  auto* watch = new EventWatch(this, QEvent::FocusIn, [this](QWidget* w) { showCompanions(w); });
   for (QWidget* w : std::initializer_list<QWidget*>{tghs_, cbCk_, cbUser_, cbJsfs_, tnote_, tsfje_, grid_->view(),
                                                     tsn2_, tfpno_, tfpje_, tyf_, tbzf_, dateCg_, tSptm_})
     w->installEventFilter(watch);
@@ -398,6 +424,7 @@ void DocumentForm::buildGrid() {
     shown << col.column;
   }
   grid_->showColumns(shown);
+  grid_->view()->setItemDelegate(new NumberCellDelegate(grid_->view()));
   grid_->setFooterVisible(true);
   for (const char* c : {"t_sl", "je", "taxje", "zje"}) grid_->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -841,6 +868,7 @@ void DocumentForm::btnAddOldClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnAddNewClick() {
@@ -850,6 +878,7 @@ void DocumentForm::btnAddNewClick() {
   if (rowCount() > 0) grid_->setCurrentRow(rowCount() - 1);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnModiClick() {
@@ -861,6 +890,7 @@ void DocumentForm::btnModiClick() {
   selectLine(lineId);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnDelClick() {
@@ -871,6 +901,7 @@ void DocumentForm::btnDelClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::showGridMenu(const QPoint& at) {
@@ -892,13 +923,10 @@ void DocumentForm::setBarcodePanelShown(bool on) {
 }
 
 void DocumentForm::placeBarcodePanel() {
-  const int top = height() <= 650 ? 388 : entryTab_->height() - 150;
-  barcodePanel_->move(16, qMax(0, top));
-}
-
-void DocumentForm::resizeEvent(QResizeEvent* e) {
-  BaseDialog::resizeEvent(e);
-  placeBarcodePanel();
+  // Low in the grid, clear of its footer and of the amounts below it.
+  const QRect g(grid_->mapTo(entryTab_, QPoint(0, 0)), grid_->size());
+  const int top = g.bottom() - barcodePanel_->height() - 60;
+  barcodePanel_->move(g.left() + 16, qMax(g.top() + 30, top));
 }
 
 // --- print

@@ -295,5 +295,4 @@ class DocumentForm : public BaseDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 };
