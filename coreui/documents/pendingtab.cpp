@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -81,6 +82,12 @@ QStringList columnNames(const std::vector<PendingTab::Column>& cols) {
 }
 
 }  // namespace
+
+PartnerPanel::Side PendingTab::pendingSuppliers() {
+  PartnerPanel::Side s = PartnerPanel::suppliers();
+  s.allCaption = QStringLiteral("查询全部供货商");
+  return s;
+}
 
 PendingTab::PendingTab(DocumentForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   askExportPath = [this] { return coreui::askExportPath(this); };
@@ -197,6 +204,8 @@ void PendingTab::build() {
   connect(order_, &QComboBox::currentIndexChanged, this, &PendingTab::btnSearch2Click);
   connect(viewDocs_, &QRadioButton::toggled, this, [this](bool on) { setView(on ? View::Documents : View::Cells); });
   connect(partnerKey_, &QLineEdit::returnPressed, this, &PendingTab::btnSearch2Click);
+  connect(partnerKey_, &QLineEdit::textEdited, this, &PendingTab::partnerTyped);
+  connect(btnPartner_, &QPushButton::clicked, this, &PendingTab::btnPartnerClick);
   connect(btnChaKan_, &QPushButton::clicked, this, &PendingTab::btn_ChaKanClick);
   connect(btnDele_, &QPushButton::clicked, this, &PendingTab::btn_DeleClick);
   connect(btnCheck_, &QPushButton::clicked, this, &PendingTab::btn_CheckClick);
@@ -227,7 +236,20 @@ void PendingTab::build() {
 
 void PendingTab::configure(Config c) {
   config_ = std::move(c);
+  makePanel();
   applyConfig();
+}
+
+void PendingTab::makePanel() {
+  delete panel_;
+  panel_ = new PartnerPanel(config_.partnerSide, this);
+  connect(panel_, &PartnerPanel::picked, this, [this](const QString&, const QString& name) { takePartner(name); });
+  connect(panel_, &PartnerPanel::allPicked, this, &PendingTab::takeAllPartners);
+  // F5 and Esc belong to the panel while the focus is in it.
+  auto* ok = new QShortcut(QKeySequence(Qt::Key_F5), panel_, panel_, &PartnerPanel::btnGhsOKClick);
+  ok->setContext(Qt::WidgetWithChildrenShortcut);
+  auto* exit = new QShortcut(QKeySequence(Qt::Key_Escape), panel_, panel_, &PartnerPanel::hidePanel);
+  exit->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void PendingTab::applyConfig() {
@@ -302,11 +324,26 @@ void PendingTab::btnSearch2Click() {
 }
 
 void PendingTab::takePartner(const QString& name) {
+  panel_->hidePanel();
   partnerKey_->setText(name);
   btnSearch2Click();
 }
 
-void PendingTab::takeAllPartners() { takePartner(config_.allPartners.value(0)); }
+void PendingTab::takeAllPartners() {
+  panel_->hidePanel();
+  takePartner(config_.partnerSide.allText.isEmpty() ? config_.allPartners.value(0) : config_.partnerSide.allText);
+}
+
+void PendingTab::btnPartnerClick() {
+  const QPoint below = partnerKey_->mapTo(this, QPoint(0, partnerKey_->height()));
+  panel_->setGeometry(8, below.y() + 4, qMax(600, width() - 16), qMax(240, height() / 2));
+  panel_->showAll();
+}
+
+void PendingTab::partnerTyped() {
+  if (!panel_->shown()) btnPartnerClick();
+  panel_->showFiltered(partnerKey_->text().trimmed());
+}
 
 PendingTab::Selected PendingTab::selected() const {
   Selected s;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "coreui/documents/partnerpanel.h"
 #include "posting/documentstore.h"
 
 class DocumentForm;
@@ -52,6 +53,7 @@ class PendingTab : public QWidget {
     std::vector<Column> headers, lines, cells;
     // Footer sums of these columns.
     QStringList headerSums, lineSums, cellSums;
+    PartnerPanel::Side partnerSide = pendingSuppliers();
     QString partnerSearchLabel = QStringLiteral("供货商名称：");
     QString partnerLabel = QStringLiteral("供货商：");
     // Partner keys that stand for every partner.
@@ -72,6 +74,8 @@ class PendingTab : public QWidget {
     std::function<void(const QString& contract)> viewContract;
   };
   enum class View { Documents, Cells };
+  // The supplier panel of a pending tab, with its "all" tick.
+  static PartnerPanel::Side pendingSuppliers();
 
   explicit PendingTab(DocumentForm& form, QWidget* parent = nullptr);
 
@@ -86,6 +90,10 @@ class PendingTab : public QWidget {
   // The partner panel's choice: the name into the box, then the search.
   void takePartner(const QString& name);
   void takeAllPartners();
+  // Typing into the partner box filters the panel; the button beside it
+  // shows the panel unfiltered.
+  void partnerTyped();
+  void btnPartnerClick();
 
   // Header commands.
   void btn_ChaKanClick();
@@ -121,6 +129,7 @@ class PendingTab : public QWidget {
   grid::GridView* lineGrid() const { return lineGrid_; }
   grid::GridView* cellGrid() const { return cellGrid_; }
   QLineEdit* partnerBox() const { return partnerKey_; }
+  PartnerPanel* partnerPanel() const { return panel_; }
   QLineEdit* docKeyBox() const { return docKey_; }
   QLineEdit* goodsKeyBox() const { return goodsKey_; }
   QComboBox* orderBox() const { return order_; }
@@ -146,6 +155,7 @@ class PendingTab : public QWidget {
   void reloadKeeping(qint64 headerId, qint64 lineId);
   void lineEdited(int row, const QString& column, const QString& typed);
   void layoutLines();
+  void makePanel();
 
   DocumentForm& form_;
   Config config_;
@@ -166,6 +176,7 @@ class PendingTab : public QWidget {
               *btnCkHt_ = nullptr, *btnExport_ = nullptr, *btnPrin_ = nullptr, *btnLxdy_ = nullptr;
   QPushButton *btnAdd_ = nullptr, *btnModi_ = nullptr, *btnDeleLine_ = nullptr;
   QPushButton* btnPartner_ = nullptr;
+  PartnerPanel* panel_ = nullptr;
   QLabel* explain_ = nullptr;
   QLabel* linesCaption_ = nullptr;
   QLabel* linesPartner_ = nullptr;

@@ -3,6 +3,7 @@
 // of all listed documents and the audit dialog, which is whole or absent.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,27 @@ TEST_F(CgjhPending, SearchKeysOrderAndWarehouseBinding) {
   state::curOperatorSn = "A9";
   tab().btnSearch2Click();
   EXPECT_EQ(listed(), (QStringList{c, b}));
+}
+
+TEST_F(CgjhPending, TheSupplierPanelPutsItsChoiceIntoTheSearch) {
+  const QString a = number(savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}}));
+  const QString b = number(savePending("200002", "200002", {{"G2", 8, {{"L", 1}}}}));
+  tab().partnerBox()->setText("bf");
+  tab().partnerTyped();
+  PartnerPanel* panel = tab().partnerPanel();
+  ASSERT_TRUE(panel->shown());
+  ASSERT_EQ(panel->grid()->recordCount(), 1);
+  panel->btnGhsOKClick();
+  EXPECT_FALSE(panel->shown());
+  EXPECT_EQ(tab().partnerBox()->text(), "北方_服饰");
+  EXPECT_EQ(listed(), QStringList{b});
+
+  tab().btnPartnerClick();
+  EXPECT_EQ(panel->grid()->recordCount(), count("select count(*) from qmx_ghsxx where ghs_forbid=0"));
+  panel->allTick()->setChecked(true);
+  EXPECT_FALSE(panel->shown());
+  EXPECT_EQ(tab().partnerBox()->text(), "全部供货商");
+  EXPECT_EQ(listed(), (QStringList{a, b}));
 }
 
 TEST_F(CgjhPending, ColourSizeViewListsPendingCellsAndRefusesHeaderCommands) {
