@@ -44,6 +44,9 @@ PendingTab::Config cgjhPendingConfig() {
              {"数量", "t_sl"},       {"单价", "jh_taxdj"},     {"总金额", "zje"},      {"单位", "dw_name"},
              {"品牌厂家", "g_sccs"}, {"操作员", "a_name"}};
   c.cellSums = {"t_sl", "zje"};
+  c.amountColumns = {"j_yfje", "j_sfje", "wfje",     "j_yhje", "j_yf",   "j_bzf",
+                     "jh_dj",  "jh_taxdj", "dj",     "jh_je",  "jh_taxje", "jh_zje", "zje"};
+  c.qtyColumns = {"jh_sl", "t_sl"};
   c.rightModule = QStringLiteral("cggl");
   c.auditRight = 6;
   c.addLineRight = 13;

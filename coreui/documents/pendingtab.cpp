@@ -260,10 +260,18 @@ void PendingTab::applyConfig() {
   btnCkHt_->setVisible(config_.showContract);
   // The date dialog is offered once the kind has one.
   btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
-  auto apply = [](grid::GridView* g, const std::vector<Column>& cols, const QStringList& sums) {
+  auto apply = [this](grid::GridView* g, const std::vector<Column>& cols, const QStringList& sums) {
     for (const Column& col : cols) g->setCaption(col.column, col.caption);
     g->showColumns(columnNames(cols));
-    for (const QString& s : sums) g->setSummary(s, grid::Summary::Sum);
+    for (const QString& a : config_.amountColumns) formats::setAmountColumnFormat(*g, a);
+    for (const QString& q : config_.qtyColumns) formats::setQtyColumnFormat(*g, q);
+    for (const QString& s : sums) {
+      g->setSummary(s, grid::Summary::Sum);
+      if (config_.qtyColumns.contains(s))
+        formats::setQtyFooterFormat(*g, s);
+      else
+        formats::setTotalFooterFormat(*g, s);
+    }
   };
   apply(headerGrid_, config_.headers, config_.headerSums);
   apply(lineGrid_, config_.lines, config_.lineSums);
@@ -279,11 +287,9 @@ bool PendingTab::rightOf(int position) const {
   return config_.rightModule.isEmpty() || position <= 0 || hasRight(config_.rightModule, position);
 }
 
-void PendingTab::fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols,
-                          const QStringList& sums) {
+void PendingTab::fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols) {
   g->model()->setTable(rs.columns, rs.rows);
   g->showColumns(columnNames(cols));
-  for (const QString& s : sums) g->setSummary(s, grid::Summary::Sum);
 }
 
 // ---------------------------------------------------------------- search
@@ -311,12 +317,12 @@ void PendingTab::btnSearch2Click() {
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) f.boundOperatorSn = state::curOperatorSn;
   if (view_ == View::Cells) {
     f.partnerKey.clear();
-    fillGrid(cellGrid_, form_.store().pendingCells(f), config_.cells, config_.cellSums);
+    fillGrid(cellGrid_, form_.store().pendingCells(f), config_.cells);
     return;
   }
   loading_ = true;
   headers_ = form_.store().pendingHeaders(f);
-  fillGrid(headerGrid_, headers_, config_.headers, config_.headerSums);
+  fillGrid(headerGrid_, headers_, config_.headers);
   if (headers_.size() > 0) headerGrid_->setCurrentRow(0);
   loading_ = false;
   setShspList();
@@ -394,7 +400,7 @@ void PendingTab::setShspList() {
     linesPartner_->clear();
   } else {
     lines_ = form_.store().pendingLines(s.headerId);
-    fillGrid(lineGrid_, lines_, config_.lines, config_.lineSums);
+    fillGrid(lineGrid_, lines_, config_.lines);
     if (lines_.size() > 0) lineGrid_->setCurrentRow(0);
     linesPartner_->setText(s.partnerName);
   }

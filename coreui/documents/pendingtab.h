@@ -53,6 +53,8 @@ class PendingTab : public QWidget {
     std::vector<Column> headers, lines, cells;
     // Footer sums of these columns.
     QStringList headerSums, lineSums, cellSums;
+    // Display formats by column name, in every grid of the tab.
+    QStringList amountColumns, qtyColumns;
     PartnerPanel::Side partnerSide = pendingSuppliers();
     QString partnerSearchLabel = QStringLiteral("供货商名称：");
     QString partnerLabel = QStringLiteral("供货商：");
@@ -149,7 +151,7 @@ class PendingTab : public QWidget {
  private:
   void build();
   void applyConfig();
-  void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols, const QStringList& sums);
+  void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols);
   bool documentsOnly();
   bool rightOf(int position) const;
   void reloadKeeping(qint64 headerId, qint64 lineId);

@@ -71,7 +71,7 @@ class CgjhPending : public testsupport::ProgramFolderTest {
 
   // Saves a pending receipt through the entry tab; returns its header id.
   qint64 savePending(const QString& supplier, const QString& warehouse, const std::vector<Line>& lines,
-                     int settle = 1) {
+                     int settle = 1, double paid = -1) {
     form->initTab();
     form->warehouseBox()->setCode(warehouse);
     form->setPartner(supplier, db().scalar("select ghs_name from qmx_ghsxx where ghs_sn=?", {supplier}).toString());
@@ -94,6 +94,7 @@ class CgjhPending : public testsupport::ProgramFolderTest {
     form->openGridViewData(form->docNo());
     form->updateBottomJe();
     form->settleBox()->setCurrentIndex(settle);
+    if (paid >= 0) form->paidBox()->setText(QString::number(paid));
     messages->answer(msg::Answer::Yes);
     form->btnOKClick();
     return db().scalar("select max(id) from qmx_jhd").toLongLong();
@@ -297,6 +298,22 @@ TEST_F(CgjhPending, AuditAllAuditsEveryListedDocumentAfterOneQuestion) {
   EXPECT_DOUBLE_EQ(db().scalar("select t_sl from qmx_tkc where g_sn='G1' and cm_sn='M' and ck_sn='200001'").toDouble(), 6);
   EXPECT_DOUBLE_EQ(db().scalar("select xj_je from qmx_xjyh where gl_djh=?", {first}).toDouble(), -50);
   EXPECT_EQ(count("select count(*) from qmx_log where log_note=?", {"审核采购进货单" + first + "，共1种商品"}), 1);
+  testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(CgjhPending, AuditAllWritesOffWhatADocumentSettledByThePaidAmountWasNotPaid) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}, {"L", 4}}}}, 0, 450);
+  tab().btnSearch2Click();
+  messages->answer(msg::Answer::Yes);
+  tab().btn_CheckClick();
+  const db::ResultSet h = db().query("select j_status, j_yfje, j_sfje, j_yhje from qmx_jhd where id=?", {id});
+  ASSERT_EQ(h.size(), 1);
+  EXPECT_EQ(h.text(0, "j_status"), "1");
+  EXPECT_DOUBLE_EQ(h.number(0, "j_yfje"), 500);
+  EXPECT_DOUBLE_EQ(h.number(0, "j_sfje"), 450);
+  EXPECT_DOUBLE_EQ(h.number(0, "j_yhje"), 50);
+  EXPECT_DOUBLE_EQ(db().scalar("select jh_zje from qmx_jhsp where g_sn='00000000'").toDouble(), -50);
+  EXPECT_DOUBLE_EQ(db().scalar("select ghs_lwje from qmx_ghsxx where ghs_sn='200001'").toDouble(), 0);
   testsupport::expectLedgersAgree(db());
 }
 
