@@ -60,7 +60,7 @@ PendingTab::Config cgjhPendingConfig() {
                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
   c.detailTable = QStringLiteral("qmx_jhspmx");
-  c.showContract = settings::isTrue(settings::csHt);
+  c.contractShown = [] { return settings::isTrue(settings::csHt); };
 
   c.addLines = [](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, QStringLiteral("cgjhsh")}};

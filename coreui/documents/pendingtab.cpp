@@ -240,6 +240,12 @@ void PendingTab::configure(Config c) {
   applyConfig();
 }
 
+void PendingTab::applySettings() {
+  btnCkHt_->setVisible(config_.contractShown && config_.contractShown());
+  // The date dialog is offered once the kind has one.
+  btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
+}
+
 void PendingTab::makePanel() {
   delete panel_;
   panel_ = new PartnerPanel(config_.partnerSide, this);
@@ -257,9 +263,7 @@ void PendingTab::applyConfig() {
   linesCaption_->setText(config_.partnerLabel);
   explain_->setText(config_.explanation.isEmpty() ? QString()
                                                   : QStringLiteral("说明：") + config_.explanation.join('\n'));
-  btnCkHt_->setVisible(config_.showContract);
-  // The date dialog is offered once the kind has one.
-  btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
+  applySettings();
   auto apply = [this](grid::GridView* g, const std::vector<Column>& cols, const QStringList& sums) {
     for (const Column& col : cols) g->setCaption(col.column, col.caption);
     g->showColumns(columnNames(cols));
@@ -474,7 +478,8 @@ void PendingTab::btn_DateClick() {
 void PendingTab::btnCkHtClick() {
   if (!documentsOnly()) return;
   const Selected s = selected();
-  if (s.headerId == 0 || s.contract.trimmed().isEmpty() || !config_.viewContract) return;
+  if (s.headerId == 0 || s.contract.trimmed().isEmpty() || !config_.viewContract || !btnCkHt_->isVisibleTo(this))
+    return;
   config_.viewContract(s.contract);
 }
 
@@ -597,6 +602,11 @@ void PendingTab::layoutLines() {
   const int h = window() ? window()->height() : height();
   const int panel = h <= 650 ? 245 : (h - 260) / 2;
   linesPanel_->setFixedHeight(panel);
+}
+
+void PendingTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  applySettings();
 }
 
 void PendingTab::resizeEvent(QResizeEvent* e) {

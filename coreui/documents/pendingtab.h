@@ -66,7 +66,8 @@ class PendingTab : public QWidget {
     QStringList explanation;
     // The lines' colour x size table for the detail view.
     QString detailTable;
-    bool showContract = false;
+    // Whether "查看合同" shows, asked at every showing (a setting).
+    std::function<bool()> contractShown;
     // The kind's dialogs; each returns once its dialog closed. Unset: the
     // command is not offered.
     std::function<void(const Selected&)> addLines;
@@ -83,6 +84,9 @@ class PendingTab : public QWidget {
 
   void configure(Config c);
   const Config& config() const { return config_; }
+  // What depends on the settings (contract button, date change); every
+  // showing reads them again.
+  void applySettings();
 
   // Search and views.
   void btnSearch2Click();
@@ -147,6 +151,7 @@ class PendingTab : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void build();

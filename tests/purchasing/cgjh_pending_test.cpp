@@ -411,6 +411,31 @@ TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsent) {
   EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1"), 1);
 }
 
+TEST_F(CgjhPending, TheContractIsShownAndGoesWithItsDocument) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
+  const QString no = number(id);
+  db().exec("insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian,ht_fjname) values "
+            "('900001','200001',?,'远程FTP服务器','x.pdf','合同.pdf')",
+            {no});
+  db().exec("update qmx_jhd set ht_sn='900001' where id=?", {id});
+  tab().btnSearch2Click();
+  tab().applySettings();
+  EXPECT_FALSE(tab().contractButton()->isVisibleTo(&tab()));
+  settings::csHt = "1";
+  tab().applySettings();
+  ASSERT_TRUE(tab().contractButton()->isVisibleTo(&tab()));
+  QString shown;
+  cgjhPendingDialogRunner() = [&](QDialog&) { shown = state::detailTable; };
+  tab().btnCkHtClick();
+  EXPECT_EQ(shown, "900001");
+
+  messages->answer(msg::Answer::Yes);
+  tab().btn_DeleClick();
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_htgl"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_log where log_note=?", {"删除采购进货单：" + no}), 1);
+}
+
 TEST_F(CgjhPending, ExportWritesTheGridOfTheView) {
   savePending("200001", "200001", {{"G1", 5, {{"M", 6}, {"L", 4}}}});
   QTemporaryDir dir;
