@@ -44,6 +44,9 @@ PendingTab::Config cgjhPendingConfig() {
              {"数量", "t_sl"},       {"单价", "jh_taxdj"},     {"总金额", "zje"},      {"单位", "dw_name"},
              {"品牌厂家", "g_sccs"}, {"操作员", "a_name"}};
   c.cellSums = {"t_sl", "zje"};
+  c.amountColumns = {"j_yfje", "j_sfje", "wfje",     "j_yhje", "j_yf",   "j_bzf",
+                     "jh_dj",  "jh_taxdj", "dj",     "jh_je",  "jh_taxje", "jh_zje", "zje"};
+  c.qtyColumns = {"jh_sl", "t_sl"};
   c.rightModule = QStringLiteral("cggl");
   c.auditRight = 6;
   c.addLineRight = 13;
@@ -57,7 +60,7 @@ PendingTab::Config cgjhPendingConfig() {
                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
   c.detailTable = QStringLiteral("qmx_jhspmx");
-  c.showContract = settings::isTrue(settings::csHt);
+  c.contractShown = [] { return settings::isTrue(settings::csHt); };
 
   c.addLines = [](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, QStringLiteral("cgjhsh")}};

@@ -3,6 +3,7 @@
 // of all listed documents and the audit dialog, which is whole or absent.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +71,7 @@ class CgjhPending : public testsupport::ProgramFolderTest {
 
   // Saves a pending receipt through the entry tab; returns its header id.
   qint64 savePending(const QString& supplier, const QString& warehouse, const std::vector<Line>& lines,
-                     int settle = 1) {
+                     int settle = 1, double paid = -1) {
     form->initTab();
     form->warehouseBox()->setCode(warehouse);
     form->setPartner(supplier, db().scalar("select ghs_name from qmx_ghsxx where ghs_sn=?", {supplier}).toString());
@@ -93,6 +94,7 @@ class CgjhPending : public testsupport::ProgramFolderTest {
     form->openGridViewData(form->docNo());
     form->updateBottomJe();
     form->settleBox()->setCurrentIndex(settle);
+    if (paid >= 0) form->paidBox()->setText(QString::number(paid));
     messages->answer(msg::Answer::Yes);
     form->btnOKClick();
     return db().scalar("select max(id) from qmx_jhd").toLongLong();
@@ -159,6 +161,27 @@ TEST_F(CgjhPending, SearchKeysOrderAndWarehouseBinding) {
   state::curOperatorSn = "A9";
   tab().btnSearch2Click();
   EXPECT_EQ(listed(), (QStringList{c, b}));
+}
+
+TEST_F(CgjhPending, TheSupplierPanelPutsItsChoiceIntoTheSearch) {
+  const QString a = number(savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}}));
+  const QString b = number(savePending("200002", "200002", {{"G2", 8, {{"L", 1}}}}));
+  tab().partnerBox()->setText("bf");
+  tab().partnerTyped();
+  PartnerPanel* panel = tab().partnerPanel();
+  ASSERT_TRUE(panel->shown());
+  ASSERT_EQ(panel->grid()->recordCount(), 1);
+  panel->btnGhsOKClick();
+  EXPECT_FALSE(panel->shown());
+  EXPECT_EQ(tab().partnerBox()->text(), "北方_服饰");
+  EXPECT_EQ(listed(), QStringList{b});
+
+  tab().btnPartnerClick();
+  EXPECT_EQ(panel->grid()->recordCount(), count("select count(*) from qmx_ghsxx where ghs_forbid=0"));
+  panel->allTick()->setChecked(true);
+  EXPECT_FALSE(panel->shown());
+  EXPECT_EQ(tab().partnerBox()->text(), "全部供货商");
+  EXPECT_EQ(listed(), (QStringList{a, b}));
 }
 
 TEST_F(CgjhPending, ColourSizeViewListsPendingCellsAndRefusesHeaderCommands) {
@@ -278,6 +301,22 @@ TEST_F(CgjhPending, AuditAllAuditsEveryListedDocumentAfterOneQuestion) {
   testsupport::expectLedgersAgree(db());
 }
 
+TEST_F(CgjhPending, AuditAllWritesOffWhatADocumentSettledByThePaidAmountWasNotPaid) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}, {"L", 4}}}}, 0, 450);
+  tab().btnSearch2Click();
+  messages->answer(msg::Answer::Yes);
+  tab().btn_CheckClick();
+  const db::ResultSet h = db().query("select j_status, j_yfje, j_sfje, j_yhje from qmx_jhd where id=?", {id});
+  ASSERT_EQ(h.size(), 1);
+  EXPECT_EQ(h.text(0, "j_status"), "1");
+  EXPECT_DOUBLE_EQ(h.number(0, "j_yfje"), 500);
+  EXPECT_DOUBLE_EQ(h.number(0, "j_sfje"), 450);
+  EXPECT_DOUBLE_EQ(h.number(0, "j_yhje"), 50);
+  EXPECT_DOUBLE_EQ(db().scalar("select jh_zje from qmx_jhsp where g_sn='00000000'").toDouble(), -50);
+  EXPECT_DOUBLE_EQ(db().scalar("select ghs_lwje from qmx_ghsxx where ghs_sn='200001'").toDouble(), 0);
+  testsupport::expectLedgersAgree(db());
+}
+
 TEST_F(CgjhPending, ADocumentWhoseLinesAnotherOperatorDeletedIsNotAudited) {
   const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
   tab().btnSearch2Click();
@@ -370,6 +409,31 @@ TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsent) {
     testsupport::expectLedgersAgree(d);
   });
   EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1"), 1);
+}
+
+TEST_F(CgjhPending, TheContractIsShownAndGoesWithItsDocument) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
+  const QString no = number(id);
+  db().exec("insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian,ht_fjname) values "
+            "('900001','200001',?,'远程FTP服务器','x.pdf','合同.pdf')",
+            {no});
+  db().exec("update qmx_jhd set ht_sn='900001' where id=?", {id});
+  tab().btnSearch2Click();
+  tab().applySettings();
+  EXPECT_FALSE(tab().contractButton()->isVisibleTo(&tab()));
+  settings::csHt = "1";
+  tab().applySettings();
+  ASSERT_TRUE(tab().contractButton()->isVisibleTo(&tab()));
+  QString shown;
+  cgjhPendingDialogRunner() = [&](QDialog&) { shown = state::detailTable; };
+  tab().btnCkHtClick();
+  EXPECT_EQ(shown, "900001");
+
+  messages->answer(msg::Answer::Yes);
+  tab().btn_DeleClick();
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_htgl"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_log where log_note=?", {"删除采购进货单：" + no}), 1);
 }
 
 TEST_F(CgjhPending, ExportWritesTheGridOfTheView) {
