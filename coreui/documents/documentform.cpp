@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -136,6 +137,28 @@ class EventWatch : public QObject {
  private:
   QEvent::Type type_;
   std::function<void(QWidget*)> f_;
+};
+
+// The barcode panel: dragged by its frame and label to wherever it covers
+// least, inside its tab.
+class DragFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    grab_ = e->position().toPoint();
+    QFrame::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || !parentWidget()) return QFrame::mouseMoveEvent(e);
+    const QPoint to = mapToParent(e->position().toPoint() - grab_);
+    const QRect room = parentWidget()->rect();
+    move(qBound(0, to.x(), qMax(0, room.width() - width())), qBound(0, to.y(), qMax(0, room.height() - height())));
+  }
+
+ private:
+  QPoint grab_;
 };
 
 QLineEdit* amountEdit(int maxLength = 0) {
@@ -332,7 +355,7 @@ void DocumentForm::build(const Captions& c) {
   ev->addLayout(buttons);
 
   // The barcode panel floats over the grid.
-  barcodePanel_ = new QFrame(entryTab_);
+  barcodePanel_ = new DragFrame(entryTab_);
   barcodePanel_->setFrameShape(QFrame::StyledPanel);
   barcodePanel_->setAutoFillBackground(true);
   auto* bp = new QHBoxLayout(barcodePanel_);
