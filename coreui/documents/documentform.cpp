@@ -607,8 +607,10 @@ void DocumentForm::updateBottomJe() {
                                          .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
                                      {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
-  tyfje_->setText(QString::number(payable));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(QString::number(payable));
+  // Plain digits: the save reads the boxes back, and a short exponent form
+  // of a large amount would lose its cents.
+  tyfje_->setText(roundedText(payable, 6));
+  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
@@ -727,7 +729,7 @@ void DocumentForm::btnOKClick() {
   repaint();
   if (settings::isTrue(settings::csZjews)) {
     paid = roundTo(paid, settings::totalDecimals.toInt());
-    tsfje_->setText(QString::number(paid));
+    tsfje_->setText(roundedText(paid, 6));
   }
   in.fields = headerFields(payable, paid);
   in.fields.push_back({store_->kind().header.note, tnote_->text().trimmed()});

@@ -166,6 +166,12 @@ TEST_F(Cgjh, CellEditsRecomputeTheLineAndRefuseText) {
   type(0, "单价", "-5");
   EXPECT_DOUBLE_EQ(line("jh_dj"), 0);
 
+  // A large amount keeps its cents in the boxes (taxed 13 %, two pieces).
+  type(0, "单价", "1234567.89");
+  EXPECT_EQ(form->payableBox()->text(), "2790123.44");
+  EXPECT_EQ(form->paidBox()->text(), "2790123.44");
+  type(0, "单价", "-5");
+
   messages->clear();
   type(0, "单价", "12a");
   EXPECT_FALSE(messages->last().isEmpty());
