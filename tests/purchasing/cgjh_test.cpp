@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "platform/grid/gridview.h"
 #include <gtest/gtest.h>
@@ -654,6 +655,57 @@ TEST_F(Cgjh, APartPaidReceiptWithFreightWePayPostsTheFeesAndThePayable) {
   EXPECT_DOUBLE_EQ(number("select sum(xj_je) from qmx_xjyh where gl_djh=?", {no}), -65);
   EXPECT_EQ(db().scalar("select count(*) from qmx_yyfy where gl_djh=?", {no}).toInt(), 2);
   testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cgjh, TheWindowsKeysReachItsCommandsAndThePicker) {
+  std::vector<QString> opened;
+  windowing::setModalRunner([&](QWidget& w) {
+    opened.push_back(w.metaObject()->className());
+    if (w.inherits("TF_Spxxgl_Add")) {
+      state::curGoodsSn = "G2";  // the product just added
+    } else if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&w)) {
+      e->inputModel()->setData(e->inputModel()->index(1, 2), "5", Qt::EditRole);
+      e->btnOKClick();
+    } else if (w.inherits("TF_Ghsgl_Add")) {
+      db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid) values ('200007','新布行',0)");
+    }
+  });
+  form->show();
+  form->warehouseBox()->setCode("200001");
+  QTest::keyClick(form->barcodeBox(), Qt::Key_F9);  // new product, then its colour x size editor
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "TF_Spxxgl_Add");
+  EXPECT_EQ(opened[1], "TF_Cgjh_Sele");
+  EXPECT_DOUBLE_EQ(number("select jh_sl from qmx_jhsp where g_sn='G2'"), 5);
+  EXPECT_DOUBLE_EQ(number("select t_sl from qmx_jhspmx where g_sn='G2' and cm_sn='L'"), 5);
+  EXPECT_TRUE(state::editMode.isEmpty());
+  EXPECT_TRUE(state::curGoodsSn.isEmpty());
+
+  // A double click's modify: the editor on the selected line.
+  form->entryGrid()->setCurrentRow(0);
+  form->btnModiClick();
+  EXPECT_EQ(opened.back(), "TF_Cgjh_Sele");
+  EXPECT_EQ(count("select count(*) from qmx_jhsp"), 1);
+
+  // With the supplier picker shown, F8 adds a supplier (listed first) and
+  // Esc closes only the picker.
+  form->btnSeleGhsClick();
+  QTest::keyClick(form->partnerPanel()->searchBox(), Qt::Key_F8);
+  EXPECT_EQ(opened.back(), "TF_Ghsgl_Add");
+  EXPECT_EQ(form->partnerPanel()->currentSn(), "200007");
+  QTest::keyClick(form->partnerPanel()->searchBox(), Qt::Key_Escape);
+  EXPECT_FALSE(form->partnerPanel()->shown());
+  EXPECT_TRUE(form->isVisible());
+  // Esc on the window with a line asks; Cancel keeps it open.
+  messages->answer(msg::Answer::Cancel);
+  QTest::keyClick(form->barcodeBox(), Qt::Key_Escape);
+  EXPECT_EQ(messages->last(), "当前单据还未保存，是否保存？");
+  EXPECT_TRUE(form->isVisible());
+  form->hide();
 }
 
 }  // namespace
