@@ -1,5 +1,7 @@
 #include "coreui/documents/documentform.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -745,17 +747,30 @@ void DocumentForm::btnOKClick() {
   QString saved;
   try {
     saved = store_->save(in);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  } catch (...) {
+    // Nothing was written: the operator may try again.
     saving_ = false;
     btnOK_->setEnabled(true);
-    return;
+    try {
+      throw;
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+      return;
+    }
   }
   pendingContract_.clear();
   takeNumber(saved);
-  afterSave(saved, rows);
-  if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  // The document is saved whatever its audit or print does next: the tab
+  // moves on to a new one, so a second save cannot take its lines again.
+  std::exception_ptr failed;
+  try {
+    afterSave(saved, rows);
+    if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  } catch (...) {
+    failed = std::current_exception();
+  }
   initTab();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void DocumentForm::checkDj(const QString& docNo) {

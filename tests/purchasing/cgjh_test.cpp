@@ -299,7 +299,11 @@ struct RecordingPrinter : DocumentPrinter {
   void printEntry(bool preview) override { *calls << (preview ? "preview" : "print"); }
   void exportEntry() override { *calls << "export"; }
   void viewStored(const QString& no) override { *calls << "view " + no; }
-  void printStored(const QString& no) override { *calls << "stored " + no; }
+  bool failStored = false;
+  void printStored(const QString& no) override {
+    *calls << "stored " + no;
+    if (failStored) throw std::runtime_error("printer gone");
+  }
   void printList(const db::ResultSet&) override { *calls << "list"; }
   void printAll(const QStringList&) override { *calls << "all"; }
 };
@@ -529,6 +533,17 @@ TEST_F(Cgjh, PrintCommandsReachThePrinterAndFollowTheGrid) {
   form->btnOKClick();
   const QString saved = db().scalar("select j_sn from qmx_jhd").toString();
   EXPECT_EQ(calls, (QStringList{"print", "preview", "export", "stored " + saved}));
+  // A print that fails after the save leaves the document saved once and
+  // the tab on a new one.
+  auto failing = std::make_unique<RecordingPrinter>(&calls);
+  failing->failStored = true;
+  form->setPrinter(std::move(failing));
+  scan("6900001");
+  messages->answer(msg::Answer::Yes);
+  EXPECT_THROW(form->btnOKClick(), std::runtime_error);
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 2);
+  EXPECT_EQ(form->rowCount(), 0);
+  EXPECT_TRUE(form->saveButton()->isEnabled());
   // Printing before the save is off: the button stays hidden with rows.
   settings::csBcqdy = "1";
   form->FormActivate();
