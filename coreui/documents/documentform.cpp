@@ -945,13 +945,17 @@ void DocumentForm::btnDelClick() {
 }
 
 void DocumentForm::showGridMenu(const QPoint& at) {
+  prepareGridMenu();
+  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
+}
+
+void DocumentForm::prepareGridMenu() {
   const bool rows = rowCount() > 0;
   actModi_->setEnabled(options_.lines && rows);
   actDel_->setEnabled(options_.lines && rows);
   printMenu_->setEnabled(rows && options_.printButtons);
   actPanel_->setText(barcodePanel_->isHidden() ? QStringLiteral("显示条码输入面板(&Z)")
                                                : QStringLiteral("隐藏条码输入面板(&Z)"));
-  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
 }
 
 void DocumentForm::setBarcodePanelShown(bool on) {

@@ -128,6 +128,9 @@ class DocumentForm : public BaseDialog {
   void btnModiClick();
   void btnDelClick();
 
+  // The grid's right-click menu as it opens: what the rows allow.
+  void prepareGridMenu();
+
   // Print and export of the entry tab's document.
   void btnPrin_WClick();
   void btnPrin_XClick();

@@ -724,3 +724,58 @@ TEST_F(Cgjh, TheWindowsKeysReachItsCommandsAndThePicker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cgjh, TheSaveQuestionFollowsTheAuditSettingAndNoWritesNothing) {
+  const QString pending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                          "购单”面板中，进行修改及审核操作！";
+  const QString audited = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！";
+  struct Case {
+    const char* shdj;
+    QString question;
+  };
+  scan("6900001");
+  for (const Case& c : {Case{"0", pending}, Case{"False", pending}, Case{"1", audited}}) {
+    settings::csShdj = c.shdj;
+    messages->answer(msg::Answer::No);
+    form->btnOKClick();
+    EXPECT_EQ(messages->last(), c.question) << c.shdj;
+  }
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_jhsp"), 1);
+  EXPECT_TRUE(form->saveButton()->isEnabled());
+}
+
+TEST_F(Cgjh, TheGridMenuFollowsTheRowsAndThePanel) {
+  const auto state = [this] {
+    form->prepareGridMenu();
+    QStringList out;
+    for (QAction* a : form->gridMenu()->actions())
+      out << a->text().left(4) + (a->isEnabled() ? "+" : "-");
+    return out.join(' ');
+  };
+  EXPECT_EQ(state(), "新增商品+ 修改商品- 删除商品- 打印单据- 隐藏条码+");
+  scan("6900001");
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据+ 隐藏条码+");
+  form->gridMenu()->actions().last()->trigger();  // the panel toggle
+  EXPECT_TRUE(form->barcodePanel()->isHidden());
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据+ 显示条码+");
+  settings::csBcqdy = "1";
+  form->FormActivate();
+  scan("6900001");
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据- 隐藏条码+");
+}
+
+TEST_F(Cgjh, TotalsWithTheirOwnDecimalsRoundThePaidAmount) {
+  settings::csZjews = "1";
+  settings::totalDecimals = "2";
+  settings::csCgje = "1";
+  scan("6900001");
+  form->paidBox()->setText("10.125");
+  messages->answer(msg::Answer::Yes);
+  form->btnOKClick();
+  EXPECT_DOUBLE_EQ(number("select j_sfje from qmx_jhd"), 10.13);
+}
+
+}  // namespace
