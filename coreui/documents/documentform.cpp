@@ -179,6 +179,8 @@ DocumentForm::DocumentForm(const QString& prefix, const Captions& captions, QWid
       prefix_(prefix),
       formTag_(captions.formTag),
       openerTag_(captions.openerTag),
+      staffFlag_(captions.staffFlag),
+      settleKind_(captions.settleKind),
       store_(std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(dm().db(), prefix))) {
   build(captions);
 }
@@ -236,8 +238,8 @@ void DocumentForm::build(const Captions& c) {
   btnImport_->setPopupMode(QToolButton::InstantPopup);
   auto* importMenu = new QMenu(btnImport_);
   // The import is a dialog of its own still to come.
-  importMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"))->setEnabled(false);
-  ui::connectGuarded(importMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)")), &QAction::triggered, this,
+  importMenu->addAction(c.importCaption)->setEnabled(false);
+  ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
                      &DocumentForm::btnExportClick);
   btnImport_->setMenu(importMenu);
   btnAddNew_ = new QPushButton(QStringLiteral("新商品添加(F9)"));
@@ -465,9 +467,9 @@ void DocumentForm::FormActivate() {
   dateCg_->setDate(QDate::currentDate());
   loading_ = false;
   state::docFormTag = formTag_;
-  fillUserCombo(cbUser_, QStringLiteral("u_cg"), {});
+  fillUserCombo(cbUser_, staffFlag_, {});
   if (cbUser_->count() > 0) cbUser_->setCurrentIndex(0);
-  fillSettleModeCombo(cbJsfs_, QStringLiteral("cg"));
+  fillSettleModeCombo(cbJsfs_, settleKind_);
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
     fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
@@ -518,9 +520,11 @@ void DocumentForm::applyOptions() {
   for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
 }
 
+bool DocumentForm::customerSide() const { return ghsPanel_->side().table == PartnerPanel::customers().table; }
+
 void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
-  state::curSupplierSn = sn;
+  (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
 }
 
@@ -538,7 +542,10 @@ void DocumentForm::initTab() {
   ghsPanel_->hidePanel();
   accountPanel_->hide();
   db::Database& db = dm().db();
-  setPartner(defaultSupplierSn(db), defaultSupplierName(db));
+  if (customerSide())
+    setPartner(defaultCustomerSn(db), defaultCustomerName(db));
+  else
+    setPartner(defaultSupplierSn(db), defaultSupplierName(db));
   tyfje_->setText(QStringLiteral("0"));
   tnote_->clear();
   tfpno_->clear();

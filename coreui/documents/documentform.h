@@ -52,6 +52,11 @@ class DocumentForm : public BaseDialog {
     PartnerPanel::Side partnerSide = PartnerPanel::suppliers();
     QString formTag{};    // docFormTag while the window is open ("cgjh")
     QString openerTag{};  // openerTag of its handler and note dialogs ("jh")
+    // As the purchase receipt has them unless the window names its own.
+    QString staffFlag = QStringLiteral("u_cg");   // handlers listed
+    QString settleKind = QStringLiteral("cg");    // settlement modes listed
+    QString importCaption = QStringLiteral("从Excel导入采购进货单(&E)");
+    QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
   };
 
   // What the window shows and allows, as the kind's parameters and the
@@ -222,6 +227,7 @@ class DocumentForm : public BaseDialog {
  private:
   void build(const Captions& c);
   void buildGrid();
+  bool customerSide() const;
   void applyOptions();
   void updateLineButtons();
   void selectLine(qint64 lineId);
@@ -234,6 +240,8 @@ class DocumentForm : public BaseDialog {
   QString prefix_;
   QString formTag_;
   QString openerTag_;
+  QString staffFlag_;
+  QString settleKind_;
   std::unique_ptr<posting::DocumentStore> store_;
   QString docNo_;
   QString lastDocDate_;
