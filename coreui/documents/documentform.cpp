@@ -470,7 +470,7 @@ void DocumentForm::FormActivate() {
   fillUserCombo(cbUser_, staffFlag_, {});
   if (cbUser_->count() > 0) cbUser_->setCurrentIndex(0);
   fillSettleModeCombo(cbJsfs_, settleKind_);
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
+  if (options_.ownWarehouses)
     fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
                        {});

@@ -77,6 +77,7 @@ class DocumentForm : public BaseDialog {
     bool accountPanel = false;  // account list when the paid box is entered
     bool printButtons = true;   // "打印" with the grid's rows
     bool printAfterSave = false;
+    bool ownWarehouses = false;  // only the warehouses the operator is bound to
   };
 
   DocumentForm(const QString& prefix, const Captions& captions, QWidget* parent = nullptr);

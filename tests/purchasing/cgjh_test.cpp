@@ -779,3 +779,20 @@ TEST_F(Cgjh, TotalsWithTheirOwnDecimalsRoundThePaidAmount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cgjh, ABoundOperatorReceivesIntoHisOwnWarehousesOnly) {
+  db().exec("update qmx_ckxx set ck_asn='200005,' where ck_sn='200001'");
+  db().exec("insert into qmx_role (r_sn,r_name,cggl,qtcz) values ('200009','收货员',?,?)",
+            {QString("1").repeated(20), QString("1").repeated(20)});
+  state::curRoleSn = "200009";
+  state::curOperatorSn = "200005";
+  settings::csCgyh = "1";
+  form->FormActivate();
+  ASSERT_EQ(form->warehouseBox()->count(), 1);
+  EXPECT_EQ(form->warehouseBox()->code(), "200001");
+  state::curOperatorSn.clear();
+}
+
+}  // namespace
