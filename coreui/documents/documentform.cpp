@@ -1,5 +1,7 @@
 #include "coreui/documents/documentform.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -138,6 +141,28 @@ class EventWatch : public QObject {
   std::function<void(QWidget*)> f_;
 };
 
+// The barcode panel: dragged by its frame and label to wherever it covers
+// least, inside its tab.
+class DragFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    grab_ = e->position().toPoint();
+    QFrame::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || !parentWidget()) return QFrame::mouseMoveEvent(e);
+    const QPoint to = mapToParent(e->position().toPoint() - grab_);
+    const QRect room = parentWidget()->rect();
+    move(qBound(0, to.x(), qMax(0, room.width() - width())), qBound(0, to.y(), qMax(0, room.height() - height())));
+  }
+
+ private:
+  QPoint grab_;
+};
+
 QLineEdit* amountEdit(int maxLength = 0) {
   auto* e = new QLineEdit;
   e->setAlignment(Qt::AlignRight);
@@ -154,6 +179,8 @@ DocumentForm::DocumentForm(const QString& prefix, const Captions& captions, QWid
       prefix_(prefix),
       formTag_(captions.formTag),
       openerTag_(captions.openerTag),
+      staffFlag_(captions.staffFlag),
+      settleKind_(captions.settleKind),
       store_(std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(dm().db(), prefix))) {
   build(captions);
 }
@@ -211,8 +238,8 @@ void DocumentForm::build(const Captions& c) {
   btnImport_->setPopupMode(QToolButton::InstantPopup);
   auto* importMenu = new QMenu(btnImport_);
   // The import is a dialog of its own still to come.
-  importMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"))->setEnabled(false);
-  ui::connectGuarded(importMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)")), &QAction::triggered, this,
+  importMenu->addAction(c.importCaption)->setEnabled(false);
+  ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
                      &DocumentForm::btnExportClick);
   btnImport_->setMenu(importMenu);
   btnAddNew_ = new QPushButton(QStringLiteral("新商品添加(F9)"));
@@ -332,7 +359,7 @@ void DocumentForm::build(const Captions& c) {
   ev->addLayout(buttons);
 
   // The barcode panel floats over the grid.
-  barcodePanel_ = new QFrame(entryTab_);
+  barcodePanel_ = new DragFrame(entryTab_);
   barcodePanel_->setFrameShape(QFrame::StyledPanel);
   barcodePanel_->setAutoFillBackground(true);
   auto* bp = new QHBoxLayout(barcodePanel_);
@@ -440,10 +467,10 @@ void DocumentForm::FormActivate() {
   dateCg_->setDate(QDate::currentDate());
   loading_ = false;
   state::docFormTag = formTag_;
-  fillUserCombo(cbUser_, QStringLiteral("u_cg"), {});
+  fillUserCombo(cbUser_, staffFlag_, {});
   if (cbUser_->count() > 0) cbUser_->setCurrentIndex(0);
-  fillSettleModeCombo(cbJsfs_, QStringLiteral("cg"));
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
+  fillSettleModeCombo(cbJsfs_, settleKind_);
+  if (options_.ownWarehouses)
     fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
                        {});
@@ -493,9 +520,11 @@ void DocumentForm::applyOptions() {
   for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
 }
 
+bool DocumentForm::customerSide() const { return ghsPanel_->side().table == PartnerPanel::customers().table; }
+
 void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
-  state::curSupplierSn = sn;
+  (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
 }
 
@@ -513,7 +542,10 @@ void DocumentForm::initTab() {
   ghsPanel_->hidePanel();
   accountPanel_->hide();
   db::Database& db = dm().db();
-  setPartner(defaultSupplierSn(db), defaultSupplierName(db));
+  if (customerSide())
+    setPartner(defaultCustomerSn(db), defaultCustomerName(db));
+  else
+    setPartner(defaultSupplierSn(db), defaultSupplierName(db));
   tyfje_->setText(QStringLiteral("0"));
   tnote_->clear();
   tfpno_->clear();
@@ -584,8 +616,10 @@ void DocumentForm::updateBottomJe() {
                                          .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
                                      {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
-  tyfje_->setText(QString::number(payable));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(QString::number(payable));
+  // Plain digits: the save reads the boxes back, and a short exponent form
+  // of a large amount would lose its cents.
+  tyfje_->setText(roundedText(payable, 6));
+  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
@@ -704,7 +738,7 @@ void DocumentForm::btnOKClick() {
   repaint();
   if (settings::isTrue(settings::csZjews)) {
     paid = roundTo(paid, settings::totalDecimals.toInt());
-    tsfje_->setText(QString::number(paid));
+    tsfje_->setText(roundedText(paid, 6));
   }
   in.fields = headerFields(payable, paid);
   in.fields.push_back({store_->kind().header.note, tnote_->text().trimmed()});
@@ -720,17 +754,30 @@ void DocumentForm::btnOKClick() {
   QString saved;
   try {
     saved = store_->save(in);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  } catch (...) {
+    // Nothing was written: the operator may try again.
     saving_ = false;
     btnOK_->setEnabled(true);
-    return;
+    try {
+      throw;
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+      return;
+    }
   }
   pendingContract_.clear();
   takeNumber(saved);
-  afterSave(saved, rows);
-  if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  // The document is saved whatever its audit or print does next: the tab
+  // moves on to a new one, so a second save cannot take its lines again.
+  std::exception_ptr failed;
+  try {
+    afterSave(saved, rows);
+    if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  } catch (...) {
+    failed = std::current_exception();
+  }
   initTab();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void DocumentForm::checkDj(const QString& docNo) {
@@ -905,13 +952,17 @@ void DocumentForm::btnDelClick() {
 }
 
 void DocumentForm::showGridMenu(const QPoint& at) {
+  prepareGridMenu();
+  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
+}
+
+void DocumentForm::prepareGridMenu() {
   const bool rows = rowCount() > 0;
   actModi_->setEnabled(options_.lines && rows);
   actDel_->setEnabled(options_.lines && rows);
   printMenu_->setEnabled(rows && options_.printButtons);
   actPanel_->setText(barcodePanel_->isHidden() ? QStringLiteral("显示条码输入面板(&Z)")
                                                : QStringLiteral("隐藏条码输入面板(&Z)"));
-  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
 }
 
 void DocumentForm::setBarcodePanelShown(bool on) {

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "platform/grid/gridview.h"
 #include <gtest/gtest.h>
@@ -167,6 +168,12 @@ TEST_F(Cgjh, CellEditsRecomputeTheLineAndRefuseText) {
   type(0, "单价", "-5");
   EXPECT_DOUBLE_EQ(line("jh_dj"), 0);
 
+  // A large amount keeps its cents in the boxes (taxed 13 %, two pieces).
+  type(0, "单价", "1234567.89");
+  EXPECT_EQ(form->payableBox()->text(), "2790123.44");
+  EXPECT_EQ(form->paidBox()->text(), "2790123.44");
+  type(0, "单价", "-5");
+
   messages->clear();
   type(0, "单价", "12a");
   EXPECT_FALSE(messages->last().isEmpty());
@@ -293,7 +300,11 @@ struct RecordingPrinter : DocumentPrinter {
   void printEntry(bool preview) override { *calls << (preview ? "preview" : "print"); }
   void exportEntry() override { *calls << "export"; }
   void viewStored(const QString& no) override { *calls << "view " + no; }
-  void printStored(const QString& no) override { *calls << "stored " + no; }
+  bool failStored = false;
+  void printStored(const QString& no) override {
+    *calls << "stored " + no;
+    if (failStored) throw std::runtime_error("printer gone");
+  }
   void printList(const db::ResultSet&) override { *calls << "list"; }
   void printAll(const QStringList&) override { *calls << "all"; }
 };
@@ -523,6 +534,17 @@ TEST_F(Cgjh, PrintCommandsReachThePrinterAndFollowTheGrid) {
   form->btnOKClick();
   const QString saved = db().scalar("select j_sn from qmx_jhd").toString();
   EXPECT_EQ(calls, (QStringList{"print", "preview", "export", "stored " + saved}));
+  // A print that fails after the save leaves the document saved once and
+  // the tab on a new one.
+  auto failing = std::make_unique<RecordingPrinter>(&calls);
+  failing->failStored = true;
+  form->setPrinter(std::move(failing));
+  scan("6900001");
+  messages->answer(msg::Answer::Yes);
+  EXPECT_THROW(form->btnOKClick(), std::runtime_error);
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 2);
+  EXPECT_EQ(form->rowCount(), 0);
+  EXPECT_TRUE(form->saveButton()->isEnabled());
   // Printing before the save is off: the button stays hidden with rows.
   settings::csBcqdy = "1";
   form->FormActivate();
@@ -649,6 +671,129 @@ TEST_F(Cgjh, APartPaidReceiptWithFreightWePayPostsTheFeesAndThePayable) {
   EXPECT_DOUBLE_EQ(number("select sum(xj_je) from qmx_xjyh where gl_djh=?", {no}), -65);
   EXPECT_EQ(db().scalar("select count(*) from qmx_yyfy where gl_djh=?", {no}).toInt(), 2);
   testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cgjh, TheWindowsKeysReachItsCommandsAndThePicker) {
+  std::vector<QString> opened;
+  windowing::setModalRunner([&](QWidget& w) {
+    opened.push_back(w.metaObject()->className());
+    if (w.inherits("TF_Spxxgl_Add")) {
+      state::curGoodsSn = "G2";  // the product just added
+    } else if (auto* e = dynamic_cast<TF_Cgjh_Sele*>(&w)) {
+      e->inputModel()->setData(e->inputModel()->index(1, 2), "5", Qt::EditRole);
+      e->btnOKClick();
+    } else if (w.inherits("TF_Ghsgl_Add")) {
+      db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid) values ('200007','新布行',0)");
+    }
+  });
+  form->show();
+  form->warehouseBox()->setCode("200001");
+  QTest::keyClick(form->barcodeBox(), Qt::Key_F9);  // new product, then its colour x size editor
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], "TF_Spxxgl_Add");
+  EXPECT_EQ(opened[1], "TF_Cgjh_Sele");
+  EXPECT_DOUBLE_EQ(number("select jh_sl from qmx_jhsp where g_sn='G2'"), 5);
+  EXPECT_DOUBLE_EQ(number("select t_sl from qmx_jhspmx where g_sn='G2' and cm_sn='L'"), 5);
+  EXPECT_TRUE(state::editMode.isEmpty());
+  EXPECT_TRUE(state::curGoodsSn.isEmpty());
+
+  // A double click's modify: the editor on the selected line.
+  form->entryGrid()->setCurrentRow(0);
+  form->btnModiClick();
+  EXPECT_EQ(opened.back(), "TF_Cgjh_Sele");
+  EXPECT_EQ(count("select count(*) from qmx_jhsp"), 1);
+
+  // With the supplier picker shown, F8 adds a supplier (listed first) and
+  // Esc closes only the picker.
+  form->btnSeleGhsClick();
+  QTest::keyClick(form->partnerPanel()->searchBox(), Qt::Key_F8);
+  EXPECT_EQ(opened.back(), "TF_Ghsgl_Add");
+  EXPECT_EQ(form->partnerPanel()->currentSn(), "200007");
+  QTest::keyClick(form->partnerPanel()->searchBox(), Qt::Key_Escape);
+  EXPECT_FALSE(form->partnerPanel()->shown());
+  EXPECT_TRUE(form->isVisible());
+  // Esc on the window with a line asks; Cancel keeps it open.
+  messages->answer(msg::Answer::Cancel);
+  QTest::keyClick(form->barcodeBox(), Qt::Key_Escape);
+  EXPECT_EQ(messages->last(), "当前单据还未保存，是否保存？");
+  EXPECT_TRUE(form->isVisible());
+  form->hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cgjh, TheSaveQuestionFollowsTheAuditSettingAndNoWritesNothing) {
+  const QString pending = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+                          "购单”面板中，进行修改及审核操作！";
+  const QString audited = "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！";
+  struct Case {
+    const char* shdj;
+    QString question;
+  };
+  scan("6900001");
+  for (const Case& c : {Case{"0", pending}, Case{"False", pending}, Case{"1", audited}}) {
+    settings::csShdj = c.shdj;
+    messages->answer(msg::Answer::No);
+    form->btnOKClick();
+    EXPECT_EQ(messages->last(), c.question) << c.shdj;
+  }
+  EXPECT_EQ(count("select count(*) from qmx_jhd"), 0);
+  EXPECT_EQ(count("select count(*) from qmx_jhsp"), 1);
+  EXPECT_TRUE(form->saveButton()->isEnabled());
+}
+
+TEST_F(Cgjh, TheGridMenuFollowsTheRowsAndThePanel) {
+  const auto state = [this] {
+    form->prepareGridMenu();
+    QStringList out;
+    for (QAction* a : form->gridMenu()->actions())
+      out << a->text().left(4) + (a->isEnabled() ? "+" : "-");
+    return out.join(' ');
+  };
+  EXPECT_EQ(state(), "新增商品+ 修改商品- 删除商品- 打印单据- 隐藏条码+");
+  scan("6900001");
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据+ 隐藏条码+");
+  form->gridMenu()->actions().last()->trigger();  // the panel toggle
+  EXPECT_TRUE(form->barcodePanel()->isHidden());
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据+ 显示条码+");
+  settings::csBcqdy = "1";
+  form->FormActivate();
+  scan("6900001");
+  EXPECT_EQ(state(), "新增商品+ 修改商品+ 删除商品+ 打印单据- 隐藏条码+");
+}
+
+TEST_F(Cgjh, TotalsWithTheirOwnDecimalsRoundThePaidAmount) {
+  settings::csZjews = "1";
+  settings::totalDecimals = "2";
+  settings::csCgje = "1";
+  scan("6900001");
+  form->paidBox()->setText("10.125");
+  messages->answer(msg::Answer::Yes);
+  form->btnOKClick();
+  EXPECT_DOUBLE_EQ(number("select j_sfje from qmx_jhd"), 10.13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cgjh, ABoundOperatorReceivesIntoHisOwnWarehousesOnly) {
+  db().exec("update qmx_ckxx set ck_asn='200005,' where ck_sn='200001'");
+  db().exec("insert into qmx_role (r_sn,r_name,cggl,qtcz) values ('200009','收货员',?,?)",
+            {QString("1").repeated(20), QString("1").repeated(20)});
+  state::curRoleSn = "200009";
+  state::curOperatorSn = "200005";
+  settings::csCgyh = "1";
+  form->FormActivate();
+  ASSERT_EQ(form->warehouseBox()->count(), 1);
+  EXPECT_EQ(form->warehouseBox()->code(), "200001");
+  state::curOperatorSn.clear();
 }
 
 }  // namespace
