@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableView>
@@ -19,9 +20,12 @@
 #include "platform/grid/gridview.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/codecombo.h"
+#include "coreui/matrixmodel.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_pending.h"
+#include "purchasing/cgjh_sele.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
@@ -50,8 +54,10 @@ class CgjhPending : public testsupport::ProgramFolderTest {
     db().exec("insert into qmx_user (u_sn,u_name,u_cg,u_jy) values ('200001','李四',1,0)");
     db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
     db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M'),('L','L')");
-    db().exec("insert into qmx_goods (g_sn,g_name,g_jm,g_pjjj,g_scjj,g_jj,g_kc,g_gdcbj,g_cgpl,g_jy) values "
-              "('G1','衬衫','CS',5,5,5,0,0,0,0),('G2','外套','WT',8,8,8,0,0,0,0)");
+    db().exec("insert into qmx_goods (g_sn,g_name,g_jm,g_pjjj,g_scjj,g_jj,g_kc,g_gdcbj,g_cgpl,g_jy,cmz_sn,colorz_sn) "
+              "values ('G1','衬衫','CS',5,5,5,0,0,0,0,'Z1','C1'),('G2','外套','WT',8,8,8,0,0,0,0,'Z1','C1')");
+    db().exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('Z1','M'),('Z1','L')");
+    db().exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')");
     settings::csShdj = "0";
     settings::csSprk = "0";
     settings::csCgje = "0";
@@ -267,6 +273,121 @@ TEST_F(CgjhPending, LineCorrectionsKeepTheHeaderInStepAndTheLastLineTakesTheDocu
   EXPECT_EQ(listed(), QStringList{no});
   EXPECT_EQ(tab().lineGrid()->recordCount(), 1);
   EXPECT_TRUE(tab().deleteLineButton()->isEnabled());
+}
+
+TEST_F(CgjhPending, TheLineEditorAndThePickerChangeTheSelectedPendingDocument) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
+  tab().btnSearch2Click();
+  const qint64 line = tab().selectedLineId();
+  ASSERT_NE(line, 0);
+  state::docFormTag = "cgjh";
+  cgjhPendingDialogRunner() = [&](QDialog& d) {
+    auto* editor = dynamic_cast<TF_Cgjh_Sele*>(&d);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(state::docFormTag, "cgjhsh");
+    EXPECT_EQ(state::editMode, "cgjh_modish");
+    EXPECT_EQ(editor->gsn->text(), "G1");
+    MatrixModel* m = editor->inputModel();
+    m->setData(m->index(1, 2), "3", Qt::EditRole);  // 红 L
+    editor->tgpjjj->setText("10");
+    emit editor->tgpjjj->textEdited("10");
+    editor->btnOKClick();
+  };
+  tab().btnTab2ModiClick();
+  EXPECT_EQ(state::docFormTag, "cgjh");
+  EXPECT_TRUE(state::editMode.isEmpty());
+  EXPECT_DOUBLE_EQ(db().scalar("select jh_sl from qmx_jhsp where id=?", {line}).toDouble(), 5);
+  EXPECT_DOUBLE_EQ(db().scalar("select jh_zje from qmx_jhsp where id=?", {line}).toDouble(), 50);
+  EXPECT_EQ(count("select count(*) from qmx_jhspmx where tid=?", {line}), 2);
+  EXPECT_DOUBLE_EQ(db().scalar("select j_yfje from qmx_jhd where id=?", {id}).toDouble(), 50);
+  EXPECT_EQ(tab().selectedLineId(), line);
+
+  cgjhPendingDialogRunner() = [&](QDialog& d) {
+    auto* picker = dynamic_cast<TF_Cgjh_Add*>(&d);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(state::docFormTag, "cgjhsh");
+    posting::LineInput in;
+    in.goodsSn = "G2";
+    posting::LineAmounts a;
+    a.price = a.taxedPrice = 8;
+    in.amounts = posting::withQuantity(a, 1, posting::LineDecimals::current());
+    in.cells = {{"01", "M", 1}};
+    posting::DocumentStore::forPrefix(db(), "CJ").addScratch(in);
+    picker->btnOKClick();
+  };
+  tab().btnAddClick();
+  EXPECT_EQ(tab().lineGrid()->recordCount(), 2);
+  EXPECT_DOUBLE_EQ(db().scalar("select j_yfje from qmx_jhd where id=?", {id}).toDouble(), 58);
+  EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=0"), 1);
+}
+
+TEST_F(CgjhPending, RightsGateTheCommands) {
+  const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
+  struct Case {
+    const char* cggl;  // positions 6 audit, 13 add lines, 14 delete
+    bool audit, add, remove;
+  };
+  const Case cases[] = {
+      {"111111111111001", true, false, false},
+      {"111110111111111", false, true, true},
+  };
+  bool dialogShown = false;
+  cgjhPendingDialogRunner() = [&](QDialog&) { dialogShown = true; };
+  for (const Case& c : cases) {
+    db().exec("delete from qmx_role where r_sn='200001'");
+    db().exec("insert into qmx_role (r_sn,r_name,cggl) values ('200001','采购员',?)", {c.cggl});
+    state::curRoleSn = "200001";
+    dialogShown = false;
+    tab().btnSearch2Click();
+    SCOPED_TRACE(c.cggl);
+    EXPECT_EQ(tab().addLineButton()->isEnabled(), c.add);
+    EXPECT_EQ(tab().deleteLineButton()->isEnabled(), c.remove);
+    EXPECT_EQ(tab().headerMenu()->actions()[0]->isEnabled(), c.audit);
+    tab().btnRChkClick();
+    EXPECT_EQ(dialogShown, c.audit);
+    if (!c.remove) {
+      messages->clear();
+      messages->answer(msg::Answer::Yes);
+      tab().btn_DeleClick();
+      tab().btnDeleClick();
+      EXPECT_TRUE(messages->entries().isEmpty());
+      EXPECT_EQ(count("select count(*) from qmx_jhd where id=?", {id}), 1);
+    }
+    if (!c.audit) {
+      messages->answer(msg::Answer::Yes);
+      tab().btn_CheckClick();
+      EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1"), 0);
+    }
+  }
+}
+
+TEST_F(CgjhPending, TheAuditedHeaderKeepsItsNumberWhenAnotherOperatorSharesIt) {
+  const qint64 mine = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
+  const QString no = number(mine);
+  db().exec("insert into qmx_jhd (j_sn,j_status,a_name,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_jsfs,j_kmmc) "
+            "values (?,0,'王五',?,'200001','200001','200001',8,8,1,'现金')",
+            {no, db().scalar("select j_jhrq from qmx_jhd where id=?", {mine})});
+  const qint64 theirs = db().scalar("select max(id) from qmx_jhd").toLongLong();
+  db().exec("insert into qmx_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_dzl,jh_tax,jh_taxdj,jh_je,jh_taxje,jh_zje,jh_rksl,a_name) "
+            "values (?,'G2',8,1,1,0,8,8,0,8,1,'王五')",
+            {no});
+  db().exec("update qmx_jhsp set tid=id where a_name='王五'");
+  db().exec("insert into qmx_jhspmx (gl_djh,g_sn,cm_sn,color_sn,t_sl,a_name,tid) "
+            "select j_sn,g_sn,'L','01',1,a_name,id from qmx_jhsp where a_name='王五'");
+  tab().btnSearch2Click();
+  ASSERT_TRUE(tab().selectHeader(theirs));
+  EXPECT_EQ(tab().lineGrid()->recordCount(), 1);
+  cgjhPendingDialogRunner() = [](QDialog& d) { static_cast<TF_Cgjh_Check&>(d).btnOKClick(); };
+  tab().btnRChkClick();
+  EXPECT_EQ(db().scalar("select j_sn from qmx_jhd where id=?", {theirs}).toString(), no);
+  EXPECT_EQ(db().scalar("select j_status from qmx_jhd where id=?", {theirs}).toInt(), 1);
+  const QString moved = number(mine);
+  EXPECT_NE(moved, no);
+  EXPECT_EQ(db().scalar("select j_status from qmx_jhd where id=?", {mine}).toInt(), 0);
+  EXPECT_EQ(count("select count(*) from qmx_jhsp where j_sn=? and a_name='张三'", {moved}), 1);
+  EXPECT_EQ(count("select count(*) from qmx_goodslist where gl_djh=?", {no}), 1);
+  EXPECT_EQ(listed(), QStringList{moved});
+  testsupport::expectLedgersAgree(db());
 }
 
 TEST_F(CgjhPending, AuditAllAuditsEveryListedDocumentAfterOneQuestion) {
