@@ -1,30 +1,32 @@
 // The purchase receipt's pending tab and audit dialog through their real
 // widgets: the search and its views, line corrections, deletes, the audit
 // of all listed documents and the audit dialog, which is whole or absent.
+#include "purchasing/cgjh_pending.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTableView>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/pendingtab.h"
+#include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/codecombo.h"
-#include "coreui/matrixmodel.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
-#include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_sele.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
@@ -48,14 +50,16 @@ class CgjhPending : public testsupport::ProgramFolderTest {
     ProgramFolderTest::SetUp();
     state::curOperatorName = "张三";
     state::curRoleSn = state::kAdminRole;
-    db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid) values ('200001','华南布行','HNBX',0),"
-              "('200002','北方_服饰','BFFS',0)");
+    db().exec(
+        "insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid) values ('200001','华南布行','HNBX',0),"
+        "('200002','北方_服饰','BFFS',0)");
     db().exec("insert into qmx_ckxx (ck_sn,ck_name,ck_asn) values ('200001','二号仓',''),('200002','三号仓','A9')");
     db().exec("insert into qmx_user (u_sn,u_name,u_cg,u_jy) values ('200001','李四',1,0)");
     db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
     db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M'),('L','L')");
-    db().exec("insert into qmx_goods (g_sn,g_name,g_jm,g_pjjj,g_scjj,g_jj,g_kc,g_gdcbj,g_cgpl,g_jy,cmz_sn,colorz_sn) "
-              "values ('G1','衬衫','CS',5,5,5,0,0,0,0,'Z1','C1'),('G2','外套','WT',8,8,8,0,0,0,0,'Z1','C1')");
+    db().exec(
+        "insert into qmx_goods (g_sn,g_name,g_jm,g_pjjj,g_scjj,g_jj,g_kc,g_gdcbj,g_cgpl,g_jy,cmz_sn,colorz_sn) "
+        "values ('G1','衬衫','CS',5,5,5,0,0,0,0,'Z1','C1'),('G2','外套','WT',8,8,8,0,0,0,0,'Z1','C1')");
     db().exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('Z1','M'),('Z1','L')");
     db().exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')");
     settings::csShdj = "0";
@@ -76,8 +80,8 @@ class CgjhPending : public testsupport::ProgramFolderTest {
   }
 
   // Saves a pending receipt through the entry tab; returns its header id.
-  qint64 savePending(const QString& supplier, const QString& warehouse, const std::vector<Line>& lines,
-                     int settle = 1, double paid = -1) {
+  qint64 savePending(const QString& supplier, const QString& warehouse, const std::vector<Line>& lines, int settle = 1,
+                     double paid = -1) {
     form->initTab();
     form->warehouseBox()->setCode(warehouse);
     form->setPartner(supplier, db().scalar("select ghs_name from qmx_ghsxx where ghs_sn=?", {supplier}).toString());
@@ -213,10 +217,10 @@ TEST_F(CgjhPending, ColourSizeViewListsPendingCellsAndRefusesHeaderCommands) {
   EXPECT_EQ(g->model()->value(0, "gl_djh").toString(), a);
   EXPECT_EQ(g->model()->value(0, "cm_name").toString(), "L");
 
-  const std::vector<std::function<void()>> commands = {
-      [&] { tab().btn_ChaKanClick(); }, [&] { tab().btn_DeleClick(); }, [&] { tab().btn_CheckClick(); },
-      [&] { tab().btn_DateClick(); },   [&] { tab().btnCkHtClick(); },  [&] { tab().btn_PrinClick(); },
-      [&] { tab().btn_LxdyClick(); }};
+  const std::vector<std::function<void()>> commands = {[&] { tab().btn_ChaKanClick(); }, [&] { tab().btn_DeleClick(); },
+                                                       [&] { tab().btn_CheckClick(); },  [&] { tab().btn_DateClick(); },
+                                                       [&] { tab().btnCkHtClick(); },    [&] { tab().btn_PrinClick(); },
+                                                       [&] { tab().btn_LxdyClick(); }};
   for (const auto& command : commands) {
     messages->clear();
     messages->answer(msg::Answer::Yes);
@@ -245,12 +249,15 @@ TEST_F(CgjhPending, LineCorrectionsKeepTheHeaderInStepAndTheLastLineTakesTheDocu
 
   // Another operator's document under the same number stays whatever
   // happens to this one.
-  db().exec("insert into qmx_jhd (j_sn,j_status,a_name,j_jhrq,ghs_sn,ck_sn) values (?,0,'王五','2000-01-01','200001','200001')",
-            {no});
+  db().exec(
+      "insert into qmx_jhd (j_sn,j_status,a_name,j_jhrq,ghs_sn,ck_sn) values "
+      "(?,0,'王五','2000-01-01','200001','200001')",
+      {no});
   db().exec("insert into qmx_jhsp (j_sn,g_sn,jh_sl,jh_zje,a_name) values (?,'G2',1,8,'王五')", {no});
   db().exec("update qmx_jhsp set tid=id where a_name='王五'");
-  db().exec("insert into qmx_jhspmx (gl_djh,g_sn,cm_sn,color_sn,t_sl,a_name,tid) "
-            "select j_sn,g_sn,'M','01',1,a_name,id from qmx_jhsp where a_name='王五'");
+  db().exec(
+      "insert into qmx_jhspmx (gl_djh,g_sn,cm_sn,color_sn,t_sl,a_name,tid) "
+      "select j_sn,g_sn,'M','01',1,a_name,id from qmx_jhsp where a_name='王五'");
 
   tab().btnSearch2Click();
   ASSERT_TRUE(tab().selectHeader(id));
@@ -364,16 +371,19 @@ TEST_F(CgjhPending, RightsGateTheCommands) {
 TEST_F(CgjhPending, TheAuditedHeaderKeepsItsNumberWhenAnotherOperatorSharesIt) {
   const qint64 mine = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
   const QString no = number(mine);
-  db().exec("insert into qmx_jhd (j_sn,j_status,a_name,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_jsfs,j_kmmc) "
-            "values (?,0,'王五',?,'200001','200001','200001',8,8,1,'现金')",
-            {no, db().scalar("select j_jhrq from qmx_jhd where id=?", {mine})});
+  db().exec(
+      "insert into qmx_jhd (j_sn,j_status,a_name,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_jsfs,j_kmmc) "
+      "values (?,0,'王五',?,'200001','200001','200001',8,8,1,'现金')",
+      {no, db().scalar("select j_jhrq from qmx_jhd where id=?", {mine})});
   const qint64 theirs = db().scalar("select max(id) from qmx_jhd").toLongLong();
-  db().exec("insert into qmx_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_dzl,jh_tax,jh_taxdj,jh_je,jh_taxje,jh_zje,jh_rksl,a_name) "
-            "values (?,'G2',8,1,1,0,8,8,0,8,1,'王五')",
-            {no});
+  db().exec(
+      "insert into qmx_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_dzl,jh_tax,jh_taxdj,jh_je,jh_taxje,jh_zje,jh_rksl,a_name) "
+      "values (?,'G2',8,1,1,0,8,8,0,8,1,'王五')",
+      {no});
   db().exec("update qmx_jhsp set tid=id where a_name='王五'");
-  db().exec("insert into qmx_jhspmx (gl_djh,g_sn,cm_sn,color_sn,t_sl,a_name,tid) "
-            "select j_sn,g_sn,'L','01',1,a_name,id from qmx_jhsp where a_name='王五'");
+  db().exec(
+      "insert into qmx_jhspmx (gl_djh,g_sn,cm_sn,color_sn,t_sl,a_name,tid) "
+      "select j_sn,g_sn,'L','01',1,a_name,id from qmx_jhsp where a_name='王五'");
   tab().btnSearch2Click();
   ASSERT_TRUE(tab().selectHeader(theirs));
   EXPECT_EQ(tab().lineGrid()->recordCount(), 1);
@@ -405,7 +415,8 @@ TEST_F(CgjhPending, AuditAllAuditsEveryListedDocumentAfterOneQuestion) {
   messages->answer(msg::Answer::Yes);
   tab().btn_CheckClick();
   EXPECT_EQ(messages->entries().size(), 1u);
-  EXPECT_EQ(messages->last(), "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+  EXPECT_EQ(messages->last(),
+            "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
   EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1 and j_checker='张三'"), 3);
   EXPECT_EQ(tab().headerGrid()->recordCount(), 0);
   EXPECT_EQ(tab().lineGrid()->recordCount(), 0);
@@ -416,7 +427,8 @@ TEST_F(CgjhPending, AuditAllAuditsEveryListedDocumentAfterOneQuestion) {
   EXPECT_DOUBLE_EQ(gl.number(0, "gl_sl"), 10);
   EXPECT_DOUBLE_EQ(gl.number(0, "gl_zje"), 50);
   EXPECT_EQ(count("select count(*) from qmx_goodslistmx where gl_djh=?", {first}), 2);
-  EXPECT_DOUBLE_EQ(db().scalar("select t_sl from qmx_tkc where g_sn='G1' and cm_sn='M' and ck_sn='200001'").toDouble(), 6);
+  EXPECT_DOUBLE_EQ(db().scalar("select t_sl from qmx_tkc where g_sn='G1' and cm_sn='M' and ck_sn='200001'").toDouble(),
+                   6);
   EXPECT_DOUBLE_EQ(db().scalar("select xj_je from qmx_xjyh where gl_djh=?", {first}).toDouble(), -50);
   EXPECT_EQ(count("select count(*) from qmx_log where log_note=?", {"审核采购进货单" + first + "，共1种商品"}), 1);
   testsupport::expectLedgersAgree(db());
@@ -499,7 +511,8 @@ TEST_F(CgjhPending, TheAuditDialogSettlesAsTheOperatorLeavesIt) {
     EXPECT_DOUBLE_EQ(h.number(0, "j_yhje"), c.discount);
     EXPECT_EQ(h.text(0, "j_jsfs"), QString::number(c.settle));
     EXPECT_EQ(h.text(0, "j_note"), longNote.left(100));
-    EXPECT_DOUBLE_EQ(db().scalar("select sum(jh_zje) from qmx_jhsp where j_sn=?", {number(id)}).toDouble(), c.linesTotal);
+    EXPECT_DOUBLE_EQ(db().scalar("select sum(jh_zje) from qmx_jhsp where j_sn=?", {number(id)}).toDouble(),
+                     c.linesTotal);
     EXPECT_DOUBLE_EQ(db().scalar("select ghs_lwje from qmx_ghsxx where ghs_sn='200001'").toDouble(), c.supplierOwes);
     EXPECT_EQ(tab().headerGrid()->recordCount(), 0);
     testsupport::expectLedgersAgree(db());
@@ -535,9 +548,10 @@ TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsent) {
 TEST_F(CgjhPending, TheContractIsShownAndGoesWithItsDocument) {
   const qint64 id = savePending("200001", "200001", {{"G1", 5, {{"M", 2}}}});
   const QString no = number(id);
-  db().exec("insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian,ht_fjname) values "
-            "('900001','200001',?,'远程FTP服务器','x.pdf','合同.pdf')",
-            {no});
+  db().exec(
+      "insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian,ht_fjname) values "
+      "('900001','200001',?,'远程FTP服务器','x.pdf','合同.pdf')",
+      {no});
   db().exec("update qmx_jhd set ht_sn='900001' where id=?", {id});
   tab().btnSearch2Click();
   tab().applySettings();
