@@ -519,9 +519,10 @@ TEST_F(CgjhPending, TheAuditDialogSettlesAsTheOperatorLeavesIt) {
   }
 }
 
-TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsent) {
-  settings::csXsjgts = "0";
-  const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}}}, {"G2", 40, {{"L", 4}}}});
+// The dialog's audit of a receipt settled by the paid amount with the gap
+// spread over its lines, run under `crashes`: whole or absent every time.
+void auditUnderCrashes(db::Database& db, qint64 id,
+                       const std::function<void(const crash::Operation&, const crash::Invariant&)>& crashes) {
   CgjhCheckValues v;
   v.paid = 450;
   v.settle = 0;
@@ -530,19 +531,35 @@ TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsent) {
   const posting::PostingContext ctx = posting::PostingContext::current();
   const crash::Operation op = [&](db::Database& d) { auditCheckedReceipt(d, id, v, ctx); };
   // The log line carries its time: the log is checked by its count.
-  QStringList tables = db().tables();
+  QStringList tables = db.tables();
   tables.removeAll("qmx_log");
-  const int logs = count("select count(*) from qmx_log");
-  const crash::Snapshot before = crash::snapshot(db(), tables);
-  const crash::Snapshot after = crash::outcomeOf(db(), op, tables);
+  const int logs = db.scalar("select count(*) from qmx_log").toInt();
+  const crash::Snapshot before = crash::snapshot(db, tables);
+  const crash::Snapshot after = crash::outcomeOf(db, op, tables);
   ASSERT_NE(before, after);
-  crash::failEachStatement(db(), op, [&](db::Database& d, const crash::Run& run) {
+  crashes(op, [&](db::Database& d, const crash::Run& run) {
     const crash::Snapshot now = crash::snapshot(d, tables);
     crash::expectWholeOrAbsent(now, before, after, run);
     EXPECT_EQ(d.scalar("select count(*) from qmx_log").toInt(), logs + (now == before ? 0 : 1)) << run.number;
     testsupport::expectLedgersAgree(d);
   });
-  EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1"), 1);
+  EXPECT_EQ(db.scalar("select count(*) from qmx_jhd where j_status=1").toInt(), 1);
+}
+
+TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsentWhicheverStatementFails) {
+  settings::csXsjgts = "0";
+  const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}}}, {"G2", 40, {{"L", 4}}}});
+  auditUnderCrashes(db(), id, [&](const crash::Operation& op, const crash::Invariant& check) {
+    crash::failEachStatement(db(), op, check);
+  });
+}
+
+TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsentWhereverKilled) {
+  settings::csXsjgts = "0";
+  const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}}}, {"G2", 40, {{"L", 4}}}});
+  auditUnderCrashes(db(), id, [&](const crash::Operation& op, const crash::Invariant& check) {
+    crash::killAtRandom(db(), op, check, 30);
+  });
 }
 
 TEST_F(CgjhPending, TheContractIsShownAndGoesWithItsDocument) {
