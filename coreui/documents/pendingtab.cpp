@@ -45,6 +45,12 @@ class LineModel : public grid::ResultModel {
     if (editable.contains(columnName(index.column()), Qt::CaseInsensitive)) f |= Qt::ItemIsEditable;
     return f;
   }
+  // Typed as text: a spin box would round a discount or tax rate to its
+  // own decimals, and the store refuses what is no number with a message.
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::EditRole) return db::ResultSet::cellText(value(index.row(), index.column()));
+    return grid::ResultModel::data(index, role);
+  }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !edited) return false;
     // The store rewrites the line and the grid reloads: report it after

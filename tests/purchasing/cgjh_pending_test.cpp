@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -246,6 +247,16 @@ TEST_F(CgjhPending, LineCorrectionsKeepTheHeaderInStepAndTheLastLineTakesTheDocu
   typeLine(0, "jh_dzl", "x1");
   EXPECT_FALSE(messages->last().isEmpty());
   EXPECT_DOUBLE_EQ(db().scalar("select jh_dzl from qmx_jhsp where g_sn='G1'").toDouble(), 1);
+  // The cell is edited as typed text, so a factor keeps all its decimals.
+  {
+    QTableView* v = tab().lineGrid()->view();
+    const QModelIndex cell = v->model()->index(0, tab().lineGrid()->model()->columnIndex("jh_dzl"));
+    std::unique_ptr<QWidget> editor(v->itemDelegate()->createEditor(v->viewport(), QStyleOptionViewItem(), cell));
+    EXPECT_NE(qobject_cast<QLineEdit*>(editor.get()), nullptr);
+  }
+  typeLine(0, "jh_dzl", "0.875");
+  EXPECT_DOUBLE_EQ(db().scalar("select jh_dzl from qmx_jhsp where g_sn='G1'").toDouble(), 0.875);
+  typeLine(0, "jh_dzl", "1");
 
   // Another operator's document under the same number stays whatever
   // happens to this one.
