@@ -45,6 +45,12 @@ class LineModel : public grid::ResultModel {
     if (editable.contains(columnName(index.column()), Qt::CaseInsensitive)) f |= Qt::ItemIsEditable;
     return f;
   }
+  // Typed as text: a spin box would round a discount or tax rate to its
+  // own decimals, and the store refuses what is no number with a message.
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::EditRole) return db::ResultSet::cellText(value(index.row(), index.column()));
+    return grid::ResultModel::data(index, role);
+  }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !edited) return false;
     // The store rewrites the line and the grid reloads: report it after
@@ -62,12 +68,15 @@ class LineModel : public grid::ResultModel {
 PendingTab::Config defaultConfig(const documents::TDocKind& k) {
   PendingTab::Config c;
   const documents::Header& h = k.header;
-  c.headers = {{"单据号", h.number},     {"开单日期", h.date},    {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
-               {"应付金额", h.payable},  {"实付金额", h.paid},    {"经办人", "u_name"},   {"操作员", h.operatorName}};
+  c.headers = {{"单据号", h.number},    {"开单日期", h.date}, {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
+               {"应付金额", h.payable}, {"实付金额", h.paid}, {"经办人", "u_name"},   {"操作员", h.operatorName}};
   const documents::Lines& l = k.lines;
-  c.lines = {{"单据号", l.number}, {"商品编号", l.goods}, {"商品名称", "g_name"}, {"数量", l.quantity},
-             {"总金额", l.total}};
-  c.cells = {{"单据号", k.sizes.number}, {"商品编号", "g_sn"}, {"颜色", "color_name"}, {"尺码", "cm_name"},
+  c.lines = {
+      {"单据号", l.number}, {"商品编号", l.goods}, {"商品名称", "g_name"}, {"数量", l.quantity}, {"总金额", l.total}};
+  c.cells = {{"单据号", k.sizes.number},
+             {"商品编号", "g_sn"},
+             {"颜色", "color_name"},
+             {"尺码", "cm_name"},
              {"数量", k.sizes.quantity}};
   c.detailTable = k.sizes.table;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
