@@ -408,13 +408,11 @@ bool PendingTab::selectLine(qint64 lineId) {
 void PendingTab::setShspList() {
   const Selected s = selected();
   if (s.headerId == 0) {
-    lines_ = {};
     lineModel_->clear();
     linesPartner_->clear();
   } else {
-    lines_ = form_.store().pendingLines(s.headerId);
-    fillGrid(lineGrid_, lines_, config_.lines);
-    if (lines_.size() > 0) lineGrid_->setCurrentRow(0);
+    fillGrid(lineGrid_, form_.store().pendingLines(s.headerId), config_.lines);
+    if (lineModel_->rowCount() > 0) lineGrid_->setCurrentRow(0);
     linesPartner_->setText(s.partnerName);
   }
   const bool any = s.headerId != 0;

@@ -168,7 +168,6 @@ class PendingTab : public QWidget {
   Config config_;
   View view_ = View::Documents;
   db::ResultSet headers_;
-  db::ResultSet lines_;
   bool loading_ = false;
 
   QLabel* partnerLabel_ = nullptr;

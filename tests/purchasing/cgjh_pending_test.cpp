@@ -554,7 +554,6 @@ void auditUnderCrashes(db::Database& db, qint64 id,
     EXPECT_EQ(d.scalar("select count(*) from qmx_log").toInt(), logs + (now == before ? 0 : 1)) << run.number;
     testsupport::expectLedgersAgree(d);
   });
-  EXPECT_EQ(db.scalar("select count(*) from qmx_jhd where j_status=1").toInt(), 1);
 }
 
 TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsentWhicheverStatementFails) {
@@ -563,6 +562,8 @@ TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsentWhicheverStatementFails) 
   auditUnderCrashes(db(), id, [&](const crash::Operation& op, const crash::Invariant& check) {
     crash::failEachStatement(db(), op, check);
   });
+  // The run that no failure reached audited it.
+  EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=1"), 1);
 }
 
 TEST_F(CgjhPending, TheAuditDialogsAuditIsWholeOrAbsentWhereverKilled) {
