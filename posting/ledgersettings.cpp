@@ -44,7 +44,7 @@ LedgerSettings LedgerSettings::current() {
 
 LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   LedgerSettings s;
-  const auto row = db.query("SELECT cs_xsws, cs_cbjs, cs_jews, cs_zjews, cs_kc, cs_cs009, cs_kp, cs_xsjgts, cs_tjcyjf FROM qmx_xtcs LIMIT 1");
+  const auto row = db.query("SELECT cs_xsws, cs_cbjs, cs_jews, cs_zjews, cs_kc, cs_cs009, cs_kp, cs_xsjgts FROM qmx_xtcs LIMIT 1");
   if (row.empty()) return s;
   const int xsws = row.text(0, "cs_xsws").toInt();
   s.amountDecimals = xsws >= 0 && xsws <= 6 && !row.text(0, "cs_xsws").isEmpty() ? xsws : 2;
@@ -54,10 +54,13 @@ LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   s.fixedCostPrice = settings::isTrue(row.text(0, "cs_cs009"));
   s.invoiceLedger = settings::isTrue(row.text(0, "cs_kp"));
   s.gapMode = row.text(0, "cs_xsjgts");
-  s.points.specialPriceEarns = earnsOnSpecialPrice(row.text(0, "cs_tjcyjf"));
-  const auto jf = db.query("SELECT jf_jfgz, jf_mfje, jf_yelj, jf_dbjf, jf_dbrq1, jf_dbrq2, jf_srjflx, jf_srjfts, "
-                           "jf_srjfbs FROM qmx_jfsz ORDER BY id LIMIT 1");
-  if (!jf.empty()) {
+  if (const auto special = db.tryQuery("SELECT cs_tjcyjf FROM qmx_xtcs LIMIT 1"); special && !special->empty())
+    s.points.specialPriceEarns = earnsOnSpecialPrice(special->text(0, "cs_tjcyjf"));
+  // A file from before the points settings posts without them.
+  const auto rules = db.tryQuery("SELECT jf_jfgz, jf_mfje, jf_yelj, jf_dbjf, jf_dbrq1, jf_dbrq2, jf_srjflx, jf_srjfts, "
+                                 "jf_srjfbs FROM qmx_jfsz ORDER BY id LIMIT 1");
+  if (rules && !rules->empty()) {
+    const db::ResultSet& jf = *rules;
     s.points.yuanPerPoint = jf.number(0, "jf_mfje");
     s.points.pointsAtTopUp = jf.text(0, "jf_jfgz").toInt() == 0;
     s.points.carryRemainder = settings::isTrue(jf.text(0, "jf_yelj"));

@@ -144,6 +144,24 @@ TEST_F(MemberPosting, ACancelTakesBackWhatTheSaleOrReturnGave) {
   EXPECT_THROW(post("XS2603080001", "XX"), std::invalid_argument);
 }
 
+TEST_F(MemberPosting, ThePointsRulesAreReadFromTheDatabase) {
+  EXPECT_TRUE(posting::LedgerSettings::fromDatabase(db()).points.specialPriceEarns == false);  // cs_tjcyjf 0
+  db().exec("UPDATE qmx_jfsz SET jf_mfje=10, jf_jfgz=0, jf_yelj=1, jf_dbjf=2, jf_dbrq1='2026-03-01', "
+            "jf_dbrq2='2026-03-31', jf_srjflx=1, jf_srjfts=3, jf_srjfbs=4");
+  db().exec("UPDATE qmx_xtcs SET cs_tjcyjf=1");
+  const Points p = posting::LedgerSettings::fromDatabase(db()).points;
+  EXPECT_DOUBLE_EQ(p.yuanPerPoint, 10);
+  EXPECT_TRUE(p.pointsAtTopUp);
+  EXPECT_TRUE(p.carryRemainder);
+  EXPECT_EQ(p.rangeMultiple, 2);
+  EXPECT_EQ(p.rangeFrom, "2026-03-01");
+  EXPECT_EQ(p.rangeTo, "2026-03-31");
+  EXPECT_EQ(p.birthdayRule, 1);
+  EXPECT_EQ(p.birthdayDays, 3);
+  EXPECT_EQ(p.birthdayMultiple, 4);
+  EXPECT_TRUE(p.specialPriceEarns);
+}
+
 class MemberCrash : public MemberTest {
  protected:
   crash::Operation saleOp() {
