@@ -13,18 +13,6 @@ struct Line {
   double issued = -1;  // ls_cksl; -1: the line quantity
   QString gift{};      // t_zp
 };
-struct Header {
-  QString date = "2026-03-08";
-  double due = -1;   // -1: the lines' total
-  double paid = -1;  // -1: the due amount
-  int mode = 1;      // ls_jsfs
-  QString freightPayer{};
-  double freight = 0, packing = 0;
-  QString account = "现金";
-  QString operatorName = "小王";
-  QString customer = "100001";
-  double invoiced = 0;
-};
 }  // namespace sales_rows
 
 // Sales and customer returns written as rows, the way the sales forms and
@@ -33,7 +21,8 @@ struct Header {
 class SalesTest : public ReceiptTest {
  protected:
   using SaleLine = sales_rows::Line;
-  using SaleHeader = sales_rows::Header;
+  // Dated on the receipt's day, after it.
+  using SaleHeader = receipt_rows::Header;
 
   void SetUp() override {
     ReceiptTest::SetUp();
@@ -58,13 +47,13 @@ class SalesTest : public ReceiptTest {
       cells("qmx_lsxsspmx", docNo, l.goods, l.cells, id, h.operatorName);
       if (l.goods != documents::kPlaceholderGoods) total += amount;
     }
-    const double due = h.due < 0 ? total : h.due;
+    const double due = h.payable < 0 ? total : h.payable;
     return db().scalar(
         "INSERT INTO qmx_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, "
         "ls_yhje, ls_fpno, ls_fpje, ls_yf, ls_bzf, ls_yffs, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc) "
-        "VALUES (?, ?, '100001', ?, ?, ?, '100001', '备注', ?, '', 0, 'FP1', ?, ?, ?, ?, 0, '', '', ?, ?) "
+        "VALUES (?, '100001', '100001', ?, ?, ?, '100001', '备注', ?, '', 0, 'FP1', ?, ?, ?, ?, 0, '', '', ?, ?) "
         "RETURNING id",
-        {docNo, h.customer, h.date, due, h.paid < 0 ? due : h.paid, h.operatorName, h.invoiced, h.freight,
+        {docNo, h.date, due, h.paid < 0 ? due : h.paid, h.operatorName, h.invoiced, h.freight,
          h.packing, h.freightPayer, h.mode, h.account})
         .toLongLong();
   }
@@ -86,8 +75,8 @@ class SalesTest : public ReceiptTest {
     }
     db().exec("INSERT INTO qmx_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
               "th_qk, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje) "
-              "VALUES (?, ?, '100001', ?, ?, ?, 0, '100001', '退货', ?, 0, 0, '', '', 1, ?, '', ?)",
-              {docNo, h.customer, h.date, -total, -refunded, h.operatorName, h.account, -h.invoiced});
+              "VALUES (?, '100001', '100001', ?, ?, ?, 0, '100001', '退货', ?, 0, 0, '', '', 1, ?, '', ?)",
+              {docNo, h.date, -total, -refunded, h.operatorName, h.account, -h.invoiced});
   }
 
   void cells(const char* table, const QString& docNo, const QString& goods,

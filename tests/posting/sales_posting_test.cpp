@@ -67,21 +67,23 @@ TEST_F(SalesPosting, ASalePostsEveryLedger) {
 }
 
 TEST_F(SalesPosting, MoneyFollowsTheSettlementFreightAndInvoiceSettings) {
+  // Due 100 (10 x 10), freight 30: what the customer owes after it, and the
+  // rows of cash, fees and invoices.
   struct Case {
     const char* name;
-    int mode;
     const char* freightPayer;
-    double paid;
+    int mode;
     bool invoices;
-    double balanceMove, cashTotal;
+    double paid;
+    double balanceMove;
+    double cashTotal;
     int cashRows, expenseRows, invoiceRows;
   };
-  // Due 100 (10 x 10), freight 30.
   const Case cases[] = {
-      {"settled by the amount received", 0, "", 80, true, 0, 80, 1, 0, 1},
-      {"the rest owed", 1, "", 80, true, 20, 80, 1, 0, 1},
-      {"we pay the freight", 1, "我方付运费", 100, false, 0, 70, 2, 1, 0},
-      {"the customer pays the freight", 1, "对方付运费", 100, false, 0, 100, 1, 0, 0},
+      {"settled by the amount received", "", 0, true, 80, 0, 80, 1, 0, 1},
+      {"the rest owed", "", 1, true, 80, 20, 80, 1, 0, 1},
+      {"we pay the freight", "我方付运费", 1, false, 100, 0, 70, 2, 1, 0},
+      {"the customer pays the freight", "对方付运费", 1, false, 100, 0, 100, 1, 0, 0},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -111,7 +113,7 @@ TEST_F(SalesPosting, MoneyFollowsTheSettlementFreightAndInvoiceSettings) {
       const auto fp = db().query("SELECT fp_yfje, fp_kpje, fp_chkrq, fp_djlx FROM qmx_fpdjb WHERE gl_djh=?", {docNo});
       EXPECT_DOUBLE_EQ(fp.number(0, "fp_yfje"), due);
       EXPECT_DOUBLE_EQ(fp.number(0, "fp_kpje"), 50);
-      EXPECT_EQ(fp.text(0, "fp_chkrq"), "2026-03-08");
+      EXPECT_EQ(fp.text(0, "fp_chkrq"), "2026-03-05");
     }
     if (c.expenseRows) {
       const auto fy = db().query("SELECT fy_je, fy_kmmc, fy_note FROM qmx_yyfy WHERE gl_djh=?", {docNo});
@@ -224,31 +226,30 @@ TEST_F(SalesPosting, ADateWithItsTimeStaysTheRowsText) {
 }
 
 TEST_F(SalesPosting, ARefusedAuditWritesNothingAndLeavesTheSalePending) {
-  struct Case {
-    const char* name;
-    const char* breakIt;
+  // Each sale of its own with one header column broken.
+  const struct {
+    const char* column;
+    QVariant value;
     QString message;
+  } cases[] = {
+      {"u_sn", "999999", "的经办人、客户或仓库不存在，不能审核！"},
+      {"kh_sn", "999999", "的经办人、客户或仓库不存在，不能审核！"},
+      {"ck_sn", "999999", "的经办人、客户或仓库不存在，不能审核！"},
+      {"ls_status", 1, "不存在或已审核，不能审核！"},
   };
-  const Case cases[] = {
-      {"missing handler", "UPDATE qmx_lsxsd SET u_sn='999999'", "的经办人、客户或仓库不存在，不能审核！"},
-      {"missing customer", "UPDATE qmx_lsxsd SET kh_sn='999999'", "的经办人、客户或仓库不存在，不能审核！"},
-      {"missing warehouse", "UPDATE qmx_lsxsd SET ck_sn='999999'", "的经办人、客户或仓库不存在，不能审核！"},
-      {"already audited", "UPDATE qmx_lsxsd SET ls_status=1", "不存在或已审核，不能审核！"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    db().exec("DELETE FROM qmx_lsxsd");
-    db().exec("DELETE FROM qmx_lsxssp");
-    db().exec("DELETE FROM qmx_lsxsspmx");
-    sale("XS2603080001", {{"G1", 4, 12, 5, {{"01", "M", 4}}}});
-    db().exec(c.breakIt);
-    const auto before = crash::snapshot(db());
-    EXPECT_EQ(testsupport::userErrorText([&] { auditSale("XS2603080001"); }), "单据XS2603080001" + c.message);
-    EXPECT_EQ(crash::snapshot(db()), before);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    const QString docNo = QStringLiteral("XS26030800%1").arg(++n, 2, 10, QChar('0'));
+    const qint64 header = sale(docNo, {{"G1", 4, 12, 5, {{"01", "M", 4}}}});
+    db::updateRow(db(), "qmx_lsxsd", {{QString::fromLatin1(c.column), c.value}}, "id", header);
+    const crash::Snapshot untouched = crash::snapshot(db());
+    EXPECT_EQ(testsupport::userErrorText([&] { auditSale(docNo); }), "单据" + docNo + c.message);
+    EXPECT_EQ(crash::snapshot(db()), untouched);
   }
   // Called directly on a header that is not audited.
-  EXPECT_EQ(testsupport::userErrorText([&] { posting::auditSales(db(), "XS2603080002", ctx); }),
-            "单据XS2603080002不存在或尚未审核，不能记账！");
+  EXPECT_EQ(testsupport::userErrorText([&] { posting::auditSales(db(), "XS2603080099", ctx); }),
+            "单据XS2603080099不存在或尚未审核，不能记账！");
 }
 
 TEST_F(SalesPosting, TheTillsSaleAndReturnPostTheSameWayMarkedAsTheTills) {
