@@ -4,14 +4,18 @@
 // recalculates the account from the sale's date: with the date alone that
 // is every earlier row of the day, so the day grows quadratic; with the
 // time only the rows after it. GARM_BENCH_SCALE (default 1) scales the
-// shop.
+// shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
+// (scripts/pg-cluster makes one) the same runs on a database of its own
+// there, dropped at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTime>
 #include <cstdlib>
+#include <map>
 
+#include "bench/pgserver.h"
 #include "core/db/database.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
@@ -31,13 +35,22 @@ const int kHistory = std::max(1000, int(60000 * scale()));
 
 QString sku(int n) { return QStringLiteral("S%1").arg(n % kGoods, 6, 10, QChar('0')); }
 
+const QString kServerDatabase = QStringLiteral("garm_bench_sales_%1").arg(QCoreApplication::applicationPid());
+
 // Goods with stock and two colour x size cells each, a year of sales and
-// receipts in the goods ledger, and a year of cash rows.
-db::Database& shop() {
+// receipts in the goods ledger, and a year of cash rows; engine 0 a file,
+// 1 the server.
+db::Database& shop(int engine) {
   static QTemporaryDir dir;
-  static db::Database db;
+  static std::map<int, db::Database> shops;
+  db::Database& db = shops[engine];
   if (db.isOpen()) return db;
-  db.open(dir.filePath("sales.mdb"), true);
+  if (engine == 0) {
+    db.open(dir.filePath("sales.mdb"), true);
+  } else {
+    benchpg::createDatabase(kServerDatabase);
+    db.openServer(benchpg::serverFor(kServerDatabase));
+  }
   schema::createAllTables(db);
   db::ScopedTransaction t(db);
   for (int g = 0; g < kGoods; ++g) {
@@ -52,13 +65,15 @@ db::Database& shop() {
   const QDate first(2025, 12, 1);
   for (int i = 0; i < kHistory; ++i) {
     const QString day = first.addDays(i * 365LL / kHistory).toString("yyyy-MM-dd");
+    // Documents of a few rows each, as a shop's ledger holds them.
+    const QString docNo = QStringLiteral("OLD%1").arg(i / 4);
     db::insertRow(db, "qmx_goodslist",
-                  {{"gl_flag", i % 3 ? "xs" : "cj"}, {"gl_djh", "OLD"}, {"gl_kdrq", day}, {"g_sn", sku(i)},
+                  {{"gl_flag", i % 3 ? "xs" : "cj"}, {"gl_djh", docNo}, {"gl_kdrq", day}, {"g_sn", sku(i)},
                    {"ck_sn", "100001"}, {"gl_sl", i % 3 ? 1 : 3}, {"gl_je", 15}, {"gl_dj", 5}, {"gl_sqsl", 1000},
                    {"gl_sqje", 5000}, {"gl_kc", 1000}, {"gl_kczje", 5000}, {"gl_pjjj", 5}});
     if (i % 4 == 0)
       db::insertRow(db, "qmx_xjyh",
-                    {{"xj_rq", day}, {"gl_djh", "OLD"}, {"xj_je", 15}, {"xj_ljje", 0}, {"xj_chk", "1"},
+                    {{"xj_rq", day}, {"gl_djh", docNo}, {"xj_je", 15}, {"xj_ljje", 0}, {"xj_chk", "1"},
                      {"xj_kmmc", "现金"}});
   }
   t.commit();
@@ -95,8 +110,9 @@ posting::PostingContext context(db::Database& db) {
   return {"bench", "2026-11-30", posting::LedgerSettings::fromDatabase(db)};
 }
 
+// state.range(0): the engine.
 void saleOf161Lines(benchmark::State& state) {
-  db::Database& db = shop();
+  db::Database& db = shop(int(state.range(0)));
   const auto ctx = context(db);
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,10 +122,10 @@ void saleOf161Lines(benchmark::State& state) {
   }
 }
 
-// 800 till sales of two lines on one day; state.range(0): the date carries
-// the time of the sale.
+// 800 till sales of two lines on one day; state.range(0): the engine,
+// range(1): the date carries the time of the sale.
 void tillDay(benchmark::State& state) {
-  db::Database& db = shop();
+  db::Database& db = shop(int(state.range(0)));
   const auto ctx = context(db);
   int day = 0;
   for (auto _ : state) {
@@ -118,22 +134,33 @@ void tillDay(benchmark::State& state) {
     std::vector<QString> sales;
     for (int i = 0; i < 800; ++i) {
       const QString time = QTime(9, 0).addSecs(i * 45).toString("HH:mm:ss");
-      sales.push_back(writeSale(db, 2, date.toString("yyyy-MM-dd") + (state.range(0) ? " " + time : QString()), true));
+      sales.push_back(writeSale(db, 2, date.toString("yyyy-MM-dd") + (state.range(1) ? " " + time : QString()), true));
     }
     state.ResumeTiming();
     for (const QString& docNo : sales) posting::postTillSale(db, docNo, QString(), ctx);
   }
 }
 
-BENCHMARK(saleOf161Lines)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(tillDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  const bool server = benchpg::serverGiven();
+  for (int engine = 0; engine <= (server ? 1 : 0); ++engine) {
+    const std::string suffix = std::string("/") + benchpg::kEngineNames[engine];
+    benchmark::RegisterBenchmark(("saleOf161Lines" + suffix).c_str(), saleOf161Lines)
+        ->Arg(engine)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    for (int withTime = 0; withTime <= 1; ++withTime)
+      benchmark::RegisterBenchmark(("tillDay" + suffix + (withTime ? "/withTime" : "/dateOnly")).c_str(), tillDay)
+          ->Args({engine, withTime})
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (server) benchpg::dropDatabase(kServerDatabase);
   return 0;
 }
