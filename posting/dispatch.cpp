@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
+#include "posting/purchase_return_posting.h"
 
 namespace posting {
 
@@ -43,6 +44,7 @@ PostingRegistry& postings() {
     PostingRegistry r;
     registerPurchasePostings(r);
     registerPartnerPostings(r);
+    registerPurchaseReturnPostings(r);
     return r;
   }();
   return registry;
