@@ -1,5 +1,6 @@
 #include "purchasing/cgjh.h"
 
+#include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_print.h"
 
 #include "core/services/oplog.h"
@@ -21,6 +22,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent)
                     QStringLiteral("收货仓库："), QStringLiteral("收货日期：")},
                    parent) {
   setPrinter(makeCgjhPrinter(*this));
+  pendingTab()->configure(cgjhPendingConfig());
 }
 
 db::Row TF_Cgjh::headerFields(double payable, double paid) const {

@@ -9,6 +9,7 @@
 #include "coreui/documents/pendingtab.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "purchasing/cgjh.h"
 #include "tests/support/fixture.h"
@@ -21,6 +22,7 @@ class Cgjh : public testsupport::ProgramFolderTest {
   void SetUp() override {
     ProgramFolderTest::SetUp();
     state::curOperatorName = "张三";
+    state::curRoleSn = state::kAdminRole;
     db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name) values ('200001','华南布行')");
     db().exec("insert into qmx_ckxx (ck_sn,ck_name) values ('200001','二号仓')");
     db().exec("insert into qmx_user (u_sn,u_name,u_cg) values ('200001','李四',1)");
@@ -184,9 +186,10 @@ TEST_F(Cgjh, AuditsFromTheSaveAndFromThePendingTabPostTheLedgers) {
     if (c.viaPendingTab) {
       EXPECT_EQ(count("select count(*) from qmx_goodslist"), 0);
       form->pendingTab()->btnSearch2Click();
-      ASSERT_EQ(form->pendingTab()->headerGrid()->rowCount(), 1);
+      ASSERT_EQ(form->pendingTab()->headerGrid()->recordCount(), 1);
+      messages->answer(msg::Answer::Yes);
       form->pendingTab()->btn_CheckClick();
-      EXPECT_EQ(form->pendingTab()->headerGrid()->rowCount(), 0);
+      EXPECT_EQ(form->pendingTab()->headerGrid()->recordCount(), 0);
     }
     SCOPED_TRACE(c.shdj);
     EXPECT_EQ(count("select count(*) from qmx_jhd where j_status=0"), 0);
@@ -217,8 +220,7 @@ TEST_F(Cgjh, DeletingAPendingDocumentTakesOnlyItsOwnRows) {
   // A header of another number stays.
   db().exec("insert into qmx_jhd (j_sn,j_status,a_name) values ('CJ26010110001',0,'王五')");
   form->pendingTab()->btnSearch2Click();
-  for (int r = 0; r < form->pendingTab()->headerGrid()->rowCount(); ++r)
-    if (form->pendingTab()->headerGrid()->item(r, 0)->text() == no) form->pendingTab()->headerGrid()->selectRow(r);
+  form->pendingTab()->selectHeader(db().scalar("select id from qmx_jhd where j_sn=?", {no}).toLongLong());
   messages->answer(msg::Answer::No);
   form->pendingTab()->btn_DeleClick();
   EXPECT_EQ(messages->last(), "您确定要删除“待审核”单据吗！");
@@ -229,7 +231,7 @@ TEST_F(Cgjh, DeletingAPendingDocumentTakesOnlyItsOwnRows) {
   EXPECT_EQ(count("select count(*) from qmx_jhd"), 1);
   EXPECT_EQ(count("select count(*) from qmx_jhspmx"), 0);
   EXPECT_EQ(count("select count(*) from qmx_jhsp"), 0);
-  EXPECT_EQ(form->pendingTab()->headerGrid()->rowCount(), 1);
+  EXPECT_EQ(form->pendingTab()->headerGrid()->recordCount(), 1);
 }
 
 }  // namespace
