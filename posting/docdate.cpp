@@ -90,10 +90,20 @@ DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind&
 
   // The old date keeps the old number; a new date takes the proposed
   // number only while nothing else holds it.
+  // Lines under a number other than the old one are never the document's
+  // own: the operator's working lines of the entry tab hold it too.
+  const auto heldByLines = [&](const QString& n) {
+    return n == oldNo || db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
+                                       .arg(db::checkedName(kind.lines.table), db::checkedName(kind.lines.number)),
+                                   {n})
+                                 .toInt() > 0;
+  };
   QString docNo = oldNo;
   if (change.newDate != oldDate) {
     docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, change.newDate, change.proposedNo);
-    if (docNo == oldNo) docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, change.newDate, QString());
+    while (heldByLines(docNo))
+      docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, change.newDate,
+                        docNo.left(8) + QString::number(docNo.mid(8).toInt() + 1));
   }
 
   db::Row row{{h.number, docNo},

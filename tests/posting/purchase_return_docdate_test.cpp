@@ -80,6 +80,12 @@ TEST_F(DocumentDate, ANumberTakenMeanwhileGivesTheNextFreeOne) {
   db().exec("INSERT INTO qmx_jhsp (j_sn, g_sn, jh_sl, a_name) VALUES (?, 'G2', 1, '小李')", {shown});
   EXPECT_EQ(change("CJ", move(id, "2026-03-04", shown)).docNo, "CJ26030410002");
   EXPECT_EQ(rowsUnder("qmx_jhsp", "j_sn", shown), 1) << "the other operator's line stays";
+
+  // The operator's own working line of a new document holds the next one:
+  // the moved document never joins it.
+  db().exec("INSERT INTO qmx_jhsp (j_sn, g_sn, jh_sl, a_name) VALUES ('CJ26030310001', 'G2', 1, '小王')");
+  EXPECT_EQ(change("CJ", move(id, "2026-03-03", "CJ26030310001")).docNo, "CJ26030310002");
+  EXPECT_EQ(rowsUnder("qmx_jhsp", "j_sn", "CJ26030310001"), 1);
 }
 
 TEST_F(DocumentDate, OnlyThePendingDocumentsOwnRowsMove) {
