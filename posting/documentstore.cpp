@@ -32,6 +32,15 @@ struct DiscountColumn {
 };
 const DiscountColumn kDiscounts[] = {{"CJ", "j_yhje"}};
 
+// Documents another one points to while it is pending: a purchase
+// receipt returned whole names its return. Deleting the pending return
+// takes the mark away.
+struct SourceMark {
+  const char* prefix;
+  const char* clear;
+};
+const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"}};
+
 QString discountColumn(const documents::TDocKind& k) {
   for (const DiscountColumn& d : kDiscounts)
     if (k.prefix == QLatin1String(d.prefix)) return QString::fromLatin1(d.column);
@@ -447,6 +456,9 @@ void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
   db_.exec(loose);
   db_.exec(ownLines(h, QStringLiteral("delete")));
   db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+  if (!h.shared)
+    for (const SourceMark& m : kSourceMarks)
+      if (kind_.prefix == QLatin1String(m.prefix)) db_.exec(QString::fromLatin1(m.clear), {h.docNo});
 }
 
 void DocumentStore::deletePending(qint64 headerId) {

@@ -1,5 +1,6 @@
 #include "posting/purchase_return_posting.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -8,8 +9,12 @@
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
 #include "platform/base/usererror.h"
+#include "posting/auditframe.h"
 #include "posting/cashjournal.h"
+#include "posting/docnumbers.h"
+#include "posting/documentstore.h"
 #include "posting/invoiceledger.h"
+#include "posting/linearith.h"
 #include "posting/ledgerwriter.h"
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
@@ -161,6 +166,79 @@ void auditPurchaseReturn(db::Database& db, const QString& docNo, const PostingCo
 void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
   // The audit lowered g_cgpl by one per row: the undo raises it again.
   undoPosting(db, returnKind(), docNo, {QString(), QStringLiteral("g_cgpl"), -1}, ctx.settings);
+}
+
+void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                                 const PostingContext& ctx) {
+  db::ScopedTransaction tx(db);
+  mergeDraftDocNumbers(db, docNo, kind.prefix, ctx.operatorName);
+  const QString warehouse = db::valueText(
+      db.scalar("SELECT ck_sn FROM qmx_thd WHERE gl_djh=? AND coalesce(th_status,0)=0 ORDER BY id LIMIT 1", {docNo}));
+  const QString report =
+      negativeStockReport(db, kind.sizes.table, warehouse, docNo, QStringLiteral("退货"), ctx.settings);
+  if (!report.isEmpty()) throw UserError(report);
+  auditDocument(db, kind, docNo, ctx);
+  tx.commit();
+}
+
+namespace {
+
+// What the receipt's audited stock-ins received of each cell of its line.
+constexpr auto kReceivedCells = R"(SELECT m.color_sn, m.cm_sn, sum(m.t_sl) FROM qmx_rkspmx m
+  JOIN qmx_rksp p ON p.id=m.tid JOIN qmx_rkd h ON h.gl_djh=p.gl_djh AND h.rk_status=1
+WHERE p.j_sn=? AND p.id2=? AND m.g_sn=? GROUP BY m.color_sn, m.cm_sn)";
+
+}  // namespace
+
+QString receiveWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo, const QString& date,
+                           bool onlyReceived) {
+  db::ScopedTransaction tx(db);
+  const auto receipt = db.query("SELECT j_th FROM qmx_jhd WHERE j_sn=? AND j_status=1", {receiptNo});
+  if (receipt.empty()) throw UserError(QStringLiteral("进货单") + receiptNo + QStringLiteral("不存在或尚未审核！"));
+  if (receipt.number(0, "j_th") == 1)
+    throw UserError(QStringLiteral("进货单") + receiptNo + QStringLiteral("已经整单退货，不能重复退货！"));
+
+  DocumentStore store(db, returnKind());
+  const LineDecimals d = LineDecimals::current();
+  QString docNo = returnNo;
+  const auto lines = db.query("SELECT * FROM qmx_jhsp WHERE j_sn=? AND g_sn<>? ORDER BY id",
+                              {receiptNo, documents::kPlaceholderGoods});
+  for (int i = 0; i < lines.size(); ++i) {
+    const QVariant lineId = lines.value(i, "id");
+    LineInput line;
+    line.goodsSn = lines.text(i, "g_sn");
+    for (const auto& c : db.query("SELECT color_sn, cm_sn, t_sl FROM qmx_jhspmx WHERE tid=? ORDER BY id", {lineId}).rows)
+      line.cells.push_back({db::valueText(c[0]), db::valueText(c[1]), c[2].toDouble()});
+    if (onlyReceived) {
+      const auto got = db.query(kReceivedCells, {receiptNo, lineId, line.goodsSn});
+      for (CellQty& c : line.cells) {
+        double received = 0;
+        for (const auto& r : got.rows)
+          if (db::valueText(r[0]) == c.colorSn && db::valueText(r[1]) == c.sizeSn) received = r[2].toDouble();
+        c.qty = std::min(c.qty, received);
+      }
+    }
+    double qty = 0;
+    for (const CellQty& c : line.cells) qty += c.qty;
+    if (!(qty > 0)) continue;
+    LineAmounts a;
+    a.price = lines.number(i, "jh_dj");
+    a.tax = lines.number(i, "jh_tax");
+    a.taxedPrice = lines.number(i, "jh_taxdj");
+    a.discount = lines.value(i, "jh_dzl").isNull() ? 1 : lines.number(i, "jh_dzl");
+    a.qty = lines.number(i, "jh_sl");
+    a.amount = lines.number(i, "jh_je");
+    a.taxAmount = lines.number(i, "jh_taxje");
+    a.total = lines.number(i, "jh_zje");
+    line.amounts = qty == a.qty ? a : withQuantity(a, qty, d);
+    docNo = store.addLine(docNo, date, line).docNo;
+  }
+  tx.commit();
+  return docNo;
+}
+
+void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo) {
+  db.exec("UPDATE qmx_jhd SET j_th=1, j_dhdid=? WHERE j_sn=? AND j_status=1", {returnNo, receiptNo});
 }
 
 void registerPurchaseReturnPostings(PostingRegistry& registry) {
