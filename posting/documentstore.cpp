@@ -354,14 +354,14 @@ db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
     s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
   if (!f.partnerKey.isEmpty()) {
     const QString k = likeContains(f.partnerKey);
-    s.add(QStringLiteral(" and (b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\' or b.ghs_sn like ? "
+    s.add(QStringLiteral(" and (upper(b.ghs_name) like upper(?) escape '\\' or upper(b.ghs_jm) like upper(?) escape '\\' or b.ghs_sn like ? "
                          "escape '\\')"),
           {k, k, k});
   }
   if (!f.docKey.isEmpty()) {
     const QString k = likeContains(f.docKey);
-    s.add(QStringLiteral(" and (a.%1 like ? escape '\\' or c.ck_name like ? escape '\\' or a.%2 like ? escape '\\' "
-                         "or a.%3 like ? escape '\\')")
+    s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(c.ck_name) like upper(?) escape '\\' or upper(a.%2) like upper(?) escape '\\' "
+                         "or upper(a.%3) like upper(?) escape '\\')")
               .arg(h.number, h.warehouse, m.note),
           {k, k, k, k});
   }
@@ -389,13 +389,13 @@ db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
     s.add(QStringLiteral(" and e.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
   if (!f.docKey.isEmpty()) {
     const QString k = likeContains(f.docKey);
-    s.add(QStringLiteral(" and (a.%1 like ? escape '\\' or c.%2 like ? escape '\\' or e.ck_name like ? escape '\\')")
+    s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(c.%2) like upper(?) escape '\\' or upper(e.ck_name) like upper(?) escape '\\')")
               .arg(c.cellNumber, h.warehouse),
           {k, k, k});
   }
   if (!f.goodsKey.isEmpty()) {
     const QString k = likeContains(f.goodsKey);
-    s.add(QStringLiteral(" and (a.g_sn like ? escape '\\' or d.g_name like ? escape '\\' or d.g_jm like ? escape '\\')"),
+    s.add(QStringLiteral(" and (upper(a.g_sn) like upper(?) escape '\\' or upper(d.g_name) like upper(?) escape '\\' or upper(d.g_jm) like upper(?) escape '\\')"),
           {k, k, k});
   }
   s.add(QStringLiteral(" order by a.%1, a.g_sn, a.cm_sn, a.color_sn, a.%2, a.id").arg(c.cellNumber, c.cellQty));

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -195,8 +194,6 @@ void PendingTab::build() {
   lineMenu_->addAction(QStringLiteral("删除商品 (&Z)"), this, &PendingTab::btnDeleClick);
 
   connect(btnSearch, &QPushButton::clicked, this, &PendingTab::btnSearch2Click);
-  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this, this, &PendingTab::btnSearch2Click);
-  f2->setContext(Qt::WidgetWithChildrenShortcut);
   connect(order_, &QComboBox::currentIndexChanged, this, &PendingTab::btnSearch2Click);
   connect(viewDocs_, &QRadioButton::toggled, this, [this](bool on) { setView(on ? View::Documents : View::Cells); });
   connect(partnerKey_, &QLineEdit::returnPressed, this, &PendingTab::btnSearch2Click);

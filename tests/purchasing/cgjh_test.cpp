@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableWidget>
+
+#include "platform/grid/gridview.h"
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -44,6 +46,7 @@ class Cgjh : public testsupport::ProgramFolderTest {
   void TearDown() override {
     form.reset();
     state::curOperatorName.clear();
+    state::curRoleSn.clear();
     settings::resetDefaults();
     ProgramFolderTest::TearDown();
   }
@@ -53,9 +56,11 @@ class Cgjh : public testsupport::ProgramFolderTest {
   }
   // Types into the entry grid's cell of a column caption, as the operator does.
   void type(int row, const QString& caption, const QString& text) {
-    QTableWidget* g = form->entryGrid();
-    for (int c = 0; c < g->columnCount(); ++c)
-      if (g->horizontalHeaderItem(c)->text() == caption) g->item(row, c)->setText(text);
+    grid::ResultModel* m = form->entryGrid()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == caption) {
+        ASSERT_TRUE(m->setData(m->index(row, c), text, Qt::EditRole));
+      }
   }
   double line(const char* column) {
     return db().scalar(QStringLiteral("select %1 from qmx_jhsp").arg(QLatin1String(column))).toDouble();
@@ -87,7 +92,7 @@ TEST_F(Cgjh, ScansAddLinesOrRaiseTheScannedLine) {
     EXPECT_EQ(count("select count(*) from qmx_jhsp"), c.lines);
     EXPECT_EQ(count("select count(*) from qmx_jhspmx"), c.cells);
     EXPECT_EQ(db().scalar("select jh_sl from qmx_jhsp order by id limit 1").toDouble(), c.firstQty);
-    EXPECT_EQ(form->entryGrid()->rowCount(), c.cells);
+    EXPECT_EQ(form->rowCount(), c.cells);
     EXPECT_EQ(count("select count(*) from qmx_jhsp where tid<>id"), 0);
   }
 }
