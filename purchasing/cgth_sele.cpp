@@ -15,14 +15,6 @@
 
 namespace {
 
-// The receipt editor's texts that read differently on a return.
-void relabel(QWidget& dialog, const char* from, const char* to) {
-  for (QLabel* l : dialog.findChildren<QLabel*>())
-    if (l->text() == QString::fromUtf8(from)) l->setText(QString::fromUtf8(to));
-  for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
-    if (g->title() == QString::fromUtf8(from)) g->setTitle(QString::fromUtf8(to));
-}
-
 void hideCaptioned(QWidget& dialog, const char* caption) {
   for (QLabel* l : dialog.findChildren<QLabel*>())
     if (l->text() == QString::fromUtf8(caption)) l->hide();
@@ -30,11 +22,18 @@ void hideCaptioned(QWidget& dialog, const char* caption) {
 
 }  // namespace
 
+void relabelReturn(QWidget& dialog, const char* from, const char* to) {
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(from)) l->setText(QString::fromUtf8(to));
+  for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
+    if (g->title() == QString::fromUtf8(from)) g->setTitle(QString::fromUtf8(to));
+}
+
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(采购退货)"));
-  relabel(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的退货数量");
-  relabel(*this, "商品进货信息", "商品退货信息");
-  relabel(*this, "参考进价：", "退货价格：");
+  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的退货数量");
+  relabelReturn(*this, "商品进货信息", "商品退货信息");
+  relabelReturn(*this, "参考进价：", "退货价格：");
   tgpjjj->setMaxLength(9);
   tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
 }

@@ -99,7 +99,7 @@ class DocumentForm : public BaseDialog {
   // The save: checks in their order, question, one write.
   void btnOKClick();
   // Audits the document of the number (whole or not at all).
-  void checkDj(const QString& docNo);
+  virtual void checkDj(const QString& docNo);
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
   // Closing with unsaved lines; false keeps the window open.
