@@ -45,8 +45,10 @@ DocumentForm::Captions captions() {
 
 double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); }
 
-QPushButton* supplierButton(QWidget& form) {
-  for (QPushButton* b : form.findChildren<QPushButton*>())
+// The entry tab's button of the supplier picker (the pending tab has one
+// of its own).
+QPushButton* supplierButton(DocumentForm& form) {
+  for (QPushButton* b : form.tabs()->widget(0)->findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("…")) return b;
   return nullptr;
 }
@@ -65,6 +67,8 @@ TF_Cgth::TF_Cgth(QWidget* parent) : DocumentForm(QStringLiteral("CT"), captions(
   settleBox()->hide();
   for (QToolButton* b : findChildren<QToolButton*>())
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
+  for (QPushButton* b : findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Cgth::setButtons);
 }
 

@@ -3,6 +3,8 @@
 // receipt returned whole.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -66,6 +68,13 @@ TEST_F(Cgth, TheSaveStoresTheAmountsNegatedAndTheLocksFollowTheLines) {
   addLine("G1", 2, 50, "M");
   EXPECT_FALSE(form->partnerBox()->isEnabled()) << "supplier locked once a line exists";
   EXPECT_FALSE(form->warehouseBox()->isEnabled());
+  int supplierButtons = 0;
+  for (QPushButton* b : form->tabs()->widget(0)->findChildren<QPushButton*>()) {
+    if (b->text() != "…") continue;
+    ++supplierButtons;
+    EXPECT_TRUE(b->isHidden()) << "the supplier button goes with the lock";
+  }
+  EXPECT_EQ(supplierButtons, 1);
   EXPECT_EQ(form->payableBox()->text(), "100");
   form->invoiceAmountBox()->setText("100");
   const QString no = form->docNo();
