@@ -45,14 +45,6 @@ DocumentForm::Captions captions() {
 
 double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); }
 
-// The entry tab's button of the supplier picker (the pending tab has one
-// of its own).
-QPushButton* supplierButton(DocumentForm& form) {
-  for (QPushButton* b : form.tabs()->widget(0)->findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("…")) return b;
-  return nullptr;
-}
-
 }  // namespace
 
 TF_Cgth::TF_Cgth(QWidget* parent) : DocumentForm(QStringLiteral("CT"), captions(), parent) {
@@ -106,7 +98,7 @@ void TF_Cgth::setButtons() {
   const bool lines = rowCount() > 0;
   partnerBox()->setEnabled(!lines);
   warehouseBox()->setEnabled(!lines);
-  if (QPushButton* b = supplierButton(*this)) b->setVisible(!lines);
+  partnerButton()->setVisible(!lines);
 }
 
 void TF_Cgth::reject() {

@@ -141,6 +141,7 @@ class DocumentForm : public BaseDialog {
 
   // Widgets the tests drive.
   QLineEdit* partnerBox() const { return tghs_; }
+  QPushButton* partnerButton() const { return btnSeleGhs_; }
   QLineEdit* barcodeBox() const { return tSptm_; }
   QLineEdit* payableBox() const { return tyfje_; }
   QLineEdit* paidBox() const { return tsfje_; }

@@ -68,13 +68,7 @@ TEST_F(Cgth, TheSaveStoresTheAmountsNegatedAndTheLocksFollowTheLines) {
   addLine("G1", 2, 50, "M");
   EXPECT_FALSE(form->partnerBox()->isEnabled()) << "supplier locked once a line exists";
   EXPECT_FALSE(form->warehouseBox()->isEnabled());
-  int supplierButtons = 0;
-  for (QPushButton* b : form->tabs()->widget(0)->findChildren<QPushButton*>()) {
-    if (b->text() != "…") continue;
-    ++supplierButtons;
-    EXPECT_TRUE(b->isHidden()) << "the supplier button goes with the lock";
-  }
-  EXPECT_EQ(supplierButtons, 1);
+  EXPECT_TRUE(form->partnerButton()->isHidden()) << "the supplier button goes with the lock";
   EXPECT_EQ(form->payableBox()->text(), "100");
   form->invoiceAmountBox()->setText("100");
   const QString no = form->docNo();
@@ -94,6 +88,7 @@ TEST_F(Cgth, TheSaveStoresTheAmountsNegatedAndTheLocksFollowTheLines) {
   EXPECT_NE(form->docNo(), no);
   EXPECT_TRUE(form->partnerBox()->isEnabled());
   EXPECT_TRUE(form->warehouseBox()->isEnabled());
+  EXPECT_FALSE(form->partnerButton()->isHidden());
 }
 
 TEST_F(Cgth, GoodsWithoutAStockRowAreRefusedOrQuestioned) {
