@@ -70,6 +70,7 @@ DocumentForm::EntryOptions TF_Cgjh::entryOptions() const {
   o.accountPanel = settings::isTrue(settings::csXjyh);
   o.printButtons = !settings::isTrue(settings::csBcqdy);
   o.printAfterSave = settings::isTrue(settings::csCs016);
+  o.ownWarehouses = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   return o;
 }
 

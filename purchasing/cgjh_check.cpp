@@ -111,11 +111,11 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : BaseDialog(parent) {
 
 void TF_Cgjh_Check::FormActivate() {
   db::Database& db = dm().db();
-  const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ghs_name, c.ck_name, d.u_name from qmx_jhd a left join qmx_ghsxx b on "
-                     "b.ghs_sn=a.ghs_sn left join qmx_ckxx c on c.ck_sn=a.ck_sn left join qmx_user d on "
-                     "d.u_sn=a.u_sn where a.id=?"),
-      {headerId_});
+  const db::ResultSet h =
+      db.query(QStringLiteral("select a.*, b.ghs_name, c.ck_name, d.u_name from qmx_jhd a left join qmx_ghsxx b on "
+                              "b.ghs_sn=a.ghs_sn left join qmx_ckxx c on c.ck_sn=a.ck_sn left join qmx_user d on "
+                              "d.u_sn=a.u_sn where a.id=?"),
+               {headerId_});
   const auto text = [&](const char* c) { return h.text(0, QString::fromLatin1(c)); };
   lsn->setText(text("j_sn"));
   lrq->setText(text("j_jhrq"));

@@ -17,10 +17,10 @@ std::function<void(QDialog&)>& cgjhPendingDialogRunner() {
 PendingTab::Config cgjhPendingConfig() {
   using LF = posting::LineField;
   PendingTab::Config c;
-  c.headers = {{"单据号", "j_sn"},      {"开单日期", "j_jhrq"},  {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
-               {"应付金额", "j_yfje"},  {"实付金额", "j_sfje"},  {"欠款金额", "wfje"},   {"优惠金额", "j_yhje"},
-               {"结算方式", "j_kmmc"},  {"运费", "j_yf"},        {"包装费", "j_bzf"},    {"付费方式", "j_yffs"},
-               {"合同编号", "ht_sn"},   {"操作员", "a_name"},    {"经办人", "u_name"},   {"原始单号", "j_sn2"},
+  c.headers = {{"单据号", "j_sn"},     {"开单日期", "j_jhrq"}, {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
+               {"应付金额", "j_yfje"}, {"实付金额", "j_sfje"}, {"欠款金额", "wfje"},   {"优惠金额", "j_yhje"},
+               {"结算方式", "j_kmmc"}, {"运费", "j_yf"},       {"包装费", "j_bzf"},    {"付费方式", "j_yffs"},
+               {"合同编号", "ht_sn"},  {"操作员", "a_name"},   {"经办人", "u_name"},   {"原始单号", "j_sn2"},
                {"备注", "j_note"}};
   c.headerSums = {"j_yfje", "j_sfje", "wfje", "j_yhje", "j_yf", "j_bzf"};
   c.lines = {{"单据号", "j_sn"},
@@ -40,11 +40,14 @@ PendingTab::Config cgjhPendingConfig() {
              {"操作员", "a_name"},
              {"备注", "jh_bz"}};
   c.lineSums = {"jh_sl", "jh_je", "jh_taxje", "jh_zje"};
-  c.cells = {{"开单日期", "j_jhrq"}, {"单据号", "gl_djh"},     {"仓库", "ck_name"},    {"商品编号", "g_sn"},
-             {"商品名称", "g_name"}, {"款型说明", "gg_name"},  {"颜色", "color_name"}, {"尺码", "cm_name"},
-             {"数量", "t_sl"},       {"单价", "jh_taxdj"},     {"总金额", "zje"},      {"单位", "dw_name"},
+  c.cells = {{"开单日期", "j_jhrq"}, {"单据号", "gl_djh"},    {"仓库", "ck_name"},    {"商品编号", "g_sn"},
+             {"商品名称", "g_name"}, {"款型说明", "gg_name"}, {"颜色", "color_name"}, {"尺码", "cm_name"},
+             {"数量", "t_sl"},       {"单价", "jh_taxdj"},    {"总金额", "zje"},      {"单位", "dw_name"},
              {"品牌厂家", "g_sccs"}, {"操作员", "a_name"}};
   c.cellSums = {"t_sl", "zje"};
+  c.amountColumns = {"j_yfje",   "j_sfje", "wfje",  "j_yhje",   "j_yf",   "j_bzf", "jh_dj",
+                     "jh_taxdj", "dj",     "jh_je", "jh_taxje", "jh_zje", "zje"};
+  c.qtyColumns = {"jh_sl", "t_sl"};
   c.rightModule = QStringLiteral("cggl");
   c.auditRight = 6;
   c.addLineRight = 13;
@@ -58,7 +61,7 @@ PendingTab::Config cgjhPendingConfig() {
                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
   c.detailTable = QStringLiteral("qmx_jhspmx");
-  c.showContract = settings::isTrue(settings::csHt);
+  c.contractShown = [] { return settings::isTrue(settings::csHt); };
 
   c.addLines = [](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, QStringLiteral("cgjhsh")}};

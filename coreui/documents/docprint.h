@@ -114,8 +114,10 @@ class TemplatePrinter : public DocumentPrinter {
   void printList(const db::ResultSet& headers) override { btn_PrinClick(headers); }
   void printAll(const QStringList& docNos) override { btn_LxdyClick(docNos); }
 
-  // Prepares the window's report for the number: mode "1" with the entry
-  // tab's values, "2" with the stored document's.
+  // Prepares the window's report for the number: the chooser when asked
+  // for, the print lines opened on Q_GoodsPrin (the caller closes them after
+  // the print), the template, then the variables: mode "1" from the entry
+  // tab's values, "2" from the stored document.
   void setPrinPara(const QString& docNo, const QString& mode);
   void btnPrin_WClick();  // the system print dialog, then print
   void btnPrin_XClick();  // preview

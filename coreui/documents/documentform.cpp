@@ -1,5 +1,7 @@
 #include "coreui/documents/documentform.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -100,18 +105,62 @@ class LineModel : public grid::ResultModel {
   int fieldOf(int column) const { return column >= 0 && column < int(fields.size()) ? fields[size_t(column)] : -1; }
 };
 
+// The typed cells edit as text that can only become a number: keys that
+// cannot are dropped, and what is left the store still checks.
+class NumberCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QVariant v = index.data(Qt::EditRole);
+    static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+};
+
 // Shows and hides the small companions of the header (handler and note
 // buttons, account panel) as the focus moves between fields.
-class FocusWatch : public QObject {
+class EventWatch : public QObject {
  public:
-  FocusWatch(QObject* parent, std::function<void(QWidget*)> f) : QObject(parent), f_(std::move(f)) {}
+  EventWatch(QObject* parent, QEvent::Type type, std::function<void(QWidget*)> f)
+      : QObject(parent), type_(type), f_(std::move(f)) {}
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) f_(qobject_cast<QWidget*>(o));
+    if (e->type() == type_) f_(qobject_cast<QWidget*>(o));
     return false;
   }
 
  private:
+  QEvent::Type type_;
   std::function<void(QWidget*)> f_;
+};
+
+// The barcode panel: dragged by its frame and label to wherever it covers
+// least, inside its tab.
+class DragFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    grab_ = e->position().toPoint();
+    QFrame::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || !parentWidget()) return QFrame::mouseMoveEvent(e);
+    const QPoint to = mapToParent(e->position().toPoint() - grab_);
+    const QRect room = parentWidget()->rect();
+    move(qBound(0, to.x(), qMax(0, room.width() - width())), qBound(0, to.y(), qMax(0, room.height() - height())));
+  }
+
+ private:
+  QPoint grab_;
 };
 
 QLineEdit* amountEdit(int maxLength = 0) {
@@ -130,6 +179,8 @@ DocumentForm::DocumentForm(const QString& prefix, const Captions& captions, QWid
       prefix_(prefix),
       formTag_(captions.formTag),
       openerTag_(captions.openerTag),
+      staffFlag_(captions.staffFlag),
+      settleKind_(captions.settleKind),
       store_(std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(dm().db(), prefix))) {
   build(captions);
 }
@@ -159,7 +210,7 @@ void DocumentForm::build(const Captions& c) {
   tghs_->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
   tghs_->setPlaceholderText(tghs_->toolTip());
   inputfilter::install(tghs_);
-  btnSeleGhs_ = new QPushButton(QStringLiteral("…"));
+  btnSeleGhs_ = new QPushButton(QStringLiteral("..."));
   btnSeleGhs_->setFixedWidth(28);
   cbCk_ = new CodeCombo;
   dateCg_ = new QDateEdit;
@@ -187,8 +238,8 @@ void DocumentForm::build(const Captions& c) {
   btnImport_->setPopupMode(QToolButton::InstantPopup);
   auto* importMenu = new QMenu(btnImport_);
   // The import is a dialog of its own still to come.
-  importMenu->addAction(QStringLiteral("从Excel导入采购进货单(&E)"))->setEnabled(false);
-  ui::connectGuarded(importMenu->addAction(QStringLiteral("导出采购进货单到Excel(&X)")), &QAction::triggered, this,
+  importMenu->addAction(c.importCaption)->setEnabled(false);
+  ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
                      &DocumentForm::btnExportClick);
   btnImport_->setMenu(importMenu);
   btnAddNew_ = new QPushButton(QStringLiteral("新商品添加(F9)"));
@@ -221,8 +272,9 @@ void DocumentForm::build(const Captions& c) {
   tyfje_->setReadOnly(true);
   tsfje_ = amountEdit();
   cbJsfs_ = new CodeCombo;
+  cbJsfs_->setMinimumWidth(130);
   cbUser_ = new CodeCombo;
-  btnUser_ = new QPushButton(QStringLiteral("…"));
+  btnUser_ = new QPushButton(QStringLiteral("..."));
   btnUser_->setFixedWidth(28);
   btnUser_->setFocusPolicy(Qt::NoFocus);
   btnUser_->hide();
@@ -233,7 +285,7 @@ void DocumentForm::build(const Captions& c) {
   tnote_ = new QLineEdit;
   tnote_->setMaxLength(200);
   inputfilter::install(tnote_);
-  btnDjbz_ = new QPushButton(QStringLiteral("…"));
+  btnDjbz_ = new QPushButton(QStringLiteral("..."));
   btnDjbz_->setFixedWidth(28);
   btnDjbz_->setFocusPolicy(Qt::NoFocus);
   btnDjbz_->hide();
@@ -307,7 +359,7 @@ void DocumentForm::build(const Captions& c) {
   ev->addLayout(buttons);
 
   // The barcode panel floats over the grid.
-  barcodePanel_ = new QFrame(entryTab_);
+  barcodePanel_ = new DragFrame(entryTab_);
   barcodePanel_->setFrameShape(QFrame::StyledPanel);
   barcodePanel_->setAutoFillBackground(true);
   auto* bp = new QHBoxLayout(barcodePanel_);
@@ -371,7 +423,8 @@ void DocumentForm::build(const Captions& c) {
   ui::connectGuarded(btnDjbz_, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
   ui::connectGuarded(grid_->view(), &QAbstractItemView::doubleClicked, this, &DocumentForm::btnModiClick);
   ui::connectGuarded(dateCg_, &QDateEdit::dateChanged, this, &DocumentForm::dateCgChange);
-  auto* watch = new FocusWatch(this, [this](QWidget* w) { showCompanions(w); });
+  grid_->installEventFilter(new EventWatch(this, QEvent::Resize, [this](QWidget*) { placeBarcodePanel(); }));
+  auto* watch = new EventWatch(this, QEvent::FocusIn, [this](QWidget* w) { showCompanions(w); });
   for (QWidget* w : std::initializer_list<QWidget*>{tghs_, cbCk_, cbUser_, cbJsfs_, tnote_, tsfje_, grid_->view(),
                                                     tsn2_, tfpno_, tfpje_, tyf_, tbzf_, dateCg_, tSptm_})
     w->installEventFilter(watch);
@@ -398,6 +451,7 @@ void DocumentForm::buildGrid() {
     shown << col.column;
   }
   grid_->showColumns(shown);
+  grid_->view()->setItemDelegate(new NumberCellDelegate(grid_->view()));
   grid_->setFooterVisible(true);
   for (const char* c : {"t_sl", "je", "taxje", "zje"}) grid_->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -413,10 +467,10 @@ void DocumentForm::FormActivate() {
   dateCg_->setDate(QDate::currentDate());
   loading_ = false;
   state::docFormTag = formTag_;
-  fillUserCombo(cbUser_, QStringLiteral("u_cg"), {});
+  fillUserCombo(cbUser_, staffFlag_, {});
   if (cbUser_->count() > 0) cbUser_->setCurrentIndex(0);
-  fillSettleModeCombo(cbJsfs_, QStringLiteral("cg"));
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
+  fillSettleModeCombo(cbJsfs_, settleKind_);
+  if (options_.ownWarehouses)
     fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
                        {});
@@ -466,9 +520,11 @@ void DocumentForm::applyOptions() {
   for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
 }
 
+bool DocumentForm::customerSide() const { return ghsPanel_->side().table == PartnerPanel::customers().table; }
+
 void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
-  state::curSupplierSn = sn;
+  (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
 }
 
@@ -486,7 +542,10 @@ void DocumentForm::initTab() {
   ghsPanel_->hidePanel();
   accountPanel_->hide();
   db::Database& db = dm().db();
-  setPartner(defaultSupplierSn(db), defaultSupplierName(db));
+  if (customerSide())
+    setPartner(defaultCustomerSn(db), defaultCustomerName(db));
+  else
+    setPartner(defaultSupplierSn(db), defaultSupplierName(db));
   tyfje_->setText(QStringLiteral("0"));
   tnote_->clear();
   tfpno_->clear();
@@ -557,8 +616,10 @@ void DocumentForm::updateBottomJe() {
                                          .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
                                      {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
-  tyfje_->setText(QString::number(payable));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(QString::number(payable));
+  // Plain digits: the save reads the boxes back, and a short exponent form
+  // of a large amount would lose its cents.
+  tyfje_->setText(roundedText(payable, 6));
+  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
@@ -677,7 +738,7 @@ void DocumentForm::btnOKClick() {
   repaint();
   if (settings::isTrue(settings::csZjews)) {
     paid = roundTo(paid, settings::totalDecimals.toInt());
-    tsfje_->setText(QString::number(paid));
+    tsfje_->setText(roundedText(paid, 6));
   }
   in.fields = headerFields(payable, paid);
   in.fields.push_back({store_->kind().header.note, tnote_->text().trimmed()});
@@ -693,17 +754,30 @@ void DocumentForm::btnOKClick() {
   QString saved;
   try {
     saved = store_->save(in);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  } catch (...) {
+    // Nothing was written: the operator may try again.
     saving_ = false;
     btnOK_->setEnabled(true);
-    return;
+    try {
+      throw;
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+      return;
+    }
   }
   pendingContract_.clear();
   takeNumber(saved);
-  afterSave(saved, rows);
-  if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  // The document is saved whatever its audit or print does next: the tab
+  // moves on to a new one, so a second save cannot take its lines again.
+  std::exception_ptr failed;
+  try {
+    afterSave(saved, rows);
+    if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  } catch (...) {
+    failed = std::current_exception();
+  }
   initTab();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void DocumentForm::checkDj(const QString& docNo) {
@@ -841,6 +915,7 @@ void DocumentForm::btnAddOldClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnAddNewClick() {
@@ -850,6 +925,7 @@ void DocumentForm::btnAddNewClick() {
   if (rowCount() > 0) grid_->setCurrentRow(rowCount() - 1);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnModiClick() {
@@ -861,6 +937,7 @@ void DocumentForm::btnModiClick() {
   selectLine(lineId);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::btnDelClick() {
@@ -871,16 +948,21 @@ void DocumentForm::btnDelClick() {
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
 }
 
 void DocumentForm::showGridMenu(const QPoint& at) {
+  prepareGridMenu();
+  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
+}
+
+void DocumentForm::prepareGridMenu() {
   const bool rows = rowCount() > 0;
   actModi_->setEnabled(options_.lines && rows);
   actDel_->setEnabled(options_.lines && rows);
   printMenu_->setEnabled(rows && options_.printButtons);
   actPanel_->setText(barcodePanel_->isHidden() ? QStringLiteral("显示条码输入面板(&Z)")
                                                : QStringLiteral("隐藏条码输入面板(&Z)"));
-  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
 }
 
 void DocumentForm::setBarcodePanelShown(bool on) {
@@ -892,13 +974,10 @@ void DocumentForm::setBarcodePanelShown(bool on) {
 }
 
 void DocumentForm::placeBarcodePanel() {
-  const int top = height() <= 650 ? 388 : entryTab_->height() - 150;
-  barcodePanel_->move(16, qMax(0, top));
-}
-
-void DocumentForm::resizeEvent(QResizeEvent* e) {
-  BaseDialog::resizeEvent(e);
-  placeBarcodePanel();
+  // Low in the grid, clear of its footer and of the amounts below it.
+  const QRect g(grid_->mapTo(entryTab_, QPoint(0, 0)), grid_->size());
+  const int top = g.bottom() - barcodePanel_->height() - 60;
+  barcodePanel_->move(g.left() + 16, qMax(g.top() + 30, top));
 }
 
 // --- print

@@ -52,6 +52,11 @@ class DocumentForm : public BaseDialog {
     PartnerPanel::Side partnerSide = PartnerPanel::suppliers();
     QString formTag{};    // docFormTag while the window is open ("cgjh")
     QString openerTag{};  // openerTag of its handler and note dialogs ("jh")
+    // As the purchase receipt has them unless the window names its own.
+    QString staffFlag = QStringLiteral("u_cg");   // handlers listed
+    QString settleKind = QStringLiteral("cg");    // settlement modes listed
+    QString importCaption = QStringLiteral("从Excel导入采购进货单(&E)");
+    QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
   };
 
   // What the window shows and allows, as the kind's parameters and the
@@ -72,6 +77,7 @@ class DocumentForm : public BaseDialog {
     bool accountPanel = false;  // account list when the paid box is entered
     bool printButtons = true;   // "打印" with the grid's rows
     bool printAfterSave = false;
+    bool ownWarehouses = false;  // only the warehouses the operator is bound to
   };
 
   DocumentForm(const QString& prefix, const Captions& captions, QWidget* parent = nullptr);
@@ -127,6 +133,9 @@ class DocumentForm : public BaseDialog {
   void btnAddNewClick();
   void btnModiClick();
   void btnDelClick();
+
+  // The grid's right-click menu as it opens: what the rows allow.
+  void prepareGridMenu();
 
   // Print and export of the entry tab's document.
   void btnPrin_WClick();
@@ -220,6 +229,7 @@ class DocumentForm : public BaseDialog {
  private:
   void build(const Captions& c);
   void buildGrid();
+  bool customerSide() const;
   void applyOptions();
   void updateLineButtons();
   void selectLine(qint64 lineId);
@@ -232,6 +242,8 @@ class DocumentForm : public BaseDialog {
   QString prefix_;
   QString formTag_;
   QString openerTag_;
+  QString staffFlag_;
+  QString settleKind_;
   std::unique_ptr<posting::DocumentStore> store_;
   QString docNo_;
   QString lastDocDate_;
@@ -296,5 +308,4 @@ class DocumentForm : public BaseDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,6 +45,12 @@ class LineModel : public grid::ResultModel {
     if (editable.contains(columnName(index.column()), Qt::CaseInsensitive)) f |= Qt::ItemIsEditable;
     return f;
   }
+  // Typed as text: a spin box would round a discount or tax rate to its
+  // own decimals, and the store refuses what is no number with a message.
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::EditRole) return db::ResultSet::cellText(value(index.row(), index.column()));
+    return grid::ResultModel::data(index, role);
+  }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !edited) return false;
     // The store rewrites the line and the grid reloads: report it after
@@ -61,12 +68,15 @@ class LineModel : public grid::ResultModel {
 PendingTab::Config defaultConfig(const documents::TDocKind& k) {
   PendingTab::Config c;
   const documents::Header& h = k.header;
-  c.headers = {{"单据号", h.number},     {"开单日期", h.date},    {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
-               {"应付金额", h.payable},  {"实付金额", h.paid},    {"经办人", "u_name"},   {"操作员", h.operatorName}};
+  c.headers = {{"单据号", h.number},    {"开单日期", h.date}, {"供货商", "ghs_name"}, {"仓库名称", "ck_name"},
+               {"应付金额", h.payable}, {"实付金额", h.paid}, {"经办人", "u_name"},   {"操作员", h.operatorName}};
   const documents::Lines& l = k.lines;
-  c.lines = {{"单据号", l.number}, {"商品编号", l.goods}, {"商品名称", "g_name"}, {"数量", l.quantity},
-             {"总金额", l.total}};
-  c.cells = {{"单据号", k.sizes.number}, {"商品编号", "g_sn"}, {"颜色", "color_name"}, {"尺码", "cm_name"},
+  c.lines = {
+      {"单据号", l.number}, {"商品编号", l.goods}, {"商品名称", "g_name"}, {"数量", l.quantity}, {"总金额", l.total}};
+  c.cells = {{"单据号", k.sizes.number},
+             {"商品编号", "g_sn"},
+             {"颜色", "color_name"},
+             {"尺码", "cm_name"},
              {"数量", k.sizes.quantity}};
   c.detailTable = k.sizes.table;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
@@ -81,6 +91,12 @@ QStringList columnNames(const std::vector<PendingTab::Column>& cols) {
 }
 
 }  // namespace
+
+PartnerPanel::Side PendingTab::pendingSuppliers() {
+  PartnerPanel::Side s = PartnerPanel::suppliers();
+  s.allCaption = QStringLiteral("查询全部供货商");
+  return s;
+}
 
 PendingTab::PendingTab(DocumentForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   askExportPath = [this] { return coreui::askExportPath(this); };
@@ -197,6 +213,8 @@ void PendingTab::build() {
   connect(order_, &QComboBox::currentIndexChanged, this, &PendingTab::btnSearch2Click);
   connect(viewDocs_, &QRadioButton::toggled, this, [this](bool on) { setView(on ? View::Documents : View::Cells); });
   connect(partnerKey_, &QLineEdit::returnPressed, this, &PendingTab::btnSearch2Click);
+  connect(partnerKey_, &QLineEdit::textEdited, this, &PendingTab::partnerTyped);
+  connect(btnPartner_, &QPushButton::clicked, this, &PendingTab::btnPartnerClick);
   connect(btnChaKan_, &QPushButton::clicked, this, &PendingTab::btn_ChaKanClick);
   connect(btnDele_, &QPushButton::clicked, this, &PendingTab::btn_DeleClick);
   connect(btnCheck_, &QPushButton::clicked, this, &PendingTab::btn_CheckClick);
@@ -227,7 +245,26 @@ void PendingTab::build() {
 
 void PendingTab::configure(Config c) {
   config_ = std::move(c);
+  makePanel();
   applyConfig();
+}
+
+void PendingTab::applySettings() {
+  btnCkHt_->setVisible(config_.contractShown && config_.contractShown());
+  // The date dialog is offered once the kind has one.
+  btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
+}
+
+void PendingTab::makePanel() {
+  delete panel_;
+  panel_ = new PartnerPanel(config_.partnerSide, this);
+  connect(panel_, &PartnerPanel::picked, this, [this](const QString&, const QString& name) { takePartner(name); });
+  connect(panel_, &PartnerPanel::allPicked, this, &PendingTab::takeAllPartners);
+  // F5 and Esc belong to the panel while the focus is in it.
+  auto* ok = new QShortcut(QKeySequence(Qt::Key_F5), panel_, panel_, &PartnerPanel::btnGhsOKClick);
+  ok->setContext(Qt::WidgetWithChildrenShortcut);
+  auto* exit = new QShortcut(QKeySequence(Qt::Key_Escape), panel_, panel_, &PartnerPanel::hidePanel);
+  exit->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void PendingTab::applyConfig() {
@@ -235,13 +272,19 @@ void PendingTab::applyConfig() {
   linesCaption_->setText(config_.partnerLabel);
   explain_->setText(config_.explanation.isEmpty() ? QString()
                                                   : QStringLiteral("说明：") + config_.explanation.join('\n'));
-  btnCkHt_->setVisible(config_.showContract);
-  // The date dialog is offered once the kind has one.
-  btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
-  auto apply = [](grid::GridView* g, const std::vector<Column>& cols, const QStringList& sums) {
+  applySettings();
+  auto apply = [this](grid::GridView* g, const std::vector<Column>& cols, const QStringList& sums) {
     for (const Column& col : cols) g->setCaption(col.column, col.caption);
     g->showColumns(columnNames(cols));
-    for (const QString& s : sums) g->setSummary(s, grid::Summary::Sum);
+    for (const QString& a : config_.amountColumns) formats::setAmountColumnFormat(*g, a);
+    for (const QString& q : config_.qtyColumns) formats::setQtyColumnFormat(*g, q);
+    for (const QString& s : sums) {
+      g->setSummary(s, grid::Summary::Sum);
+      if (config_.qtyColumns.contains(s))
+        formats::setQtyFooterFormat(*g, s);
+      else
+        formats::setTotalFooterFormat(*g, s);
+    }
   };
   apply(headerGrid_, config_.headers, config_.headerSums);
   apply(lineGrid_, config_.lines, config_.lineSums);
@@ -257,11 +300,9 @@ bool PendingTab::rightOf(int position) const {
   return config_.rightModule.isEmpty() || position <= 0 || hasRight(config_.rightModule, position);
 }
 
-void PendingTab::fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols,
-                          const QStringList& sums) {
+void PendingTab::fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols) {
   g->model()->setTable(rs.columns, rs.rows);
   g->showColumns(columnNames(cols));
-  for (const QString& s : sums) g->setSummary(s, grid::Summary::Sum);
 }
 
 // ---------------------------------------------------------------- search
@@ -289,12 +330,12 @@ void PendingTab::btnSearch2Click() {
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) f.boundOperatorSn = state::curOperatorSn;
   if (view_ == View::Cells) {
     f.partnerKey.clear();
-    fillGrid(cellGrid_, form_.store().pendingCells(f), config_.cells, config_.cellSums);
+    fillGrid(cellGrid_, form_.store().pendingCells(f), config_.cells);
     return;
   }
   loading_ = true;
   headers_ = form_.store().pendingHeaders(f);
-  fillGrid(headerGrid_, headers_, config_.headers, config_.headerSums);
+  fillGrid(headerGrid_, headers_, config_.headers);
   if (headers_.size() > 0) headerGrid_->setCurrentRow(0);
   loading_ = false;
   setShspList();
@@ -302,11 +343,26 @@ void PendingTab::btnSearch2Click() {
 }
 
 void PendingTab::takePartner(const QString& name) {
+  panel_->hidePanel();
   partnerKey_->setText(name);
   btnSearch2Click();
 }
 
-void PendingTab::takeAllPartners() { takePartner(config_.allPartners.value(0)); }
+void PendingTab::takeAllPartners() {
+  panel_->hidePanel();
+  takePartner(config_.partnerSide.allText.isEmpty() ? config_.allPartners.value(0) : config_.partnerSide.allText);
+}
+
+void PendingTab::btnPartnerClick() {
+  const QPoint below = partnerKey_->mapTo(this, QPoint(0, partnerKey_->height()));
+  panel_->setGeometry(8, below.y() + 4, qMax(600, width() - 16), qMax(240, height() / 2));
+  panel_->showAll();
+}
+
+void PendingTab::partnerTyped() {
+  if (!panel_->shown()) btnPartnerClick();
+  panel_->showFiltered(partnerKey_->text().trimmed());
+}
 
 PendingTab::Selected PendingTab::selected() const {
   Selected s;
@@ -352,13 +408,11 @@ bool PendingTab::selectLine(qint64 lineId) {
 void PendingTab::setShspList() {
   const Selected s = selected();
   if (s.headerId == 0) {
-    lines_ = {};
     lineModel_->clear();
     linesPartner_->clear();
   } else {
-    lines_ = form_.store().pendingLines(s.headerId);
-    fillGrid(lineGrid_, lines_, config_.lines, config_.lineSums);
-    if (lines_.size() > 0) lineGrid_->setCurrentRow(0);
+    fillGrid(lineGrid_, form_.store().pendingLines(s.headerId), config_.lines);
+    if (lineModel_->rowCount() > 0) lineGrid_->setCurrentRow(0);
     linesPartner_->setText(s.partnerName);
   }
   const bool any = s.headerId != 0;
@@ -431,7 +485,8 @@ void PendingTab::btn_DateClick() {
 void PendingTab::btnCkHtClick() {
   if (!documentsOnly()) return;
   const Selected s = selected();
-  if (s.headerId == 0 || s.contract.trimmed().isEmpty() || !config_.viewContract) return;
+  if (s.headerId == 0 || s.contract.trimmed().isEmpty() || !config_.viewContract || !btnCkHt_->isVisibleTo(this))
+    return;
   config_.viewContract(s.contract);
 }
 
@@ -554,6 +609,11 @@ void PendingTab::layoutLines() {
   const int h = window() ? window()->height() : height();
   const int panel = h <= 650 ? 245 : (h - 260) / 2;
   linesPanel_->setFixedHeight(panel);
+}
+
+void PendingTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  applySettings();
 }
 
 void PendingTab::resizeEvent(QResizeEvent* e) {

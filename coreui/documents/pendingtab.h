@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "coreui/documents/partnerpanel.h"
 #include "posting/documentstore.h"
 
 class DocumentForm;
@@ -52,6 +53,9 @@ class PendingTab : public QWidget {
     std::vector<Column> headers, lines, cells;
     // Footer sums of these columns.
     QStringList headerSums, lineSums, cellSums;
+    // Display formats by column name, in every grid of the tab.
+    QStringList amountColumns, qtyColumns;
+    PartnerPanel::Side partnerSide = pendingSuppliers();
     QString partnerSearchLabel = QStringLiteral("供货商名称：");
     QString partnerLabel = QStringLiteral("供货商：");
     // Partner keys that stand for every partner.
@@ -62,7 +66,8 @@ class PendingTab : public QWidget {
     QStringList explanation;
     // The lines' colour x size table for the detail view.
     QString detailTable;
-    bool showContract = false;
+    // Whether "查看合同" shows, asked at every showing (a setting).
+    std::function<bool()> contractShown;
     // The kind's dialogs; each returns once its dialog closed. Unset: the
     // command is not offered.
     std::function<void(const Selected&)> addLines;
@@ -72,11 +77,16 @@ class PendingTab : public QWidget {
     std::function<void(const QString& contract)> viewContract;
   };
   enum class View { Documents, Cells };
+  // The supplier panel of a pending tab, with its "all" tick.
+  static PartnerPanel::Side pendingSuppliers();
 
   explicit PendingTab(DocumentForm& form, QWidget* parent = nullptr);
 
   void configure(Config c);
   const Config& config() const { return config_; }
+  // What depends on the settings (contract button, date change); every
+  // showing reads them again.
+  void applySettings();
 
   // Search and views.
   void btnSearch2Click();
@@ -86,6 +96,10 @@ class PendingTab : public QWidget {
   // The partner panel's choice: the name into the box, then the search.
   void takePartner(const QString& name);
   void takeAllPartners();
+  // Typing into the partner box filters the panel; the button beside it
+  // shows the panel unfiltered.
+  void partnerTyped();
+  void btnPartnerClick();
 
   // Header commands.
   void btn_ChaKanClick();
@@ -121,6 +135,7 @@ class PendingTab : public QWidget {
   grid::GridView* lineGrid() const { return lineGrid_; }
   grid::GridView* cellGrid() const { return cellGrid_; }
   QLineEdit* partnerBox() const { return partnerKey_; }
+  PartnerPanel* partnerPanel() const { return panel_; }
   QLineEdit* docKeyBox() const { return docKey_; }
   QLineEdit* goodsKeyBox() const { return goodsKey_; }
   QComboBox* orderBox() const { return order_; }
@@ -136,22 +151,23 @@ class PendingTab : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void build();
   void applyConfig();
-  void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols, const QStringList& sums);
+  void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols);
   bool documentsOnly();
   bool rightOf(int position) const;
   void reloadKeeping(qint64 headerId, qint64 lineId);
   void lineEdited(int row, const QString& column, const QString& typed);
   void layoutLines();
+  void makePanel();
 
   DocumentForm& form_;
   Config config_;
   View view_ = View::Documents;
   db::ResultSet headers_;
-  db::ResultSet lines_;
   bool loading_ = false;
 
   QLabel* partnerLabel_ = nullptr;
@@ -166,6 +182,7 @@ class PendingTab : public QWidget {
               *btnCkHt_ = nullptr, *btnExport_ = nullptr, *btnPrin_ = nullptr, *btnLxdy_ = nullptr;
   QPushButton *btnAdd_ = nullptr, *btnModi_ = nullptr, *btnDeleLine_ = nullptr;
   QPushButton* btnPartner_ = nullptr;
+  PartnerPanel* panel_ = nullptr;
   QLabel* explain_ = nullptr;
   QLabel* linesCaption_ = nullptr;
   QLabel* linesPartner_ = nullptr;
