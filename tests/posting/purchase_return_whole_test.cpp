@@ -128,4 +128,14 @@ TEST_F(WholeReturn, AShortReturnStaysPendingWhileTheOthersPost) {
   testsupport::expectLedgersAgree(db());
 }
 
+TEST_F(WholeReturn, APendingReturnsHeaderFollowsItsLinesNegated) {
+  const qint64 header = purchaseReturn("CT2603070001", {{"G1", 2, 6, {{"01", "M", 2}}}, {"G1", 1, 6, {{"01", "L", 1}}}});
+  auto store = posting::DocumentStore::forPrefix(db(), "CT");
+  const qint64 first = db().scalar("SELECT min(id) FROM qmx_thsp").toLongLong();
+  EXPECT_FALSE(store.deletePendingLine(header, first));
+  const auto h = db().query("SELECT th_yfje, th_sfje FROM qmx_thd WHERE id=?", {header});
+  EXPECT_DOUBLE_EQ(h.number(0, "th_yfje"), -6);
+  EXPECT_DOUBLE_EQ(h.number(0, "th_sfje"), -6);
+}
+
 }  // namespace
