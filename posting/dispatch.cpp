@@ -9,6 +9,7 @@
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/sales_posting.h"
+#include "posting/purchase_return_posting.h"
 
 namespace posting {
 
@@ -47,6 +48,7 @@ PostingRegistry& postings() {
     registerPartnerPostings(r);
     registerSalesPostings(r);
     registerCustomerReturnPostings(r);
+    registerPurchaseReturnPostings(r);
     return r;
   }();
   return registry;

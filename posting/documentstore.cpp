@@ -32,6 +32,15 @@ struct DiscountColumn {
 };
 const DiscountColumn kDiscounts[] = {{"CJ", "j_yhje"}};
 
+// Documents another one points to while it is pending: a purchase
+// receipt returned whole names its return. Deleting the pending return
+// takes the mark away.
+struct SourceMark {
+  const char* prefix;
+  const char* clear;
+};
+const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"}};
+
 QString discountColumn(const documents::TDocKind& k) {
   for (const DiscountColumn& d : kDiscounts)
     if (k.prefix == QLatin1String(d.prefix)) return QString::fromLatin1(d.column);
@@ -80,15 +89,19 @@ struct DocumentStore::Cols {
     cellQty = k.sizes.quantity;
     tid = cellLine;
     for (const QString* n : {&lines, &number, &goods, &qty, &price, &tax, &taxedPrice, &discount, &amount,
-                             &taxAmount, &total, &received, &note, &cells, &cellNumber, &cellLine, &cellQty})
+                             &taxAmount, &total, &note, &cells, &cellNumber, &cellLine, &cellQty})
       db::checkedName(*n);
+    // Returns have no received quantity.
+    if (!received.isEmpty()) db::checkedName(received);
   }
   // "a, b, c" of the line columns and their values, in one order.
   db::Row lineRow(const LineInput& l) const {
     const LineAmounts& a = l.amounts;
-    return {{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
-            {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
-            {received, l.received},     {note, l.note}};
+    db::Row row{{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
+                {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
+                {note, l.note}};
+    if (!received.isEmpty()) row.push_back({received, l.received});
+    return row;
   }
 };
 
@@ -450,6 +463,9 @@ void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
   db_.exec(loose);
   db_.exec(ownLines(h, QStringLiteral("delete")));
   db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+  if (!h.shared)
+    for (const SourceMark& m : kSourceMarks)
+      if (kind_.prefix == QLatin1String(m.prefix)) db_.exec(QString::fromLatin1(m.clear), {h.docNo});
 }
 
 void DocumentStore::deletePending(qint64 headerId) {
@@ -520,8 +536,11 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   const double all = db_.scalar(ownLines(h, QStringLiteral("select sum(%1)").arg(c.total))).toDouble();
   const int settle =
       db_.scalar(QStringLiteral("select %1 from %2 where id=?").arg(m.settle, kind_.header.table), {headerId}).toInt();
-  db::Row row{{m.payable, due}};
-  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, all});
+  // Returns keep their header amounts negated.
+  const documents::LedgerKind* ledger = kind_.ledger();
+  const double sign = ledger && ledger->sign < 0 ? -1 : 1;
+  db::Row row{{m.payable, sign * due}};
+  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
   tx.commit();
 }
@@ -683,7 +702,7 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   // A document not yet received in part stays wholly unreceived.
   db::Statement open = ownLines(h, QStringLiteral("select count(*)"));
   open.add(QStringLiteral(" and %1=0").arg(c.received));
-  if (db_.scalar(open).toInt() > 0) {
+  if (!c.received.isEmpty() && db_.scalar(open).toInt() > 0) {
     db::Statement all{QStringLiteral("update %1 set %2=0 where %3=?").arg(c.lines, c.received, c.number), {h.docNo}};
     if (h.shared) all.add(QStringLiteral(" and a_name=?"), {h.operatorName});
     db_.exec(all);

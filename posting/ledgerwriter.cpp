@@ -181,7 +181,14 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
         lastPrice[goods] = num(r[6]);
       }
     }
-    if (received && !k.sizes.table.isEmpty()) tempStockSub(db, k.sizes.table, docNo, warehouse);
+    if (received && !k.sizes.table.isEmpty()) {
+      // A kind that took goods out (a return) puts its cells back.
+      const documents::LedgerKind* lk = k.ledger();
+      if (lk && lk->sign < 0)
+        tempStockAdd(db, k.sizes.table, docNo, warehouse);
+      else
+        tempStockSub(db, k.sizes.table, docNo, warehouse);
+    }
 
     // The document's rows of every ledger.
     const auto accounts = db.query(kCashAccounts, {docNo});

@@ -36,7 +36,7 @@ class TF_Cgjh_Check : public BaseDialog {
   // The header the next showing works on.
   void setHeader(qint64 headerId) { headerId_ = headerId; }
   void FormActivate() override;
-  void btnOKClick();
+  virtual void btnOKClick();
   void btnCancelClick() { reject(); }
   // The values the operator left, as the audit takes them.
   CgjhCheckValues saveCheckedValueTab2() const;

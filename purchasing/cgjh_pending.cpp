@@ -7,6 +7,7 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_sele.h"
+#include "purchasing/modidatejh.h"
 
 std::function<void(QDialog&)>& cgjhPendingDialogRunner() {
   static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
@@ -80,6 +81,13 @@ PendingTab::Config cgjhPendingConfig() {
   };
   c.auditDialog = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_Cgjh_Check>();
+    dialog.setHeader(s.headerId);
+    dialog.FormActivate();
+    cgjhPendingDialogRunner()(dialog);
+  };
+  c.changeDate = [](const PendingTab::Selected& s) {
+    state::HandOver h{{state::dateDialogKind, QStringLiteral("cgjh")}};
+    auto& dialog = forms::get<TF_ModiDateJh>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
     cgjhPendingDialogRunner()(dialog);

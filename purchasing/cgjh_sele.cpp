@@ -27,6 +27,7 @@ namespace {
 // The document kind a calling mode writes: the mode's stem names it.
 QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
+  if (mode.startsWith(QLatin1String("cgth"))) return QStringLiteral("CT");
   throw std::invalid_argument("unknown line editor mode " + mode.toStdString());
 }
 
@@ -279,7 +280,8 @@ void TF_Cgjh_Sele::prepare() {
     a.taxedPrice = r.number(0, "ts_taxdj");
     loadLine(a, r.text(0, "ts_note"));
     setGoodsSLValue(opener_.warehouseSn, goodsSn_, QStringLiteral("2"), Grid::In, opener_.scratchId);
-  } else if ((mode == QLatin1String("cgjh") || mode.endsWith(QLatin1String("_modish"))) && opener_.lineId) {
+  } else if ((mode == QLatin1String("cgjh") || mode == QLatin1String("cgth") || mode.endsWith(QLatin1String("_modish"))) &&
+             opener_.lineId) {
     const auto s = store();
     if (const auto a = s.lineAmounts(opener_.lineId)) {
       const QString noteColumn = s.kind().lines.price.chopped(2) + "bz";
@@ -330,14 +332,22 @@ void TF_Cgjh_Sele::btnOKClick() {
     line.received = settings::isTrue(settings::csSprk) ? 0 : qty;
     line.note = sanitizeText(tnote->text().trimmed());
     line.cells = saveGridValueMx();
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  writeLine(line);
+}
 
+void TF_Cgjh_Sele::writeLine(const posting::LineInput& line) {
+  try {
     auto s = store();
     const QString mode = state::editMode;
     if (mode.endsWith(QLatin1String("_new"))) written_ = s.addLine(opener_.docNo, opener_.date, line);
-    else if (mode == QLatin1String("cgjh")) s.updateLine(opener_.lineId, line);
     else if (mode.endsWith(QLatin1String("_modish"))) s.updatePendingLine(opener_.headerId, opener_.lineId, line);
     else if (mode.endsWith(QLatin1String("_add"))) newScratchId_ = s.addScratch(line);
     else if (mode.endsWith(QLatin1String("_modi"))) s.updateScratch(opener_.scratchId, line);
+    else if (mode == QLatin1String("cgjh") || mode == QLatin1String("cgth")) s.updateLine(opener_.lineId, line);
     else throw std::invalid_argument("unknown line editor mode");
   } catch (const UserError& e) {
     msg::notify(e.text());

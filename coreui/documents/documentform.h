@@ -105,7 +105,7 @@ class DocumentForm : public BaseDialog {
   // The save: checks in their order, question, one write.
   void btnOKClick();
   // Audits the document of the number (whole or not at all).
-  void checkDj(const QString& docNo);
+  virtual void checkDj(const QString& docNo);
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
   // Closing with unsaved lines; false keeps the window open.
@@ -150,6 +150,7 @@ class DocumentForm : public BaseDialog {
 
   // Widgets the tests drive.
   QLineEdit* partnerBox() const { return tghs_; }
+  QPushButton* partnerButton() const { return btnSeleGhs_; }
   QLineEdit* barcodeBox() const { return tSptm_; }
   QLineEdit* payableBox() const { return tyfje_; }
   QLineEdit* paidBox() const { return tsfje_; }

@@ -54,6 +54,7 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgth.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -137,6 +138,7 @@ std::vector<Entry> buildEntries() {
   t.back().resetPrintNo = true;
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgjh>(); };
   t.push_back(screen("btn_Menu1_Btn2", 1, "采购退货", "cggl", {2, 7, 11}, Sym::Return));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cgth>(); };
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
