@@ -8,8 +8,8 @@
 #include "posting/customer_return_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
-#include "posting/sales_posting.h"
 #include "posting/purchase_return_posting.h"
+#include "posting/sales_posting.h"
 
 namespace posting {
 
