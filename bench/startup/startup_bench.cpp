@@ -158,7 +158,8 @@ class Watcher {
 
   xcb_atom_t atom(const char* name) {
     auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    xcb_atom_t a = XCB_ATOM_NONE;
+    if (reply) a = reply->atom;
     free(reply);
     return a;
   }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/copystream.h"
 #include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
@@ -197,8 +198,80 @@ qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to,
   return maxId;
 }
 
+// How a server column's COPY text becomes a file value: as the server's
+// own result would be read (core/db), number for number and text for text.
+enum class CopyKind { Integer, Real, Bool, Blob, Text };
+
+CopyKind copyKindOf(const QString& serverType) {
+  const QString t = serverType.toLower();
+  if (t == QLatin1String("smallint") || t == QLatin1String("integer") || t == QLatin1String("bigint"))
+    return CopyKind::Integer;
+  if (t == QLatin1String("real") || t == QLatin1String("double precision") || t == QLatin1String("numeric"))
+    return CopyKind::Real;
+  if (t == QLatin1String("boolean")) return CopyKind::Bool;
+  if (t == QLatin1String("bytea")) return CopyKind::Blob;
+  return CopyKind::Text;
+}
+
+// Streams one server table into the file with COPY, in id order; returns
+// the highest id copied.
+qint64 streamRows(db::Database& server, const TableLayout& source, db::Database& file, const TableLayout& target) {
+  QStringList common;
+  std::vector<CopyKind> kinds;
+  for (const QString& column : target.columns) {
+    const int at = int(source.columns.indexOf(column));
+    if (at < 0) continue;
+    common << column;
+    kinds.push_back(copyKindOf(source.types[at]));
+  }
+  if (common.isEmpty()) return 0;
+  const int width = int(common.size());
+  const int idAt = int(common.indexOf(QStringLiteral("id")));
+  if (idAt >= 0 && kinds[size_t(idAt)] != CopyKind::Integer)
+    throw DbError("ids of " + source.name + " are no integer key");
+  const QString list = common.join(',');
+  const auto writer = db::rowWriter(
+      file, "INSERT INTO " + source.name + " (" + list + ") VALUES (" + QStringList(width, QStringLiteral("?")).join(',') + ")");
+  QString select = "SELECT " + list + " FROM " + source.name;
+  // The read-only snapshot keeps the order consistent with the ids.
+  if (idAt >= 0) select += QStringLiteral(" ORDER BY id");
+
+  qint64 maxId = 0;
+  db::CopyFields fields;
+  db::copyOut(server, select, [&](const char* line, qsizetype size) {
+    fields.split(line, size, width);
+    for (int i = 0; i < width; ++i) {
+      const db::CopyFields::Field& f = fields[i];
+      if (f.null) {
+        writer->setNull(i);
+        continue;
+      }
+      const QByteArrayView text(f.data, f.size);
+      switch (kinds[size_t(i)]) {
+        case CopyKind::Integer: {
+          const qint64 v = text.toLongLong();
+          writer->setInteger(i, v);
+          if (i == idAt) maxId = std::max(maxId, v);
+          break;
+        }
+        case CopyKind::Real: writer->setReal(i, text.toDouble()); break;
+        case CopyKind::Bool: writer->setInteger(i, f.size > 0 && f.data[0] == 't' ? 1 : 0); break;
+        case CopyKind::Blob: {
+          const QByteArray bytes = db::unescapeBytea(f.data, f.size);
+          writer->setBlob(i, bytes.constData(), bytes.size());
+          break;
+        }
+        case CopyKind::Text: writer->setText(i, f.data, f.size); break;
+      }
+    }
+    writer->insert();
+  });
+  return maxId;
+}
+
 // Empties every table of `to` and refills it from `from`, id counters
-// included. Runs inside the caller's transactions on both.
+// included. Runs inside the caller's transactions on both. A server's
+// tables are streamed into a file database.
 void copyAll(db::Database& from, const std::vector<TableLayout>& source, db::Database& to, const Progress& progress) {
   const std::vector<TableLayout> target = layoutOf(to);
   const int total = int(target.size());
@@ -207,7 +280,8 @@ void copyAll(db::Database& from, const std::vector<TableLayout>& source, db::Dat
     to.exec("DELETE FROM " + t.name);
     const auto s = std::find_if(source.begin(), source.end(), [&](const TableLayout& x) { return x.name == t.name; });
     if (s != source.end()) {
-      const qint64 maxId = copyRows(from, *s, to, t);
+      const bool stream = from.engine() == db::Engine::Postgres && to.engine() == db::Engine::Sqlite;
+      const qint64 maxId = stream ? streamRows(from, *s, to, t) : copyRows(from, *s, to, t);
       // The counter never falls below an id in use, so no id is handed out twice.
       if (t.hasId && s->hasId) to.setIdSequence(t.name, std::max(from.idSequence(t.name), maxId));
     }
