@@ -135,4 +135,21 @@ QByteArray unescapeBytea(const char* text, qsizetype size) {
   return out;
 }
 
+void makeScratchFile(Database& file) {
+  if (file.engine() != Engine::Sqlite) throw DbError(QStringLiteral("a scratch file must be a SQLite database"));
+  file.query(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+  file.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
+void withIndexesAfter(Database& file, const std::function<void()>& load) {
+  if (file.engine() != Engine::Sqlite) throw DbError(QStringLiteral("index rebuilding needs a SQLite database"));
+  // Those without a definition belong to a key and stay.
+  const ResultSet indexes =
+      file.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"));
+  for (const auto& row : indexes.rows)
+    file.exec(QStringLiteral("DROP INDEX \"%1\"").arg(row[0].toString().replace(u'"', QStringLiteral("\"\""))));
+  load();
+  for (const auto& row : indexes.rows) file.exec(row[1].toString());
+}
+
 }  // namespace db

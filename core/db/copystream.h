@@ -13,7 +13,8 @@
 namespace db {
 
 // Rows written through one statement prepared once ("INSERT ... VALUES
-// (?, ...)"); every column is set before each insert. It behaves as
+// (?, ...)"); every column is set before each insert, and the bytes handed
+// to setText and setBlob stay valid until that insert. It behaves as
 // Database::exec of that text with the same values bound.
 class RowWriter {
  public:
@@ -57,5 +58,15 @@ class CopyFields {
 
 // A bytea field as the server writes it (hex or escape form).
 QByteArray unescapeBytea(const char* text, qsizetype size);
+
+// For a SQLite file that is being built, that nobody else opens and that
+// is thrown away when the build fails: the journal in memory and no
+// syncing, so that each page is written once. Outside a transaction.
+void makeScratchFile(Database& file);
+
+// Runs `load` with the file's own indexes taken off and makes them again
+// from their own definitions afterwards: an index made over the rows is
+// sorted once instead of being kept in order row by row.
+void withIndexesAfter(Database& file, const std::function<void()>& load);
 
 }  // namespace db

@@ -355,10 +355,10 @@ class SqliteRowWriter : public RowWriter {
   void setInteger(int column, qint64 value) override { check(sqlite3_bind_int64(st_.s, column + 1, value)); }
   void setReal(int column, double value) override { check(sqlite3_bind_double(st_.s, column + 1, value)); }
   void setText(int column, const char* utf8, qsizetype size) override {
-    check(sqlite3_bind_text64(st_.s, column + 1, utf8, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8));
+    check(sqlite3_bind_text64(st_.s, column + 1, utf8, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8));
   }
   void setBlob(int column, const char* data, qsizetype size) override {
-    check(sqlite3_bind_blob64(st_.s, column + 1, data, sqlite3_uint64(size), SQLITE_TRANSIENT));
+    check(sqlite3_bind_blob64(st_.s, column + 1, data, sqlite3_uint64(size), SQLITE_STATIC));
   }
   void insert() override {
     ++conn_.statementsRun;

@@ -514,6 +514,13 @@ TEST_F(OneBackupFormat, EveryColumnTypeAndAwkwardValueComesBackFromTheStreamedCo
     file.open(plain);
     const QString diff = differences(snapshotOf(file), atBackup);
     EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+    // The indexes the file was loaded without are back.
+    const QString fresh = dir.filePath("fresh.mdb");
+    testsupport::makeFreshDatabase(fresh);
+    db::Database schemaOnly;
+    schemaOnly.open(fresh);
+    for (const QString& table : schemaOnly.tables())
+      EXPECT_EQ(file.indexes(table), schemaOnly.indexes(table)) << table.toStdString();
   }
   server.exec("UPDATE qmx_alltypes SET t_text='changed', t_bytes=NULL");
   change(server);
