@@ -360,12 +360,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   RzPanel_Foot->setObjectName("RzPanel_Foot");
   outer->addWidget(RzPanel_Foot);
 
-  buildTopBar();
-  buildLeftStrip();
   buildFoot();
   buildPosMenu();
-  // The centre panels wait: the login comes first, and they are built while
-  // it is shown (or at their first use).
+  // The buttons wait: the login comes first, and they are built while it is
+  // shown (or at their first use).
 
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
@@ -544,6 +542,8 @@ void TF_MainForm::buildPanels(QWidget* area) {
 
 void TF_MainForm::ensurePanels() {
   if (!panels_.isEmpty()) return;
+  buildTopBar();
+  buildLeftStrip();
   // Each panel frame starts hidden; the activation shows the first.
   buildPanels(panelArea_);
 }
