@@ -5,7 +5,9 @@
 // extension, so nothing in them is changed for the measurement. The splash
 // closes itself three seconds after it is shown; those three seconds are
 // subtracted. Runs are interleaved (bare, back office, till) and the
-// medians compared. Argument: the number of rounds (default 11).
+// medians compared. Arguments: the number of rounds (default 11) and,
+// optionally, the program folder of another build (an earlier version)
+// whose two programs run in the same rounds.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -203,6 +205,7 @@ struct Program {
   QString exe;
   bool splash;
   std::vector<double> total, splashPainted, afterSplash;
+  QString folder;  // its program folder; the bare dialog runs in the first
 };
 
 }  // namespace
@@ -219,19 +222,25 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString folder = installCopy(here + QStringLiteral("/../app"), dir.path());
   std::vector<Program> programs = {
-      {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}},
-      {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}},
-      {"garmtill", folder + QStringLiteral("/garmtill"), true, {}, {}, {}},
+      {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}, {}},
+      {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}, folder},
+      {"garmtill", folder + QStringLiteral("/garmtill"), true, {}, {}, {}, folder},
   };
+  QTemporaryDir otherDir;
+  if (argc > 2) {
+    const QString other = installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path());
+    programs.push_back({"garmledge (other)", other + QStringLiteral("/garmledge"), true, {}, {}, {}, other});
+    programs.push_back({"garmtill (other)", other + QStringLiteral("/garmtill"), true, {}, {}, {}, other});
+  }
   try {
     Watcher watcher;
     // The first start makes the database and fills the font caches.
-    for (Program& p : programs) watcher.run(p.exe, folder);
+    for (Program& p : programs) watcher.run(p.exe, p.folder.isEmpty() ? folder : p.folder);
     for (int round = 0; round < rounds; ++round) {
       for (size_t k = 0; k < programs.size(); ++k) {
         // A different program goes first in each round.
         Program& p = programs[(k + size_t(round)) % programs.size()];
-        const Run r = watcher.run(p.exe, folder);
+        const Run r = watcher.run(p.exe, p.folder.isEmpty() ? folder : p.folder);
         if (r.loginPainted < 0) {
           std::fprintf(stderr, "%s: no login painted within %.0f s\n", p.name, kTimeoutMs / 1000);
           continue;
@@ -250,14 +259,14 @@ int main(int argc, char** argv) {
   const double floor = median(programs[0].total);
   std::printf("start to login painted, medians of %d interleaved runs (splash's %.0f ms taken off)\n", rounds,
               kSplashMs);
-  std::printf("%-16s %10s %8s %16s %18s\n", "program", "ms", "ratio", "splash painted", "splash gone->login");
+  std::printf("%-18s %10s %8s %16s %18s\n", "program", "ms", "ratio", "splash painted", "splash gone->login");
   for (const Program& p : programs) {
     const double m = median(p.total);
     if (p.splash)
-      std::printf("%-16s %10.1f %7.2fx %16.1f %18.1f\n", p.name, m, floor > 0 ? m / floor : 0, median(p.splashPainted),
+      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f\n", p.name, m, floor > 0 ? m / floor : 0, median(p.splashPainted),
                   median(p.afterSplash));
     else
-      std::printf("%-16s %10.1f %7.2fx %16s %18s\n", p.name, m, 1.0, "-", "-");
+      std::printf("%-18s %10.1f %7.2fx %16s %18s\n", p.name, m, 1.0, "-", "-");
   }
   return 0;
 }
