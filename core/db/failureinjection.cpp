@@ -39,7 +39,7 @@ class FailingConnection : public Connection {
     count(sql);
     inner_->execScript(sql);
   }
-  // Each row goes through the counted execPrepared of the default writer.
+  // One statement, however many rows it hands over.
   void copyOut(const QString& query, const CopyLineSink& sink) override {
     count(QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT"));
     inner_->copyOut(query, sink);

@@ -204,13 +204,13 @@ class PgConnection : public Connection {
   void copyOut(const QString& query, const CopyLineSink& sink) override {
     if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), query);
     const QString sql = QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT");
-    {
-      Result start{PQexec(c_, sql.toUtf8().constData())};
-      if (PQresultStatus(start.r) != PGRES_COPY_OUT) {
-        check(start.r, sql);
-        throw DbError::fromServer({}, QStringLiteral("COPY did not start"), sql);
-      }
+    PGresult* start = PQexec(c_, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_OUT) {
+      check(start, sql);  // clears it when it throws
+      PQclear(start);
+      throw DbError::fromServer({}, QStringLiteral("COPY did not start"), sql);
     }
+    PQclear(start);
     char* line = nullptr;
     int size = 0;
     try {

@@ -529,6 +529,23 @@ TEST_F(OneBackupFormat, EveryColumnTypeAndAwkwardValueComesBackFromTheStreamedCo
   EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
 }
 
+TEST_F(OneBackupFormat, AFileWriteFailingHalfWayThroughAStreamedTableStopsTheBackupAndTheServerGoesOn) {
+  // A table made by hand with an id twice: the file's key refuses the
+  // second one in the middle of the table's stream.
+  db::Database& server = pg->db();
+  server.exec("CREATE TABLE qmx_twice (id integer, t_note text)");
+  server.exec("INSERT INTO qmx_twice (id, t_note) SELECT CASE WHEN i = 40 THEN 1 ELSE i END, 'row ' || i "
+              "FROM generate_series(1, 5000) AS g(i)");
+  const QString dat = dir.filePath("twice.DAT");
+  EXPECT_THROW(backup::backupToFile(server, dat), db::DbError);
+  EXPECT_EQ(QDir(dir.path()).entryList({"twice.DAT*"}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_FALSE(server.inTransaction());
+  EXPECT_EQ(server.scalar("SELECT count(*) FROM qmx_twice").toInt(), 5000);
+  server.exec("DROP TABLE qmx_twice");
+  backup::backupToFile(server, dat);
+  EXPECT_TRUE(QFile::exists(dat));
+}
+
 // Databases the test makes beside its own, dropped at the end whatever happens.
 struct DropAtEnd {
   QStringList names;
