@@ -52,6 +52,40 @@ qint64 writeExpenseRow(db::Database& db, const ExpenseRow& row) {
                         {"fy_sc", row.section}});
 }
 
+void writeSellerFees(db::Database& db, const SellerFees& f) {
+  if (f.payer != QStringLiteral("我方付运费")) return;
+  struct Fee {
+    double amount;
+    const char* kind;
+    const char* what;
+  };
+  for (const Fee& fee : {Fee{f.freight, "运费", "产生的运费"}, Fee{f.packing, "包装费", "产生的包装费"}}) {
+    if (!(fee.amount > 0)) continue;
+    const QString note = f.docText + f.docNo + QString::fromUtf8(fee.what);
+    writeExpenseRow(db, {.docNo = f.docNo,
+                         .date = f.date,
+                         .kind = QString::fromUtf8(fee.kind),
+                         .amount = -fee.amount,
+                         .handlerSn = f.handlerSn,
+                         .note = note,
+                         .operatorName = f.operatorName,
+                         .section = QStringLiteral("费用"),
+                         .department = QStringLiteral("100001"),
+                         .account = QStringLiteral("现金")});
+    writeCashRow(db, {.date = f.date,
+                      .docNo = f.docNo,
+                      .kind = QStringLiteral("费用付款"),
+                      .amount = -fee.amount,
+                      .handlerName = f.handlerName,
+                      .partnerName = f.partnerName,
+                      .partnerSn = f.partnerSn,
+                      .account = f.account,
+                      .note = note,
+                      .operatorName = f.operatorName});
+  }
+  recalcCashBalances(db, f.account, f.date);
+}
+
 namespace {
 constexpr auto kMoveStock = "UPDATE qmx_kcsp SET kc_sl=coalesce(kc_sl,0)+?, kc_zsl=coalesce(kc_zsl,0)+? "
                             "WHERE g_sn=? AND ck_sn=?";

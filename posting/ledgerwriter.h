@@ -65,6 +65,27 @@ void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, con
 // The month row of the document's date takes the warehouse's stock.
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);
 
+// The freight and packing of a document that the shop pays ("我方付运费"):
+// for each fee above 0 an expense row in the account "现金" and a payment
+// row in the document's account, both noted docText + number + "产生的运费"
+// (or "产生的包装费"), then one recalculation of that account. Any other
+// payer writes nothing.
+struct SellerFees {
+  QString docNo{};
+  QString date{};
+  QString docText{};  // "采购单", "销售单"
+  QString payer{};    // who pays the freight
+  double freight = 0;
+  double packing = 0;
+  QString account{};
+  QString handlerSn{};
+  QString handlerName{};
+  QString partnerName{};
+  QString partnerSn{};
+  QString operatorName{};
+};
+void writeSellerFees(db::Database& db, const SellerFees& fees);
+
 // What the undo of a kind reverses beyond its rows.
 struct UndoPlan {
   // The line column of the current quantity moved at audit (jh_rksl);

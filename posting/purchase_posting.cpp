@@ -108,38 +108,18 @@ void invoiceStep(db::Database& db, const Receipt& r) {
 }
 
 void feesStep(db::Database& db, const Receipt& r) {
-  if (r.text("j_yffs") != QStringLiteral("我方付运费")) return;
-  struct Fee {
-    const char* column;
-    const char* kind;
-    const char* what;
-  };
-  for (const Fee& f : {Fee{"j_yf", "运费", "产生的运费"}, Fee{"j_bzf", "包装费", "产生的包装费"}}) {
-    const double amount = r.number(f.column);
-    if (!(amount > 0)) continue;
-    const QString note = QStringLiteral("采购单") + r.docNo + QString::fromUtf8(f.what);
-    writeExpenseRow(db, {.docNo = r.docNo,
-                         .date = r.text("j_jhrq"),
-                         .kind = QString::fromUtf8(f.kind),
-                         .amount = -amount,
-                         .handlerSn = r.text("u_sn"),
-                         .note = note,
-                         .operatorName = r.ctx.operatorName,
-                         .section = QStringLiteral("费用"),
-                         .department = QStringLiteral("100001"),
-                         .account = QStringLiteral("现金")});
-    writeCashRow(db, {.date = r.text("j_jhrq"),
-                      .docNo = r.docNo,
-                      .kind = QStringLiteral("费用付款"),
-                      .amount = -amount,
-                      .handlerName = r.text("handler_name"),
-                      .partnerName = r.text("supplier_name"),
-                      .partnerSn = r.partner(),
-                      .account = r.text("j_kmmc"),
-                      .note = note,
-                      .operatorName = r.ctx.operatorName});
-  }
-  recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+  writeSellerFees(db, {.docNo = r.docNo,
+                       .date = r.text("j_jhrq"),
+                       .docText = QStringLiteral("采购单"),
+                       .payer = r.text("j_yffs"),
+                       .freight = r.number("j_yf"),
+                       .packing = r.number("j_bzf"),
+                       .account = r.text("j_kmmc"),
+                       .handlerSn = r.text("u_sn"),
+                       .handlerName = r.text("handler_name"),
+                       .partnerName = r.text("supplier_name"),
+                       .partnerSn = r.partner(),
+                       .operatorName = r.ctx.operatorName});
 }
 
 constexpr auto kMarkLines = "UPDATE qmx_jhsp SET id2=id, jh_qxsl=0 WHERE j_sn=?";

@@ -8,7 +8,7 @@ namespace {
 
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
-const QStringList kAuditsToCome = {"CT", "RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY",
+const QStringList kAuditsToCome = {"CT", "RK", "CK", "DB", "PD", "BS", "BY",
                                    "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
 const QStringList kCancelsToCome = {"CT", "RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
 
