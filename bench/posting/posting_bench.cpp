@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +20,11 @@
 #include <vector>
 
 #include "bench/pgserver.h"
+#include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
 #include "core/db/statementcount.h"
 #include "core/documents/documents.h"
-#include "core/migrate/migrate.h"
 #include "core/schema/schema.h"
 #include "posting/auditframe.h"
 #include "posting/ledgersettings.h"
@@ -51,7 +50,6 @@ QString earlierDocument(int n) { return QStringLiteral("H%1").arg(n, 10, 10, QCh
 struct Shop {
   QTemporaryDir dir;
   QString path;
-  QString serverDatabase;  // empty until the shop is copied to the server
 };
 
 Shop& shopFiles() {
@@ -118,41 +116,12 @@ Shop& shop() {
   return s;
 }
 
-// The same shop on the server, copied table by table as garmmigrate does.
-const QString& serverShop() {
-  Shop& s = shop();
-  if (s.serverDatabase.isEmpty()) {
-    const QString name = QStringLiteral("bench_posting_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    benchpg::createDatabase(name);
-    s.serverDatabase = name;
-    db::Database from, to;
-    from.open(s.path);
-    to.openServer(benchpg::serverFor(name));
-    {
-      db::ScopedTransaction reading(from, db::ScopedTransaction::Mode::ReadOnly);
-      db::ScopedTransaction writing(to);
-      schema::createAllTables(to);
-      migrate::copyTables(from, to);
-      writing.commit();
-    }
-    to.exec("ANALYZE");
-  }
-  return s.serverDatabase;
+benchpg::ShopCopies& copies() {
+  static benchpg::ShopCopies c(QStringLiteral("bench_posting_"));
+  return c;
 }
 
-void dropServerShop() {
-  Shop& s = shopFiles();
-  if (s.serverDatabase.isEmpty()) return;
-  benchpg::dropDatabase(s.serverDatabase);
-  s.serverDatabase.clear();
-}
-
-void openShop(db::Database& db, db::Engine engine) {
-  if (engine == db::Engine::Sqlite)
-    db.open(shop().path);
-  else
-    db.openServer(benchpg::serverFor(serverShop()));
-}
+void openShop(db::Database& db, db::Engine engine) { copies().open(db, engine, shop().path); }
 
 int serial = 0;
 
@@ -362,7 +331,7 @@ int main(int argc, char** argv) {
     }
   benchmark::RunSpecifiedBenchmarks();
   printMedians();
-  dropServerShop();
+  copies().drop();
   benchmark::Shutdown();
   return 0;
 }
