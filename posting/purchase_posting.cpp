@@ -65,6 +65,8 @@ Receipt readReceipt(db::Database& db, const QString& docNo, const PostingContext
   return r;
 }
 
+bool wePayFees(const Receipt& r) { return r.text("j_yffs") == QStringLiteral("我方付运费"); }
+
 void cashStep(db::Database& db, const Receipt& r) {
   writeCashRow(db, {.date = r.text("j_jhrq"),
                     .docNo = r.docNo,
@@ -77,7 +79,9 @@ void cashStep(db::Database& db, const Receipt& r) {
                     .account = r.text("j_kmmc"),
                     .note = r.text("j_note"),
                     .operatorName = r.ctx.operatorName});
-  recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+  // Freight we pay adds its own rows to the account and recalculates it
+  // from the same date once they are in.
+  if (!wePayFees(r)) recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
 }
 
 void payableStep(db::Database& db, const Receipt& r) {
@@ -111,7 +115,7 @@ void invoiceStep(db::Database& db, const Receipt& r) {
 }
 
 void feesStep(db::Database& db, const Receipt& r) {
-  if (r.text("j_yffs") != QStringLiteral("我方付运费")) return;
+  if (!wePayFees(r)) return;
   struct Fee {
     const char* column;
     const char* kind;
