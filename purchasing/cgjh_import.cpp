@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableWidget>
@@ -57,10 +58,20 @@ QWidget* legendEntry(int flag, const QString& text) {
   return w;
 }
 
-QPushButton* addButton(QHBoxLayout* row, const QString& text) {
-  auto* b = new QPushButton(text);
-  row->addWidget(b);
-  return b;
+// A panel's right-aligned buttons; the last one, "取消(Esc)", closes.
+std::vector<QPushButton*> buttonRow(QDialog* dialog, QBoxLayout* into, const QStringList& texts) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  std::vector<QPushButton*> out;
+  for (const QString& t : texts) {
+    out.push_back(new QPushButton(t));
+    row->addWidget(out.back());
+  }
+  auto* exit = new QPushButton(QStringLiteral("取消(Esc)"));
+  row->addWidget(exit);
+  QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+  into->addLayout(row);
+  return out;
 }
 
 QString templatePath() { return paths::inProgram(QStringLiteral("模板文件/") + cgjhimport::templateFileName()); }
@@ -96,12 +107,9 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : BaseDialog(parent) {
   note->setStyleSheet(QStringLiteral("color:red"));
   p1->addWidget(note);
   p1->addStretch(1);
-  auto* buttons1 = new QHBoxLayout;
-  buttons1->addStretch();
-  btnOpen = addButton(buttons1, QStringLiteral("打开文件(F2)"));
-  btnNext3 = addButton(buttons1, QStringLiteral("下一步(&N)"));
-  auto* btnExit1 = addButton(buttons1, QStringLiteral("取消(Esc)"));
-  p1->addLayout(buttons1);
+  const auto step1 = buttonRow(this, p1, {QStringLiteral("打开文件(F2)"), QStringLiteral("下一步(&N)")});
+  btnOpen = step1[0];
+  btnNext3 = step1[1];
   stack->addWidget(RzPanel1);
 
   RzPanel2 = new QWidget;
@@ -122,19 +130,15 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : BaseDialog(parent) {
   cxGrid->setColumnWidth(0, 28);
   connect(cxGrid, &QTableWidget::currentCellChanged, this, [this](int, int column) { markColumn(column); });
   p2->addWidget(cxGrid, 1);
-  auto* buttons2 = new QHBoxLayout;
-  buttons2->addStretch();
-  btnPrev = addButton(buttons2, QStringLiteral("上一步(&P)"));
-  btnImport = addButton(buttons2, QStringLiteral("导入(F5)"));
-  auto* btnExit2 = addButton(buttons2, QStringLiteral("取消(Esc)"));
-  p2->addLayout(buttons2);
+  const auto step2 = buttonRow(this, p2, {QStringLiteral("上一步(&P)"), QStringLiteral("导入(F5)")});
+  btnPrev = step2[0];
+  btnImport = step2[1];
   stack->addWidget(RzPanel2);
 
   ui::connectGuarded(btnOpen, &QPushButton::clicked, this, &TF_Cgjh_Import::btnOpenClick);
   ui::connectGuarded(btnNext3, &QPushButton::clicked, this, &TF_Cgjh_Import::btnNext3Click);
   ui::connectGuarded(btnPrev, &QPushButton::clicked, this, &TF_Cgjh_Import::btnPrevClick);
   ui::connectGuarded(btnImport, &QPushButton::clicked, this, &TF_Cgjh_Import::btnImportClick);
-  for (auto* b : {btnExit1, btnExit2}) connect(b, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Cgjh_Import::setOpener(const QString& docNo, const QString& date) {
@@ -167,15 +171,11 @@ void TF_Cgjh_Import::btnOpenClick() {
     msg::notify(e.text());
     return;
   }
+  // A long list takes a moment to check: say so.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    counts_ = cgjhimport::writeCheckRows(db, sheet, state::curOperatorName, settings::isTrue(settings::csZjews),
-                                         settings::totalDecimals.toInt());
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
+  const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  counts_ = cgjhimport::writeCheckRows(db, sheet, state::curOperatorName, settings::isTrue(settings::csZjews),
+                                       settings::totalDecimals.toInt());
   btnNext3->setEnabled(true);
 }
 
@@ -196,6 +196,7 @@ void TF_Cgjh_Import::loadGrid() {
     for (int c = 0; c < int(std::size(kColumns)); ++c)
       cxGrid->setItem(r, c + 1, new QTableWidgetItem(rows.text(r, QLatin1String(kColumns[c]))));
   }
+  cxGrid->resizeColumnsToContents();
   if (rows.size() > 0) cxGrid->setCurrentCell(0, 1);
 }
 

@@ -8,7 +8,6 @@
 #include "core/db/statement.h"
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
-#include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
 
 namespace cgjhimport {
@@ -52,13 +51,7 @@ Check checkRow(const QString& qtyText, bool barcodeKnown) {
 
 }  // namespace
 
-DataTable readWorkbook(const QString& path) {
-  try {
-    return sheet::readSheet(path);
-  } catch (const UserError&) {
-    throw UserError(kNotExcel);
-  }
-}
+DataTable readWorkbook(const QString& path) { return importing::readWorkbook(path).table; }
 
 Counts writeCheckRows(db::Database& db, const DataTable& sheet, const QString& operatorName, bool roundTotals,
                       int totalDecimals) {

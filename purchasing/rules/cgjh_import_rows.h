@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/db/database.h"
+#include "masterdata/import/engine/importengine.h"
 #include "platform/base/table.h"
 
 // The rows of a workbook of purchase lines: column 1 the quantity, column 2
@@ -17,8 +18,9 @@ inline const QString kQtyEmpty = QStringLiteral("数量不能为空");
 inline const QString kQtyNotPositive = QStringLiteral("数量不能为零或负数");
 inline const QString kQtyNotNumber = QStringLiteral("数量不是有效的数字");
 inline const QString kBadBarcode = QStringLiteral("商品条形码不正确");
-inline const QString kNotExcel = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
-inline const QString kNoData = QStringLiteral("模板中没有数据，不能进行导入操作！");
+// The workbook and empty-template refusals are the other imports' own.
+using importing::kNoData;
+using importing::kNotExcel;
 
 enum Flag { Importable = 0, Refused = 2 };
 

@@ -3,6 +3,7 @@
 // reloaded.
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -109,8 +110,10 @@ const QString kThreeRowsDone = "导入完毕\r\n\r\n共3条记录\r\n\r\n成功�
 
 TEST_F(CgjhImport, EitherFormatShowsEveryRowCheckedAndImportsTheGoodOnes) {
   const QString xlsx = workbook("lines.xlsx", {{2, "6900001"}, {QVariant(), "6900002"}, {1, "9999999"}});
-  const QString xls = testsupport::sourceDir() + "/tests/fixtures/purchase/lines.xls";
-  for (const QString& path : {xlsx, xls}) {
+  // Ours, a legacy file, and both as a spreadsheet program saves them
+  // (barcodes typed as numbers there).
+  const QString fixtures = testsupport::sourceDir() + "/tests/fixtures/purchase/";
+  for (const QString& path : {xlsx, fixtures + "lines.xls", fixtures + "lines_lo.xlsx", fixtures + "lines_lo.xls"}) {
     SCOPED_TRACE(path.toStdString());
     form->initTab();
     ASSERT_TRUE(form->importAction()->isEnabled());
@@ -231,6 +234,13 @@ TEST_F(CgjhImport, ADamagedOrEmptyWorkbookWritesNothing) {
   dialog.btnImportClick();
   EXPECT_EQ(messages->last(), "模板中没有数据，不能进行导入操作！");
   EXPECT_EQ(count("select count(*) from qmx_jhsp"), 0);
+
+  // The link opens the shipped template with the desktop.
+  QString opened;
+  windowing::setShellOpener([&](const QString& target) { opened = target; });
+  emit dialog.urlExcel->linkActivated("template");
+  windowing::setShellOpener(nullptr);
+  EXPECT_EQ(opened, folder->file("模板文件/采购进货单模板.xlsx"));
 
   // Back a step: counters reset, step 1 again.
   dialog.btnNext3Click();
