@@ -31,16 +31,20 @@ class CgjhImport : public testsupport::ProgramFolderTest {
     ProgramFolderTest::SetUp();
     state::curOperatorName = "张三";
     state::curRoleSn = state::kAdminRole;
-    db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name) values ('200001','华南布行')");
-    db().exec("insert into qmx_ckxx (ck_sn,ck_name) values ('200001','二号仓')");
-    db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
-    db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M'),('L','L')");
-    db().exec("insert into qmx_goods (g_sn,g_name,dw_name,gg_name,g_jj,g_kc,g_cgpl,g_jy,cmz_sn,colorz_sn) values "
-              "('G1','衬衫','件','修身',12.5,0,0,0,'S1','C1'),('G2','长裤','条','',null,0,0,0,'S1','C1')");
-    db().exec("insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('6900001','G1','01','M'),"
-              "('6900002','G1','01','L'),('6900003','G2','01','M')");
-    db().exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')");
-    db().exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('S1','M'),('S1','L')");
+    // A supplier, a warehouse, and two products of one colour in M and L
+    // with their barcodes; G2 has no preset purchase price.
+    for (const char* sql :
+         {"insert into qmx_ghsxx (ghs_sn,ghs_name) values ('200001','华南布行')",
+          "insert into qmx_ckxx (ck_sn,ck_name) values ('200001','二号仓')",
+          "insert into qmx_color (color_sn,color_name) values ('01','红')",
+          "insert into qmx_cm (cm_sn,cm_name) values ('M','M'),('L','L')",
+          "insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')",
+          "insert into qmx_cmz2 (cmz_sn,cm_sn) values ('S1','M'),('S1','L')",
+          "insert into qmx_goods (g_sn,g_name,dw_name,gg_name,g_jj,g_kc,g_cgpl,g_jy,cmz_sn,colorz_sn) values "
+          "('G1','衬衫','件','修身',12.5,0,0,0,'S1','C1'),('G2','长裤','条','',null,0,0,0,'S1','C1')",
+          "insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('6900001','G1','01','M'),"
+          "('6900002','G1','01','L'),('6900003','G2','01','M')"})
+      db().exec(QString::fromUtf8(sql));
     settings::csShdj = "0";
     settings::csSprk = "0";
     form = std::make_unique<TF_Cgjh>();
