@@ -1,0 +1,38 @@
+// The stock-in's audit and cancel are whole or absent whichever statement
+// fails and wherever the process dies.
+#include <gtest/gtest.h>
+
+#include "tests/posting/posting_crash.h"
+#include "tests/posting/stockin_fixture.h"
+
+namespace {
+
+class StockInCrash : public StockInTest {
+ protected:
+  void SetUp() override {
+    StockInTest::SetUp();
+    shirt("G2");
+    openReceipt("CJ2603050001", {{"G1", 10, 5, {{"01", "M", 6}, {"01", "L", 4}}}, {"G2", 2, 9, {{"02", "S", 2}}}});
+    stockIn("RK26031100001", {{lineOf("CJ2603050001", 0), {{"01", "M", 6}, {"01", "L", 4}}},
+                              {lineOf("CJ2603050001", 1), {{"02", "S", 2}}}});
+  }
+  const crash::Operation auditOp = [this](db::Database& d) { posting::checkDj(d, "RK26031100001", ctx); };
+  const crash::Operation cancelOp = [this](db::Database& d) { posting::unCheck(d, "RK26031100001", ctx); };
+};
+
+TEST_F(StockInCrash, TheAuditIsWholeOrAbsentWhicheverStatementFails) {
+  EXPECT_GT(crash::failEachStatement(db(), auditOp, postingWholeOrAbsent(db(), auditOp)), 15);
+}
+TEST_F(StockInCrash, TheAuditIsWholeOrAbsentWhereverKilled) {
+  crash::killAtRandom(db(), auditOp, postingWholeOrAbsent(db(), auditOp), 30);
+}
+TEST_F(StockInCrash, TheCancelIsWholeOrAbsentWhicheverStatementFails) {
+  auditOp(db());
+  EXPECT_GT(crash::failEachStatement(db(), cancelOp, postingWholeOrAbsent(db(), cancelOp)), 15);
+}
+TEST_F(StockInCrash, TheCancelIsWholeOrAbsentWhereverKilled) {
+  auditOp(db());
+  crash::killAtRandom(db(), cancelOp, postingWholeOrAbsent(db(), cancelOp), 30);
+}
+
+}  // namespace
