@@ -52,4 +52,36 @@ void updateStockInScratch(db::Database& db, qint64 scratchId, const StockInLine&
 void updateStockInLine(db::Database& db, qint64 lineId, const QString& operatorName, const StockInLine& line,
                        bool takeOver);
 
+// The open purchase lines (ordered above received and cancelled) of the
+// audited receipts of the warehouse and supplier, goods active and not the
+// placeholder, of one goods class when `classSn` is given; by receipt
+// number and goods code. Columns id2, j_sn, g_sn, g_name, dw_name, gg_name,
+// jh_sl, jh_rksl, g_jm, g_sptm, color_name.
+db::ResultSet openPurchaseLines(db::Database& db, const QString& warehouseSn, const QString& supplierSn,
+                                const QString& classSn = {});
+
+// True when the operator's scratch list or the document (its working or
+// pending lines under the number) already holds the purchase line.
+bool stockInHolds(db::Database& db, const QString& operatorName, qint64 id2, const QString& docNo);
+
+// The scratch lines of the operator with goods name and unit, by id.
+db::ResultSet stockInScratchLines(db::Database& db, const QString& operatorName);
+void deleteStockInScratch(db::Database& db, qint64 scratchId);
+
+// Moves the operator's scratch lines with their cells into the document:
+// the entry's working number (a fresh one of `date` when another
+// operator's rows hold it), or with `headerId` a pending document, whose
+// total follows. Lines of a purchase line the document holds already are
+// left out. Returns the number the lines went under.
+QString moveStockInScratch(db::Database& db, const QString& operatorName, const QString& docNo, const QString& date,
+                           qint64 headerId = 0);
+
+// Replaces the operator's working lines of the number with every open line
+// of the receipt, each with the cells still open of its own purchase line
+// (what any stock-in holds of it taken off); lines with nothing open are
+// left out. Returns the number (a fresh one of `date` when another
+// operator's rows hold it).
+QString receiveWholeOrder(db::Database& db, const QString& operatorName, const QString& receiptNo,
+                          const QString& docNo, const QString& date);
+
 }  // namespace posting

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/posting/posting_crash.h"
+#include "posting/stockin_lines.h"
 #include "tests/posting/stockin_fixture.h"
 
 namespace {
@@ -33,6 +34,15 @@ TEST_F(StockInCrash, TheCancelIsWholeOrAbsentWhicheverStatementFails) {
 TEST_F(StockInCrash, TheCancelIsWholeOrAbsentWhereverKilled) {
   auditOp(db());
   crash::killAtRandom(db(), cancelOp, postingWholeOrAbsent(db(), cancelOp), 30);
+}
+
+// The whole order writes the entry's lines and cells together or not at all.
+TEST_F(StockInCrash, TheWholeOrderIsWholeOrAbsentWhicheverStatementFails) {
+  openReceipt("CJ2603060001", {{"G1", 4, 5, {{"01", "M", 3}, {"01", "L", 1}}}, {"G2", 2, 9, {{"02", "S", 2}}}});
+  const crash::Operation op = [](db::Database& d) {
+    posting::receiveWholeOrder(d, "小王", "CJ2603060001", "RK26031100002", "2026-03-11");
+  };
+  EXPECT_GT(crash::failEachStatement(db(), op, postingWholeOrAbsent(db(), op, {}, 0)), 5);
 }
 
 }  // namespace
