@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "coreui/lists/rules/textindex.h"
 
 #include "platform/ui/basedialog.h"
 
@@ -12,6 +15,9 @@ class QTabWidget;
 class QTableView;
 class QTreeWidget;
 class TF_Cgjh_Sele;
+namespace lists {
+class ListModel;
+}
 
 // The product picker of document lines: products listed (all, held in the
 // document's warehouse, bought from its supplier, or by class), picked into
@@ -71,19 +77,20 @@ class TF_Cgjh_Add : public BaseDialog {
   QTableView *gridGoodsJh, *gridGoods2, *gridTemp;
   QTreeWidget* classTree;
   QCheckBox *chkCk, *chkGhs;
-  QStandardItemModel *goodsJh, *goods2, *temp;
+  lists::ListModel *goodsJh, *goods2;
+  QStandardItemModel* temp;
 
  protected:
   void reject() override;
 
  private:
   QTableView* activeGrid() const;
-  QStandardItemModel* activeModel() const;
+  lists::ListModel* activeModel() const;
   QString currentGoods() const;
   qint64 currentScratch() const;
   bool alreadyAdded(const QString& goods) const;
   void openEditor(const QString& mode, const QString& goods, qint64 scratchId);
-  void loadList(QStandardItemModel* model, bool byClass);
+  void loadList(lists::ListModel* model, bool byClass);
   void loadScratch(qint64 selectId = 0);
 
   Opener opener_;
@@ -91,4 +98,5 @@ class TF_Cgjh_Add : public BaseDialog {
   SortKey sortKey_ = SortKey::UseCount;
   bool sortDescending_ = true;
   bool loadingScratch_ = false;
+  std::optional<lists::TextIndex> indexJh_, index2_;  // searched texts of each list
 };
