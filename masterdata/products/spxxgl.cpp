@@ -1,6 +1,7 @@
 #include "masterdata/products/spxxgl.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,7 +170,6 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->setColumnFormat("g_tc", "0.0000;-0.0000");
   grid->setColumnFormat("g_dzll", "0.00;0.00");
   setTickColumns(*grid, {"g_jy", "g_iszp", "g_tjsp"});
-  grid->setSummary("g_name", grid::Summary::Count);
   grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
   grid->view()->setSortingEnabled(false);
   grid->header()->setSectionsClickable(true);
@@ -384,7 +384,12 @@ void TF_Spxxgl::applyFilters() {
   }
   // The stock total counts products not forbidden only, by class and live text.
   const double stock = filter_->stockOf(shown);
+  // The count of named products, read from the stored cells: a summary of
+  // the grid would make a value of every row at each keystroke.
+  const int name = rows.columnIndex("g_name");
+  const auto named = std::count_if(shown.begin(), shown.end(), [&](int r) { return !rows.isBlank(r, name); });
   model_->setShownRows(std::move(shown));
+  grid->setFooterText("g_name", num::formatValue(double(named), {}));
   footerStock_ = QString::number(stock, 'g', 15);
   grid->setFooterText("g_kc", num::formatValue(stock, formats::qtyPattern(settings::qtyDecimals)), Qt::red);
 }
@@ -463,7 +468,7 @@ QList<int> TF_Spxxgl::selectedIds() const {
   QList<int> ids;
   const auto selected = grid->view()->selectionModel()->selectedRows();
   for (const QModelIndex& i : selected)
-    ids << model_->store().value(model_->sourceRow(grid->model()->index(i.row(), 0).row()), "id").toInt();
+    ids << model_->store().value(model_->sourceRow(i.row()), "id").toInt();
   if (ids.isEmpty() && grid->currentRow() >= 0) ids << currentText("id").toInt();
   return ids;
 }
@@ -500,7 +505,13 @@ void TF_Spxxgl::btnModiClick() {
   goods::ListQuery whole;
   whole.showForbidden = true;
   whole.id = id.toLongLong();
-  d.loadRow(goods::queryGoods(dm().db(), whole, settings::qtyDecimals), 0);
+  const db::ResultSet product = goods::queryGoods(dm().db(), whole, settings::qtyDecimals);
+  if (product.empty()) {
+    // Deleted at another workstation meanwhile: the list shows what is left.
+    selectGoods();
+    return;
+  }
+  d.loadRow(product, 0);
   windowing::runModal(d);
   selectGoods();
   // A changed code is followed by the product's id.

@@ -74,6 +74,16 @@ bool ColumnStore::isNull(int row, int column) const {
   return !inside(row, column) || cols_[size_t(column)].kinds[size_t(row)] == Null;
 }
 
+bool ColumnStore::isBlank(int row, int column) const {
+  if (!inside(row, column)) return true;
+  switch (cols_[size_t(column)].kinds[size_t(row)]) {
+    case Null: return true;
+    case Text: return textView(row, column).trimmed().isEmpty();
+    case Other: return value(row, column).isNull();
+    default: return false;
+  }
+}
+
 QStringView ColumnStore::textView(int row, int column) const {
   if (!inside(row, column)) return {};
   const Column& c = cols_[size_t(column)];

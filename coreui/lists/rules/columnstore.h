@@ -32,6 +32,8 @@ class ColumnStore {
   QString text(int row, const QString& column) const { return text(row, columnIndex(column)); }
   double number(int row, const QString& column) const { return value(row, column).toDouble(); }
   bool isNull(int row, int column) const;
+  // Null, or a text of blanks only: a cell that holds no value.
+  bool isBlank(int row, int column) const;
   // A text cell without a copy; empty for every other cell.
   QStringView textView(int row, int column) const;
 

@@ -68,6 +68,13 @@ std::vector<int> TextIndex::rowsMatching(const QString& text) const {
     return out;
   }
   if (n.contains(QChar(kFieldEnd))) return out;
+  if (!lastNeedle_.isEmpty() && n.contains(lastNeedle_)) {
+    for (int r : lastRows_)
+      if (rowText(r).contains(n)) out.push_back(r);
+    lastNeedle_ = n;
+    lastRows_ = out;
+    return out;
+  }
   const QStringView pool(pool_.data(), qsizetype(pool_.size()));
   qsizetype from = 0;
   for (;;) {
@@ -79,7 +86,13 @@ std::vector<int> TextIndex::rowsMatching(const QString& text) const {
     out.push_back(row);
     from = *next;
   }
+  lastNeedle_ = n;
+  lastRows_ = out;
   return out;
+}
+
+QStringView TextIndex::rowText(int row) const {
+  return QStringView(pool_.data() + starts_[size_t(row)], starts_[size_t(row) + 1] - starts_[size_t(row)]);
 }
 
 bool TextIndex::matches(int row, const QString& text) const {
@@ -87,8 +100,7 @@ bool TextIndex::matches(int row, const QString& text) const {
   const QString n = needle(text);
   if (text.isEmpty() || n.isEmpty()) return true;
   if (n.contains(QChar(kFieldEnd))) return false;
-  const QStringView own(pool_.data() + starts_[size_t(row)], starts_[size_t(row) + 1] - starts_[size_t(row)]);
-  return own.contains(n);
+  return rowText(row).contains(n);
 }
 
 }  // namespace lists

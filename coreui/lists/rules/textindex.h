@@ -25,6 +25,8 @@ class TextIndex {
   int size() const { return int(starts_.empty() ? 0 : starts_.size() - 1); }
   // Rows where one of the fields holds the text (a match never runs from
   // one field into the next), in row order; every row for an empty text.
+  // A text that holds the one searched last is looked for only in the rows
+  // that one found: typing on narrows what the last keystroke found.
   std::vector<int> rowsMatching(const QString& text) const;
   bool matches(int row, const QString& text) const;
 
@@ -37,8 +39,13 @@ class TextIndex {
   void build(const Rows& rows, const QStringList& fields);
   QString needle(const QString& text) const;
 
+  QStringView rowText(int row) const;
+
   Normalize normalize_ = nullptr;
   std::vector<char16_t> pool_;
+  // The last search: a text typed on from it is looked for in its rows only.
+  mutable QString lastNeedle_;
+  mutable std::vector<int> lastRows_;
   std::vector<qsizetype> starts_;  // where each row begins, and the pool's end
 };
 
