@@ -258,10 +258,13 @@ void ListScreen::rebuild() {
 }
 
 void ListScreen::refilter() {
+  const int focused = currentRow();
   model_->setShownRows(matchingRows());
   if (!hasRows()) return;
-  // The focused row that still shows kept its focus through the filter.
-  if (grid_->currentRow() < 0) grid_->setCurrentRow(0);
+  // The focused record keeps the focus while it shows.
+  if (grid_->currentRow() >= 0 && currentRow() == focused) return;
+  const int row = focused < 0 ? -1 : model_->modelRow(focused);
+  grid_->setCurrentRow(row >= 0 ? row : 0);
 }
 
 bool ListScreen::hasRows() const { return model_->rowCount() > 0; }
