@@ -36,6 +36,7 @@
 #include "coreui/lists/rules/columnstore.h"
 #include "masterdata/products/rules/goods.h"
 #include "masterdata/products/spxxgl.h"
+#include "purchasing/cgjh_add.h"
 #include "platform/base/paths.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -244,6 +245,28 @@ int main(int argc, char** argv) {
   while (painted.paints == 0) QCoreApplication::processEvents();
   const double rssOpen = residentMb() - rssBefore;
   if (screen.loadedRows().size() != productCount()) throw std::runtime_error("rows missing");
+  // GARM_BENCH_SHOT names a folder for pictures of the screens as opened.
+  const QString shots = qEnvironmentVariable("GARM_BENCH_SHOT");
+  if (!shots.isEmpty()) {
+    screen.grab().save(shots + "/products_list.png");
+    screen.edtSearch->setText(QStringLiteral("衬衫12"));
+    screen.hcjSx();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    screen.grab().save(shots + "/products_search.png");
+    TF_Cgjh_Add& picker = forms::get<TF_Cgjh_Add>();
+    picker.setOpener({"CJ26121610001", "2026-12-16", 0, "100001", "100001"});
+    picker.resize(1366, 740);
+    picker.prepare();
+    picker.show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    picker.grab().save(shots + "/picker_list.png");
+    picker.tkey->setText(QStringLiteral("夹克12"));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    picker.grab().save(shots + "/picker_search.png");
+    picker.hide();
+    screen.edtSearch->clear();
+    screen.FormActivate();
+  }
 
   goods::ListQuery q;
   q.columns = screen.loadedRows().columns();
@@ -287,6 +310,9 @@ int main(int argc, char** argv) {
   screen.hide();
   if (qEnvironmentVariableIsSet("GARM_BENCH_NOW_ONLY")) {
     for (size_t i = 0; i < keys.size(); ++i) std::printf("key %zu: %.2f ms\n", i, median(keys[i]));
+    std::fflush(stdout);
+    dm().ADOConn.close();
+    dir.remove();
     return 0;
   }
 
@@ -337,5 +363,7 @@ int main(int argc, char** argv) {
   std::printf("%-44s %12.2f %12s\n", "slowest key or clearing, at most 16.7", worst, "");
   row("memory held by the opened list", rssOpen, formerRss, "MB");
   std::fflush(stdout);
+  dm().ADOConn.close();
+  dir.remove();  // the shop's file is large: gone even if the exit stumbles
   return 0;
 }
