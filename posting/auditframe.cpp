@@ -37,10 +37,11 @@ struct Settlement {
   const char* mode;
   const char* payable;
   const char* paid;
+  const char* discount;  // takes the unpaid rest; empty: none
   void (*balance)(db::Database&, const QString&, double, double, const PostingContext&);
 };
-const Settlement kSettlements[] = {{"CJ", "j_jsfs", "j_yfje", "j_sfje", balancePurchaseTotal},
-                                   {"XS", "ls_jsfs", "ls_yfje", "ls_sfje", balanceSalesTotal}};
+const Settlement kSettlements[] = {{"CJ", "j_jsfs", "j_yfje", "j_sfje", "", balancePurchaseTotal},
+                                   {"XS", "ls_jsfs", "ls_yfje", "ls_sfje", "ls_yhje", balanceSalesTotal}};
 
 void settle(db::Database& db, const documents::TDocKind& k, const QString& docNo, const QVariant& headerId,
             const PostingContext& ctx) {
@@ -52,6 +53,8 @@ void settle(db::Database& db, const documents::TDocKind& k, const QString& docNo
                             {headerId});
     if (h.empty() || db::valueText(h.rows[0][0]) != QLatin1String("0")) return;
     const double payable = h.rows[0][1].toDouble(), paid = h.rows[0][2].toDouble();
+    if (*s.discount)
+      db::updateRow(db, k.header.table, {{QString::fromLatin1(s.discount), payable - paid}}, "id", headerId);
     if (payable != paid) s.balance(db, docNo, payable, paid, ctx);
   }
 }

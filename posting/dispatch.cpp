@@ -5,8 +5,11 @@
 #include "core/documents/documents.h"
 #include "core/state/dates.h"
 #include "core/state/state.h"
+#include "posting/customer_return_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
+#include "posting/purchase_return_posting.h"
+#include "posting/sales_posting.h"
 
 namespace posting {
 
@@ -43,6 +46,9 @@ PostingRegistry& postings() {
     PostingRegistry r;
     registerPurchasePostings(r);
     registerPartnerPostings(r);
+    registerSalesPostings(r);
+    registerCustomerReturnPostings(r);
+    registerPurchaseReturnPostings(r);
     return r;
   }();
   return registry;

@@ -9,6 +9,7 @@
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
 #include "posting/contractlinks.h"
+#include "posting/docnumbers.h"
 
 namespace posting {
 
@@ -22,6 +23,29 @@ const QString kScratch = QStringLiteral("qmx_tempspxf");
 const QString kScratchCells = QStringLiteral("qmx_tempspxfmx");
 
 QString op() { return state::curOperatorName; }
+
+// The header column of what a document settled by the amount paid was not
+// paid (written off at its audit); kinds without one have no row here.
+struct DiscountColumn {
+  const char* prefix;
+  const char* column;
+};
+const DiscountColumn kDiscounts[] = {{"CJ", "j_yhje"}};
+
+// Documents another one points to while it is pending: a purchase
+// receipt returned whole names its return. Deleting the pending return
+// takes the mark away.
+struct SourceMark {
+  const char* prefix;
+  const char* clear;
+};
+const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"}};
+
+QString discountColumn(const documents::TDocKind& k) {
+  for (const DiscountColumn& d : kDiscounts)
+    if (k.prefix == QLatin1String(d.prefix)) return QString::fromLatin1(d.column);
+  return {};
+}
 
 // The header's money and note columns, from the registry; a kind without
 // them has no entry window yet.
@@ -65,15 +89,19 @@ struct DocumentStore::Cols {
     cellQty = k.sizes.quantity;
     tid = cellLine;
     for (const QString* n : {&lines, &number, &goods, &qty, &price, &tax, &taxedPrice, &discount, &amount,
-                             &taxAmount, &total, &received, &note, &cells, &cellNumber, &cellLine, &cellQty})
+                             &taxAmount, &total, &note, &cells, &cellNumber, &cellLine, &cellQty})
       db::checkedName(*n);
+    // Returns have no received quantity.
+    if (!received.isEmpty()) db::checkedName(received);
   }
   // "a, b, c" of the line columns and their values, in one order.
   db::Row lineRow(const LineInput& l) const {
     const LineAmounts& a = l.amounts;
-    return {{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
-            {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
-            {received, l.received},     {note, l.note}};
+    db::Row row{{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
+                {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
+                {note, l.note}};
+    if (!received.isEmpty()) row.push_back({received, l.received});
+    return row;
   }
 };
 
@@ -314,36 +342,78 @@ QString DocumentStore::save(const SaveInput& in) {
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
   const documents::Header& h = kind_.header;
   const documents::Header& m = headerMoney(kind_);
+  const QString discount = discountColumn(kind_);
+  const QString owed = discount.isEmpty()
+                           ? QStringLiteral("a.%1-a.%2").arg(m.payable, m.paid)
+                           : QStringLiteral("a.%1-a.%2-coalesce(a.%3,0)").arg(m.payable, m.paid, discount);
   db::Statement s;
-  s.add(QStringLiteral("select a.*, a.%1-a.%2-coalesce(a.j_yhje,0) as wfje, b.ghs_name, c.ck_name, d.u_name "
-                       "from %3 a left join qmx_ghsxx b on b.ghs_sn=a.%4 left join qmx_ckxx c on c.ck_sn=a.%5 "
-                       "left join qmx_user d on d.u_sn=a.%6 where a.%7=0")
-            .arg(m.payable, m.paid, h.table, h.partner, h.warehouse, m.handler, h.status));
+  s.add(QStringLiteral("select a.*, %1 as wfje, b.ghs_name, c.ck_name, d.u_name "
+                       "from %2 a left join qmx_ghsxx b on b.ghs_sn=a.%3 left join qmx_ckxx c on c.ck_sn=a.%4 "
+                       "left join qmx_user d on d.u_sn=a.%5 where a.%6=0")
+            .arg(owed, h.table, h.partner, h.warehouse, m.handler, h.status));
   if (!f.boundOperatorSn.isEmpty())
     s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
   if (!f.partnerKey.isEmpty()) {
     const QString k = likeContains(f.partnerKey);
-    s.add(QStringLiteral(" and (b.ghs_name like ? escape '\\' or b.ghs_jm like ? escape '\\' or b.ghs_sn like ? "
+    s.add(QStringLiteral(" and (upper(b.ghs_name) like upper(?) escape '\\' or upper(b.ghs_jm) like upper(?) escape "
+                         "'\\' or b.ghs_sn like ? "
                          "escape '\\')"),
           {k, k, k});
   }
   if (!f.docKey.isEmpty()) {
     const QString k = likeContains(f.docKey);
-    s.add(QStringLiteral(" and (a.%1 like ? escape '\\' or c.ck_name like ? escape '\\' or a.%2 like ? escape '\\' "
-                         "or a.%3 like ? escape '\\')")
+    s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(c.ck_name) like upper(?) escape '\\' or "
+                         "upper(a.%2) like upper(?) escape '\\' "
+                         "or upper(a.%3) like upper(?) escape '\\')")
               .arg(h.number, h.warehouse, m.note),
           {k, k, k, k});
   }
   const QString dir = f.descending ? QStringLiteral(" desc") : QString();
-  s.add(QStringLiteral(" order by a.") + h.date + dir + QStringLiteral(", a.") + h.number + dir + QStringLiteral(", a.id") + dir);
+  s.add(QStringLiteral(" order by a.") + h.date + dir + QStringLiteral(", a.") + h.number + dir +
+        QStringLiteral(", a.id") + dir);
+  return db_.query(s);
+}
+
+db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
+  const Cols c(kind_);
+  const documents::Header& h = kind_.header;
+  // Two headers sharing a number would list each cell twice.
+  db::Statement s{
+      QStringLiteral("select distinct a.*, c.%1, d.g_name, d.gg_name, b.%2, d.dw_name, e.ck_name, "
+                     "f.cm_name, g.color_name, a.%3*b.%2 as zje, d.g_sccs "
+                     "from %4 a join %5 b on b.%6=a.g_sn and b.%7=a.%8 "
+                     "join %9 c on c.%10=b.%11 and c.%10=a.%12 and c.%13=0 ")
+              .arg(h.date, c.taxedPrice, c.cellQty, c.cells, c.lines, c.goods, c.tid, c.cellLine, h.table, h.number,
+                   c.number, c.cellNumber, h.status) +
+          QStringLiteral("left join qmx_goods d on d.g_sn=a.g_sn left join qmx_ckxx e on e.ck_sn=c.%1 "
+                         "left join qmx_cm f on f.cm_sn=a.cm_sn left join qmx_color g on g.color_sn=a.color_sn "
+                         "where 1=1")
+              .arg(h.warehouse),
+      {}};
+  if (!f.boundOperatorSn.isEmpty())
+    s.add(QStringLiteral(" and e.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
+  if (!f.docKey.isEmpty()) {
+    const QString k = likeContains(f.docKey);
+    s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(c.%2) like upper(?) escape '\\' or "
+                         "upper(e.ck_name) like upper(?) escape '\\')")
+              .arg(c.cellNumber, h.warehouse),
+          {k, k, k});
+  }
+  if (!f.goodsKey.isEmpty()) {
+    const QString k = likeContains(f.goodsKey);
+    s.add(QStringLiteral(" and (upper(a.g_sn) like upper(?) escape '\\' or upper(d.g_name) like upper(?) escape '\\' "
+                         "or upper(d.g_jm) like upper(?) escape '\\')"),
+          {k, k, k});
+  }
+  s.add(QStringLiteral(" order by a.%1, a.g_sn, a.cm_sn, a.color_sn, a.%2, a.id").arg(c.cellNumber, c.cellQty));
   return db_.query(s);
 }
 
 DocumentStore::PendingHeader DocumentStore::pendingHeader(qint64 headerId) const {
   const documents::Header& h = kind_.header;
-  const db::ResultSet r = db_.query(
-      QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(h.number, h.status, h.operatorName, h.table),
-      {headerId});
+  const db::ResultSet r =
+      db_.query(QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(h.number, h.status, h.operatorName, h.table),
+                {headerId});
   if (r.size() == 0) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
   if (r.value(0, h.status).toInt() != 0) throw UserError(QStringLiteral("该单据已审核，不能修改或删除！"));
   PendingHeader p{headerId, r.text(0, h.number), r.text(0, h.operatorName), false};
@@ -393,6 +463,9 @@ void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
   db_.exec(loose);
   db_.exec(ownLines(h, QStringLiteral("delete")));
   db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+  if (!h.shared)
+    for (const SourceMark& m : kSourceMarks)
+      if (kind_.prefix == QLatin1String(m.prefix)) db_.exec(QString::fromLatin1(m.clear), {h.docNo});
 }
 
 void DocumentStore::deletePending(qint64 headerId) {
@@ -463,8 +536,11 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   const double all = db_.scalar(ownLines(h, QStringLiteral("select sum(%1)").arg(c.total))).toDouble();
   const int settle =
       db_.scalar(QStringLiteral("select %1 from %2 where id=?").arg(m.settle, kind_.header.table), {headerId}).toInt();
-  db::Row row{{m.payable, due}};
-  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, all});
+  // Returns keep their header amounts negated.
+  const documents::LedgerKind* ledger = kind_.ledger();
+  const double sign = ledger && ledger->sign < 0 ? -1 : 1;
+  db::Row row{{m.payable, sign * due}};
+  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
   tx.commit();
 }
@@ -626,7 +702,7 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   // A document not yet received in part stays wholly unreceived.
   db::Statement open = ownLines(h, QStringLiteral("select count(*)"));
   open.add(QStringLiteral(" and %1=0").arg(c.received));
-  if (db_.scalar(open).toInt() > 0) {
+  if (!c.received.isEmpty() && db_.scalar(open).toInt() > 0) {
     db::Statement all{QStringLiteral("update %1 set %2=0 where %3=?").arg(c.lines, c.received, c.number), {h.docNo}};
     if (h.shared) all.add(QStringLiteral(" and a_name=?"), {h.operatorName});
     db_.exec(all);
@@ -640,9 +716,58 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
 
 bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
   const Cols c(kind_);
+  const documents::Header& h = kind_.header;
+  db::ScopedTransaction tx(db_);
   if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.lines, c.number), {docNo}).toInt() == 0)
     return false;
+  mergeDraftDocNumbers(db_, docNo, kind_.prefix, ctx.operatorName);
+  // Audited meanwhile (another workstation): not posted twice, its stray
+  // pending copies still go.
+  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(h.table, h.number, h.status),
+                 {docNo})
+          .toInt() > 0) {
+    db_.exec(QStringLiteral("delete from %1 where %2=? and %3=0").arg(h.table, h.number, h.status), {docNo});
+    tx.commit();
+    return false;
+  }
+  const QString discount = discountColumn(kind_);
+  if (!discount.isEmpty())
+    db_.exec(QStringLiteral("update %1 set %2=%3-%4 where %5=? and %6=0 and %7=0")
+                 .arg(h.table, discount, h.payable, h.paid, h.number, h.status, h.settle),
+             {docNo});
   frame(db_, kind_, docNo, ctx);
+  tx.commit();
+  return true;
+}
+
+bool DocumentStore::auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare,
+                                  const FrameCall& frame) {
+  const Cols c(kind_);
+  const documents::Header& h = kind_.header;
+  const QString headerSql =
+      QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(h.number, h.status, h.operatorName, h.table);
+  db::ScopedTransaction tx(db_);
+  const db::ResultSet r = db_.query(headerSql, {headerId});
+  if (r.size() == 0) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
+  const QString docNo = r.text(0, h.number);
+  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.lines, c.number), {docNo}).toInt() == 0)
+    return false;
+  mergeDraftDocNumbers(db_, docNo, kind_.prefix, r.text(0, h.operatorName));
+  // The repair may have found this header a stale copy of an audited one.
+  const db::ResultSet now = db_.query(headerSql, {headerId});
+  const bool audited =
+      db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(h.table, h.number, h.status),
+                 {docNo})
+          .toInt() > 0;
+  if (now.size() == 0 || now.value(0, h.status).toInt() != 0 || audited) {
+    tx.commit();
+    return false;
+  }
+  prepare(db_, docNo, headerId);
+  db_.exec(QStringLiteral("delete from %1 where %2=? and %3=0 and id<>?").arg(h.table, h.number, h.status),
+           {docNo, headerId});
+  frame(db_, kind_, docNo, ctx);
+  tx.commit();
   return true;
 }
 

@@ -47,6 +47,7 @@ struct LineWritten {
 struct PendingFilter {
   QString partnerKey{};  // partner name, short code or code
   QString docKey{};      // number, warehouse name or code, note
+  QString goodsKey{};    // colour x size view: goods code, name or short code
   bool descending = false;
   // Non-empty: only warehouses bound to this operator code (ck_asn).
   QString boundOperatorSn{};
@@ -120,6 +121,10 @@ class DocumentStore {
 
   // --- pending documents
   db::ResultSet pendingHeaders(const PendingFilter& f = {}) const;
+  // The colour x size rows of pending documents (the partner key is not
+  // used), with date, goods, warehouse, size and colour names and the
+  // taxed amount zje, by number, goods, size, colour.
+  db::ResultSet pendingCells(const PendingFilter& f = {}) const;
   // Lines of a pending header (all operators' unless another header shares
   // its number), with goods columns, by id.
   db::ResultSet pendingLines(qint64 headerId) const;
@@ -160,8 +165,19 @@ class DocumentStore {
 
   // --- audit and cancel
   // Does nothing and returns false when the document has no line;
-  // otherwise runs the frame.
+  // otherwise, in one transaction, repairs a shared number, writes off
+  // what a document settled by the amount paid was not paid (its discount)
+  // and runs the frame.
   bool audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
+  // The audit of one pending header with changes made at the moment of the
+  // audit, all in one transaction: the number repaired (this header's
+  // operator keeps it), then, unless the document has no line or its number
+  // is audited already, `prepare` (header changes, balancing), the header's
+  // other pending copies deleted and the frame. False when nothing was
+  // audited; UserError when the header is gone.
+  using PrepareAudit = std::function<void(db::Database&, const QString& docNo, qint64 headerId)>;
+  bool auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare,
+                     const FrameCall& frame);
   bool cancel(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
 
  private:

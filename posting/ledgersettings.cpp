@@ -14,6 +14,10 @@ int valueDecimalsOf(bool zjews, const QString& totalDecimals, int amountDecimals
   return ok && n >= 0 && n <= 6 ? n : 2;
 }
 
+bool earnsOnSpecialPrice(const QString& text) {
+  return !(text == QLatin1String("0") || text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
+}
+
 }  // namespace
 
 LedgerSettings LedgerSettings::current() {
@@ -25,6 +29,16 @@ LedgerSettings LedgerSettings::current() {
   s.fixedCostPrice = settings::isTrue(settings::csCs009);
   s.invoiceLedger = settings::isTrue(settings::csKp);
   s.gapMode = settings::csXsjgts;
+  s.points = {.yuanPerPoint = settings::jfMfje.toDouble(),
+              .pointsAtTopUp = settings::jfJfgz.toInt() == 0,
+              .carryRemainder = settings::isTrue(settings::jfYelj),
+              .rangeMultiple = settings::jfDbjf.toInt(),
+              .rangeFrom = settings::jfDbrq1,
+              .rangeTo = settings::jfDbrq2,
+              .birthdayRule = settings::jfSrjflx.toInt(),
+              .birthdayDays = settings::jfSrjfts.toInt(),
+              .birthdayMultiple = settings::jfSrjfbs.toInt(),
+              .specialPriceEarns = earnsOnSpecialPrice(settings::csTjcyjf)};
   return s;
 }
 
@@ -40,6 +54,23 @@ LedgerSettings LedgerSettings::fromDatabase(db::Database& db) {
   s.fixedCostPrice = settings::isTrue(row.text(0, "cs_cs009"));
   s.invoiceLedger = settings::isTrue(row.text(0, "cs_kp"));
   s.gapMode = row.text(0, "cs_xsjgts");
+  if (const auto special = db.tryQuery("SELECT cs_tjcyjf FROM qmx_xtcs LIMIT 1"); special && !special->empty())
+    s.points.specialPriceEarns = earnsOnSpecialPrice(special->text(0, "cs_tjcyjf"));
+  // A file from before the points settings posts without them.
+  const auto rules = db.tryQuery("SELECT jf_jfgz, jf_mfje, jf_yelj, jf_dbjf, jf_dbrq1, jf_dbrq2, jf_srjflx, jf_srjfts, "
+                                 "jf_srjfbs FROM qmx_jfsz ORDER BY id LIMIT 1");
+  if (rules && !rules->empty()) {
+    const db::ResultSet& jf = *rules;
+    s.points.yuanPerPoint = jf.number(0, "jf_mfje");
+    s.points.pointsAtTopUp = jf.text(0, "jf_jfgz").toInt() == 0;
+    s.points.carryRemainder = settings::isTrue(jf.text(0, "jf_yelj"));
+    s.points.rangeMultiple = jf.text(0, "jf_dbjf").toInt();
+    s.points.rangeFrom = jf.text(0, "jf_dbrq1");
+    s.points.rangeTo = jf.text(0, "jf_dbrq2");
+    s.points.birthdayRule = jf.text(0, "jf_srjflx").toInt();
+    s.points.birthdayDays = jf.text(0, "jf_srjfts").toInt();
+    s.points.birthdayMultiple = jf.text(0, "jf_srjfbs").toInt();
+  }
   return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/documents/documents.h"
@@ -55,15 +56,45 @@ struct StockStep {
   double price = 0;  // gl_dj
 };
 void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings);
+// moveStock for each step, in a few statements for all of them; the steps'
+// goods x warehouse pairs must differ from each other.
+void moveStocks(db::Database& db, const std::vector<StockStep>& steps, const LedgerSettings& settings);
 
 // The goods' average cost over its warehouses weighted by book stock, or -1
 // when its book stock adds up to 0.
 double goodsAverageCost(db::Database& db, const QString& goodsSn, const LedgerSettings& settings);
 // g_pjjj := that average, or `price` when there is none or it is negative.
 void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, const LedgerSettings& settings);
+// setGoodsAverage for each goods and its price; the goods must differ.
+struct GoodsPrice {
+  QString goods{};
+  double price = 0;
+};
+void setGoodsAverages(db::Database& db, const std::vector<GoodsPrice>& goods, const LedgerSettings& settings);
 
 // The month row of the document's date takes the warehouse's stock.
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);
+
+// The freight and packing of a document that the shop pays ("我方付运费"):
+// for each fee above 0 an expense row in the account "现金" and a payment
+// row in the document's account, both noted docText + number + "产生的运费"
+// (or "产生的包装费"), then one recalculation of that account. Any other
+// payer writes nothing.
+struct SellerFees {
+  QString docNo{};
+  QString date{};
+  QString docText{};  // "采购单", "销售单"
+  QString payer{};    // who pays the freight
+  double freight = 0;
+  double packing = 0;
+  QString account{};
+  QString handlerSn{};
+  QString handlerName{};
+  QString partnerName{};
+  QString partnerSn{};
+  QString operatorName{};
+};
+void writeSellerFees(db::Database& db, const SellerFees& fees);
 
 // What the undo of a kind reverses beyond its rows.
 struct UndoPlan {

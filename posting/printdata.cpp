@@ -29,7 +29,12 @@ CompanyValues CompanyValues::current() {
   return {settings::cName, settings::cTele, settings::cLxr, settings::cAddress};
 }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+QString quoted(const QString& text) {
+  // A quote that came in some other way than typing must still print as text.
+  QString t = text;
+  t.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
 
 namespace {
 

@@ -57,7 +57,7 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
                                     const QString& totalDecimals = PrintOptions::current().totalDecimals);
 
 
-// 'text', the form in which a template takes a literal.
+// 'text', the form in which a template takes a literal (quotes doubled).
 QString quoted(const QString& text);
 
 }  // namespace posting

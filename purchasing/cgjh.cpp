@@ -1,54 +1,121 @@
 #include "purchasing/cgjh.h"
 
-#include "purchasing/cgjh_print.h"
+#include <QCheckBox>
+#include <QLineEdit>
 
+#include "core/datamodule/datamodule.h"
 #include "core/services/oplog.h"
+#include "core/services/rights.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "masterdata/contracts/htgl_sele.h"
+#include "masterdata/partners/partnerdialog.h"
+#include "masterdata/products/spxxgl_add.h"
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
-#include <QTableWidget>
+#include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "posting/totalgap.h"
+#include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_pending.h"
+#include "purchasing/cgjh_print.h"
+#include "purchasing/cgjh_sele.h"
+#include "shell/admin/user2.h"
+#include "shell/designer/djbz.h"
 
 namespace {
+
 // Saving also audits unless the parameter says "0" or "False".
 bool auditsOnSave() { return settings::isTrue(settings::csShdj); }
+
+DocumentForm::Captions captions() {
+  DocumentForm::Captions c;
+  c.title = QStringLiteral("采购进货");
+  c.pendingTab = QStringLiteral("待审核采购单");
+  c.partnerLabel = QStringLiteral("供货商：");
+  c.warehouseLabel = QStringLiteral("收货仓库：");
+  c.dateLabel = QStringLiteral("收货日期：");
+  c.formTag = QStringLiteral("cgjh");
+  c.openerTag = QStringLiteral("jh");
+  return c;
+}
+
+double amountIn(const QLineEdit* e) {
+  const std::optional<double> v = posting::typedNumber(e->text());
+  return v.value_or(0);
+}
+
 }  // namespace
 
-TF_Cgjh::TF_Cgjh(QWidget* parent)
-    : DocumentForm(QStringLiteral("CJ"),
-                   {QStringLiteral("采购进货"), QStringLiteral("待审核采购单"), QStringLiteral("供货商："),
-                    QStringLiteral("收货仓库："), QStringLiteral("收货日期：")},
-                   parent) {
+TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentForm(QStringLiteral("CJ"), captions(), parent) {
   setPrinter(makeCgjhPrinter(*this));
+  pendingTab()->configure(cgjhPendingConfig());
+}
+
+DocumentForm::EntryOptions TF_Cgjh::entryOptions() const {
+  db::Database& db = dm().db();
+  EntryOptions o;
+  o.lines = hasRight(db, QStringLiteral("cggl"), 1);
+  o.newProduct = hasRight(db, QStringLiteral("cggl"), 15);
+  o.partnerEdit = hasRight(db, QStringLiteral("qtcz"), 2);
+  o.canSeeCost = settings::canSeeCost;
+  o.tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
+  o.discount = settings::isTrue(settings::csJhzk) && settings::canSeeCost;
+  o.freight = settings::isTrue(settings::csKddy);
+  o.weTickedPay = settings::csDjsh == QLatin1String("0");
+  o.invoice = settings::isTrue(settings::csKp);
+  o.partnerNo = settings::isTrue(settings::csYsdh);
+  o.contract = settings::isTrue(settings::csHt);
+  o.directReceive = settings::isTrue(settings::csSprk);
+  o.accountPanel = settings::isTrue(settings::csXjyh);
+  o.printButtons = !settings::isTrue(settings::csBcqdy);
+  o.printAfterSave = settings::isTrue(settings::csCs016);
+  o.ownWarehouses = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
+  return o;
 }
 
 db::Row TF_Cgjh::headerFields(double payable, double paid) const {
   // Settled by the paid amount with the gap spread over the lines: the
   // payable becomes what was paid.
-  const bool settleByPaid = settleBox()->code() == QLatin1String("0");
+  const bool settleByPaid = settleBox()->currentIndex() == 0;
   const double due = settleByPaid && settings::csXsjgts == QLatin1String("0") ? paid : payable;
+  const double freight = amountIn(freightBox());
+  const double packing = amountIn(packingBox());
+  QString payer;
+  if (freight > 0 || packing > 0)
+    payer = wePayTick()->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+  const bool direct = !directReceiveTick()->isHidden() && directReceiveTick()->isChecked();
   const documents::Header& h = store().kind().header;
   return {{h.payable, due},
           {h.paid, paid},
           {h.settle, settleByPaid ? 0 : 1},
+          {QStringLiteral("j_sn2"), partnerNoBox()->text().trimmed()},
           {QStringLiteral("j_yhje"), 0},
+          {QStringLiteral("j_fpno"), invoiceNoBox()->text().trimmed()},
+          {QStringLiteral("j_fpje"), amountIn(invoiceAmountBox())},
+          {QStringLiteral("j_yf"), freight},
+          {QStringLiteral("j_bzf"), packing},
+          {QStringLiteral("j_kmmc"), accountBox()->currentText()},
           {QStringLiteral("j_hkje"), 0},
           {QStringLiteral("j_th"), 0},
-          {QStringLiteral("j_crk"), settings::isTrue(settings::csSprk) ? 0 : 1},
-          {QStringLiteral("j_qk"), 0},
-          {QStringLiteral("j_yffs"), QString()},
-          {h.contract, QString()}};
+          {QStringLiteral("j_crk"), settings::isTrue(settings::csSprk) && !direct ? 0 : 1},
+          {QStringLiteral("j_qk"), directReceiveTick()->isChecked() ? 1 : 0},
+          {QStringLiteral("j_yffs"), payer},
+          {h.contract, pendingContract()}};
 }
 
 void TF_Cgjh::addSaveSteps(posting::SaveInput& in, double payable, double paid) {
-  if (settleBox()->code() == QLatin1String("0") && payable != paid)
+  if (!directReceiveTick()->isHidden() && directReceiveTick()->isChecked())
+    in.after.push_back([](db::Database& db, const QString& docNo) {
+      db.exec(QStringLiteral("update qmx_jhsp set jh_rksl=jh_sl where j_sn=?"), {docNo});
+    });
+  if (settleBox()->currentIndex() == 0 && payable != paid)
     in.after.push_back([payable, paid](db::Database& db, const QString& docNo) {
       posting::balancePurchaseTotal(db, docNo, payable, paid, posting::PostingContext::current());
     });
   // The pending document's log line belongs to its save; an audit writes its own.
   if (!auditsOnSave()) {
-    const int rows = entryGrid()->rowCount();
+    const int rows = rowCount();
     in.after.push_back([rows](db::Database& db, const QString& docNo) {
       writeLog(db, QStringLiteral("增加未审核进货单") + docNo + QStringLiteral("，共") + QString::number(rows) +
                        QStringLiteral("种商品"));
@@ -73,4 +140,68 @@ bool TF_Cgjh::confirmSave() {
 
 void TF_Cgjh::afterSave(const QString& docNo, int) {
   if (auditsOnSave()) checkDj(docNo);
+}
+
+void TF_Cgjh::openProductPicker() {
+  auto& picker = forms::get<TF_Cgjh_Add>();
+  picker.setOpener({docNo(), entryDate(), 0, warehouseBox()->code(),
+                    partnerSn()});
+  picker.prepare();
+  windowing::runModal(picker);
+  if (!picker.writtenDocNo().isEmpty() && picker.writtenDocNo() != docNo()) takeNumber(picker.writtenDocNo());
+}
+
+void TF_Cgjh::openNewProduct() {
+  QString goods;
+  {
+    state::HandOver h{{state::curGoodsSn, QString()}};
+    h.handBack(state::curGoodsSn);
+    auto& dialog = forms::get<TF_Spxxgl_Add>();
+    windowing::runModal(dialog);
+    goods = h.result(state::curGoodsSn);
+  }
+  if (goods.isEmpty()) return;
+  state::HandOver h{{state::editMode, QStringLiteral("cgjh_new")}, {state::curGoodsSn, goods}};
+  auto& editor = forms::get<TF_Cgjh_Sele>();
+  editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), 0, 0, 0});
+  editor.prepare();
+  windowing::runModal(editor);
+  if (editor.result() == QDialog::Accepted && !editor.written().docNo.isEmpty() && editor.written().docNo != docNo())
+    takeNumber(editor.written().docNo);
+}
+
+void TF_Cgjh::openLineEditor(const QString& goodsSn, qint64 lineId) {
+  state::HandOver h{{state::editMode, QStringLiteral("cgjh")}, {state::curGoodsSn, goodsSn}};
+  auto& editor = forms::get<TF_Cgjh_Sele>();
+  editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId,
+                    0, 0});
+  editor.prepare();
+  windowing::runModal(editor);
+}
+
+void TF_Cgjh::openPartnerAdd() {
+  auto& dialog = forms::get<TF_Ghsgl_Add>();
+  windowing::runModal(dialog);
+}
+
+void TF_Cgjh::openPartnerModify(const QString& sn) {
+  auto& dialog = forms::get<TF_Ghsgl_Modi>();
+  dialog.editSn = sn;
+  windowing::runModal(dialog);
+}
+
+void TF_Cgjh::openHandlerPicker(CodeCombo* handlers) { TF_User2::pick(handlers); }
+
+std::optional<QString> TF_Cgjh::openNoteTemplates() { return TF_Djbz::choose(); }
+
+QString TF_Cgjh::openContract(const QString& pending) {
+  state::HandOver h{{state::editMode, pending.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi")},
+                    {state::detailTable, QStringLiteral("0")},
+                    {state::handOverText, pending}};
+  h.handBack(state::handOverText);
+  auto& dialog = forms::get<TF_Htgl_Sele>();
+  dialog.setCaller(partnerBox()->text().trimmed(), handlerBox()->currentText());
+  windowing::runModal(dialog);
+  const QString made = h.result(state::handOverText);
+  return dialog.result() == QDialog::Accepted && !made.isEmpty() ? made : pending;
 }

@@ -13,4 +13,14 @@ class TF_Cgjh : public DocumentForm {
   double scanPrice(const db::ResultSet& goods) const override;
   bool confirmSave() override;
   void afterSave(const QString& docNo, int rows) override;
+  EntryOptions entryOptions() const override;
+
+  void openProductPicker() override;
+  void openNewProduct() override;
+  void openLineEditor(const QString& goodsSn, qint64 lineId) override;
+  void openPartnerAdd() override;
+  void openPartnerModify(const QString& sn) override;
+  void openHandlerPicker(CodeCombo* handlers) override;
+  std::optional<QString> openNoteTemplates() override;
+  QString openContract(const QString& pending) override;
 };

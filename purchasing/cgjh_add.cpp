@@ -42,7 +42,6 @@ const std::vector<std::pair<QString, QString>> kTempColumns = {
     {"商品名称", "g_name"}, {"单位", "dw_name"}, {"进价", "ts_dj"},  {"税率", "ts_tax"},    {"含税单价", "ts_taxdj"},
     {"折扣", "ts_dzl"},     {"折后价", "g_sj"},  {"数量", "ts_sl"}, {"总金额", "ts_zje"}};
 
-posting::DocumentStore store() { return posting::DocumentStore::forPrefix(dm().ADOConn, QStringLiteral("CJ")); }
 
 // Searched by the live filter, compared upper-cased.
 const QStringList kSearchFields = {"g_name", "g_jm", "g_sn", "g_sptm", "gg_name", "color_name"};
@@ -204,7 +203,16 @@ void TF_Cgjh_Add::prepare() {
 QTableView* TF_Cgjh_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridGoodsJh : gridGoods2; }
 lists::ListModel* TF_Cgjh_Add::activeModel() const { return cxPage->currentIndex() == 0 ? goodsJh : goods2; }
 
-void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
+posting::DocumentStore TF_Cgjh_Add::store() const {
+  return posting::DocumentStore::forPrefix(dm().ADOConn, documentPrefix());
+}
+
+QString TF_Cgjh_Add::selectedClass() const {
+  return db::valueText(
+      dm().ADOConn.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=?"), {classKeyOf(classTree)}));
+}
+
+TF_Cgjh_Add::GoodsList TF_Cgjh_Add::listStatement(bool byClass) const {
   const bool warehouse = chkCk->isChecked(), supplier = chkGhs->isChecked();
   const QString mode = warehouse ? QStringLiteral("2") : supplier ? QStringLiteral("3") : QStringLiteral("1");
   state::formParam = mode;
@@ -221,11 +229,13 @@ void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
     if (warehouse) s.add(QStringLiteral(" and h.ck_sn=?"), {opener_.warehouseSn});
     s.add(QStringLiteral(")"));
   }
-  if (byClass) {
-    const QString cls = db::valueText(dm().ADOConn.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=?"),
-                                                           {classKeyOf(classTree)}));
-    s.add(QStringLiteral(" and g.gc_sn=?"), {cls});
-  }
+  if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
+  return {s, warehouse ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc")};
+}
+
+void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
+  GoodsList list = listStatement(byClass);
+  db::Statement& s = list.statement;
   // The sort column comes from this fixed list, qualified by the list mode.
   QString order;
   switch (sortKey_) {
@@ -235,7 +245,7 @@ void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
     case SortKey::Unit: order = QStringLiteral("g.dw_name"); break;
     case SortKey::Style: order = QStringLiteral("g.gg_name"); break;
     case SortKey::Price: order = QStringLiteral("g.g_jj"); break;
-    case SortKey::Stock: order = warehouse ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc"); break;
+    case SortKey::Stock: order = list.stockColumn; break;
   }
   s.add(QStringLiteral(" order by ") + order + (sortDescending_ ? QStringLiteral(" desc") : QString()) +
         QStringLiteral(", g.id"));
@@ -259,11 +269,20 @@ void TF_Cgjh_Add::hcjSx() {
   if (index) activeModel()->setShownRows(index->rowsMatching(tkey->text().trimmed().toUpper()));
 }
 
-QString TF_Cgjh_Add::currentGoods() const {
+int TF_Cgjh_Add::currentRow() const {
   const QModelIndex i = activeGrid()->currentIndex();
   // Nothing focused: the first row shown.
-  const int row = activeModel()->sourceRow(i.isValid() ? i.row() : 0);
-  return row < 0 ? QString() : activeModel()->store().text(row, "g_sn");
+  return activeModel()->sourceRow(i.isValid() ? i.row() : 0);
+}
+
+QString TF_Cgjh_Add::currentGoods() const {
+  const int r = currentRow();
+  return r < 0 ? QString() : activeModel()->store().text(r, "g_sn");
+}
+
+QString TF_Cgjh_Add::currentStock() const {
+  const int r = currentRow();
+  return r < 0 ? QString() : activeModel()->store().text(r, "kc_sl");
 }
 
 qint64 TF_Cgjh_Add::currentScratch() const {
@@ -286,12 +305,14 @@ bool TF_Cgjh_Add::alreadyAdded(const QString& goods) const {
 
 void TF_Cgjh_Add::openEditor(const QString& mode, const QString& goods, qint64 scratchId) {
   state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
-  auto& editor = forms::get<TF_Cgjh_Sele>();
+  TF_Cgjh_Sele& editor = lineEditor();
   editor.setOpener({opener_.docNo, opener_.date, opener_.warehouseSn, 0, opener_.headerId, scratchId});
   editor.prepare();
   if (runEditor(editor)) loadScratch(mode.endsWith(QLatin1String("_add")) ? editor.newScratchId() : scratchId);
   tkey->setFocus();
 }
+
+TF_Cgjh_Sele& TF_Cgjh_Add::lineEditor() { return forms::get<TF_Cgjh_Sele>(); }
 
 void TF_Cgjh_Add::btnSeleClick() {
   const QString goods = currentGoods();
@@ -313,7 +334,7 @@ void TF_Cgjh_Add::btnModiClick() {
   const qint64 id = currentScratch();
   if (!id) return;
   const QString goods = db::valueText(dm().ADOConn.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=?"), {id}));
-  openEditor(QStringLiteral("cgjh_modi"), goods, id);
+  openEditor(modeStem() + QStringLiteral("_modi"), goods, id);
 }
 
 void TF_Cgjh_Add::btnDelClick() {

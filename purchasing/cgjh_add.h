@@ -5,7 +5,9 @@
 
 #include "coreui/lists/rules/textindex.h"
 
+#include "core/db/statement.h"
 #include "platform/ui/basedialog.h"
+#include "posting/documentstore.h"
 
 class QCheckBox;
 class QLabel;
@@ -48,7 +50,7 @@ class TF_Cgjh_Add : public BaseDialog {
   // Opening: empty scratch list, class tree, the plain product list.
   void prepare();
 
-  void btnSeleClick();
+  virtual void btnSeleClick();
   void btnAddClick();
   void btnModiClick();
   void btnDelClick();
@@ -83,13 +85,30 @@ class TF_Cgjh_Add : public BaseDialog {
  protected:
   void reject() override;
 
+  // What a document kind configures: its store, its line editor and its
+  // mode names, and the statement of its product lists with the column the
+  // stock sorts by.
+  struct GoodsList {
+    db::Statement statement;
+    QString stockColumn;
+  };
+  virtual QString documentPrefix() const { return QStringLiteral("CJ"); }
+  virtual QString modeStem() const { return QStringLiteral("cgjh"); }
+  virtual TF_Cgjh_Sele& lineEditor();
+  virtual GoodsList listStatement(bool byClass) const;
+  posting::DocumentStore store() const;
+  QString selectedClass() const;
+  QString currentGoods() const;
+  QString currentStock() const;
+  void openEditor(const QString& mode, const QString& goods, qint64 scratchId);
+  const Opener& opener() const { return opener_; }
+
  private:
   QTableView* activeGrid() const;
   lists::ListModel* activeModel() const;
-  QString currentGoods() const;
+  int currentRow() const;  // the loaded row under the cursor, -1 when none shows
   qint64 currentScratch() const;
   bool alreadyAdded(const QString& goods) const;
-  void openEditor(const QString& mode, const QString& goods, qint64 scratchId);
   void loadList(lists::ListModel* model, bool byClass);
   void loadScratch(qint64 selectId = 0);
 

@@ -40,7 +40,7 @@ class TF_Cgjh_Sele : public BaseDialog {
   qint64 newScratchId() const { return newScratchId_; }
 
   // Builds both grids, the facts and the fields for the hand-over values.
-  void prepare();
+  virtual void prepare();
 
   // Grid component.
   enum class Grid { Kc, In };
@@ -55,13 +55,14 @@ class TF_Cgjh_Sele : public BaseDialog {
 
   // Line editor.
   void setZje();
-  void btnOKClick();
+  virtual void btnOKClick();
   void btnCancelClick();
 
   void confirmKey() override { btnOKClick(); }
   void closeKey() override { btnCancelClick(); }
 
   matrix::ColorSizeMatrix& quantities() { return in_; }
+  const matrix::ColorSizeMatrix& stock() const { return kc_; }
   MatrixModel* inputModel() { return inModel_; }
 
   QLabel *gsn, *gname, *ggname, *dwname, *gsccs, *gkc, *gbz, *gscjj;
@@ -71,11 +72,15 @@ class TF_Cgjh_Sele : public BaseDialog {
 
  protected:
   void done(int r) override;
+  // Writes the line as the mode says and closes; a refusal is shown and
+  // keeps the dialog open.
+  void writeLine(const posting::LineInput& line);
+  double fieldValue(QLineEdit* e) const;
+  const Opener& opener() const { return opener_; }
 
  private:
   void recomputeTaxedPrice();
   void restoreHidden();
-  double fieldValue(QLineEdit* e) const;
   posting::DocumentStore store() const;
 
   Opener opener_;

@@ -1,6 +1,5 @@
 #include "core/backup/backup.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -13,12 +12,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <limits>
 #include <utility>
 #include <csignal>
 #include <unistd.h>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/copystream.h"
 #include "core/db/wholefile.h"
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
@@ -197,8 +198,106 @@ qint64 copyRows(db::Database& from, const TableLayout& source, db::Database& to,
   return maxId;
 }
 
+// How a server column's COPY text becomes a file value: as the server's
+// own result would be read (core/db), number for number and text for text.
+enum class CopyKind { Integer, Real, Bool, Blob, Text };
+
+CopyKind copyKindOf(const QString& serverType) {
+  const QString t = serverType.toLower();
+  if (t == QLatin1String("smallint") || t == QLatin1String("integer") || t == QLatin1String("bigint"))
+    return CopyKind::Integer;
+  if (t == QLatin1String("real") || t == QLatin1String("double precision") || t == QLatin1String("numeric"))
+    return CopyKind::Real;
+  if (t == QLatin1String("boolean")) return CopyKind::Bool;
+  if (t == QLatin1String("bytea")) return CopyKind::Blob;
+  return CopyKind::Text;
+}
+
+// Streams one server table into the file with COPY, many rows to an
+// insert (each insert also keeps the table's id counter); returns the
+// highest id copied.
+qint64 streamRows(db::Database& server, const TableLayout& source, db::Database& file, const TableLayout& target) {
+  QStringList common;
+  std::vector<CopyKind> kinds;
+  for (const QString& column : target.columns) {
+    const int at = int(source.columns.indexOf(column));
+    if (at < 0) continue;
+    common << column;
+    kinds.push_back(copyKindOf(source.types[at]));
+  }
+  if (common.isEmpty()) return 0;
+  const int width = int(common.size());
+  const int idAt = int(common.indexOf(QStringLiteral("id")));
+  if (idAt >= 0 && kinds[size_t(idAt)] != CopyKind::Integer)
+    throw DbError("ids of " + source.name + " are no integer key");
+  const QString list = common.join(',');
+  const QString oneRow = "(" + QStringList(width, QStringLiteral("?")).join(',') + ")";
+  const auto insertOf = [&](int rows) {
+    return db::rowWriter(file, "INSERT INTO " + source.name + " (" + list + ") VALUES " +
+                                   QStringList(rows, oneRow).join(','));
+  };
+  const int perInsert = std::max(1, std::min(kRowsPerInsert, kValuesPerInsert / width));
+  const auto full = insertOf(perInsert);
+
+  // The rows of one insert, each with its unescaped fields and decoded
+  // bytes, kept until that insert has run.
+  struct Slot {
+    db::CopyFields fields;
+    std::vector<QByteArray> bytes;
+  };
+  std::vector<Slot> batch(static_cast<size_t>(perInsert));
+  int pending = 0;
+  qint64 maxId = 0;
+  const auto bind = [&](db::RowWriter& w, int slot) {
+    Slot& row = batch[size_t(slot)];
+    row.bytes.clear();
+    const int base = slot * width;
+    for (int i = 0; i < width; ++i) {
+      const db::CopyFields::Field& f = row.fields[i];
+      if (f.null) {
+        w.setNull(base + i);
+        continue;
+      }
+      const QByteArrayView text(f.data, f.size);
+      switch (kinds[size_t(i)]) {
+        case CopyKind::Integer: {
+          const qint64 v = text.toLongLong();
+          w.setInteger(base + i, v);
+          if (i == idAt) maxId = std::max(maxId, v);
+          break;
+        }
+        case CopyKind::Real: w.setReal(base + i, text.toDouble()); break;
+        case CopyKind::Bool: w.setInteger(base + i, f.size > 0 && f.data[0] == 't' ? 1 : 0); break;
+        case CopyKind::Blob: {
+          row.bytes.push_back(db::unescapeBytea(f.data, f.size));
+          w.setBlob(base + i, row.bytes.back().constData(), row.bytes.back().size());
+          break;
+        }
+        case CopyKind::Text: w.setText(base + i, f.data, f.size); break;
+      }
+    }
+  };
+  // In the server's own order: the file's copy below writes each table in
+  // id order anyway (the id is its row key), and a table without ids is
+  // read as the row-wise copy read it.
+  db::copyOut(server, "SELECT " + list + " FROM " + source.name, [&](const char* line, qsizetype size) {
+    batch[size_t(pending)].fields.split(line, size, width);
+    if (++pending < perInsert) return;
+    for (int k = 0; k < perInsert; ++k) bind(*full, k);
+    full->insert();
+    pending = 0;
+  });
+  if (pending > 0) {
+    const auto rest = insertOf(pending);
+    for (int k = 0; k < pending; ++k) bind(*rest, k);
+    rest->insert();
+  }
+  return maxId;
+}
+
 // Empties every table of `to` and refills it from `from`, id counters
-// included. Runs inside the caller's transactions on both.
+// included. Runs inside the caller's transactions on both. A server's
+// tables are streamed into a file database.
 void copyAll(db::Database& from, const std::vector<TableLayout>& source, db::Database& to, const Progress& progress) {
   const std::vector<TableLayout> target = layoutOf(to);
   const int total = int(target.size());
@@ -207,7 +306,8 @@ void copyAll(db::Database& from, const std::vector<TableLayout>& source, db::Dat
     to.exec("DELETE FROM " + t.name);
     const auto s = std::find_if(source.begin(), source.end(), [&](const TableLayout& x) { return x.name == t.name; });
     if (s != source.end()) {
-      const qint64 maxId = copyRows(from, *s, to, t);
+      const bool stream = from.engine() == db::Engine::Postgres && to.engine() == db::Engine::Sqlite;
+      const qint64 maxId = stream ? streamRows(from, *s, to, t) : copyRows(from, *s, to, t);
       // The counter never falls below an id in use, so no id is handed out twice.
       if (t.hasId && s->hasId) to.setIdSequence(t.name, std::max(from.idSequence(t.name), maxId));
     }
@@ -259,6 +359,8 @@ void removeAbandonedParts(const QString& folder) {
 void serverIntoFile(db::Database& server, const QString& building, const QString& part, const Progress& progress) {
   db::Database file;
   file.open(building, true);
+  // Thrown away on any failure, and copied once more below.
+  db::makeScratchFile(file);
   {
     db::ScopedTransaction write(file);
     // The whole schema first, so that the file is what a file database of
@@ -267,7 +369,7 @@ void serverIntoFile(db::Database& server, const QString& building, const QString
     db::ScopedTransaction snapshot(server, db::ScopedTransaction::Mode::ReadOnly);
     const std::vector<TableLayout> source = layoutOf(server);
     ensureLayout(source, file);
-    copyAll(server, source, file, progress);
+    db::withIndexesAfter(file, [&] { copyAll(server, source, file, progress); });
     snapshot.commit();
     write.commit();
   }
@@ -297,8 +399,34 @@ constexpr qint64 kHashChunk = 1 << 20;
 // stays restorable.
 constexpr std::pair<int, int> kVolatileHeader[] = {{18, 2}, {24, 4}, {92, 8}};
 
+// OpenSSL's SHA-256 uses the processor's hash instructions, many times
+// the speed of a portable one on a backup of hundreds of megabytes.
+class Sha256 {
+ public:
+  Sha256() : ctx_(EVP_MD_CTX_new()) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) throw DbError(QStringLiteral("no SHA-256"));
+  }
+  ~Sha256() { EVP_MD_CTX_free(ctx_); }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void add(const QByteArray& bytes) {
+    if (EVP_DigestUpdate(ctx_, bytes.constData(), size_t(bytes.size())) != 1) throw DbError(QStringLiteral("SHA-256 failed"));
+  }
+  QByteArray result() {
+    QByteArray out(EVP_MAX_MD_SIZE, '\0');
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(ctx_, reinterpret_cast<unsigned char*>(out.data()), &size) != 1)
+      throw DbError(QStringLiteral("SHA-256 failed"));
+    out.resize(int(size));
+    return out;
+  }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
 QByteArray digestOf(QFile& f, qint64 length) {
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  Sha256 hash;
   f.seek(0);
   for (qint64 at = 0; at < length;) {
     QByteArray chunk = f.read(std::min(length - at, kHashChunk));
@@ -306,7 +434,7 @@ QByteArray digestOf(QFile& f, qint64 length) {
     if (at == 0)
       for (const auto& [from, size] : kVolatileHeader)
         if (chunk.size() >= from + size) chunk.replace(from, size, QByteArray(size, '\0'));
-    hash.addData(chunk);
+    hash.add(chunk);
     at += chunk.size();
   }
   return hash.result();

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/db/copystream.h"
 #include "core/db/database.h"
 
 // What each engine implements behind db::Database. Statements arrive with
@@ -35,6 +36,10 @@ class Connection {
   // engine (or wrapper) without its own runs them as text.
   virtual ResultSet queryPrepared(const QString& sql, const Params& params) { return query(sql, params); }
   virtual int execPrepared(const QString& sql, const Params& params) { return exec(sql, params); }
+  // Bulk rows (copystream.h). The default writer binds QVariants and runs
+  // execPrepared; an engine without COPY refuses copyOut.
+  virtual std::unique_ptr<RowWriter> rowWriter(const QString& insertSql);
+  virtual void copyOut(const QString& query, const CopyLineSink& sink);
 
   virtual bool inTransaction() const = 0;
   virtual void begin(TxMode mode) = 0;

@@ -39,6 +39,11 @@ class FailingConnection : public Connection {
     count(sql);
     inner_->execScript(sql);
   }
+  // One statement, however many rows it hands over.
+  void copyOut(const QString& query, const CopyLineSink& sink) override {
+    count(QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT"));
+    inner_->copyOut(query, sink);
+  }
 
   bool inTransaction() const override { return inner_->inTransaction(); }
   void begin(TxMode mode) override {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "core/db/connection.h"
 
@@ -200,6 +201,39 @@ class PgConnection : public Connection {
     return QByteArray(PQcmdTuples(r.r)).toInt();
   }
 
+  void copyOut(const QString& query, const CopyLineSink& sink) override {
+    if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), query);
+    const QString sql = QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT");
+    PGresult* start = PQexec(c_, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_OUT) {
+      check(start, sql);  // clears it when it throws
+      PQclear(start);
+      throw DbError::fromServer({}, QStringLiteral("COPY did not start"), sql);
+    }
+    PQclear(start);
+    char* line = nullptr;
+    int size = 0;
+    try {
+      while ((size = PQgetCopyData(c_, &line, 0)) > 0) {
+        // Each row ends in a newline.
+        sink(line, size - 1);
+        PQfreemem(std::exchange(line, nullptr));
+      }
+    } catch (...) {
+      PQfreemem(line);
+      cancelCopy();
+      throw;
+    }
+    Result end{PQgetResult(c_)};
+    const ExecStatusType st = end.r ? PQresultStatus(end.r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK) {
+      PGresult* failed = std::exchange(end.r, nullptr);
+      drainResults();
+      check(failed, sql, true);
+    }
+    drainResults();
+  }
+
   void execScript(const QString& sql) override {
     if (!inTransaction()) {
       locked(sql, [&]() -> int {
@@ -300,6 +334,23 @@ class PgConnection : public Connection {
   }
 
  private:
+  void drainResults() {
+    while (PGresult* r = PQgetResult(c_)) PQclear(r);
+  }
+
+  // Stops a COPY whose reader gave up and reads to its end, so that the
+  // connection takes statements again (the transaction is then aborted).
+  void cancelCopy() {
+    if (PGcancel* cancel = PQgetCancel(c_)) {
+      char error[256];
+      PQcancel(cancel, error, int(sizeof error));
+      PQfreeCancel(cancel);
+    }
+    char* line = nullptr;
+    while (PQgetCopyData(c_, &line, 0) > 0) PQfreemem(std::exchange(line, nullptr));
+    drainResults();
+  }
+
   static bool isTransactionControl(const QString& sql) {
     const QString head = sql.trimmed().left(9).toUpper();
     return head.startsWith(QLatin1String("BEGIN")) || head.startsWith(QLatin1String("COMMIT")) ||

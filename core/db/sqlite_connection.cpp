@@ -158,6 +158,8 @@ class SqliteConnection : public Connection {
 
   bool inTransaction() const override { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
 
+  std::unique_ptr<RowWriter> rowWriter(const QString& insertSql) override;
+
   void begin(TxMode mode) override {
     if (mode == TxMode::ReadOnly) {
       exec(QStringLiteral("PRAGMA query_only=1"), {});
@@ -339,6 +341,50 @@ void setPageCacheMiB(int mebibytes) { pageCache = std::max(2, mebibytes); }
 int pageCacheMiB() {
   if (pageCache == 0) setPageCacheMiB(kDefaultPageCacheMiB);
   return pageCache;
+}
+
+namespace {
+
+// Binds each value straight from the caller's bytes.
+class SqliteRowWriter : public RowWriter {
+ public:
+  SqliteRowWriter(Connection& conn, sqlite3* h, const QString& sql) : conn_(conn), h_(h), sql_(sql) {
+    prepare(h_, sql_, st_);
+  }
+  void setNull(int column) override { check(sqlite3_bind_null(st_.s, column + 1)); }
+  void setInteger(int column, qint64 value) override { check(sqlite3_bind_int64(st_.s, column + 1, value)); }
+  void setReal(int column, double value) override { check(sqlite3_bind_double(st_.s, column + 1, value)); }
+  void setText(int column, const char* utf8, qsizetype size) override {
+    check(sqlite3_bind_text64(st_.s, column + 1, utf8, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8));
+  }
+  void setBlob(int column, const char* data, qsizetype size) override {
+    check(sqlite3_bind_blob64(st_.s, column + 1, data, sqlite3_uint64(size), SQLITE_STATIC));
+  }
+  void insert() override {
+    ++conn_.statementsRun;
+    if (sqlite3_step(st_.s) == SQLITE_DONE) {
+      sqlite3_reset(st_.s);
+      return;
+    }
+    const DbError e(sqlite3_extended_errcode(h_), lastError(h_), sql_);
+    sqlite3_reset(st_.s);
+    throw e;
+  }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) throw DbError(sqlite3_extended_errcode(h_), lastError(h_), {}, QStringLiteral("bind"));
+  }
+  Connection& conn_;
+  sqlite3* h_;
+  QString sql_;
+  Stmt st_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> SqliteConnection::rowWriter(const QString& insertSql) {
+  return std::make_unique<SqliteRowWriter>(*this, handle_, insertSql);
 }
 
 std::unique_ptr<Connection> openSqlite(const QString& path, bool create) {

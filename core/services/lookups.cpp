@@ -314,16 +314,18 @@ QString customerPriceFor(db::Database& db, const QString& customerSn, const QStr
   return roundedText(price.toDouble(), settings::amountDecimals);
 }
 
+QString memberLevelHolding(db::Database& db, qlonglong pointsTotal) {
+  return firstText(db, QStringLiteral("select hl_sn from qmx_hyfl where hl_jfxx<=? and hl_jfsx>=? order by id limit 1"),
+                   {pointsTotal, pointsTotal});
+}
+
 QString memberLevelFor(db::Database& db, const QString& memberSn, qlonglong points) {
   const auto rs = db.query(QStringLiteral("select hl_sn,hy_sj,hy_zjf from qmx_hyxx where hy_sn=? order by id limit 1"),
                            {memberSn});
   if (rs.empty()) return QString();
   const QString current = rs.text(0, "hl_sn");
   if (!settings::isTrue(rs.text(0, "hy_sj"))) return current;
-  const qlonglong total = qlonglong(rs.number(0, "hy_zjf")) + points;
-  const QString level = firstText(
-      db, QStringLiteral("select hl_sn from qmx_hyfl where hl_jfxx<=? and hl_jfsx>=? order by id limit 1"),
-      {total, total});
+  const QString level = memberLevelHolding(db, qlonglong(rs.number(0, "hy_zjf")) + points);
   // No range holds the total: the member keeps the level.
   return level.isEmpty() ? current : level;
 }

@@ -81,6 +81,9 @@ QString sizeSnByName(db::Database& db, const QString& sizeName);
 QString colorSnByName(db::Database& db, const QString& colorName);
 QString customerTypeOf(db::Database& db, const QString& customerSn);
 QString customerPriceFor(db::Database& db, const QString& customerSn, const QString& goodsSn);
+// The first level (by id) whose points range holds the total; empty when
+// none does.
+QString memberLevelHolding(db::Database& db, qlonglong pointsTotal);
 // The member's level after adding the points; the current level when the
 // level does not follow the points or no range holds the total.
 QString memberLevelFor(db::Database& db, const QString& memberSn, qlonglong points);

@@ -1,69 +1,186 @@
 #include "coreui/documents/documentform.h"
 
+#include <exception>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/documents/pendingtab.h"
+#include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/inputfilter.h"
 #include "posting/auditframe.h"
+#include "posting/contractlinks.h"
 
 namespace {
 
-// Grid columns: caption, row column, editable field; the names come from
-// the kind's registry entry, so every kind on the form gets its own.
 using GridColumns = std::vector<DocumentForm::GridColumn>;
 
+// Grid columns: caption, row column, editable field; the names come from
+// the kind's registry entry, so every kind on the form gets its own.
 GridColumns entryColumns(const documents::TDocKind& k) {
   const documents::Lines& l = k.lines;
   return {{"商品编号", "g_sn", -1},
           {"商品名称", "g_name", -1},
+          {"单位", "dw_name", -1},
+          {"款型说明", "gg_name", -1},
           {"颜色", "color_name", -1},
           {"尺码", "cm_name", -1},
-          {"数量", "t_sl", -1},
           {"单价", l.price, int(posting::LineField::Price)},
           {"税率", l.tax, int(posting::LineField::Tax)},
           {"含税单价", l.taxedPrice, int(posting::LineField::TaxedPrice)},
           {"折扣", l.discount, int(posting::LineField::Discount)},
-          {"金额", l.amount, -1},
-          {"税额", l.taxAmount, -1},
-          {"总金额", l.total, -1}};
+          {"折后价", "dj", -1},
+          {"数量", "t_sl", -1},
+          {"金额", "je", -1},
+          {"税额", "taxje", -1},
+          {"总金额", "zje", -1},
+          {"备注", l.note, -1}};
 }
 
-void fillTable(QTableWidget* t, const db::ResultSet& rs, const GridColumns& cols, bool editable,
-               const char* idColumn) {
-  t->setRowCount(rs.size());
-  for (int r = 0; r < rs.size(); ++r)
-    for (int c = 0; c < int(cols.size()); ++c) {
-      auto* item = new QTableWidgetItem(rs.text(r, cols[size_t(c)].column));
-      if (!(editable && cols[size_t(c)].field >= 0)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-      if (c == 0) item->setData(Qt::UserRole, rs.value(r, QString::fromLatin1(idColumn)));
-      t->setItem(r, c, item);
+// The entry grid's rows: the price, tax, taxed price and discount cells
+// take typed text, which the form recomputes the line from.
+class LineModel : public grid::ResultModel {
+ public:
+  using ResultModel::ResultModel;
+  std::function<void(int row, int field, const QString& text)> edited;
+  std::vector<int> fields;  // by column of the table, -1 read-only
+
+  void setEditable(const GridColumns& cols) {
+    fields.assign(size_t(columnCount()), -1);
+    for (const auto& c : cols) {
+      const int i = columnIndex(c.column);
+      if (i >= 0) fields[size_t(i)] = c.field;
     }
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = ResultModel::flags(index);
+    if (fieldOf(index.column()) >= 0) f |= Qt::ItemIsEditable;
+    return f;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    // The editor starts from the stored number, not its display pattern.
+    if (role == Qt::EditRole && fieldOf(index.column()) >= 0) return value(index.row(), index.column());
+    return ResultModel::data(index, role);
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole || fieldOf(index.column()) < 0 || !edited) return false;
+    edited(index.row(), fieldOf(index.column()), value.toString());
+    return true;
+  }
+
+ private:
+  int fieldOf(int column) const { return column >= 0 && column < int(fields.size()) ? fields[size_t(column)] : -1; }
+};
+
+// The typed cells edit as text that can only become a number: keys that
+// cannot are dropped, and what is left the store still checks.
+class NumberCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* e = new QLineEdit(parent);
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*\\.?[0-9]*")), e));
+    return e;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    const QVariant v = index.data(Qt::EditRole);
+    static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
+  }
+};
+
+// Shows and hides the small companions of the header (handler and note
+// buttons, account panel) as the focus moves between fields.
+class EventWatch : public QObject {
+ public:
+  EventWatch(QObject* parent, QEvent::Type type, std::function<void(QWidget*)> f)
+      : QObject(parent), type_(type), f_(std::move(f)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == type_) f_(qobject_cast<QWidget*>(o));
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void(QWidget*)> f_;
+};
+
+// The barcode panel: dragged by its frame and label to wherever it covers
+// least, inside its tab.
+class DragFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    grab_ = e->position().toPoint();
+    QFrame::mousePressEvent(e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!(e->buttons() & Qt::LeftButton) || !parentWidget()) return QFrame::mouseMoveEvent(e);
+    const QPoint to = mapToParent(e->position().toPoint() - grab_);
+    const QRect room = parentWidget()->rect();
+    move(qBound(0, to.x(), qMax(0, room.width() - width())), qBound(0, to.y(), qMax(0, room.height() - height())));
+  }
+
+ private:
+  QPoint grab_;
+};
+
+QLineEdit* amountEdit(int maxLength = 0) {
+  auto* e = new QLineEdit;
+  e->setAlignment(Qt::AlignRight);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  return e;
 }
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
 DocumentForm::DocumentForm(const QString& prefix, const Captions& captions, QWidget* parent)
     : BaseDialog(parent),
       prefix_(prefix),
+      formTag_(captions.formTag),
+      openerTag_(captions.openerTag),
+      staffFlag_(captions.staffFlag),
+      settleKind_(captions.settleKind),
       store_(std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(dm().db(), prefix))) {
   build(captions);
 }
@@ -77,8 +194,8 @@ void DocumentForm::build(const Captions& c) {
   tabs_ = new QTabWidget(this);
   root->addWidget(tabs_);
 
-  auto* entry = new QWidget;
-  auto* ev = new QVBoxLayout(entry);
+  entryTab_ = new QWidget;
+  auto* ev = new QVBoxLayout(entryTab_);
   auto* title = new QLabel(c.title);
   QFont f = title->font();
   f.setPointSize(f.pointSize() + 8);
@@ -91,6 +208,10 @@ void DocumentForm::build(const Captions& c) {
   tghs_ = new QLineEdit;
   tghs_->setMaxLength(32);
   tghs_->setToolTip(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+  tghs_->setPlaceholderText(tghs_->toolTip());
+  inputfilter::install(tghs_);
+  btnSeleGhs_ = new QPushButton(QStringLiteral("..."));
+  btnSeleGhs_->setFixedWidth(28);
   cbCk_ = new CodeCombo;
   dateCg_ = new QDateEdit;
   dateCg_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -99,6 +220,7 @@ void DocumentForm::build(const Captions& c) {
   jsn_->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
   head->addWidget(new QLabel(c.partnerLabel));
   head->addWidget(tghs_, 2);
+  head->addWidget(btnSeleGhs_);
   head->addWidget(new QLabel(c.warehouseLabel));
   head->addWidget(cbCk_, 1);
   head->addWidget(new QLabel(c.dateLabel));
@@ -107,41 +229,127 @@ void DocumentForm::build(const Captions& c) {
   head->addWidget(jsn_);
   ev->addLayout(head);
 
-  auto* scan = new QHBoxLayout;
-  tSptm_ = new QLineEdit;
-  scan->addWidget(new QLabel(QStringLiteral("条码：")));
-  scan->addWidget(tSptm_, 1);
-  scan->addStretch(2);
-  ev->addLayout(scan);
+  // Line commands.
+  auto* cmds = new QHBoxLayout;
+  btnAddOld_ = new QPushButton(QStringLiteral("老商品添加(F2)"));
+  btnImport_ = new QToolButton;
+  btnImport_->setText(QStringLiteral("导入、导出"));
+  btnImport_->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+  btnImport_->setPopupMode(QToolButton::InstantPopup);
+  auto* importMenu = new QMenu(btnImport_);
+  // The import is a dialog of its own still to come.
+  importMenu->addAction(c.importCaption)->setEnabled(false);
+  ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
+                     &DocumentForm::btnExportClick);
+  btnImport_->setMenu(importMenu);
+  btnAddNew_ = new QPushButton(QStringLiteral("新商品添加(F9)"));
+  btnHt_ = new QPushButton(QStringLiteral("添加合同"));
+  lblHt_ = new QLabel;
+  lblHt_->setStyleSheet(QStringLiteral("color:blue"));
+  btnModi_ = new QPushButton(QStringLiteral("修改"));
+  btnDel_ = new QPushButton(QStringLiteral("删除"));
+  btnPrin_ = new QToolButton;
+  btnPrin_->setText(QStringLiteral("打印"));
+  btnPrin_->setPopupMode(QToolButton::InstantPopup);
+  auto* prinMenu = new QMenu(btnPrin_);
+  ui::connectGuarded(prinMenu->addAction(QStringLiteral("打印单据(&W)")), &QAction::triggered, this,
+                     &DocumentForm::btnPrin_WClick);
+  ui::connectGuarded(prinMenu->addAction(QStringLiteral("预览单据(&X)")), &QAction::triggered, this,
+                     &DocumentForm::btnPrin_XClick);
+  btnPrin_->setMenu(prinMenu);
+  for (QWidget* w : std::initializer_list<QWidget*>{btnAddOld_, btnImport_, btnAddNew_, btnHt_, lblHt_, btnModi_,
+                                                    btnDel_, btnPrin_})
+    cmds->addWidget(w);
+  cmds->addStretch(1);
+  ev->addLayout(cmds);
 
-  columns_ = entryColumns(store_->kind());
-  grid_ = new QTableWidget(0, int(columns_.size()));
-  QStringList caps;
-  for (const auto& col : columns_) caps << col.caption;
-  grid_->setHorizontalHeaderLabels(caps);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  buildGrid();
   ev->addWidget(grid_, 1);
-  connect(grid_, &QTableWidget::cellChanged, this, &DocumentForm::cellEdited);
 
-  auto* bottom = new QFormLayout;
-  auto* amounts = new QHBoxLayout;
-  tyfje_ = new QLineEdit;
+  // Bottom: amounts, settlement, handler, numbers, note, fees.
+  auto* bottom = new QGridLayout;
+  tyfje_ = amountEdit();
   tyfje_->setReadOnly(true);
-  tsfje_ = new QLineEdit;
+  tsfje_ = amountEdit();
   cbJsfs_ = new CodeCombo;
+  cbJsfs_->setMinimumWidth(130);
   cbUser_ = new CodeCombo;
+  btnUser_ = new QPushButton(QStringLiteral("..."));
+  btnUser_->setFixedWidth(28);
+  btnUser_->setFocusPolicy(Qt::NoFocus);
+  btnUser_->hide();
+  tsn2_ = new QLineEdit;
+  tsn2_->setMaxLength(16);
+  inputfilter::install(tsn2_);
+  lblSn2_ = new QLabel(QStringLiteral("原始单号："));
   tnote_ = new QLineEdit;
   tnote_->setMaxLength(200);
-  amounts->addWidget(new QLabel(QStringLiteral("应付金额：")));
-  amounts->addWidget(tyfje_);
-  amounts->addWidget(new QLabel(QStringLiteral("实付金额：")));
-  amounts->addWidget(tsfje_);
-  amounts->addWidget(cbJsfs_);
-  amounts->addWidget(new QLabel(QStringLiteral("经办人：")));
-  amounts->addWidget(cbUser_);
-  bottom->addRow(amounts);
-  bottom->addRow(QStringLiteral("备         注："), tnote_);
+  inputfilter::install(tnote_);
+  btnDjbz_ = new QPushButton(QStringLiteral("..."));
+  btnDjbz_->setFixedWidth(28);
+  btnDjbz_->setFocusPolicy(Qt::NoFocus);
+  btnDjbz_->hide();
+  lblYfje_ = new QLabel(QStringLiteral("应付金额："));
+  lblSfje_ = new QLabel(QStringLiteral("实付金额："));
+  bottom->addWidget(lblYfje_, 0, 0);
+  bottom->addWidget(tyfje_, 0, 1);
+  bottom->addWidget(lblSfje_, 0, 2);
+  bottom->addWidget(tsfje_, 0, 3);
+  bottom->addWidget(cbJsfs_, 0, 4);
+  bottom->addWidget(new QLabel(QStringLiteral("经办人：")), 0, 5);
+  auto* handler = new QHBoxLayout;
+  handler->addWidget(cbUser_, 1);
+  handler->addWidget(btnUser_);
+  bottom->addLayout(handler, 0, 6);
+  bottom->addWidget(lblSn2_, 0, 7);
+  bottom->addWidget(tsn2_, 0, 8);
+  bottom->addWidget(new QLabel(QStringLiteral("备         注：")), 1, 0);
+  auto* note = new QHBoxLayout;
+  note->addWidget(tnote_, 1);
+  note->addWidget(btnDjbz_);
+  bottom->addLayout(note, 1, 1, 1, 4);
+
+  invoiceRow_ = new QWidget;
+  auto* inv = new QHBoxLayout(invoiceRow_);
+  inv->setContentsMargins(0, 0, 0, 0);
+  tfpno_ = new QLineEdit;
+  tfpno_->setMaxLength(32);
+  tfpje_ = amountEdit();
+  inv->addWidget(new QLabel(QStringLiteral("发票号：")));
+  inv->addWidget(tfpno_, 1);
+  inv->addWidget(tfpje_);
+  bottom->addWidget(invoiceRow_, 1, 5, 1, 4);
+
+  freightRow_ = new QWidget;
+  auto* fr = new QHBoxLayout(freightRow_);
+  fr->setContentsMargins(0, 0, 0, 0);
+  tyf_ = amountEdit();
+  tbzf_ = amountEdit();
+  chkWfzf_ = new QCheckBox(QStringLiteral("我方付费"));
+  fr->addWidget(new QLabel(QStringLiteral("运         费：")));
+  fr->addWidget(tyf_);
+  fr->addWidget(new QLabel(QStringLiteral("包   装   费：")));
+  fr->addWidget(tbzf_);
+  fr->addWidget(chkWfzf_);
+  bottom->addWidget(freightRow_, 2, 0, 1, 5);
+  chkZjrk_ = new QCheckBox(QStringLiteral("本单商品直接入库"));
+  bottom->addWidget(chkZjrk_, 2, 5, 1, 2);
+
+  accountPanel_ = new QFrame;
+  accountPanel_->setFrameShape(QFrame::StyledPanel);
+  auto* ap = new QHBoxLayout(accountPanel_);
+  ap->setContentsMargins(4, 2, 4, 2);
+  cbZh_ = new CodeCombo;
+  auto* apClose = new QToolButton;
+  apClose->setText(QStringLiteral("X"));
+  ap->addWidget(new QLabel(QStringLiteral("同时选择付款账户：")));
+  ap->addWidget(cbZh_, 1);
+  ap->addWidget(apClose);
+  accountPanel_->hide();
+  bottom->addWidget(accountPanel_, 2, 7, 1, 2);
+  connect(apClose, &QToolButton::clicked, accountPanel_, &QWidget::hide);
   ev->addLayout(bottom);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   btnOK_ = new QPushButton(QStringLiteral("保存(F5)"));
@@ -149,60 +357,199 @@ void DocumentForm::build(const Captions& c) {
   buttons->addWidget(btnOK_);
   buttons->addWidget(btnExit);
   ev->addLayout(buttons);
-  connect(btnOK_, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
+
+  // The barcode panel floats over the grid.
+  barcodePanel_ = new DragFrame(entryTab_);
+  barcodePanel_->setFrameShape(QFrame::StyledPanel);
+  barcodePanel_->setAutoFillBackground(true);
+  auto* bp = new QHBoxLayout(barcodePanel_);
+  bp->setContentsMargins(6, 4, 6, 4);
+  tSptm_ = new QLineEdit;
+  tSptm_->setMinimumWidth(220);
+  auto* panelMenuButton = new QToolButton;
+  panelMenuButton->setText(QStringLiteral("▾"));
+  auto* panelMenu = new QMenu(panelMenuButton);
+  actRefuseRepeat_ = panelMenu->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+  actRefuseRepeat_->setCheckable(true);
+  actOpenEditor_ = panelMenu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+  actOpenEditor_->setCheckable(true);
+  panelMenu->addSeparator();
+  connect(panelMenu->addAction(QStringLiteral("隐藏条码输入面板(&X)")), &QAction::triggered, this,
+          [this] { setBarcodePanelShown(false); });
+  connect(panelMenuButton, &QToolButton::clicked, this,
+          [panelMenuButton, panelMenu] { panelMenu->popup(panelMenuButton->mapToGlobal(QPoint(-40, 13))); });
+  auto* panelClose = new QToolButton;
+  panelClose->setText(QStringLiteral("X"));
+  connect(panelClose, &QToolButton::clicked, this, [this] { setBarcodePanelShown(false); });
+  bp->addWidget(new QLabel(QStringLiteral("条码：")));
+  bp->addWidget(tSptm_, 1);
+  bp->addWidget(panelMenuButton);
+  bp->addWidget(panelClose);
+  barcodePanel_->adjustSize();
+
+  ghsPanel_ = new PartnerPanel(c.partnerSide, entryTab_);
+
+  // Grid menu.
+  gridMenu_ = new QMenu(this);
+  actAddOld_ = gridMenu_->addAction(QStringLiteral("新增商品(&V)"));
+  actModi_ = gridMenu_->addAction(QStringLiteral("修改商品(&W)"));
+  actDel_ = gridMenu_->addAction(QStringLiteral("删除商品(&X)"));
+  printMenu_ = gridMenu_->addMenu(QStringLiteral("打印单据(&Y)"));
+  ui::connectGuarded(printMenu_->addAction(QStringLiteral("打印单据(&Y)")), &QAction::triggered, this,
+                     &DocumentForm::btnPrin_WClick);
+  ui::connectGuarded(printMenu_->addAction(QStringLiteral("预览单据(&Z)")), &QAction::triggered, this,
+                     &DocumentForm::btnPrin_XClick);
+  actPanel_ = gridMenu_->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+  ui::connectGuarded(actAddOld_, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
+  ui::connectGuarded(actModi_, &QAction::triggered, this, &DocumentForm::btnModiClick);
+  ui::connectGuarded(actDel_, &QAction::triggered, this, &DocumentForm::btnDelClick);
+  connect(actPanel_, &QAction::triggered, this, [this] { setBarcodePanelShown(barcodePanel_->isHidden()); });
+  grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_->view(), &QWidget::customContextMenuRequested, this, &DocumentForm::showGridMenu);
+
+  ui::connectGuarded(btnOK_, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
   connect(btnExit, &QPushButton::clicked, this, &DocumentForm::closeKey);
-  connect(dateCg_, &QDateEdit::dateChanged, this, [this] {
-    if (loading_) return;
-    const QString d = dateCg_->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (d == lastDocDate_) return;
-    docNo_ = store_->changeEntryDate(docNo_, d);
-    lastDocDate_ = d;
-    jsn_->setText(docNo_);
-    openGridViewData(docNo_);
+  ui::connectGuarded(btnSeleGhs_, &QPushButton::clicked, this, &DocumentForm::btnSeleGhsClick);
+  ui::connectGuarded(tghs_, &QLineEdit::textEdited, this, &DocumentForm::tghsKeyUp);
+  connect(ghsPanel_, &PartnerPanel::picked, this, [this](const QString& sn, const QString& name) {
+    setPartner(sn, name);
   });
-  tabs_->addTab(entry, c.title);
+  ui::connectGuarded(btnAddOld_, &QPushButton::clicked, this, &DocumentForm::btnAddOldClick);
+  ui::connectGuarded(btnAddNew_, &QPushButton::clicked, this, &DocumentForm::btnAddNewClick);
+  ui::connectGuarded(btnHt_, &QPushButton::clicked, this, &DocumentForm::btnHtClick);
+  ui::connectGuarded(btnModi_, &QPushButton::clicked, this, &DocumentForm::btnModiClick);
+  ui::connectGuarded(btnDel_, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
+  ui::connectGuarded(btnUser_, &QPushButton::clicked, this, &DocumentForm::btnUserClick);
+  ui::connectGuarded(btnDjbz_, &QPushButton::clicked, this, &DocumentForm::btnDjbzClick);
+  ui::connectGuarded(grid_->view(), &QAbstractItemView::doubleClicked, this, &DocumentForm::btnModiClick);
+  ui::connectGuarded(dateCg_, &QDateEdit::dateChanged, this, &DocumentForm::dateCgChange);
+  grid_->installEventFilter(new EventWatch(this, QEvent::Resize, [this](QWidget*) { placeBarcodePanel(); }));
+  auto* watch = new EventWatch(this, QEvent::FocusIn, [this](QWidget* w) { showCompanions(w); });
+  for (QWidget* w : std::initializer_list<QWidget*>{tghs_, cbCk_, cbUser_, cbJsfs_, tnote_, tsfje_, grid_->view(),
+                                                    tsn2_, tfpno_, tfpje_, tyf_, tbzf_, dateCg_, tSptm_})
+    w->installEventFilter(watch);
+  tabs_->addTab(entryTab_, c.title);
 
   pendingTab_ = new PendingTab(*this);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
-    if (i == 1) pendingTab_->btnSearch2Click();
+    if (i == 1) ui::guard(this, [this] { pendingTab_->btnSearch2Click(); });
   });
   tabs_->addTab(pendingTab_, c.pendingTab);
 }
 
-void DocumentForm::showEvent(QShowEvent* e) {
-  BaseDialog::showEvent(e);
-  FormActivate();
+void DocumentForm::buildGrid() {
+  columns_ = entryColumns(store_->kind());
+  grid_ = new grid::GridView;
+  auto* model = new LineModel(grid_);
+  grid_->setModel(model);
+  model->edited = [this](int row, int field, const QString& text) {
+    ui::guard(this, [&] { setChange(row, posting::LineField(field), text); });
+  };
+  QStringList shown;
+  for (const auto& col : columns_) {
+    grid_->setCaption(col.column, col.caption);
+    shown << col.column;
+  }
+  grid_->showColumns(shown);
+  grid_->view()->setItemDelegate(new NumberCellDelegate(grid_->view()));
+  grid_->setFooterVisible(true);
+  for (const char* c : {"t_sl", "je", "taxje", "zje"}) grid_->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
+  grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
 }
 
 void DocumentForm::FormActivate() {
+  options_ = entryOptions();
+  btnOK_->setEnabled(true);
   loading_ = true;
   dateCg_->setDate(QDate::currentDate());
   loading_ = false;
-  fillUserCombo(cbUser_, QStringLiteral("u_cg"), {});
+  state::docFormTag = formTag_;
+  fillUserCombo(cbUser_, staffFlag_, {});
   if (cbUser_->count() > 0) cbUser_->setCurrentIndex(0);
-  cbJsfs_->clear();
-  cbJsfs_->setItems({{QStringLiteral("按实付款结算"), QStringLiteral("0")},
-                     {QStringLiteral("余款记入应付帐"), QStringLiteral("1")}});
-  fillCodeCombo(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+  fillSettleModeCombo(cbJsfs_, settleKind_);
+  if (options_.ownWarehouses)
+    fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
+                       {});
+  else
+    fillCodeCombo(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                  QStringLiteral("id"), {});
+  fillCodeCombo(cbZh_, QStringLiteral("qmx_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                 QStringLiteral("id"), {});
+  ghsPanel_->reload();
+  applyOptions();
   initTab();
-  tSptm_->setFocus();
+  if (options_.lines) tSptm_->setFocus();
 }
+
+void DocumentForm::applyOptions() {
+  const EntryOptions& o = options_;
+  for (QWidget* w : std::initializer_list<QWidget*>{btnAddOld_, btnImport_, btnHt_, btnModi_, btnDel_, btnPrin_})
+    w->setEnabled(o.lines);
+  actAddOld_->setEnabled(o.lines);
+  actPanel_->setEnabled(o.lines);
+  btnAddNew_->setVisible(o.lines && o.newProduct);
+  setBarcodePanelShown(o.lines);
+  if (o.partnerEdit)
+    ghsPanel_->setEditors([this] { openPartnerAdd(); }, [this](const QString& sn) { openPartnerModify(sn); });
+  else
+    ghsPanel_->setEditors({}, {});
+  btnHt_->setVisible(o.contract);
+  lblHt_->setVisible(o.contract);
+  freightRow_->setVisible(o.freight);
+  chkWfzf_->setChecked(o.weTickedPay);
+  invoiceRow_->setVisible(o.invoice);
+  chkZjrk_->setVisible(o.directReceive);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblYfje_, tyfje_, lblSfje_, tsfje_}) w->setVisible(o.canSeeCost);
+  const documents::Lines& l = store_->kind().lines;
+  grid_->setColumnVisible(l.price, o.canSeeCost);
+  grid_->setColumnVisible(QStringLiteral("dj"), o.canSeeCost && o.discount);
+  grid_->setColumnVisible(QStringLiteral("zje"), o.canSeeCost);
+  for (const QString& c : {QString(QStringLiteral("je")), l.tax, l.taxedPrice, QString(QStringLiteral("taxje"))})
+    grid_->setColumnVisible(c, o.tax);
+  grid_->setColumnVisible(l.discount, o.discount);
+  const formats::Decimals d = formats::currentDecimals();
+  for (const QString& c : {l.price, QString(QStringLiteral("dj")), QString(QStringLiteral("zje")), l.taxedPrice,
+                           QString(QStringLiteral("je")), QString(QStringLiteral("taxje"))})
+    formats::setAmountColumnFormat(*grid_, c, d);
+  formats::setQtyColumnFormat(*grid_, QStringLiteral("t_sl"), d);
+  formats::setQtyFooterFormat(*grid_, QStringLiteral("t_sl"), d);
+  for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
+}
+
+bool DocumentForm::customerSide() const { return ghsPanel_->side().table == PartnerPanel::customers().table; }
 
 void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
+  (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
 }
 
 void DocumentForm::initTab() {
   saving_ = false;
   btnOK_->setEnabled(true);
-  tabs_->setCurrentIndex(0);
-  db::Database& db = dm().db();
-  setPartner(defaultSupplierSn(db), defaultSupplierName(db));
+  tsn2_->clear();
+  const bool partnerNo = options_.partnerNo;
+  lblSn2_->setVisible(partnerNo);
+  tsn2_->setVisible(partnerNo);
+  state::docFormTag = formTag_;
+  state::formParam.clear();
   tsfje_->setText(QStringLiteral("0"));
+  tabs_->setCurrentIndex(0);
+  ghsPanel_->hidePanel();
+  accountPanel_->hide();
+  db::Database& db = dm().db();
+  if (customerSide())
+    setPartner(defaultCustomerSn(db), defaultCustomerName(db));
+  else
+    setPartner(defaultSupplierSn(db), defaultSupplierName(db));
   tyfje_->setText(QStringLiteral("0"));
   tnote_->clear();
+  tfpno_->clear();
+  for (QLineEdit* e : {tfpje_, tyf_, tbzf_}) e->setText(QStringLiteral("0"));
   if (settings::csDjrq == QLatin1String("0")) {
     loading_ = true;
     dateCg_->setDate(QDate::currentDate());
@@ -210,19 +557,56 @@ void DocumentForm::initTab() {
   }
   lastDocDate_ = dateCg_->date().toString(QStringLiteral("yyyy-MM-dd"));
   const documents::TDocKind& k = store_->kind();
-  docNo_ = newDocNoForDate(db, k.header.table, k.header.number, prefix_, lastDocDate_);
-  jsn_->setText(docNo_);
+  takeNumber(newDocNoForDate(db, k.header.table, k.header.number, prefix_, lastDocDate_));
+  state::detailTable.clear();
+  state::editMode.clear();
+  pendingContract_.clear();
+  lblHt_->clear();
   openGridViewData(docNo_);
-  if (grid_->rowCount() > 0) updateBottomJe();
+  if (rowCount() > 0) updateBottomJe();
+  updateLineButtons();
   cbJsfs_->setCurrentIndex(settings::csActivatets == QLatin1String("1") ? 1 : 0);
   const int w = cbCk_->findText(defaultWarehouseName(db));
   cbCk_->setCurrentIndex(w >= 0 ? w : (cbCk_->count() > 0 ? 0 : -1));
+  cbCk_->setEnabled(true);
+  if (cbZh_->count() > 0) cbZh_->setCurrentIndex(0);
+  chkZjrk_->setChecked(false);
+}
+
+void DocumentForm::takeNumber(const QString& docNo) {
+  docNo_ = docNo;
+  jsn_->setText(docNo_);
 }
 
 void DocumentForm::openGridViewData(const QString& docNo) {
   loading_ = true;
-  fillTable(grid_, store_->workingRows(docNo), columns_, true, "id");
+  const db::ResultSet rs = store_->workingRows(docNo);
+  auto* model = static_cast<LineModel*>(grid_->model());
+  model->setTable(rs.columns, rs.rows);
+  model->setEditable(columns_);
   loading_ = false;
+}
+
+int DocumentForm::rowCount() const { return grid_->recordCount(); }
+int DocumentForm::currentRow() const { return grid_->currentRow(); }
+qint64 DocumentForm::lineIdAt(int row) const { return grid_->model()->value(row, QStringLiteral("id")).toLongLong(); }
+QString DocumentForm::goodsAt(int row) const {
+  return grid_->model()->value(row, store_->kind().lines.goods).toString();
+}
+
+void DocumentForm::selectLine(qint64 lineId) {
+  for (int r = 0; r < rowCount(); ++r)
+    if (lineIdAt(r) == lineId) {
+      grid_->setCurrentRow(r);
+      return;
+    }
+}
+
+void DocumentForm::updateLineButtons() {
+  const bool rows = rowCount() > 0;
+  btnModi_->setVisible(rows);
+  btnDel_->setVisible(rows);
+  btnPrin_->setVisible(rows && options_.printButtons);
 }
 
 void DocumentForm::updateBottomJe() {
@@ -232,26 +616,22 @@ void DocumentForm::updateBottomJe() {
                                          .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
                                      {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
-  tyfje_->setText(QString::number(payable));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(QString::number(payable));
-}
-
-void DocumentForm::cellEdited(int row, int col) {
-  if (loading_ || columns_[size_t(col)].field < 0) return;
-  const QString typed = grid_->item(row, col)->text();
-  setChange(row, posting::LineField(columns_[size_t(col)].field), typed);
+  // Plain digits: the save reads the boxes back, and a short exponent form
+  // of a large amount would lose its cents.
+  tyfje_->setText(roundedText(payable, 6));
+  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
-  const qint64 lineId = grid_->item(row, 0)->data(Qt::UserRole).toLongLong();
+  if (loading_ || row < 0 || row >= rowCount()) return;
+  const qint64 lineId = lineIdAt(row);
   try {
     store_->editLineField(lineId, field, typed, posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
   openGridViewData(docNo_);
-  for (int r = 0; r < grid_->rowCount(); ++r)
-    if (grid_->item(r, 0)->data(Qt::UserRole).toLongLong() == lineId) grid_->selectRow(r);
+  selectLine(lineId);
   updateBottomJe();
 }
 
@@ -259,6 +639,7 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
   const QString code = typed.trimmed();
   if (code.isEmpty()) return;
   db::Database& db = dm().db();
+  const documents::TDocKind& k = store_->kind();
   const db::ResultSet tm =
       db.query(QStringLiteral("select g_sn, cm_sn, color_sn from qmx_tm where tm_tm=?"), {code});
   if (tm.size() == 0) {
@@ -266,52 +647,60 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
     return;
   }
   const QString goodsSn = tm.text(0, QStringLiteral("g_sn"));
+  if (actRefuseRepeat_->isChecked() &&
+      db.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?").arg(k.lines.table, k.lines.number, k.lines.goods),
+                {docNo_, goodsSn})
+              .toInt() > 0) {
+    msg::notify(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+    tSptm_->clear();
+    return;
+  }
   const posting::CellQty cell{tm.text(0, QStringLiteral("color_sn")), tm.text(0, QStringLiteral("cm_sn")), 1};
   const db::ResultSet goods = db.query(QStringLiteral("select * from qmx_goods where g_sn=?"), {goodsSn});
   const double price = roundTo(scanPrice(goods), settings::amountDecimals);
   const posting::LineDecimals d = posting::LineDecimals::current();
   const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
 
+  qint64 lineId = 0;
   // Repeated scans of the product's own barcode raise one line.
   if (settings::isTrue(settings::csPossk) && goods.size() > 0 && goods.text(0, QStringLiteral("g_sptm")) == code) {
-    const documents::TDocKind& k = store_->kind();
-    const QVariant lineId =
-        db.scalar(QStringLiteral("select min(id) from %1 where %2=? and g_sn=? and a_name=?")
-                      .arg(k.lines.table, k.lines.number),
-                  {docNo_, goodsSn, state::curOperatorName});
-    if (!lineId.isNull()) {
-      const qint64 id = lineId.toLongLong();
+    const QVariant found = db.scalar(QStringLiteral("select min(id) from %1 where %2=? and %3=? and a_name=?")
+                                         .arg(k.lines.table, k.lines.number, k.lines.goods),
+                                     {docNo_, goodsSn, state::curOperatorName});
+    if (!found.isNull()) {
+      lineId = found.toLongLong();
       posting::LineInput in;
       in.goodsSn = goodsSn;
-      in.cells = store_->cellsOfLine(id);
+      in.cells = store_->cellsOfLine(lineId);
       in.cells.push_back(cell);
-      const posting::LineAmounts before = *store_->lineAmounts(id);
+      const posting::LineAmounts before = *store_->lineAmounts(lineId);
       in.amounts = posting::withQuantity(before, before.qty + 1, d);
-      in.received = receivedAtOnce ? in.amounts.qty : 0;
-      store_->updateLine(id, in);
-      openGridViewData(docNo_);
-      updateBottomJe();
-      tSptm_->clear();
-      return;
+      const double received =
+          db.scalar(QStringLiteral("select %1 from %2 where id=?").arg(k.lines.received, k.lines.table), {lineId})
+              .toDouble();
+      in.received = receivedAtOnce ? received + 1 : received;
+      store_->updateLine(lineId, in);
     }
   }
-  posting::LineInput in;
-  in.goodsSn = goodsSn;
-  posting::LineAmounts a;
-  a.price = price;
-  a.taxedPrice = price;
-  in.amounts = posting::withQuantity(a, 1, d);
-  in.received = receivedAtOnce ? 1 : 0;
-  in.cells = {cell};
-  const posting::LineWritten w = store_->addLine(docNo_, lastDocDate_, in);
-  if (w.docNo != docNo_) {
-    docNo_ = w.docNo;
-    jsn_->setText(docNo_);
+  if (!lineId) {
+    posting::LineInput in;
+    in.goodsSn = goodsSn;
+    posting::LineAmounts a;
+    a.price = price;
+    a.taxedPrice = price;
+    in.amounts = posting::withQuantity(a, 1, d);
+    in.received = receivedAtOnce ? 1 : 0;
+    in.cells = {cell};
+    const posting::LineWritten w = store_->addLine(docNo_, lastDocDate_, in);
+    if (w.docNo != docNo_) takeNumber(w.docNo);
+    lineId = w.lineId;
   }
   openGridViewData(docNo_);
-  if (grid_->rowCount() > 0) grid_->selectRow(grid_->rowCount() - 1);
+  if (rowCount() > 0) grid_->setCurrentRow(rowCount() - 1);
+  updateLineButtons();
   updateBottomJe();
   tSptm_->clear();
+  if (actOpenEditor_->isChecked()) btnModiClick();
 }
 
 double DocumentForm::number(QLineEdit* e) const {
@@ -334,9 +723,11 @@ void DocumentForm::btnOKClick() {
   double payable = number(tyfje_);
   double paid = 0;
   try {
-    if (grid_->rowCount() == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
-    paid = posting::typedNumber(tsfje_->text()).value_or(0);
+    if (rowCount() == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
     store_->checkSave(in);
+    // Typed amounts are refused before anything is written.
+    paid = posting::typedNumber(tsfje_->text()).value_or(0);
+    for (QLineEdit* e : {tfpje_, tyf_, tbzf_}) posting::typedNumber(e->text());
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;
@@ -347,23 +738,46 @@ void DocumentForm::btnOKClick() {
   repaint();
   if (settings::isTrue(settings::csZjews)) {
     paid = roundTo(paid, settings::totalDecimals.toInt());
-    tsfje_->setText(QString::number(paid));
+    tsfje_->setText(roundedText(paid, 6));
   }
   in.fields = headerFields(payable, paid);
-  in.fields.push_back({QStringLiteral("j_note"), tnote_->text().trimmed()});
+  in.fields.push_back({store_->kind().header.note, tnote_->text().trimmed()});
+  if (!pendingContract_.isEmpty()) {
+    const QString contract = pendingContract_;
+    const QString partner = partnerSn_;
+    in.after.push_back([contract, partner](db::Database& db, const QString& no) {
+      posting::linkContract(db, contract, partner, no);
+    });
+  }
   addSaveSteps(in, payable, paid);
-  const int rows = grid_->rowCount();
+  const int rows = rowCount();
   QString saved;
   try {
     saved = store_->save(in);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  } catch (...) {
+    // Nothing was written: the operator may try again.
     saving_ = false;
     btnOK_->setEnabled(true);
-    return;
+    try {
+      throw;
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+      return;
+    }
   }
-  afterSave(saved, rows);
+  pendingContract_.clear();
+  takeNumber(saved);
+  // The document is saved whatever its audit or print does next: the tab
+  // moves on to a new one, so a second save cannot take its lines again.
+  std::exception_ptr failed;
+  try {
+    afterSave(saved, rows);
+    if (options_.printAfterSave && printer()) printer()->printStored(saved);
+  } catch (...) {
+    failed = std::current_exception();
+  }
   initTab();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void DocumentForm::checkDj(const QString& docNo) {
@@ -376,16 +790,249 @@ void DocumentForm::checkDj(const QString& docNo) {
   }
 }
 
-void DocumentForm::closeKey() {
-  if (grid_->rowCount() > 0) {
+void DocumentForm::dateCgChange() {
+  if (loading_) return;
+  const QString d = dateCg_->date().toString(QStringLiteral("yyyy-MM-dd"));
+  if (d > today() &&
+      !msg::ask(QStringLiteral("您选择的日期：") + d + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("大于计算机的当前日期：") + today() + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("确认继续吗？"))) {
+    loading_ = true;
+    dateCg_->setDate(QDate::fromString(lastDocDate_, QStringLiteral("yyyy-MM-dd")));
+    loading_ = false;
+    return;
+  }
+  if (d == lastDocDate_) return;
+  lastDocDate_ = d;
+  // A failed renumbering leaves the lines where they are.
+  try {
+    takeNumber(store_->changeEntryDate(docNo_, d));
+    openGridViewData(docNo_);
+  } catch (const std::exception&) {
+  }
+}
+
+bool DocumentForm::FormClose() {
+  if (rowCount() > 0) {
     const msg::Answer a = msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"));
-    if (a == msg::Answer::Cancel) return;
+    if (a == msg::Answer::Cancel) return false;
     if (a == msg::Answer::Yes)
-      btnOKClick();
+      ui::guard(this, [this] { btnOKClick(); });
     else
       store_->discardWorking(docNo_);
   }
+  // A contract made for a document that was never saved goes with it.
+  if (!pendingContract_.isEmpty()) {
+    const QString contract = pendingContract_;
+    pendingContract_.clear();
+    lblHt_->clear();
+    posting::deleteContractFiles(dm().db(), contract);
+  }
+  return true;
+}
+
+void DocumentForm::closeKey() {
+  if (ghsPanel_->shown()) {
+    ghsPanel_->hidePanel();
+    return;
+  }
   reject();
+}
+
+void DocumentForm::reject() {
+  bool close = false;
+  if (!ui::guard(this, [&] { close = FormClose(); }) || !close) return;
+  BaseDialog::reject();
+}
+
+// --- partner picker
+
+void DocumentForm::btnSeleGhsClick() {
+  accountPanel_->hide();
+  ghsPanel_->setGeometry(8, tghs_->mapTo(entryTab_, QPoint(0, tghs_->height())).y() + 4, entryTab_->width() - 16,
+                         qMax(240, entryTab_->height() / 2));
+  ghsPanel_->showAll();
+}
+
+void DocumentForm::tghsKeyUp() {
+  if (!ghsPanel_->shown()) btnSeleGhsClick();
+  ghsPanel_->showFiltered(tghs_->text().trimmed());
+}
+
+void DocumentForm::tkeyChange(const QString& text) { ghsPanel_->searchBox()->setText(text); }
+
+void DocumentForm::ghsFilter(const QString& key) { ghsPanel_->ghsFilter(key); }
+
+void DocumentForm::comSxPropertiesChange() { ghsPanel_->reload(); }
+
+void DocumentForm::btnGhsOKClick() { ghsPanel_->btnGhsOKClick(); }
+
+void DocumentForm::btnGhsAddClick() { ghsPanel_->btnGhsAddClick(); }
+
+void DocumentForm::btnGhsModiClick() { ghsPanel_->btnGhsModiClick(); }
+
+void DocumentForm::btnGhsExitClick() { ghsPanel_->btnGhsExitClick(); }
+
+// --- header companions
+
+void DocumentForm::showCompanions(QWidget* w) {
+  const bool handler = w == cbUser_ || w == cbJsfs_;
+  btnUser_->setVisible(handler);
+  btnDjbz_->setVisible(w == tnote_);
+  if (w == tsfje_)
+    tsfjeEnter();
+  else if (w == tghs_ || w == cbCk_ || handler || w == tnote_ || w == grid_->view())
+    accountPanel_->hide();
+}
+
+void DocumentForm::tsfjeEnter() {
+  if (options_.accountPanel) accountPanel_->show();
+}
+
+void DocumentForm::btnUserClick() {
+  state::HandOver h{{state::openerTag, openerTag_}};
+  openHandlerPicker(cbUser_);
+}
+
+void DocumentForm::btnDjbzClick() {
+  state::HandOver h{{state::openerTag, openerTag_}};
+  if (const std::optional<QString> text = openNoteTemplates()) tnote_->setText(*text);
+}
+
+void DocumentForm::btnHtClick() {
+  const QString made = openContract(pendingContract_);
+  state::editMode.clear();
+  if (made.isEmpty()) return;
+  pendingContract_ = made;
+  lblHt_->setText(QStringLiteral("合同编号：") + made);
+}
+
+// --- line commands
+
+void DocumentForm::btnAddOldClick() {
+  if (!options_.lines) return;
+  openProductPicker();
+  openGridViewData(docNo_);
+  updateLineButtons();
+  updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
+}
+
+void DocumentForm::btnAddNewClick() {
+  if (!options_.lines || !options_.newProduct) return;
+  openNewProduct();
+  openGridViewData(docNo_);
+  if (rowCount() > 0) grid_->setCurrentRow(rowCount() - 1);
+  updateLineButtons();
+  updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
+}
+
+void DocumentForm::btnModiClick() {
+  const int row = currentRow();
+  if (!options_.lines || row < 0) return;
+  const qint64 lineId = lineIdAt(row);
+  openLineEditor(goodsAt(row), lineId);
+  openGridViewData(docNo_);
+  selectLine(lineId);
+  updateLineButtons();
+  updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
+}
+
+void DocumentForm::btnDelClick() {
+  const int row = currentRow();
+  if (!options_.lines || row < 0) return;
+  if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  store_->deleteCell(grid_->model()->value(row, QStringLiteral("eid")).toLongLong(), posting::LineDecimals::current());
+  openGridViewData(docNo_);
+  updateLineButtons();
+  updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
+}
+
+void DocumentForm::showGridMenu(const QPoint& at) {
+  prepareGridMenu();
+  gridMenu_->popup(grid_->view()->viewport()->mapToGlobal(at));
+}
+
+void DocumentForm::prepareGridMenu() {
+  const bool rows = rowCount() > 0;
+  actModi_->setEnabled(options_.lines && rows);
+  actDel_->setEnabled(options_.lines && rows);
+  printMenu_->setEnabled(rows && options_.printButtons);
+  actPanel_->setText(barcodePanel_->isHidden() ? QStringLiteral("显示条码输入面板(&Z)")
+                                               : QStringLiteral("隐藏条码输入面板(&Z)"));
+}
+
+void DocumentForm::setBarcodePanelShown(bool on) {
+  barcodePanel_->setVisible(on);
+  if (on) {
+    placeBarcodePanel();
+    barcodePanel_->raise();
+  }
+}
+
+void DocumentForm::placeBarcodePanel() {
+  // Low in the grid, clear of its footer and of the amounts below it.
+  const QRect g(grid_->mapTo(entryTab_, QPoint(0, 0)), grid_->size());
+  const int top = g.bottom() - barcodePanel_->height() - 60;
+  barcodePanel_->move(g.left() + 16, qMax(g.top() + 30, top));
+}
+
+// --- print
+
+void DocumentForm::btnPrin_WClick() {
+  if (printer() && rowCount() > 0) printer()->printEntry(false);
+}
+
+void DocumentForm::btnPrin_XClick() {
+  if (printer() && rowCount() > 0) printer()->printEntry(true);
+}
+
+void DocumentForm::btnExportClick() {
+  if (printer()) printer()->exportEntry();
+}
+
+// --- keys
+
+void DocumentForm::confirmKey() {
+  if (ghsPanel_->shown()) {
+    ghsPanel_->btnGhsOKClick();
+    return;
+  }
+  // F5 saves the entry tab's document from either tab.
+  btnOKClick();
+}
+
+void DocumentForm::searchKey() {
+  if (ghsPanel_->shown()) {
+    ghsPanel_->focusSearch();
+    return;
+  }
+  if (tabs_->currentIndex() == 1) {
+    pendingTab_->btnSearch2Click();
+    return;
+  }
+  btnAddOldClick();
+}
+
+void DocumentForm::keyPressEvent(QKeyEvent* e) {
+  const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (plain && ghsPanel_->shown() && (e->key() == Qt::Key_F8 || e->key() == Qt::Key_F9)) {
+    ui::guard(this, [&] {
+      if (e->key() == Qt::Key_F8)
+        ghsPanel_->btnGhsAddClick();
+      else
+        ghsPanel_->btnGhsModiClick();
+    });
+    return;
+  }
+  if (plain && e->key() == Qt::Key_F9) {
+    ui::guard(this, [this] { btnAddNewClick(); });
+    return;
+  }
+  BaseDialog::keyPressEvent(e);
 }
 
 bool DocumentForm::enterKey(QWidget* field) {

@@ -1,26 +1,37 @@
 #pragma once
-#include <vector>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "coreui/documents/docprint.h"
+#include "coreui/documents/partnerpanel.h"
 #include "platform/ui/basedialog.h"
 #include "posting/documentstore.h"
 
 class CodeCombo;
 class PendingTab;
+class QAction;
+class QCheckBox;
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QToolButton;
+namespace grid {
+class GridView;
+}
 
-// The frame of a document window: an entry tab with header, barcode box,
-// line grid with editable price, tax and discount cells and the totals, and
-// the pending tab (PendingTab). A document window supplies its captions, its
-// kind, its checks and its printer by overriding the hooks; every row is
-// written through the kind's DocumentStore.
+// The frame of a document window: an entry tab with header, partner
+// picker, barcode panel, line grid with editable price, tax and discount
+// cells, totals and the further header fields, and the pending tab
+// (PendingTab). A document window supplies its captions, its kind, its
+// header columns, its checks, its dialogs and its printer by overriding the
+// hooks; every row is written through the kind's DocumentStore.
 class DocumentForm : public BaseDialog {
   Q_OBJECT
  public:
@@ -38,56 +49,154 @@ class DocumentForm : public BaseDialog {
     QString partnerLabel;  // "供货商："
     QString warehouseLabel;
     QString dateLabel;
+    PartnerPanel::Side partnerSide = PartnerPanel::suppliers();
+    QString formTag{};    // docFormTag while the window is open ("cgjh")
+    QString openerTag{};  // openerTag of its handler and note dialogs ("jh")
+    // As the purchase receipt has them unless the window names its own.
+    QString staffFlag = QStringLiteral("u_cg");   // handlers listed
+    QString settleKind = QStringLiteral("cg");    // settlement modes listed
+    QString importCaption = QStringLiteral("从Excel导入采购进货单(&E)");
+    QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
   };
+
+  // What the window shows and allows, as the kind's parameters and the
+  // operator's rights say; asked at every opening.
+  struct EntryOptions {
+    bool lines = true;          // line entry commands, barcode panel, F2/F9
+    bool newProduct = true;     // "新商品添加(F9)"
+    bool partnerEdit = true;    // the picker's add and modify
+    bool canSeeCost = true;     // price, net price, total columns; payable and paid
+    bool tax = false;           // amount, tax rate, taxed price, tax amount columns
+    bool discount = false;      // discount and net price columns
+    bool freight = false;       // freight, packing fee, who pays
+    bool weTickedPay = false;   // "我方付费" ticked at opening
+    bool invoice = false;       // invoice number and amount
+    bool partnerNo = true;      // the partner's own number
+    bool contract = false;      // "添加合同"
+    bool directReceive = false; // "本单商品直接入库"
+    bool accountPanel = false;  // account list when the paid box is entered
+    bool printButtons = true;   // "打印" with the grid's rows
+    bool printAfterSave = false;
+    bool ownWarehouses = false;  // only the warehouses the operator is bound to
+  };
+
   DocumentForm(const QString& prefix, const Captions& captions, QWidget* parent = nullptr);
   ~DocumentForm() override;
 
   posting::DocumentStore& store() { return *store_; }
   const posting::DocumentStore& store() const { return *store_; }
   QString docNo() const { return docNo_; }
+  // The date the number was taken for, "yyyy-MM-dd".
+  QString entryDate() const { return lastDocDate_; }
 
   // Opening: fills the lists and resets the entry tab.
-  void FormActivate();
+  void FormActivate() override;
   // A new document: defaults, next number, the operator's working rows.
   void initTab();
   // Reloads the entry grid with the working rows of the number.
   void openGridViewData(const QString& docNo);
   // Payable from the lines; the paid amount follows unless the operator's stays.
   void updateBottomJe();
-  // Typed text into a line's price, tax, taxed price or discount cell.
+  // Typed text into a line's price, tax, taxed price or discount cell of a
+  // grid row.
   void setChange(int row, posting::LineField field, const QString& typed);
   // A scanned or typed code in the barcode box.
   void tSptmKeyDown(const QString& code);
   // The save: checks in their order, question, one write.
   void btnOKClick();
   // Audits the document of the number (whole or not at all).
-  void checkDj(const QString& docNo);
+  virtual void checkDj(const QString& docNo);
+  // A new entry date: the question for a future date, the number for it.
+  void dateCgChange();
+  // Closing with unsaved lines; false keeps the window open.
+  bool FormClose();
 
-  void confirmKey() override { btnOKClick(); }
+  // The partner picker.
+  void btnSeleGhsClick();
+  void tghsKeyUp();
+  void tkeyChange(const QString& text);
+  void ghsFilter(const QString& key);
+  void comSxPropertiesChange();
+  void btnGhsOKClick();
+  void btnGhsAddClick();
+  void btnGhsModiClick();
+  void btnGhsExitClick();
+
+  // Header companions.
+  void btnUserClick();
+  void btnDjbzClick();
+  void btnHtClick();
+  void tsfjeEnter();
+
+  // Line commands.
+  void btnAddOldClick();
+  void btnAddNewClick();
+  void btnModiClick();
+  void btnDelClick();
+
+  // The grid's right-click menu as it opens: what the rows allow.
+  void prepareGridMenu();
+
+  // Print and export of the entry tab's document.
+  void btnPrin_WClick();
+  void btnPrin_XClick();
+  void btnExportClick();
+
+  void confirmKey() override;
   void closeKey() override;
+  void searchKey() override;
   bool enterKey(QWidget* field) override;
+  void reject() override;
 
   // Widgets the tests drive.
   QLineEdit* partnerBox() const { return tghs_; }
+  QPushButton* partnerButton() const { return btnSeleGhs_; }
   QLineEdit* barcodeBox() const { return tSptm_; }
   QLineEdit* payableBox() const { return tyfje_; }
   QLineEdit* paidBox() const { return tsfje_; }
+  QLineEdit* noteBox() const { return tnote_; }
+  QLineEdit* partnerNoBox() const { return tsn2_; }
+  QLineEdit* invoiceNoBox() const { return tfpno_; }
+  QLineEdit* invoiceAmountBox() const { return tfpje_; }
+  QLineEdit* freightBox() const { return tyf_; }
+  QLineEdit* packingBox() const { return tbzf_; }
+  QCheckBox* wePayTick() const { return chkWfzf_; }
+  QCheckBox* directReceiveTick() const { return chkZjrk_; }
   CodeCombo* warehouseBox() const { return cbCk_; }
   CodeCombo* handlerBox() const { return cbUser_; }
   CodeCombo* settleBox() const { return cbJsfs_; }
+  CodeCombo* accountBox() const { return cbZh_; }
+  QFrame* accountPanel() const { return accountPanel_; }
   QDateEdit* dateBox() const { return dateCg_; }
-  QTableWidget* entryGrid() const { return grid_; }
+  grid::GridView* entryGrid() const { return grid_; }
+  PartnerPanel* partnerPanel() const { return ghsPanel_; }
+  QFrame* barcodePanel() const { return barcodePanel_; }
+  QMenu* gridMenu() const { return gridMenu_; }
+  QPushButton* modifyButton() const { return btnModi_; }
+  QPushButton* deleteButton() const { return btnDel_; }
+  QToolButton* printButton() const { return btnPrin_; }
+  QPushButton* newProductButton() const { return btnAddNew_; }
+  QPushButton* saveButton() const { return btnOK_; }
+  QAction* refuseRepeatAction() const { return actRefuseRepeat_; }
+  QAction* openEditorAction() const { return actOpenEditor_; }
+  QString pendingContract() const { return pendingContract_; }
   PendingTab* pendingTab() const { return pendingTab_; }
   // The kind's printer; null while the kind prints nothing.
   DocumentPrinter* printer() const { return printer_.get(); }
   void setPrinter(std::unique_ptr<DocumentPrinter> p) { printer_ = std::move(p); }
   QTabWidget* tabs() const { return tabs_; }
   void setPartner(const QString& sn, const QString& name);
+  QString partnerSn() const { return partnerSn_; }
+  // The grid's current row (a row per colour x size cell), -1 when none.
+  int currentRow() const;
+  int rowCount() const;
+  // The row's line id and goods code.
+  qint64 lineIdAt(int row) const;
+  QString goodsAt(int row) const;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   // The kind's header columns of a save beyond number, date, partner,
-  // handler and warehouse.
+  // handler, warehouse and note.
   virtual db::Row headerFields(double payable, double paid) const = 0;
   // Later steps of the save inside its transaction.
   virtual void addSaveSteps(posting::SaveInput& in, double payable, double paid) { Q_UNUSED(in); Q_UNUSED(payable); Q_UNUSED(paid); }
@@ -97,36 +206,106 @@ class DocumentForm : public BaseDialog {
   virtual bool confirmSave() = 0;
   // After a save: audit at once, or the log line.
   virtual void afterSave(const QString& docNo, int rows) = 0;
+  virtual EntryOptions entryOptions() const { return {}; }
+
+  // The kind's dialogs; the form knows none of them. Each returns after
+  // the dialog closed; the form reloads the lines.
+  virtual void openProductPicker() {}
+  virtual void openNewProduct() {}
+  virtual void openLineEditor(const QString& goodsSn, qint64 lineId) { Q_UNUSED(goodsSn); Q_UNUSED(lineId); }
+  virtual void openPartnerAdd() {}
+  virtual void openPartnerModify(const QString& sn) { Q_UNUSED(sn); }
+  virtual void openHandlerPicker(CodeCombo* handlers) { Q_UNUSED(handlers); }
+  virtual std::optional<QString> openNoteTemplates() { return std::nullopt; }
+  // The contract dialog: a new contract (pending empty) or the pending
+  // one; returns the contract's code, empty when none was made.
+  virtual QString openContract(const QString& pending) { Q_UNUSED(pending); return {}; }
+
+  // A number the store takes: the form shows it.
+  void takeNumber(const QString& docNo);
 
   QString partnerSn_;
 
  private:
   void build(const Captions& c);
-  void fillLines();
+  void buildGrid();
+  bool customerSide() const;
+  void applyOptions();
+  void updateLineButtons();
+  void selectLine(qint64 lineId);
+  void placeBarcodePanel();
+  void setBarcodePanelShown(bool on);
+  void showGridMenu(const QPoint& at);
+  void showCompanions(QWidget* focused);
   double number(QLineEdit* e) const;
-  void cellEdited(int row, int col);
 
   QString prefix_;
+  QString formTag_;
+  QString openerTag_;
+  QString staffFlag_;
+  QString settleKind_;
   std::unique_ptr<posting::DocumentStore> store_;
   QString docNo_;
   QString lastDocDate_;
+  QString pendingContract_;
+  EntryOptions options_;
   bool loading_ = false;
   bool saving_ = false;
 
   QTabWidget* tabs_ = nullptr;
+  QWidget* entryTab_ = nullptr;
   QLineEdit* tghs_ = nullptr;
+  QPushButton* btnSeleGhs_ = nullptr;
+  PartnerPanel* ghsPanel_ = nullptr;
   QLineEdit* tSptm_ = nullptr;
+  QFrame* barcodePanel_ = nullptr;
   QLineEdit* tyfje_ = nullptr;
   QLineEdit* tsfje_ = nullptr;
   QLineEdit* tnote_ = nullptr;
+  QPushButton* btnDjbz_ = nullptr;
+  QLineEdit* tsn2_ = nullptr;
+  QLabel* lblSn2_ = nullptr;
+  QLineEdit* tfpno_ = nullptr;
+  QLineEdit* tfpje_ = nullptr;
+  QWidget* invoiceRow_ = nullptr;
+  QLineEdit* tyf_ = nullptr;
+  QLineEdit* tbzf_ = nullptr;
+  QCheckBox* chkWfzf_ = nullptr;
+  QWidget* freightRow_ = nullptr;
+  QCheckBox* chkZjrk_ = nullptr;
+  QFrame* accountPanel_ = nullptr;
+  CodeCombo* cbZh_ = nullptr;
   CodeCombo* cbCk_ = nullptr;
   CodeCombo* cbUser_ = nullptr;
+  QPushButton* btnUser_ = nullptr;
   CodeCombo* cbJsfs_ = nullptr;
   QDateEdit* dateCg_ = nullptr;
   QLabel* jsn_ = nullptr;
-  QTableWidget* grid_ = nullptr;
+  QWidget* amountsRow_ = nullptr;
+  QLabel* lblYfje_ = nullptr;
+  QLabel* lblSfje_ = nullptr;
+  grid::GridView* grid_ = nullptr;
   std::vector<GridColumn> columns_;
+  QPushButton* btnAddOld_ = nullptr;
+  QToolButton* btnImport_ = nullptr;
+  QPushButton* btnAddNew_ = nullptr;
+  QPushButton* btnHt_ = nullptr;
+  QLabel* lblHt_ = nullptr;
+  QPushButton* btnModi_ = nullptr;
+  QPushButton* btnDel_ = nullptr;
+  QToolButton* btnPrin_ = nullptr;
+  QMenu* gridMenu_ = nullptr;
+  QAction* actAddOld_ = nullptr;
+  QAction* actModi_ = nullptr;
+  QAction* actDel_ = nullptr;
+  QMenu* printMenu_ = nullptr;
+  QAction* actPanel_ = nullptr;
+  QAction* actRefuseRepeat_ = nullptr;
+  QAction* actOpenEditor_ = nullptr;
   PendingTab* pendingTab_ = nullptr;
   std::unique_ptr<DocumentPrinter> printer_;
   QPushButton* btnOK_ = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };

@@ -1,33 +1,197 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
+#include "coreui/documents/partnerpanel.h"
 #include "posting/documentstore.h"
 
 class DocumentForm;
-class QTableWidget;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace grid {
+class GridView;
+class ResultModel;
+}  // namespace grid
 
 // The pending tab of a document window: saved documents still to audit,
-// their search, audit and delete. It reads and writes through the form's
-// store; the form's window configures what differs per kind.
+// searched by partner, number and goods, viewed by document or by colour x
+// size, corrected line by line, deleted, audited one by one or all at once,
+// viewed, printed and exported. It reads and writes through the form's
+// store; what differs per kind (columns, captions, rights, questions, the
+// kind's dialogs) comes from the Config the window hands in.
 class PendingTab : public QWidget {
   Q_OBJECT
  public:
+  // A grid column: caption, row column, and for the line grid the field a
+  // typed value edits (-1 read-only, else a posting::LineField).
   struct Column {
     QString caption;
     QString column;
+    int field = -1;
   };
+  // The selected header as the kind's dialogs need it.
+  struct Selected {
+    qint64 headerId = 0;
+    QString docNo;
+    QString date;
+    QString warehouseSn;
+    QString partnerSn;
+    QString partnerName;
+    QString contract;
+  };
+  struct Config {
+    std::vector<Column> headers, lines, cells;
+    // Footer sums of these columns.
+    QStringList headerSums, lineSums, cellSums;
+    // Display formats by column name, in every grid of the tab.
+    QStringList amountColumns, qtyColumns;
+    PartnerPanel::Side partnerSide = pendingSuppliers();
+    QString partnerSearchLabel = QStringLiteral("供货商名称：");
+    QString partnerLabel = QStringLiteral("供货商：");
+    // Partner keys that stand for every partner.
+    QStringList allPartners{QStringLiteral("全部供货商"), QStringLiteral("当前供货商")};
+    QString rightModule;
+    int auditRight = 0, addLineRight = 0, deleteRight = 0;
+    QString deleteQuestion, auditAllQuestion, deleteLineQuestion, printAllQuestion;
+    QStringList explanation;
+    // The lines' colour x size table for the detail view.
+    QString detailTable;
+    // Whether "查看合同" shows, asked at every showing (a setting).
+    std::function<bool()> contractShown;
+    // The kind's dialogs; each returns once its dialog closed. Unset: the
+    // command is not offered.
+    std::function<void(const Selected&)> addLines;
+    std::function<void(const Selected&, qint64 lineId, const QString& goodsSn)> modifyLine;
+    std::function<void(const Selected&)> auditDialog;
+    std::function<void(const Selected&)> changeDate;
+    std::function<void(const QString& contract)> viewContract;
+  };
+  enum class View { Documents, Cells };
+  // The supplier panel of a pending tab, with its "all" tick.
+  static PartnerPanel::Side pendingSuppliers();
+
   explicit PendingTab(DocumentForm& form, QWidget* parent = nullptr);
 
-  void btnSearch2Click();
-  void btn_CheckClick();  // audits every listed document
-  void btn_DeleClick();   // deletes the selected document
+  void configure(Config c);
+  const Config& config() const { return config_; }
+  // What depends on the settings (contract button, date change); every
+  // showing reads them again.
+  void applySettings();
 
-  QTableWidget* headerGrid() const { return pending_; }
+  // Search and views.
+  void btnSearch2Click();
+  void setView(View v);
+  View view() const { return view_; }
+  void setShspList();
+  // The partner panel's choice: the name into the box, then the search.
+  void takePartner(const QString& name);
+  void takeAllPartners();
+  // Typing into the partner box filters the panel; the button beside it
+  // shows the panel unfiltered.
+  void partnerTyped();
+  void btnPartnerClick();
+
+  // Header commands.
+  void btn_ChaKanClick();
+  void btn_DeleClick();
+  void btn_CheckClick();
+  void btnRChkClick();
+  void btn_DateClick();
+  void btnCkHtClick();
+  void btn_ExportClick();
+  void btn_PrinClick();
+  void btn_LxdyClick();
+
+  // Line commands.
+  void btnAddClick();
+  void btnTab2ModiClick();
+  void btnDeleClick();
+  void linkMxClick();
+  // A typed value in an editable line cell.
+  void setChange(int row, posting::LineField field, const QString& typed);
+  void updateCheckShdjYfje();
+
+  // The selected header and line; headerId 0 / 0 when none.
+  Selected selected() const;
+  qint64 selectedLineId() const;
+  bool selectHeader(qint64 headerId);
+  bool selectLine(qint64 lineId);
+
+  // Where an export goes; the save dialog unless a test sets its own.
+  std::function<QString()> askExportPath;
+
+  // Widgets the tests drive.
+  grid::GridView* headerGrid() const { return headerGrid_; }
+  grid::GridView* lineGrid() const { return lineGrid_; }
+  grid::GridView* cellGrid() const { return cellGrid_; }
+  QLineEdit* partnerBox() const { return partnerKey_; }
+  PartnerPanel* partnerPanel() const { return panel_; }
+  QLineEdit* docKeyBox() const { return docKey_; }
+  QLineEdit* goodsKeyBox() const { return goodsKey_; }
+  QComboBox* orderBox() const { return order_; }
+  QLabel* linesPartner() const { return linesPartner_; }
+  QLabel* explanation() const { return explain_; }
+  QPushButton* addLineButton() const { return btnAdd_; }
+  QPushButton* modifyLineButton() const { return btnModi_; }
+  QPushButton* deleteLineButton() const { return btnDeleLine_; }
+  QPushButton* dateButton() const { return btnDate_; }
+  QPushButton* contractButton() const { return btnCkHt_; }
+  QMenu* headerMenu();
+  QMenu* lineMenu();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
+  void build();
+  void applyConfig();
+  void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols);
+  bool documentsOnly();
+  bool rightOf(int position) const;
+  void reloadKeeping(qint64 headerId, qint64 lineId);
+  void lineEdited(int row, const QString& column, const QString& typed);
+  void layoutLines();
+  void makePanel();
+
   DocumentForm& form_;
-  std::vector<Column> columns_;
-  QTableWidget* pending_ = nullptr;
+  Config config_;
+  View view_ = View::Documents;
+  db::ResultSet headers_;
+  bool loading_ = false;
+
+  QLabel* partnerLabel_ = nullptr;
+  QLineEdit* partnerKey_ = nullptr;
+  QComboBox* order_ = nullptr;
+  QLineEdit* docKey_ = nullptr;
+  QLabel* goodsLabel_ = nullptr;
+  QLineEdit* goodsKey_ = nullptr;
+  QRadioButton* viewDocs_ = nullptr;
+  QRadioButton* viewCells_ = nullptr;
+  QPushButton *btnChaKan_ = nullptr, *btnDele_ = nullptr, *btnCheck_ = nullptr, *btnDate_ = nullptr,
+              *btnCkHt_ = nullptr, *btnExport_ = nullptr, *btnPrin_ = nullptr, *btnLxdy_ = nullptr;
+  QPushButton *btnAdd_ = nullptr, *btnModi_ = nullptr, *btnDeleLine_ = nullptr;
+  QPushButton* btnPartner_ = nullptr;
+  PartnerPanel* panel_ = nullptr;
+  QLabel* explain_ = nullptr;
+  QLabel* linesCaption_ = nullptr;
+  QLabel* linesPartner_ = nullptr;
+  QStackedWidget* views_ = nullptr;
+  QWidget* linesPanel_ = nullptr;
+  grid::GridView* headerGrid_ = nullptr;
+  grid::GridView* lineGrid_ = nullptr;
+  grid::GridView* cellGrid_ = nullptr;
+  grid::ResultModel* lineModel_ = nullptr;
+  QMenu* headerMenu_ = nullptr;
+  QMenu* lineMenu_ = nullptr;
 };

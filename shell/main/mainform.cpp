@@ -54,6 +54,7 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgth.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -137,6 +138,7 @@ std::vector<Entry> buildEntries() {
   t.back().resetPrintNo = true;
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgjh>(); };
   t.push_back(screen("btn_Menu1_Btn2", 1, "采购退货", "cggl", {2, 7, 11}, Sym::Return));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cgth>(); };
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
@@ -354,16 +356,16 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   RzPanel_Left = new QFrame(central);
   RzPanel_Left->setObjectName("RzPanel_Left");
   middle->addWidget(RzPanel_Left);
-  auto* area = new QWidget(central);
-  middle->addWidget(area, 1);
+  panelArea_ = new QWidget(central);
+  middle->addWidget(panelArea_, 1);
   RzPanel_Foot = new QFrame(central);
   RzPanel_Foot->setObjectName("RzPanel_Foot");
   outer->addWidget(RzPanel_Foot);
 
-  buildTopBar();
-  buildLeftStrip();
-  buildPanels(area);
   buildFoot();
+  buildPosMenu();
+  // The buttons wait: the login comes first, and they are built while it is
+  // shown (or at their first use).
 
   Timer1 = new QTimer(this);
   Timer1->setSingleShot(true);
@@ -538,7 +540,17 @@ void TF_MainForm::buildPanels(QWidget* area) {
     stack->addWidget(frame, 1);
     panels_.append(frame);
   }
+}
 
+void TF_MainForm::ensurePanels() {
+  if (!panels_.isEmpty()) return;
+  buildTopBar();
+  buildLeftStrip();
+  // Each panel frame starts hidden; the activation shows the first.
+  buildPanels(panelArea_);
+}
+
+void TF_MainForm::buildPosMenu() {
   PopupMenu_Pos = new QMenu(this);
   PopupMenu_Pos->setObjectName("PopupMenu_Pos");
   for (const MenuEntry& e : menuEntries()) {
@@ -577,15 +589,20 @@ void TF_MainForm::buildFoot() {
   clock_->start(1000);
 }
 
-QToolButton* TF_MainForm::button(const QString& name) const { return findChild<QToolButton*>(name); }
+QToolButton* TF_MainForm::button(const QString& name) {
+  ensurePanels();
+  return findChild<QToolButton*>(name);
+}
 
-QFrame* TF_MainForm::panel(int n) const {
+QFrame* TF_MainForm::panel(int n) {
+  ensurePanels();
   for (QFrame* f : panels_)
     if (f->property("panelNumber").toInt() == n) return f;
   return nullptr;
 }
 
-int TF_MainForm::visiblePanel() const {
+int TF_MainForm::visiblePanel() {
+  ensurePanels();
   for (QFrame* f : panels_)
     if (!f->isHidden()) return f->property("panelNumber").toInt();
   return 0;
@@ -615,6 +632,7 @@ void TF_MainForm::applyShown(int n) {
 }
 
 void TF_MainForm::showPanel(int n) {
+  ensurePanels();
   applyShown(n);
   // The old panel goes first: two panels shown at once for a moment would
   // ask the window for room for both, and the window would grow past the
@@ -682,12 +700,14 @@ void TF_MainForm::refreshOperatorPanes() {
 }
 
 void TF_MainForm::FormShow() {
-  if (QToolButton* b = button("btn_Menu1_Btn6")) b->setVisible(false);
   setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 ") + maker::versionText);
   RzStatusPane_Rj->setText(maker::makerShortName + QStringLiteral("软件"));
 
-  runStartupLogin();
+  // The window is mapped only after the login, so the panels may be built
+  // while the operator types the password.
+  runStartupLogin([this] { ensurePanels(); });
   if (appexit::terminating()) return;
+  if (QToolButton* b = button("btn_Menu1_Btn6")) b->setVisible(false);
 
   if (settings::productTitle.isEmpty()) settings::productTitle = QStringLiteral("Garmora");
   refreshOperatorPanes();

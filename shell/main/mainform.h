@@ -72,9 +72,10 @@ class TF_MainForm : public QMainWindow {
   // interval goes on counting.
   void startBackupTimer(int hours, bool keepCount = false);
 
-  QToolButton* button(const QString& name) const;
-  QFrame* panel(int n) const;
-  int visiblePanel() const;
+  // These build the centre panels first when they are not built yet.
+  QToolButton* button(const QString& name);
+  QFrame* panel(int n);
+  int visiblePanel();
 
   QFrame* RzPanel_Top;
   QFrame* RzPanel_Left;
@@ -99,6 +100,8 @@ class TF_MainForm : public QMainWindow {
   void buildTopBar();
   void buildLeftStrip();
   void buildPanels(QWidget* area);
+  void ensurePanels();
+  void buildPosMenu();
   void buildFoot();
   QToolButton* makeButton(const MenuEntry& e, QWidget* parent, int iconSize);
   void applyShown(int panel);
@@ -110,6 +113,7 @@ class TF_MainForm : public QMainWindow {
   void scaleFont(QWidget* w) const;
 
   double scale_ = 1.0;
+  QWidget* panelArea_ = nullptr;
   QList<QFrame*> panels_;
   std::unique_ptr<TF_Login> handOverLogin_;
   QTimer* clock_ = nullptr;

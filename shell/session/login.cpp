@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <utility>
 
 #include "core/datamodule/datamodule.h"
 #include "core/db/tolerated.h"
@@ -206,11 +207,19 @@ void TF_Login::done(int r) {
   QDialog::done(r);
 }
 
-void runStartupLogin() {
+void TF_Login::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  if (!afterFirstPaint_) return;
+  // Queued: the painted dialog reaches the screen first.
+  QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
+}
+
+void runStartupLogin(const std::function<void()>& whileShown) {
   try {
     db::tolerated(dm().db(), [] { forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db())); });
   } catch (const std::exception&) {
   }
   TF_Login login;
+  if (whileShown) login.setAfterFirstPaint(whileShown);
   windowing::runModal(login);
 }

@@ -41,15 +41,22 @@ class TF_Login : public QDialog {
   void done(int r) override;
   void reject() override;
 
+  // Work the login does not need, run once the dialog has been painted
+  // (start-up only).
+  void setAfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
+
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   bool closed_ = false;
+  std::function<void()> afterFirstPaint_;
 };
 
 // The start-up login over a program's main window: the skin of the first
 // skin row (one that cannot be read never keeps the login from showing),
-// then the login, modally.
-void runStartupLogin();
+// then the login, modally. `whileShown` runs once the login is on the
+// screen, before the operator can have answered it.
+void runStartupLogin(const std::function<void()>& whileShown = {});

@@ -66,6 +66,11 @@ QString skinFile(const QString& name) { return paths::inProgram("skinfiles/" + n
 
 QString appliedSkin() { return lastApplied; }
 
+void installPasswordStyle() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<StarPasswordStyle*>(QApplication::style()))
+    QApplication::setStyle(new StarPasswordStyle);
+}
+
 }  // namespace skins
 
 TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent) {
@@ -91,9 +96,7 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent) {
 }
 
 bool TF_Skin::ChangeSkin(const QString& name) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-      !dynamic_cast<skins::StarPasswordStyle*>(QApplication::style()))
-    QApplication::setStyle(new skins::StarPasswordStyle);
+  skins::installPasswordStyle();
   QFile f(skins::skinFile(name));
   if (name.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
   QString sheet = QString::fromUtf8(f.readAll());

@@ -29,6 +29,10 @@ QString skinFile(const QString& name);
 // The skin last applied ("" before any).
 QString appliedSkin();
 
+// Makes the application's style the one that masks passwords with "*".
+// Done before the first window, so that no window is polished twice.
+void installPasswordStyle();
+
 }  // namespace skins
 
 // "更换皮肤": the operator picks a skin; it also holds the two routines that

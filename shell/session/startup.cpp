@@ -19,6 +19,7 @@
 #include "shell/session/appexit.h"
 #include "shell/rules/ztglsteps.h"
 #include "shell/session/loading.h"
+#include "shell/session/skin.h"
 
 namespace startup {
 
@@ -89,6 +90,7 @@ QString dataFolderProblem() {
 int runProgram(int argc, char** argv, const QString& instanceName,
                const std::function<QWidget*()>& makeMainWindow) {
   GarmApplication app(argc, argv);
+  skins::installPasswordStyle();
   std::unique_ptr<MessageLog> messageLog;
   if (const QString log = qEnvironmentVariable("GARM_TEST_MESSAGE_LOG"); !log.isEmpty()) {
     messageLog = std::make_unique<MessageLog>(log);

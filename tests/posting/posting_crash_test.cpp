@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "posting/partnerledger.h"
+#include "tests/posting/posting_crash.h"
 #include "tests/posting/receipt_fixture.h"
 #include "tests/support/crash.h"
 
@@ -25,21 +26,8 @@ class PostingCrash : public ReceiptTest {
     receipt("CJ2603040001", {{"G1", 4, 6, {{"01", "M", 4}}}, {"G2", 3, 9, {{"01", "L", 3}}}}, h);
   }
 
-  // The log line carries the time it was written: the log is checked by
-  // its count, every other table (of `tables`, all when empty) whole.
   crash::Invariant wholeOrAbsent(const crash::Operation& op, QStringList tables = {}) {
-    if (tables.isEmpty()) tables = db().tables();
-    tables.removeAll("qmx_log");
-    const int logs = db().scalar("SELECT count(*) FROM qmx_log").toInt();
-    before_ = crash::snapshot(db(), tables);
-    after_ = crash::outcomeOf(db(), op, tables);
-    EXPECT_NE(before_, after_);
-    return [this, tables, logs](db::Database& d, const crash::Run& run) {
-      const crash::Snapshot now = crash::snapshot(d, tables);
-      crash::expectWholeOrAbsent(now, before_, after_, run);
-      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_log").toInt(), logs + (now == before_ ? 0 : 1)) << run.number;
-      testsupport::expectLedgersAgree(d);
-    };
+    return postingWholeOrAbsent(db(), op, tables);
   }
 
   // The remainder's goods-ledger row links the partner row by its id, which
@@ -72,7 +60,6 @@ class PostingCrash : public ReceiptTest {
     return [this](db::Database& d) { posting::auditCustomerReceipt(d, "SK2603080001", ctx); };
   }
 
-  crash::Snapshot before_, after_;
 };
 
 TEST_F(PostingCrash, AnAuditIsWholeOrAbsentWhicheverStatementFails) {

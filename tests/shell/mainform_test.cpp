@@ -85,7 +85,8 @@ TEST_F(ShellTest, ShortcutsBehaveLikeTheButtonsTheyName) {
   TF_MainForm form;
   EXPECT_EQ(form.PopupMenu_Pos->actions().size(), 7);
   // Screens not built yet: visible, but cannot be pressed.
-  EXPECT_FALSE(form.button("btn_Menu1_Btn2")->isEnabled());
+  EXPECT_FALSE(form.button("btn_Menu1_Btn4")->isEnabled());
+  EXPECT_TRUE(form.button("btn_Menu1_Btn2")->isEnabled());
   EXPECT_TRUE(form.button("btn_Menu1_Right5")->isEnabled());
 }
 
@@ -169,6 +170,28 @@ TEST_F(ShellTest, StartUpLogsInThenActivationArmsTheTimers) {
   EXPECT_TRUE(form.TimerBackUp->isActive());
   EXPECT_EQ(form.TimerBackUp->interval(), 2 * 3600000);
   EXPECT_FALSE(form.Timeremail->isActive());
+}
+
+TEST_F(ShellTest, LoginComesFirstAndThePanelsAreBuiltWhileItIsOnTheScreen) {
+  TF_MainForm form;
+  bool builtBeforeLogin = true;
+  bool builtWhileShown = false;
+  onLogin = [&](TF_Login& l) {
+    builtBeforeLogin = form.findChild<QFrame*>("RzPanel_Menu1") != nullptr;
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    for (int i = 0; i < 100 && !form.findChild<QFrame*>("RzPanel_Menu1"); ++i) QTest::qWait(10);
+    builtWhileShown = form.findChild<QFrame*>("RzPanel_Menu1") != nullptr;
+    l.btnOKClick();
+  };
+  form.FormShow();
+  EXPECT_FALSE(builtBeforeLogin);
+  EXPECT_TRUE(builtWhileShown);
+  EXPECT_EQ(state::curOperatorName, "admin");
+  form.FormActivate();
+  EXPECT_EQ(form.visiblePanel(), 1);
+  EXPECT_TRUE(form.button("btn_Menu1_Btn6")->isHidden());
+  EXPECT_FALSE(form.button("btn_Menu1_Btn1")->isHidden());
 }
 
 // Timers of a minute or more are counted in whole seconds, hence the wait.

@@ -1,0 +1,166 @@
+// The sale's audit on a shop with history: one back-office sale of 161
+// lines, and a till's day of 800 sales to the walk-in customer into "现金",
+// with the sale's date alone and with its time (cs_cs014). Each posting
+// recalculates the account from the sale's date: with the date alone that
+// is every earlier row of the day, so the day grows quadratic; with the
+// time only the rows after it. GARM_BENCH_SCALE (default 1) scales the
+// shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
+// (scripts/pg-cluster makes one) the same runs on a database of its own
+// there, dropped at the end.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTime>
+#include <cstdlib>
+#include <map>
+
+#include "bench/pgserver.h"
+#include "core/db/database.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "core/schema/schema.h"
+#include "posting/auditframe.h"
+#include "posting/sales_posting.h"
+
+namespace {
+
+double scale() {
+  const char* env = std::getenv("GARM_BENCH_SCALE");
+  const double f = env ? std::atof(env) : 1.0;
+  return f > 0 ? f : 1.0;
+}
+const int kGoods = std::max(200, int(2000 * scale()));
+const int kHistory = std::max(1000, int(60000 * scale()));
+
+QString sku(int n) { return QStringLiteral("S%1").arg(n % kGoods, 6, 10, QChar('0')); }
+
+const QString kServerDatabase = QStringLiteral("garm_bench_sales_%1").arg(QCoreApplication::applicationPid());
+
+// Goods with stock and two colour x size cells each, a year of sales and
+// receipts in the goods ledger, and a year of cash rows; engine 0 a file,
+// 1 the server.
+db::Database& shop(int engine) {
+  static QTemporaryDir dir;
+  static std::map<int, db::Database> shops;
+  db::Database& db = shops[engine];
+  if (db.isOpen()) return db;
+  if (engine == 0) {
+    db.open(dir.filePath("sales.mdb"), true);
+  } else {
+    benchpg::createDatabase(kServerDatabase);
+    db.openServer(benchpg::serverFor(kServerDatabase));
+  }
+  schema::createAllTables(db);
+  db::ScopedTransaction t(db);
+  for (int g = 0; g < kGoods; ++g) {
+    db::insertRow(db, "qmx_goods", {{"g_sn", sku(g)}, {"g_name", sku(g)}, {"g_pjjj", 5}, {"g_kc", 1000}, {"g_xspl", 0}});
+    db::insertRow(db, "qmx_kcsp",
+                  {{"g_sn", sku(g)}, {"ck_sn", "100001"}, {"kc_sl", 1000}, {"kc_zsl", 1000}, {"kc_cbj", 5},
+                   {"kc_xssl", 0}});
+    for (const char* size : {"S", "XL"})
+      db::insertRow(db, "qmx_tkc",
+                    {{"g_sn", sku(g)}, {"ck_sn", "100001"}, {"cm_sn", size}, {"color_sn", "02"}, {"t_sl", 500}});
+  }
+  const QDate first(2025, 12, 1);
+  for (int i = 0; i < kHistory; ++i) {
+    const QString day = first.addDays(i * 365LL / kHistory).toString("yyyy-MM-dd");
+    // Documents of a few rows each, as a shop's ledger holds them.
+    const QString docNo = QStringLiteral("OLD%1").arg(i / 4);
+    db::insertRow(db, "qmx_goodslist",
+                  {{"gl_flag", i % 3 ? "xs" : "cj"}, {"gl_djh", docNo}, {"gl_kdrq", day}, {"g_sn", sku(i)},
+                   {"ck_sn", "100001"}, {"gl_sl", i % 3 ? 1 : 3}, {"gl_je", 15}, {"gl_dj", 5}, {"gl_sqsl", 1000},
+                   {"gl_sqje", 5000}, {"gl_kc", 1000}, {"gl_kczje", 5000}, {"gl_pjjj", 5}});
+    if (i % 4 == 0)
+      db::insertRow(db, "qmx_xjyh",
+                    {{"xj_rq", day}, {"gl_djh", docNo}, {"xj_je", 15}, {"xj_ljje", 0}, {"xj_chk", "1"},
+                     {"xj_kmmc", "现金"}});
+  }
+  t.commit();
+  db.exec("ANALYZE");
+  return db;
+}
+
+int serial = 0;
+
+// A sale of `lines` goods, one cell each, everything issued at the sale.
+QString writeSale(db::Database& db, int lines, const QString& date, bool audited) {
+  const QString docNo = QStringLiteral("XS%1").arg(++serial, 10, 10, QChar('0'));
+  db::ScopedTransaction t(db);
+  for (int l = 0; l < lines; ++l) {
+    const QString g = sku(l * 13 + serial);
+    const qint64 id = db::insertRow(db, "qmx_lsxssp",
+                                      {{"gl_djh", docNo}, {"g_sn", g}, {"ls_dj", 12}, {"ls_sl", 1}, {"ls_je", 12},
+                                       {"ls_zje", 12}, {"ls_taxdj", 12}, {"ls_cbj", 5}, {"ls_zcb", 5},
+                                       {"ls_cksl", 1}, {"ls_dzl", 1}, {"a_name", "bench"}, {"t_zp", ""}});
+    db.exec("UPDATE qmx_lsxssp SET tid=id WHERE id=?", {id});
+    db::insertRow(db, "qmx_lsxsspmx",
+                  {{"gl_djh", docNo}, {"g_sn", g}, {"cm_sn", l % 2 ? "S" : "XL"}, {"color_sn", "02"}, {"t_sl", 1},
+                   {"a_name", "bench"}, {"tid", id}});
+  }
+  db::insertRow(db, "qmx_lsxsd",
+                {{"gl_djh", docNo}, {"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}, {"ls_xsrq", date},
+                 {"ls_yfje", 12.0 * lines}, {"ls_sfje", 12.0 * lines}, {"ls_jsfs", audited ? 0 : 1},
+                 {"ls_kmmc", "现金"}, {"ls_status", audited ? 1 : 0}, {"a_name", "bench"}, {"ls_yffs", ""}});
+  t.commit();
+  return docNo;
+}
+
+posting::PostingContext context(db::Database& db) {
+  return {"bench", "2026-11-30", posting::LedgerSettings::fromDatabase(db)};
+}
+
+// state.range(0): the engine.
+void saleOf161Lines(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto ctx = context(db);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString docNo = writeSale(db, 161, "2026-11-30", false);
+    state.ResumeTiming();
+    posting::auditDocument(db, *documents::kindByPrefix("XS"), docNo, ctx);
+  }
+}
+
+// 800 till sales of two lines on one day; state.range(0): the engine,
+// range(1): the date carries the time of the sale.
+void tillDay(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto ctx = context(db);
+  int day = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QDate date = QDate(2026, 12, 1).addDays(day++);
+    std::vector<QString> sales;
+    for (int i = 0; i < 800; ++i) {
+      const QString time = QTime(9, 0).addSecs(i * 45).toString("HH:mm:ss");
+      sales.push_back(writeSale(db, 2, date.toString("yyyy-MM-dd") + (state.range(1) ? " " + time : QString()), true));
+    }
+    state.ResumeTiming();
+    for (const QString& docNo : sales) posting::postTillSale(db, docNo, QString(), ctx);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  const bool server = benchpg::serverGiven();
+  for (int engine = 0; engine <= (server ? 1 : 0); ++engine) {
+    const std::string suffix = std::string("/") + benchpg::kEngineNames[engine];
+    benchmark::RegisterBenchmark(("saleOf161Lines" + suffix).c_str(), saleOf161Lines)
+        ->Arg(engine)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    for (int withTime = 0; withTime <= 1; ++withTime)
+      benchmark::RegisterBenchmark(("tillDay" + suffix + (withTime ? "/withTime" : "/dateOnly")).c_str(), tillDay)
+          ->Args({engine, withTime})
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (server) benchpg::dropDatabase(kServerDatabase);
+  return 0;
+}

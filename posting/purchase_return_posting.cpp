@@ -1,0 +1,249 @@
+#include "posting/purchase_return_posting.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "core/services/lookups.h"
+#include "core/services/oplog.h"
+#include "platform/base/usererror.h"
+#include "posting/auditframe.h"
+#include "posting/cashjournal.h"
+#include "posting/docnumbers.h"
+#include "posting/documentstore.h"
+#include "posting/invoiceledger.h"
+#include "posting/linearith.h"
+#include "posting/ledgerwriter.h"
+#include "posting/partnerledger.h"
+#include "posting/tempstock.h"
+
+namespace posting {
+
+namespace {
+
+const documents::TDocKind& returnKind() {
+  static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("CT"));
+  return k;
+}
+
+// The audited return's header with the names the rows carry. Its amounts
+// are stored negated, so they go into the ledgers as they stand.
+struct Return {
+  QString docNo;
+  PostingContext ctx;
+  db::ResultSet header;
+  QString text(const char* column) const { return header.text(0, QString::fromLatin1(column)); }
+  double number(const char* column) const { return header.number(0, QString::fromLatin1(column)); }
+  QString date() const { return text("th_thrq").left(10); }
+  QString supplier() const { return text("ghs_sn"); }
+  QString warehouse() const { return text("ck_sn"); }
+};
+
+constexpr auto kHeader = R"(SELECT h.*, u.u_name AS handler_name, s.ghs_name AS supplier_name,
+  c.ck_name AS warehouse_name
+FROM qmx_thd h LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
+  LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
+WHERE h.gl_djh=? AND h.th_status=1 ORDER BY h.id)";
+
+Return readReturn(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  Return r{docNo, ctx, db.query(kHeader, {docNo})};
+  if (r.header.empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或尚未审核，不能记账！"));
+  if (r.header.size() > 1)
+    throw UserError(QStringLiteral("单据号") + docNo + QStringLiteral("被多张已审核的单据使用，不能记账！"));
+  for (const char* name : {"handler_name", "supplier_name", "warehouse_name"})
+    if (r.header.value(0, QString::fromLatin1(name)).isNull())
+      throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("的经办人、供货商或仓库不存在，不能审核！"));
+  return r;
+}
+
+// Pending copies of the number go first, and the handler's purchase
+// counter counts the return as a use.
+void strayCopiesStep(db::Database& db, const Return& r) {
+  db.exec("DELETE FROM qmx_thd WHERE gl_djh=? AND coalesce(th_status,0)=0", {r.docNo});
+  incUserPurchaseUse(db, r.text("u_sn"));
+}
+
+void moneyStep(db::Database& db, const Return& r) {
+  const QString account = r.text("th_kmmc"), note = r.text("th_note"), handler = r.text("u_sn");
+  writeCashRow(db, CashRow{.date = r.date(),
+                           .docNo = r.docNo,
+                           .kind = QStringLiteral("采购退货"),
+                           .amount = -r.number("th_sfje"),
+                           .handlerName = r.text("handler_name"),
+                           .partnerName = r.text("supplier_name"),
+                           .partnerSn = r.supplier(),
+                           .warehouseName = r.text("warehouse_name"),
+                           .account = account,
+                           .note = note,
+                           .operatorName = r.ctx.operatorName});
+  recalcCashBalances(db, account, r.date());
+
+  // No settlement rule: the return's amounts go in as they stand.
+  PartnerRow due;
+  due.docNo = r.docNo;
+  due.date = r.date();
+  due.partnerSn = r.supplier();
+  due.kind = QStringLiteral("ghs");
+  due.docKind = returnKind().prefix;
+  due.docText = returnKind().docName;
+  due.account = account;
+  due.due = r.number("th_yfje");
+  due.paid = r.number("th_sfje");
+  due.note = note;
+  due.handlerSn = handler;
+  due.operatorName = r.ctx.operatorName;
+  writePartnerRow(db, due);
+
+  if (!r.ctx.settings.invoiceLedger) return;
+  InvoiceRow inv;
+  inv.docNo = r.docNo;
+  inv.date = r.date();
+  inv.kind = returnKind().prefix;
+  inv.partnerSn = r.supplier();
+  inv.toInvoice = r.number("th_yfje");
+  inv.paid = r.number("th_sfje");
+  inv.invoiced = r.number("th_fpje");
+  inv.invoiceNo = r.text("th_fpno");
+  inv.note = note;
+  inv.handlerSn = handler;
+  inv.operatorName = r.ctx.operatorName;
+  writeInvoiceRow(db, inv);
+}
+
+// One goods-ledger row per line whose goods exists, quantities and amounts
+// negated; the lines keep their id2.
+constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
+  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
+  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
+  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj)
+SELECT ?, h.gl_djh, h.th_thrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
+  -p.th_zje, 0, p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, -p.th_sl, '', 0, p.g_xlh,
+  p.id, 0, g.g_pjjj, 0, ?, ?, 0, 0, p.th_bz, h.th_note, p.th_tax, p.th_taxdj, -p.th_taxje, -p.th_je, 0
+FROM qmx_thsp p JOIN qmx_thd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+// The placeholder goods never holds stock, whatever line carries it.
+constexpr auto kPostedRows =
+    "SELECT id, g_sn, gl_sl, gl_dj FROM qmx_goodslist WHERE gl_djh=? AND g_sn<>? ORDER BY id";
+constexpr auto kGoodsRecord = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)-1 WHERE g_sn=?";
+
+void goodsStep(db::Database& db, const Return& r) {
+  const QString& cells = returnKind().sizes.table;
+  db.exec(kLedgerRows, {returnKind().ledgerKind, r.ctx.operatorName, r.ctx.date, r.docNo});
+  copyLedgerDetail(db, cells, r.docNo);
+
+  const auto rows = db.query(kPostedRows, {r.docNo, documents::kPlaceholderGoods});
+  for (const auto& row : rows.rows) {
+    const QString goods = row[1].toString();
+    const double qty = row[2].toDouble(), price = row[3].toDouble();
+    moveStock(db, {row[0].toLongLong(), goods, r.warehouse(), qty, qty, price}, r.ctx.settings);
+    db.exec(kGoodsRecord, {qty, goods});
+    setGoodsAverage(db, goods, price, r.ctx.settings);
+  }
+  writeLogAs(db, r.ctx.operatorName,
+             QStringLiteral("增加采购退货单") + r.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+                 QStringLiteral("种商品"));
+  tempStockSub(db, cells, r.docNo, r.warehouse());
+  refreshMonthRows(db, r.warehouse(), r.date());
+}
+
+using Step = std::function<void(db::Database&, const Return&)>;
+const std::vector<Step> kSteps = {strayCopiesStep, moneyStep, goodsStep};
+
+}  // namespace
+
+void auditPurchaseReturn(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    const Return r = readReturn(db, docNo, ctx);
+    for (const Step& step : kSteps) step(db, r);
+  });
+}
+
+void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  // The audit lowered g_cgpl by one per row: the undo raises it again.
+  undoPosting(db, returnKind(), docNo, {QString(), QStringLiteral("g_cgpl"), -1}, ctx.settings);
+}
+
+void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                                 const PostingContext& ctx) {
+  db::ScopedTransaction tx(db);
+  mergeDraftDocNumbers(db, docNo, kind.prefix, ctx.operatorName);
+  const QString warehouse = db::valueText(
+      db.scalar("SELECT ck_sn FROM qmx_thd WHERE gl_djh=? AND coalesce(th_status,0)=0 ORDER BY id LIMIT 1", {docNo}));
+  const QString report =
+      negativeStockReport(db, kind.sizes.table, warehouse, docNo, QStringLiteral("退货"), ctx.settings);
+  if (!report.isEmpty()) throw UserError(report);
+  auditDocument(db, kind, docNo, ctx);
+  tx.commit();
+}
+
+namespace {
+
+// What the receipt's audited stock-ins received of each cell of its line.
+constexpr auto kReceivedCells = R"(SELECT m.color_sn, m.cm_sn, sum(m.t_sl) FROM qmx_rkspmx m
+  JOIN qmx_rksp p ON p.id=m.tid JOIN qmx_rkd h ON h.gl_djh=p.gl_djh AND h.rk_status=1
+WHERE p.j_sn=? AND p.id2=? AND m.g_sn=? GROUP BY m.color_sn, m.cm_sn)";
+
+}  // namespace
+
+QString receiveWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo, const QString& date,
+                           bool onlyReceived) {
+  db::ScopedTransaction tx(db);
+  const auto receipt = db.query("SELECT j_th FROM qmx_jhd WHERE j_sn=? AND j_status=1", {receiptNo});
+  if (receipt.empty()) throw UserError(QStringLiteral("进货单") + receiptNo + QStringLiteral("不存在或尚未审核！"));
+  if (receipt.number(0, "j_th") == 1)
+    throw UserError(QStringLiteral("进货单") + receiptNo + QStringLiteral("已经整单退货，不能重复退货！"));
+
+  DocumentStore store(db, returnKind());
+  const LineDecimals d = LineDecimals::current();
+  QString docNo = returnNo;
+  const auto lines = db.query("SELECT * FROM qmx_jhsp WHERE j_sn=? AND g_sn<>? ORDER BY id",
+                              {receiptNo, documents::kPlaceholderGoods});
+  for (int i = 0; i < lines.size(); ++i) {
+    const QVariant lineId = lines.value(i, "id");
+    LineInput line;
+    line.goodsSn = lines.text(i, "g_sn");
+    for (const auto& c : db.query("SELECT color_sn, cm_sn, t_sl FROM qmx_jhspmx WHERE tid=? ORDER BY id", {lineId}).rows)
+      line.cells.push_back({db::valueText(c[0]), db::valueText(c[1]), c[2].toDouble()});
+    if (onlyReceived) {
+      const auto got = db.query(kReceivedCells, {receiptNo, lineId, line.goodsSn});
+      for (CellQty& c : line.cells) {
+        double received = 0;
+        for (const auto& r : got.rows)
+          if (db::valueText(r[0]) == c.colorSn && db::valueText(r[1]) == c.sizeSn) received = r[2].toDouble();
+        c.qty = std::min(c.qty, received);
+      }
+    }
+    double qty = 0;
+    for (const CellQty& c : line.cells) qty += c.qty;
+    if (!(qty > 0)) continue;
+    LineAmounts a;
+    a.price = lines.number(i, "jh_dj");
+    a.tax = lines.number(i, "jh_tax");
+    a.taxedPrice = lines.number(i, "jh_taxdj");
+    a.discount = lines.value(i, "jh_dzl").isNull() ? 1 : lines.number(i, "jh_dzl");
+    a.qty = lines.number(i, "jh_sl");
+    a.amount = lines.number(i, "jh_je");
+    a.taxAmount = lines.number(i, "jh_taxje");
+    a.total = lines.number(i, "jh_zje");
+    line.amounts = qty == a.qty ? a : withQuantity(a, qty, d);
+    docNo = store.addLine(docNo, date, line).docNo;
+  }
+  tx.commit();
+  return docNo;
+}
+
+void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo) {
+  db.exec("UPDATE qmx_jhd SET j_th=1, j_dhdid=? WHERE j_sn=? AND j_status=1", {returnNo, receiptNo});
+}
+
+void registerPurchaseReturnPostings(PostingRegistry& registry) {
+  registry.registerAudit(QStringLiteral("CT"), auditPurchaseReturn);
+  registry.registerCancel(QStringLiteral("CT"), cancelPurchaseReturnPosting);
+}
+
+}  // namespace posting

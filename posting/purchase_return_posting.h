@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "core/documents/documents.h"
+#include "posting/dispatch.h"
+
+// The posting of an audited purchase return (CT): goods go back to the
+// supplier, so the stock, the colour-and-size stock and the cost fall, the
+// supplier's payable falls by the return and rises by what was paid back,
+// and the money paid back comes into the document's account.
+namespace posting {
+
+// Posts the audited return. Runs in the caller's transaction (the audit
+// frame's) or in one of its own. A return that is not audited, or whose
+// handler, supplier or warehouse row is missing, is refused with a
+// UserError before anything is written.
+void auditPurchaseReturn(db::Database& db, const QString& docNo, const PostingContext& ctx);
+// Takes back what auditPurchaseReturn wrote; the header is left to the caller.
+void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const PostingContext& ctx);
+
+void registerPurchaseReturnPostings(PostingRegistry& registry);
+
+// The audit of a pending return as its window and dialogs run it (the
+// document store's frame): in the audit's one transaction the number is
+// repaired, then the return is refused with the shortage report while a
+// colour x size cell of its warehouse would go below zero, else audited and
+// posted.
+void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                                 const PostingContext& ctx);
+
+// A whole audited receipt handed to the return window: one working line of
+// the current operator per receipt line, the placeholder line left out,
+// each with copies of the line's colour x size cells and its discount
+// factor; with stock-in documents in use (`onlyReceived`) each cell takes
+// only what the receipt's audited stock-ins received of it, and lines left
+// with nothing go. Returns the number the lines went under (a fresh one of
+// `date` when another operator's rows hold `returnNo`). A receipt that is
+// missing, not audited or already returned whole is refused with UserError.
+QString receiveWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo, const QString& date,
+                           bool onlyReceived);
+// The save's mark on the receipt returned whole: j_th 1, j_dhdid the return.
+void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo);
+
+}  // namespace posting

@@ -1,0 +1,213 @@
+#include "posting/sales_posting.h"
+
+#include <functional>
+#include <vector>
+
+#include "core/db/statement.h"
+#include "core/services/lookups.h"
+#include "core/services/oplog.h"
+#include "platform/base/usererror.h"
+#include "posting/cashjournal.h"
+#include "posting/invoiceledger.h"
+#include "posting/ledgerwriter.h"
+#include "posting/member_posting.h"
+#include "posting/partnerledger.h"
+#include "posting/tempstock.h"
+#include "posting/totalgap.h"
+
+namespace posting {
+
+namespace {
+
+QString salesHeaderSql(const documents::TDocKind& k) {
+  return QStringLiteral(
+             "SELECT h.*, u.u_name AS handler_name, p.kh_name AS customer_name, c.ck_name AS warehouse_name "
+             "FROM %1 h LEFT JOIN qmx_user u ON u.u_sn=h.%6 LEFT JOIN qmx_khxx p ON p.kh_sn=h.%3 "
+             "LEFT JOIN qmx_ckxx c ON c.ck_sn=h.%4 WHERE h.%2=? AND h.%5=1 ORDER BY h.id")
+      .arg(db::checkedName(k.header.table), db::checkedName(k.header.number), db::checkedName(k.header.partner),
+           db::checkedName(k.header.warehouse), db::checkedName(k.header.status), db::checkedName(k.header.handler));
+}
+
+}  // namespace
+
+SalesHeader readSalesHeader(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                            const PostingContext& ctx) {
+  SalesHeader h{kind, docNo, ctx, db.query(salesHeaderSql(kind), {docNo})};
+  if (h.row.empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或尚未审核，不能记账！"));
+  if (h.row.size() > 1)
+    throw UserError(QStringLiteral("单据号") + docNo + QStringLiteral("被多张已审核的单据使用，不能记账！"));
+  // The till writes its headers audited: a second call must not post again.
+  if (!db.query("SELECT id FROM qmx_goodslist WHERE gl_djh=? AND gl_flag=? LIMIT 1", {docNo, kind.ledgerKind}).empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("已记账，不能重复记账！"));
+  for (const char* joined : {"handler_name", "customer_name", "warehouse_name"})
+    if (h.row.value(0, QString::fromLatin1(joined)).isNull())
+      throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("的经办人、客户或仓库不存在，不能审核！"));
+  return h;
+}
+
+void postSalesMoney(db::Database& db, const SalesHeader& h, const SalesMoney& m) {
+  writeCashRow(db, {.date = h.date(),
+                    .docNo = h.docNo,
+                    .kind = m.cashKind,
+                    .amount = m.paid,
+                    .handlerName = h.text("handler_name"),
+                    .partnerName = h.text("customer_name"),
+                    .partnerSn = h.customer(),
+                    .warehouseName = h.text("warehouse_name"),
+                    .account = m.account,
+                    .note = m.note,
+                    .operatorName = h.ctx.operatorName});
+  recalcCashBalances(db, m.account, h.date());
+  writePartnerRow(db, {.docNo = h.docNo,
+                       .date = h.date(),
+                       .partnerSn = h.customer(),
+                       .kind = QStringLiteral("kh"),
+                       .docKind = h.kind.prefix,
+                       .docText = invoiceKindText(h.kind.prefix),
+                       .account = m.account,
+                       .due = m.due,
+                       .paid = m.paid,
+                       .note = m.note,
+                       .handlerSn = h.handlerSn(),
+                       .operatorName = h.ctx.operatorName});
+  if (!h.ctx.settings.invoiceLedger) return;
+  writeInvoiceRow(db, {.docNo = h.docNo,
+                       .date = h.date(),
+                       .kind = h.kind.prefix,
+                       .partnerSn = h.customer(),
+                       .toInvoice = m.due,
+                       .paid = m.paid,
+                       .invoiced = m.invoiced,
+                       .invoiceNo = m.invoiceNo,
+                       .note = m.note,
+                       .handlerSn = h.handlerSn(),
+                       .operatorName = h.ctx.operatorName});
+}
+
+namespace {
+constexpr auto kSold = "UPDATE qmx_kcsp SET kc_xssl=coalesce(kc_xssl,0)+? WHERE g_sn=? AND ck_sn=?";
+constexpr auto kGoodsSold = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 WHERE g_sn=?";
+}  // namespace
+
+void moveSoldStock(db::Database& db, const SalesHeader& h, qint64 ledgerId, const QString& goods, double qty,
+                   double issued, double cost) {
+  moveStock(db, {ledgerId, goods, h.warehouse(), -qty, -issued, cost}, h.ctx.settings);
+  db.exec(kSold, {qty, goods, h.warehouse()});
+  db.exec(kGoodsSold, {issued, goods});
+}
+
+namespace {
+
+const documents::TDocKind& salesKind() {
+  static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("XS"));
+  return k;
+}
+
+void moneyStep(db::Database& db, const SalesHeader& h) {
+  incUserSalesUse(db, h.handlerSn());
+  // Settled by the amount received, the unpaid rest is a discount, not a
+  // receivable.
+  const bool byReceived = h.text("ls_jsfs") == QLatin1String("0");
+  postSalesMoney(db, h,
+                 {.cashKind = QStringLiteral("商品销售"),
+                  .due = byReceived ? h.number("ls_sfje") : h.number("ls_yfje"),
+                  .paid = h.number("ls_sfje"),
+                  .invoiced = h.number("ls_fpje"),
+                  .invoiceNo = h.text("ls_fpno"),
+                  .account = h.text("ls_kmmc"),
+                  .note = h.text("ls_note")});
+}
+
+void feesStep(db::Database& db, const SalesHeader& h) {
+  writeSellerFees(db, {.docNo = h.docNo,
+                       .date = h.date(),
+                       .docText = QStringLiteral("销售单"),
+                       .payer = h.text("ls_yffs"),
+                       .freight = h.number("ls_yf"),
+                       .packing = h.number("ls_bzf"),
+                       .account = h.text("ls_kmmc"),
+                       .handlerSn = h.handlerSn(),
+                       .handlerName = h.text("handler_name"),
+                       .partnerName = h.text("customer_name"),
+                       .partnerSn = h.customer(),
+                       .operatorName = h.ctx.operatorName});
+}
+
+constexpr auto kMarkLines = "UPDATE qmx_lsxssp SET id2=id, ls_qxsl=0 WHERE gl_djh=?";
+
+// One goods-ledger row per line whose goods exists, in line order; the
+// gift mark follows the goods name.
+constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
+  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
+  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
+  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2, gl_djh2, gl_qxsl)
+SELECT 'xs', h.gl_djh, h.ls_xsrq, p.g_sn, coalesce(g.g_name,'') || coalesce(p.t_zp,''), g.g_jm, g.dw_name,
+  g.gg_name, g.color_name, p.ls_dj, p.ls_sl, p.ls_zje, coalesce(p.ls_je,0)-coalesce(p.ls_zcb,0), p.ls_dzl,
+  u.u_name, p.a_name, c.ck_sn, c.ck_name, k.kh_sn, k.kh_name, p.ls_sl, '', 0, p.g_xlh, p.id, 0, g.g_pjjj, 0, ?, ?,
+  0, 0, p.ls_bz, h.ls_note, p.ls_tax, p.ls_taxdj, p.ls_taxje, p.ls_je, p.ls_lsj, p.ls_cbj, p.ls_zcb, p.id2,
+  h.gl_djh2, p.ls_qxsl
+FROM qmx_lsxssp p JOIN qmx_lsxsd h ON h.gl_djh=p.gl_djh AND h.ls_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_khxx k ON k.kh_sn=h.kh_sn
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+// The whole discount line is profit.
+constexpr auto kPlaceholderProfit = "UPDATE qmx_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND gl_flag='xs' AND g_sn=?";
+
+// Each stock row with the quantity its line issued at the sale.
+constexpr auto kPostedRows =
+    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_cbj, coalesce(p.ls_cksl,0) FROM qmx_goodslist l "
+    "JOIN qmx_lsxssp p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn "
+    "WHERE l.gl_djh=? AND l.gl_flag='xs' AND l.g_sn<>? ORDER BY l.id";
+
+void goodsStep(db::Database& db, const SalesHeader& h) {
+  const documents::TDocKind& k = h.kind;
+  db.exec(kMarkLines, {h.docNo});
+  db.exec(kLedgerRows, {h.ctx.operatorName, h.ctx.date, h.docNo});
+  copyLedgerDetail(db, k.sizes.table, h.docNo);
+  db.exec(kPlaceholderProfit, {h.docNo, documents::kPlaceholderGoods});
+
+  bool issued = false;
+  const auto rows = db.query(kPostedRows, {h.docNo, documents::kPlaceholderGoods});
+  for (const auto& r : rows.rows) {
+    const double out = r[4].toDouble();
+    moveSoldStock(db, h, r[0].toLongLong(), r[1].toString(), r[2].toDouble(), out, r[3].toDouble());
+    if (out > 0) issued = true;
+  }
+  writeLogAs(db, h.ctx.operatorName,
+             QStringLiteral("审核销售单") + h.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+                 QStringLiteral("种商品"));
+  // Without an issue at the sale the colour-and-size stock waits for the
+  // stock-out documents.
+  if (issued) tempStockSub(db, k.sizes.table, h.docNo, h.warehouse());
+  refreshMonthRows(db, h.warehouse(), h.date());
+}
+
+using Step = std::function<void(db::Database&, const SalesHeader&)>;
+const std::vector<Step> kSteps = {moneyStep, feesStep, goodsStep};
+
+constexpr auto kTillMark = "UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?";
+
+}  // namespace
+
+void auditSales(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    const SalesHeader h = readSalesHeader(db, salesKind(), docNo, ctx);
+    for (const Step& step : kSteps) step(db, h);
+  });
+}
+
+void postTillSale(db::Database& db, const QString& docNo, const QString& memberSn, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    const SalesHeader h = readSalesHeader(db, salesKind(), docNo, ctx);
+    if (!memberSn.isEmpty()) postMemberSale(db, docNo, memberSn, QStringLiteral("XS"), ctx);
+    // The rounding-off becomes the discount line.
+    balanceSalesTotal(db, docNo, h.number("ls_yfje"), h.number("ls_sfje"), ctx);
+    auditSales(db, docNo, ctx);
+    db.exec(kTillMark, {docNo, salesKind().ledgerKind});
+  });
+}
+
+void registerSalesPostings(PostingRegistry& registry) { registry.registerAudit(QStringLiteral("XS"), auditSales); }
+
+}  // namespace posting

@@ -1,0 +1,102 @@
+#include "purchasing/cgth_sele.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "core/services/text.h"
+#include "coreui/matrixmodel.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+
+namespace {
+
+void hideCaptioned(QWidget& dialog, const char* caption) {
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(caption)) l->hide();
+}
+
+}  // namespace
+
+void relabelReturn(QWidget& dialog, const char* from, const char* to) {
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(from)) l->setText(QString::fromUtf8(to));
+  for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
+    if (g->title() == QString::fromUtf8(from)) g->setTitle(QString::fromUtf8(to));
+}
+
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
+  setWindowTitle(QStringLiteral("商品信息(采购退货)"));
+  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的退货数量");
+  relabelReturn(*this, "商品进货信息", "商品退货信息");
+  relabelReturn(*this, "参考进价：", "退货价格：");
+  tgpjjj->setMaxLength(9);
+  tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+}
+
+void TF_Cgth_Sele::prepare() {
+  TF_Cgjh_Sele::prepare();
+  const QString gkcText = gkc->text();
+  setWindowTitle(QStringLiteral("商品信息(采购退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
+                 gname->text() + QStringLiteral(",当前库存:") + gkcText + ")");
+  // A return shows neither the last purchase price nor a total field.
+  gscjj->hide();
+  tzje->hide();
+  hideCaptioned(*this, "上次进价：");
+  hideCaptioned(*this, "总金额：");
+}
+
+bool TF_Cgth_Sele::checkGridNum() {
+  matrix::ColorSizeMatrix& in = quantities();
+  const matrix::ColorSizeMatrix& kc = stock();
+  in.clearLimits();
+  for (int r = 0; r < in.colorCount(); ++r)
+    for (int c = 0; c < in.sizeCount(); ++c) in.setLimit(r, c, kc.quantity(r, c));
+  const std::optional<matrix::LimitBreach> breach = in.firstBreach();
+  if (!breach) return true;
+  msg::notify(breach->kind == matrix::LimitBreach::Kind::NoStock
+                  ? QStringLiteral("库存为0不允许退货，重新输入！")
+                  : QStringLiteral("退货数量不能大于库存数量，重新输入！"));
+  StringGridIn->setCurrentIndex(inputModel()->index(breach->cell.row + 1, breach->cell.col + 1));
+  StringGridIn->setFocus();
+  return false;
+}
+
+void TF_Cgth_Sele::btnOKClick() {
+  const double qty = quantities().total();
+  if (qty <= 0) {
+    msg::notify(QStringLiteral("数量必须大于0，重新输入！"));
+    return;
+  }
+  if (!settings::isTrue(settings::csKc) && !checkGridNum()) return;
+  posting::LineInput line;
+  try {
+    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj}) posting::typedNumber(e->text());
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  const posting::LineDecimals d = posting::LineDecimals::current();
+  const double price = roundTo(fieldValue(tgpjjj), d.price), taxed = roundTo(fieldValue(ttaxdj), d.price);
+  const double discount = fieldValue(tdzl), tax = fieldValue(ttax);
+  // Lines of the document total at the taxed price as shown, picked lines
+  // at the rounded one.
+  const QString mode = state::editMode;
+  const bool onDocument = mode == QLatin1String("cgth") || mode == QLatin1String("cgth_modish");
+  double total = qty * (onDocument ? fieldValue(ttaxdj) : taxed) * discount;
+  double amount = qty * price * discount, taxAmount = qty * (taxed - price) * discount;
+  if (settings::isTrue(settings::csZjews)) {
+    total = roundTo(qty * taxed * discount, d.amount);
+    amount = roundTo(amount, d.amount);
+    taxAmount = roundTo(taxAmount, d.amount);
+  }
+  line.goodsSn = gsn->text();
+  line.amounts = {price, tax, taxed, discount, qty, amount, taxAmount, total};
+  line.note = sanitizeText(tnote->text().trimmed());
+  line.cells = saveGridValueMx();
+  writeLine(line);
+}

@@ -1,0 +1,164 @@
+#pragma once
+#include <vector>
+
+#include "posting/customer_return_posting.h"
+#include "posting/sales_posting.h"
+#include "tests/posting/receipt_fixture.h"
+
+namespace sales_rows {
+struct Line {
+  QString goods;
+  double qty, price, cost;
+  std::vector<receipt_rows::Cell> cells;
+  double issued = -1;  // ls_cksl; -1: the line quantity
+  QString gift{};      // t_zp
+};
+}  // namespace sales_rows
+
+// Sales and customer returns written as rows, the way the sales forms and
+// the till leave them, on a shop that received 10 pieces of G1 at 5 (red M
+// 6, red L 4) on 2026-03-05.
+class SalesTest : public ReceiptTest {
+ protected:
+  using SaleLine = sales_rows::Line;
+  // Dated on the receipt's day, after it.
+  using SaleHeader = receipt_rows::Header;
+
+  void SetUp() override {
+    ReceiptTest::SetUp();
+    shirt("G1");
+    receipt("CJ2603050001", {{"G1", 10, 5, {{"01", "M", 6}, {"01", "L", 4}}}});
+    audit("CJ2603050001");
+  }
+
+  // A pending sale; returns the header's id.
+  qint64 sale(const QString& docNo, const std::vector<SaleLine>& lines, SaleHeader h = {}) {
+    double total = 0;
+    for (const SaleLine& l : lines) {
+      const double amount = l.price * l.qty;
+      const qint64 id =
+          db().scalar("INSERT INTO qmx_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_je, ls_cbj, ls_zcb, ls_cbj2, ls_tax, "
+                      "ls_taxdj, ls_taxje, ls_lsj, ls_zje, ls_cksl, ls_qxsl, a_name, ls_dzl, ls_bz, id2, t_zp, "
+                      "g_xlh) VALUES (?,?,?,?,?,?,?,?,0,?,0,?,?,?,7,?,1,'',0,?,'') RETURNING id",
+                      {docNo, l.goods, l.price, l.qty, amount, l.cost, l.cost * l.qty, l.cost, l.price, l.price,
+                       amount, l.issued < 0 ? l.qty : l.issued, h.operatorName, l.gift})
+              .toLongLong();
+      db().exec("UPDATE qmx_lsxssp SET tid=id WHERE id=?", {id});
+      cells("qmx_lsxsspmx", docNo, l.goods, l.cells, id, h.operatorName);
+      if (l.goods != documents::kPlaceholderGoods) total += amount;
+    }
+    const double due = h.payable < 0 ? total : h.payable;
+    return db().scalar(
+        "INSERT INTO qmx_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, "
+        "ls_yhje, ls_fpno, ls_fpje, ls_yf, ls_bzf, ls_yffs, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc) "
+        "VALUES (?, '100001', '100001', ?, ?, ?, '100001', '备注', ?, '', 0, 'FP1', ?, ?, ?, ?, 0, '', '', ?, ?) "
+        "RETURNING id",
+        {docNo, h.date, due, h.paid < 0 ? due : h.paid, h.operatorName, h.invoiced, h.freight,
+         h.packing, h.freightPayer, h.mode, h.account})
+        .toLongLong();
+  }
+
+  // A pending customer return of positive lines and negated amounts.
+  void customerReturn(const QString& docNo, const std::vector<SaleLine>& lines, double refunded, SaleHeader h = {}) {
+    double total = 0;
+    for (const SaleLine& l : lines) {
+      const double amount = l.price * l.qty;
+      const qint64 id = db().scalar("INSERT INTO qmx_xsthsp (gl_djh, g_sn, th_dj, th_cbj, th_zcb, th_sl, id2, th_je, "
+                                    "th_tax, th_taxdj, th_taxje, th_zje, th_lsj, a_name, th_dzl, th_bz, g_xlh) "
+                                    "VALUES (?,?,?,?,?,?,0,?,0,?,0,?,?,?,1,'','') RETURNING id",
+                                    {docNo, l.goods, l.price, l.cost, l.cost * l.qty, l.qty, amount, l.price, amount,
+                                     l.price, h.operatorName})
+                            .toLongLong();
+      db().exec("UPDATE qmx_xsthsp SET tid=id WHERE id=?", {id});
+      cells("qmx_xsthspmx", docNo, l.goods, l.cells, id, h.operatorName);
+      total += amount;
+    }
+    db().exec("INSERT INTO qmx_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
+              "th_qk, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje) "
+              "VALUES (?, '100001', '100001', ?, ?, ?, 0, '100001', '退货', ?, 0, 0, '', '', 1, ?, '', ?)",
+              {docNo, h.date, -total, -refunded, h.operatorName, h.account, -h.invoiced});
+  }
+
+  void cells(const char* table, const QString& docNo, const QString& goods,
+             const std::vector<receipt_rows::Cell>& cs, qint64 lineId, const QString& operatorName) {
+    for (const auto& c : cs)
+      db().exec(QStringLiteral("INSERT INTO %1 (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
+                               "VALUES (?,?,?,?,?,?,?)")
+                    .arg(QString::fromLatin1(table)),
+                {docNo, goods, c.size, c.colour, c.qty, operatorName, lineId});
+  }
+
+  // The till's own copy of a sale or return (negative for a return).
+  struct TillLine {
+    QString goods;
+    double qty, amount;
+  };
+  void tillCopy(const QString& docNo, const QString& member, const QString& date, double due, double storedValue,
+                const std::vector<TillLine>& lines) {
+    db::insertRow(db(), "qmx_posxsd",
+                  {{"gl_djh", docNo}, {"hy_sn", member}, {"pos_xsrq", date}, {"kh_sn", "100001"},
+                   {"ck_sn", "100001"}, {"pos_yfje", due}, {"pos_sfje", due}, {"pos_czk", storedValue},
+                   {"pos_xj", due - storedValue}, {"pos_bcjf", 0}, {"pos_jfye", 0}, {"pos_zjf", 0},
+                   {"a_name", "小王"}, {"u_sn", "100001"}, {"pos_zftype", ""}});
+    for (const TillLine& l : lines)
+      db::insertRow(db(), "qmx_posxssp",
+                    {{"gl_djh", docNo}, {"g_sn", l.goods}, {"pos_sl", l.qty}, {"pos_zje", l.amount},
+                     {"pos_dj", l.qty != 0 ? l.amount / l.qty : 0}, {"a_name", "小王"}});
+  }
+
+  // A till sale as its payment leaves it for the posting: every line
+  // issued, the header audited, settled by what was received into "现金".
+  void tillSale(const QString& docNo, const std::vector<SaleLine>& lines, double received,
+                const QString& member = {}, double storedValue = 0) {
+    SaleHeader h;
+    h.mode = 0;
+    h.date = "2026-03-08 10:15:00";
+    h.paid = received;
+    sale(docNo, lines, h);
+    db().exec("UPDATE qmx_lsxsd SET ls_status=1, ls_checker='小王', ls_chkrq='2026-03-08', ls_yhje=ls_yfje-ls_sfje, "
+              "ls_dhbz=1, ls_zt='pos', ls_fpno='', hy_sn=? WHERE gl_djh=?",
+              {member, docNo});
+    std::vector<TillLine> copy;
+    double due = 0;
+    for (const SaleLine& l : lines) {
+      copy.push_back({l.goods, l.qty, l.qty * l.price});
+      due += l.qty * l.price;
+    }
+    tillCopy(docNo, member, h.date, due, storedValue, copy);
+  }
+  // A till return: refunded in full into "现金", the header audited.
+  void tillReturn(const QString& docNo, const std::vector<SaleLine>& lines, const QString& member = {}) {
+    double total = 0;
+    std::vector<TillLine> copy;
+    for (const SaleLine& l : lines) {
+      total += l.qty * l.price;
+      copy.push_back({l.goods, -l.qty, -l.qty * l.price});
+    }
+    customerReturn(docNo, lines, total);
+    db().exec("UPDATE qmx_xsthd SET th_status=1, th_checker='小王', th_chkrq='2026-03-08', th_qk=1, hy_sn=? "
+              "WHERE gl_djh=?",
+              {member, docNo});
+    tillCopy(docNo, member, "2026-03-08", -total, 0, copy);
+  }
+
+  void auditSale(const QString& docNo) { posting::auditDocument(db(), kind("XS"), docNo, ctx); }
+  void auditReturn(const QString& docNo) { posting::auditDocument(db(), kind("XT"), docNo, ctx); }
+
+  // The stock of G1 (or another goods) in the warehouse.
+  struct Stock {
+    double current, book, sold, cost, goodsTotal;
+  };
+  Stock stock(const QString& goods = "G1") {
+    const auto r = db().query("SELECT kc_sl, kc_zsl, kc_xssl, kc_cbj FROM qmx_kcsp WHERE g_sn=? AND ck_sn='100001'",
+                              {goods});
+    const double total = number("SELECT g_kc FROM qmx_goods WHERE g_sn=?", {goods});
+    if (r.empty()) return {0, 0, 0, 0, total};
+    return {r.number(0, "kc_sl"), r.number(0, "kc_zsl"), r.number(0, "kc_xssl"), r.number(0, "kc_cbj"), total};
+  }
+  double cell(const QString& goods, const QString& size) {
+    return number("SELECT coalesce(sum(t_sl),0) FROM qmx_tkc WHERE g_sn=? AND cm_sn=? AND color_sn='01'",
+                  {goods, size});
+  }
+  double customerBalance() { return number("SELECT kh_lwje FROM qmx_khxx WHERE kh_sn='100001'"); }
+  QString lastLog() { return text("SELECT log_note FROM qmx_log ORDER BY id DESC LIMIT 1"); }
+};
