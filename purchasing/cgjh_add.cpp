@@ -19,6 +19,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/classtree.h"
+#include "coreui/datasetmodel.h"
 #include "masterdata/products/spxxgl_add.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
@@ -42,7 +43,11 @@ const std::vector<std::pair<QString, QString>> kTempColumns = {
     {"折扣", "ts_dzl"},     {"折后价", "g_sj"},  {"数量", "ts_sl"}, {"总金额", "ts_zje"}};
 
 
-QTableView* listView(QStandardItemModel* model) {
+// Searched by the live filter, compared upper-cased.
+const QStringList kSearchFields = {"g_name", "g_jm", "g_sn", "g_sptm", "gg_name", "color_name"};
+QString upper(const QString& text) { return text.toUpper(); }
+
+QTableView* listView(QAbstractItemModel* model) {
   auto* v = new QTableView;
   v->setModel(model);
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -75,10 +80,16 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : BaseDialog(parent) {
   chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"));
   leftLay->addWidget(chkCk);
   leftLay->addWidget(chkGhs);
-  goodsJh = new QStandardItemModel(this);
-  goods2 = new QStandardItemModel(this);
-  setHeaders(goodsJh, kGoodsColumns);
-  setHeaders(goods2, kGoodsColumns);
+  goodsJh = new lists::ListModel(this);
+  goods2 = new lists::ListModel(this);
+  for (lists::ListModel* m : {goodsJh, goods2}) {
+    QStringList fields;
+    for (const auto& c : kGoodsColumns) {
+      fields << c.second;
+      if (!c.first.isEmpty()) m->setCaption(c.second, c.first);
+    }
+    m->setRows(nullptr, fields);
+  }
   gridGoodsJh = listView(goodsJh);
   gridGoods2 = listView(goods2);
   for (QTableView* v : {gridGoodsJh, gridGoods2}) {
@@ -190,7 +201,7 @@ void TF_Cgjh_Add::prepare() {
 }
 
 QTableView* TF_Cgjh_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridGoodsJh : gridGoods2; }
-QStandardItemModel* TF_Cgjh_Add::activeModel() const { return cxPage->currentIndex() == 0 ? goodsJh : goods2; }
+lists::ListModel* TF_Cgjh_Add::activeModel() const { return cxPage->currentIndex() == 0 ? goodsJh : goods2; }
 
 posting::DocumentStore TF_Cgjh_Add::store() const {
   return posting::DocumentStore::forPrefix(dm().ADOConn, documentPrefix());
@@ -222,7 +233,7 @@ TF_Cgjh_Add::GoodsList TF_Cgjh_Add::listStatement(bool byClass) const {
   return {s, warehouse ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc")};
 }
 
-void TF_Cgjh_Add::loadList(QStandardItemModel* model, bool byClass) {
+void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
   GoodsList list = listStatement(byClass);
   db::Statement& s = list.statement;
   // The sort column comes from this fixed list, qualified by the list mode.
@@ -238,13 +249,8 @@ void TF_Cgjh_Add::loadList(QStandardItemModel* model, bool byClass) {
   }
   s.add(QStringLiteral(" order by ") + order + (sortDescending_ ? QStringLiteral(" desc") : QString()) +
         QStringLiteral(", g.id"));
-  const db::ResultSet r = dm().ADOConn.query(s);
-  model->removeRows(0, model->rowCount());
-  for (int i = 0; i < r.size(); ++i) {
-    QList<QStandardItem*> row;
-    for (const auto& c : kGoodsColumns) row << new QStandardItem(r.text(i, c.second));
-    model->appendRow(row);
-  }
+  model->setRows(lists::ColumnStore(dm().ADOConn.query(s)));
+  (model == goodsJh ? indexJh_ : index2_).emplace(model->store(), kSearchFields, &upper);
 }
 
 void TF_Cgjh_Add::cxPageChange() {
@@ -259,36 +265,24 @@ void TF_Cgjh_Add::sortBy(SortKey key, bool descending) {
 }
 
 void TF_Cgjh_Add::hcjSx() {
-  const QString key = tkey->text().trimmed().toUpper();
-  QStandardItemModel* m = activeModel();
-  QTableView* v = activeGrid();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    bool show = key.isEmpty();
-    for (int c : {1, 6, 0, 7, 3, 8})
-      if (!show && m->item(r, c)->text().toUpper().contains(key)) show = true;
-    v->setRowHidden(r, !show);
-  }
+  const std::optional<lists::TextIndex>& index = activeModel() == goodsJh ? indexJh_ : index2_;
+  if (index) activeModel()->setShownRows(index->rowsMatching(tkey->text().trimmed().toUpper()));
 }
 
 int TF_Cgjh_Add::currentRow() const {
-  QTableView* v = activeGrid();
-  QModelIndex i = v->currentIndex();
-  if (!i.isValid() || v->isRowHidden(i.row())) {
-    for (int r = 0; r < activeModel()->rowCount(); ++r)
-      if (!v->isRowHidden(r)) return r;
-    return -1;
-  }
-  return i.row();
+  const QModelIndex i = activeGrid()->currentIndex();
+  // Nothing focused: the first row shown.
+  return activeModel()->sourceRow(i.isValid() ? i.row() : 0);
 }
 
 QString TF_Cgjh_Add::currentGoods() const {
   const int r = currentRow();
-  return r < 0 ? QString() : activeModel()->item(r, 0)->text();
+  return r < 0 ? QString() : activeModel()->store().text(r, "g_sn");
 }
 
 QString TF_Cgjh_Add::currentStock() const {
   const int r = currentRow();
-  return r < 0 ? QString() : activeModel()->item(r, 5)->text();
+  return r < 0 ? QString() : activeModel()->store().text(r, "kc_sl");
 }
 
 qint64 TF_Cgjh_Add::currentScratch() const {

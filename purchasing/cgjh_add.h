@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "coreui/lists/rules/textindex.h"
 
 #include "core/db/statement.h"
 #include "platform/ui/basedialog.h"
@@ -14,6 +17,9 @@ class QTabWidget;
 class QTableView;
 class QTreeWidget;
 class TF_Cgjh_Sele;
+namespace lists {
+class ListModel;
+}
 
 // The product picker of document lines: products listed (all, held in the
 // document's warehouse, bought from its supplier, or by class), picked into
@@ -73,7 +79,8 @@ class TF_Cgjh_Add : public BaseDialog {
   QTableView *gridGoodsJh, *gridGoods2, *gridTemp;
   QTreeWidget* classTree;
   QCheckBox *chkCk, *chkGhs;
-  QStandardItemModel *goodsJh, *goods2, *temp;
+  lists::ListModel *goodsJh, *goods2;
+  QStandardItemModel* temp;
 
  protected:
   void reject() override;
@@ -98,11 +105,11 @@ class TF_Cgjh_Add : public BaseDialog {
 
  private:
   QTableView* activeGrid() const;
-  QStandardItemModel* activeModel() const;
-  int currentRow() const;
+  lists::ListModel* activeModel() const;
+  int currentRow() const;  // the loaded row under the cursor, -1 when none shows
   qint64 currentScratch() const;
   bool alreadyAdded(const QString& goods) const;
-  void loadList(QStandardItemModel* model, bool byClass);
+  void loadList(lists::ListModel* model, bool byClass);
   void loadScratch(qint64 selectId = 0);
 
   Opener opener_;
@@ -110,4 +117,5 @@ class TF_Cgjh_Add : public BaseDialog {
   SortKey sortKey_ = SortKey::UseCount;
   bool sortDescending_ = true;
   bool loadingScratch_ = false;
+  std::optional<lists::TextIndex> indexJh_, index2_;  // searched texts of each list
 };

@@ -13,6 +13,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
+#include "coreui/datasetmodel.h"
 #include "coreui/gridlayout.h"
 #include "coreui/exportpath.h"
 #include "platform/base/messages.h"
@@ -41,6 +42,8 @@ ListScreen::ListScreen(const QString& objectName, const QString& title, const QS
   grid_ = new grid::GridView(this);
   grid_->setObjectName("cxGrid1");
   grid_->setFooterVisible(true);
+  model_ = new ListModel(this);
+  grid_->setModel(model_);
   grid_->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->view()->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -167,6 +170,7 @@ std::optional<QString> ListScreen::runPicker() {
 void ListScreen::setQuickSearch(const QString& label, const QStringList& fields,
                                 std::function<QString(const QString&)> normalize, bool onEveryChange) {
   searchFields_ = fields;
+  index_.reset();
   normalize_ = std::move(normalize);
   if (!searchBox_) {
     auto* row = new QHBoxLayout;
@@ -201,7 +205,7 @@ void ListScreen::closeList() { dataset_->close(); }
 
 void ListScreen::setRowFilter(RowFilter filter) {
   rowFilter_ = std::move(filter);
-  rebuild();
+  refilter();
 }
 
 void ListScreen::setSearchText(const QString& text) {
@@ -213,45 +217,65 @@ void ListScreen::quickSearch() {
   QString text = searchBox_ ? searchBox_->text().trimmed() : QString();
   if (normalize_) text = normalize_(text);
   searchText_ = text;
-  rebuild();
+  refilter();
+}
+
+std::vector<int> ListScreen::matchingRows() {
+  std::vector<int> rows;
+  if (!dataset_->isActive()) return rows;
+  const db::ResultSet& result = dataset_->result();
+  if (searchText_.isEmpty()) {
+    rows.resize(size_t(result.size()));
+    for (int r = 0; r < result.size(); ++r) rows[size_t(r)] = r;
+  } else {
+    if (!index_) index_.emplace(result, searchFields_, &TextIndex::foldCase);
+    rows = index_->rowsMatching(searchText_);
+  }
+  if (rowFilter_) std::erase_if(rows, [&](int r) { return !rowFilter_(result, r); });
+  return rows;
 }
 
 void ListScreen::rebuild() {
-  // The focused record stays focused when its rows are read again.
-  const int was = grid_->currentRow();
-  const QString focused = was >= 0 && size_t(was) < shownIds_.size() ? shownIds_[size_t(was)] : QString();
-  shown_.clear();
-  shownIds_.clear();
+  // The focused record stays focused when its rows are read again; the
+  // dataset holds the new rows already, so its id comes from before.
+  const int was = currentRow();
+  const QString focused = was >= 0 && size_t(was) < ids_.size() ? db::valueText(ids_[size_t(was)]) : QString();
+  index_.reset();
+  ids_.clear();
+  if (dataset_->isActive()) {
+    const db::ResultSet& result = dataset_->result();
+    const int id = result.columnIndex("id");
+    ids_.reserve(size_t(result.size()));
+    for (int r = 0; r < result.size(); ++r) ids_.push_back(result.value(r, id));
+  }
   QStringList names;
   for (const Column& c : columns_) names << c.field;
-  std::vector<QVariantList> cells;
-  if (dataset_->isActive()) {
-    const db::ResultSet& rows = dataset_->result();
-    for (int r = 0; r < rows.size(); ++r) {
-      if (!rowContains(rows, r, searchFields_, searchText_)) continue;
-      if (rowFilter_ && !rowFilter_(rows, r)) continue;
-      shown_.push_back(r);
-      shownIds_.push_back(rows.text(r, "id"));
-      QVariantList line;
-      for (const QString& f : names) line << rows.value(r, f);
-      cells.push_back(line);
-    }
-  }
-  grid_->model()->setTable(names, std::move(cells));
-  if (shown_.empty()) return;
+  model_->setRows(dataset_->isActive() ? &dataset_->result() : nullptr, names);
+  const std::vector<int> rows = matchingRows();
+  if (rows.size() != size_t(model_->rowCount())) model_->setShownRows(rows);
+  if (!hasRows()) return;
   if (focused.isEmpty() || !focusRow("id", focused)) grid_->setCurrentRow(0);
 }
 
+void ListScreen::refilter() {
+  const int focused = currentRow();
+  model_->setShownRows(matchingRows());
+  if (!hasRows()) return;
+  // The focused record keeps the focus while it shows.
+  if (grid_->currentRow() >= 0 && currentRow() == focused) return;
+  const int row = focused < 0 ? -1 : model_->modelRow(focused);
+  grid_->setCurrentRow(row >= 0 ? row : 0);
+}
+
+bool ListScreen::hasRows() const { return model_->rowCount() > 0; }
+
 std::vector<int> ListScreen::shownRows() const {
   std::vector<int> out;
-  for (int modelRow : grid_->rowsInViewOrder()) out.push_back(shown_[size_t(modelRow)]);
+  for (int modelRow : grid_->rowsInViewOrder()) out.push_back(model_->sourceRow(modelRow));
   return out;
 }
 
-int ListScreen::currentRow() const {
-  const int r = grid_->currentRow();
-  return r >= 0 && size_t(r) < shown_.size() ? shown_[size_t(r)] : -1;
-}
+int ListScreen::currentRow() const { return model_->sourceRow(grid_->currentRow()); }
 
 QVariant ListScreen::currentValue(const QString& field) const {
   const int r = currentRow();
@@ -264,8 +288,10 @@ QString ListScreen::currentText(const QString& field) const {
 }
 
 bool ListScreen::focusRow(const QString& field, const QVariant& value) {
-  for (size_t i = 0; i < shown_.size(); ++i)
-    if (db::valueText(dataset_->value(shown_[i], field)) == db::valueText(value)) {
+  const QString wanted = db::valueText(value);
+  const std::vector<int>& shown = model_->shownRows();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (db::valueText(dataset_->value(shown[i], field)) == wanted) {
       grid_->setCurrentRow(int(i));
       return true;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/db/dataset.h"
+#include "coreui/lists/rules/textindex.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/basedialog.h"
@@ -17,6 +18,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+namespace lists {
+class ListModel;
+}
 
 // The shared shape of a master-data list: a row of buttons, an optional
 // quick search ("查询(F2)" or F2: a literal, case-insensitive substring
@@ -138,7 +142,7 @@ class ListScreen : public BaseDialog {
 
   // Rows shown (after the filters) as dataset rows, in grid order.
   std::vector<int> shownRows() const;
-  bool hasRows() const { return !shown_.empty(); }
+  bool hasRows() const;
   // Focused dataset row, -1 when none.
   int currentRow() const;
   QVariant currentValue(const QString& field) const;
@@ -154,6 +158,7 @@ class ListScreen : public BaseDialog {
   void exportList(const QString& path);
 
   grid::GridView* grid() const { return grid_; }
+  ListModel* listModel() const { return model_; }
   QLineEdit* searchBox() const { return searchBox_; }
   QPushButton* searchButton() const { return searchButton_; }
   QMenu* popup() const { return popup_; }
@@ -172,10 +177,16 @@ class ListScreen : public BaseDialog {
   QHBoxLayout* toolbar() const { return toolbar_; }
 
  private:
+  // New rows from the dataset: the grid starts over, the focused record
+  // found again by id.
   void rebuild();
+  // The filters again over the same rows, in place.
+  void refilter();
+  std::vector<int> matchingRows();
 
   db::Dataset* dataset_;
   grid::GridView* grid_;
+  ListModel* model_;
   QHBoxLayout* toolbar_;
   QLabel* searchLabel_ = nullptr;
   QLineEdit* searchBox_ = nullptr;
@@ -193,8 +204,8 @@ class ListScreen : public BaseDialog {
   std::function<void()> beforePopup_;
   std::optional<DeleteRule> deleteRule_;
   std::optional<QString> picked_;
-  std::vector<int> shown_;
-  std::vector<QString> shownIds_;  // ids of the shown rows, to keep the focus over a reload
+  std::optional<TextIndex> index_;  // of the search fields, built at the first search over these rows
+  std::vector<QVariant> ids_;  // id of each loaded row, to keep the focus over a reload
 };
 
 // Case-insensitive "contains" of a literal text in any of the fields.

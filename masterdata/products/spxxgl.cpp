@@ -1,6 +1,7 @@
 #include "masterdata/products/spxxgl.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/datasetmodel.h"
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/gridcolumns.h"
@@ -59,6 +61,17 @@ const GridColumn kColumns[] = {
     {"g_sccs", "品牌厂商"},   {"g_bz", "备注"}};
 const GridColumn kHiddenCaptioned[] = {
     {"g_bzq", "保质期"}, {"g_tjsp", "特价商品"}, {"g_clxs", "拆零系数"}, {"g_tcje", "提成金额"}};
+// Read besides the columns above: the key and the class code the class
+// filter looks at. The modify dialog reads the whole product itself.
+const char* const kKeyColumns[] = {"id", "gc_sn"};
+
+QStringList listColumns() {
+  QStringList out;
+  for (const auto& c : kColumns) out << QLatin1String(c.field);
+  for (const auto& c : kHiddenCaptioned) out << QLatin1String(c.field);
+  for (const char* c : kKeyColumns) out << QLatin1String(c);
+  return out;
+}
 
 
 }  // namespace
@@ -109,7 +122,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
       if (btn->isEnabled())
         connect(btn, &QPushButton::clicked, this, [this] {
           ui::guard(this, [&] {
-            if (shown_.empty()) return;
+            if (!hasRows()) return;
             const QString path = coreui::askExportPath(this);
             if (!path.isEmpty()) exportTo(path);
           });
@@ -143,6 +156,21 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : BaseDialog(parent) {
   grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid->view()->setToolTip(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"));
   grid->setFooterVisible(true);
+  model_ = new lists::ListModel(this);
+  grid->setModel(model_);
+  for (const auto& c : kColumns) grid->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
+  for (const auto& c : kHiddenCaptioned) grid->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
+  {
+    QStringList visible;
+    for (const auto& c : kColumns) visible << QLatin1String(c.field);
+    grid->showColumns(visible);
+  }
+  for (const char* f : {"g_jj", "g_sj", "g_lsj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"})
+    grid->setColumnFormat(QLatin1String(f), "0.00");
+  grid->setColumnFormat("g_tc", "0.0000;-0.0000");
+  grid->setColumnFormat("g_dzll", "0.00;0.00");
+  setTickColumns(*grid, {"g_jy", "g_iszp", "g_tjsp"});
+  grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
   grid->view()->setSortingEnabled(false);
   grid->header()->setSectionsClickable(true);
   grid->header()->setSortIndicatorShown(true);
@@ -324,8 +352,9 @@ void TF_Spxxgl::selectGoods() {
     q.search = edtSearch->text().trimmed().toUpper();
     q.classPrefix = classPrefix_;
   }
-  rows_ = goods::queryGoods(dm().db(), q, settings::qtyDecimals);
-  filter_ = std::make_unique<goods::LiveFilter>(rows_);
+  q.columns = listColumns();
+  model_->setRows(lists::ColumnStore(goods::queryGoods(dm().db(), q, settings::qtyDecimals)));
+  filter_ = std::make_unique<goods::LiveFilter>(model_->store());
   applyFilters();
 }
 
@@ -346,35 +375,22 @@ void TF_Spxxgl::sortBy(const QString& field) {
 }
 
 void TF_Spxxgl::applyFilters() {
-  shown_.clear();
   const bool live = !settings::isTrue(settings::csHcj);
-  const int gcSn = rows_.columnIndex("gc_sn");
-  for (int r : filter_->rowsMatching(live ? liveText_ : QString())) {
-    if (live && !classPrefix_.isEmpty() && !db::valueText(rows_.value(r, gcSn)).startsWith(classPrefix_)) continue;
-    shown_.push_back(r);
+  const lists::ColumnStore& rows = model_->store();
+  std::vector<int> shown = filter_->rowsMatching(live ? liveText_ : QString());
+  if (live && !classPrefix_.isEmpty()) {
+    const int gcSn = rows.columnIndex("gc_sn");
+    std::erase_if(shown, [&](int r) { return !rows.text(r, gcSn).startsWith(classPrefix_); });
   }
-  std::vector<QVariantList> shownRows;
-  shownRows.reserve(shown_.size());
-  for (int r : shown_) shownRows.push_back(rows_.rows[size_t(r)]);
-  const QStringList order = grid->columnOrder();
-  grid->model()->setTable(rows_.columns, std::move(shownRows));
-  for (const auto& c : kColumns) grid->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
-  for (const auto& c : kHiddenCaptioned) grid->setCaption(QLatin1String(c.field), QString::fromUtf8(c.caption));
-  QStringList visible;
-  for (const auto& c : kColumns) visible << QLatin1String(c.field);
-  if (order.isEmpty()) grid->showColumns(visible);
-  for (const char* f : {"g_jj", "g_sj", "g_lsj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5"})
-    grid->setColumnFormat(QLatin1String(f), "0.00");
-  grid->setColumnFormat("g_tc", "0.0000;-0.0000");
-  grid->setColumnFormat("g_dzll", "0.00;0.00");
-  setTickColumns(*grid, {"g_jy", "g_iszp", "g_tjsp"});
-  grid->setSummary("g_name", grid::Summary::Count);
   // The stock total counts products not forbidden only, by class and live text.
-  std::vector<int> counted;
-  for (int r : shown_) counted.push_back(r);
-  const double stock = filter_->stockOf(counted);
+  const double stock = filter_->stockOf(shown);
+  // The count of named products, read from the stored cells: a summary of
+  // the grid would make a value of every row at each keystroke.
+  const int name = rows.columnIndex("g_name");
+  const auto named = std::count_if(shown.begin(), shown.end(), [&](int r) { return !rows.isBlank(r, name); });
+  model_->setShownRows(std::move(shown));
+  grid->setFooterText("g_name", num::formatValue(double(named), {}));
   footerStock_ = QString::number(stock, 'g', 15);
-  grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
   grid->setFooterText("g_kc", num::formatValue(stock, formats::qtyPattern(settings::qtyDecimals)), Qt::red);
 }
 
@@ -438,23 +454,31 @@ void TF_Spxxgl::deleteClassClick() {
   });
 }
 
+const std::vector<int>& TF_Spxxgl::shownRows() const { return model_->shownRows(); }
+const lists::ColumnStore& TF_Spxxgl::loadedRows() const { return model_->store(); }
+bool TF_Spxxgl::hasRows() const { return model_->rowCount() > 0; }
+int TF_Spxxgl::currentRow() const { return model_->sourceRow(grid->currentRow()); }
+
 QString TF_Spxxgl::currentText(const QString& field) const {
-  const int row = grid->currentRow();
-  if (row < 0 || size_t(row) >= shown_.size()) return {};
-  return rows_.text(shown_[size_t(row)], field);
+  const int row = currentRow();
+  return row < 0 ? QString() : model_->store().text(row, field);
 }
 
 QList<int> TF_Spxxgl::selectedIds() const {
   QList<int> ids;
   const auto selected = grid->view()->selectionModel()->selectedRows();
-  for (const QModelIndex& i : selected) ids << rows_.value(shown_[size_t(i.row())], "id").toInt();
+  for (const QModelIndex& i : selected)
+    ids << model_->store().value(model_->sourceRow(i.row()), "id").toInt();
   if (ids.isEmpty() && grid->currentRow() >= 0) ids << currentText("id").toInt();
   return ids;
 }
 
 bool TF_Spxxgl::focusCode(const QString& code) {
-  for (size_t i = 0; i < shown_.size(); ++i)
-    if (rows_.text(shown_[i], "g_sn") == code) {
+  const lists::ColumnStore& rows = model_->store();
+  const int sn = rows.columnIndex("g_sn");
+  const std::vector<int>& shown = model_->shownRows();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (rows.textView(shown[i], sn) == code) {
       grid->setCurrentRow(int(i));
       return true;
     }
@@ -474,21 +498,32 @@ void TF_Spxxgl::btnAddClick() {
 }
 
 void TF_Spxxgl::btnModiClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   const QString code = currentText("g_sn");
   const QString id = currentText("id");
   TF_Spxxgl_Modi& d = forms::get<TF_Spxxgl_Modi>();
-  d.loadRow(rows_, shown_[size_t(grid->currentRow())]);
+  goods::ListQuery whole;
+  whole.showForbidden = true;
+  whole.id = id.toLongLong();
+  const db::ResultSet product = goods::queryGoods(dm().db(), whole, settings::qtyDecimals);
+  if (product.empty()) {
+    // Deleted at another workstation meanwhile: the list shows what is left.
+    selectGoods();
+    return;
+  }
+  d.loadRow(product, 0);
   windowing::runModal(d);
   selectGoods();
   // A changed code is followed by the product's id.
-  if (!focusCode(code))
-    for (size_t i = 0; i < shown_.size(); ++i)
-      if (rows_.text(shown_[i], "id") == id) grid->setCurrentRow(int(i));
+  if (!focusCode(code)) {
+    const std::vector<int>& shown = model_->shownRows();
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (model_->store().text(shown[i], "id") == id) grid->setCurrentRow(int(i));
+  }
 }
 
 void TF_Spxxgl::btnDelClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   ui::guard(this, [this] {
     const QString code = currentText("g_sn");
     goods::checkDelete(dm().db(), code);
@@ -499,7 +534,7 @@ void TF_Spxxgl::btnDelClick() {
 }
 
 void TF_Spxxgl::copyClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   copied_ = true;
   copiedId_ = currentText("id").toInt();
 }
@@ -515,11 +550,11 @@ void TF_Spxxgl::pasteClick() {
 
 void TF_Spxxgl::prepareGridMenu() {
   miPaste->setEnabled(copied_);
-  if (!shown_.empty()) miForbid->setChecked(currentText("g_jy").toInt() != 0);
+  if (!!hasRows()) miForbid->setChecked(currentText("g_jy").toInt() != 0);
 }
 
 void TF_Spxxgl::forbidClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   goods::setForbidden(dm().db(), currentText("id").toInt(), miForbid->isChecked());
   if (chkShowForbidden->isChecked())
     selectGoods();
@@ -528,7 +563,7 @@ void TF_Spxxgl::forbidClick() {
 }
 
 void TF_Spxxgl::batchForbidClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   if (!msg::ask(QStringLiteral("您的操作将禁用选中的所有商品，\r\n\r\n已禁用的商品将会解除禁用。\r\n\r\n确认吗？"))) return;
   goods::invertForbidden(dm().db(), selectedIds());
   if (chkShowForbidden->isChecked())
@@ -538,7 +573,7 @@ void TF_Spxxgl::batchForbidClick() {
 }
 
 void TF_Spxxgl::showClassGoodsClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   // The class and the classes below it: a prefix, not any code containing it.
   edtSearch->clear();
   liveText_.clear();
@@ -553,7 +588,7 @@ void TF_Spxxgl::fixedCostClick(bool fixed) {
   const QString question = fixed ? QStringLiteral("您的操作将选中的商品预设进价作为销售成本价，确定修改吗？")
                                  : QStringLiteral("您的操作将取消选中的商品预设进价作为销售成本价，确定修改吗？");
   if (!msg::ask(question)) return;
-  const int n = shown_.empty() ? 0 : goods::setFixedCost(dm().db(), selectedIds(), fixed);
+  const int n = !hasRows() ? 0 : goods::setFixedCost(dm().db(), selectedIds(), fixed);
   selectGoods();
   msg::notify((fixed ? QStringLiteral("成功设置：") : QStringLiteral("成功取消：")) + QString::number(n) +
               QStringLiteral("  个商品预设进价作为销售成本价。"));
@@ -567,17 +602,12 @@ QList<report::ListColumn> TF_Spxxgl::reportColumns() {
           {QStringLiteral("尺码组"), "cmz_name"}};
 }
 
-db::ResultSet TF_Spxxgl::shownTable() const {
-  db::ResultSet shown;
-  shown.columns = rows_.columns;
-  for (int r : shown_) shown.rows.push_back(rows_.rows[size_t(r)]);
-  return shown;
-}
+db::ResultSet TF_Spxxgl::shownTable() const { return model_->store().table(model_->shownRows()); }
 
 void TF_Spxxgl::printClick() { report::previewList(QStringLiteral("商品基本信息"), reportColumns(), shownTable(), this); }
 
 void TF_Spxxgl::priceTagsClick(bool selectedOnly) {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   barcodes::PriceTagFilter f;
   f.search = edtSearch->text().trimmed().toUpper();
   f.classSn = selectedClassCode();
@@ -590,7 +620,7 @@ void TF_Spxxgl::priceTagsClick(bool selectedOnly) {
 }
 
 void TF_Spxxgl::showPictureClick() {
-  if (shown_.empty()) return;
+  if (!hasRows()) return;
   state::HandOver h{{state::handOverText, currentText("g_sn") + ".jpg"}};
   windowing::runModal(forms::get<TF_Spxxgl_Pic2>());
 }

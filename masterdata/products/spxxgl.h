@@ -19,6 +19,9 @@ class QTreeWidgetItem;
 namespace grid {
 class GridView;
 }
+namespace lists {
+class ListModel;
+}
 
 // "商品信息管理": the class tree on the left, the products of the chosen
 // class on the right. The list is read whole once per query; the live
@@ -66,8 +69,8 @@ class TF_Spxxgl : public BaseDialog {
   void exportTo(const QString& path);
 
   // Rows shown, as indexes of the loaded rows.
-  const std::vector<int>& shownRows() const { return shown_; }
-  const db::ResultSet& loadedRows() const { return rows_; }
+  const std::vector<int>& shownRows() const;
+  const lists::ColumnStore& loadedRows() const;
   QString currentText(const QString& field) const;
   QList<int> selectedIds() const;
   bool focusCode(const QString& code);
@@ -107,9 +110,11 @@ class TF_Spxxgl : public BaseDialog {
   void classSearch(const QString& text, bool rootWhenMissing);
   QString selectedClassCode() const;
 
-  db::ResultSet rows_;
+  bool hasRows() const;
+  int currentRow() const;  // the loaded row under the cursor, -1 when none
+
+  lists::ListModel* model_;
   std::unique_ptr<goods::LiveFilter> filter_;
-  std::vector<int> shown_;
   QString liveText_;
   QString classPrefix_;
   bool copied_ = false;

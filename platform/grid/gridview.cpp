@@ -155,6 +155,8 @@ void GridView::setModel(ResultModel* model) {
   proxy_->setSourceModel(model_);
   connect(model_, &QAbstractItemModel::modelReset, this, &GridView::modelReset);
   connect(model_, &QAbstractItemModel::dataChanged, this, &GridView::updateFooter);
+  // A list filtered in place changes its rows without a reset.
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &GridView::updateFooter);
   modelReset();
 }
 

@@ -52,7 +52,7 @@ void ResultModel::columnChanged(const QString& column) {
   const int c = columnIndex(column);
   if (c < 0) return;
   emit headerDataChanged(Qt::Horizontal, c, c);
-  if (!rows_.empty()) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+  if (rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
 }
 
 void ResultModel::setCaption(const QString& column, const QString& caption) {

@@ -34,7 +34,8 @@ class ResultModel : public QAbstractTableModel {
   int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
   QString columnName(int column) const { return columns_.value(column); }
 
-  QVariant value(int row, int column) const;
+  // A model that keeps its rows elsewhere hands them out here.
+  virtual QVariant value(int row, int column) const;
   QVariant value(int row, const QString& column) const { return value(row, columnIndex(column)); }
   QString displayText(int row, int column) const;
 

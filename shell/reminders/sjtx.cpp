@@ -152,8 +152,10 @@ TF_Sjtx::TF_Sjtx(QWidget* parent) : ListScreen("TF_Sjtx", QStringLiteral("今日
   box->addWidget(footer_);
   // The reminder count follows the list: a reminder added, changed or
   // deleted here counts at once.
-  connect(grid()->model(), &QAbstractItemModel::modelReset, this,
-          [this] { lblGoods->setText(QStringLiteral("%1 条").arg(shownRows().size())); });
+  const auto count = [this] { lblGoods->setText(QStringLiteral("%1 条").arg(shownRows().size())); };
+  connect(grid()->model(), &QAbstractItemModel::modelReset, this, count);
+  // Rows filtered or read again under the same columns change in place.
+  connect(grid()->model(), &QAbstractItemModel::layoutChanged, this, count);
   resize(1000, 600);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/datasetmodel.h"
 #include "coreui/matrixmodel.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_sele.h"
@@ -55,13 +56,12 @@ class CgjhAdd : public testsupport::ProgramFolderTest {
 
   QString listed() {
     QStringList out;
-    for (int r = 0; r < picker.goodsJh->rowCount(); ++r)
-      if (!picker.gridGoodsJh->isRowHidden(r)) out << picker.goodsJh->item(r, 0)->text();
+    for (int r = 0; r < picker.goodsJh->rowCount(); ++r) out << picker.goodsJh->displayText(r, 0);
     return out.join(',');
   }
   void pick(const QString& goods, std::vector<std::tuple<int, int, int>> cells) {
     for (int r = 0; r < picker.goodsJh->rowCount(); ++r)
-      if (picker.goodsJh->item(r, 0)->text() == goods) picker.gridGoodsJh->setCurrentIndex(picker.goodsJh->index(r, 0));
+      if (picker.goodsJh->displayText(r, 0) == goods) picker.gridGoodsJh->setCurrentIndex(picker.goodsJh->index(r, 0));
     fills.push_back(std::move(cells));
     picker.btnSeleClick();
   }

@@ -20,6 +20,7 @@
 #include "coreui/matrixmodel.h"
 #include "platform/ui/windowing.h"
 #include "purchasing/cgjh.h"
+#include "coreui/datasetmodel.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_sele.h"
 #include <QCheckBox>
@@ -100,7 +101,7 @@ class Cgjh : public testsupport::ProgramFolderTest {
       };
       for (const auto& [goods, cells] : picks) {
         for (int r = 0; r < picker.goodsJh->rowCount(); ++r)
-          if (picker.goodsJh->item(r, 0)->text() == goods)
+          if (picker.goodsJh->displayText(r, 0) == goods)
             picker.gridGoodsJh->setCurrentIndex(picker.goodsJh->index(r, 0));
         fills.push_back(cells);
         picker.btnSeleClick();

@@ -8,6 +8,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
+#include "coreui/datasetmodel.h"
 #include "purchasing/cgth_add.h"
 #include "purchasing/cgth_sele.h"
 #include "tests/support/fixture.h"
@@ -70,12 +71,12 @@ class CgthAdd : public testsupport::ProgramFolderTest {
   QString listed() {
     QStringList out;
     for (int r = 0; r < picker.goodsJh->rowCount(); ++r)
-      out << picker.goodsJh->item(r, 0)->text() + ":" + picker.goodsJh->item(r, 5)->text();
+      out << picker.goodsJh->displayText(r, 0) + ":" + picker.goodsJh->displayText(r, 5);
     return out.join(',');
   }
   void pick(const QString& goods) {
     for (int r = 0; r < picker.goodsJh->rowCount(); ++r)
-      if (picker.goodsJh->item(r, 0)->text() == goods) picker.gridGoodsJh->setCurrentIndex(picker.goodsJh->index(r, 0));
+      if (picker.goodsJh->displayText(r, 0) == goods) picker.gridGoodsJh->setCurrentIndex(picker.goodsJh->index(r, 0));
     picker.btnSeleClick();
   }
 
@@ -117,7 +118,12 @@ TEST_F(CgthAdd, AProductWithoutStockIsPickedOnlyWhereReturnsAtZeroStockAreAllowe
   settings::csKc = "0";
   picker.FormActivate();
   db().exec("update qmx_kcsp set kc_sl=0 where g_sn='GA'");
-  picker.goodsJh->item(0, 5)->setText("0");
+  {
+    // The list as read before, its first row showing the stock gone.
+    DataTable shown = picker.goodsJh->store().table(picker.goodsJh->shownRows());
+    shown.rows[0][5] = 0.0;
+    picker.goodsJh->setRows(lists::ColumnStore(std::move(shown)));
+  }
   pick("GA");
   EXPECT_EQ(messages->texts(), QStringList{"库存为零不能退货！"});
   EXPECT_EQ(editorRuns, 1);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <stdexcept>
 
 #include "core/db/dialect.h"
 #include "core/db/statement.h"
@@ -49,10 +50,21 @@ void addClassCondition(const QString& prefix, QStringList& where, db::Params& pa
 db::Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals) {
   db::Statement s;
   // A conversion of 0 or none has no unit quantity to show: the cell stays empty.
-  s.sql = "select qmx_goods.*, c.gc_name, case when coalesce(qmx_goods.g_zhxs,0)=0 then null else " +
-          db::sql::roundTo(db, "qmx_goods.g_kc/qmx_goods.g_zhxs", qtyDecimals) +
-          " end as fzkc from qmx_goods left join qmx_goodsclass c on c.gc_sn=qmx_goods.gc_sn";
+  const QString fzkc = "case when coalesce(qmx_goods.g_zhxs,0)=0 then null else " +
+                       db::sql::roundTo(db, "qmx_goods.g_kc/qmx_goods.g_zhxs", qtyDecimals) + " end as fzkc";
+  QStringList columns;
+  if (q.columns.isEmpty()) columns << "qmx_goods.*" << "c.gc_name" << fzkc;
+  static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+  for (const QString& c : q.columns) {
+    if (!plainName.match(c).hasMatch()) throw std::invalid_argument("not a column name: " + c.toStdString());
+    columns << (c == "gc_name" ? "c.gc_name" : c == "fzkc" ? fzkc : "qmx_goods." + c);
+  }
+  s.sql = "select " + columns.join(", ") + " from qmx_goods left join qmx_goodsclass c on c.gc_sn=qmx_goods.gc_sn";
   QStringList where;
+  if (q.id) {
+    where << "qmx_goods.id=?";
+    s.params << q.id;
+  }
   if (!q.showForbidden) {
     where << "coalesce(qmx_goods.g_jy,0)=0" << "qmx_goods.g_sn<>?";
     s.params << QString(kPlaceholderCode);
@@ -83,27 +95,27 @@ double stockTotal(db::Database& db, const QString& search, const QString& classP
   return db.scalar("select coalesce(sum(g_kc),0) from qmx_goods where " + where.join(" and "), params).toDouble();
 }
 
-LiveFilter::LiveFilter(const db::ResultSet& rows) {
-  std::vector<int> columns;
-  for (const char* f : {"g_sn", "g_name", "g_jm", "g_sptm", "gg_name", "color_name"}) {
-    const int c = rows.columnIndex(QLatin1String(f));
-    if (c >= 0) columns.push_back(c);
-  }
-  haystacks_.reserve(rows.size());
-  stock_.reserve(rows.size());
+namespace {
+
+const QStringList kLiveFields = {"g_sn", "g_name", "g_jm", "g_sptm", "gg_name", "color_name"};
+
+QString caseFolded(const QString& text) { return text.toCaseFolded(); }
+
+}  // namespace
+
+template <class Rows>
+void LiveFilter::readStock(const Rows& rows) {
+  stock_.reserve(size_t(rows.size()));
   const int kc = rows.columnIndex("g_kc"), jy = rows.columnIndex("g_jy");
-  for (int r = 0; r < rows.size(); ++r) {
+  for (int r = 0; r < rows.size(); ++r)
     stock_.push_back(rows.value(r, jy).toInt() != 0 ? 0.0 : rows.value(r, kc).toDouble());
-    QString h;
-    // A separator no one can type keeps a match inside one field.
-    for (int c : columns) h += db::valueText(rows.value(r, c)).toCaseFolded() + QChar(0x1f);
-    haystacks_.push_back(std::move(h));
-  }
 }
 
-bool LiveFilter::matches(int row, const QString& text) const {
-  return text.isEmpty() || haystacks_[size_t(row)].contains(text.toCaseFolded());
-}
+LiveFilter::LiveFilter(const db::ResultSet& rows) : index_(rows, kLiveFields, &caseFolded) { readStock(rows); }
+
+LiveFilter::LiveFilter(const lists::ColumnStore& rows) : index_(rows, kLiveFields, &caseFolded) { readStock(rows); }
+
+bool LiveFilter::matches(int row, const QString& text) const { return index_.matches(row, text); }
 
 double LiveFilter::stockOf(const std::vector<int>& rows) const {
   double sum = 0;
@@ -111,13 +123,7 @@ double LiveFilter::stockOf(const std::vector<int>& rows) const {
   return sum;
 }
 
-std::vector<int> LiveFilter::rowsMatching(const QString& text) const {
-  const QString folded = text.toCaseFolded();
-  std::vector<int> out;
-  for (size_t r = 0; r < haystacks_.size(); ++r)
-    if (folded.isEmpty() || haystacks_[r].contains(folded)) out.push_back(int(r));
-  return out;
-}
+std::vector<int> LiveFilter::rowsMatching(const QString& text) const { return index_.rowsMatching(text); }
 
 QString firstUseNumber(db::Database& db, const QString& code) {
   static const char* lookups[] = {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "coreui/lists/rules/columnstore.h"
+#include "coreui/lists/rules/textindex.h"
 
 // Window-free routines of the product list and its add and modify dialogs.
 namespace goods {
@@ -19,6 +21,10 @@ struct ListQuery {
   QString classPrefix;        // gc_sn begins with it; empty: every class
   QString orderField;         // a field of the list; empty or unknown: g_sn
   bool descending = false;
+  // Only these columns (qmx_goods columns, gc_name, fzkc), named by the
+  // program; empty: every column of the product and the two computed ones.
+  QStringList columns;
+  qint64 id = 0;              // not 0: that product only
 };
 db::Statement selectGoods(const db::Database& db, const ListQuery& q, int qtyDecimals);
 db::ResultSet queryGoods(db::Database& db, const ListQuery& q, int qtyDecimals);
@@ -32,6 +38,7 @@ double stockTotal(db::Database& db, const QString& search, const QString& classP
 class LiveFilter {
  public:
   explicit LiveFilter(const db::ResultSet& rows);
+  explicit LiveFilter(const lists::ColumnStore& rows);
   bool matches(int row, const QString& text) const;
   // Rows holding the text, in order; every row for an empty text.
   std::vector<int> rowsMatching(const QString& text) const;
@@ -40,7 +47,9 @@ class LiveFilter {
   double stockOf(const std::vector<int>& rows) const;
 
  private:
-  std::vector<QString> haystacks_;
+  template <class Rows>
+  void readStock(const Rows& rows);
+  lists::TextIndex index_;
   std::vector<double> stock_;  // g_kc, 0 for a forbidden row
 };
 
