@@ -101,6 +101,7 @@ struct DocumentStore::Cols {
                 {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
                 {note, l.note}};
     if (!received.isEmpty()) row.push_back({received, l.received});
+    for (const auto& v : l.extra) row.push_back(v);
     return row;
   }
 };
@@ -151,6 +152,7 @@ qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, co
   for (auto& v : c.lineRow(line)) row.push_back(v);
   const qint64 id = db::insertRow(db_, c.lines, row);
   db_.exec(QStringLiteral("update %1 set %2=? where id=?").arg(c.lines, c.tid), {id, id});
+  syncCostTotal(id);
   return id;
 }
 
@@ -189,6 +191,7 @@ void DocumentStore::updateLine(qint64 lineId, const LineInput& line, bool takeOv
   db::Row row = c.lineRow(line);
   if (takeOver) row.push_back({kOperator, op()});
   db::updateRow(db_, c.lines, row, QStringLiteral("id"), lineId);
+  syncCostTotal(lineId);
   writeCells(lineId, r.text(0, c.number), r.text(0, c.goods), line.cells, takeOver ? op() : r.text(0, kOperator));
   tx.commit();
 }
@@ -223,6 +226,16 @@ void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
                  {c.taxAmount, a.taxAmount},
                  {c.total, a.total}},
                 QStringLiteral("id"), lineId);
+  syncCostTotal(lineId);
+}
+
+void DocumentStore::syncCostTotal(qint64 lineId) {
+  const documents::Lines& l = kind_.lines;
+  if (l.costTotal.isEmpty()) return;
+  const Cols c(kind_);
+  db_.exec(QStringLiteral("update %1 set %2=coalesce(%3,0)*coalesce(%4,0) where id=?")
+               .arg(c.lines, db::checkedName(l.costTotal), db::checkedName(l.cost), c.qty),
+           {lineId});
 }
 
 LineAmounts DocumentStore::editLineField(qint64 lineId, LineField field, const QString& typed, const LineDecimals& d) {

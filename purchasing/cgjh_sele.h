@@ -77,6 +77,9 @@ class TF_Cgjh_Sele : public BaseDialog {
   void writeLine(const posting::LineInput& line);
   double fieldValue(QLineEdit* e) const;
   const Opener& opener() const { return opener_; }
+  // Every typed cell held to the stock grid's cell: the first breach is
+  // told (no stock, above stock) and made current; false then.
+  bool holdCellsToStock(const QString& noStock, const QString& aboveStock);
 
  private:
   void recomputeTaxedPrice();

@@ -619,14 +619,14 @@ void DocumentForm::updateBottomJe() {
   // Plain digits: the save reads the boxes back, and a short exponent form
   // of a large amount would lose its cents.
   tyfje_->setText(roundedText(payable, 6));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
+  if (paidFollowsPayable()) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
   if (loading_ || row < 0 || row >= rowCount()) return;
   const qint64 lineId = lineIdAt(row);
   try {
-    store_->editLineField(lineId, field, typed, posting::LineDecimals::current());
+    store_->editLineField(lineId, field, adjustTyped(field, typed), posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
@@ -656,10 +656,11 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
     return;
   }
   const posting::CellQty cell{tm.text(0, QStringLiteral("color_sn")), tm.text(0, QStringLiteral("cm_sn")), 1};
+  if (!acceptScan(goodsSn, cell)) return;
   const db::ResultSet goods = db.query(QStringLiteral("select * from qmx_goods where g_sn=?"), {goodsSn});
   const double price = roundTo(scanPrice(goods), settings::amountDecimals);
   const posting::LineDecimals d = posting::LineDecimals::current();
-  const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
+  const bool receivedAtOnce = receivesAtOnce();
 
   qint64 lineId = 0;
   // Repeated scans of the product's own barcode raise one line.
@@ -685,10 +686,10 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
   if (!lineId) {
     posting::LineInput in;
     in.goodsSn = goodsSn;
-    posting::LineAmounts a;
-    a.price = price;
-    a.taxedPrice = price;
-    in.amounts = posting::withQuantity(a, 1, d);
+    in.amounts.price = price;
+    in.amounts.taxedPrice = price;
+    shapeScanLine(goods, in);
+    in.amounts = posting::withQuantity(in.amounts, 1, d);
     in.received = receivedAtOnce ? 1 : 0;
     in.cells = {cell};
     const posting::LineWritten w = store_->addLine(docNo_, lastDocDate_, in);
@@ -702,6 +703,10 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
   tSptm_->clear();
   if (actOpenEditor_->isChecked()) btnModiClick();
 }
+
+bool DocumentForm::paidFollowsPayable() const { return settings::csCgje == QLatin1String("0"); }
+
+bool DocumentForm::receivesAtOnce() const { return !settings::isTrue(settings::csSprk); }
 
 double DocumentForm::number(QLineEdit* e) const {
   try {
