@@ -163,7 +163,7 @@ void TF_Spxs::shapeScanLine(const db::ResultSet& goods, posting::LineInput& line
                                                              warehouseBox()->code(), entryDate())
                                        : 0;
   line.extra = {{QStringLiteral("ls_zhje"), a.price},
-                {QStringLiteral("ls_lsj"), goods.size() > 0 ? goods.text(0, QStringLiteral("g_lsj")) : QString()},
+                {QStringLiteral("ls_lsj"), goods.size() > 0 ? goods.number(0, QStringLiteral("g_lsj")) : 0.0},
                 {QStringLiteral("ls_cbj"), cost},
                 {QStringLiteral("ls_cbj2"), cost},
                 {QStringLiteral("t_zp"), QString()}};

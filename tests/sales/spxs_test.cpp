@@ -75,7 +75,7 @@ TEST_F(Spxs, AScanIsPricedForTheCustomerAtTheWarehouseCost) {
   EXPECT_DOUBLE_EQ(l.number(0, "ls_cbj2"), 5);
   EXPECT_DOUBLE_EQ(l.number(0, "ls_zcb"), 5);
   EXPECT_DOUBLE_EQ(l.number(0, "ls_cksl"), 1);
-  EXPECT_EQ(l.text(0, "ls_lsj"), "120");
+  EXPECT_DOUBLE_EQ(l.number(0, "ls_lsj"), 120);
   EXPECT_EQ(l.text(0, "tid"), l.text(0, "id"));
   const auto c = db().query("select color_sn, cm_sn, t_sl, tid from qmx_lsxsspmx");
   ASSERT_EQ(c.size(), 1);
