@@ -277,3 +277,36 @@ TEST_F(Spxs, TomorrowAsksAndNoRestoresDateAndNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Spxs, AShortPrepaymentAsksAtSaveAndAtAudit) {
+  settings::csCs001 = "1";
+  settings::csXsje = "1";
+  form->tSptmKeyDown("G1RM");
+  form->settleBox()->setCurrentIndex(1);
+  const QString question = "该客户当前的预付款余额为：0，\r\n\r\n不足以支付本单的金额。\r\n\r\n继续保存吗？";
+  save({msg::Answer::No});
+  EXPECT_EQ(messages->texts(), QStringList{question});
+  EXPECT_EQ(count("select count(*) from qmx_lsxsd"), 0);
+  const QString no = form->docNo();
+  messages->clear();
+  save({msg::Answer::Yes, msg::Answer::Yes});
+  ASSERT_EQ(count("select count(*) from qmx_lsxsd where gl_djh=?", {no}), 1);
+  // The audit asks again before it writes; No leaves the sale pending.
+  messages->clear();
+  messages->answer(msg::Answer::No);
+  form->checkDj(no);
+  EXPECT_EQ(messages->texts(), QStringList{question});
+  EXPECT_EQ(text("select ls_status from qmx_lsxsd where gl_djh=?", {no}), "0");
+  messages->answer(msg::Answer::Yes);
+  form->checkDj(no);
+  EXPECT_EQ(text("select ls_status from qmx_lsxsd where gl_djh=?", {no}), "1");
+  // Audited already: nothing is posted twice.
+  const int rows = count("select count(*) from qmx_goodslist");
+  form->checkDj(no);
+  EXPECT_EQ(count("select count(*) from qmx_goodslist"), rows);
+  testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
