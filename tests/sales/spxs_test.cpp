@@ -192,6 +192,11 @@ TEST_F(Spxs, APendingSaveLogsItsLinesAndStartsTheNext) {
   EXPECT_EQ(h.text(0, "ls_crk") + h.text(0, "ls_qk"), "10");
   EXPECT_EQ(h.text(0, "ls_yffs"), "");
   EXPECT_EQ(lastLog(), "增加未审核销售单" + no + "，共2种商品");
+  // Listed pending under the customer's name, not a supplier's of the same code.
+  const auto pending = form->store().pendingHeaders();
+  ASSERT_EQ(pending.size(), 1);
+  EXPECT_EQ(pending.text(0, "partner_name"), text("select kh_name from qmx_khxx where kh_sn='100001'"));
+  EXPECT_EQ(pending.text(0, "kh_name"), pending.text(0, "partner_name"));
   EXPECT_NE(form->docNo(), no);
   EXPECT_EQ(form->rowCount(), 0);
   EXPECT_TRUE(form->warehouseBox()->isEnabled());
