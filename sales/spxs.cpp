@@ -131,6 +131,14 @@ bool TF_Spxs::directOut() const { return !directReceiveTick()->isHidden() && dir
 
 bool TF_Spxs::receivesAtOnce() const { return !settings::isTrue(settings::csSpck); }
 
+// Prices change in the grid only where the shop allows it; tax and
+// discount always.
+bool TF_Spxs::fieldEditable(posting::LineField field) const {
+  if (field == posting::LineField::Price || field == posting::LineField::TaxedPrice)
+    return settings::isTrue(settings::csXgdj);
+  return true;
+}
+
 bool TF_Spxs::paidFollowsPayable() const { return settings::csXsje == QLatin1String("0"); }
 
 double TF_Spxs::scanPrice(const db::ResultSet& goods) const {

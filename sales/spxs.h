@@ -32,6 +32,7 @@ class TF_Spxs : public DocumentForm {
   void shapeScanLine(const db::ResultSet& goods, posting::LineInput& line) const override;
   bool receivesAtOnce() const override;
   bool paidFollowsPayable() const override;
+  bool fieldEditable(posting::LineField field) const override;
   QString adjustTyped(posting::LineField field, const QString& typed) override;
   bool confirmSave() override;
   void afterSave(const QString& docNo, int rows) override;

@@ -583,7 +583,10 @@ void DocumentForm::openGridViewData(const QString& docNo) {
   const db::ResultSet rs = store_->workingRows(docNo);
   auto* model = static_cast<LineModel*>(grid_->model());
   model->setTable(rs.columns, rs.rows);
-  model->setEditable(columns_);
+  GridColumns editable = columns_;
+  for (GridColumn& c : editable)
+    if (c.field >= 0 && !fieldEditable(posting::LineField(c.field))) c.field = -1;
+  model->setEditable(editable);
   loading_ = false;
 }
 

@@ -216,6 +216,11 @@ class DocumentForm : public BaseDialog {
   }
   // Whether entered lines count as received (issued) at once.
   virtual bool receivesAtOnce() const;
+  // Whether the grid takes typed values of the field.
+  virtual bool fieldEditable(posting::LineField field) const {
+    Q_UNUSED(field);
+    return true;
+  }
   // Whether the paid box follows the payable as lines change.
   virtual bool paidFollowsPayable() const;
   // A typed grid value as the kind takes it (a discount below its floor);

@@ -1,6 +1,7 @@
 // The sales window through its real widgets: scans priced for the customer
 // at the warehouse's cost, grid edits, the save's checks and settlement, and
 // the audit into stock and ledgers, one by one and all at once.
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -154,6 +155,24 @@ TEST_F(Spxs, GridEditsRecomputeTheLine) {
     EXPECT_NEAR(number("select ls_zje from qmx_lsxssp"), c.total, 1e-9);
   }
   EXPECT_DOUBLE_EQ(number("select ls_zcb from qmx_lsxssp"), 5) << "edits keep the cost";
+
+  // Without the right to change sale prices only tax and discount take input.
+  auto editable = [&](const char* caption) {
+    QAbstractItemModel* m = form->entryGrid()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == caption) return bool(m->flags(m->index(0, c)) & Qt::ItemIsEditable);
+    ADD_FAILURE() << caption;
+    return false;
+  };
+  for (const char* xgdj : {"1", "0"}) {
+    SCOPED_TRACE(xgdj);
+    settings::csXgdj = xgdj;
+    form->openGridViewData(form->docNo());
+    EXPECT_EQ(editable("单价"), QString(xgdj) == "1");
+    EXPECT_EQ(editable("含税单价"), QString(xgdj) == "1");
+    EXPECT_TRUE(editable("折扣"));
+    EXPECT_TRUE(editable("税率"));
+  }
 }
 
 TEST_F(Spxs, TheSaveChecksComeInTheirOrder) {
