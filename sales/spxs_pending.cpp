@@ -2,6 +2,7 @@
 
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
+#include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 
 std::function<void(QDialog&)>& spxsPendingDialogRunner() {
@@ -48,6 +49,12 @@ PendingTab::Config spxsPendingConfig() {
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
     spxsPendingDialogRunner()(editor);
+  };
+  c.auditDialog = [](const PendingTab::Selected& s) {
+    auto& dialog = forms::get<TF_Spxs_Check>();
+    dialog.setHeader(s.headerId);
+    dialog.FormActivate();
+    spxsPendingDialogRunner()(dialog);
   };
   return c;
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/codecombo.h"
 #include "posting/documentstore.h"
 #include "sales/spxs.h"
+#include "sales/spxs_check.h"
 #include "tests/posting/sales_fixture.h"
 #include "tests/support/ledger_check.h"
 
@@ -330,6 +332,46 @@ TEST_F(Spxs, AShortPrepaymentAsksAtSaveAndAtAudit) {
   const int rows = count("select count(*) from qmx_goodslist");
   form->checkDj(no);
   EXPECT_EQ(count("select count(*) from qmx_goodslist"), rows);
+  testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Spxs, TheAuditDialogSettlesByTheAmountReceived) {
+  struct Case {
+    const char* csXsjgts;
+    double due, writeOff, placeholder;
+  };
+  int n = 0;
+  for (const Case& c : {Case{"1", 100, 10, -10}, Case{"0", 90, 0, 0}}) {
+    SCOPED_TRACE(c.csXsjgts);
+    settings::csXsjgts = c.csXsjgts;
+    const QString no = QString("XS260306000%1").arg(++n);
+    SaleHeader h;
+    h.date = "2026-03-06";
+    h.mode = 1;
+    const qint64 header = sale(no, {{"G1", 1, 100, 5, {{"01", "M", 1}}}}, h);
+    TF_Spxs_Check dialog;
+    dialog.setHeader(header);
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.lyfje->text(), "100元");
+    dialog.cbJsfs->setCurrentIndex(0);
+    dialog.tsfje->setText("90");
+    messages->clear();
+    dialog.btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList());
+    const auto r = db().query("select * from qmx_lsxsd where gl_djh=?", {no});
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r.text(0, "ls_status") + r.text(0, "ls_jsfs"), "10");
+    EXPECT_NEAR(r.number(0, "ls_sfje"), 90, 1e-9);
+    EXPECT_NEAR(r.number(0, "ls_yfje"), c.due, 1e-9);
+    EXPECT_NEAR(r.number(0, "ls_yhje"), c.writeOff, 1e-9);
+    EXPECT_NEAR(number("select coalesce(sum(ls_zje),0) from qmx_lsxssp where gl_djh=? and g_sn='00000000'", {no}),
+                c.placeholder, 1e-9);
+    EXPECT_NEAR(number("select sum(ls_zje) from qmx_lsxssp where gl_djh=?", {no}), 90, 1e-9);
+  }
   testsupport::expectLedgersAgree(db());
 }
 
