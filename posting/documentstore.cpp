@@ -101,6 +101,7 @@ struct DocumentStore::Cols {
                 {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
                 {note, l.note}};
     if (!received.isEmpty()) row.push_back({received, l.received});
+    for (const auto& v : l.extra) row.push_back(v);
     return row;
   }
 };
@@ -151,6 +152,7 @@ qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, co
   for (auto& v : c.lineRow(line)) row.push_back(v);
   const qint64 id = db::insertRow(db_, c.lines, row);
   db_.exec(QStringLiteral("update %1 set %2=? where id=?").arg(c.lines, c.tid), {id, id});
+  syncCostTotal(id);
   return id;
 }
 
@@ -189,6 +191,7 @@ void DocumentStore::updateLine(qint64 lineId, const LineInput& line, bool takeOv
   db::Row row = c.lineRow(line);
   if (takeOver) row.push_back({kOperator, op()});
   db::updateRow(db_, c.lines, row, QStringLiteral("id"), lineId);
+  syncCostTotal(lineId);
   writeCells(lineId, r.text(0, c.number), r.text(0, c.goods), line.cells, takeOver ? op() : r.text(0, kOperator));
   tx.commit();
 }
@@ -223,6 +226,16 @@ void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
                  {c.taxAmount, a.taxAmount},
                  {c.total, a.total}},
                 QStringLiteral("id"), lineId);
+  syncCostTotal(lineId);
+}
+
+void DocumentStore::syncCostTotal(qint64 lineId) {
+  const documents::Lines& l = kind_.lines;
+  if (l.costTotal.isEmpty()) return;
+  const Cols c(kind_);
+  db_.exec(QStringLiteral("update %1 set %2=coalesce(%3,0)*coalesce(%4,0) where id=?")
+               .arg(c.lines, db::checkedName(l.costTotal), db::checkedName(l.cost), c.qty),
+           {lineId});
 }
 
 LineAmounts DocumentStore::editLineField(qint64 lineId, LineField field, const QString& typed, const LineDecimals& d) {
@@ -346,18 +359,23 @@ db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
   const QString owed = discount.isEmpty()
                            ? QStringLiteral("a.%1-a.%2").arg(m.payable, m.paid)
                            : QStringLiteral("a.%1-a.%2-coalesce(a.%3,0)").arg(m.payable, m.paid, discount);
+  // The partner's own table by the kind's side; partner_name whichever it is.
+  const bool customer = kind_.side == documents::Side::Customer;
+  const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString partners = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
   db::Statement s;
-  s.add(QStringLiteral("select a.*, %1 as wfje, b.ghs_name, c.ck_name, d.u_name "
-                       "from %2 a left join qmx_ghsxx b on b.ghs_sn=a.%3 left join qmx_ckxx c on c.ck_sn=a.%4 "
+  s.add(QStringLiteral("select a.*, %1 as wfje, b.%7_name, b.%7_name as partner_name, c.ck_name, d.u_name "
+                       "from %2 a left join %8 b on b.%7_sn=a.%3 left join qmx_ckxx c on c.ck_sn=a.%4 "
                        "left join qmx_user d on d.u_sn=a.%5 where a.%6=0")
-            .arg(owed, h.table, h.partner, h.warehouse, m.handler, h.status));
+            .arg(owed, h.table, h.partner, h.warehouse, m.handler, h.status, p, partners));
   if (!f.boundOperatorSn.isEmpty())
     s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
   if (!f.partnerKey.isEmpty()) {
     const QString k = likeContains(f.partnerKey);
-    s.add(QStringLiteral(" and (upper(b.ghs_name) like upper(?) escape '\\' or upper(b.ghs_jm) like upper(?) escape "
-                         "'\\' or b.ghs_sn like ? "
-                         "escape '\\')"),
+    s.add(QStringLiteral(" and (upper(b.%1_name) like upper(?) escape '\\' or upper(b.%1_jm) like upper(?) escape "
+                         "'\\' or b.%1_sn like ? "
+                         "escape '\\')")
+              .arg(p),
           {k, k, k});
   }
   if (!f.docKey.isEmpty()) {

@@ -33,6 +33,9 @@ struct LineInput {
   double received = 0;  // jh_rksl
   QString note;
   std::vector<CellQty> cells;  // in save order
+  // Further line columns by the form's own constant names (a sale's cost
+  // and retail price), bound as values.
+  db::Row extra{};
 };
 
 // Where a written line went: a line path takes a fresh number when another
@@ -200,6 +203,8 @@ class DocumentStore {
   void writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn, const std::vector<CellQty>& cells,
                   const QString& operatorName);
   void writeAmounts(qint64 lineId, const LineAmounts& a);
+  // The kind's cost total follows the line's quantity.
+  void syncCostTotal(qint64 lineId);
   struct PendingHeader {
     qint64 id = 0;
     QString docNo;

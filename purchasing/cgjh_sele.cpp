@@ -35,7 +35,13 @@ void showWithCaption(QWidget* field, bool visible) {
 QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
   if (mode.startsWith(QLatin1String("cgth"))) return QStringLiteral("CT");
+  if (mode.startsWith(QLatin1String("spxs"))) return QStringLiteral("XS");
   throw std::invalid_argument("unknown line editor mode " + mode.toStdString());
+}
+
+// A line of the document being entered, by the window's own tag.
+bool isDocumentMode(const QString& mode) {
+  return mode == QLatin1String("cgjh") || mode == QLatin1String("cgth") || mode == QLatin1String("spxs");
 }
 
 QString numberText(double v) { return roundedText(v, 6); }
@@ -298,7 +304,7 @@ void TF_Cgjh_Sele::prepare() {
     a.taxedPrice = r.number(0, "ts_taxdj");
     loadLine(a, r.text(0, "ts_note"));
     setGoodsSLValue(opener_.warehouseSn, goodsSn_, QStringLiteral("2"), Grid::In, opener_.scratchId);
-  } else if ((mode == QLatin1String("cgjh") || mode == QLatin1String("cgth") || mode.endsWith(QLatin1String("_modish"))) &&
+  } else if ((isDocumentMode(mode) || mode.endsWith(QLatin1String("_modish"))) &&
              opener_.lineId) {
     const auto s = store();
     if (const auto a = s.lineAmounts(opener_.lineId)) {
@@ -365,13 +371,25 @@ void TF_Cgjh_Sele::writeLine(const posting::LineInput& line) {
     else if (mode.endsWith(QLatin1String("_modish"))) s.updatePendingLine(opener_.headerId, opener_.lineId, line);
     else if (mode.endsWith(QLatin1String("_add"))) newScratchId_ = s.addScratch(line);
     else if (mode.endsWith(QLatin1String("_modi"))) s.updateScratch(opener_.scratchId, line);
-    else if (mode == QLatin1String("cgjh") || mode == QLatin1String("cgth")) s.updateLine(opener_.lineId, line);
+    else if (isDocumentMode(mode)) s.updateLine(opener_.lineId, line);
     else throw std::invalid_argument("unknown line editor mode");
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;
   }
   accept();
+}
+
+bool TF_Cgjh_Sele::holdCellsToStock(const QString& noStock, const QString& aboveStock) {
+  in_.clearLimits();
+  for (int r = 0; r < in_.colorCount(); ++r)
+    for (int c = 0; c < in_.sizeCount(); ++c) in_.setLimit(r, c, kc_.quantity(r, c));
+  const std::optional<matrix::LimitBreach> breach = in_.firstBreach();
+  if (!breach) return true;
+  msg::notify(breach->kind == matrix::LimitBreach::Kind::NoStock ? noStock : aboveStock);
+  StringGridIn->setCurrentIndex(inModel_->index(breach->cell.row + 1, breach->cell.col + 1));
+  StringGridIn->setFocus();
+  return false;
 }
 
 void TF_Cgjh_Sele::btnCancelClick() { reject(); }

@@ -79,6 +79,9 @@ class TF_Cgjh_Sele : public BaseDialog {
   const Opener& opener() const { return opener_; }
   // Puts cells by code into a grid and refreshes its totals.
   void placeCells(Grid grid, const std::vector<posting::CellQty>& cells);
+  // Every typed cell held to the stock grid's cell: the first breach is
+  // told (no stock, above stock) and made current; false then.
+  bool holdCellsToStock(const QString& noStock, const QString& aboveStock);
 
  private:
   void recomputeTaxedPrice();

@@ -86,6 +86,10 @@ struct Lines {
   QString total{};
   QString received{};
   QString note{};
+  // Cost price and cost total of a line priced at its cost on entry (a
+  // sale); the store keeps the total at cost x quantity.
+  QString cost{};
+  QString costTotal{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

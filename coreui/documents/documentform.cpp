@@ -585,7 +585,10 @@ void DocumentForm::openGridViewData(const QString& docNo) {
   const db::ResultSet rs = store_->workingRows(docNo);
   auto* model = static_cast<LineModel*>(grid_->model());
   model->setTable(rs.columns, rs.rows);
-  model->setEditable(columns_);
+  GridColumns editable = columns_;
+  for (GridColumn& c : editable)
+    if (c.field >= 0 && !fieldEditable(posting::LineField(c.field))) c.field = -1;
+  model->setEditable(editable);
   loading_ = false;
 }
 
@@ -621,14 +624,14 @@ void DocumentForm::updateBottomJe() {
   // Plain digits: the save reads the boxes back, and a short exponent form
   // of a large amount would lose its cents.
   tyfje_->setText(roundedText(payable, 6));
-  if (settings::csCgje == QLatin1String("0")) tsfje_->setText(roundedText(payable, 6));
+  if (paidFollowsPayable()) tsfje_->setText(roundedText(payable, 6));
 }
 
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
   if (loading_ || row < 0 || row >= rowCount()) return;
   const qint64 lineId = lineIdAt(row);
   try {
-    store_->editLineField(lineId, field, typed, posting::LineDecimals::current());
+    store_->editLineField(lineId, field, adjustTyped(field, typed), posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
@@ -658,10 +661,11 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
     return;
   }
   const posting::CellQty cell{tm.text(0, QStringLiteral("color_sn")), tm.text(0, QStringLiteral("cm_sn")), 1};
+  if (!acceptScan(goodsSn, cell)) return;
   const db::ResultSet goods = db.query(QStringLiteral("select * from qmx_goods where g_sn=?"), {goodsSn});
   const double price = roundTo(scanPrice(goods), settings::amountDecimals);
   const posting::LineDecimals d = posting::LineDecimals::current();
-  const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
+  const bool receivedAtOnce = receivesAtOnce();
 
   qint64 lineId = 0;
   // Repeated scans of the product's own barcode raise one line.
@@ -687,10 +691,10 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
   if (!lineId) {
     posting::LineInput in;
     in.goodsSn = goodsSn;
-    posting::LineAmounts a;
-    a.price = price;
-    a.taxedPrice = price;
-    in.amounts = posting::withQuantity(a, 1, d);
+    in.amounts.price = price;
+    in.amounts.taxedPrice = price;
+    shapeScanLine(goods, in);
+    in.amounts = posting::withQuantity(in.amounts, 1, d);
     in.received = receivedAtOnce ? 1 : 0;
     in.cells = {cell};
     const posting::LineWritten w = store_->addLine(docNo_, lastDocDate_, in);
@@ -704,6 +708,10 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
   tSptm_->clear();
   if (actOpenEditor_->isChecked()) btnModiClick();
 }
+
+bool DocumentForm::paidFollowsPayable() const { return settings::csCgje == QLatin1String("0"); }
+
+bool DocumentForm::receivesAtOnce() const { return !settings::isTrue(settings::csSprk); }
 
 double DocumentForm::number(QLineEdit* e) const {
   try {

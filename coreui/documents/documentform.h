@@ -205,6 +205,33 @@ class DocumentForm : public BaseDialog {
   virtual void addSaveSteps(posting::SaveInput& in, double payable, double paid) { Q_UNUSED(in); Q_UNUSED(payable); Q_UNUSED(paid); }
   // The price a scanned product enters at.
   virtual double scanPrice(const db::ResultSet& goods) const = 0;
+  // A scanned cell the kind refuses (stock): shows why and returns false.
+  virtual bool acceptScan(const QString& goodsSn, const posting::CellQty& cell) {
+    Q_UNUSED(goodsSn);
+    Q_UNUSED(cell);
+    return true;
+  }
+  // A new scanned line before its amounts for one piece: the kind's tax,
+  // discount and further columns.
+  virtual void shapeScanLine(const db::ResultSet& goods, posting::LineInput& line) const {
+    Q_UNUSED(goods);
+    Q_UNUSED(line);
+  }
+  // Whether entered lines count as received (issued) at once.
+  virtual bool receivesAtOnce() const;
+  // Whether the grid takes typed values of the field.
+  virtual bool fieldEditable(posting::LineField field) const {
+    Q_UNUSED(field);
+    return true;
+  }
+  // Whether the paid box follows the payable as lines change.
+  virtual bool paidFollowsPayable() const;
+  // A typed grid value as the kind takes it (a discount below its floor);
+  // may tell the operator why.
+  virtual QString adjustTyped(posting::LineField field, const QString& typed) {
+    Q_UNUSED(field);
+    return typed;
+  }
   // The save question; Yes goes on.
   virtual bool confirmSave() = 0;
   // After a save: audit at once, or the log line.

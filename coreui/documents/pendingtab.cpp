@@ -375,7 +375,7 @@ PendingTab::Selected PendingTab::selected() const {
   s.date = m->value(r, h.date).toString();
   s.warehouseSn = m->value(r, h.warehouse).toString();
   s.partnerSn = h.partner.isEmpty() ? QString() : m->value(r, h.partner).toString();
-  s.partnerName = m->value(r, QStringLiteral("ghs_name")).toString();
+  s.partnerName = m->value(r, QStringLiteral("partner_name")).toString();
   s.contract = h.contract.isEmpty() ? QString() : m->value(r, h.contract).toString();
   return s;
 }

@@ -55,6 +55,7 @@
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgth.h"
+#include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -147,6 +148,7 @@ std::vector<Entry> buildEntries() {
   // 销售管理
   t.push_back(screen("btn_Menu2_Btn1", 2, "商品销售", "xsgl", {1, 7, 11}, Sym::Tag));
   t.back().resetPrintNo = true;
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spxs>(); };
   t.push_back(screen("btn_Menu2_Btn2", 2, "快递打印", "xsgl", {10}, Sym::Truck, Shown::Kddy));
   t.push_back(screen("btn_Menu2_Btn7", 2, stockNow, "xsgl", {5}, Sym::Box, Shown::NotKddy, stockNow));
   t.push_back(screen("btn_Menu2_Btn3", 2, "商品出库", "xsgl", {6, 9, 13}, Sym::Box, Shown::Spck));

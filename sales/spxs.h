@@ -1,0 +1,49 @@
+#pragma once
+#include "coreui/documents/documentform.h"
+
+// The audit of a sale, whole or not at all: number repair, the colour x
+// size shortage check (UserError with the report while zero stock is
+// forbidden), status, checker, date and the posting. The header must still
+// be pending inside the transaction.
+void auditSalesDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                        const posting::PostingContext& ctx);
+
+// The customer's prepayment is short of what the document leaves owed:
+// the question, asked before anything is written; true goes on.
+bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed);
+
+// The sales document: the document form configured for XS, on the
+// customer side, priced for the customer and at the warehouse's cost.
+class TF_Spxs : public DocumentForm {
+  Q_OBJECT
+ public:
+  explicit TF_Spxs(QWidget* parent = nullptr);
+
+  void FormActivate() override;
+  // The warehouse stays as it is once the sale has lines.
+  void setButtons();
+  void checkDj(const QString& docNo) override;
+
+ protected:
+  db::Row headerFields(double payable, double paid) const override;
+  void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
+  double scanPrice(const db::ResultSet& goods) const override;
+  bool acceptScan(const QString& goodsSn, const posting::CellQty& cell) override;
+  void shapeScanLine(const db::ResultSet& goods, posting::LineInput& line) const override;
+  bool receivesAtOnce() const override;
+  bool paidFollowsPayable() const override;
+  bool fieldEditable(posting::LineField field) const override;
+  QString adjustTyped(posting::LineField field, const QString& typed) override;
+  bool confirmSave() override;
+  void afterSave(const QString& docNo, int rows) override;
+  EntryOptions entryOptions() const override;
+
+  void openLineEditor(const QString& goodsSn, qint64 lineId) override;
+  void openPartnerAdd() override;
+  void openPartnerModify(const QString& sn) override;
+  void openHandlerPicker(CodeCombo* handlers) override;
+  std::optional<QString> openNoteTemplates() override;
+
+ private:
+  bool directOut() const;
+};
