@@ -190,11 +190,15 @@ WHERE p.gl_djh=? ORDER BY p.id)";
 // The whole discount line is profit.
 constexpr auto kPlaceholderProfit = "UPDATE qmx_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND gl_flag='xs' AND g_sn=?";
 
-// Each stock row with the quantity its line issued at the sale.
+// Each stock row with the quantity its line issued at the sale. The lines
+// and ledger rows are read once each and joined in memory, not walked once
+// per ledger row.
 constexpr auto kPostedRows =
-    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_cbj, coalesce(p.ls_cksl,0) FROM qmx_goodslist l "
-    "JOIN qmx_lsxssp p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn "
-    "WHERE l.gl_djh=? AND l.gl_flag='xs' AND l.g_sn<>? ORDER BY l.id";
+    "WITH p AS MATERIALIZED (SELECT gl_djh, id2, g_sn, ls_cksl FROM qmx_lsxssp WHERE gl_djh=?), "
+    "l AS MATERIALIZED (SELECT id, gl_djh, id2, g_sn, gl_sl, gl_cbj FROM qmx_goodslist "
+    "WHERE gl_djh=? AND gl_flag='xs' AND g_sn<>?) "
+    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_cbj, coalesce(p.ls_cksl,0) FROM l "
+    "JOIN p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn ORDER BY l.id";
 
 void goodsStep(db::Database& db, const SalesHeader& h) {
   const documents::TDocKind& k = h.kind;
@@ -204,7 +208,7 @@ void goodsStep(db::Database& db, const SalesHeader& h) {
   db.exec(kPlaceholderProfit, {h.docNo, documents::kPlaceholderGoods});
 
   bool issued = false;
-  const auto rows = db.query(kPostedRows, {h.docNo, documents::kPlaceholderGoods});
+  const auto rows = db.query(kPostedRows, {h.docNo, h.docNo, documents::kPlaceholderGoods});
   std::vector<SoldRow> sold;
   for (const auto& r : rows.rows) {
     const double out = r[4].toDouble();
