@@ -141,11 +141,15 @@ constexpr auto kOpenings =
     "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=v.column2 LIMIT 1) FROM %1 "
     "LEFT JOIN qmx_goodslist l ON l.id=(SELECT x.id FROM qmx_goodslist x WHERE x.g_sn=v.column2 AND "
     "x.ck_sn=v.column3 AND x.gl_kdrq<v.column4 ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1)";
-// Per start, its history from its date on in ledger order, as kRows.
+// Per start, its history from its date on in ledger order, as kRows. The
+// earliest start's date, bound as a value, changes no row: it tells the
+// server's planner how few rows follow it, which it cannot tell from the
+// list's dates, so that it walks each goods' history by the index instead
+// of scanning the whole ledger.
 constexpr auto kHistories =
     "SELECT v.column1, l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, l.gl_pjjj, l.gl_kc, "
     "l.gl_kczje FROM %1 JOIN qmx_goodslist l ON l.g_sn=v.column2 AND l.ck_sn=v.column3 AND l.gl_kdrq>=v.column4 "
-    "ORDER BY v.column1, l.gl_kdrq, l.id";
+    "AND l.gl_kdrq>=? ORDER BY v.column1, l.gl_kdrq, l.id";
 constexpr auto kSetWarehouseCosts =
     "UPDATE qmx_kcsp SET kc_cbj=v.column3 FROM %1 WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2";
 
@@ -155,9 +159,11 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
   db::inTransaction(db, [&] {
     ValueList list({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Text});
     std::vector<size_t> replayed;  // place in the list -> place in starts
+    QString earliest;
     for (size_t i = 0; i < starts.size(); ++i) {
       if (starts[i].goods == documents::kPlaceholderGoods) continue;
       list.add({qint64(replayed.size()), starts[i].goods, starts[i].warehouse, starts[i].date});
+      if (replayed.empty() || starts[i].date < earliest) earliest = starts[i].date;
       replayed.push_back(i);
     }
     std::vector<RunningStock> state(replayed.size());
@@ -172,7 +178,8 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
     });
     std::vector<db::RowValues> writes;
     std::vector<char> costRewritten(replayed.size(), 0);
-    list.forChunks([&](const QString& table, const db::Params& params) {
+    list.forChunks([&](const QString& table, const db::Params& chunk) {
+      const db::Params params = chunk + db::Params{earliest};
       for (const auto& r : db.query(QString::fromLatin1(kHistories).arg(table), params).rows) {
         const size_t at = size_t(r[0].toLongLong());
         bool rewritten = costRewritten[at];

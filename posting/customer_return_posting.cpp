@@ -1,5 +1,7 @@
 #include "posting/customer_return_posting.h"
 
+#include <vector>
+
 #include "core/db/statement.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
@@ -49,10 +51,12 @@ void postReturn(db::Database& db, const SalesHeader& h) {
   db.exec(kLedgerRows, {h.ctx.operatorName, h.ctx.date, h.docNo});
   copyLedgerDetail(db, h.kind.sizes.table, h.docNo);
   const auto rows = db.query(kStockRows, {h.docNo, documents::kPlaceholderGoods});
+  std::vector<SoldRow> returned;
   for (const auto& r : rows.rows) {
     const double qty = r[2].toDouble();  // negative: both stocks rise
-    moveSoldStock(db, h, r[0].toLongLong(), r[1].toString(), qty, qty, r[3].toDouble());
+    returned.push_back({r[0].toLongLong(), r[1].toString(), qty, qty, r[3].toDouble()});
   }
+  moveSoldStocks(db, h, returned);
   writeLogAs(db, h.ctx.operatorName,
              QStringLiteral("审核顾客退货单") + h.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
                  QStringLiteral("种商品"));

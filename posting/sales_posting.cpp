@@ -1,8 +1,10 @@
 #include "posting/sales_posting.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
@@ -14,6 +16,7 @@
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
 #include "posting/totalgap.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -88,13 +91,46 @@ void postSalesMoney(db::Database& db, const SalesHeader& h, const SalesMoney& m)
 namespace {
 constexpr auto kSold = "UPDATE qmx_kcsp SET kc_xssl=coalesce(kc_xssl,0)+? WHERE g_sn=? AND ck_sn=?";
 constexpr auto kGoodsSold = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-?, g_xspl=coalesce(g_xspl,0)+1 WHERE g_sn=?";
+constexpr auto kSoldAll =
+    "UPDATE qmx_kcsp SET kc_xssl=coalesce(kc_xssl,0)+v.column2 FROM %1 WHERE qmx_kcsp.g_sn=v.column1 AND "
+    "qmx_kcsp.ck_sn=?";
+constexpr auto kGoodsSoldAll =
+    "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-v.column2, g_xspl=coalesce(g_xspl,0)+1 FROM %1 "
+    "WHERE qmx_goods.g_sn=v.column1";
 }  // namespace
 
 void moveSoldStock(db::Database& db, const SalesHeader& h, qint64 ledgerId, const QString& goods, double qty,
                    double issued, double cost) {
   moveStock(db, {ledgerId, goods, h.warehouse(), -qty, -issued, cost}, h.ctx.settings);
-  db.exec(kSold, {qty, goods, h.warehouse()});
-  db.exec(kGoodsSold, {issued, goods});
+  db::Prepared(db, kSold).exec({qty, goods, h.warehouse()});
+  db::Prepared(db, kGoodsSold).exec({issued, goods});
+}
+
+void moveSoldStocks(db::Database& db, const SalesHeader& h, const std::vector<SoldRow>& rows) {
+  std::set<QString> seen;
+  bool repeated = false;
+  for (const SoldRow& r : rows) repeated = !seen.insert(r.goods).second || repeated;
+  if (repeated) {
+    for (const SoldRow& r : rows) moveSoldStock(db, h, r.ledgerId, r.goods, r.qty, r.issued, r.cost);
+    return;
+  }
+  // Each row touches only its own goods' rows, in the order moveSoldStock
+  // takes them: stock and replay, then the sold quantity, then the goods.
+  std::vector<StockStep> steps;
+  ValueList sold({ValueType::Text, ValueType::Number});
+  ValueList goods({ValueType::Text, ValueType::Number});
+  for (const SoldRow& r : rows) {
+    steps.push_back({r.ledgerId, r.goods, h.warehouse(), -r.qty, -r.issued, r.cost});
+    sold.add({r.goods, r.qty});
+    goods.add({r.goods, r.issued});
+  }
+  moveStocks(db, steps, h.ctx.settings);
+  sold.forChunks([&](const QString& table, const db::Params& params) {
+    db.exec(QString::fromLatin1(kSoldAll).arg(table), params + db::Params{h.warehouse()});
+  });
+  goods.forChunks([&](const QString& table, const db::Params& params) {
+    db.exec(QString::fromLatin1(kGoodsSoldAll).arg(table), params);
+  });
 }
 
 namespace {
@@ -154,11 +190,15 @@ WHERE p.gl_djh=? ORDER BY p.id)";
 // The whole discount line is profit.
 constexpr auto kPlaceholderProfit = "UPDATE qmx_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND gl_flag='xs' AND g_sn=?";
 
-// Each stock row with the quantity its line issued at the sale.
+// Each stock row with the quantity its line issued at the sale. The lines
+// and ledger rows are read once each and joined in memory, not walked once
+// per ledger row.
 constexpr auto kPostedRows =
-    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_cbj, coalesce(p.ls_cksl,0) FROM qmx_goodslist l "
-    "JOIN qmx_lsxssp p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn "
-    "WHERE l.gl_djh=? AND l.gl_flag='xs' AND l.g_sn<>? ORDER BY l.id";
+    "WITH p AS MATERIALIZED (SELECT gl_djh, id2, g_sn, ls_cksl FROM qmx_lsxssp WHERE gl_djh=?), "
+    "l AS MATERIALIZED (SELECT id, gl_djh, id2, g_sn, gl_sl, gl_cbj FROM qmx_goodslist "
+    "WHERE gl_djh=? AND gl_flag='xs' AND g_sn<>?) "
+    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_cbj, coalesce(p.ls_cksl,0) FROM l "
+    "JOIN p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn ORDER BY l.id";
 
 void goodsStep(db::Database& db, const SalesHeader& h) {
   const documents::TDocKind& k = h.kind;
@@ -168,12 +208,14 @@ void goodsStep(db::Database& db, const SalesHeader& h) {
   db.exec(kPlaceholderProfit, {h.docNo, documents::kPlaceholderGoods});
 
   bool issued = false;
-  const auto rows = db.query(kPostedRows, {h.docNo, documents::kPlaceholderGoods});
+  const auto rows = db.query(kPostedRows, {h.docNo, h.docNo, documents::kPlaceholderGoods});
+  std::vector<SoldRow> sold;
   for (const auto& r : rows.rows) {
     const double out = r[4].toDouble();
-    moveSoldStock(db, h, r[0].toLongLong(), r[1].toString(), r[2].toDouble(), out, r[3].toDouble());
+    sold.push_back({r[0].toLongLong(), r[1].toString(), r[2].toDouble(), out, r[3].toDouble()});
     if (out > 0) issued = true;
   }
+  moveSoldStocks(db, h, sold);
   writeLogAs(db, h.ctx.operatorName,
              QStringLiteral("审核销售单") + h.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
                  QStringLiteral("种商品"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/documents/documents.h"
@@ -56,6 +57,20 @@ void postSalesMoney(db::Database& db, const SalesHeader& h, const SalesMoney& mo
 // replay from the row.
 void moveSoldStock(db::Database& db, const SalesHeader& h, qint64 ledgerId, const QString& goods, double qty,
                    double issued, double cost);
+
+// One goods-ledger row of the document with its quantity, the quantity
+// issued with it and its cost.
+struct SoldRow {
+  qint64 ledgerId = 0;
+  QString goods{};
+  double qty = 0;
+  double issued = 0;
+  double cost = 0;
+};
+// moveSoldStock for each row in order, leaving every row as that does. Rows
+// of distinct goods are moved together in a few statements; a document that
+// names a goods twice goes row by row, each building on the one before.
+void moveSoldStocks(db::Database& db, const SalesHeader& h, const std::vector<SoldRow>& rows);
 
 // Posts the audited sale. Runs in the caller's transaction (the audit
 // frame's) or in one of its own.

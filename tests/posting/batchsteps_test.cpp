@@ -1,13 +1,16 @@
 // The steps a posting takes for all its lines at once must leave every row
 // exactly as the same steps taken line by line: the same ledger, stock and
 // goods rows, bit for bit, whatever history, stock row or cost each goods
-// starts from.
+// starts from, for a receipt, a sale and a customer return.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "posting/avgcost.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
 #include "posting/ledgerwriter.h"
+#include "posting/sales_posting.h"
 #include "tests/posting/ledger_fixture.h"
 #include "tests/support/ledger_check.h"
 
@@ -51,11 +54,55 @@ class BatchSteps : public LedgerTest {
     return steps;
   }
 
+  // The audited header of a sale (XS) or customer return (XT) dated
+  // 2026-02-01 in warehouse 100001, read as its posting reads it.
+  posting::SalesHeader salesHeader(const QString& prefix) {
+    const documents::TDocKind& k = *documents::kindByPrefix(prefix);
+    db::insertRow(db(), k.header.table,
+                  {{k.header.number, prefix + "1"}, {k.header.date, "2026-02-01"}, {k.header.partner, "100001"},
+                   {k.header.warehouse, "100001"}, {k.header.handler, "100001"}, {k.header.status, 1}});
+    return posting::readSalesHeader(db(), k, prefix + "1", {"审核员", "2026-02-01", settings});
+  }
+
+  // The document's ledger rows and what each sold: a part issued, goods
+  // never stocked, book stock only, a fraction. A return's rows are
+  // negative and everything comes back.
+  std::vector<posting::SoldRow> soldRows(const posting::SalesHeader& h) {
+    struct Line {
+      const char* goods;
+      double qty, issued, cost;
+    };
+    const double sign = h.kind.prefix == QLatin1String("XT") ? -1 : 1;
+    std::vector<posting::SoldRow> rows;
+    for (const Line& l : {Line{"A", 4, 3, 5.55}, Line{"B", 3, 3, 7.1}, Line{"C", 6, 0, 1.2}, Line{"D", 0.5, 0.5, 9.99}}) {
+      const QString g = QString::fromLatin1(l.goods);
+      const double qty = sign * l.qty, issued = sign < 0 ? qty : l.issued;
+      const qint64 id = ledger(h.kind.ledgerKind, g, "100001", "2026-02-01", qty, qty * 12, 12, h.docNo);
+      rows.push_back({id, g, qty, issued, l.cost});
+    }
+    return rows;
+  }
+
   std::vector<db::ResultSet> snapshot() {
     std::vector<db::ResultSet> out;
     for (const char* t : {"qmx_goodslist", "qmx_kcsp", "qmx_goods"})
       out.push_back(db().query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(t)));
     return out;
+  }
+
+  static void expectSameRows(const std::vector<db::ResultSet>& byLine, const std::vector<db::ResultSet>& atOnce) {
+    ASSERT_EQ(byLine.size(), atOnce.size());
+    for (size_t t = 0; t < byLine.size(); ++t) {
+      ASSERT_EQ(byLine[t].rows.size(), atOnce[t].rows.size());
+      for (size_t r = 0; r < byLine[t].rows.size(); ++r)
+        for (int c = 0; c < byLine[t].rows[r].size(); ++c)
+          // The server's counters do not roll back with the pass before.
+          if (byLine[t].columns[c] != QLatin1String("id")) {
+            EXPECT_EQ(byLine[t].rows[r][c], atOnce[t].rows[r][c])
+                << byLine[t].columns[c].toStdString() << " of row " << r << " of table " << t;
+          }
+    }
+    EXPECT_FALSE(byLine[0].rows.empty());
   }
 };
 
@@ -82,18 +129,31 @@ TEST_F(BatchSteps, AllLinesAtOnceWriteWhatLineByLineWrites) {
       (batch ? atOnce : byLine) = snapshot();
       // Left without commit: the next pass starts from the same empty tables.
     }
-    ASSERT_EQ(byLine.size(), atOnce.size());
-    for (size_t t = 0; t < byLine.size(); ++t) {
-      ASSERT_EQ(byLine[t].rows.size(), atOnce[t].rows.size());
-      for (size_t r = 0; r < byLine[t].rows.size(); ++r)
-        for (int c = 0; c < byLine[t].rows[r].size(); ++c)
-          // The server's counters do not roll back with the pass before.
-          if (byLine[t].columns[c] != QLatin1String("id")) {
-            EXPECT_EQ(byLine[t].rows[r][c], atOnce[t].rows[r][c])
-                << byLine[t].columns[c].toStdString() << " of row " << r << " of table " << t;
-          }
+    expectSameRows(byLine, atOnce);
+  }
+  testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(BatchSteps, SoldAndReturnedStockAtOnceIsWhatLineByLineWrites) {
+  for (const char* prefix : {"XS", "XT"}) {
+    for (const bool fixedCost : {false, true}) {
+      SCOPED_TRACE(std::string(prefix) + (fixedCost ? " fixed cost price" : " moving cost"));
+      settings.fixedCostPrice = fixedCost;
+      std::vector<db::ResultSet> byLine, atOnce;
+      for (const bool batch : {false, true}) {
+        db::ScopedTransaction t(db());
+        shop();
+        const posting::SalesHeader h = salesHeader(QString::fromLatin1(prefix));
+        const auto rows = soldRows(h);
+        if (batch) {
+          posting::moveSoldStocks(db(), h, rows);
+        } else {
+          for (const auto& r : rows) posting::moveSoldStock(db(), h, r.ledgerId, r.goods, r.qty, r.issued, r.cost);
+        }
+        (batch ? atOnce : byLine) = snapshot();
+      }
+      expectSameRows(byLine, atOnce);
     }
-    EXPECT_FALSE(byLine[0].rows.empty());
   }
   testsupport::expectLedgersAgree(db());
 }
