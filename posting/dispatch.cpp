@@ -9,6 +9,7 @@
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
+#include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
 
 namespace posting {
@@ -49,6 +50,7 @@ PostingRegistry& postings() {
     registerSalesPostings(r);
     registerCustomerReturnPostings(r);
     registerPurchaseReturnPostings(r);
+    registerSalesCancels(r);
     return r;
   }();
   return registry;

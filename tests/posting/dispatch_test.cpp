@@ -10,7 +10,7 @@ namespace {
 // this list in the change that registers its posting.
 const QStringList kAuditsToCome = {"RK", "CK", "DB", "PD", "BS", "BY",
                                    "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
-const QStringList kCancelsToCome = {"RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
+const QStringList kCancelsToCome = {"RK", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
   for (const auto& k : documents::docKinds()) {
