@@ -40,7 +40,7 @@ class CancelTest : public SalesTest {
         {"registrations", "SELECT id, gl_djh, gl_djh2, k_check FROM qmx_ysyfk_dj ORDER BY id"},
         {"invoice ledger", "SELECT id, gl_djh, fp_yfje, fp_ljje FROM qmx_fpdjb ORDER BY id"},
         {"balances", "SELECT 'kh', kh_lwje FROM qmx_khxx UNION ALL SELECT 'ghs', ghs_lwje FROM qmx_ghsxx"},
-        {"receipts", "SELECT j_sn, j_status, j_checker, j_chkrq, j_hkje, j_crk FROM qmx_jhd ORDER BY id"},
+        {"receipts", "SELECT j_sn, j_status, j_checker, j_chkrq, j_hkje, coalesce(j_crk,0) FROM qmx_jhd ORDER BY id"},
         {"returns", "SELECT gl_djh, th_status, th_checker, th_chkrq, th_hkje FROM qmx_thd ORDER BY id"},
         {"sales", "SELECT gl_djh, ls_status, ls_checker, ls_chkrq, coalesce(ls_hkje,0), coalesce(ls_dhbz,0) FROM qmx_lsxsd ORDER BY id"},
         {"customer returns", "SELECT gl_djh, th_status, th_checker, th_chkrq, th_hkje, th_qk FROM qmx_xsthd ORDER BY id"},
