@@ -10,6 +10,7 @@
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
 #include "tests/posting/cancel_fixture.h"
+#include "tests/posting/posting_crash.h"
 
 namespace {
 
@@ -132,3 +133,37 @@ TEST_F(CancelKinds, ATillReturnCancelledTakesBackItsMemberMovementAndItsStock) {
 }
 
 }  // namespace
+
+// Each cancel whole or absent, whichever statement fails and wherever the
+// process dies: a member's till sale, a customer return, a remainder return.
+class CancelCrash : public CancelKinds {
+ protected:
+  void SetUp() override {
+    CancelKinds::SetUp();
+    member();
+    tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "M", 2}}}}, 60, "M1", 20);
+    posting::postTillSale(db(), "XS2603080001", "M1", ctx);
+    customerReturn("XT2603070001", {{"G1", 2, 9, 5, {{"01", "L", 2}}}}, 18);
+    auditAny("XT2603070001");
+    remainderReturn(receiptHalfIn());
+  }
+  crash::Operation cancelOp(const QString& docNo) {
+    return [this, docNo](db::Database& d) { posting::cancelDocument(d, kind(docNo.left(2).toLatin1().constData()), docNo, ctx); };
+  }
+};
+
+TEST_F(CancelCrash, EachCancelIsWholeOrAbsentWhicheverStatementFails) {
+  for (const QString docNo : {"XS2603080001", "XT2603070001", "CT2603080001"}) {
+    SCOPED_TRACE(docNo.toStdString());
+    const crash::Operation op = cancelOp(docNo);
+    EXPECT_GT(crash::failEachStatement(db(), op, postingWholeOrAbsent(db(), op)), 15);
+  }
+}
+
+TEST_F(CancelCrash, EachCancelIsWholeOrAbsentWhereverKilled) {
+  for (const QString docNo : {"XS2603080001", "XT2603070001", "CT2603080001"}) {
+    SCOPED_TRACE(docNo.toStdString());
+    const crash::Operation op = cancelOp(docNo);
+    crash::killAtRandom(db(), op, postingWholeOrAbsent(db(), op), 15);
+  }
+}
