@@ -57,6 +57,40 @@ class CancelKinds : public CancelTest {
     posting::recalcAverageCost(db(), row, "0", ctx.settings);
   }
 
+  // A sale of 10 G1 (red M 6, red L 4) waiting for stock-out, of which a
+  // stock-out issued 4 red M, and the remainder return the stock-out screen
+  // writes for the 6 not issued: book stock and the sold quantity only.
+  qint64 saleHalfOutWithRemainder() {
+    SaleLine l{"G1", 10, 9, 5, {{"01", "M", 6}, {"01", "L", 4}}};
+    l.issued = 0;
+    Header h;
+    h.date = "2026-03-06";
+    sale("XS2603060001", {l}, h);
+    auditSale("XS2603060001");
+    const qint64 line = db().scalar("SELECT id FROM qmx_lsxssp WHERE gl_djh='XS2603060001'").toLongLong();
+    db().exec("UPDATE qmx_lsxssp SET ls_cksl=4 WHERE id=?", {line});
+    db().exec("UPDATE qmx_kcsp SET kc_sl=kc_sl-4 WHERE g_sn='G1' AND ck_sn='100001'");
+    db().exec("UPDATE qmx_goods SET g_kc=g_kc-4 WHERE g_sn='G1'");
+    db().exec("UPDATE qmx_tkc SET t_sl=t_sl-4 WHERE g_sn='G1' AND ck_sn='100001' AND color_sn='01' AND cm_sn='M'");
+    posting::refreshMonthRows(db(), "100001", "2026-03-06");
+
+    const QString docNo = "XT2603080001";
+    customerReturn(docNo, {{"G1", 6, 9, 5, {{"01", "M", 2}, {"01", "L", 4}}}}, 0);
+    db().exec("UPDATE qmx_xsthsp SET id2=? WHERE gl_djh=?", {line, docNo});
+    db().exec("UPDATE qmx_xsthd SET th_status=1, th_checker='小王', th_chkrq='2026-03-08', th_note='单据XS2603060001取消出库' "
+              "WHERE gl_djh=?",
+              {docNo});
+    db().exec("UPDATE qmx_lsxssp SET ls_qxsl=6 WHERE id=?", {line});
+    db().exec("UPDATE qmx_lsxsd SET ls_crk=1 WHERE gl_djh='XS2603060001'");
+    posting::writePartnerRow(db(), {.docNo = docNo, .date = "2026-03-08", .partnerSn = "100001", .kind = "kh",
+                                    .docKind = "XT", .docText = "顾客退货单", .account = "现金", .due = -54});
+    const qint64 row = ledger("xt", "G1", "100001", "2026-03-08", -6, -54, 9, docNo);
+    db().exec("UPDATE qmx_goodslist SET id2=? WHERE id=?", {line, row});
+    db().exec("UPDATE qmx_kcsp SET kc_zsl=kc_zsl+6, kc_xssl=kc_xssl-6 WHERE g_sn='G1' AND ck_sn='100001'");
+    posting::recalcAverageCost(db(), row, "0", ctx.settings);
+    return line;
+  }
+
   void member() {
     db().exec("UPDATE qmx_hyfl SET hl_jfsx=99 WHERE hl_sn='100002'");
     db::insertRow(db(), "qmx_hyfl", {{"hl_sn", "100003"}, {"hl_name", "高级会员"}, {"hl_jfxx", 100}, {"hl_jfsx", 999999}});
@@ -98,6 +132,22 @@ TEST_F(CancelKinds, ARemainderOfAReceiptStillOpenElsewhereLeavesItClosedOnlyWhen
   cancelAny("CT2603080001");
   EXPECT_EQ(number("SELECT jh_qxsl FROM qmx_jhsp WHERE id=?", {line}), 0);
   EXPECT_EQ(text("SELECT j_crk FROM qmx_jhd WHERE j_sn='CJ2603060001'"), "1");
+}
+
+TEST_F(CancelKinds, ARemainderReturnOfASaleCancelledReopensTheSaleAndLeavesTheIssuedStock) {
+  const qint64 line = saleHalfOutWithRemainder();
+  const double current = stock().current, cellM = cell("G1", "M");
+  cancelAny("XT2603080001");
+  EXPECT_EQ(number("SELECT ls_qxsl FROM qmx_lsxssp WHERE id=?", {line}), 0);
+  EXPECT_EQ(text("SELECT ls_crk FROM qmx_lsxsd WHERE gl_djh='XS2603060001'"), "0");
+  EXPECT_EQ(text("SELECT th_note FROM qmx_xsthd WHERE gl_djh='XT2603080001'"), "");
+  EXPECT_EQ(stock().current, current);
+  EXPECT_EQ(cell("G1", "M"), cellM);
+  // Book stock and the sold quantity stand as the sale left them: all 10 out.
+  EXPECT_EQ(stock().book, 0);
+  EXPECT_EQ(stock().sold, 10);
+  EXPECT_EQ(lastLog(), "取消审核商品退货单XT2603080001");
+  testsupport::expectLedgersAgree(db());
 }
 
 TEST_F(CancelKinds, ATillSaleCancelledGivesTheMemberBackWhatItMovedAndLosesItsTillCopy) {
