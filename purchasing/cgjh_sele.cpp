@@ -24,6 +24,13 @@
 
 namespace {
 
+// A field shows and hides with the labels that caption it.
+void showWithCaption(QWidget* field, bool visible) {
+  field->setVisible(visible);
+  for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
+    if (l->buddy() == field) l->setVisible(visible);
+}
+
 // The document kind a calling mode writes: the mode's stem names it.
 QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
@@ -95,14 +102,18 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   auto* group = new QGroupBox(QStringLiteral("商品进货信息"));
   auto* g = new QGridLayout(group);
   auto field = [&](const char* caption, int row, int col, int maxLength) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption)), row, col * 2);
+    auto* label = new QLabel(QString::fromUtf8(caption));
+    g->addWidget(label, row, col * 2);
     auto* e = new QLineEdit;
+    label->setBuddy(e);
     e->setMaxLength(maxLength);
     g->addWidget(e, row, col * 2 + 1);
     return e;
   };
-  g->addWidget(new QLabel(QStringLiteral("上次进价：")), 0, 0);
+  auto* lastPrice = new QLabel(QStringLiteral("上次进价："));
+  g->addWidget(lastPrice, 0, 0);
   gscjj = new QLabel;
+  lastPrice->setBuddy(gscjj);
   g->addWidget(gscjj, 0, 1);
   tgpjjj = field("参考进价：", 0, 1, 14);
   tsl = field("总数量：", 1, 0, 14);
@@ -111,7 +122,9 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   tzje->setReadOnly(true);
   tdzl = field("打折率：", 2, 0, 6);
   ttax = field("税率：", 2, 1, 9);
-  g->addWidget(new QLabel(QStringLiteral("%")), 2, 4);
+  auto* percent = new QLabel(QStringLiteral("%"));
+  percent->setBuddy(ttax);
+  g->addWidget(percent, 2, 4);
   ttaxdj = field("含税单价：", 3, 0, 9);
   tnote = field("备注：", 3, 1, 60);
   lay->addWidget(group);
@@ -298,10 +311,10 @@ void TF_Cgjh_Sele::prepare() {
   const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
   const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
   for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje)})
-    w->setVisible(settings::canSeeCost);
-  ttax->setVisible(tax);
-  ttaxdj->setVisible(tax);
-  tdzl->setVisible(discount);
+    showWithCaption(w, settings::canSeeCost);
+  showWithCaption(ttax, tax);
+  showWithCaption(ttaxdj, tax);
+  showWithCaption(tdzl, discount);
 }
 
 void TF_Cgjh_Sele::btnOKClick() {

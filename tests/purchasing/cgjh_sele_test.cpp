@@ -80,6 +80,24 @@ TEST_F(CgjhSele, ANewLineIsWrittenWithItsAmountsAndItsCellsByCode) {
   EXPECT_EQ(form.written().docNo, "CJ26121610001");
 }
 
+// A hidden tax or discount field takes its caption with it.
+TEST_F(CgjhSele, HiddenFieldsTakeTheirCaptionsAlong) {
+  settings::csHs = "0";
+  settings::csJhzk = "1";
+  settings::canSeeCost = true;
+  open("cgjh_new");
+  auto shownCaptions = [&] {
+    QStringList shown;
+    for (QLabel* l : form.findChildren<QLabel*>())
+      if (l->buddy() && l->isVisibleTo(&form)) shown << l->text();
+    return shown;
+  };
+  const QStringList shown = shownCaptions();
+  EXPECT_FALSE(form.ttax->isVisibleTo(&form));
+  EXPECT_FALSE(shown.contains("税率：") || shown.contains("含税单价：") || shown.contains("%")) << shown.join(",").toStdString();
+  EXPECT_TRUE(shown.contains("打折率：") && shown.contains("参考进价：")) << shown.join(",").toStdString();
+}
+
 TEST_F(CgjhSele, ItRefusesBeforeWriting) {
   struct Case {
     QString cell, price, discount, message;
