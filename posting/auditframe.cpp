@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "core/db/statement.h"
-#include "core/services/oplog.h"
 #include "platform/base/usererror.h"
+#include "posting/cancelaudit.h"
 #include "posting/docnumbers.h"
 #include "posting/totalgap.h"
 
@@ -95,14 +95,12 @@ void auditDocument(db::Database& db, const documents::TDocKind& kind, const QStr
 
 void cancelDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                     const PostingContext& ctx) {
-  const PostingFn undo = required(cancelFor(kind.prefix), kind, "cancel");
-  db::ScopedTransaction tx(db);
-  const auto audited = db.query(headerSql(kind, "SELECT id FROM %1 WHERE %2=? AND %3=1 ORDER BY id"), {docNo});
-  if (audited.empty()) throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("尚未审核，不能取消审核！"));
-  writeLogAs(db, ctx.operatorName, QStringLiteral("取消审核") + kind.docName + docNo);
-  undo(db, docNo, ctx);
-  db::updateRow(db, kind.header.table, auditMark(kind, 0, QString(), QString()), "id", audited.value(0, "id"));
-  tx.commit();
+  required(cancelFor(kind.prefix), kind, "cancel");
+  CancelOptions o;
+  o.batch = true;
+  o.checkRights = false;
+  if (!cancelAudit(db, kind, docNo, ctx, o))
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("尚未审核，不能取消审核！"));
 }
 
 }  // namespace posting

@@ -20,9 +20,11 @@ namespace posting {
 void auditDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                    const PostingContext& ctx, const QString& ownerName = {});
 
-// Takes the audited document of the number back to pending: the kind's
-// undo of its posting, the header's audit mark cleared and the log line
-// "取消审核" + the document name + the number.
+// Takes the audited document of the number back to pending through the
+// cancel frame (posting/cancelaudit.h) without its question and without the
+// operator's rights: the kind's undo of its posting, the header's audit
+// mark cleared and the kind's log line. UserError for a refusal and when
+// the number has no audited document.
 void cancelDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                     const PostingContext& ctx);
 

@@ -9,6 +9,7 @@
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
+#include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
 #include "posting/stockin_posting.h"
 
@@ -51,6 +52,7 @@ PostingRegistry& postings() {
     registerCustomerReturnPostings(r);
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
+    registerSalesCancels(r);
     return r;
   }();
   return registry;

@@ -8,6 +8,7 @@
 #include "core/db/statement.h"
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
 #include "posting/avgcost.h"
 #include "posting/cashjournal.h"
 #include "posting/invoiceledger.h"
@@ -202,26 +203,48 @@ void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QStrin
 
 namespace {
 
+// The audited header: a cancel only takes back what an audit posted.
 QString headerSql(const documents::TDocKind& k) {
-  return QStringLiteral("SELECT %2, %3, %4 FROM %1 WHERE %5=? ORDER BY id LIMIT 1")
+  return QStringLiteral("SELECT %2, %3, %4 FROM %1 WHERE %5=? AND %6=1 ORDER BY id LIMIT 1")
       .arg(db::checkedName(k.header.table), db::checkedName(k.header.date), db::checkedName(k.header.warehouse),
-           db::checkedName(k.header.partner), db::checkedName(k.header.number));
+           db::checkedName(k.header.partner), db::checkedName(k.header.number), db::checkedName(k.header.status));
+}
+
+// +1 when the kind's rows add their quantity to the stock, -1 when they
+// take it out (sales, stored positive, and customer returns, negative).
+double stockDirection(const documents::TDocKind& k) {
+  const documents::LedgerKind* lk = k.ledger();
+  return lk && lk->replay == documents::Replay::Out ? -1.0 : 1.0;
 }
 
 // The document's goods-ledger rows that moved stock, with the current
-// quantity each moved.
+// quantity each moved and whether it is linked to another document's line.
 QString movedRowsSql(const documents::TDocKind& k, const UndoPlan& plan) {
-  if (plan.receivedColumn.isEmpty())
-    return QStringLiteral(
-        "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, l.gl_sl, l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
-        "WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id");
+  QString current = QStringLiteral("l.gl_sl"), join;
+  if (!plan.receivedColumn.isEmpty()) {
+    current = QStringLiteral("coalesce(p.%1,0)").arg(db::checkedName(plan.receivedColumn));
+    join = QStringLiteral(" LEFT JOIN %1 p ON p.id=l.tid").arg(db::checkedName(k.lines.table));
+  }
+  const QString linked = plan.linkedBookOnly ? QStringLiteral("coalesce(l.id2,0)<>0") : QStringLiteral("1=0");
   return QStringLiteral(
-             "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, coalesce(p.%2,0), l.gl_kdrq, l.gl_dj FROM qmx_goodslist l "
-             "LEFT JOIN %1 p ON p.id=l.tid WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id")
-      .arg(db::checkedName(k.lines.table), db::checkedName(plan.receivedColumn));
+             "SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, CASE WHEN %2 THEN 0 ELSE %1 END, l.gl_kdrq, l.gl_dj, "
+             "CASE WHEN %2 THEN 1 ELSE 0 END FROM qmx_goodslist l%3 WHERE l.gl_djh=? AND l.g_sn<>? ORDER BY l.id")
+      .arg(current, linked, join);
+}
+
+bool movesCurrent(const documents::TDocKind& k) {
+  return k.stockMove == documents::StockMove::Both || k.stockMove == documents::StockMove::BookThenIssue;
+}
+
+// The audit put cells in (a receipt, a customer return) when its rows add
+// to the stock and are stored positive, or take out and are stored negative.
+bool auditAddedCells(const documents::TDocKind& k) {
+  const documents::LedgerKind* lk = k.ledger();
+  return lk && stockDirection(k) * lk->sign > 0;
 }
 
 constexpr auto kUnmoveGoods = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)-? WHERE g_sn=?";
+constexpr auto kUnsell = "UPDATE qmx_kcsp SET kc_xssl=coalesce(kc_xssl,0)-? WHERE g_sn=? AND ck_sn=?";
 constexpr auto kCashAccounts = "SELECT DISTINCT xj_kmmc FROM qmx_xjyh WHERE gl_djh=?";
 constexpr auto kPartners = "SELECT DISTINCT k_ghskh, k_type FROM qmx_ysyfk WHERE gl_djh=?";
 constexpr auto kNextRow =
@@ -232,27 +255,89 @@ constexpr auto kSetWarehouseCost = "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AN
 
 }  // namespace
 
+bool undoTakesCellsOut(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoPlan& plan) {
+  if (k.sizes.table.isEmpty() || !movesCurrent(k) || !auditAddedCells(k)) return false;
+  for (const auto& r : db.query(movedRowsSql(k, plan), {docNo, documents::kPlaceholderGoods}).rows)
+    if (num(r[4]) != 0) return true;
+  return false;
+}
+
+void refuseUndoShortage(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoPlan& plan,
+                        const LedgerSettings& settings) {
+  if (!undoTakesCellsOut(db, k, docNo, plan)) return;
+  const auto header = db.query(headerSql(k), {docNo});
+  if (header.empty()) return;
+  const QString report = negativeStockReport(db, k.sizes.table, db::valueText(header.rows[0][1]), docNo,
+                                             QStringLiteral("出库"), settings);
+  if (!report.isEmpty()) throw UserError(report);
+}
+
+std::vector<qint64> remainderLinks(db::Database& db, const QString& docNo) {
+  std::vector<qint64> links;
+  for (const auto& r : db.query("SELECT DISTINCT id2 FROM qmx_goodslist WHERE gl_djh=? AND g_sn<>? AND "
+                                "coalesce(id2,0)<>0 ORDER BY id2",
+                                {docNo, documents::kPlaceholderGoods})
+                           .rows)
+    links.push_back(r[0].toLongLong());
+  return links;
+}
+
+void reopenRemainder(db::Database& db, const RemainderSource& s, const QString& docNo,
+                     const std::vector<qint64>& links) {
+  if (links.empty()) return;
+  const documents::Lines& src = s.source.lines;
+  const documents::Header& srcHead = s.source.header;
+  const QString lines = db::checkedName(src.table), number = db::checkedName(src.number);
+  std::set<QString> sources;
+  for (const qint64 link : links) {
+    db.exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE id2=?").arg(lines, db::checkedName(s.writtenOff)), {link});
+    for (const auto& r : db.query(QStringLiteral("SELECT %2 FROM %1 WHERE id2=?").arg(lines, number), {link}).rows)
+      sources.insert(db::valueText(r[0]));
+  }
+  const documents::TDocKind& ret = s.remainder;
+  db.exec(QStringLiteral("UPDATE %1 SET id2=0 WHERE %2=?")
+              .arg(db::checkedName(ret.lines.table), db::checkedName(ret.lines.number)),
+          {docNo});
+  db.exec(QStringLiteral("UPDATE %1 SET %2='' WHERE %3=? AND %4=1")
+              .arg(db::checkedName(ret.header.table), db::checkedName(ret.header.note),
+                   db::checkedName(ret.header.number), db::checkedName(ret.header.status)),
+          {docNo});
+  const QString open = QStringLiteral("SELECT id FROM %1 WHERE %2=? AND coalesce(%3,0)>coalesce(%4,0)+coalesce(%5,0) "
+                                      "LIMIT 1")
+                           .arg(lines, number, db::checkedName(src.quantity), db::checkedName(s.done),
+                                db::checkedName(s.writtenOff));
+  for (const QString& sourceNo : sources)
+    if (!db.query(open, {sourceNo}).empty())
+      db.exec(QStringLiteral("UPDATE %1 SET %2=0 WHERE %3=? AND %4=1")
+                  .arg(db::checkedName(srcHead.table), db::checkedName(s.closed), db::checkedName(srcHead.number),
+                       db::checkedName(srcHead.status)),
+              {sourceNo});
+}
+
 void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings) {
   db::inTransaction(db, [&] {
     const auto header = db.query(headerSql(k), {docNo});
-    const QString date = header.empty() ? QString() : db::valueText(header.rows[0][0]).left(10);
-    const QString warehouse = header.empty() ? QString() : db::valueText(header.rows[0][1]);
+    if (header.empty()) return;
+    const QString date = db::valueText(header.rows[0][0]).left(10);
+    const QString warehouse = db::valueText(header.rows[0][1]);
 
     // Stock columns back, row by row, as the audit moved them.
-    const bool movesCurrent =
-        k.stockMove == documents::StockMove::Both || k.stockMove == documents::StockMove::BookThenIssue;
+    const double dir = stockDirection(k);
+    const bool sold = dir < 0;
     bool received = false;
     std::map<std::pair<QString, QString>, QString> earliest;  // goods x warehouse -> date
     std::map<QString, double> lastPrice;
     if (k.stockMove != documents::StockMove::None) {
       for (const auto& r : db.query(movedRowsSql(k, plan), {docNo, documents::kPlaceholderGoods}).rows) {
         const QString goods = r[1].toString(), wh = r[2].toString(), rowDate = db::valueText(r[5]);
-        const double book = num(r[3]), current = movesCurrent ? num(r[4]) : 0.0;
+        const double book = num(r[3]), current = movesCurrent(k) ? num(r[4]) : 0.0;
+        const bool linked = r[7].toInt() != 0;
         if (current != 0) received = true;
-        db.exec(kMoveStock, {-current, -book, goods, wh});
-        db.exec(kUnmoveGoods, {current, goods});
-        if (!plan.counterColumn.isEmpty())
+        db.exec(kMoveStock, {-dir * current, -dir * book, goods, wh});
+        db.exec(kUnmoveGoods, {dir * current, goods});
+        if (sold) db.exec(kUnsell, {book, goods, wh});
+        if (!plan.counterColumn.isEmpty() && !linked)
           db.exec(QStringLiteral("UPDATE qmx_goods SET %1=coalesce(%1,0)-? WHERE g_sn=?")
                       .arg(db::checkedName(plan.counterColumn)),
                   {plan.counterStep, goods});
@@ -262,15 +347,14 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
       }
     }
     if (received && !k.sizes.table.isEmpty()) {
-      // A kind that took goods out (a return) puts its cells back.
-      const documents::LedgerKind* lk = k.ledger();
-      if (lk && lk->sign < 0)
-        tempStockAdd(db, k.sizes.table, docNo, warehouse);
-      else
+      if (auditAddedCells(k))
         tempStockSub(db, k.sizes.table, docNo, warehouse);
+      else
+        tempStockAdd(db, k.sizes.table, docNo, warehouse);
     }
 
-    // The document's rows of every ledger.
+    // The document's rows of every ledger, by its number alone: a payment
+    // whose note merely names the document is not the document's.
     const auto accounts = db.query(kCashAccounts, {docNo});
     const auto partners = db.query(kPartners, {docNo});
     db.exec("DELETE FROM qmx_xjyh WHERE gl_djh=?", {docNo});
@@ -294,7 +378,8 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
       const auto last = db.query(kLastCost, {goods, wh});
       if (!last.empty() && !settings.fixedCostPrice) db.exec(kSetWarehouseCost, {num(last.rows[0][0]), goods, wh});
     }
-    for (const QString& goods : goodsTouched) setGoodsAverage(db, goods, lastPrice[goods], settings);
+    if (plan.setsGoodsAverage)
+      for (const QString& goods : goodsTouched) setGoodsAverage(db, goods, lastPrice[goods], settings);
 
     if (k.movesGoods() && !warehouse.isEmpty() && !date.isEmpty()) refreshMonthRows(db, warehouse, date);
   });

@@ -104,14 +104,45 @@ struct UndoPlan {
   // A goods counter the audit raised per row (g_cgpl), and by how much.
   QString counterColumn{};
   int counterStep = 0;
+  // Rows linked to a line of another document (id2 other than 0: the
+  // remainder a stock-in or stock-out wrote off) moved the book stock only.
+  bool linkedBookOnly = false;
+  // The audit set the goods' average cost g_pjjj, so the undo sets it again.
+  bool setsGoodsAverage = true;
 };
 
 // Takes back every row the document's audit posted: the stock columns of
-// each goods-ledger row, the colour-and-size stock, the document's rows of
-// every ledger (by its number), then replays each goods x warehouse from
-// the document's earliest date and recalculates each partner, account and
-// invoice side that held a row. The header is left to the caller.
+// each goods-ledger row (and the sold quantity of a sale or return), the
+// colour-and-size stock, the document's rows of every ledger (by its
+// number), then replays each goods x warehouse from the document's earliest
+// date and recalculates each partner, account and invoice side that held a
+// row. The header is left to the caller.
 void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings);
+// True when the undo would take colour-and-size stock out of the warehouse
+// (the audit put some in), which the shortage check then has to allow.
+bool undoTakesCellsOut(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                       const UndoPlan& plan);
+// Refuses the undo with the shortage report ("出库") while it would take a
+// colour x size cell of the document's warehouse below zero.
+void refuseUndoShortage(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
+                        const UndoPlan& plan, const LedgerSettings& settings);
+
+// The lines of another document that a remainder return wrote off: the
+// goods-ledger links (id2) of the return's rows, read before the undo.
+std::vector<qint64> remainderLinks(db::Database& db, const QString& docNo);
+// A remainder return's cancel reopens what it wrote off: the source lines'
+// written-off quantity back to 0, the return's lines unlinked and its note
+// cleared, and each source document whose lines are open again reopened
+// for stock-in or stock-out.
+struct RemainderSource {
+  const documents::TDocKind& source;  // the receipt or the sale
+  const documents::TDocKind& remainder;
+  QString writtenOff;  // jh_qxsl, ls_qxsl
+  QString done;        // jh_rksl, ls_cksl
+  QString closed;      // j_crk, ls_crk
+};
+void reopenRemainder(db::Database& db, const RemainderSource& s, const QString& docNo,
+                     const std::vector<qint64>& links);
 
 }  // namespace posting

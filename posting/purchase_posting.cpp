@@ -220,9 +220,11 @@ void auditPurchase(db::Database& db, const QString& docNo, const PostingContext&
 }
 
 void cancelPurchasePosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  // Only what was received went into the cells, so only that comes out.
+  const UndoPlan plan{QStringLiteral("jh_rksl"), QStringLiteral("g_cgpl"), 1};
   db::inTransaction(db, [&] {
-    undoPosting(db, purchaseKind(), docNo, {QStringLiteral("jh_rksl"), QStringLiteral("g_cgpl"), 1}, ctx.settings);
-    db.exec("UPDATE qmx_jhd SET j_hkje=0 WHERE j_sn=?", {docNo});
+    refuseUndoShortage(db, purchaseKind(), docNo, plan, ctx.settings);
+    undoPosting(db, purchaseKind(), docNo, plan, ctx.settings);
   });
 }
 

@@ -164,8 +164,17 @@ void auditPurchaseReturn(db::Database& db, const QString& docNo, const PostingCo
 }
 
 void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  // The audit lowered g_cgpl by one per row: the undo raises it again.
-  undoPosting(db, returnKind(), docNo, {QString(), QStringLiteral("g_cgpl"), -1}, ctx.settings);
+  // The audit lowered g_cgpl by one per row: the undo raises it again. A
+  // remainder return took book stock only and reopens the receipt.
+  UndoPlan plan{QString(), QStringLiteral("g_cgpl"), -1};
+  plan.linkedBookOnly = true;
+  db::inTransaction(db, [&] {
+    const std::vector<qint64> links = remainderLinks(db, docNo);
+    undoPosting(db, returnKind(), docNo, plan, ctx.settings);
+    reopenRemainder(db, {*documents::kindByPrefix(QStringLiteral("CJ")), returnKind(), QStringLiteral("jh_qxsl"),
+                         QStringLiteral("jh_rksl"), QStringLiteral("j_crk")},
+                    docNo, links);
+  });
 }
 
 void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,

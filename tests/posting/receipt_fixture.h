@@ -32,6 +32,16 @@ struct Header {
 
 }  // namespace receipt_rows
 
+namespace return_rows {
+struct Header {
+  QString date = "2026-03-07";
+  double paid = -1;  // paid back as the window shows it; -1: the whole return
+  QString operatorName = "小王";
+  QString account = "现金";
+  double invoiced = 0;
+};
+}  // namespace return_rows
+
 // Purchase receipts and registrations written as rows, the way the
 // document forms leave them pending.
 class ReceiptTest : public LedgerTest {
@@ -39,6 +49,7 @@ class ReceiptTest : public LedgerTest {
   using Cell = receipt_rows::Cell;
   using Line = receipt_rows::Line;
   using Header = receipt_rows::Header;
+  using ReturnHeader = return_rows::Header;
 
   void SetUp() override {
     LedgerTest::SetUp();
@@ -77,6 +88,28 @@ class ReceiptTest : public LedgerTest {
          h.freightPayer, h.mode, h.account}).toLongLong();
   }
 
+  // A pending purchase return as the return window saves it: positive
+  // lines and cells, the header amounts negated.
+  qint64 purchaseReturn(const QString& docNo, const std::vector<Line>& lines, ReturnHeader h = {}) {
+    double total = 0;
+    for (const Line& l : lines) {
+      const qint64 id = db().scalar(
+          "INSERT INTO qmx_thsp (gl_djh, g_sn, th_dj, th_sl, th_dzl, th_bz, th_je, th_tax, th_taxdj, th_taxje, "
+          "th_zje, a_name, g_xlh) VALUES (?, ?, ?, ?, 1, '', ?, 0, ?, 0, ?, ?, '') RETURNING id",
+          {docNo, l.goods, l.price, l.qty, l.price * l.qty, l.price, l.price * l.qty, h.operatorName}).toLongLong();
+      db().exec("UPDATE qmx_thsp SET tid=id WHERE id=?", {id});
+      for (const Cell& c : l.cells)
+        db().exec("INSERT INTO qmx_thspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) VALUES (?,?,?,?,?,?,?)",
+                  {docNo, l.goods, c.size, c.colour, c.qty, h.operatorName, id});
+      total += l.price * l.qty;
+    }
+    return db().scalar(
+        "INSERT INTO qmx_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "
+        "th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje, a_name, th_qk) "
+        "VALUES (?, '100001', '100001', ?, ?, ?, 0, '100001', '退回', 0, '', '', 1, ?, 'FP1', ?, ?, 0) RETURNING id",
+        {docNo, h.date, -total, -(h.paid < 0 ? total : h.paid), h.account, -h.invoiced, h.operatorName})
+        .toLongLong();
+  }
   const documents::TDocKind& kind(const char* prefix) { return *documents::kindByPrefix(prefix); }
   void audit(const QString& docNo) { posting::auditDocument(db(), kind("CJ"), docNo, ctx); }
   void cancel(const QString& docNo) { posting::cancelDocument(db(), kind("CJ"), docNo, ctx); }
