@@ -9,6 +9,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/numberformat.h"
+#include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/cashjournal.h"
 
@@ -36,7 +37,8 @@ Credit creditFor(db::Database& db, const DiscountMethod& m, double amount) {
   // A withdrawal takes exactly what it says.
   if (amount <= 0) return c;
   if (m.kind == 0) {
-    c.credited = amount * m.multiplier;
+    // Kept to the cent so that 95 × 1.1 stores 104.5, not 104.50000000000001.
+    c.credited = roundTo(amount * m.multiplier, 2);
     return c;
   }
   if (m.kind != 2) return c;
