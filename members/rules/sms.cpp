@@ -49,7 +49,7 @@ SmsOutcome sendSms(const SmsAccount& account, const QString& mobile, const QStri
   if (account.host.isEmpty() || account.user.isEmpty() || mobile.trimmed().isEmpty()) return SmsOutcome::NotSent;
   CURL* c = curl_easy_init();
   if (!c) return SmsOutcome::Failed;
-  const QByteArray url = "http://" + account.host.toUtf8() + ":8500/shortMessage?";
+  const QByteArray url = "http://" + account.host.toUtf8() + ":" + QByteArray::number(account.port) + "/shortMessage?";
   const QByteArray body = smsRequestBody(account, mobile.trimmed(), text);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
   curl_easy_setopt(c, CURLOPT_URL, url.constData());

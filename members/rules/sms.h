@@ -13,6 +13,7 @@ struct SmsAccount {
   QString host;
   QString user;
   QString password;
+  int port = 8500;
 };
 // The first row of qmx_smscs; a database without the host column has no host.
 SmsAccount smsAccount(db::Database& db);
