@@ -1,5 +1,7 @@
 #include "members/rules/topup.h"
 
+#include "members/rules/topuprows.h"
+
 #include <QDateTime>
 #include <cmath>
 
@@ -17,7 +19,6 @@ namespace members {
 
 namespace {
 const QString kCash = QStringLiteral("现金");
-const QString kTopUpKind = QStringLiteral("储值卡续费");
 }  // namespace
 
 DiscountMethod methodOf(db::Database& db, const QString& methodSn) {
@@ -93,21 +94,13 @@ QString topUpSmsText(const QString& templ, const SmsFields& f, const QString& si
   return text + QStringLiteral("【") + sign + QStringLiteral("】");
 }
 
-TopUpResult topUp(db::Database& db, const QString& memberSn, double amount, const Tenders& paid,
-                  const QString& note, const TopUpContext& ctx, const QString& smsDocNo) {
-  TopUpResult out;
-  db::ScopedTransaction t(db);
-  const db::ResultSet m = db.query(
-      QStringLiteral("select hy_name,hh_sn,coalesce(hy_zhje,0) as zhje from qmx_hyxx where hy_sn=? order by id limit 1"),
-      {memberSn});
-  if (m.empty()) throw std::runtime_error("top-up of an unknown member");
-  if (amount < 0 && m.number(0, "zhje") + amount < -1e-9) throw UserError(kBelowZero);
-
-  const Credit c = creditFor(db, methodOf(db, m.text(0, "hh_sn")), amount);
-  out.credited = c.credited;
-  out.docNo = newDocNoForDate(db, QStringLiteral("qmx_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), ctx.today);
+QString writeTopUpRows(db::Database& db, const QString& memberSn, const QString& memberName, double amount,
+                       const Credit& c, const Tenders& paid, const QString& note, const QString& cashKind,
+                       const QString& cashNote, const TopUpContext& ctx) {
+  const QString docNo =
+      newDocNoForDate(db, QStringLiteral("qmx_hyxf"), QStringLiteral("gl_djh"), QStringLiteral("XF"), ctx.today);
   db::insertRow(db, QStringLiteral("qmx_hyxf"),
-                {{"gl_djh", out.docNo},
+                {{"gl_djh", docNo},
                  {"hy_sn", memberSn},
                  {"xf_rq", ctx.now},
                  {"xf_je", amount},
@@ -128,29 +121,62 @@ TopUpResult topUp(db::Database& db, const QString& memberSn, double amount, cons
                  {"a_name", ctx.operatorName}});
   db::insertRow(db, QStringLiteral("qmx_xjyh"),
                 {{"xj_rq", ctx.today},
-                 {"gl_djh", out.docNo},
-                 {"xj_dlx", kTopUpKind},
+                 {"gl_djh", docNo},
+                 {"xj_dlx", cashKind},
                  {"xj_je", amount},
                  {"xj_ljje", 0.0},
                  {"xj_chk", QStringLiteral("1")},
                  {"u_name", QString()},
-                 {"ghs_name", m.text(0, "hy_name")},
+                 {"ghs_name", memberName},
                  {"ghs_sn", memberSn},
                  {"ck_name", QString()},
                  {"xj_kmmc", kCash},
-                 {"xj_note", note},
+                 {"xj_note", cashNote},
                  {"a_name", ctx.operatorName}});
   posting::recalcCashBalances(db, kCash, ctx.today);
+  return docNo;
+}
 
+qlonglong addTopUpPoints(db::Database& db, const QString& memberSn, double amount, const TopUpContext& ctx) {
+  if (ctx.pointsRule.trimmed() != QLatin1String("0")) return 0;
+  const qlonglong points = earnedPoints(amount, ctx.pointsRule, ctx.perPoint);
+  // The level is read before the points land: it adds them to the total itself.
+  const QString level = memberLevelFor(db, memberSn, points);
+  db.exec(QStringLiteral("update qmx_hyxx set hy_jf=coalesce(hy_jf,0)+?, hy_zjf=coalesce(hy_zjf,0)+? where hy_sn=?"),
+          {double(points), double(points), memberSn});
+  if (!level.isEmpty()) db.exec(QStringLiteral("update qmx_hyxx set hl_sn=? where hy_sn=?"), {level, memberSn});
+  return points;
+}
+
+void writeSmsRow(db::Database& db, const QString& memberSn, const SmsToSend& sms, const QString& smsDocNo,
+                 const TopUpContext& ctx) {
+  const QString smsNo = smsDocNo.isEmpty()
+                            ? newDocNo(db, QStringLiteral("qmx_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"))
+                            : smsDocNo;
+  db::insertRow(db, QStringLiteral("qmx_smshy"),
+                {{"gl_djh", smsNo},
+                 {"hy_sn", memberSn},
+                 {"hy_mobile", sms.mobile},
+                 {"sms_rq", ctx.now},
+                 {"sms_note", sms.text},
+                 {"a_name", ctx.operatorName}});
+}
+
+TopUpResult topUp(db::Database& db, const QString& memberSn, double amount, const Tenders& paid,
+                  const QString& note, const TopUpContext& ctx, const QString& smsDocNo) {
+  TopUpResult out;
+  db::ScopedTransaction t(db);
+  const db::ResultSet m = db.query(
+      QStringLiteral("select hy_name,hh_sn,coalesce(hy_zhje,0) as zhje from qmx_hyxx where hy_sn=? order by id limit 1"),
+      {memberSn});
+  if (m.empty()) throw std::runtime_error("top-up of an unknown member");
+  if (amount < 0 && m.number(0, "zhje") + amount < -1e-9) throw UserError(kBelowZero);
+
+  const Credit c = creditFor(db, methodOf(db, m.text(0, "hh_sn")), amount);
+  out.credited = c.credited;
+  out.docNo = writeTopUpRows(db, memberSn, m.text(0, "hy_name"), amount, c, paid, note, kTopUpKind, note, ctx);
   db.exec(QStringLiteral("update qmx_hyxx set hy_zhje=coalesce(hy_zhje,0)+? where hy_sn=?"), {c.credited, memberSn});
-  if (ctx.pointsRule.trimmed() == QLatin1String("0")) {
-    out.points = earnedPoints(amount, ctx.pointsRule, ctx.perPoint);
-    // The level is read before the points land: it adds them to the total itself.
-    const QString level = memberLevelFor(db, memberSn, out.points);
-    db.exec(QStringLiteral("update qmx_hyxx set hy_jf=coalesce(hy_jf,0)+?, hy_zjf=coalesce(hy_zjf,0)+? where hy_sn=?"),
-            {double(out.points), double(out.points), memberSn});
-    if (!level.isEmpty()) db.exec(QStringLiteral("update qmx_hyxx set hl_sn=? where hy_sn=?"), {level, memberSn});
-  }
+  out.points = addTopUpPoints(db, memberSn, amount, ctx);
 
   if (ctx.smsOn) {
     const db::ResultSet now = db.query(
@@ -159,21 +185,11 @@ TopUpResult topUp(db::Database& db, const QString& memberSn, double amount, cons
         {memberSn});
     const QString mobile = now.text(0, "hy_mobile").trimmed();
     if (!mobile.isEmpty()) {
-      SmsToSend sms{mobile, topUpSmsText(ctx.smsTemplate,
-                                         {now.text(0, "hy_name"), now.text(0, "hy_bh"), now.text(0, "hy_sr"), amount,
-                                          out.points, now.number(0, "zhje"), now.number(0, "jf")},
-                                         ctx.smsSign)};
-      const QString smsNo = smsDocNo.isEmpty()
-                                ? newDocNo(db, QStringLiteral("qmx_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"))
-                                : smsDocNo;
-      db::insertRow(db, QStringLiteral("qmx_smshy"),
-                    {{"gl_djh", smsNo},
-                     {"hy_sn", memberSn},
-                     {"hy_mobile", mobile},
-                     {"sms_rq", ctx.now},
-                     {"sms_note", sms.text},
-                     {"a_name", ctx.operatorName}});
-      out.sms = sms;
+      out.sms = SmsToSend{mobile, topUpSmsText(ctx.smsTemplate,
+                                               {now.text(0, "hy_name"), now.text(0, "hy_bh"), now.text(0, "hy_sr"),
+                                                amount, out.points, now.number(0, "zhje"), now.number(0, "jf")},
+                                               ctx.smsSign)};
+      writeSmsRow(db, memberSn, *out.sms, smsDocNo, ctx);
     }
   }
   t.commit();
