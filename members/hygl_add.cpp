@@ -36,9 +36,11 @@ const QString kLevelsWrong = QStringLiteral("会员卡级别设置有误，会�
 const QString kCameraFile = QStringLiteral("qmx.jpg");
 }  // namespace
 
-TF_Hygl_Add::TF_Hygl_Add(QWidget* parent) : BaseDialog(parent) {
-  setObjectName("TF_Hygl_Add");
-  setWindowTitle(QStringLiteral("增加会员信息"));
+TF_Hygl_Add::TF_Hygl_Add(QWidget* parent) : TF_Hygl_Add("TF_Hygl_Add", QStringLiteral("增加会员信息"), parent) {}
+
+TF_Hygl_Add::TF_Hygl_Add(const QString& objectName, const QString& title, QWidget* parent) : BaseDialog(parent) {
+  setObjectName(objectName);
+  setWindowTitle(title);
   auto* layout = new QHBoxLayout(this);
   auto* left = new QFormLayout;
   auto* right = new QVBoxLayout;

@@ -19,10 +19,11 @@ class TF_Hygl_Add : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Hygl_Add(QWidget* parent = nullptr);
+  TF_Hygl_Add(const QString& objectName, const QString& title, QWidget* parent);
   void FormActivate() override;
   void confirmKey() override { btnOKClick(); }
   // true when the member was saved and the dialog closed.
-  bool btnOKClick();
+  virtual bool btnOKClick();
   // Points typed with auto-upgrade ticked: the level follows them.
   void pointsChanged();
   void takePhoto();
@@ -53,9 +54,11 @@ class TF_Hygl_Add : public BaseDialog {
   QPushButton* btnOK;
   QPushButton* btnClose;
 
- private:
+ protected:
   members::NewMember input() const;
   void showPicture(const QString& path);
   bool filling_ = false;
+
+ private:
   bool cameraWaiting_ = false;
 };

@@ -91,4 +91,42 @@ NewMemberResult addMember(db::Database& db, const NewMember& in, const Tenders& 
   return out;
 }
 
+void modifyMember(db::Database& db, const QString& memberSn, const NewMember& in, const TopUpContext& ctx) {
+  NewMember checked = in;
+  checked.opening = 0;
+  checkNewMember(checked);
+  const QString card = clean(in.cardNo);
+  db::ScopedTransaction t(db);
+  if (!db.scalar(QStringLiteral("select hy_sn from qmx_hyxx where hy_bh=? and hy_sn<>? order by id limit 1"),
+                 {card, memberSn})
+           .isNull())
+    throw UserError(kCardTakenOnChange);
+  db::Row row{{"hy_name", clean(in.name)},
+              {"hy_jm", pinyinCode(in.name)},
+              {"hl_sn", in.autoUpgrade ? entryLevel(db, in.points) : in.levelSn},
+              {"hh_sn", in.methodSn},
+              {"hy_status", in.enabled ? 1 : 0},
+              {"hy_sj", in.autoUpgrade ? 1 : 0},
+              {"hy_qx", in.hasExpiry ? 1 : 0},
+              {"hy_dqrq", in.hasExpiry ? QVariant(in.expiry) : QVariant()},
+              {"hy_sr", in.birthday},
+              {"hy_jrrq", in.joinDate},
+              {"hy_sex", in.sex},
+              {"hy_tele", sanitizeTextKeepStar(in.tele)},
+              {"hy_mobile", sanitizeTextKeepStar(in.mobile)},
+              {"hy_email", sanitizeTextKeepStar(in.email)},
+              {"hy_zjlx", sanitizeTextKeepStar(in.zjlx)},
+              {"hy_zjhm", sanitizeTextKeepStar(in.zjhm)},
+              {"hy_dwzy", sanitizeTextKeepStar(in.dwzy)},
+              {"hy_address", sanitizeTextKeepStar(in.address)},
+              {"hy_qtxx", sanitizeTextKeepStar(in.qtxx)},
+              {"hy_note", clean(in.note)}};
+  if (!in.password.trimmed().isEmpty())
+    row.push_back({"hy_mm", passwords::hash(passwords::normalize(in.password))});
+  db::updateRow(db, QStringLiteral("qmx_hyxx"), row, QStringLiteral("hy_sn"), memberSn);
+  writeLogAs(db, ctx.operatorName, QStringLiteral("更新会员信息：") + card,
+             QDateTime::fromString(ctx.now, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  t.commit();
+}
+
 }  // namespace members

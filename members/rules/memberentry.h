@@ -41,4 +41,12 @@ struct NewMemberResult {
 // Checks again, the card number inside the transaction, then writes.
 NewMemberResult addMember(db::Database& db, const NewMember& in, const Tenders& paid, const TopUpContext& ctx);
 
+inline const QString kCardTakenOnChange = QStringLiteral("会员编号不能重复！");
+
+// A changed member: personal data, level (the entry level of the points
+// when it follows them), method, flags and dates; points, stored value and
+// card number stay; the password only when one is typed. The card check
+// runs inside the transaction.
+void modifyMember(db::Database& db, const QString& memberSn, const NewMember& in, const TopUpContext& ctx);
+
 }  // namespace members

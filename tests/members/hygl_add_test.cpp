@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "members/hygl_add.h"
+#include "members/hygl_modi.h"
 #include "members/hygl_sf.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
@@ -94,6 +95,25 @@ TEST_F(HyglAddTest, ACameraPictureBeatsABrowsedOneAndAPngBecomesJpeg) {
   QFile f(photos::picturePath("HY" + text("select hy_sn from qmx_hyxx where hy_bh='9004'") + ".jpg"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.read(2) == QByteArray("\xFF\xD8"));  // written as JPEG
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HyglAddTest, TheChangeDialogLoadsTheMemberAndSavesItsEdits) {
+  TF_Hygl_Add& a = fill("9005", 0);
+  a.hy_mobile->setText("13600136000");
+  ASSERT_TRUE(a.btnOKClick());
+  TF_Hygl_Modi& d = forms::get<TF_Hygl_Modi>();
+  d.editSn = text("select hy_sn from qmx_hyxx where hy_bh='9005'");
+  d.FormActivate();
+  EXPECT_EQ(d.hy_name->text(), "赵六");
+  EXPECT_EQ(d.hy_mobile->text(), "13600136000");
+  EXPECT_FALSE(d.hy_bh->isEnabled());
+  d.hy_name->setText("赵六六");
+  ASSERT_TRUE(d.btnOKClick());
+  EXPECT_EQ(text("select hy_name from qmx_hyxx where hy_bh='9005'"), "赵六六");
 }
 
 }  // namespace

@@ -110,3 +110,38 @@ TEST_F(MemberEntryCrash, AMemberSaveWithPaymentIsWholeOrAbsentWhereverKilled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemberEntryTest, AChangeKeepsPointsStoredValueAndAnUntypedPassword) {
+  const QString sn = members::addMember(db(), in, {100, 0, 0, 0, 0}, ctx).memberSn;
+  const QString hash = text("select hy_mm from qmx_hyxx where hy_sn=?", {sn});
+  members::NewMember m = in;
+  m.name = "王五五";
+  m.password = m.password2 = "";
+  m.autoUpgrade = false;
+  m.levelSn = "100001";
+  m.mobile = "13700137000";
+  members::modifyMember(db(), sn, m, ctx);
+  const db::ResultSet r = db().query("select * from qmx_hyxx where hy_sn=?", {sn});
+  EXPECT_EQ(r.text(0, "hy_name"), "王五五");
+  EXPECT_EQ(r.text(0, "hl_sn"), "100001");
+  EXPECT_EQ(r.text(0, "hy_mm"), hash);
+  EXPECT_EQ(r.number(0, "hy_zhje"), 120);
+  EXPECT_EQ(r.number(0, "hy_jf"), 3);
+  EXPECT_EQ(count("select count(*) from qmx_log where log_note like ? escape '!'", {"%更新会员信息：8001%"}), 1);
+
+  Member other("300009", "别人");
+  addMember(other);  // card "K300009"
+  m.cardNo = "K300009";
+  EXPECT_EQ(testsupport::userErrorText([&] { members::modifyMember(db(), sn, m, ctx); }),
+            members::kCardTakenOnChange);
+  m.cardNo = "8001";
+  m.password = "new";
+  EXPECT_EQ(testsupport::userErrorText([&] { members::modifyMember(db(), sn, m, ctx); }), members::kPasswordsDiffer);
+  m.password2 = "new";
+  members::modifyMember(db(), sn, m, ctx);
+  EXPECT_TRUE(passwords::matches(text("select hy_mm from qmx_hyxx where hy_sn=?", {sn}), passwords::normalize("new")));
+}
+
+}  // namespace
