@@ -230,7 +230,7 @@ void TF_Hygl_Add::showPicture(const QString& path) {
 }
 
 void TF_Hygl_Add::takePhoto() {
-  state::dialogParam = QStringLiteral("qmx");
+  state::dialogParam = cameraName_;
   state::handOverText.clear();
   windowing::runModal(forms::get<TF_Spxxgl_Pic>());
   const QString answer = state::handOverText;
@@ -248,8 +248,10 @@ void TF_Hygl_Add::browsePhoto(const QString& path) {
 }
 
 void TF_Hygl_Add::clearPhoto() {
-  const QString camera = photos::picturePath(kCameraFile);
-  if (cameraWaiting_ && QFile::exists(camera)) {
+  // A new member's waiting picture, or an existing member's own file.
+  const QString camera = photos::picturePath(cameraName_ + QStringLiteral(".jpg"));
+  const bool ownFile = cameraName_ != QLatin1String("qmx");
+  if ((cameraWaiting_ || ownFile) && QFile::exists(camera)) {
     if (!msg::ask(QStringLiteral("您确定要删除当前会员的照片吗？"))) return;
     QFile::remove(camera);
     cameraWaiting_ = false;

@@ -58,7 +58,8 @@ class TF_Hygl_Add : public BaseDialog {
   members::NewMember input() const;
   void showPicture(const QString& path);
   bool filling_ = false;
-
- private:
+  // The capture dialog's file name: a waiting picture for a new member,
+  // the member's own file once the member exists.
+  QString cameraName_ = QStringLiteral("qmx");
   bool cameraWaiting_ = false;
 };

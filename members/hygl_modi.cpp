@@ -19,6 +19,8 @@ TF_Hygl_Modi::TF_Hygl_Modi(QWidget* parent) : TF_Hygl_Add("TF_Hygl_Modi", QStrin
 
 void TF_Hygl_Modi::FormActivate() {
   filling_ = true;
+  cameraName_ = QStringLiteral("HY") + editSn;
+  cameraWaiting_ = false;
   fillCodeCombo(comHyyh, QStringLiteral("qmx_hyyh"), QStringLiteral("hh_name"), QStringLiteral("hh_sn"),
                 QStringLiteral("id"), QString());
   fillCodeCombo(comHyfl, QStringLiteral("qmx_hyfl"), QStringLiteral("hl_name"), QStringLiteral("hl_sn"),
@@ -63,7 +65,8 @@ bool TF_Hygl_Modi::btnOKClick() {
   const members::NewMember m = input();
   const bool saved = ui::guard(this, [&] {
     members::modifyMember(dm().db(), editSn, m, members::TopUpContext::fromSettings());
-    if (!tpic->text().isEmpty()) photos::savePic(tpic->text(), QStringLiteral("HY") + editSn + QStringLiteral(".jpg"));
+    // A camera picture is already the member's own file.
+    if (!tpic->text().isEmpty() && !cameraWaiting_) photos::savePic(tpic->text(), QStringLiteral("HY") + editSn + QStringLiteral(".jpg"));
   });
   if (!saved) return false;
   accept();
