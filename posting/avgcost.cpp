@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "core/db/batchwrite.h"
+#include "core/db/prepared.h"
 #include "core/documents/documents.h"
 #include "core/state/settings.h"
 #include "platform/base/rounding.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -73,9 +75,36 @@ bool same(const QVariant& stored, double value) { return !stored.isNull() && sto
 
 }  // namespace
 
+namespace {
+
+// One row of a history in ledger order, its columns from `at` on as kRows
+// lists them: folds it into the state and notes a write when a running
+// column changes.
+void foldRow(RunningStock& state, const QVariantList& r, int at, const LedgerSettings& s,
+             std::vector<db::RowValues>& writes, bool& costRewritten) {
+  const QString flag = r[at + 1].toString();
+  const double q = num(r[at + 2]);
+  const RunningStock next = replayStep(state, flag, q, num(r[at + 3]), num(r[at + 4]), s);
+  if (!(same(r[at + 5], state.qty) && same(r[at + 6], state.value) && same(r[at + 7], next.cost) &&
+        same(r[at + 8], next.qty) && same(r[at + 9], next.value))) {
+    writes.push_back({r[at].toLongLong(), {state.qty, state.value, next.cost, next.qty, next.value}});
+    if (isCostRow(flag, q) && !same(r[at + 7], next.cost)) costRewritten = true;
+  }
+  state = next;
+}
+
+// A back-dated row of a kind that leaves the warehouse cost alone can
+// still change the cost of later purchases; the warehouse follows them.
+bool setsWarehouseCost(const QString& startFlag, bool costRewritten) {
+  const documents::LedgerKind* k = documents::ledgerKind(startFlag);
+  return (k && k->setsWarehouseCost) || costRewritten;
+}
+
+}  // namespace
+
 void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, const LedgerSettings& s) {
   db::inTransaction(db, [&] {
-    const auto start = db.query(kStartRow, {rowId});
+    const auto start = db::Prepared(db, kStartRow).query({rowId});
     if (start.empty()) return;
     const QVariantList& sr = start.rows[0];
     const QString date = sr[0].toString(), goods = sr[1].toString(), warehouse = sr[2].toString(),
@@ -83,36 +112,85 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode, cons
     if (goods == documents::kPlaceholderGoods) return;
 
     RunningStock state;
-    const auto opening = db.query(kOpening, {goods, warehouse, date});
+    const auto opening = db::Prepared(db, kOpening).query({goods, warehouse, date});
     if (!opening.empty()) {
       state = {num(opening.rows[0][0]), num(opening.rows[0][2]), num(opening.rows[0][1])};
     } else {
-      state.cost = num(db.scalar(kGoodsCost, {goods}));
+      state.cost = num(db::Prepared(db, kGoodsCost).scalar({goods}));
     }
 
     // Mode "1" leaves the start row out; id 0 is never a row.
     const qint64 excluded = mode == QLatin1String("1") ? rowId : 0;
-    const auto rows = db.query(kRows, {goods, warehouse, date, excluded});
+    const auto rows = db::Prepared(db, kRows).query({goods, warehouse, date, excluded});
     std::vector<db::RowValues> writes;
     bool costRewritten = false;
-    for (const auto& r : rows.rows) {
-      const QString flag = r[1].toString();
-      const double q = num(r[2]);
-      const RunningStock next = replayStep(state, flag, q, num(r[3]), num(r[4]), s);
-      if (!(same(r[5], state.qty) && same(r[6], state.value) && same(r[7], next.cost) && same(r[8], next.qty) &&
-            same(r[9], next.value))) {
-        writes.push_back({r[0].toLongLong(), {state.qty, state.value, next.cost, next.qty, next.value}});
-        if (isCostRow(flag, q) && !same(r[7], next.cost)) costRewritten = true;
-      }
-      state = next;
-    }
+    for (const auto& r : rows.rows) foldRow(state, r, 0, s, writes, costRewritten);
     db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
 
-    // A back-dated row of a kind that leaves the warehouse cost alone can
-    // still change the cost of later purchases; the warehouse follows them.
-    const documents::LedgerKind* k = documents::ledgerKind(startFlag);
-    const bool setsCost = (k && k->setsWarehouseCost) || costRewritten;
-    if (setsCost && !s.fixedCostPrice) db.exec(kSetWarehouseCost, {state.cost, goods, warehouse});
+    if (setsWarehouseCost(startFlag, costRewritten) && !s.fixedCostPrice)
+      db::Prepared(db, kSetWarehouseCost).exec({state.cost, goods, warehouse});
+  });
+}
+
+namespace {
+
+// Per start (v.column1 its place): the row before its date, as kOpening
+// picks it, and the goods' average cost for a history without one.
+constexpr auto kOpenings =
+    "SELECT v.column1, l.id, l.gl_kc, l.gl_pjjj, l.gl_kczje, "
+    "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=v.column2 LIMIT 1) FROM %1 "
+    "LEFT JOIN qmx_goodslist l ON l.id=(SELECT x.id FROM qmx_goodslist x WHERE x.g_sn=v.column2 AND "
+    "x.ck_sn=v.column3 AND x.gl_kdrq<v.column4 ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1)";
+// Per start, its history from its date on in ledger order, as kRows.
+constexpr auto kHistories =
+    "SELECT v.column1, l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, l.gl_pjjj, l.gl_kc, "
+    "l.gl_kczje FROM %1 JOIN qmx_goodslist l ON l.g_sn=v.column2 AND l.ck_sn=v.column3 AND l.gl_kdrq>=v.column4 "
+    "ORDER BY v.column1, l.gl_kdrq, l.id";
+constexpr auto kSetWarehouseCosts =
+    "UPDATE qmx_kcsp SET kc_cbj=v.column3 FROM %1 WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2";
+
+}  // namespace
+
+void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts, const LedgerSettings& s) {
+  db::inTransaction(db, [&] {
+    ValueList list({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Text});
+    std::vector<size_t> replayed;  // place in the list -> place in starts
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i].goods == documents::kPlaceholderGoods) continue;
+      list.add({qint64(replayed.size()), starts[i].goods, starts[i].warehouse, starts[i].date});
+      replayed.push_back(i);
+    }
+    std::vector<RunningStock> state(replayed.size());
+    list.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kOpenings).arg(table), params).rows) {
+        RunningStock& st = state[size_t(r[0].toLongLong())];
+        if (!r[1].isNull())
+          st = {num(r[2]), num(r[4]), num(r[3])};
+        else
+          st.cost = num(r[5]);
+      }
+    });
+    std::vector<db::RowValues> writes;
+    std::vector<char> costRewritten(replayed.size(), 0);
+    list.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kHistories).arg(table), params).rows) {
+        const size_t at = size_t(r[0].toLongLong());
+        bool rewritten = costRewritten[at];
+        foldRow(state[at], r, 1, s, writes, rewritten);
+        costRewritten[at] = rewritten;
+      }
+    });
+    db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
+
+    if (s.fixedCostPrice) return;
+    ValueList costs({ValueType::Text, ValueType::Text, ValueType::Number});
+    for (size_t at = 0; at < replayed.size(); ++at) {
+      const ReplayStart& start = starts[replayed[at]];
+      if (setsWarehouseCost(start.flag, costRewritten[at])) costs.add({start.goods, start.warehouse, state[at].cost});
+    }
+    costs.forChunks([&](const QString& table, const db::Params& params) {
+      db.exec(QString::fromLatin1(kSetWarehouseCosts).arg(table), params);
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "core/db/database.h"
 #include "posting/ledgersettings.h"
@@ -30,6 +31,21 @@ void recalcAverageCost(db::Database& db, qint64 rowId, const QString& mode = QSt
                        const LedgerSettings& settings = LedgerSettings::current());
 void recalcAverageCost(db::Database& db, const QString& rowId, const QString& mode = QStringLiteral("0"),
                        const LedgerSettings& settings = LedgerSettings::current());
+
+// A ledger row to replay from, as the caller read it.
+struct ReplayStart {
+  qint64 rowId = 0;
+  QString date{};  // gl_kdrq
+  QString goods{};
+  QString warehouse{};
+  QString flag{};
+};
+// recalcAverageCost in mode "0" from each of the rows, whose goods x
+// warehouse pairs must differ from each other: the same rows written with
+// the same values, read and written for all of them in a few statements.
+// Runs in the caller's transaction or its own.
+void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts,
+                        const LedgerSettings& settings = LedgerSettings::current());
 
 // The cost price of the goods in the warehouse at the date "yyyy-MM-dd".
 double costPrice(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,

@@ -10,6 +10,7 @@
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
 #include "posting/sales_posting.h"
+#include "posting/stockin_posting.h"
 
 namespace posting {
 
@@ -49,6 +50,7 @@ PostingRegistry& postings() {
     registerSalesPostings(r);
     registerCustomerReturnPostings(r);
     registerPurchaseReturnPostings(r);
+    registerStockInPostings(r);
     return r;
   }();
   return registry;

@@ -712,6 +712,43 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   tx.commit();
 }
 
+// ---------------------------------------------------------------- import
+
+DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo, const QString& date,
+                                                            bool receivedAtOnce) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  // The barcode's own cell, read inside the write: a barcode deleted or
+  // moved to another product since the check imports nothing.
+  const db::ResultSet rows = db_.query(
+      QStringLiteral("select t.g_sn, t.ts_dj, t.ts_sl, t.ts_zje, t.t_ph, b.color_sn, b.cm_sn "
+                     "from qmx_tempspxf t join qmx_tm b on b.id=(select min(m.id) from qmx_tm m "
+                     "where m.tm_tm=t.t_ph and m.g_sn=t.g_sn) "
+                     "where t.a_name=? and t.ts_dzl=0 and t.g_sn<>'' order by t.id"),
+      {op()});
+  Imported out{docNo, 0};
+  if (rows.size() > 0 && docNoTaken(db_, c.lines, c.number, docNo))
+    out.docNo = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
+  for (int i = 0; i < rows.size(); ++i) {
+    LineInput line;
+    line.goodsSn = rows.text(i, kGoods);
+    LineAmounts& a = line.amounts;
+    a.price = rows.value(i, "ts_dj").toDouble();
+    a.qty = rows.value(i, "ts_sl").toDouble();
+    a.discount = 1;
+    a.taxedPrice = a.price;
+    a.amount = a.total = rows.value(i, "ts_zje").toDouble();
+    line.received = receivedAtOnce ? a.qty : 0;
+    const qint64 id = insertLine(out.docNo, line, op());
+    db_.exec(QStringLiteral("update %1 set t_ph=? where id=?").arg(c.lines), {rows.text(i, "t_ph"), id});
+    writeCells(id, out.docNo, line.goodsSn, {{rows.text(i, kColor), rows.text(i, kSize), a.qty}}, op());
+    ++out.lines;
+  }
+  clearTempLines(db_, op());
+  tx.commit();
+  return out;
+}
+
 // ---------------------------------------------------------------- audit
 
 bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {

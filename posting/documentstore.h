@@ -163,6 +163,20 @@ class DocumentStore {
   // The same into a pending document.
   void moveScratchToPending(qint64 headerId, bool receivedAtOnce);
 
+  // --- lines imported from a workbook (the scratch list's check rows)
+  struct Imported {
+    QString docNo;
+    int lines = 0;
+  };
+  // Appends one line per importable check row of the operator (discount
+  // column 0, a barcode in t_ph), in row order, at the checked price and
+  // quantity, keeping the barcode, each with the one cell its barcode
+  // stands for; a row whose barcode no longer names its product is passed
+  // over. Lines already in the document keep their cells. Takes a fresh
+  // number like moveScratchToWorking and empties the scratch list, all in
+  // one transaction.
+  Imported moveCheckedToWorking(const QString& docNo, const QString& date, bool receivedAtOnce);
+
   // --- audit and cancel
   // Does nothing and returns false when the document has no line;
   // otherwise, in one transaction, repairs a shared number, writes off

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
@@ -12,6 +13,7 @@
 #include "posting/invoiceledger.h"
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -97,21 +99,99 @@ constexpr auto kSetAverage = "UPDATE qmx_goods SET g_pjjj=? WHERE g_sn=?";
 }  // namespace
 
 void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings) {
-  if (db.exec(kMoveStock, {step.current, step.book, step.goods, step.warehouse}) == 0)
-    db.exec(kNewStock, {step.goods, step.warehouse, step.current, step.price, step.book});
+  if (db::Prepared(db, kMoveStock).exec({step.current, step.book, step.goods, step.warehouse}) == 0)
+    db::Prepared(db, kNewStock).exec({step.goods, step.warehouse, step.current, step.price, step.book});
   recalcAverageCost(db, step.ledgerId, QStringLiteral("0"), settings);
 }
 
+namespace {
+constexpr auto kStocked =
+    "SELECT v.column1 FROM %1 WHERE EXISTS (SELECT 1 FROM qmx_kcsp k WHERE k.g_sn=v.column2 AND k.ck_sn=v.column3)";
+constexpr auto kMoveStocks =
+    "UPDATE qmx_kcsp SET kc_sl=coalesce(kc_sl,0)+v.column3, kc_zsl=coalesce(kc_zsl,0)+v.column4 FROM %1 "
+    "WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2";
+constexpr auto kStartRows =
+    "SELECT l.id, l.gl_kdrq, l.g_sn, l.ck_sn, l.gl_flag FROM %1 JOIN qmx_goodslist l ON l.id=v.column2 "
+    "ORDER BY v.column1";
+}  // namespace
+
+void moveStocks(db::Database& db, const std::vector<StockStep>& steps, const LedgerSettings& settings) {
+  if (steps.empty()) return;
+  db::inTransaction(db, [&] {
+    ValueList pairs({ValueType::Id, ValueType::Text, ValueType::Text});
+    for (size_t i = 0; i < steps.size(); ++i) pairs.add({qint64(i), steps[i].goods, steps[i].warehouse});
+    std::vector<char> stocked(steps.size(), 0);
+    pairs.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kStocked).arg(table), params).rows)
+        stocked[size_t(r[0].toLongLong())] = 1;
+    });
+    ValueList moves({ValueType::Text, ValueType::Text, ValueType::Number, ValueType::Number});
+    for (size_t i = 0; i < steps.size(); ++i)
+      if (stocked[i]) moves.add({steps[i].goods, steps[i].warehouse, steps[i].current, steps[i].book});
+    moves.forChunks([&](const QString& table, const db::Params& params) {
+      db.exec(QString::fromLatin1(kMoveStocks).arg(table), params);
+    });
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const StockStep& step = steps[i];
+      if (!stocked[i])
+        db::Prepared(db, kNewStock).exec({step.goods, step.warehouse, step.current, step.price, step.book});
+    }
+
+    ValueList ids({ValueType::Id, ValueType::Id});
+    for (size_t i = 0; i < steps.size(); ++i) ids.add({qint64(i), steps[i].ledgerId});
+    std::vector<ReplayStart> starts;
+    ids.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kStartRows).arg(table), params).rows)
+        starts.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString()});
+    });
+    recalcAverageCosts(db, starts, settings);
+  });
+}
+
+namespace {
+// The cost from a goods' book sums, or -1 when its book stock adds up to 0.
+double averageOf(const QVariant& value, const QVariant& qty, const LedgerSettings& settings) {
+  if (roundTo(num(qty), 6) == 0) return -1;
+  return std::fabs(roundTo(num(value) / num(qty), settings.amountDecimals));
+}
+}  // namespace
+
 double goodsAverageCost(db::Database& db, const QString& goodsSn, const LedgerSettings& settings) {
-  const auto rs = db.query(kBookSums, {goodsSn});
-  const double qty = rs.empty() ? 0.0 : roundTo(num(rs.rows[0][1]), 6);
-  if (qty == 0) return -1;
-  return std::fabs(roundTo(num(rs.rows[0][0]) / num(rs.rows[0][1]), settings.amountDecimals));
+  const auto rs = db::Prepared(db, kBookSums).query({goodsSn});
+  if (rs.empty()) return -1;
+  return averageOf(rs.rows[0][0], rs.rows[0][1], settings);
 }
 
 void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, const LedgerSettings& settings) {
   const double cost = goodsAverageCost(db, goodsSn, settings);
-  db.exec(kSetAverage, {cost < 0 ? price : cost, goodsSn});
+  db::Prepared(db, kSetAverage).exec({cost < 0 ? price : cost, goodsSn});
+}
+
+namespace {
+// Each goods' sums read as kBookSums reads them for one goods.
+constexpr auto kBookSumsOf =
+    "SELECT v.column1, (SELECT sum(k.kc_cbj*k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=v.column2), "
+    "(SELECT sum(k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=v.column2) FROM %1";
+constexpr auto kSetAverages = "UPDATE qmx_goods SET g_pjjj=v.column2 FROM %1 WHERE qmx_goods.g_sn=v.column1";
+}  // namespace
+
+void setGoodsAverages(db::Database& db, const std::vector<GoodsPrice>& goods, const LedgerSettings& settings) {
+  if (goods.empty()) return;
+  db::inTransaction(db, [&] {
+    ValueList list({ValueType::Id, ValueType::Text});
+    for (size_t i = 0; i < goods.size(); ++i) list.add({qint64(i), goods[i].goods});
+    ValueList averages({ValueType::Text, ValueType::Number});
+    list.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kBookSumsOf).arg(table), params).rows) {
+        const GoodsPrice& g = goods[size_t(r[0].toLongLong())];
+        const double cost = averageOf(r[1], r[2], settings);
+        averages.add({g.goods, cost < 0 ? g.price : cost});
+      }
+    });
+    averages.forChunks([&](const QString& table, const db::Params& params) {
+      db.exec(QString::fromLatin1(kSetAverages).arg(table), params);
+    });
+  });
 }
 
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date) {

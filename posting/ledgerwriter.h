@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/documents/documents.h"
@@ -55,12 +56,21 @@ struct StockStep {
   double price = 0;  // gl_dj
 };
 void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings);
+// moveStock for each step, in a few statements for all of them; the steps'
+// goods x warehouse pairs must differ from each other.
+void moveStocks(db::Database& db, const std::vector<StockStep>& steps, const LedgerSettings& settings);
 
 // The goods' average cost over its warehouses weighted by book stock, or -1
 // when its book stock adds up to 0.
 double goodsAverageCost(db::Database& db, const QString& goodsSn, const LedgerSettings& settings);
 // g_pjjj := that average, or `price` when there is none or it is negative.
 void setGoodsAverage(db::Database& db, const QString& goodsSn, double price, const LedgerSettings& settings);
+// setGoodsAverage for each goods and its price; the goods must differ.
+struct GoodsPrice {
+  QString goods{};
+  double price = 0;
+};
+void setGoodsAverages(db::Database& db, const std::vector<GoodsPrice>& goods, const LedgerSettings& settings);
 
 // The month row of the document's date takes the warehouse's stock.
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);

@@ -1,8 +1,10 @@
 #include "posting/purchase_posting.h"
 
 #include <functional>
+#include <set>
 #include <vector>
 
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/lookups.h"
@@ -13,6 +15,7 @@
 #include "posting/ledgerwriter.h"
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -62,6 +65,8 @@ Receipt readReceipt(db::Database& db, const QString& docNo, const PostingContext
   return r;
 }
 
+bool wePayFees(const Receipt& r) { return r.text("j_yffs") == QStringLiteral("我方付运费"); }
+
 void cashStep(db::Database& db, const Receipt& r) {
   writeCashRow(db, {.date = r.text("j_jhrq"),
                     .docNo = r.docNo,
@@ -74,7 +79,9 @@ void cashStep(db::Database& db, const Receipt& r) {
                     .account = r.text("j_kmmc"),
                     .note = r.text("j_note"),
                     .operatorName = r.ctx.operatorName});
-  recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+  // Freight we pay adds its own rows to the account and recalculates it
+  // from the same date once they are in.
+  if (!wePayFees(r)) recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
 }
 
 void payableStep(db::Database& db, const Receipt& r) {
@@ -137,28 +144,61 @@ FROM qmx_jhsp p JOIN qmx_jhd h ON h.j_sn=p.j_sn AND h.j_status=1 JOIN qmx_goods 
   JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
 WHERE p.j_sn=? ORDER BY p.id)";
 
+// The lines and ledger rows are read once each and joined in memory, not
+// walked once per ledger row.
 constexpr auto kPostedRows =
-    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_dj, coalesce(p.jh_rksl,0) FROM qmx_goodslist l "
-    "JOIN qmx_jhsp p ON p.j_sn=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn WHERE l.gl_djh=? AND l.g_sn<>? "
-    "ORDER BY l.id";
+    "WITH p AS MATERIALIZED (SELECT j_sn, id2, g_sn, jh_rksl FROM qmx_jhsp WHERE j_sn=?), "
+    "l AS MATERIALIZED (SELECT id, gl_djh, id2, g_sn, gl_sl, gl_dj FROM qmx_goodslist WHERE gl_djh=? AND g_sn<>?) "
+    "SELECT l.id, l.g_sn, l.gl_sl, l.gl_dj, coalesce(p.jh_rksl,0) FROM l "
+    "JOIN p ON p.j_sn=l.gl_djh AND p.id2=l.id2 AND p.g_sn=l.g_sn ORDER BY l.id";
 constexpr auto kGoodsRecord =
     "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+?, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=?, ghs_sn=? WHERE g_sn=?";
+constexpr auto kGoodsRecords =
+    "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+v.column2, g_cgpl=coalesce(g_cgpl,0)+1, g_scjj=v.column3, ghs_sn=? "
+    "FROM %1 WHERE qmx_goods.g_sn=v.column1";
+
+// Each line's stock, cost and goods record. Lines of distinct goods each
+// touch only their own goods' rows, so their steps are taken for all lines
+// together; a receipt that names a goods twice goes line by line, each line
+// building on the one before.
+void postLines(db::Database& db, const Receipt& r, const db::ResultSet& rows) {
+  std::set<QString> seen;
+  bool repeated = false;
+  for (const auto& row : rows.rows) repeated = !seen.insert(row[1].toString()).second || repeated;
+  std::vector<StockStep> steps;
+  std::vector<GoodsPrice> prices;
+  ValueList records({ValueType::Text, ValueType::Number, ValueType::Number});
+  for (const auto& row : rows.rows) {
+    const QString goods = row[1].toString();
+    const double qty = row[2].toDouble(), price = row[3].toDouble(), rk = row[4].toDouble();
+    const StockStep step{row[0].toLongLong(), goods, r.warehouse(), qty, rk, price};
+    if (repeated) {
+      moveStock(db, step, r.ctx.settings);
+      db::Prepared(db, kGoodsRecord).exec({rk, price, r.partner(), goods});
+      setGoodsAverage(db, goods, price, r.ctx.settings);
+      continue;
+    }
+    steps.push_back(step);
+    records.add({goods, rk, price});
+    prices.push_back({goods, price});
+  }
+  moveStocks(db, steps, r.ctx.settings);
+  records.forChunks([&](const QString& table, const db::Params& params) {
+    db.exec(QString::fromLatin1(kGoodsRecords).arg(table), db::Params{r.partner()} + params);
+  });
+  setGoodsAverages(db, prices, r.ctx.settings);
+}
 
 void goodsStep(db::Database& db, const Receipt& r) {
   db.exec(kMarkLines, {r.docNo});
   db.exec(kLedgerRows, {r.kind.ledgerKind, r.ctx.operatorName, r.ctx.date, r.docNo});
   copyLedgerDetail(db, r.kind.sizes.table, r.docNo);
 
+  const auto rows = db.query(kPostedRows, {r.docNo, r.docNo, documents::kPlaceholderGoods});
+  postLines(db, r, rows);
   bool received = false;
-  const auto rows = db.query(kPostedRows, {r.docNo, documents::kPlaceholderGoods});
-  for (const auto& row : rows.rows) {
-    const QString goods = row[1].toString();
-    const double qty = row[2].toDouble(), price = row[3].toDouble(), rk = row[4].toDouble();
-    moveStock(db, {row[0].toLongLong(), goods, r.warehouse(), qty, rk, price}, r.ctx.settings);
-    db.exec(kGoodsRecord, {rk, price, r.partner(), goods});
-    setGoodsAverage(db, goods, price, r.ctx.settings);
-    if (rk > 0) received = true;
-  }
+  for (const auto& row : rows.rows)
+    if (row[4].toDouble() > 0) received = true;
   writeLogAs(db, r.ctx.operatorName,
              QStringLiteral("审核采购进货单") + r.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
                  QStringLiteral("种商品"));

@@ -1,10 +1,15 @@
 #include "posting/tempstock.h"
 
+#include <QStringList>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "core/db/batchwrite.h"
+#include "core/db/prepared.h"
 #include "core/documents/documents.h"
 #include "platform/base/rounding.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -22,20 +27,62 @@ constexpr auto kCellNew = "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_
 // Update the cell in place, insert it when absent.
 void moveCell(db::Database& db, bool set, double qty, const QVariant& goods, const QVariant& warehouse,
               const QVariant& size, const QVariant& colour) {
-  if (db.exec(set ? kCellSet : kCellAdd, {qty, goods, warehouse, size, colour}) == 0)
-    db.exec(kCellNew, {goods, size, colour, qty, warehouse});
+  if (db::Prepared(db, set ? kCellSet : kCellAdd).exec({qty, goods, warehouse, size, colour}) == 0)
+    db::Prepared(db, kCellNew).exec({goods, size, colour, qty, warehouse});
 }
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 constexpr auto kDocRows = "SELECT g_sn, cm_sn, color_sn, t_sl, %2 FROM %1 WHERE gl_djh=? ORDER BY id";
 
+constexpr auto kCellsKept =
+    "SELECT v.column1 FROM %1 WHERE EXISTS (SELECT 1 FROM qmx_tkc t WHERE t.g_sn=v.column2 AND t.ck_sn=v.column3 "
+    "AND t.cm_sn=v.column4 AND t.color_sn=v.column5)";
+constexpr auto kCellsAdd =
+    "UPDATE qmx_tkc SET t_sl=coalesce(t_sl,0)+v.column5 FROM %1 WHERE qmx_tkc.g_sn=v.column1 AND "
+    "qmx_tkc.ck_sn=v.column2 AND qmx_tkc.cm_sn=v.column3 AND qmx_tkc.color_sn=v.column4";
+
 // sign +1 adds, -1 subtracts; perLine takes each row's own warehouse.
+// A document whose cells differ from each other moves them all in a few
+// statements; one that names a cell twice moves its cells one by one, each
+// building on the one before.
 void moveDocument(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn,
                   double sign, bool perLine) {
   const QString select = sql(kDocRows, sizeTable).arg(perLine ? QStringLiteral("ck_sn") : QStringLiteral("NULL"));
-  for (const auto& r : db.query(select, {docNo}).rows)
-    moveCell(db, false, sign * num(r[3]), r[0], perLine ? r[4] : QVariant(warehouseSn), r[1], r[2]);
+  struct Cell {
+    double qty;
+    QVariant goods, warehouse, size, colour;
+  };
+  std::vector<Cell> cells;
+  std::set<QStringList> keys;
+  bool repeated = false;
+  for (const auto& r : db.query(select, {docNo}).rows) {
+    Cell c{sign * num(r[3]), r[0], perLine ? r[4] : QVariant(warehouseSn), r[1], r[2]};
+    const QStringList key{c.goods.toString(), c.warehouse.toString(), c.size.toString(), c.colour.toString()};
+    repeated = !keys.insert(key).second || repeated;
+    cells.push_back(std::move(c));
+  }
+  if (repeated) {
+    for (const Cell& c : cells) moveCell(db, false, c.qty, c.goods, c.warehouse, c.size, c.colour);
+    return;
+  }
+  ValueList found({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Text});
+  for (size_t i = 0; i < cells.size(); ++i)
+    found.add({qint64(i), cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour});
+  std::vector<char> kept(cells.size(), 0);
+  found.forChunks([&](const QString& table, const db::Params& params) {
+    for (const auto& r : db.query(QString::fromLatin1(kCellsKept).arg(table), params).rows)
+      kept[size_t(r[0].toLongLong())] = 1;
+  });
+  ValueList moves({ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Number});
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (kept[i]) moves.add({cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour, cells[i].qty});
+  moves.forChunks([&](const QString& table, const db::Params& params) {
+    db.exec(QString::fromLatin1(kCellsAdd).arg(table), params);
+  });
+  for (size_t i = 0; i < cells.size(); ++i)
+    if (!kept[i])
+      db::Prepared(db, kCellNew).exec({cells[i].goods, cells[i].size, cells[i].colour, cells[i].qty, cells[i].warehouse});
 }
 
 constexpr auto kSyncGoods =
@@ -155,17 +202,21 @@ void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QStri
 }
 
 namespace {
+// The document's cells and ledger rows are read once each and joined in
+// memory: joined in place, every cell would walk all the document's rows.
 constexpr auto kCopyDetail =
     "INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, cm_sn, color_sn, ck_sn, ghs_sn, "
     "u_name, a_name, tid) "
+    "WITH s AS MATERIALIZED (SELECT id, g_sn, t_sl, cm_sn, color_sn, tid FROM %1 WHERE gl_djh=?), "
+    "l AS MATERIALIZED (SELECT id, gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, ck_sn, ghs_sn, u_name, a_name, tid "
+    "FROM qmx_goodslist WHERE gl_djh=?) "
     "SELECT l.gl_flag, l.gl_djh, l.gl_kdrq, l.g_sn, l.gl_dj, s.t_sl, s.cm_sn, s.color_sn, l.ck_sn, l.ghs_sn, "
-    "l.u_name, l.a_name, s.tid FROM %1 s JOIN qmx_goodslist l ON l.gl_djh=s.gl_djh AND l.g_sn=s.g_sn AND l.tid=s.tid "
-    "WHERE s.gl_djh=? ORDER BY s.id, l.id";
+    "l.u_name, l.a_name, s.tid FROM s JOIN l ON l.g_sn=s.g_sn AND l.tid=s.tid ORDER BY s.id, l.id";
 }  // namespace
 
 void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString& docNo) {
   const QString statement = sql(kCopyDetail, sizeTable);
-  db::inTransaction(db, [&] { db.exec(statement, {docNo}); });
+  db::inTransaction(db, [&] { db.exec(statement, {docNo, docNo}); });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/totalgap.h"
 #include "purchasing/cgjh_add.h"
+#include "purchasing/cgjh_import.h"
 #include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_print.h"
 #include "purchasing/cgjh_sele.h"
@@ -177,6 +178,13 @@ void TF_Cgjh::openLineEditor(const QString& goodsSn, qint64 lineId) {
                     0, 0});
   editor.prepare();
   windowing::runModal(editor);
+}
+
+void TF_Cgjh::openImport() {
+  auto& dialog = forms::get<TF_Cgjh_Import>();
+  dialog.setOpener(docNo(), entryDate());
+  windowing::runModal(dialog);
+  if (!dialog.writtenDocNo().isEmpty() && dialog.writtenDocNo() != docNo()) takeNumber(dialog.writtenDocNo());
 }
 
 void TF_Cgjh::openPartnerAdd() {

@@ -18,6 +18,8 @@ class TF_Cgjh : public DocumentForm {
   void openProductPicker() override;
   void openNewProduct() override;
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
+  bool hasImport() const override { return true; }
+  void openImport() override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
   void openHandlerPicker(CodeCombo* handlers) override;

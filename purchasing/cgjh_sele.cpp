@@ -191,6 +191,11 @@ void TF_Cgjh_Sele::setGoodsSLValue(const QString& warehouse, const QString& prod
   setGridSum(grid);
 }
 
+void TF_Cgjh_Sele::placeCells(Grid grid, const std::vector<posting::CellQty>& cells) {
+  placeByCode(grid == Grid::Kc ? kc_ : in_, cells);
+  setGridSum(grid);
+}
+
 void TF_Cgjh_Sele::setGridSum(Grid grid) {
   const QSignalBlocker quiet(inModel_);
   (grid == Grid::Kc ? kcModel_ : inModel_)->reload();

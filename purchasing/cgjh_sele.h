@@ -77,6 +77,8 @@ class TF_Cgjh_Sele : public BaseDialog {
   void writeLine(const posting::LineInput& line);
   double fieldValue(QLineEdit* e) const;
   const Opener& opener() const { return opener_; }
+  // Puts cells by code into a grid and refreshes its totals.
+  void placeCells(Grid grid, const std::vector<posting::CellQty>& cells);
 
  private:
   void recomputeTaxedPrice();

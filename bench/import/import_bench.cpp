@@ -4,17 +4,22 @@
 // each row its own transaction. Reports the time of each step, and the
 // import against a minimal writer: the same final rows of the tables the
 // import fills, copied into a new database in one transaction through one
-// prepared insert per table.
+// prepared insert per table. Both engines: a SQLite file, and the
+// PostgreSQL server named by GARM_PG_HOST when there is one.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "bench/pgserver.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
 #include "core/db/statement.h"
@@ -49,14 +54,37 @@ QString writeWorkbook(const QString& path, int rows) {
 
 const char* const kFilledTables[] = {"qmx_goods", "qmx_colorz", "qmx_cmz", "qmx_dw", "qmx_ppcs"};
 
+// A new empty database of the engine: a file in `dir`, or a database of
+// its own on the server, dropped when the run ends.
+class BenchDatabase {
+ public:
+  BenchDatabase(db::Engine engine, const QTemporaryDir& dir, const QString& name) {
+    if (engine == db::Engine::Sqlite) {
+      db.open(dir.filePath(name + ".mdb"), true);
+    } else {
+      server_ = QStringLiteral("bench_import_") + name + "_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+      benchpg::createDatabase(server_);
+      db.openServer(benchpg::serverFor(server_));
+    }
+    schema::createAllTables(db);
+  }
+  ~BenchDatabase() {
+    db.close();
+    if (!server_.isEmpty()) benchpg::dropDatabase(server_);
+  }
+  db::Database db;
+
+ private:
+  QString server_;
+};
+
 // Milliseconds to write the rows of the filled tables of `from` into a new
-// database, counters and all.
-qint64 minimalWriter(const db::Database& from, const QString& path) {
-  db::Database to;
-  to.open(path, true);
-  schema::createAllTables(to);
+// database of the same engine, counters and all.
+qint64 minimalWriter(const db::Database& from, db::Engine engine, const QTemporaryDir& dir) {
+  BenchDatabase target(engine, dir, QStringLiteral("minimal"));
+  db::Database& to = target.db;
   std::vector<db::ResultSet> tables;
-  for (const char* t : kFilledTables) tables.push_back(from.query(QStringLiteral("select * from %1").arg(t)));
+  for (const char* t : kFilledTables) tables.push_back(from.query(QStringLiteral("select * from %1 order by id").arg(t)));
   QElapsedTimer t;
   t.start();
   db::ScopedTransaction tx(to);
@@ -74,52 +102,78 @@ qint64 minimalWriter(const db::Database& from, const QString& path) {
   return t.elapsed();
 }
 
+std::map<std::string, std::vector<double>>& ratios() {
+  static std::map<std::string, std::vector<double>> r;
+  return r;
+}
+
 // state.range(0): 1 with "商品名称不允许重复" ticked, each row's name looked up.
-void BM_ImportProducts(benchmark::State& state) {
+void importProducts(benchmark::State& state, db::Engine engine) {
   const int rows = rowCount();
   const bool uniqueNames = state.range(0) != 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    QTemporaryDir dir;
-    db::Database db;
-    db.open(dir.filePath("qmx.mdb"), true);
-    schema::createAllTables(db);
-    const QString path = writeWorkbook(dir.filePath("goods.xlsx"), rows);
-    state.ResumeTiming();
+  try {
+    for (auto _ : state) {
+      state.PauseTiming();
+      QTemporaryDir dir;
+      BenchDatabase target(engine, dir, QStringLiteral("shop"));
+      db::Database& db = target.db;
+      const QString path = writeWorkbook(dir.filePath("goods.xlsx"), rows);
+      state.ResumeTiming();
 
-    QElapsedTimer t;
-    t.start();
-    const importing::Sheet sheet = importing::readWorkbook(path);
-    const qint64 read = t.restart();
-    importing::loadMapping(db, importing::Target::Goods, sheet.table.columns, "管理员");
-    importing::Options o;
-    o.classCid = "2";
-    o.classSn = "1000";
-    o.operatorName = "管理员";
-    o.uniqueNames = uniqueNames;
-    const int staged = importing::stageRows(db, importing::Target::Goods, sheet.table, o);
-    const qint64 stage = t.restart();
-    const auto s = importing::importRows(db, importing::Target::Goods, sheet.table, o);
-    const qint64 import = t.elapsed();
-    if (s.imported != rows || staged != rows) state.SkipWithError("rows missing");
-    state.PauseTiming();
-    const qint64 minimal = minimalWriter(db, dir.filePath("minimal.mdb"));
-    state.ResumeTiming();
-    std::fprintf(stderr,
-                 "%d rows: read %lld ms, map and stage %lld ms, import %lld ms; minimal writer %lld ms, "
-                 "import %.2fx\n",
-                 rows, read, stage, import, minimal, double(import) / double(std::max<qint64>(1, minimal)));
+      QElapsedTimer t;
+      t.start();
+      const importing::Sheet sheet = importing::readWorkbook(path);
+      const qint64 read = t.restart();
+      importing::loadMapping(db, importing::Target::Goods, sheet.table.columns, "管理员");
+      importing::Options o;
+      o.classCid = "2";
+      o.classSn = "1000";
+      o.operatorName = "管理员";
+      o.uniqueNames = uniqueNames;
+      const int staged = importing::stageRows(db, importing::Target::Goods, sheet.table, o);
+      const qint64 stage = t.restart();
+      const auto s = importing::importRows(db, importing::Target::Goods, sheet.table, o);
+      const qint64 import = t.elapsed();
+      if (s.imported != rows || staged != rows) state.SkipWithError("rows missing");
+      state.PauseTiming();
+      const qint64 minimal = minimalWriter(db, engine, dir);
+      state.ResumeTiming();
+      const double ratio = double(import) / double(std::max<qint64>(1, minimal));
+      ratios()[std::string(benchpg::kEngineNames[int(engine)]) + (uniqueNames ? ", unique names" : "")].push_back(ratio);
+      std::fprintf(stderr,
+                   "%s, %d rows: read %lld ms, map and stage %lld ms, import %lld ms; minimal writer %lld ms, "
+                   "import %.2fx\n",
+                   benchpg::kEngineNames[int(engine)], rows, read, stage, import, minimal, ratio);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
   }
   state.SetLabel(std::to_string(rows) + " product rows" + (uniqueNames ? ", unique names" : ""));
 }
-BENCHMARK(BM_ImportProducts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  const bool server = benchpg::serverGiven();
+  for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
+    if (engine == db::Engine::Postgres && !server) continue;
+    const std::string name = std::string("importProducts/") + benchpg::kEngineNames[int(engine)];
+    benchmark::RegisterBenchmark(name.c_str(), [engine](benchmark::State& s) { importProducts(s, engine); })
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
   benchmark::RunSpecifiedBenchmarks();
+  std::printf("\nimport against its minimal writer, median of the runs:\n");
+  for (auto& [name, values] : ratios()) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::printf("  %-40s %.2fx over %zu runs\n", name.c_str(), median, n);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "bench/pgserver.h"
+#include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/pagecache.h"
 #include "core/db/statementcount.h"
@@ -285,7 +286,6 @@ class RawPg {
 struct Shop {
   QTemporaryDir dir;
   QString path;
-  QString serverDatabase;  // empty until the shop is copied to the server
   Scale scale;
 };
 
@@ -301,42 +301,13 @@ Shop& shop() {
 
 // The same shop on the server: the generated file copied table by table
 // with batched multi-row inserts in one transaction, as garmmigrate does.
-const QString& serverShop() {
-  Shop& s = shop();
-  if (s.serverDatabase.isEmpty()) {
-    const QString name = QStringLiteral("bench_ledger_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
-    benchpg::createDatabase(name);
-    s.serverDatabase = name;
-    db::Database from, to;
-    from.open(s.path);
-    to.openServer(serverFor(name));
-    {
-      db::ScopedTransaction reading(from, db::ScopedTransaction::Mode::ReadOnly);
-      db::ScopedTransaction writing(to);
-      schema::createAllTables(to);
-      migrate::copyTables(from, to);
-      writing.commit();
-    }
-    // A fresh bulk load leaves every page to be rewritten by its first
-    // reader; the vacuum does that now, outside any figure.
-    RawPg(name).exec("VACUUM ANALYZE");
-  }
-  return s.serverDatabase;
+benchpg::ShopCopies& copies() {
+  static benchpg::ShopCopies c(QStringLiteral("bench_ledger_"));
+  return c;
 }
-
-void dropServerShop() {
-  Shop& s = shop();
-  if (s.serverDatabase.isEmpty()) return;
-  benchpg::dropDatabase(s.serverDatabase);
-  s.serverDatabase.clear();
-}
-
-void openShop(db::Database& db, db::Engine engine) {
-  if (engine == db::Engine::Sqlite)
-    db.open(shop().path);
-  else
-    db.openServer(serverFor(serverShop()));
-}
+const QString& serverShop() { return copies().serverDatabase(shop().path); }
+void dropServerShop() { copies().drop(); }
+void openShop(db::Database& db, db::Engine engine) { copies().open(db, engine, shop().path); }
 
 // Counts the statements a routine runs: its round trips to the engine.
 class Counting {

@@ -1,22 +1,37 @@
 // The purchase receipt's audit on a shop with a long ledger: 100 and 161
 // lines dated today, 161 lines dated a year back (every later row of their
-// goods replays), each against the floor of a minimal writer of the same
-// rows in one transaction. The file is made once per run in a temporary
-// folder; GARM_BENCH_SCALE (default 1) scales the shop's row counts.
+// goods, the cash account and the supplier replays), each against the floor
+// of a minimal writer of the same rows in one transaction. The shop is made
+// once per run as a SQLite file in a temporary folder and copied to the
+// PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
+// (default 1) scales its row counts. Each figure is the median of its runs.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "bench/pgserver.h"
+#include "bench/servercopy.h"
 #include "core/db/database.h"
+#include "core/db/prepared.h"
+#include "core/db/statementcount.h"
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
 #include "posting/auditframe.h"
 #include "posting/ledgersettings.h"
 
 namespace {
+
+using benchpg::kEngineNames;
 
 int scaled(int n) {
   const char* env = std::getenv("GARM_BENCH_SCALE");
@@ -29,54 +44,84 @@ const QDate kFirstDay(2025, 1, 1);
 constexpr int kDays = 730;
 
 QString goodsSn(int g) { return QStringLiteral("G%1").arg(g, 7, 10, QChar('0')); }
+// The shop's earlier documents, twenty ledger rows each.
+QString earlierDocument(int n) { return QStringLiteral("H%1").arg(n, 10, 10, QChar('0')); }
 
-QTemporaryDir& folder() {
-  static QTemporaryDir dir;
-  return dir;
+struct Shop {
+  QTemporaryDir dir;
+  QString path;
+};
+
+Shop& shopFiles() {
+  static Shop s;
+  return s;
 }
 
 // 8000 goods in 5 warehouses with two cells each, 400,000 ledger rows over
 // two years, a journal and partner rows.
-db::Database& shop() {
-  static db::Database db;
-  if (db.isOpen()) return db;
-  db.open(folder().filePath("shop.mdb"), true);
+void generate(const QString& path) {
+  db::Database db;
+  db.open(path, true);
   schema::createAllTables(db);
   const int goods = scaled(8000), rows = scaled(400000);
   db::ScopedTransaction t(db);
+  const db::Prepared goodsRow(db,
+                              "INSERT INTO qmx_goods (g_sn, g_name, g_pjjj, g_kc, g_jj, g_gdcbj, g_cgpl, g_scjj) "
+                              "VALUES (?,?,5,?,0,0,0,5)");
+  const db::Prepared stockRow(db,
+                              "INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_zsl, kc_xssl) "
+                              "VALUES (?,?,20,5,20,0)");
+  const db::Prepared cellRow(db, "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) VALUES (?,?,'01',10,?)");
   for (int g = 1; g <= goods; ++g) {
-    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_pjjj, g_kc, g_jj, g_gdcbj, g_cgpl, g_scjj) VALUES (?,?,5,?,0,0,0,5)",
-            {goodsSn(g), goodsSn(g), 20 * kWarehouses});
+    goodsRow.exec({goodsSn(g), goodsSn(g), 20 * kWarehouses});
     for (int w = 1; w <= kWarehouses; ++w) {
       const QString wh = QString::number(100000 + w);
-      db.exec("INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_zsl, kc_xssl) VALUES (?,?,20,5,20,0)",
-              {goodsSn(g), wh});
-      for (const char* size : {"M", "L"})
-        db.exec("INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) VALUES (?,?,'01',10,?)",
-                {goodsSn(g), QString::fromLatin1(size), wh});
+      stockRow.exec({goodsSn(g), wh});
+      for (const char* size : {"M", "L"}) cellRow.exec({goodsSn(g), QString::fromLatin1(size), wh});
     }
   }
   for (int w = 2; w <= kWarehouses; ++w)
     db.exec("INSERT INTO qmx_ckxx (ck_sn, ck_name) VALUES (?, ?)", {QString::number(100000 + w), "仓库"});
+  const db::Prepared ledgerRow(db,
+                               "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, "
+                               "gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_pjjj) "
+                               "VALUES (?, ?, ?, ?, ?, 1, 5, 5, 20, 100, 20, 100, 5)");
   for (int i = 0; i < rows; ++i) {
     const bool sale = i % 2;
     const QString date = kFirstDay.addDays(i * qint64(kDays) / rows).toString("yyyy-MM-dd");
-    db.exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, "
-            "gl_kc, gl_kczje, gl_pjjj) VALUES (?, 'H', ?, ?, ?, 1, 5, 5, 20, 100, 20, 100, 5)",
-            {sale ? "xs" : "cj", date, goodsSn(1 + (i / 2) % goods), QString::number(100001 + i % kWarehouses)});
+    ledgerRow.exec({sale ? "xs" : "cj", earlierDocument(i / 20), date, goodsSn(1 + (i / 2) % goods),
+                    QString::number(100001 + i % kWarehouses)});
   }
+  const db::Prepared cashRow(db,
+                             "INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_je, xj_ljje, xj_chk, xj_kmmc) "
+                             "VALUES (?, ?, 0, 0, '1', '现金')");
+  const db::Prepared partnerRow(db,
+                                "INSERT INTO qmx_ysyfk (gl_djh, k_rq, k_yfje, k_sfje, k_qcje, k_ljje, k_type, k_ghskh) "
+                                "VALUES (?, ?, 0, 0, 0, 0, 'ghs', '100001')");
   for (int i = 0; i < scaled(20000); ++i) {
     const QString date = kFirstDay.addDays(i * qint64(kDays) / scaled(20000)).toString("yyyy-MM-dd");
-    db.exec("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_je, xj_ljje, xj_chk, xj_kmmc) VALUES (?, 'H', 0, 0, '1', '现金')",
-            {date});
-    db.exec("INSERT INTO qmx_ysyfk (gl_djh, k_rq, k_yfje, k_sfje, k_qcje, k_ljje, k_type, k_ghskh) "
-            "VALUES ('H', ?, 0, 0, 0, 0, 'ghs', '100001')",
-            {date});
+    cashRow.exec({date, earlierDocument(i)});
+    partnerRow.exec({earlierDocument(i), date});
   }
   t.commit();
   db.exec("ANALYZE");
-  return db;
 }
+
+Shop& shop() {
+  Shop& s = shopFiles();
+  if (s.path.isEmpty()) {
+    s.path = s.dir.filePath("shop.mdb");
+    generate(s.path);
+  }
+  return s;
+}
+
+benchpg::ShopCopies& copies() {
+  static benchpg::ShopCopies c(QStringLiteral("bench_posting_"));
+  return c;
+}
+
+void openShop(db::Database& db, db::Engine engine) { copies().open(db, engine, shop().path); }
 
 int serial = 0;
 
@@ -84,17 +129,19 @@ int serial = 0;
 QString writeReceipt(db::Database& db, int lines, const QString& date) {
   const QString docNo = QStringLiteral("CJ%1").arg(++serial, 10, 10, QChar('0'));
   db::ScopedTransaction t(db);
+  const db::Prepared line(db,
+                          "INSERT INTO qmx_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_je, jh_tax, jh_taxdj, jh_taxje, "
+                          "jh_zje, jh_rksl, jh_qxsl, jh_dzl, a_name, id2) "
+                          "VALUES (?, ?, 6, 4, 24, 0, 6, 0, 24, 4, 0, 1, 'bench', 0) RETURNING id");
+  const db::Prepared lineId(db, "UPDATE qmx_jhsp SET tid=id WHERE id=?");
+  const db::Prepared cell(db,
+                          "INSERT INTO qmx_jhspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
+                          "VALUES (?,?,?,'01',2,'bench',?)");
   for (int l = 0; l < lines; ++l) {
     const QString g = goodsSn(1 + (l * 37 + serial) % scaled(8000));
-    const qint64 id = db.scalar("INSERT INTO qmx_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_je, jh_tax, jh_taxdj, jh_taxje, "
-                                "jh_zje, jh_rksl, jh_qxsl, jh_dzl, a_name, id2) "
-                                "VALUES (?, ?, 6, 4, 24, 0, 6, 0, 24, 4, 0, 1, 'bench', 0) RETURNING id",
-                                {docNo, g})
-                        .toLongLong();
-    db.exec("UPDATE qmx_jhsp SET tid=id WHERE id=?", {id});
-    for (const char* size : {"M", "L"})
-      db.exec("INSERT INTO qmx_jhspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) VALUES (?,?,?,'01',2,'bench',?)",
-              {docNo, g, QString::fromLatin1(size), id});
+    const qint64 id = line.scalar({docNo, g}).toLongLong();
+    lineId.exec({id});
+    for (const char* size : {"M", "L"}) cell.exec({docNo, g, QString::fromLatin1(size), id});
   }
   db.exec("INSERT INTO qmx_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, a_name, j_status, j_jsfs, j_kmmc, "
           "j_yffs, j_yf, j_bzf, j_fpje) VALUES (?, '100001', '100001', ?, ?, ?, '100001', 'bench', 0, 1, '现金', '', 0, "
@@ -104,70 +151,187 @@ QString writeReceipt(db::Database& db, int lines, const QString& date) {
   return docNo;
 }
 
-void audit(benchmark::State& state, const QString& date) {
-  db::Database& db = shop();
-  posting::PostingContext ctx{"bench", "2026-12-31", posting::LedgerSettings::fromDatabase(db)};
-  for (auto _ : state) {
-    state.PauseTiming();
-    const QString docNo = writeReceipt(db, int(state.range(0)), date);
-    state.ResumeTiming();
-    posting::auditDocument(db, *documents::kindByPrefix("CJ"), docNo, ctx);
+// A statement of the floor: kept prepared, or handed over as text each time.
+class FloorStatement {
+ public:
+  FloorStatement(db::Database& db, const char* sql, bool prepared) : db_(db), prepared_(db, sql), text_(!prepared) {}
+  void exec(const db::Params& params) const { text_ ? void(db_.exec(prepared_.sql(), params)) : void(prepared_.exec(params)); }
+
+ private:
+  db::Database& db_;
+  db::Prepared prepared_;
+  bool text_;
+};
+
+// The same rows written the cheapest plain way: status, ledger rows and
+// cells, stock and cell updates, one journal and one partner row.
+void writeFloor(db::Database& db, const QString& docNo, const QString& date, bool prepared) {
+  db::ScopedTransaction t(db);
+  db.exec("UPDATE qmx_jhd SET j_status=1 WHERE j_sn=?", {docNo});
+  const auto lines = db.query("SELECT id, g_sn FROM qmx_jhsp WHERE j_sn=? ORDER BY id", {docNo});
+  const FloorStatement ledger(db,
+                            "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, tid) "
+                            "VALUES ('cj', ?, ?, ?, '100001', 4, 24, 6, ?)", prepared);
+  const FloorStatement stock(db, "UPDATE qmx_kcsp SET kc_sl=kc_sl+4, kc_zsl=kc_zsl+4 WHERE g_sn=? AND ck_sn='100001'", prepared);
+  const FloorStatement goods(db, "UPDATE qmx_goods SET g_kc=g_kc+4 WHERE g_sn=?", prepared);
+  const FloorStatement detail(db,
+                            "INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, g_sn, cm_sn, color_sn, gl_sl, tid) "
+                            "VALUES ('cj', ?, ?, ?, '01', 2, ?)", prepared);
+  const FloorStatement cell(db,
+                          "UPDATE qmx_tkc SET t_sl=t_sl+2 WHERE g_sn=? AND ck_sn='100001' AND cm_sn=? AND color_sn='01'", prepared);
+  for (const auto& l : lines.rows) {
+    ledger.exec({docNo, date, l[1], l[0]});
+    stock.exec({l[1]});
+    goods.exec({l[1]});
+    for (const char* size : {"M", "L"}) {
+      detail.exec({docNo, l[1], QString::fromLatin1(size), l[0]});
+      cell.exec({l[1], QString::fromLatin1(size)});
+    }
   }
+  db.exec("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_je, xj_ljje, xj_chk, xj_kmmc) VALUES (?, ?, 0, 0, '1', '现金')",
+          {date, docNo});
+  db.exec("INSERT INTO qmx_ysyfk (gl_djh, k_rq, k_yfje, k_sfje, k_ljje, k_type, k_ghskh) "
+          "VALUES (?, ?, 0, 0, 0, 'ghs', '100001')",
+          {docNo, date});
+  t.commit();
 }
 
-// The same rows written the cheapest plain way: ledger rows and cells,
-// stock and cell updates, one journal and one partner row.
-void floor(benchmark::State& state, const QString& date) {
-  db::Database& db = shop();
-  for (auto _ : state) {
-    state.PauseTiming();
-    const QString docNo = writeReceipt(db, int(state.range(0)), date);
-    state.ResumeTiming();
-    db::ScopedTransaction t(db);
-    db.exec("UPDATE qmx_jhd SET j_status=1 WHERE j_sn=?", {docNo});
-    const auto lines = db.query("SELECT id, g_sn FROM qmx_jhsp WHERE j_sn=? ORDER BY id", {docNo});
-    for (const auto& l : lines.rows) {
-      db.exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, tid) "
-              "VALUES ('cj', ?, ?, ?, '100001', 4, 24, 6, ?)",
-              {docNo, date, l[1], l[0]});
-      db.exec("UPDATE qmx_kcsp SET kc_sl=kc_sl+4, kc_zsl=kc_zsl+4 WHERE g_sn=? AND ck_sn='100001'", {l[1]});
-      db.exec("UPDATE qmx_goods SET g_kc=g_kc+4 WHERE g_sn=?", {l[1]});
-      for (const char* size : {"M", "L"}) {
-        db.exec("INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, g_sn, cm_sn, color_sn, gl_sl, tid) "
-                "VALUES ('cj', ?, ?, ?, '01', 2, ?)",
-                {docNo, l[1], QString::fromLatin1(size), l[0]});
-        db.exec("UPDATE qmx_tkc SET t_sl=t_sl+2 WHERE g_sn=? AND ck_sn='100001' AND cm_sn=? AND color_sn='01'",
-                {l[1], QString::fromLatin1(size)});
-      }
-    }
-    db.exec("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_je, xj_ljje, xj_chk, xj_kmmc) VALUES (?, ?, 0, 0, '1', '现金')",
-            {date, docNo});
-    db.exec("INSERT INTO qmx_ysyfk (gl_djh, k_rq, k_yfje, k_sfje, k_ljje, k_type, k_ghskh) "
-            "VALUES (?, ?, 0, 0, 0, 'ghs', '100001')",
-            {docNo, date});
-    t.commit();
-  }
+// Milliseconds of each run of each figure, for the medians.
+std::map<std::string, std::vector<double>>& samples() {
+  static std::map<std::string, std::vector<double>> s;
+  return s;
 }
+std::map<std::string, qint64>& statementCounts() {
+  static std::map<std::string, qint64> s;
+  return s;
+}
+
+enum class Writer { Audit, Floor, PreparedFloor };
 
 const QString kToday = QStringLiteral("2026-12-31");
 const QString kYearBack = QStringLiteral("2025-12-31");
 
-void auditToday(benchmark::State& s) { audit(s, kToday); }
-void auditYearBack(benchmark::State& s) { audit(s, kYearBack); }
-void floorToday(benchmark::State& s) { floor(s, kToday); }
-void floorYearBack(benchmark::State& s) { floor(s, kYearBack); }
+void run(benchmark::State& state, const std::string& key, db::Engine engine, Writer writer, const QString& date) {
+  try {
+    db::Database db;
+    openShop(db, engine);
+    const posting::PostingContext ctx{"bench", kToday, posting::LedgerSettings::fromDatabase(db)};
+    const documents::TDocKind& kind = *documents::kindByPrefix("CJ");
+    auto& times = samples()[key];
+    for (auto _ : state) {
+      const QString docNo = writeReceipt(db, int(state.range(0)), date);
+      const qint64 before = db::statementsRun(db);
+      QElapsedTimer t;
+      t.start();
+      if (writer == Writer::Audit)
+        posting::auditDocument(db, kind, docNo, ctx);
+      else
+        writeFloor(db, docNo, date, writer == Writer::PreparedFloor);
+      const qint64 ns = t.nsecsElapsed();
+      state.SetIterationTime(double(ns) / 1e9);
+      times.push_back(double(ns) / 1e6);
+      statementCounts()[key] = db::statementsRun(db) - before;
+    }
+    state.counters["statements"] = double(statementCounts()[key]);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
 
-BENCHMARK(auditToday)->Arg(100)->Arg(161)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(floorToday)->Arg(100)->Arg(161)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(auditYearBack)->Arg(161)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(floorYearBack)->Arg(161)->Unit(benchmark::kMillisecond)->Iterations(5);
+struct Figure {
+  const char* name;
+  Writer writer;
+  const QString* date;
+  int lines;
+  int runs;
+};
+const Figure kFigures[] = {
+    {"auditToday", Writer::Audit, &kToday, 100, 15},
+    {"floorToday", Writer::Floor, &kToday, 100, 15},
+    {"preparedFloorToday", Writer::PreparedFloor, &kToday, 100, 15},
+    {"auditToday", Writer::Audit, &kToday, 161, 15},
+    {"floorToday", Writer::Floor, &kToday, 161, 15},
+    {"preparedFloorToday", Writer::PreparedFloor, &kToday, 161, 15},
+    {"auditYearBack", Writer::Audit, &kYearBack, 161, 7},
+    {"floorYearBack", Writer::Floor, &kYearBack, 161, 7},
+    {"preparedFloorYearBack", Writer::PreparedFloor, &kYearBack, 161, 7},
+};
+
+std::string figureName(const char* name, int lines, int engine) {
+  return std::string(name) + "/" + kEngineNames[engine] + "/" + std::to_string(lines);
+}
+
+std::optional<double> median(const std::string& name) {
+  const auto it = samples().find(name);
+  if (it == samples().end() || it->second.empty()) return std::nullopt;
+  std::vector<double> v = it->second;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string shown(std::optional<double> v, int decimals) {
+  if (!v) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, *v);
+  return text;
+}
+
+void printMedians() {
+  struct Row {
+    const char* label;
+    const char* audit;
+    const char* floor;
+    const char* preparedFloor;
+    int lines;
+  };
+  const Row rows[] = {{"100 lines today", "auditToday", "floorToday", "preparedFloorToday", 100},
+                      {"161 lines today", "auditToday", "floorToday", "preparedFloorToday", 161},
+                      {"161 lines a year back", "auditYearBack", "floorYearBack", "preparedFloorYearBack", 161}};
+  const auto over = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
+    if (!a || !b || *b <= 0) return std::nullopt;
+    return *a / *b;
+  };
+  std::printf("\nmedians in ms; floor: plain statements, prep: the floor's statements kept prepared\n");
+  std::printf("%-22s", "");
+  for (const char* engine : {"SQLite", "PG"})
+    std::printf(" %8s %7s %6s %7s %6s %6s ", engine, "floor", "ratio", "prep", "ratio", "stmts");
+  std::printf("\n");
+  for (const Row& r : rows) {
+    std::printf("%-22s", r.label);
+    for (int e = 0; e < 2; ++e) {
+      const auto a = median(figureName(r.audit, r.lines, e)), f = median(figureName(r.floor, r.lines, e)),
+                 p = median(figureName(r.preparedFloor, r.lines, e));
+      const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
+      std::printf(" %8s %7s %6s %7s %6s %6s ", shown(a, 1).c_str(), shown(f, 1).c_str(), shown(over(a, f), 2).c_str(),
+                  shown(p, 1).c_str(), shown(over(a, p), 2).c_str(),
+                  count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
+    }
+    std::printf("\n");
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  const bool server = benchpg::serverGiven();
+  for (const Figure& f : kFigures)
+    for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
+      if (engine == db::Engine::Postgres && !server) continue;
+      const std::string name = std::string(f.name) + "/" + kEngineNames[int(engine)];
+      const std::string key = figureName(f.name, f.lines, int(engine));
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [f, engine, key](benchmark::State& s) { run(s, key, engine, f.writer, *f.date); })
+          ->Arg(f.lines)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(f.runs);
+    }
   benchmark::RunSpecifiedBenchmarks();
+  printMedians();
+  copies().drop();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/db/batchwrite.h"
 
+#include "core/db/prepared.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,7 +107,12 @@ void updateById(db::Database& db, const QString& table, const QStringList& colum
       params << r.id;
       for (double v : r.values) params << v;
     }
-    db.exec(statement, params);
+    // Whole batches reuse one statement; the last, shorter one is parsed
+    // afresh, so that a connection keeps no statement per length.
+    if (n == kBatchRows)
+      Prepared(db, statement).exec(params);
+    else
+      db.exec(statement, params);
   }
 }
 

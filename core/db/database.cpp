@@ -105,6 +105,7 @@ void Database::openServer(const ServerSpec& server) {
 }
 
 void Database::close() {
+  savepointDepth_ = 0;
   if (conn_) conn_->close();
   conn_.reset();
 }
@@ -215,13 +216,32 @@ QStringList Database::indexes(const QString& table) const { return connection().
 qint64 Database::idSequence(const QString& table) const { return connection().idSequence(table); }
 void Database::setIdSequence(const QString& table, qint64 lastId) { connection().setIdSequence(table, lastId); }
 
+namespace {
+// The same texts come back at every nesting: SQLite keeps them prepared.
+void savepointStatement(Connection& c, const QString& sql) {
+  if (c.engine() == Engine::Sqlite)
+    c.execPrepared(sql, {});
+  else
+    c.exec(sql, {});
+}
+}  // namespace
+
+void ScopedTransaction::leaveDepth() {
+  if (!deep_) return;
+  deep_ = false;
+  // A connection closed meanwhile took its savepoints with it.
+  if (db_.savepointDepth_ > 0) --db_.savepointDepth_;
+}
+
 ScopedTransaction::ScopedTransaction(Database& db, Mode mode) : db_(db) {
   Connection& c = db_.connection();
   if (c.inTransaction()) {
     if (mode == Mode::Immediate && c.readOnly())
       throw DbError(QStringLiteral("a write transaction cannot nest inside a read-only one"));
-    savepoint_ = nextSavepoint();
-    c.exec("SAVEPOINT " + savepoint_, {});
+    savepoint_ = QStringLiteral("nest%1").arg(db_.savepointDepth_ + 1);
+    savepointStatement(c, "SAVEPOINT " + savepoint_);
+    ++db_.savepointDepth_;
+    deep_ = true;
     if (mode == Mode::ReadOnly) nestedReadOnly_ = c.beginNestedReadOnly();
   } else {
     c.begin(mode == Mode::ReadOnly ? TxMode::ReadOnly : TxMode::Immediate);
@@ -230,14 +250,15 @@ ScopedTransaction::ScopedTransaction(Database& db, Mode mode) : db_(db) {
 
 ScopedTransaction::~ScopedTransaction() {
   if (done_) return;
+  leaveDepth();
   try {
     Connection& c = db_.connection();
     if (nestedReadOnly_) c.endNestedReadOnly();
     if (savepoint_.isEmpty()) {
       c.rollback();
     } else {
-      c.exec("ROLLBACK TO SAVEPOINT " + savepoint_, {});
-      c.exec("RELEASE SAVEPOINT " + savepoint_, {});
+      savepointStatement(c, "ROLLBACK TO SAVEPOINT " + savepoint_);
+      savepointStatement(c, "RELEASE SAVEPOINT " + savepoint_);
     }
   } catch (...) {
     // The connection may already have rolled back on its own.
@@ -251,10 +272,12 @@ void ScopedTransaction::commit() {
     c.endNestedReadOnly();
     nestedReadOnly_ = false;
   }
-  if (savepoint_.isEmpty())
+  if (savepoint_.isEmpty()) {
     c.commit();
-  else
-    c.exec("RELEASE SAVEPOINT " + savepoint_, {});
+  } else {
+    leaveDepth();
+    savepointStatement(c, "RELEASE SAVEPOINT " + savepoint_);
+  }
   done_ = true;
 }
 

@@ -166,6 +166,9 @@ class Database {
   friend class ScopedTransaction;
   friend class FailureInjection;
   std::unique_ptr<Connection> conn_;
+  // How many ScopedTransactions are open as savepoints: each is named by
+  // its depth, so the same few statements serve every nesting.
+  int savepointDepth_ = 0;
   Engine engine_ = Engine::Sqlite;
   QString path_;
   ServerSpec server_;
@@ -191,8 +194,10 @@ class ScopedTransaction {
   void commit();
 
  private:
+  void leaveDepth();
   Database& db_;
   QString savepoint_;
+  bool deep_ = false;  // counted in the database's savepoint depth
   bool done_ = false;
   bool nestedReadOnly_ = false;
 };

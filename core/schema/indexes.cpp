@@ -37,6 +37,9 @@ std::vector<Index> makeIndexes() {
       ix("ix_fpdjb_partner", "qmx_fpdjb", {"fp_ghskh", "fp_type", "fp_check", "fp_rq", "id"},
          "the audited rows of one partner and side in ledger order: balances"),
       ix("ix_fpdjb_number", "qmx_fpdjb", {"gl_djh"}, "the invoice rows of one document"),
+      ix("ix_jhsp_number", "qmx_jhsp", {"j_sn"}, "the lines of one purchase receipt: its audit"),
+      ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
+         "the rows of one partner and side in ledger order: balances"),
   };
   for (const char* t : kSizeTables) {
     const QString table = QString::fromLatin1(t);

@@ -237,8 +237,9 @@ void DocumentForm::build(const Captions& c) {
   btnImport_->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
   btnImport_->setPopupMode(QToolButton::InstantPopup);
   auto* importMenu = new QMenu(btnImport_);
-  // The import is a dialog of its own still to come.
-  importMenu->addAction(c.importCaption)->setEnabled(false);
+  actImport_ = importMenu->addAction(c.importCaption);
+  actImport_->setEnabled(false);
+  ui::connectGuarded(actImport_, &QAction::triggered, this, &DocumentForm::btnImportClick);
   ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
                      &DocumentForm::btnExportClick);
   btnImport_->setMenu(importMenu);
@@ -490,6 +491,7 @@ void DocumentForm::applyOptions() {
   for (QWidget* w : std::initializer_list<QWidget*>{btnAddOld_, btnImport_, btnHt_, btnModi_, btnDel_, btnPrin_})
     w->setEnabled(o.lines);
   actAddOld_->setEnabled(o.lines);
+  actImport_->setEnabled(o.lines && hasImport());
   actPanel_->setEnabled(o.lines);
   btnAddNew_->setVisible(o.lines && o.newProduct);
   setBarcodePanelShown(o.lines);
@@ -912,6 +914,15 @@ void DocumentForm::btnHtClick() {
 void DocumentForm::btnAddOldClick() {
   if (!options_.lines) return;
   openProductPicker();
+  openGridViewData(docNo_);
+  updateLineButtons();
+  updateBottomJe();
+  if (!barcodePanel_->isHidden()) tSptm_->setFocus();
+}
+
+void DocumentForm::btnImportClick() {
+  if (!options_.lines || !hasImport()) return;
+  openImport();
   openGridViewData(docNo_);
   updateLineButtons();
   updateBottomJe();

@@ -133,6 +133,8 @@ class DocumentForm : public BaseDialog {
   void btnAddNewClick();
   void btnModiClick();
   void btnDelClick();
+  // "从Excel导入…": the kind's import dialog, then the lines reloaded.
+  void btnImportClick();
 
   // The grid's right-click menu as it opens: what the rows allow.
   void prepareGridMenu();
@@ -175,6 +177,7 @@ class DocumentForm : public BaseDialog {
   QPushButton* modifyButton() const { return btnModi_; }
   QPushButton* deleteButton() const { return btnDel_; }
   QToolButton* printButton() const { return btnPrin_; }
+  QAction* importAction() const { return actImport_; }
   QPushButton* newProductButton() const { return btnAddNew_; }
   QPushButton* saveButton() const { return btnOK_; }
   QAction* refuseRepeatAction() const { return actRefuseRepeat_; }
@@ -214,6 +217,9 @@ class DocumentForm : public BaseDialog {
   virtual void openNewProduct() {}
   virtual void openLineEditor(const QString& goodsSn, qint64 lineId) { Q_UNUSED(goodsSn); Q_UNUSED(lineId); }
   virtual void openPartnerAdd() {}
+  // A kind that imports lines from a workbook says so and opens its dialog.
+  virtual bool hasImport() const { return false; }
+  virtual void openImport() {}
   virtual void openPartnerModify(const QString& sn) { Q_UNUSED(sn); }
   virtual void openHandlerPicker(CodeCombo* handlers) { Q_UNUSED(handlers); }
   virtual std::optional<QString> openNoteTemplates() { return std::nullopt; }
@@ -296,6 +302,7 @@ class DocumentForm : public BaseDialog {
   QToolButton* btnPrin_ = nullptr;
   QMenu* gridMenu_ = nullptr;
   QAction* actAddOld_ = nullptr;
+  QAction* actImport_ = nullptr;
   QAction* actModi_ = nullptr;
   QAction* actDel_ = nullptr;
   QMenu* printMenu_ = nullptr;

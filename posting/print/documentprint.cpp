@@ -21,16 +21,21 @@ void showDocument(const QString& templateFile, const QString& docNo, const QStri
   report::Report r;
   r.load(paths::inProgram(QStringLiteral("report/") + templateFile));
   printDocument(r, docNo, kind);
-  db::Dataset& lines = dm().dataset(QStringLiteral("Q_GoodsPrin"));
+  showWithLines(r, s, show);
+}
+
+void showWithLines(report::Report& report, const db::Statement& lines,
+                   const std::function<void(report::Report&)>& show) {
+  db::Dataset& ds = dm().dataset(QStringLiteral("Q_GoodsPrin"));
   struct Closer {
     db::Dataset& ds;
     ~Closer() { ds.close(); }
-  } closer{lines};
-  if (!s.sql.isEmpty()) {
-    dm().openQuery(lines, s.sql, s.params);
-    r.setDataSet(QStringLiteral("frxDBDataset1"), lines.result());
+  } closer{ds};
+  if (!lines.sql.isEmpty()) {
+    dm().openQuery(ds, lines.sql, lines.params);
+    report.setDataSet(QStringLiteral("frxDBDataset1"), ds.result());
   }
-  show(r);
+  show(report);
 }
 
 }  // namespace posting

@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/db/statement.h"
+
 namespace report {
 class Report;
 }
@@ -19,5 +21,11 @@ void printDocument(report::Report& report, const QString& docNo, const QString& 
 // again, also when showing fails. A missing template shows an empty report.
 void showDocument(const QString& templateFile, const QString& docNo, const QString& kind,
                   const std::function<void(report::Report&)>& show);
+
+// Q_GoodsPrin opened on `lines` as the report's "frxDBDataset1" (nothing
+// opened for an empty statement), then `show`, then Q_GoodsPrin closed
+// again, also when showing fails.
+void showWithLines(report::Report& report, const db::Statement& lines,
+                   const std::function<void(report::Report&)>& show);
 
 }  // namespace posting

@@ -110,6 +110,16 @@ TEST_P(DocumentStoreCrash, MovingThePickedLinesIsWholeOrAbsent) {
   });
 }
 
+TEST_P(DocumentStoreCrash, ImportingTheCheckedRowsIsWholeOrAbsent) {
+  // The scratch rows as a workbook's check leaves them: G2 and G3 by their
+  // barcodes, G4's barcode gone since.
+  db().exec("update qmx_tempspxf set ts_dzl=0, t_ph=g_sn");
+  db().exec("insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('G2','G2','01','M'),('G3','G3','02','L')");
+  expectWhole([](db::Database& d) {
+    DocumentStore::forPrefix(d, "CJ").moveCheckedToWorking("CJ26121610001", "2026-12-16", false);
+  });
+}
+
 TEST_P(DocumentStoreCrash, TheSaveIsWholeOrAbsent) {
   expectWhole([](db::Database& d) {
     posting::SaveInput in;

@@ -106,6 +106,23 @@ TEST_F(ImportEngineTest, AutomaticNumberingSkipsNoCodeForAFailedRowAndHonoursTic
   EXPECT_EQ(db().scalar("select id_image from qmx_importdata where id=?", {last}).toInt(), importing::Pending);
 }
 
+// A run long enough that its outcomes are written in several batches of
+// rows: each staged row still carries its own.
+TEST_F(ImportEngineTest, EveryRowOfALongRunKeepsItsOwnOutcome) {
+  std::vector<QVariantList> rows;
+  QStringList expected;
+  for (int i = 0; i < 450; ++i) {
+    const bool noUnit = i % 97 == 5;
+    rows.push_back({"", "衬衫" + QString::number(i), noUnit ? "" : "件", 1, 2, "", "", "", ""});
+    expected << (noUnit ? importing::kUnitMissing : importing::kImported);
+  }
+  const auto s = run(Target::Goods, workbook(Target::Goods, kGoodsColumns, rows), goodsOptions(true));
+  EXPECT_EQ(s.imported, 445);
+  EXPECT_EQ(statuses(), expected);
+  EXPECT_EQ(count("select count(*) from qmx_importdata where id_image=?", {int(importing::Done)}), 445);
+  EXPECT_EQ(count("select count(*) from qmx_importdata where id_image=?", {int(importing::Failed)}), 5);
+}
+
 TEST_F(ImportEngineTest, UniqueNamesRefuseANameThatStands) {
   db().exec("insert into qmx_goods (g_sn, g_name) values ('X1', '旧衬衫')");
   const DataTable sheet = workbook(Target::Goods, kGoodsColumns, {{"B1", "旧衬衫", "件", 1, 1, "", "", "", ""}});

@@ -8,9 +8,9 @@ namespace {
 
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
-const QStringList kAuditsToCome = {"RK", "CK", "DB", "PD", "BS", "BY",
+const QStringList kAuditsToCome = {"CK", "DB", "PD", "BS", "BY",
                                    "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
-const QStringList kCancelsToCome = {"RK", "XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
+const QStringList kCancelsToCome = {"XS", "XT", "CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
   for (const auto& k : documents::docKinds()) {

@@ -285,7 +285,11 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
       if (i > 0) start.restore();
       // The first run shows how long the operation takes.
       const auto delay = std::chrono::microseconds(i == 0 ? 0 : qint64(share(random) * double(took.count())));
-      const ChildEnd end = runOnce(db, op, delay, i > 0, i == 0 ? &took : nullptr);
+      std::chrono::microseconds lasted{0};
+      const ChildEnd end = runOnce(db, op, delay, i > 0, &lasted);
+      // A slow first run on a loaded machine would put every kill after the
+      // end: a run that finished sooner is the better measure.
+      if (i == 0 || (end.finished && lasted < took)) took = lasted;
       SCOPED_TRACE((i == 0 ? QStringLiteral("run 0, left to finish in %1 us").arg(took.count())
                            : QStringLiteral("run %1, killed after %2 us (a whole run takes %3 us)")
                                  .arg(i)

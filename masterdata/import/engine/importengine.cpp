@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -48,12 +49,28 @@ class FieldCells {
     }
   }
   bool mapped(const QString& field) const { return index_.contains(field); }
+  bool mapped(const char* field) const { return slot(field).column >= 0; }
   QVariant cell(int row, const QString& field) const {
     const auto it = index_.find(field);
     return it == index_.end() ? QVariant() : sheet_.value(row, *it);
   }
+  QVariant cell(int row, const char* field) const {
+    const int column = slot(field).column;
+    return column < 0 ? QVariant() : sheet_.value(row, column);
+  }
   QString text(int row, const QString& field) const { return DataTable::cellText(cell(row, field)); }
+  QString text(int row, const char* field) const { return DataTable::cellText(cell(row, field)); }
   QString trimmed(int row, const QString& field) const { return text(row, field).trimmed(); }
+  QString trimmed(int row, const char* field) const { return text(row, field).trimmed(); }
+  double number(int row, const char* field) const {
+    const Slot& s = slot(field);
+    return numberCell(s.column < 0 ? QVariant() : sheet_.value(row, s.column), s.caption);
+  }
+  int integer(int row, const char* field) const {
+    const auto v = db::integerColumnValue(number(row, field));
+    if (!v) throw UserError(notANumber(slot(field).caption));
+    return *v;
+  }
   // Mapped: the trimmed text cut to `length`; unmapped: null.
   QVariant optional(int row, const QString& field, int length) const {
     return mapped(field) ? QVariant(trimmed(row, field).left(length)) : QVariant();
@@ -68,7 +85,24 @@ class FieldCells {
 
  private:
   QString caption(const QString& field) const { return caption_.value(field, field); }
+
+  // A field named by the importer's own constant, resolved once: a product
+  // import asks for some twenty fields of every one of its rows.
+  struct Slot {
+    const char* field;
+    int column;
+    QString caption;
+  };
+  const Slot& slot(const char* field) const {
+    for (const Slot& s : slots_)
+      if (s.field == field) return s;
+    const QString name = QString::fromLatin1(field);
+    slots_.push_back({field, int(index_.value(name, -1)), caption(name)});
+    return slots_.back();
+  }
+
   const DataTable& sheet_;
+  mutable std::deque<Slot> slots_;
   QHash<QString, int> index_;
   QHash<QString, QString> caption_;
 };
@@ -90,9 +124,46 @@ std::vector<Staged> stagedRows(db::Database& db, const QString& owner) {
   return rows;
 }
 
-void markRow(const db::Prepared& mark, qint64 id, RowState state, const QString& status) {
-  mark.exec({int(state), status, id});
-}
+// The outcomes of a batch's rows, written together before it commits.
+class RowMarks {
+ public:
+  explicit RowMarks(db::Database& db) : db_(db), mark_(db, QString::fromLatin1(kMark)) {}
+  void add(qint64 id, RowState state, const QString& status) { marks_.push_back({id, state, status}); }
+  void write() {
+    size_t start = 0;
+    for (; start + kChunk <= marks_.size(); start += kChunk) {
+      if (!chunk_) chunk_.emplace(db_, chunkStatement());
+      db::Params params;
+      params.reserve(qsizetype(kChunk * 3));
+      for (size_t i = start; i < start + kChunk; ++i) params << marks_[i].id << int(marks_[i].state) << marks_[i].status;
+      chunk_->exec(params);
+    }
+    for (; start < marks_.size(); ++start) mark_.exec({int(marks_[start].state), marks_[start].status, marks_[start].id});
+    marks_.clear();
+  }
+
+ private:
+  static constexpr const char* kMark = "update qmx_importdata set id_image=?, id_status=? where id=?";
+  static constexpr size_t kChunk = 200;
+  static QString chunkStatement() {
+    QStringList tuples;
+    for (size_t i = 0; i < kChunk; ++i)
+      tuples << QStringLiteral("(CAST(? AS bigint),CAST(? AS integer),CAST(? AS text))");
+    return QStringLiteral(
+               "update qmx_importdata set id_image=v.column2, id_status=v.column3 from (values %1) as v "
+               "where qmx_importdata.id=v.column1")
+        .arg(tuples.join(QLatin1Char(',')));
+  }
+  struct Mark {
+    qint64 id;
+    RowState state;
+    QString status;
+  };
+  db::Database& db_;
+  db::Prepared mark_;
+  std::optional<db::Prepared> chunk_;
+  std::vector<Mark> marks_;
+};
 
 bool exists(db::Database& db, const QString& sql, const QString& value) {
   return db.query(sql, {value}).size() > 0;
@@ -163,7 +234,7 @@ class GoodsImport {
     f.jj = cells_.number(row, "g_jj");
     double* prices[] = {&f.sj, &f.sj1, &f.sj2, &f.sj3, &f.sj4, &f.sj5, &f.lsj};
     const char* priceFields[] = {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_lsj"};
-    for (int i = 0; i < 7; ++i) *prices[i] = cells_.number(row, QString::fromLatin1(priceFields[i]));
+    for (int i = 0; i < 7; ++i) *prices[i] = cells_.number(row, priceFields[i]);
     f.zdkc = cells_.integer(row, "g_zdkc");
 
     // Names as the dialogs store them, so that the product finds the
@@ -353,7 +424,8 @@ class PartnerImport {
 // the sheet row it was staged from, and imports the ticked ones. Each row
 // is a savepoint of its own, so a failing row leaves nothing behind; the
 // rows are committed in batches of a fraction of a second, which keeps the
-// write lock short for the other workstations without a disk flush per row.
+// write lock short for the other workstations without a disk flush per row,
+// and each batch writes its rows' outcomes just before it commits.
 // Between batches the caller hears how far the run is and may stop it.
 template <class Importer>
 Summary walk(db::Database& db, Target target, const DataTable& sheet, const Options& o, Importer& importer) {
@@ -364,9 +436,12 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
   std::optional<db::ScopedTransaction> batch;
   QElapsedTimer clock;
   bool stopped = false;
-  const db::Prepared mark(db, QStringLiteral("update qmx_importdata set id_image=?, id_status=? where id=?"));
+  RowMarks marks(db);
   const auto commitBatch = [&] {
-    if (batch) batch->commit();
+    if (batch) {
+      marks.write();
+      batch->commit();
+    }
     batch.reset();
     importer.batchEnded();
   };
@@ -394,8 +469,8 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
     try {
       db::ScopedTransaction one(db);
       importer.import(row);
-      markRow(mark, st.id, Done, importer.outcome().left(64));
       one.commit();
+      marks.add(st.id, Done, importer.outcome().left(64));
     } catch (const UserError& e) {
       failure = e.text();
       importer.failed();
@@ -411,7 +486,7 @@ Summary walk(db::Database& db, Target target, const DataTable& sheet, const Opti
       importer.imported();
       ++s.imported;
     } else {
-      markRow(mark, st.id, Failed, failure);
+      marks.add(st.id, Failed, failure);
     }
     if (clock.elapsed() >= o.batchMilliseconds) endOfBatch(int(next));
   }

@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "platform/ui/basedialog.h"
+#include "purchasing/rules/cgjh_import_rows.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+// "采购单据导入": the lines of a workbook of barcodes and quantities into
+// the purchase receipt being entered. Step 1 reads the workbook into check
+// rows, step 2 shows them; the import writes the importable ones through
+// the document store in one transaction.
+class TF_Cgjh_Import : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Cgjh_Import(QWidget* parent = nullptr);
+
+  // The receipt's number and date, set before each showing.
+  void setOpener(const QString& docNo, const QString& date);
+  // The number the lines went under; empty when nothing was imported.
+  const QString& writtenDocNo() const { return writtenDocNo_; }
+  const cgjhimport::Counts& counts() const { return counts_; }
+
+  // Asks for the workbook; tests replace it. Empty: nothing chosen.
+  std::function<QString(QWidget*)> pickFile;
+
+  void FormActivate() override;
+  void btnOpenClick();
+  void btnNext3Click();
+  void btnPrevClick();
+  void btnImportClick();
+
+  void confirmKey() override { btnImportClick(); }
+  void searchKey() override { btnOpenClick(); }
+
+  QStackedWidget* stack;
+  QWidget* RzPanel1;
+  QWidget* RzPanel2;
+  QLabel* urlExcel;
+  QPushButton* btnOpen;
+  QPushButton* btnNext3;
+  QPushButton* btnPrev;
+  QPushButton* btnImport;
+  QTableWidget* cxGrid;
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void resetCounters();
+  void loadGrid();
+  void markColumn(int column);
+
+  QString docNo_;
+  QString date_;
+  QString writtenDocNo_;
+  cgjhimport::Counts counts_;
+};

@@ -1,0 +1,311 @@
+#include "purchasing/cgrk_add.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/oplog.h"
+#include "core/services/text.h"
+#include "core/state/state.h"
+#include "coreui/classtree.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/forms.h"
+#include "posting/stockin_lines.h"
+#include "purchasing/cgrk_sele.h"
+
+namespace {
+
+constexpr int kId2Role = Qt::UserRole + 1;
+constexpr int kReceiptRole = Qt::UserRole + 2;
+
+// Shown columns, then the searched hidden ones.
+const QStringList kListCaptions = {"商品编号", "商品名称", "单位", "规格型号", "进货数量", "入库数量", "单据号"};
+const QStringList kListColumns = {"g_sn",  "g_name",  "dw_name", "gg_name",   "jh_sl",
+                                  "jh_rksl", "j_sn", "g_jm",    "g_sptm", "color_name"};
+
+QTableView* gridOf(QStandardItemModel* model) {
+  auto* v = new QTableView;
+  v->setModel(model);
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  v->setSelectionMode(QAbstractItemView::SingleSelection);
+  v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->verticalHeader()->hide();
+  return v;
+}
+
+QString quantityText(const QVariant& v) { return roundedText(v.toDouble(), 6); }
+
+}  // namespace
+
+TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : BaseDialog(parent) {
+  setWindowTitle(QStringLiteral("增加商品(商品入库)"));
+  resize(1200, 640);
+  auto* lay = new QHBoxLayout(this);
+
+  auto* left = new QWidget;
+  auto* leftLay = new QVBoxLayout(left);
+  tkey = new QLineEdit;
+  tkey->setPlaceholderText(QStringLiteral("输入商品编号、名称或条码查询"));
+  leftLay->addWidget(tkey);
+  list = new QStandardItemModel(this);
+  classList = new QStandardItemModel(this);
+  gridList = gridOf(list);
+  gridClass = gridOf(classList);
+  cxPage = new QTabWidget;
+  cxPage->addTab(gridList, QStringLiteral("商品清单"));
+  auto* byClass = new QSplitter;
+  DBTreeView = new QTreeWidget;
+  DBTreeView->setHeaderHidden(true);
+  byClass->addWidget(DBTreeView);
+  byClass->addWidget(gridClass);
+  cxPage->addTab(byClass, QStringLiteral("商品列表"));
+  leftLay->addWidget(cxPage);
+  auto* leftButtons = new QHBoxLayout;
+  auto* sele = new QPushButton(QStringLiteral("加入所选商品"));
+  btnZdrk = new QPushButton(QStringLiteral("整单入库"));
+  leftButtons->addWidget(sele);
+  leftButtons->addWidget(btnZdrk);
+  leftButtons->addStretch();
+  leftLay->addLayout(leftButtons);
+  lay->addWidget(left, 3);
+
+  auto* right = new QGroupBox(QStringLiteral("所选商品"));
+  auto* rightLay = new QVBoxLayout(right);
+  temp = new QStandardItemModel(this);
+  temp->setHorizontalHeaderLabels({"商品编号", "商品名称", "单位", "数量"});
+  gridTemp = gridOf(temp);
+  rightLay->addWidget(gridTemp);
+  tempCount = new QLabel;
+  rightLay->addWidget(tempCount);
+  auto* rightButtons = new QHBoxLayout;
+  auto* modi = new QPushButton(QStringLiteral("修改(F9)"));
+  auto* del = new QPushButton(QStringLiteral("删除(Del)"));
+  auto* ok = new QPushButton(QStringLiteral("确定(F5)"));
+  auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"));
+  for (auto* b : {modi, del, ok, cancel}) rightButtons->addWidget(b);
+  rightLay->addLayout(rightButtons);
+  lay->addWidget(right, 2);
+
+  for (QTableView* v : {gridList, gridClass}) connect(v, &QTableView::doubleClicked, this, &TF_Cgrk_Add::btnSeleClick);
+  connect(gridTemp, &QTableView::doubleClicked, this, &TF_Cgrk_Add::btnModiClick);
+  connect(sele, &QPushButton::clicked, this, &TF_Cgrk_Add::btnSeleClick);
+  connect(btnZdrk, &QPushButton::clicked, this, &TF_Cgrk_Add::btnZdrkClick);
+  connect(modi, &QPushButton::clicked, this, &TF_Cgrk_Add::btnModiClick);
+  connect(del, &QPushButton::clicked, this, &TF_Cgrk_Add::btnDelClick);
+  connect(ok, &QPushButton::clicked, this, &TF_Cgrk_Add::btnOKClick);
+  connect(cancel, &QPushButton::clicked, this, &TF_Cgrk_Add::FormClose);
+  connect(cxPage, &QTabWidget::currentChanged, this, &TF_Cgrk_Add::cxPageChange);
+  connect(DBTreeView, &QTreeWidget::currentItemChanged, this, &TF_Cgrk_Add::cxPageChange);
+  connect(tkey, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    const QString clean = sanitizeText(typed);
+    if (clean != typed) tkey->setText(clean);
+    tkeyChange();
+  });
+
+  runEditor = [](TF_Cgrk_Sele& editor) { return editor.exec() == QDialog::Accepted; };
+}
+
+bool TF_Cgrk_Add::forPending() const { return state::docFormTag == QLatin1String("cgjhsh"); }
+
+QString TF_Cgrk_Add::targetNo() const {
+  if (!forPending()) return opener_.docNo;
+  return db::valueText(dm().ADOConn.scalar("select gl_djh from qmx_rkd where id=?", {opener_.headerId}));
+}
+
+void TF_Cgrk_Add::FormActivate() {
+  {
+    const QSignalBlocker a(tkey), b(cxPage), c(DBTreeView);
+    tkey->clear();
+    cxPage->setCurrentIndex(0);
+    fillGoodsClassTree(DBTreeView);
+  }
+  clearTempLines(dm().ADOConn, state::curOperatorName);
+  cxPageChange();
+  loadScratch();
+  setZdrk();
+  tkey->setFocus();
+}
+
+QTableView* TF_Cgrk_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridList : gridClass; }
+QStandardItemModel* TF_Cgrk_Add::activeModel() const { return cxPage->currentIndex() == 0 ? list : classList; }
+
+void TF_Cgrk_Add::cxPageChange() {
+  db::Database& db = dm().ADOConn;
+  const bool byClass = cxPage->currentIndex() == 1;
+  QString classSn;
+  if (byClass)
+    classSn = db::valueText(db.scalar("select gc_sn from qmx_goodsclass where gc_key=?", {classKeyOf(DBTreeView)}));
+  const db::ResultSet r = byClass && classSn.isEmpty()
+                              ? db::ResultSet{}
+                              : posting::openPurchaseLines(db, opener_.warehouseSn, opener_.supplierSn, classSn);
+  QStandardItemModel* m = activeModel();
+  m->clear();
+  m->setHorizontalHeaderLabels(kListCaptions);
+  for (int i = 0; i < r.size(); ++i) {
+    QList<QStandardItem*> row;
+    for (const QString& c : kListColumns)
+      row << new QStandardItem(c.startsWith(QLatin1String("jh_")) ? quantityText(r.value(i, c)) : r.text(i, c));
+    row[0]->setData(r.value(i, "id2"), kId2Role);
+    row[0]->setData(r.value(i, "j_sn"), kReceiptRole);
+    m->appendRow(row);
+  }
+  for (int c = int(kListCaptions.size()); c < int(kListColumns.size()); ++c) activeGrid()->setColumnHidden(c, true);
+  tkeyChange();
+}
+
+void TF_Cgrk_Add::tkeyChange() {
+  const QString key = tkey->text().trimmed().toUpper();
+  QStandardItemModel* m = activeModel();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    bool show = key.isEmpty();
+    for (int c : {1, 7, 0, 3, 8})
+      if (!show && m->item(r, c)->text().toUpper().contains(key)) show = true;
+    activeGrid()->setRowHidden(r, !show);
+  }
+}
+
+int TF_Cgrk_Add::currentRow() const {
+  QTableView* v = activeGrid();
+  const QModelIndex i = v->currentIndex();
+  if (i.isValid() && !v->isRowHidden(i.row())) return i.row();
+  for (int r = 0; r < activeModel()->rowCount(); ++r)
+    if (!v->isRowHidden(r)) return r;
+  return -1;
+}
+
+qint64 TF_Cgrk_Add::currentScratch() const {
+  if (temp->rowCount() == 0) return 0;
+  const int row = gridTemp->currentIndex().isValid() ? gridTemp->currentIndex().row() : 0;
+  return temp->item(row, 0)->data(kId2Role).toLongLong();
+}
+
+void TF_Cgrk_Add::openEditor(const QString& mode, qint64 id2, const QString& receiptNo, qint64 scratchId) {
+  state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, QString::number(id2)}, {state::detailTable, receiptNo}};
+  TF_Cgrk_Sele& editor = forms::get<TF_Cgrk_Sele>();
+  editor.setOpener({targetNo(), opener_.date, opener_.warehouseSn, 0, opener_.headerId, scratchId});
+  editor.FormActivate();
+  if (runEditor(editor)) loadScratch(scratchId ? scratchId : editor.scratchWritten());
+  tkey->setFocus();
+}
+
+void TF_Cgrk_Add::btnSeleClick() {
+  const int r = currentRow();
+  if (r < 0) return;
+  const QStandardItem* item = activeModel()->item(r, 0);
+  const qint64 id2 = item->data(kId2Role).toLongLong();
+  if (posting::stockInHolds(dm().ADOConn, state::curOperatorName, id2, targetNo())) {
+    msg::notify(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+    return;
+  }
+  openEditor(QStringLiteral("cgjh_add"), id2, item->data(kReceiptRole).toString(), 0);
+  setZdrk();
+}
+
+void TF_Cgrk_Add::btnModiClick() {
+  const qint64 id = currentScratch();
+  if (!id) return;
+  const auto s = dm().ADOConn.query("select id3, t_ph from qmx_tempspxf where id=?", {id});
+  openEditor(QStringLiteral("cgjh_modi"), s.value(0, "id3").toLongLong(), s.text(0, "t_ph"), id);
+}
+
+void TF_Cgrk_Add::btnDelClick() {
+  const qint64 id = currentScratch();
+  if (!id || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  posting::deleteStockInScratch(dm().ADOConn, id);
+  loadScratch();
+  setZdrk();
+}
+
+void TF_Cgrk_Add::setZdrk() {
+  const bool entryEmpty =
+      dm().ADOConn.scalar("select count(*) from qmx_rksp where gl_djh=? and a_name=?", {opener_.docNo, state::curOperatorName})
+          .toInt() == 0;
+  btnZdrk->setVisible(!forPending() && entryEmpty && temp->rowCount() == 0);
+}
+
+void TF_Cgrk_Add::btnZdrkClick() {
+  const int r = currentRow();
+  if (r < 0 || !btnZdrk->isVisibleTo(this)) return;
+  const QString receiptNo = activeModel()->item(r, 0)->data(kReceiptRole).toString();
+  try {
+    writtenDocNo_ =
+        posting::receiveWholeOrder(dm().ADOConn, state::curOperatorName, receiptNo, opener_.docNo, opener_.date);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  BaseDialog::accept();
+}
+
+void TF_Cgrk_Add::loadScratch(qint64 selectId) {
+  const db::ResultSet r = posting::stockInScratchLines(dm().ADOConn, state::curOperatorName);
+  temp->removeRows(0, temp->rowCount());
+  int select = 0;
+  double total = 0;
+  for (int i = 0; i < r.size(); ++i) {
+    QList<QStandardItem*> row;
+    for (const char* c : {"g_sn", "g_name", "dw_name"}) row << new QStandardItem(r.text(i, c));
+    row << new QStandardItem(quantityText(r.value(i, "ts_sl")));
+    row[0]->setData(r.value(i, "id"), kId2Role);
+    if (r.value(i, "id").toLongLong() == selectId) select = i;
+    total += r.number(i, "ts_sl");
+    temp->appendRow(row);
+  }
+  if (temp->rowCount()) gridTemp->setCurrentIndex(temp->index(select, 0));
+  tempCount->setText(QStringLiteral("记录数：") + QString::number(r.size()) + QStringLiteral("  数量：") +
+                     roundedText(total, 6));
+}
+
+void TF_Cgrk_Add::btnOKClick() {
+  try {
+    writtenDocNo_ = posting::moveStockInScratch(dm().ADOConn, state::curOperatorName, opener_.docNo, opener_.date,
+                                                forPending() ? opener_.headerId : 0);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  loadScratch();
+  BaseDialog::accept();
+}
+
+bool TF_Cgrk_Add::FormClose() {
+  if (temp->rowCount() > 0) {
+    switch (msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+      case msg::Answer::Yes:
+        btnOKClick();
+        return true;
+      case msg::Answer::No:
+        clearTempLines(dm().ADOConn, state::curOperatorName);
+        loadScratch();
+        break;
+      default:
+        return false;
+    }
+  }
+  BaseDialog::reject();
+  return true;
+}
+
+void TF_Cgrk_Add::reject() { FormClose(); }
+
+void TF_Cgrk_Add::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_F8: btnSeleClick(); return;
+    case Qt::Key_F9: btnModiClick(); return;
+    case Qt::Key_Delete: btnDelClick(); return;
+    default: BaseDialog::keyPressEvent(e);
+  }
+}

@@ -1,0 +1,22 @@
+// Writes the purchase-line import template into the folder given.
+#include <cstdio>
+#include <exception>
+
+#include "platform/base/usererror.h"
+#include "purchasing/rules/cgjh_import_rows.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  try {
+    cgjhimport::writeTemplate(QString::fromLocal8Bit(argv[1]));
+    return 0;
+  } catch (const UserError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+  return 1;
+}
