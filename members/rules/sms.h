@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "core/db/database.h"
+
+// The SMS gateway: one form post per message to the host of the SMS
+// settings, port 8500. The answer is not read; what went wrong goes to the
+// error log without the message text.
+namespace members {
+
+struct SmsAccount {
+  QString host;
+  QString user;
+  QString password;
+  int port = 8500;
+};
+// The first row of qmx_smscs; a database without the host column has no host.
+SmsAccount smsAccount(db::Database& db);
+
+// Letters, digits and * - . _ kept, space as "+", every other UTF-8 byte
+// as %XX in upper case.
+QByteArray formEncode(const QString& text);
+QByteArray smsRequestBody(const SmsAccount& account, const QString& mobile, const QString& text);
+
+enum class SmsOutcome { Sent, NotSent, Failed };
+// NotSent without a host, an account or a mobile; Failed when the gateway
+// could not be reached in time or did not answer.
+SmsOutcome sendSms(const SmsAccount& account, const QString& mobile, const QString& text);
+
+}  // namespace members
