@@ -76,16 +76,6 @@ void TF_Spxs_Check::FormActivate() {
     w->setVisible(settings::canSeeSalePrice);
 }
 
-CgjhCheckValues TF_Spxs_Check::saveCheckedValueTab2() const {
-  CgjhCheckValues v;
-  v.paid = posting::typedNumber(tsfje->text()).value_or(0);
-  if (settings::isTrue(settings::csZjews)) v.paid = roundTo(v.paid, settings::totalDecimals.toInt());
-  v.settle = cbJsfs->currentIndex() == 0 ? 0 : 1;
-  v.account = cbZh->currentText();
-  v.note = sanitizeTextKeepStar(tnote->text().trimmed()).left(100);
-  return v;
-}
-
 void TF_Spxs_Check::btnOKClick() {
   db::Database& db = dm().db();
   CgjhCheckValues v;

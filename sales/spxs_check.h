@@ -21,7 +21,6 @@ class TF_Spxs_Check : public TF_Cgjh_Check {
   }
   void FormActivate() override;
   void btnOKClick() override;
-  CgjhCheckValues saveCheckedValueTab2() const;
 
  private:
   qint64 headerId_ = 0;
