@@ -38,6 +38,8 @@ std::vector<Index> makeIndexes() {
          "the audited rows of one partner and side in ledger order: balances"),
       ix("ix_fpdjb_number", "qmx_fpdjb", {"gl_djh"}, "the invoice rows of one document"),
       ix("ix_jhsp_number", "qmx_jhsp", {"j_sn"}, "the lines of one purchase receipt: its audit"),
+      ix("ix_lsxssp_number", "qmx_lsxssp", {"gl_djh"}, "the lines of one sale: its audit"),
+      ix("ix_xsthsp_number", "qmx_xsthsp", {"gl_djh"}, "the lines of one customer return: its audit"),
       ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
          "the rows of one partner and side in ledger order: balances"),
   };

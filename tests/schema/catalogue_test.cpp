@@ -77,9 +77,11 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_goodslistmx_number qmx_goodslistmx gl_djh",
       "ix_jhsp_number qmx_jhsp j_sn",
       "ix_kcsp_goods qmx_kcsp g_sn,ck_sn",
+      "ix_lsxssp_number qmx_lsxssp gl_djh",
       "ix_tkc_cell qmx_tkc g_sn,ck_sn,cm_sn,color_sn",
       "ix_xjyh_account qmx_xjyh xj_kmmc,xj_chk,xj_rq,id",
       "ix_xjyh_number qmx_xjyh gl_djh",
+      "ix_xsthsp_number qmx_xsthsp gl_djh",
       "ix_ysyfk_partner qmx_ysyfk k_ghskh,k_type,k_rq,id",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
