@@ -16,23 +16,19 @@ namespace posting {
 
 namespace {
 
-// What a kind's cancel says and which later documents hang on it.
+// What a kind's cancel says; the documents that carry it out (stock-ins,
+// stock-outs) come from the registry.
 struct CancelRule {
   const char* prefix;
   const char* refusal;      // without the right
   const char* logSentence;  // followed by the number
   const char* resets;       // header columns the cancel clears besides the audit mark
-  // Lines of a stock-in or stock-out that name the document.
-  const char* dependentTable;
-  const char* dependentColumn;
-  const char* dependentVerb;  // "入库", "出库"
 };
 const CancelRule kRules[] = {
-    {"CJ", "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_hkje=0", "qmx_rksp", "j_sn", "入库"},
-    {"CT", "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_hkje=0", nullptr, nullptr, nullptr},
-    {"XS", "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_hkje=0, ls_dhbz=0", "qmx_cksp", "gl_djh2",
-     "出库"},
-    {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0", nullptr, nullptr, nullptr},
+    {"CJ", "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_hkje=0"},
+    {"CT", "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_hkje=0"},
+    {"XS", "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_hkje=0, ls_dhbz=0"},
+    {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
 };
 
 const CancelRule* ruleFor(const QString& prefix) {
@@ -66,12 +62,12 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
   if (needsRight && !hasRight(db, right.module, right.position))
     throw UserError(rule ? QString::fromUtf8(rule->refusal)
                          : QStringLiteral("您没有取消审核") + k.docName + QStringLiteral("的权限！"));
-  if (rule && rule->dependentTable) {
+  if (const documents::TDocKind* follower = documents::followerOf(k.prefix)) {
     const QString dependent = QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1")
-                                  .arg(db::checkedName(QString::fromLatin1(rule->dependentTable)),
-                                       db::checkedName(QString::fromLatin1(rule->dependentColumn)));
+                                  .arg(db::checkedName(follower->lines.table),
+                                       db::checkedName(follower->follows.lineColumn));
     if (!db.query(dependent, {docNo}).empty()) {
-      const QString verb = QString::fromUtf8(rule->dependentVerb);
+      const QString& verb = follower->follows.verb;
       throw UserError(QStringLiteral("该单据") + docNo + QStringLiteral("已有") + verb +
                       QStringLiteral("信息，不能取消审核！\r\n\r\n请在商品") + verb +
                       QStringLiteral("单中删除该单据的所有信息，\r\n\r\n然后再取消审核！"));

@@ -21,8 +21,6 @@
 #include "purchasing/cgjh_pending.h"
 #include "purchasing/cgjh_print.h"
 #include "purchasing/cgjh_sele.h"
-#include "shell/admin/user2.h"
-#include "shell/designer/djbz.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ double amountIn(const QLineEdit* e) {
 
 }  // namespace
 
-TF_Cgjh::TF_Cgjh(QWidget* parent) : DocumentForm(QStringLiteral("CJ"), captions(), parent) {
+TF_Cgjh::TF_Cgjh(QWidget* parent) : StaffDocumentForm(QStringLiteral("CJ"), captions(), parent) {
   setPrinter(makeCgjhPrinter(*this));
   pendingTab()->configure(cgjhPendingConfig());
 }
@@ -197,10 +195,6 @@ void TF_Cgjh::openPartnerModify(const QString& sn) {
   dialog.editSn = sn;
   windowing::runModal(dialog);
 }
-
-void TF_Cgjh::openHandlerPicker(CodeCombo* handlers) { TF_User2::pick(handlers); }
-
-std::optional<QString> TF_Cgjh::openNoteTemplates() { return TF_Djbz::choose(); }
 
 QString TF_Cgjh::openContract(const QString& pending) {
   state::HandOver h{{state::editMode, pending.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi")},

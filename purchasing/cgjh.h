@@ -1,8 +1,8 @@
 #pragma once
-#include "coreui/documents/documentform.h"
+#include "purchasing/staffform.h"
 
 // The purchase receipt: the document form configured for CJ.
-class TF_Cgjh : public DocumentForm {
+class TF_Cgjh : public StaffDocumentForm {
   Q_OBJECT
  public:
   explicit TF_Cgjh(QWidget* parent = nullptr);
@@ -22,7 +22,5 @@ class TF_Cgjh : public DocumentForm {
   void openImport() override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
-  void openHandlerPicker(CodeCombo* handlers) override;
-  std::optional<QString> openNoteTemplates() override;
   QString openContract(const QString& pending) override;
 };

@@ -24,8 +24,6 @@
 #include "purchasing/cgth_pending.h"
 #include "purchasing/cgth_print.h"
 #include "purchasing/cgth_sele.h"
-#include "shell/admin/user2.h"
-#include "shell/designer/djbz.h"
 
 namespace {
 
@@ -47,7 +45,7 @@ double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).val
 
 }  // namespace
 
-TF_Cgth::TF_Cgth(QWidget* parent) : DocumentForm(QStringLiteral("CT"), captions(), parent) {
+TF_Cgth::TF_Cgth(QWidget* parent) : StaffDocumentForm(QStringLiteral("CT"), captions(), parent) {
   setPrinter(makeCgthPrinter(*this));
   pendingTab()->configure(cgthPendingConfig(*this));
   // The supplier owes the return back: the boxes read as what is received.
@@ -228,6 +226,3 @@ void TF_Cgth::openPartnerModify(const QString& sn) {
   windowing::runModal(dialog);
 }
 
-void TF_Cgth::openHandlerPicker(CodeCombo* handlers) { TF_User2::pick(handlers); }
-
-std::optional<QString> TF_Cgth::openNoteTemplates() { return TF_Djbz::choose(); }

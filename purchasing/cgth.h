@@ -1,11 +1,11 @@
 #pragma once
-#include "coreui/documents/documentform.h"
+#include "purchasing/staffform.h"
 
 // The purchase return: the document form configured for CT. Supplier and
 // warehouse stay as they are once the return has lines; its header amounts
 // are stored negated; its audit is refused while the warehouse's colour x
 // size stock would go below zero.
-class TF_Cgth : public DocumentForm {
+class TF_Cgth : public StaffDocumentForm {
   Q_OBJECT
  public:
   explicit TF_Cgth(QWidget* parent = nullptr);
@@ -30,6 +30,4 @@ class TF_Cgth : public DocumentForm {
   void openProductPicker() override;
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
   void openPartnerModify(const QString& sn) override;
-  void openHandlerPicker(CodeCombo* handlers) override;
-  std::optional<QString> openNoteTemplates() override;
 };

@@ -27,8 +27,6 @@
 #include "purchasing/cgth_sele.h"
 #include "sales/spxs_pending.h"
 #include "sales/spxs_sele.h"
-#include "shell/admin/user2.h"
-#include "shell/designer/djbz.h"
 
 namespace {
 
@@ -88,7 +86,7 @@ bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed) 
   return msg::ask(shortPrepayment(balance));
 }
 
-TF_Spxs::TF_Spxs(QWidget* parent) : DocumentForm(QStringLiteral("XS"), captions(), parent) {
+TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), captions(), parent) {
   pendingTab()->configure(spxsPendingConfig());
   relabelReturn(*this, "应付金额：", "应收金额：");
   relabelReturn(*this, "实付金额：", "实收金额：");
@@ -305,6 +303,3 @@ void TF_Spxs::openPartnerModify(const QString& sn) {
   windowing::runModal(dialog);
 }
 
-void TF_Spxs::openHandlerPicker(CodeCombo* handlers) { TF_User2::pick(handlers); }
-
-std::optional<QString> TF_Spxs::openNoteTemplates() { return TF_Djbz::choose(); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "coreui/documents/documentform.h"
+#include "purchasing/staffform.h"
 
 // The audit of a sale, whole or not at all: number repair, the colour x
 // size shortage check (UserError with the report while zero stock is
@@ -14,7 +14,7 @@ bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed);
 
 // The sales document: the document form configured for XS, on the
 // customer side, priced for the customer and at the warehouse's cost.
-class TF_Spxs : public DocumentForm {
+class TF_Spxs : public StaffDocumentForm {
   Q_OBJECT
  public:
   explicit TF_Spxs(QWidget* parent = nullptr);
@@ -41,8 +41,6 @@ class TF_Spxs : public DocumentForm {
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
-  void openHandlerPicker(CodeCombo* handlers) override;
-  std::optional<QString> openNoteTemplates() override;
 
  private:
   bool directOut() const;

@@ -137,7 +137,8 @@ std::vector<TDocKind> makeKinds() {
                .side = Side::Supplier,
                .stockMove = SM::CurrentOnly,
                .audited = true,
-               .cancellable = true});
+               .cancellable = true,
+               .follows = {"CJ", "j_sn", "入库"}});
   // A sale (auditSales, cancelAuditSales): the book stock falls by the line
   // quantity, the current stock by the quantity issued at the sale
   // (ls_cksl); the till keeps a copy of its sales in qmx_posxsd,
@@ -246,7 +247,8 @@ std::vector<TDocKind> makeKinds() {
                .side = Side::Customer,
                .stockMove = SM::CurrentOnly,
                .audited = true,
-               .cancellable = true});
+               .cancellable = true,
+               .follows = {"XS", "gl_djh2", "出库"}});
   k.push_back({.prefix = "DB",
                .windowName = "库存调拨",
                .docName = "库存调拨单",
@@ -468,6 +470,13 @@ const std::vector<LedgerKind>& ledgerKinds() {
 const TDocKind* kindByPrefix(const QString& prefix) {
   for (const auto& k : docKinds())
     if (k.prefix == prefix) return &k;
+  return nullptr;
+}
+
+const TDocKind* followerOf(const QString& prefix) {
+  if (prefix.isEmpty()) return nullptr;
+  for (const auto& k : docKinds())
+    if (k.follows.prefix == prefix) return &k;
   return nullptr;
 }
 

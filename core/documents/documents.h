@@ -117,6 +117,15 @@ struct CancelRight {
   int position = 0;
 };
 
+// A kind whose lines carry out another kind's document (a stock-in of a
+// receipt, a stock-out of a sale): the source's prefix, the line column
+// naming the source's number, and what it does to the source's goods.
+struct Follows {
+  QString prefix{};
+  QString lineColumn{};
+  QString verb{};  // "入库", "出库"
+};
+
 struct TDocKind {
   QString prefix{};  // two letters; empty for the opening stock
   QString windowName{};
@@ -136,6 +145,7 @@ struct TDocKind {
   bool cancellable = false;  // has a cancel-audit
   CancelRight cancelRight{};
   PrintShape print{};
+  Follows follows{};
 
   // Where a new document of the kind takes its number (takeDocNo).
   DocNoPlace numberPlace() const;
@@ -149,6 +159,8 @@ const std::vector<LedgerKind>& ledgerKinds();
 
 // Null when unknown.
 const TDocKind* kindByPrefix(const QString& prefix);
+// The kind whose lines carry out documents of `prefix`; null when none does.
+const TDocKind* followerOf(const QString& prefix);
 const LedgerKind* ledgerKind(const QString& code);
 
 // The colour-and-size tables of the kinds (and their order).
