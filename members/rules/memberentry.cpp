@@ -16,6 +16,15 @@ namespace members {
 
 namespace {
 QString clean(const QString& text) { return sanitizeTextKeepStar(text.trimmed()); }
+
+// The member's contact and identity texts, as a new member and a change
+// store them.
+void appendContact(db::Row& row, const NewMember& in) {
+  for (auto [column, text] : {std::pair{"hy_tele", &in.tele}, {"hy_mobile", &in.mobile}, {"hy_email", &in.email},
+                              {"hy_zjlx", &in.zjlx}, {"hy_zjhm", &in.zjhm}, {"hy_dwzy", &in.dwzy},
+                              {"hy_address", &in.address}, {"hy_qtxx", &in.qtxx}})
+    row.push_back({QString::fromLatin1(column), sanitizeTextKeepStar(*text)});
+}
 }  // namespace
 
 void checkNewMember(const NewMember& in) {
@@ -36,41 +45,34 @@ NewMemberResult addMember(db::Database& db, const NewMember& in, const Tenders& 
   out.memberSn = nextSerial(db, QStringLiteral("qmx_hyxx"), QStringLiteral("hy_sn"));
   const QString level = in.autoUpgrade ? entryLevel(db, in.points) : in.levelSn;
   const double points = double(in.points);
-  db::insertRow(db, QStringLiteral("qmx_hyxx"),
-                {{"hy_sn", out.memberSn},
-                 {"hy_fsn", QString()},
-                 {"hy_bh", card},
-                 {"hy_name", name},
-                 {"hy_jm", pinyinCode(in.name)},
-                 {"hy_status", in.enabled ? 1 : 0},
-                 {"hl_sn", level},
-                 {"hh_sn", in.methodSn},
-                 {"hy_mm", passwords::hash(passwords::normalize(in.password))},
-                 {"hy_jf", points},
-                 {"hy_zjf", points},
-                 {"hy_zhje", 0.0},
-                 {"hy_ye", 0.0},
-                 {"hy_zje", 0.0},
-                 {"hy_jrrq", in.joinDate},
-                 {"hy_dqrq", in.hasExpiry ? QVariant(in.expiry) : QVariant()},
-                 {"hy_sj", in.autoUpgrade ? 1 : 0},
-                 {"hy_qx", in.hasExpiry ? 1 : 0},
-                 {"hy_cs", 0},
-                 {"hy_syje", 0.0},
-                 {"hy_xjsyje", 0.0},
-                 {"hy_note", clean(in.note)},
-                 {"hy_sex", in.sex},
-                 {"hy_sr", in.birthday},
-                 {"hy_tele", sanitizeTextKeepStar(in.tele)},
-                 {"hy_mobile", sanitizeTextKeepStar(in.mobile)},
-                 {"hy_email", sanitizeTextKeepStar(in.email)},
-                 {"hy_zjlx", sanitizeTextKeepStar(in.zjlx)},
-                 {"hy_zjhm", sanitizeTextKeepStar(in.zjhm)},
-                 {"hy_dwzy", sanitizeTextKeepStar(in.dwzy)},
-                 {"hy_address", sanitizeTextKeepStar(in.address)},
-                 {"hy_qtxx", sanitizeTextKeepStar(in.qtxx)},
-                 {"hy_cg", 0},
-                 {"hy_chk", 0}});
+  db::Row row{{"hy_sn", out.memberSn},
+              {"hy_fsn", QString()},
+              {"hy_bh", card},
+              {"hy_name", name},
+              {"hy_jm", pinyinCode(in.name)},
+              {"hy_status", in.enabled ? 1 : 0},
+              {"hl_sn", level},
+              {"hh_sn", in.methodSn},
+              {"hy_mm", passwords::hash(passwords::normalize(in.password))},
+              {"hy_jf", points},
+              {"hy_zjf", points},
+              {"hy_zhje", 0.0},
+              {"hy_ye", 0.0},
+              {"hy_zje", 0.0},
+              {"hy_jrrq", in.joinDate},
+              {"hy_dqrq", in.hasExpiry ? QVariant(in.expiry) : QVariant()},
+              {"hy_sj", in.autoUpgrade ? 1 : 0},
+              {"hy_qx", in.hasExpiry ? 1 : 0},
+              {"hy_cs", 0},
+              {"hy_syje", 0.0},
+              {"hy_xjsyje", 0.0},
+              {"hy_note", clean(in.note)},
+              {"hy_sex", in.sex},
+              {"hy_sr", in.birthday},
+              {"hy_cg", 0},
+              {"hy_chk", 0}};
+  appendContact(row, in);
+  db::insertRow(db, QStringLiteral("qmx_hyxx"), row);
   if (in.opening > 0) {
     const Credit c = creditFor(db, methodOf(db, in.methodSn), in.opening);
     out.docNo = writeTopUpRows(db, out.memberSn, name, in.opening, c, paid, kOpeningKind, kOpeningKind, QString(), ctx);
@@ -112,15 +114,8 @@ void modifyMember(db::Database& db, const QString& memberSn, const NewMember& in
               {"hy_sr", in.birthday},
               {"hy_jrrq", in.joinDate},
               {"hy_sex", in.sex},
-              {"hy_tele", sanitizeTextKeepStar(in.tele)},
-              {"hy_mobile", sanitizeTextKeepStar(in.mobile)},
-              {"hy_email", sanitizeTextKeepStar(in.email)},
-              {"hy_zjlx", sanitizeTextKeepStar(in.zjlx)},
-              {"hy_zjhm", sanitizeTextKeepStar(in.zjhm)},
-              {"hy_dwzy", sanitizeTextKeepStar(in.dwzy)},
-              {"hy_address", sanitizeTextKeepStar(in.address)},
-              {"hy_qtxx", sanitizeTextKeepStar(in.qtxx)},
               {"hy_note", clean(in.note)}};
+  appendContact(row, in);
   if (!in.password.trimmed().isEmpty())
     row.push_back({"hy_mm", passwords::hash(passwords::normalize(in.password))});
   db::updateRow(db, QStringLiteral("qmx_hyxx"), row, QStringLiteral("hy_sn"), memberSn);
