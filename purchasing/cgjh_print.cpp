@@ -1,5 +1,7 @@
 #include "purchasing/cgjh_print.h"
 
+#include "core/documents/documents.h"
+
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -101,10 +103,25 @@ report::Template builtInLayout() {
 
 }  // namespace
 
+void describePurchaseList(docprint::PrintDescription& d, const documents::TDocKind& k, const report::ListColumn& last) {
+  const documents::Header& h = k.header;
+  const QString money = QStringLiteral("#,##0.00");
+  d.listColumns = {{QStringLiteral("单据号"), h.number, 1.5},
+                   {QStringLiteral("开单日期"), h.date, 1.1},
+                   {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 1.6},
+                   {QStringLiteral("仓库"), QStringLiteral("ck_name"), 1},
+                   {QStringLiteral("应付金额"), h.payable, 1.1, report::HAlign::Right, money},
+                   {QStringLiteral("实付金额"), h.paid, 1.1, report::HAlign::Right, money},
+                   {QStringLiteral("经办人"), QStringLiteral("u_name"), 0.8},
+                   {QStringLiteral("操作员"), h.operatorName, 0.8},
+                   last};
+  d.listSums = {h.payable, h.paid};
+}
+
 std::unique_ptr<DocumentPrinter> makeCgjhPrinter(TF_Cgjh& form) {
   docprint::PrintDescription d;
   d.printKind = QStringLiteral("cgjh");
-  d.linePrefix = QStringLiteral("CJ");
+  d.linePrefix = form.store().kind().prefix;
   // Without the right to see costs the receipt never shows prices.
   d.templateFile = [] {
     if (!settings::canSeeCost) return QStringLiteral("cgjh2.fr3");
@@ -117,20 +134,8 @@ std::unique_ptr<DocumentPrinter> makeCgjhPrinter(TF_Cgjh& form) {
   };
   d.builtInLayout = builtInLayout;
   d.listTitle = QStringLiteral("采购审核单据清单");
-  const QString money = QStringLiteral("#,##0.00");
-  d.listColumns = {{QStringLiteral("单据号"), QStringLiteral("j_sn"), 1.5},
-                   {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 1.1},
-                   {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 1.6},
-                   {QStringLiteral("仓库"), QStringLiteral("ck_name"), 1},
-                   {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 1.1, report::HAlign::Right, money},
-                   {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 1.1, report::HAlign::Right, money},
-                   {QStringLiteral("经办人"), QStringLiteral("u_name"), 0.8},
-                   {QStringLiteral("操作员"), QStringLiteral("a_name"), 0.8},
-                   {QStringLiteral("原始单号"), QStringLiteral("j_sn2"), 1.2}};
-  d.listSums = {QStringLiteral("j_yfje"), QStringLiteral("j_sfje")};
-  d.entryDocNo = [&form] { return form.docNo(); };
-  d.entryGrid = [&form] { return form.entryGrid(); };
-  d.entryHasLines = [&form] { return docprint::shownRowCount(form.entryGrid()) > 0; };
+  describePurchaseList(d, form.store().kind(), {QStringLiteral("原始单号"), QStringLiteral("j_sn2"), 1.2});
+  docprint::bindEntry(d, form);
   d.entryValues = [&form] { return entryValues(form); };
   // The pending tab asks before a continuous run.
   return std::make_unique<docprint::TemplatePrinter>(std::move(d), &form);

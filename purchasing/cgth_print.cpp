@@ -10,6 +10,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
 #include "posting/linearith.h"
+#include "purchasing/cgjh_print.h"
 #include "purchasing/cgth.h"
 
 namespace {
@@ -75,24 +76,12 @@ report::Template returnLayout() {
 std::unique_ptr<DocumentPrinter> makeCgthPrinter(TF_Cgth& form) {
   docprint::PrintDescription d;
   d.printKind = QStringLiteral("cgth");
-  d.linePrefix = QStringLiteral("CT");
+  d.linePrefix = form.store().kind().prefix;
   d.templateFile = [] { return settings::canSeeCost ? QStringLiteral("cgth.fr3") : QStringLiteral("cgth2.fr3"); };
   d.builtInLayout = returnLayout;
   d.listTitle = QStringLiteral("采购退货审核单据清单");
-  const QString money = QStringLiteral("#,##0.00");
-  d.listColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 1.5},
-                   {QStringLiteral("开单日期"), QStringLiteral("th_thrq"), 1.1},
-                   {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 1.6},
-                   {QStringLiteral("仓库"), QStringLiteral("ck_name"), 1},
-                   {QStringLiteral("应付金额"), QStringLiteral("th_yfje"), 1.1, report::HAlign::Right, money},
-                   {QStringLiteral("实付金额"), QStringLiteral("th_sfje"), 1.1, report::HAlign::Right, money},
-                   {QStringLiteral("经办人"), QStringLiteral("u_name"), 0.8},
-                   {QStringLiteral("操作员"), QStringLiteral("a_name"), 0.8},
-                   {QStringLiteral("结算方式"), QStringLiteral("th_kmmc"), 1}};
-  d.listSums = {QStringLiteral("th_yfje"), QStringLiteral("th_sfje")};
-  d.entryDocNo = [&form] { return form.docNo(); };
-  d.entryGrid = [&form] { return form.entryGrid(); };
-  d.entryHasLines = [&form] { return docprint::shownRowCount(form.entryGrid()) > 0; };
+  describePurchaseList(d, form.store().kind(), {QStringLiteral("结算方式"), QStringLiteral("th_kmmc"), 1});
+  docprint::bindEntry(d, form);
   d.entryValues = [&form] { return returnValues(form); };
   return std::make_unique<docprint::TemplatePrinter>(std::move(d), &form);
 }

@@ -1,5 +1,7 @@
 #include "coreui/documents/docprint.h"
 
+#include "coreui/documents/documentform.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -293,5 +295,11 @@ void TemplatePrinter::btn_LxdyClick(const QStringList& docNos) {
 }
 
 int shownRowCount(const grid::GridView* grid) { return grid ? int(grid->rowsInViewOrder().size()) : 0; }
+
+void bindEntry(PrintDescription& d, DocumentForm& form) {
+  d.entryDocNo = [&form] { return form.docNo(); };
+  d.entryGrid = [&form] { return form.entryGrid(); };
+  d.entryHasLines = [&form] { return shownRowCount(form.entryGrid()) > 0; };
+}
 
 }  // namespace docprint

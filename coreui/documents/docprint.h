@@ -35,6 +35,8 @@ class DocumentPrinter {
   virtual void printAll(const QStringList& docNos) = 0;
 };
 
+class DocumentForm;
+
 namespace docprint {
 
 // The document layout a window prints with while no template file has been
@@ -150,5 +152,8 @@ class TemplatePrinter : public DocumentPrinter {
 
 // Rows of the grid as shown; 0 without one.
 int shownRowCount(const grid::GridView* grid);
+// The entry tab's number, grid and whether it has lines, as the printer of a
+// document window reads them.
+void bindEntry(PrintDescription& d, DocumentForm& form);
 
 }  // namespace docprint
