@@ -54,6 +54,7 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgrk.h"
 #include "purchasing/cgth.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
@@ -144,6 +145,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
   t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cgrk>(); };
 
   // 销售管理
   t.push_back(screen("btn_Menu2_Btn1", 2, "商品销售", "xsgl", {1, 7, 11}, Sym::Tag));
