@@ -21,6 +21,7 @@
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_awaiting.h"
 #include "purchasing/cgrk_pending.h"
+#include "purchasing/cgrk_print.h"
 #include "purchasing/cgrk_query.h"
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/cgth_sele.h"
@@ -49,6 +50,9 @@ bool mayEnterLines() { return hasRight(dm().db(), QStringLiteral("cggl"), 8); }
 }  // namespace
 
 TF_Cgrk::TF_Cgrk(QWidget* parent) : StaffDocumentForm(QStringLiteral("RK"), captions(), parent) {
+  auto printer = makeCgrkPrinter(*this);
+  printer_ = printer.get();
+  setPrinter(std::move(printer));
   pendingTab()->configure(cgrkPendingConfig(*this));
   relabelReturn(*this, "应付金额：", "入库数量：");
   payableBox()->setReadOnly(true);

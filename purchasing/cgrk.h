@@ -2,6 +2,9 @@
 #include "purchasing/staffform.h"
 
 class CgrkAwaitingTab;
+namespace docprint {
+class TemplatePrinter;
+}
 class CgrkQueryTab;
 
 // The stock-in (RK): the document form configured for goods that arrive
@@ -28,6 +31,7 @@ class TF_Cgrk : public StaffDocumentForm {
   QLineEdit* totalBox() const { return payableBox(); }
   CgrkQueryTab* queryTab() const { return query_; }
   CgrkAwaitingTab* awaitingTab() const { return awaiting_; }
+  docprint::TemplatePrinter* templatePrinter() const { return printer_; }
 
   void searchKey() override;
 
@@ -42,6 +46,7 @@ class TF_Cgrk : public StaffDocumentForm {
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
 
  private:
+  docprint::TemplatePrinter* printer_ = nullptr;
   CgrkQueryTab* query_ = nullptr;
   CgrkAwaitingTab* awaiting_ = nullptr;
 };

@@ -32,6 +32,7 @@
 #include "posting/stockin_posting.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_print.h"
 
 namespace {
 
@@ -160,10 +161,7 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   connect(rHzb, &QRadioButton::clicked, this, [this] { setView(View::Summary); });
   connect(rMxb, &QRadioButton::clicked, this, [this] { setView(View::Detail); });
   connect(view, &QPushButton::clicked, this, &CgrkQueryTab::btn_Chakan3Click);
-  connect(print, &QPushButton::clicked, this, [this] {
-    if (form_.printer() && currentGrid()->recordCount() > 0)
-      form_.printer()->printList(db::ResultSet{});
-  });
+  connect(print, &QPushButton::clicked, this, &CgrkQueryTab::btn_Prin3Click);
   connect(exportButton, &QPushButton::clicked, this, &CgrkQueryTab::btn_Export3Click);
   connect(btnUnChk, &QPushButton::clicked, this, &CgrkQueryTab::btn_UnChkClick);
   connect(btnUnChkAll, &QPushButton::clicked, this, &CgrkQueryTab::btn_UnChkAllClick);
@@ -222,17 +220,20 @@ void CgrkQueryTab::btnSearch3Click() {
   db::Database& db = dm().db();
   switch (view_) {
     case View::Documents:
-      fill(docs, posting::stockInDocuments(db, q));
+      shown_ = posting::stockInDocuments(db, q);
+      fill(docs, shown_);
       setRksp();
       break;
     case View::Summary:
       q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      fill(summary, posting::stockInSummary(db, q));
+      shown_ = posting::stockInSummary(db, q);
+      fill(summary, shown_);
       setRkspList();
       break;
     case View::Detail:
       q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      fill(detail, posting::stockInDetail(db, q));
+      shown_ = posting::stockInDetail(db, q);
+      fill(detail, shown_);
       break;
   }
 }
@@ -313,6 +314,12 @@ void CgrkQueryTab::btn_Chakan3Click() {
   const QString no = selectedDocNo();
   if (no.isEmpty() || !form_.printer()) return;
   form_.printer()->viewStored(no);
+}
+
+void CgrkQueryTab::btn_Prin3Click() {
+  if (shown_.size() == 0 || !form_.templatePrinter()) return;
+  report::Report r = cgrkQueryReport(view_, shown_, dateText(tdate1), dateText(tdate2));
+  form_.templatePrinter()->showReport(r);
 }
 
 void CgrkQueryTab::btn_Export3Click() {

@@ -36,6 +36,7 @@ class CgrkQueryTab : public QWidget {
   void btn_UnChkAllClick();
   void btn_Chakan3Click();
   void btn_Export3Click();
+  void btn_Prin3Click();
   void linkMx2Click();
 
   // The document number of the selected row, empty when none.
@@ -61,4 +62,5 @@ class CgrkQueryTab : public QWidget {
   TF_Cgrk& form_;
   View view_ = View::Documents;
   QStackedWidget* views_ = nullptr;
+  db::ResultSet shown_;  // what the view's upper grid lists
 };

@@ -141,6 +141,7 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::CurrentOnly,
                .audited = true,
                .cancellable = true,
+               .print = {PrintRows::PerCell, gl},
                .follows = {"CJ", "j_sn", "入库"}});
   // A sale (auditSales, cancelAuditSales): the book stock falls by the line
   // quantity, the current stock by the quantity issued at the sale
