@@ -59,7 +59,7 @@ TF_Cgrk::TF_Cgrk(QWidget* parent) : StaffDocumentForm(QStringLiteral("RK"), capt
   // Quantities only: no money, settlement, partner number or import.
   for (QWidget* w : std::initializer_list<QWidget*>{paidBox(), settleBox(), partnerNoBox()}) w->hide();
   for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("实付金额：") || l->text() == QStringLiteral("结算方式：")) l->hide();
+    if (l->text() == QStringLiteral("实付金额：")) paidLabel_ = l;
   for (QToolButton* b : findChildren<QToolButton*>())
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
   for (QPushButton* b : findChildren<QPushButton*>())
@@ -85,7 +85,9 @@ DocumentForm::EntryOptions TF_Cgrk::entryOptions() const {
 
 void TF_Cgrk::FormActivate() {
   DocumentForm::FormActivate();
+  // The form shows the paid box with the payable's: a stock-in has none.
   paidBox()->hide();
+  if (paidLabel_) paidLabel_->hide();
   query_->FormActivate();
   awaiting_->FormActivate();
   setButtons();

@@ -47,6 +47,7 @@ class TF_Cgrk : public StaffDocumentForm {
 
  private:
   docprint::TemplatePrinter* printer_ = nullptr;
+  QLabel* paidLabel_ = nullptr;
   CgrkQueryTab* query_ = nullptr;
   CgrkAwaitingTab* awaiting_ = nullptr;
 };

@@ -25,42 +25,20 @@
 #include "posting/purchase_return_posting.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_grids.h"
 
 namespace {
 
 QString dateText(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
-
-grid::GridView* makeGrid(const std::vector<std::pair<QString, QString>>& columns) {
-  auto* g = new grid::GridView;
-  QStringList shown;
-  for (const auto& [caption, column] : columns) {
-    g->setCaption(column, caption);
-    shown << column;
-  }
-  g->showColumns(shown);
-  g->setFooterVisible(true);
-  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return g;
-}
 
 }  // namespace
 
 CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate41 = new QDateEdit;
-  tdate42 = new QDateEdit;
-  for (QDateEdit* d : {tdate41, tdate42}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  auto* periods = new QToolButton;
-  periods->setText(QStringLiteral("▼"));
-  QMenu* menu = period::makeMenu(this, tdate41, tdate42, [this] { btnSearch4Click(); });
-  connect(periods, &QToolButton::clicked, this,
-          [periods, menu] { menu->popup(periods->mapToGlobal(QPoint(0, 26))); });
+  tdate41 = cgrkgrids::dateBox();
+  tdate42 = cgrkgrids::dateBox();
+  QToolButton* periods = cgrkgrids::periodButton(this, tdate41, tdate42, [this] { btnSearch4Click(); });
   tKey4 = new QLineEdit;
   tKey4->setPlaceholderText(QStringLiteral("单据号、供货商或备注"));
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
@@ -78,19 +56,19 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
   for (QPushButton* b : {search, btnZdrk, btnQxck, exportButton, exit}) filters->addWidget(b);
   lay->addLayout(filters);
 
-  list = makeGrid({{"单据号", "j_sn"},     {"开单日期", "j_jhrq"}, {"应付金额", "j_yfje"}, {"实付金额", "j_sfje"},
-                   {"仓库名称", "ck_name"}, {"供货商名称", "ghs_name"}, {"经办人", "u_name"}, {"操作员", "a_name"},
-                   {"审核人", "j_checker"}, {"审核日期", "j_chkrq"}, {"备注", "j_note"}});
-  list->setSummary(QStringLiteral("j_yfje"), grid::Summary::Sum);
-  list->setSummary(QStringLiteral("j_sfje"), grid::Summary::Sum);
+  list = cgrkgrids::listGrid({{"单据号", "j_sn"},     {"开单日期", "j_jhrq"},    {"应付金额", "j_yfje"},
+                              {"实付金额", "j_sfje"},   {"仓库名称", "ck_name"},   {"供货商名称", "ghs_name"},
+                              {"经办人", "u_name"},     {"操作员", "a_name"},      {"审核人", "j_checker"},
+                              {"审核日期", "j_chkrq"},  {"备注", "j_note"}},
+                             {"j_yfje", "j_sfje"});
   lay->addWidget(list, 3);
   linesCaption = new QLabel;
   lay->addWidget(linesCaption);
-  lines = makeGrid({{"单据号", "j_sn"},     {"商品编号", "g_sn"},     {"商品名称", "g_name"}, {"单位", "dw_name"},
-                    {"规格型号", "gg_name"}, {"颜色", "color_name"}, {"入库数量", "jh_rksl"}, {"进货数量", "jh_sl"},
-                    {"单价", "jh_taxdj"},    {"总金额", "jh_zje"}});
-  lines->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
-  lines->setSummary(QStringLiteral("jh_rksl"), grid::Summary::Sum);
+  lines = cgrkgrids::listGrid({{"单据号", "j_sn"},       {"商品编号", "g_sn"},     {"商品名称", "g_name"},
+                               {"单位", "dw_name"},      {"规格型号", "gg_name"},  {"颜色", "color_name"},
+                               {"入库数量", "jh_rksl"},  {"进货数量", "jh_sl"},    {"单价", "jh_taxdj"},
+                               {"总金额", "jh_zje"}},
+                              {"jh_sl", "jh_rksl", "jh_zje"});
   lay->addWidget(lines, 2);
 
   connect(search, &QPushButton::clicked, this, &CgrkAwaitingTab::btnSearch4Click);
@@ -108,6 +86,8 @@ void CgrkAwaitingTab::FormActivate() {
   tdate41->setDate(QDate(today.year(), today.month(), 1));
   tdate42->setDate(today);
   tKey4->clear();
+  cgrkgrids::applyFormats(*list, {}, {"j_yfje", "j_sfje"});
+  cgrkgrids::applyFormats(*lines, {"jh_rksl", "jh_sl"}, {"jh_taxdj", "jh_zje"});
   const bool cost = settings::canSeeCost;
   for (const char* c : {"j_yfje", "j_sfje"}) list->setColumnVisible(QString::fromLatin1(c), cost);
   for (const char* c : {"jh_taxdj", "jh_zje"}) lines->setColumnVisible(QString::fromLatin1(c), cost);

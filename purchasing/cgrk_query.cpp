@@ -32,27 +32,14 @@
 #include "posting/stockin_posting.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_grids.h"
 #include "purchasing/cgrk_print.h"
 
 namespace {
 
 QString dateText(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
-grid::GridView* makeGrid(const std::vector<std::pair<QString, QString>>& columns, const QStringList& sums) {
-  auto* g = new grid::GridView;
-  QStringList shown;
-  for (const auto& [caption, column] : columns) {
-    g->setCaption(column, caption);
-    shown << column;
-  }
-  g->showColumns(shown);
-  g->setFooterVisible(true);
-  for (const QString& s : sums) g->setSummary(s, grid::Summary::Sum);
-  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return g;
-}
+using cgrkgrids::listGrid;
 
 void fill(grid::GridView* g, const db::ResultSet& rs) {
   g->model()->setTable(rs.columns, rs.rows);
@@ -66,17 +53,9 @@ QString only12() { return QStringLiteral("取消审核只能在单据表进行�
 CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate1 = new QDateEdit;
-  tdate2 = new QDateEdit;
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  auto* periods = new QToolButton;
-  periods->setText(QStringLiteral("▼"));
-  QMenu* menu = period::makeMenu(this, tdate1, tdate2, [this] { btnSearch3Click(); });
-  connect(periods, &QToolButton::clicked, this,
-          [periods, menu] { menu->popup(periods->mapToGlobal(QPoint(0, 26))); });
+  tdate1 = cgrkgrids::dateBox();
+  tdate2 = cgrkgrids::dateBox();
+  QToolButton* periods = cgrkgrids::periodButton(this, tdate1, tdate2, [this] { btnSearch3Click(); });
   comCk3 = new CodeCombo;
   tKey = new QLineEdit;
   tKey->setPlaceholderText(QStringLiteral("单据号或供货商"));
@@ -114,16 +93,16 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   lay->addLayout(buttons);
 
   views_ = new QStackedWidget;
-  docs = makeGrid({{"供货商名称", "ghs_name"}, {"单据号", "gl_djh"},     {"开单日期", "rk_rq"},
+  docs = listGrid({{"供货商名称", "ghs_name"}, {"单据号", "gl_djh"},     {"开单日期", "rk_rq"},
                    {"入库仓库", "ck_name"},    {"入库数量", "rk_zsl"},     {"审核人", "rk_checker"},
                    {"审核时间", "rk_chkrq"},   {"经办人", "u_name"},       {"操作员", "a_name"},
                    {"备注", "rk_note"}},
                   {"rk_zsl"});
-  docLines = makeGrid({{"单据号", "gl_djh"},  {"商品编号", "g_sn"},     {"商品名称", "g_name"}, {"款型说明", "gg_name"},
+  docLines = listGrid({{"单据号", "gl_djh"},  {"商品编号", "g_sn"},     {"商品名称", "g_name"}, {"款型说明", "gg_name"},
                        {"单位", "dw_name"},    {"颜色", "color_name"}, {"入库数量", "rk_sl"},  {"进货数量", "jh_sl"},
                        {"进货单号", "j_sn"},   {"交货日期", "t_jhrq"}},
                       {"rk_sl"});
-  summary = makeGrid({{"商品编号", "g_sn"},   {"商品名称", "g_name"}, {"单位", "dw_name"},  {"款型说明", "gg_name"},
+  summary = listGrid({{"商品编号", "g_sn"},   {"商品名称", "g_name"}, {"单位", "dw_name"},  {"款型说明", "gg_name"},
                       {"颜色", "color_name"}, {"总库存数", "g_kc"},   {"进货数量", "jh_sl"}, {"入库数量", "rk_sl"},
                       {"备注", "g_bz"}},
                      {"jh_sl", "rk_sl"});
@@ -132,8 +111,8 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
       {"单位", "dw_name"},      {"款型说明", "gg_name"},    {"颜色", "color_name"}, {"入库数量", "rk_sl"},
       {"进货数量", "jh_sl"},    {"供货商名称", "ghs_name"}, {"审核人", "rk_checker"}, {"审核日期", "rk_chkrq"},
       {"操作员", "a_name"},     {"进货单号", "j_sn"},       {"交货日期", "t_jhrq"},  {"备注", "rk_note"}};
-  goodsLines = makeGrid(detailColumns, {"rk_sl"});
-  detail = makeGrid(detailColumns, {"rk_sl"});
+  goodsLines = listGrid(detailColumns, {"rk_sl"});
+  detail = listGrid(detailColumns, {"rk_sl"});
   docCaption = new QLabel;
   goodsCaption = new QLabel;
   const auto split = [](grid::GridView* top, QLabel* caption, grid::GridView* bottom, QLabel* link) {
@@ -193,6 +172,9 @@ void CgrkQueryTab::FormActivate() {
   const bool cancel = hasRight(dm().db(), QStringLiteral("cggl"), 12);
   btnUnChk->setEnabled(cancel);
   btnUnChkAll->setEnabled(cancel);
+  cgrkgrids::applyFormats(*docs, {"rk_zsl"}, {});
+  for (grid::GridView* g : {docLines, goodsLines, detail}) cgrkgrids::applyFormats(*g, {"rk_sl", "jh_sl"}, {});
+  cgrkgrids::applyFormats(*summary, {"rk_sl", "jh_sl", "g_kc"}, {});
   setView(View::Documents);
 }
 
