@@ -12,6 +12,7 @@
 #include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
 #include "posting/stockin_posting.h"
+#include "posting/stockout_posting.h"
 
 namespace posting {
 
@@ -52,6 +53,7 @@ PostingRegistry& postings() {
     registerCustomerReturnPostings(r);
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
+    stockout::registerStockOutPostings(r);
     registerSalesCancels(r);
     return r;
   }();
