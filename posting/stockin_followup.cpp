@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/db/statement.h"
+#include "core/services/codes.h"
 #include "core/documents/documents.h"
 #include "core/services/oplog.h"
 #include "core/services/rights.h"
@@ -229,6 +230,16 @@ void run(db::Database& db, const Kind& k, const QString& docNo, const PostingCon
   });
 }
 
+QString totalSql(const Names& n) {
+  return QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 WHERE %3=? AND g_sn<>?").arg(n.qty, n.lines, n.lineNumber);
+}
+
+void moveWorking(db::Database& db, const Names& n, const QString& operatorName, const QString& from,
+                 const QString& to) {
+  for (const QString& t : {n.lines, n.cells})
+    db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? AND a_name=?").arg(t, n.lineNumber), {to, from, operatorName});
+}
+
 QString dropPending(const Names& n) {
   return QStringLiteral("DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0").arg(n.head, n.number, n.status);
 }
@@ -237,6 +248,102 @@ QString dropPending(const Names& n) {
 
 void audit(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx) {
   run(db, k, docNo, ctx, kAuditSteps);
+}
+
+Scanned scan(db::Database& db, const Kind& k, const QString& operatorName, const QString& barcode,
+             const QString& warehouseSn, const QString& docNo, const QString& date, const QString& today) {
+  const Names n(k);
+  Scanned out{docNo, 0};
+  // The first open source line of the goods in the warehouse whose cell is
+  // not all taken by documents of the kind, pending or audited.
+  const QString openLine =
+      QStringLiteral("SELECT p.id2, p.%1 AS src_no FROM %2 p JOIN %3 h ON h.%4=p.%1 AND h.%5=1 "
+                     "WHERE h.ck_sn=? AND p.g_sn=? AND p.id2<>0 AND p.%6>coalesce(p.%7,0)+coalesce(p.%8,0) "
+                     "AND coalesce((SELECT sum(o.t_sl) FROM %9 o WHERE o.%10=p.id AND o.color_sn=? AND o.cm_sn=?),0) ")
+          .arg(n.srcNumber, n.srcLines, n.srcHead, n.srcHeadNo, n.srcStatus, n.srcQty, n.done, n.writtenOff, n.srcCells)
+          .arg(n.srcCellLine) +
+      QStringLiteral("> coalesce((SELECT sum(m.t_sl) FROM %1 m JOIN %2 s ON s.id=m.%3 "
+                     "WHERE s.id2=p.id2 AND m.color_sn=? AND m.cm_sn=?),0) ORDER BY p.id LIMIT 1")
+          .arg(n.cells, n.lines, n.cellLine);
+  db::inTransaction(db, [&] {
+    const auto tm = db.query("SELECT g_sn, cm_sn, color_sn FROM qmx_tm WHERE tm_tm=? ORDER BY id LIMIT 1", {barcode});
+    if (tm.empty()) throw UserError(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    const QVariant goods = tm.value(0, "g_sn"), size = tm.value(0, "cm_sn"), colour = tm.value(0, "color_sn");
+    const auto line = db.query(openLine, {warehouseSn, goods, colour, size, colour, size});
+    if (line.empty())
+      throw UserError(QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或") + k.scanDone + QStringLiteral("。请检查！"));
+    const QVariant id2 = line.value(0, "id2");
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND id2=?").arg(n.lines, n.lineNumber),
+                  {docNo, id2})
+            .toInt() > 0)
+      throw UserError(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+    if (!k.scanStockRefusal.isEmpty() &&
+        db.scalar("SELECT coalesce(sum(kc_sl),0) FROM qmx_kcsp WHERE g_sn=? AND ck_sn=?", {goods, warehouseSn})
+                .toDouble() < 1)
+      throw UserError(k.scanStockRefusal);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND (a_name IS NULL OR a_name<>?)")
+                      .arg(n.lines, n.lineNumber),
+                  {docNo, operatorName})
+            .toInt() > 0) {
+      out.docNo = newDocNoForDate(db, n.lines, n.lineNumber, k.prefix, date);
+      moveWorking(db, n, operatorName, docNo, out.docNo);
+    }
+    out.lineId = db::insertRow(db, n.lines,
+                               {{n.lineNumber, out.docNo}, {n.qty, 1}, {"g_sn", goods}, {"a_name", operatorName},
+                                {n.sourceNo, line.value(0, "src_no")}, {"id2", id2}, {"t_jhrq", today}});
+    db.exec(QStringLiteral("UPDATE %1 SET tid=id WHERE id=?").arg(n.lines), {out.lineId});
+    db::insertRow(db, n.cells,
+                  {{n.lineNumber, out.docNo}, {"g_sn", goods}, {"t_sl", 1}, {"cm_sn", size}, {"color_sn", colour},
+                   {"a_name", operatorName}, {n.cellLine, out.lineId}});
+  });
+  return out;
+}
+
+Saved save(db::Database& db, const Kind& k, const Save& in, const PostingContext& ctx) {
+  const Names n(k);
+  const documents::Header& h = kindOf(k.prefix).header;
+  Saved out{in.docNo, {}};
+  db::inTransaction(db, [&] {
+    const QString mine = QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND a_name=?");
+    const int rows = db.scalar(mine.arg(n.cells, n.lineNumber), {in.docNo, ctx.operatorName}).toInt();
+    const int lines = db.scalar(mine.arg(n.lines, n.lineNumber), {in.docNo, ctx.operatorName}).toInt();
+    if (lines == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+    if (in.handlerSn.isEmpty()) throw UserError(QStringLiteral("请选择经办人！"));
+    if (in.warehouseSn.isEmpty()) throw UserError(QStringLiteral("请选择仓库！"));
+    // A number some saved header holds already goes to the next free one.
+    const QString held = QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?");
+    if (db.scalar(held.arg(n.head, n.number), {in.docNo}).toInt() > 0) {
+      out.docNo = newDocNoForDate(db, n.head, n.number, k.prefix, in.date);
+      if (db.scalar(held.arg(n.lines, n.lineNumber), {out.docNo}).toInt() > 0)
+        out.docNo = newDocNoForDate(db, n.lines, n.lineNumber, k.prefix, in.date);
+      moveWorking(db, n, ctx.operatorName, in.docNo, out.docNo);
+    }
+    db::insertRow(db, n.head,
+                  {{n.number, out.docNo},
+                   {n.warehouse, in.warehouseSn},
+                   {db::checkedName(h.partner), in.partnerSn},
+                   {db::checkedName(h.quantityTotal), db.scalar(totalSql(n), {out.docNo, documents::kPlaceholderGoods})},
+                   {n.date, in.date},
+                   {db::checkedName(h.handler), in.handlerSn},
+                   {db::checkedName(h.note), in.note.trimmed()},
+                   {"a_name", ctx.operatorName},
+                   {n.status, 0},
+                   {n.checker, QString()},
+                   {n.checkDate, QString()}});
+    if (!in.auditOnSave) {
+      writeLogAs(db, ctx.operatorName,
+                 QStringLiteral("增加未审核") + k.docWord + out.docNo + QStringLiteral("，共") + QString::number(rows) +
+                     QStringLiteral("种商品"));
+      return;
+    }
+    // A refused audit leaves the document saved and pending.
+    try {
+      checkDj(db, k, out.docNo, ctx);
+    } catch (const UserError& e) {
+      out.auditRefusal = e.text();
+    }
+  });
+  return out;
 }
 
 void cancel(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx) {

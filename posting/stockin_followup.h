@@ -27,11 +27,45 @@ struct Kind {
   bool createsStockRow = false;
   // Texts: "采购进货单", "采购", "入库", "入库单", "退货单", "商品入库单".
   QString sourceName, orderWord, verb, docWord, returnName, logName;
+  QString scanDone;  // "收货已完成": a scan that finds no open line
+  // A scanned piece must be in stock (its refusal text; empty: no check).
+  QString scanStockRefusal{};
   QString rightModule;  // the auditor's right that lets others cancel
   int cancelRight = 0;
   // A further refusal of the cancel; empty text when it may go ahead.
   std::function<QString(db::Database&, const QString& docNo)> cancelGuard{};
 };
+
+// Where a scanned piece went.
+struct Scanned {
+  QString docNo;  // a fresh one of the date when another operator's rows held the proposed
+  qint64 lineId = 0;
+};
+// A barcode scanned into the entry: one piece of its colour and size on the
+// first open source line (lowest id) of an audited source of the warehouse
+// that still awaits that cell.
+Scanned scan(db::Database& db, const Kind& k, const QString& operatorName, const QString& barcode,
+             const QString& warehouseSn, const QString& docNo, const QString& date, const QString& today);
+
+struct Save {
+  QString docNo;
+  QString date;  // "yyyy-MM-dd"
+  QString warehouseSn;
+  QString partnerSn;
+  QString handlerSn;
+  QString note;
+  bool auditOnSave = false;
+};
+struct Saved {
+  QString docNo;
+  // With audit on save: why the audit refused it (the document then stays
+  // pending); empty when it was audited or not to be.
+  QString auditRefusal;
+};
+// Appends the pending header over the operator's working lines (under the
+// next number of the date when a saved header holds the proposed one) and
+// audits it or logs it as pending, in one transaction.
+Saved save(db::Database& db, const Kind& k, const Save& in, const PostingContext& ctx);
 
 // The audit frame's body, in the caller's transaction or one of its own.
 // Refused with the over-delivery text, before anything stays written, when

@@ -4,9 +4,7 @@
 
 namespace posting {
 
-namespace {
-
-const followup::Kind& stockIn() {
+const followup::Kind& stockInKind() {
   static const followup::Kind k{.prefix = QStringLiteral("RK"),
                                 .sourcePrefix = QStringLiteral("CJ"),
                                 .done = QStringLiteral("jh_rksl"),
@@ -21,19 +19,18 @@ const followup::Kind& stockIn() {
                                 .docWord = QStringLiteral("入库单"),
                                 .returnName = QStringLiteral("退货单"),
                                 .logName = QStringLiteral("商品入库单"),
+                                .scanDone = QStringLiteral("收货已完成"),
                                 .rightModule = QStringLiteral("cggl"),
                                 .cancelRight = 10};
   return k;
 }
 
-}  // namespace
-
 void auditStockIn(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  followup::audit(db, stockIn(), docNo, ctx);
+  followup::audit(db, stockInKind(), docNo, ctx);
 }
 
 void cancelStockInPosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  followup::cancel(db, stockIn(), docNo, ctx);
+  followup::cancel(db, stockInKind(), docNo, ctx);
 }
 
 void registerStockInPostings(PostingRegistry& registry) {
@@ -42,21 +39,21 @@ void registerStockInPostings(PostingRegistry& registry) {
 }
 
 bool checkDj(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  return followup::checkDj(db, stockIn(), docNo, ctx);
+  return followup::checkDj(db, stockInKind(), docNo, ctx);
 }
 
 bool unCheck(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  return followup::unCheck(db, stockIn(), docNo, ctx);
+  return followup::unCheck(db, stockInKind(), docNo, ctx);
 }
 
-QString stockInReturnOf(db::Database& db, const QString& docNo) { return followup::returnOf(db, stockIn(), docNo); }
+QString stockInReturnOf(db::Database& db, const QString& docNo) { return followup::returnOf(db, stockInKind(), docNo); }
 
 QString stockInCancelRefusal(db::Database& db, const QString& docNo, const QString& operatorName, bool isAdmin) {
-  return followup::cancelRefusal(db, stockIn(), docNo, operatorName, isAdmin);
+  return followup::cancelRefusal(db, stockInKind(), docNo, operatorName, isAdmin);
 }
 
 int unCheckAll(db::Database& db, const QStringList& docNos, const PostingContext& ctx, bool isAdmin) {
-  return followup::unCheckAll(db, stockIn(), docNos, ctx, isAdmin);
+  return followup::unCheckAll(db, stockInKind(), docNos, ctx, isAdmin);
 }
 
 }  // namespace posting

@@ -18,7 +18,9 @@ QString returnedWhole(db::Database& db, const QString& docNo) {
          QStringLiteral("已经整单退货，\r\n\r\n不能取消审核该出库单！");
 }
 
-const followup::Kind& stockOut() {
+}  // namespace
+
+const followup::Kind& stockOutKind() {
   static const followup::Kind k{.prefix = QStringLiteral("CK"),
                                 .sourcePrefix = QStringLiteral("XS"),
                                 .done = QStringLiteral("ls_cksl"),
@@ -33,20 +35,30 @@ const followup::Kind& stockOut() {
                                 .docWord = QStringLiteral("出库单"),
                                 .returnName = QStringLiteral("顾客退货单"),
                                 .logName = QStringLiteral("商品出库单"),
+                                .scanDone = QStringLiteral("出库已完成"),
+                                .scanStockRefusal = QStringLiteral("出库数量不能大于库存数量，请使用\r\n\r\n“商品添加”按钮，调整出库数量！"),
                                 .rightModule = QStringLiteral("xsgl"),
                                 .cancelRight = 11,
                                 .cancelGuard = returnedWhole};
   return k;
 }
 
-}  // namespace
+followup::Scanned scanStockOut(db::Database& db, const QString& operatorName, const QString& barcode,
+                               const QString& warehouseSn, const QString& docNo, const QString& date,
+                               const QString& today) {
+  return followup::scan(db, stockOutKind(), operatorName, barcode, warehouseSn, docNo, date, today);
+}
+
+followup::Saved saveStockOut(db::Database& db, const followup::Save& in, const PostingContext& ctx) {
+  return followup::save(db, stockOutKind(), in, ctx);
+}
 
 void auditStockOut(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  followup::audit(db, stockOut(), docNo, ctx);
+  followup::audit(db, stockOutKind(), docNo, ctx);
 }
 
 void cancelStockOutPosting(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  followup::cancel(db, stockOut(), docNo, ctx);
+  followup::cancel(db, stockOutKind(), docNo, ctx);
 }
 
 void registerStockOutPostings(PostingRegistry& registry) {
@@ -55,21 +67,21 @@ void registerStockOutPostings(PostingRegistry& registry) {
 }
 
 bool checkDj(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  return followup::checkDj(db, stockOut(), docNo, ctx);
+  return followup::checkDj(db, stockOutKind(), docNo, ctx);
 }
 
 bool unCheck(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  return followup::unCheck(db, stockOut(), docNo, ctx);
+  return followup::unCheck(db, stockOutKind(), docNo, ctx);
 }
 
-QString returnOf(db::Database& db, const QString& docNo) { return followup::returnOf(db, stockOut(), docNo); }
+QString returnOf(db::Database& db, const QString& docNo) { return followup::returnOf(db, stockOutKind(), docNo); }
 
 QString cancelRefusal(db::Database& db, const QString& docNo, const QString& operatorName, bool isAdmin) {
-  return followup::cancelRefusal(db, stockOut(), docNo, operatorName, isAdmin);
+  return followup::cancelRefusal(db, stockOutKind(), docNo, operatorName, isAdmin);
 }
 
 int unCheckAll(db::Database& db, const QStringList& docNos, const PostingContext& ctx, bool isAdmin) {
-  return followup::unCheckAll(db, stockOut(), docNos, ctx, isAdmin);
+  return followup::unCheckAll(db, stockOutKind(), docNos, ctx, isAdmin);
 }
 
 }  // namespace posting::stockout

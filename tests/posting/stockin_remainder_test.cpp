@@ -174,7 +174,9 @@ class StockInRemainderCrash : public StockInRemainder {
       rest(d, run);
       const QStringList now = unlinked(d, linked);
       EXPECT_TRUE(now == before || now == after) << run.number;
-      if (run.finished) EXPECT_EQ(now, after) << run.number;
+      if (run.finished) {
+        EXPECT_EQ(now, after) << run.number;
+      }
     };
   }
 };

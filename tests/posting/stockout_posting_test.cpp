@@ -176,6 +176,42 @@ TEST_F(StockOut, TheCancelWaitsForARemainderReturnAndRefusesASaleReturnedWhole) 
   db().exec("UPDATE qmx_lsxsd SET ls_th=0");
 }
 
+TEST_F(StockOut, AScanTakesThePieceFromTheFirstOpenSalesLineAndTheSaveAuditsOrLogs) {
+  for (const auto& [tm, goods, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
+           {"AM", "G1", "01", "M"}, {"AB", "G1", "02", "M"}, {"BM", "G2", "01", "M"}})
+    db::insertRow(db(), "qmx_tm", {{"g_sn", goods}, {"cm_sn", size}, {"color_sn", colour}, {"tm_tm", tm}});
+  const auto scan = [this](const QString& code) {
+    try {
+      const auto s = posting::stockout::scanStockOut(db(), "小王", code, "100001", "CK26030700001", "2026-03-07",
+                                                     "2026-03-07");
+      return s.docNo + " " + text("SELECT id2 FROM qmx_cksp WHERE id=?", {s.lineId});
+    } catch (const UserError& e) {
+      return e.text();
+    }
+  };
+  EXPECT_EQ(scan("XX"), "没有找到与该条码匹配的商品，请检查！");
+  EXPECT_EQ(scan("AB"), "没有找到与该条码匹配的商品，\r\n\r\n或出库已完成。请检查！") << "blue was never sold";
+  db().exec("UPDATE qmx_kcsp SET kc_sl=0 WHERE g_sn='G2'");
+  EXPECT_EQ(scan("BM"), "出库数量不能大于库存数量，请使用\r\n\r\n“商品添加”按钮，调整出库数量！");
+  db().exec("UPDATE qmx_kcsp SET kc_sl=10 WHERE g_sn='G2'");
+  EXPECT_EQ(scan("AM"), "CK26030700001 " + QString::number(first));
+  EXPECT_EQ(scan("AM"), "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+  EXPECT_EQ(text("SELECT gl_djh2 FROM qmx_cksp"), "XS2603060001");
+
+  ctx.operatorName = "小王";  // who scanned saves
+  const auto saved = posting::stockout::saveStockOut(
+      db(), {"CK26030700001", "2026-03-07", "100001", "100001", "100001", " 送货 ", false}, ctx);
+  EXPECT_EQ(saved.docNo, "CK26030700001");
+  const auto h = db().query("SELECT * FROM qmx_ckd");
+  ASSERT_EQ(h.size(), 1);
+  EXPECT_EQ(h.number(0, "ck_zsl"), 1);
+  EXPECT_EQ(h.text(0, "ck_note"), "送货");
+  EXPECT_EQ(h.text(0, "kh_sn"), "100001");
+  EXPECT_EQ(lastLog(), "增加未审核出库单CK26030700001，共1种商品");
+  ASSERT_TRUE(checkDj("CK26030700001"));
+  EXPECT_EQ(stock("G1").current, 9);
+}
+
 class StockOutCrash : public StockOut {
  protected:
   void SetUp() override {
