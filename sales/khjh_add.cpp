@@ -41,7 +41,7 @@ void TF_Khjhgl_Add::btnSeleClick() {
 TF_Cgjh_Add::GoodsList TF_Khjhgl_Add::listStatement(bool byClass) const {
   db::Statement s{QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_jj, k.kc_sl, g.g_jm, g.g_sptm, "
                                  "g.color_name from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
-                                 "where g.g_jy=0 and g.g_sn<>?"),
+                                 "where coalesce(g.g_jy,0)=0 and g.g_sn<>?"),
                   {opener().warehouseSn, documents::kPlaceholderGoods}};
   if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
   return {s, QStringLiteral("k.kc_sl")};
