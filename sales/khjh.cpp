@@ -262,17 +262,21 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   v->addWidget(RzPanel_Kh);
   cxGrid31 = listGrid();
   v->addWidget(cxGrid31, 1);
-  auto* lower = new QHBoxLayout;
-  lower->addWidget(new QLabel(QStringLiteral("商品借明细：")));
+  lowerPanel3 = new QWidget;
+  auto* lower = new QVBoxLayout(lowerPanel3);
+  lower->setContentsMargins(0, 0, 0, 0);
+  auto* caption = new QHBoxLayout;
+  caption->addWidget(new QLabel(QStringLiteral("商品借明细：")));
   gname3 = new QLabel;
-  lower->addWidget(gname3);
-  lower->addStretch();
-  v->addLayout(lower);
+  caption->addWidget(gname3);
+  caption->addStretch();
+  lower->addLayout(caption);
   cxGrid32 = listGrid();
   cxGrid33 = listGrid();
   for (grid::GridView* g : {cxGrid32, cxGrid33})
     for (const char* c : {"jh_sl", "jh_hhsl", "jh_xssl"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
-  v->addWidget(cxGrid32, 1);
+  lower->addWidget(cxGrid32);
+  v->addWidget(lowerPanel3, 1);
   v->addWidget(cxGrid33, 2);
   cxGrid33->hide();
 
@@ -581,7 +585,7 @@ void TF_Khjhgl::setQueryCustomer(const QString& sn, const QString& name) {
 
 void TF_Khjhgl::showLines(bool lines) {
   cxGrid31->setVisible(!lines);
-  cxGrid32->setVisible(!lines);
+  lowerPanel3->setVisible(!lines);
   cxGrid33->setVisible(lines);
   lMsg->setText(lines ? QStringLiteral("商品名称或编号：") : QStringLiteral("单据编号或备注："));
   tKhName3->clear();

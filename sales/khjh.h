@@ -84,6 +84,7 @@ class TF_Khjhgl : public BaseDialog {
   QRadioButton *rDjb, *rMxb;
   grid::GridView *cxGrid31, *cxGrid32, *cxGrid33;
   QLabel* gname3;
+  QWidget* lowerPanel3;  // the lower line list of "单据表" with its caption
   QToolButton* btnMenu3;
 
  private:

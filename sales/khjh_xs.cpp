@@ -39,7 +39,8 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
   form->addRow(RzPanel_Yhzh);
   tlsj = new QLineEdit;
   tlsj->setEnabled(false);
-  form->addRow(QStringLiteral("零售价："), tlsj);
+  LLsj = new QLabel(QStringLiteral("零售价："));
+  form->addRow(LLsj, tlsj);
   form->addRow(new QLabel(QStringLiteral("转销售时当前的借货商品须全部\r销售，(销售数量等于借货数量)")));
   connect(tdj, &QLineEdit::textEdited, this, &TF_Khjhgl_Xs::tdjChange);
 }
@@ -55,7 +56,8 @@ void TF_Khjhgl_Xs::FormActivate() {
   fillSettleModeCombo(comJsfs, QStringLiteral("xs"));
   comJsfs->setCurrentIndex(std::clamp(settings::csActivatets.toInt(), 0, std::max(0, comJsfs->count() - 1)));
   RzPanel_Yhzh->setVisible(settings::isTrue(settings::csXjyh));
-  tlsj->setVisible(settings::isTrue(settings::csLsj));
+  for (QWidget* w : {static_cast<QWidget*>(LLsj), static_cast<QWidget*>(tlsj)})
+    w->setVisible(settings::isTrue(settings::csLsj));
 }
 
 void TF_Khjhgl_Xs::tdjChange() {

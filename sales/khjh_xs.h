@@ -17,6 +17,7 @@ class TF_Khjhgl_Xs : public LoanSettleDialog {
   QLineEdit *tdj, *tyfje, *tsfje, *tlsj;
   CodeCombo *comJsfs, *comYhzh;
   QFrame* RzPanel_Yhzh;
+  QLabel* LLsj;
 
  protected:
   QString numberFor(const QString& date) const override;
