@@ -29,7 +29,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
+#include "core/documents/documents.h"
 #include "posting/cancelaudit.h"
+#include "posting/docdate.h"
 #include "posting/purchase_posting.h"
 #include "posting/loan_posting.h"
 #include "sales/khjh_add.h"
@@ -38,6 +40,7 @@
 #include "sales/khjh_store.h"
 #include "sales/khjh_support.h"
 #include "sales/khjh_xs.h"
+#include "sales/modidate.h"
 
 namespace {
 
@@ -171,6 +174,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   auto* btnSearch2 = button("查询(F2)", search);
   auto* btnCheck = button("审核全部", search);
   auto* btnDele = button("删除单据", search);
+  auto* btnDate = button("更改日期", search);
   search->addStretch();
   v->addLayout(search);
   cxGrid21 = listGrid();
@@ -199,6 +203,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
   connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
+  connect(btnDate, &QPushButton::clicked, this, &TF_Khjhgl::btn_DateClick);
   connect(btnAdd, &QPushButton::clicked, this, &TF_Khjhgl::btnAddClick);
   connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Khjhgl::btnTab2ModiClick);
   connect(btnDeleLine, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
@@ -545,6 +550,36 @@ void TF_Khjhgl::btn_DeleClick() {
   if (id && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！")))
     khjh::deletePendingLoan(dm().db(), id, state::curOperatorName);
   btnSearch2Click();
+}
+
+void TF_Khjhgl::btn_DateClick() {
+  const qint64 id = selectedPendingId();
+  if (!id) return;
+  state::handoverTag.clear();
+  auto& dialog = forms::get<TF_ModiDate>();
+  dialog.setDocument(selectedPendingNo(), rowText(cxGrid21, "jh_rq"));
+  windowing::runModal(dialog);
+  if (!state::handoverTag.isEmpty()) {
+    // The loan's own lines and cells go with it; the number of the new-loan
+    // tab is never taken, so its lines stay where they are.
+    try {
+      posting::Redate r;
+      r.headerId = id;
+      r.newDate = dialog.chosenDate();
+      r.proposedNo = dialog.gldjh->text();
+      r.avoidNo = docNo_;
+      const posting::RedateResult moved = posting::moveToDate(dm().db(), *documents::kindByPrefix(QStringLiteral("JH")), r);
+      if (!moved.refusal.isEmpty()) msg::notify(moved.refusal);
+      btnSearch2Click();
+      for (int r = 0; r < cxGrid21->recordCount(); ++r)
+        if (db::valueText(cxGrid21->model()->value(r, QStringLiteral("gl_djh"))) == moved.docNo)
+          cxGrid21->setCurrentRow(r);
+      setShspList();
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+    }
+  }
+  state::handoverTag.clear();
 }
 
 void TF_Khjhgl::btnAddClick() {

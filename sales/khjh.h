@@ -48,6 +48,7 @@ class TF_Khjhgl : public BaseDialog {
   void btn_CheckClick();
   void checkSelected();
   void btn_DeleClick();
+  void btn_DateClick();
   void btnAddClick();
   void btnTab2ModiClick();
   void btnDeleClick();

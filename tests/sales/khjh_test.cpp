@@ -22,6 +22,7 @@
 #include "sales/khjh_sele.h"
 #include "sales/khjh_store.h"
 #include "sales/khjh_xs.h"
+#include "sales/modidate.h"
 #include "tests/posting/loan_fixture.h"
 
 namespace {
@@ -198,6 +199,34 @@ TEST_F(KhjhScreen, DeletingThePendingLoansLastLineDeletesTheLoan) {
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjh"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhspmx"), 0);
   EXPECT_EQ(form.cxGrid21->recordCount(), 0);
+}
+
+TEST_F(KhjhScreen, ARedatedPendingLoanTakesItsCellsAndLeavesTheNewLoanAlone) {
+  form.FormActivate();
+  pickOnOpen("G2", {{0, "2"}});
+  form.btnAddOldClick();
+  messages->answer(msg::Answer::Yes);
+  form.btnOKClick();
+  pickOnOpen("G1", {{1, "1"}});
+  form.btnAddOldClick();  // the next loan's working line
+  const QString entryNo = form.docNo();
+  const QDate yesterday = QDate::currentDate().addDays(-1);
+  onModal = [&](QWidget& w) {
+    if (auto* d = dynamic_cast<TF_ModiDate*>(&w)) {
+      d->dateCg->setDate(yesterday);
+      d->dateCgChange();
+      d->btnSaveClick();
+    }
+  };
+  form.cxPage->setCurrentIndex(1);
+  form.btn_DateClick();
+  const QString moved = text("SELECT gl_djh FROM qmx_khjh");
+  EXPECT_EQ(moved, "JH" + yesterday.toString("yyMMdd") + "10001");
+  EXPECT_EQ(text("SELECT jh_rq FROM qmx_khjh"), yesterday.toString("yyyy-MM-dd"));
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhsp WHERE gl_djh=? AND g_sn='G2'", {moved}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhspmx WHERE gl_djh=? AND g_sn='G2'", {moved}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhsp WHERE gl_djh=? AND g_sn='G1'", {entryNo}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhspmx WHERE gl_djh=? AND g_sn='G1'", {entryNo}), 1);
 }
 
 TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
