@@ -16,6 +16,7 @@
 #include "posting/sales_posting.h"
 #include "posting/tempstock.h"
 #include "posting/totalgap.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -60,6 +61,8 @@ constexpr auto kSettledLine =
 
 constexpr auto kPostedRows = "SELECT id, g_sn, gl_sl, gl_dj FROM qmx_goodslist WHERE gl_djh=? AND gl_flag=? ORDER BY id";
 constexpr auto kGoodsTotal = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?";
+constexpr auto kGoodsTotals =
+    "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+v.column2 FROM %1 WHERE qmx_goods.g_sn=v.column1";
 
 // Stock by each posted row, `dir` -1 out, +1 in; rows of distinct goods
 // are moved together.
@@ -74,12 +77,20 @@ void moveRows(db::Database& db, const QString& docNo, const QString& flag, const
     steps.push_back({r[0].toLongLong(), r[1].toString(), h.warehouse, q, q, r[3].toDouble()});
     repeated = !seen.insert(r[1].toString()).second || repeated;
   }
-  if (repeated)
-    for (const StockStep& s : steps) moveStock(db, s, ctx.settings);
-  else
+  if (repeated) {
+    db::Prepared goods(db, kGoodsTotal);
+    for (const StockStep& s : steps) {
+      moveStock(db, s, ctx.settings);
+      goods.exec({s.current, s.goods});
+    }
+  } else {
     moveStocks(db, steps, ctx.settings);
-  db::Prepared goods(db, kGoodsTotal);
-  for (const StockStep& s : steps) goods.exec({s.current, s.goods});
+    ValueList goods({ValueType::Text, ValueType::Number});
+    for (const StockStep& s : steps) goods.add({s.goods, s.current});
+    goods.forChunks([&](const QString& table, const db::Params& params) {
+      db.exec(QString::fromLatin1(kGoodsTotals).arg(table), params);
+    });
+  }
   refreshMonthRows(db, h.warehouse, h.date);
 }
 
