@@ -6,6 +6,7 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
+#include "posting/loan_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
@@ -55,6 +56,7 @@ PostingRegistry& postings() {
     registerStockInPostings(r);
     stockout::registerStockOutPostings(r);
     registerSalesCancels(r);
+    registerLoanPostings(r);
     return r;
   }();
   return registry;

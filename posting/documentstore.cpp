@@ -141,7 +141,9 @@ LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QStrin
 DocumentStore::DocumentStore(db::Database& db, const documents::TDocKind& kind) : db_(db), kind_(kind) {
   if (kind.lines.table.isEmpty() || kind.sizes.table.isEmpty())
     throw std::invalid_argument("the kind has no lines with colours and sizes");
-  Cols{kind};
+  // A kind whose lines carry a quantity and price alone (a loan) uses the
+  // scratch list only; its line paths refuse it.
+  if (!kind.lines.total.isEmpty()) Cols{kind};
 }
 
 DocumentStore DocumentStore::forPrefix(db::Database& db, const QString& prefix) {

@@ -78,7 +78,8 @@ using FrameCall =
 
 class DocumentStore {
  public:
-  // Throws std::invalid_argument for a kind without lines.
+  // Throws std::invalid_argument for a kind without lines. A kind without
+  // line amounts (a loan) gets the scratch list alone.
   DocumentStore(db::Database& db, const documents::TDocKind& kind);
   static DocumentStore forPrefix(db::Database& db, const QString& prefix);
 

@@ -358,7 +358,7 @@ std::vector<TDocKind> makeKinds() {
     const bool loan = QLatin1String(p) == QLatin1String("JH");
     k.push_back({.prefix = p,
                  .windowName = "客户借货管理",
-                 .docName = loan ? "借货单" : "还货单",
+                 .docName = loan ? "客户借货单" : "客户还货单",
                  .header = {.table = "qmx_khjh",
                             .number = gl,
                             .date = "jh_rq",

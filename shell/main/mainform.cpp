@@ -56,6 +56,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
 #include "purchasing/cgth.h"
+#include "sales/khjh.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -216,6 +217,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Khjhgl>(); };
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
   const QList<std::pair<QString, QString>> money = {
