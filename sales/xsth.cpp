@@ -23,6 +23,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/auditframe.h"
 #include "posting/purchase_posting.h"
+#include "purchasing/cgth.h"
 #include "purchasing/cgth_sele.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_pending.h"
@@ -51,8 +52,6 @@ DocumentForm::Captions captions() {
   return c;
 }
 
-double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); }
-
 bool goodsRight() { return hasRight(dm().db(), QStringLiteral("xsgl"), 1); }
 
 }  // namespace
@@ -76,6 +75,8 @@ TF_Xsth::TF_Xsth(QWidget* parent) : StaffDocumentForm(QStringLiteral("XT"), capt
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
+  tabs()->setTabText(0, QStringLiteral("销售退货"));
+  pendingTab()->dateButton()->setText(QStringLiteral("更改"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Xsth::setButtons);
 }
 
@@ -125,26 +126,10 @@ void TF_Xsth::done(int r) {
 
 bool TF_Xsth::paidFollowsPayable() const { return settings::csXsje == QLatin1String("0"); }
 
-db::Row TF_Xsth::headerFields(double payable, double paid) const {
-  const documents::Header& h = store().kind().header;
-  return {{h.payable, -payable},
-          {h.paid, -paid},
-          {h.settle, 1},
-          {QStringLiteral("th_hkje"), 0},
-          {QStringLiteral("th_kmmc"), accountBox()->currentText()},
-          {QStringLiteral("th_fpno"), invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("th_fpje"), -amountIn(invoiceAmountBox())},
-          {QStringLiteral("th_qk"), 0}};
-}
+db::Row TF_Xsth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }
 
 void TF_Xsth::addSaveSteps(posting::SaveInput& in, double, double) {
-  if (!auditsOnSave()) {
-    const int rows = rowCount();
-    in.after.push_back([rows](db::Database& db, const QString& docNo) {
-      writeLog(db, QStringLiteral("增加未审核销售退货单") + docNo + QStringLiteral("，共") + QString::number(rows) +
-                       QStringLiteral("种商品"));
-    });
-  }
+  if (!auditsOnSave()) addPendingLog(in, QStringLiteral("销售退货单"), rowCount());
   if (!state::returnOfSaleNo.isEmpty()) {
     const QString sale = state::returnOfSaleNo;
     in.after.push_back([sale](db::Database& db, const QString& docNo) {

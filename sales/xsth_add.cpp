@@ -43,21 +43,25 @@ void TF_Xsth_Add::prepare() {
 
 TF_Cgjh_Sele& TF_Xsth_Add::lineEditor() { return forms::get<TF_Xsth_Sele>(); }
 
-TF_Cgjh_Add::GoodsList TF_Xsth_Add::listStatement(bool byClass) const {
-  const QString& w = opener().warehouseSn;
+db::Statement xsthGoodsList(const QString& warehouseSn, const QString& customerSn, bool soldOnly) {
   db::Statement s;
-  const bool soldOnly = settings::isTrue(settings::csXt);
-  if (soldOnly) {
+  // The customer's goods are gathered once, not looked for per product.
+  if (soldOnly)
     s.add(QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sj as g_jj, k.kc_sl, g.g_jm, g.g_sptm, "
                          "g.color_name from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
-                         "where g.g_jy=0 and g.g_sn<>? and exists (select 1 from qmx_lsxsd h join qmx_lsxssp l "
-                         "on l.gl_djh=h.gl_djh where h.ls_status=1 and h.kh_sn=? and h.ck_sn=? and l.g_sn=g.g_sn)"),
-          {w, documents::kPlaceholderGoods, customerSn_, w});
-  } else {
+                         "where g.g_jy=0 and g.g_sn<>? and g.g_sn in (select l.g_sn from qmx_lsxsd h join qmx_lsxssp l "
+                         "on l.gl_djh=h.gl_djh where h.ls_status=1 and h.kh_sn=? and h.ck_sn=?)"),
+          {warehouseSn, documents::kPlaceholderGoods, customerSn, warehouseSn});
+  else
     s.add(QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_sj as g_jj, g.g_kc as kc_sl, g.g_jm, "
                          "g.g_sptm, g.color_name from qmx_goods g where g.g_jy=0 and g.g_sn<>?"),
           {documents::kPlaceholderGoods});
-  }
+  return s;
+}
+
+TF_Cgjh_Add::GoodsList TF_Xsth_Add::listStatement(bool byClass) const {
+  const bool soldOnly = settings::isTrue(settings::csXt);
+  db::Statement s = xsthGoodsList(opener().warehouseSn, customerSn_, soldOnly);
   if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
   GoodsList list{s, soldOnly ? QStringLiteral("k.kc_sl") : QStringLiteral("g.g_kc")};
   list.useCountColumn = QStringLiteral("g.g_xspl");

@@ -1,6 +1,11 @@
 #pragma once
 #include "purchasing/cgjh_add.h"
 
+// The return picker's product list (without class or order): every
+// product not disabled with its total stock, or, soldOnly, what the
+// customer bought in audited sales from the warehouse, with its stock there.
+db::Statement xsthGoodsList(const QString& warehouseSn, const QString& customerSn, bool soldOnly);
+
 // The product picker of a customer return: the receipt's picker listing
 // every product with its total stock, or, by setting, only what the
 // customer bought from the return's warehouse with that warehouse's

@@ -23,6 +23,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "posting/documentstore.h"
+#include "sales/modidatexs.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
@@ -367,6 +368,55 @@ TEST_F(Xsth, AMissingTemplateNamesTheFileAndPrintsNothing) {
   printer->btnPrin_XClick();
   EXPECT_FALSE(shown);
   EXPECT_EQ(messages->texts(), QStringList{"报表文件“report/xsth.fr3”不存在，不能打印！"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(XsthPending, ChangingALineOfAnotherOperatorsReturnMakesItTheCurrentOperators) {
+  db().exec("update qmx_xsthsp set a_name='老李'");
+  db().exec("update qmx_xsthd set a_name='老李'");
+  tab()->btnSearch2Click();
+  xsthPendingDialogRunner() = [](QDialog& d) {
+    auto& editor = dynamic_cast<TF_Xsth_Sele&>(d);
+    editor.tgpjjj->setText("8");
+    emit editor.tgpjjj->textEdited("8");
+    editor.btnOKClick();
+  };
+  tab()->lineGrid()->setCurrentRow(0);
+  tab()->btnTab2ModiClick();
+  const auto l = db().query("select a_name, th_dj, th_zje from qmx_xsthsp order by id limit 1");
+  EXPECT_EQ(l.text(0, "a_name"), "小王");
+  EXPECT_DOUBLE_EQ(l.number(0, "th_zje"), 16);
+  EXPECT_DOUBLE_EQ(number("select th_yfje from qmx_xsthd"), -26) << "the header follows its lines";
+}
+
+TEST_F(XsthPending, ChangeOpensTheDateDialogOnTheSelectedReturn) {
+  settings::canChangeDocDate = true;
+  tab()->applySettings();
+  xsthPendingDialogRunner() = [](QDialog& d) {
+    auto& dialog = dynamic_cast<TF_ModiDateXs&>(d);
+    dialog.dateCg->setDate(QDate::currentDate().addDays(-1));
+    dialog.btnSaveClick();
+  };
+  EXPECT_EQ(tab()->dateButton()->text(), "更改");
+  tab()->btn_DateClick();
+  const QString moved = "XT" + QDate::currentDate().addDays(-1).toString("yyMMdd") + "10001";
+  EXPECT_EQ(text("select gl_djh from qmx_xsthd"), moved);
+  EXPECT_EQ(count("select count(*) from qmx_xsthspmx where gl_djh=?", {moved}), 2);
+}
+
+TEST_F(Xsth, AWholeSaleReturnIsRefusedWithLinesOrWithoutACustomer) {
+  bool opened = false;
+  form->openSalesQuery = [&] { opened = true; };
+  form->partnerBox()->clear();
+  form->wholeSaleReturn();
+  form->setPartner("100001", "普通客户");
+  addLines({{"M", 1}});
+  form->wholeSaleReturn();
+  EXPECT_EQ(messages->texts(), (QStringList{"请选择客户！", "请先保存本次的退货单据！"}));
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace
