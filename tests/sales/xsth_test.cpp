@@ -420,3 +420,26 @@ TEST_F(Xsth, AWholeSaleReturnIsRefusedWithLinesOrWithoutACustomer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XsthPending, ASavedReturnIsViewedFromItsStoredRowsAndTheListPrintsWithItsTitle) {
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/xsth.fr3", folder->file("report/xsth.fr3")));
+  auto* printer = dynamic_cast<docprint::TemplatePrinter*>(form->printer());
+  int n = 0;
+  QStringList texts;
+  printer->showReport = [&](report::Report& r) {
+    const QString pdf = folder->file(QString("tmp/%1.pdf").arg(++n));
+    r.exportPdf(pdf);
+    texts << pdftools::text(pdf);
+  };
+  tab()->btn_ChaKanClick();
+  tab()->btn_PrinClick();
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_TRUE(texts[0].contains(docNo)) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains("衬衫G1")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].contains("销售退货待审核单据清单")) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains("-30")) << texts[1].toStdString();
+}
+
+}  // namespace
