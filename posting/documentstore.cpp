@@ -39,7 +39,8 @@ struct SourceMark {
   const char* prefix;
   const char* clear;
 };
-const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"}};
+const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"},
+                                   {"XT", "update qmx_lsxsd set ls_th=0, ls_fdmc='' where ls_fdmc=?"}};
 
 QString discountColumn(const documents::TDocKind& k) {
   for (const DiscountColumn& d : kDiscounts)
@@ -592,8 +593,12 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   // Returns keep their header amounts negated.
   const documents::LedgerKind* ledger = kind_.ledger();
   const double sign = ledger && ledger->sign < 0 ? -1 : 1;
-  db::Row row{{m.payable, sign * due}};
-  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, sign * all});
+  // A customer return's pending total counts its placeholder lines too; the
+  // customer side keeps the paid amount by its own setting.
+  const bool customerReturn = kind_.prefix == QLatin1String("XT");
+  const QString& keepsPaid = kind_.side == documents::Side::Customer ? settings::csXsje : settings::csCgje;
+  db::Row row{{m.payable, sign * (customerReturn ? all : due)}};
+  if (!(settle == 1 && settings::isTrue(keepsPaid))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
   tx.commit();
 }
@@ -620,11 +625,36 @@ void DocumentStore::changePendingDate(qint64 headerId, const QString& newDate) {
 
 namespace {
 
-db::Row scratchRow(const LineInput& l) {
+// Line columns a kind's picked lines carry through the scratch list beyond
+// the amounts: line column, scratch column. A scratch column read by
+// several line columns is written from none of them.
+struct ScratchCarry {
+  const char* prefix;
+  std::vector<std::pair<QString, QString>> columns;
+};
+const std::vector<ScratchCarry>& scratchCarries() {
+  static const std::vector<ScratchCarry> carries{
+      {"XT", {{"th_lsj", "ts_lsj"}, {"th_cbj", "ts_cbj"}, {"th_zhje", "ts_zje"}}}};
+  return carries;
+}
+const std::vector<std::pair<QString, QString>>& carriedColumns(const QString& prefix) {
+  static const std::vector<std::pair<QString, QString>> none;
+  for (const ScratchCarry& c : scratchCarries())
+    if (prefix == QLatin1String(c.prefix)) return c.columns;
+  return none;
+}
+
+db::Row scratchRow(const LineInput& l, const QString& prefix = {}) {
   const LineAmounts& a = l.amounts;
-  return {{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},
-          {"ts_taxdj", a.taxedPrice}, {"ts_je", a.amount}, {"ts_taxje", a.taxAmount}, {"ts_zje", a.total},
-          {"ts_note", l.note}};
+  db::Row row{{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},
+              {"ts_taxdj", a.taxedPrice}, {"ts_je", a.amount}, {"ts_taxje", a.taxAmount}, {"ts_zje", a.total},
+              {"ts_note", l.note}};
+  for (const auto& [lineColumn, scratchColumn] : carriedColumns(prefix)) {
+    if (scratchColumn.startsWith(QLatin1String("ts_zje"))) continue;
+    for (const auto& v : l.extra)
+      if (v.first == lineColumn) row.push_back({scratchColumn, v.second});
+  }
+  return row;
 }
 
 void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, const std::vector<CellQty>& cells) {
@@ -642,7 +672,7 @@ qint64 DocumentStore::addScratch(const LineInput& line) {
   checkCells(line.cells);
   db::ScopedTransaction tx(db_);
   db::Row row{{kGoods, line.goodsSn}, {kOperator, op()}};
-  for (auto& v : scratchRow(line)) row.push_back(v);
+  for (auto& v : scratchRow(line, kind_.prefix)) row.push_back(v);
   const qint64 id = db::insertRow(db_, kScratch, row);
   writeScratchCells(db_, id, line.goodsSn, line.cells);
   tx.commit();
@@ -655,7 +685,7 @@ void DocumentStore::updateScratch(qint64 scratchId, const LineInput& line) {
   const QString goods =
       db::valueText(db_.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()}));
   if (goods.isEmpty()) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
-  db::updateRow(db_, kScratch, scratchRow(line), QStringLiteral("id"), scratchId);
+  db::updateRow(db_, kScratch, scratchRow(line, kind_.prefix), QStringLiteral("id"), scratchId);
   writeScratchCells(db_, scratchId, goods, line.cells);
   tx.commit();
 }
@@ -713,7 +743,7 @@ struct ScratchLine {
   LineInput line;
 };
 
-std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce) {
+std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce, const QString& prefix) {
   db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=? and (g_sn is null or g_sn='')"), {op()});
   const db::ResultSet r = db.query(QStringLiteral("select * from qmx_tempspxf where a_name=? order by id"), {op()});
   std::vector<ScratchLine> out;
@@ -731,6 +761,8 @@ std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce) {
     a.total = r.value(i, "ts_zje").toDouble();
     s.line.note = r.text(i, "ts_note");
     s.line.received = receivedAtOnce ? a.qty : 0;
+    for (const auto& [lineColumn, scratchColumn] : carriedColumns(prefix))
+      s.line.extra.push_back({lineColumn, r.value(i, scratchColumn)});
     out.push_back(std::move(s));
   }
   return out;
@@ -742,7 +774,7 @@ QString DocumentStore::moveScratchToWorking(const QString& docNo, const QString&
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   QString number = docNo;
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
+  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce, kind_.prefix);
   if (!lines.empty() && docNoTaken(db_, c.lines, c.number, number))
     number = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
   for (const ScratchLine& s : lines) {
@@ -758,7 +790,7 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
+  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce, kind_.prefix);
   for (const ScratchLine& s : lines) {
     const qint64 id = insertLine(h.docNo, s.line, op());
     writeCells(id, h.docNo, s.line.goodsSn, cellsOfScratch(s.id), op());

@@ -239,7 +239,7 @@ void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
   // The sort column comes from this fixed list, qualified by the list mode.
   QString order;
   switch (sortKey_) {
-    case SortKey::UseCount: order = QStringLiteral("g.g_cgpl"); break;
+    case SortKey::UseCount: order = list.useCountColumn; break;
     case SortKey::Code: order = QStringLiteral("g.g_sn"); break;
     case SortKey::Name: order = QStringLiteral("g.g_name"); break;
     case SortKey::Unit: order = QStringLiteral("g.dw_name"); break;

@@ -105,26 +105,29 @@ void TF_Cgth::reject() {
   DocumentForm::reject();
 }
 
-db::Row TF_Cgth::headerFields(double payable, double paid) const {
-  const documents::Header& h = store().kind().header;
+db::Row returnHeaderFields(const DocumentForm& form, double payable, double paid) {
+  const documents::Header& h = form.store().kind().header;
   return {{h.payable, -payable},
           {h.paid, -paid},
           {h.settle, 1},
           {QStringLiteral("th_hkje"), 0},
-          {QStringLiteral("th_kmmc"), accountBox()->currentText()},
-          {QStringLiteral("th_fpno"), invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("th_fpje"), -amountIn(invoiceAmountBox())},
+          {QStringLiteral("th_kmmc"), form.accountBox()->currentText()},
+          {QStringLiteral("th_fpno"), form.invoiceNoBox()->text().trimmed()},
+          {QStringLiteral("th_fpje"), -amountIn(form.invoiceAmountBox())},
           {QStringLiteral("th_qk"), 0}};
 }
 
+void addPendingLog(posting::SaveInput& in, const QString& what, int rows) {
+  in.after.push_back([what, rows](db::Database& db, const QString& docNo) {
+    writeLog(db, QStringLiteral("增加未审核") + what + docNo + QStringLiteral("，共") + QString::number(rows) +
+                     QStringLiteral("种商品"));
+  });
+}
+
+db::Row TF_Cgth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }
+
 void TF_Cgth::addSaveSteps(posting::SaveInput& in, double, double) {
-  if (!auditsOnSave()) {
-    const int rows = rowCount();
-    in.after.push_back([rows](db::Database& db, const QString& docNo) {
-      writeLog(db, QStringLiteral("增加未审核采购退货单") + docNo + QStringLiteral("，共") + QString::number(rows) +
-                       QStringLiteral("种商品"));
-    });
-  }
+  if (!auditsOnSave()) addPendingLog(in, QStringLiteral("采购退货单"), rowCount());
   if (!state::returnSourceDocNo.isEmpty()) {
     const QString receipt = state::returnSourceDocNo;
     in.after.push_back(
