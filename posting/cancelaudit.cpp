@@ -29,6 +29,7 @@ const CancelRule kRules[] = {
     {"CT", "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_hkje=0"},
     {"XS", "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_hkje=0, ls_dhbz=0"},
     {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
+    {"DB", "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", ""},
 };
 
 const CancelRule* ruleFor(const QString& prefix) {
@@ -163,6 +164,7 @@ void cancelAuditPurchase(const QString& docNo) { cancelAs("CJ", docNo); }
 void cancelAuditPurchaseReturn(const QString& docNo) { cancelAs("CT", docNo); }
 void cancelAuditSales(const QString& docNo) { cancelAs("XS", docNo); }
 void cancelAuditCustomerReturn(const QString& docNo) { cancelAs("XT", docNo); }
+void cancelAuditTransfer(const QString& docNo) { cancelAs("DB", docNo); }
 
 void cancelAuditByNumber(const QString& docNo) {
   const CancelRule* rule = ruleFor(docNo.left(2));

@@ -46,6 +46,7 @@ void cancelAuditPurchase(const QString& docNo);
 void cancelAuditPurchaseReturn(const QString& docNo);
 void cancelAuditSales(const QString& docNo);
 void cancelAuditCustomerReturn(const QString& docNo);
+void cancelAuditTransfer(const QString& docNo);
 // The kind's routine by the number's first two letters.
 void cancelAuditByNumber(const QString& docNo);
 

@@ -12,6 +12,7 @@
 #include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
 #include "posting/stockin_posting.h"
+#include "posting/transfer_posting.h"
 
 namespace posting {
 
@@ -53,6 +54,7 @@ PostingRegistry& postings() {
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
     registerSalesCancels(r);
+    registerTransferPostings(r);
     return r;
   }();
   return registry;
