@@ -212,6 +212,7 @@ class DocumentStore {
     bool shared = false;  // another header carries the number
   };
   PendingHeader pendingHeader(qint64 headerId) const;
+  db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;
   void deleteDocumentRows(const PendingHeader& h);

@@ -90,6 +90,9 @@ struct Lines {
   // sale); the store keeps the total at cost x quantity.
   QString cost{};
   QString costTotal{};
+  // The goods' preset sale price g_sj, copied onto every new line (a
+  // transfer's db_sj).
+  QString salePrice{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.
