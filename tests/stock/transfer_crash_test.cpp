@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "posting/auditframe.h"
+#include "posting/documentstore.h"
+#include "stock/rules/transfer_rules.h"
 #include "tests/stock/transfer_fixture.h"
 #include "tests/support/crash.h"
 
@@ -51,6 +53,56 @@ TEST_F(TransferCrash, TheCancelIsWholeOrAbsentWhicheverStatementFails) {
 TEST_F(TransferCrash, TheCancelIsWholeOrAbsentWhereverKilled) {
   auditOp()(db());
   crash::killAtRandom(db(), cancelOp(), whole(cancelOp()), 30);
+}
+
+// The save (lines moved to the number taken, the header) and the picker's
+// OK (every picked line with its cells into the document) write several
+// tables: whole or not at all.
+class TransferSaveCrash : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    auto store = posting::DocumentStore::forPrefix(db(), "DB");
+    for (const auto& [size, qty] : {std::pair{kM, 2.0}, std::pair{kL, 1.0}}) {
+      posting::LineInput in;
+      in.goodsSn = "P";
+      in.amounts.price = in.amounts.taxedPrice = 10;
+      in.amounts.qty = qty;
+      in.amounts.total = qty * 10;
+      in.cells = {{kRed, size, qty}};
+      store.addScratch(in);
+    }
+    // Another operator's line holds the number: the OK and the save move on.
+    db().exec("INSERT INTO qmx_dbsp (gl_djh, g_sn, db_sl, db_dj, db_zje, a_name) VALUES (?, 'P', 1, 10, 10, '小李')",
+              {no});
+  }
+  const QString no = "DB2603050001";
+  const crash::Operation pick = [this](db::Database& d) {
+    posting::DocumentStore::forPrefix(d, "DB").moveScratchToWorking(no, "2026-03-05", false);
+  };
+  crash::Operation save(const QString& picked) {
+    return [picked](db::Database& d) {
+      posting::SaveInput in;
+      in.proposedNo = picked;
+      in.date = "2026-03-05";
+      in.handlerSn = "200001";
+      in.warehouseSn = kA;
+      in.fields = {{"ck_in", kB}};
+      in.after.push_back([](db::Database& db, const QString& n) { stock::checkLinesHoldCells(db, n, "小王"); });
+      posting::DocumentStore::forPrefix(d, "DB").save(in);
+    };
+  }
+};
+
+TEST_F(TransferSaveCrash, ThePickersOkIsWholeOrAbsentWhicheverStatementFails) {
+  EXPECT_GT(crash::failEachStatement(db(), pick, crash::wholeOrAbsent(db(), pick)), 5);
+}
+TEST_F(TransferSaveCrash, TheSaveIsWholeOrAbsentWhicheverStatementFailsOrWhereverKilled) {
+  const QString picked = posting::DocumentStore::forPrefix(db(), "DB").moveScratchToWorking(no, "2026-03-05", false);
+  EXPECT_NE(picked, no);
+  const crash::Operation op = save(picked);
+  EXPECT_GT(crash::failEachStatement(db(), op, crash::wholeOrAbsent(db(), op)), 3);
+  crash::killAtRandom(db(), op, crash::wholeOrAbsent(db(), op), 20);
 }
 
 }  // namespace
