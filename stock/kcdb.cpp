@@ -126,6 +126,8 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
   c.auditAllQuestion =
       QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
   c.detailTable = QStringLiteral("qmx_dbspmx");
+  c.partnerLabel.clear();
+  c.partnerSearchLabel.clear();
   c.addLines = [this](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, QStringLiteral("kcdbsh")}};
     auto& picker = forms::get<TF_Kcdb_Add>();
@@ -148,9 +150,15 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) checkDj(s.docNo);
   };
   pendingTab()->configure(c);
+  // A transfer names no partner: its search box, button and caption go.
   pendingTab()->partnerBox()->hide();
+  pendingTab()->linesPartner()->hide();
   for (QLabel* l : pendingTab()->findChildren<QLabel*>())
-    if (l->buddy() == pendingTab()->partnerBox() || l->text() == QStringLiteral("供货商名称：")) l->hide();
+    if (l->buddy() == pendingTab()->partnerBox() || l->text() == QStringLiteral("供货商名称：") ||
+        l->text() == QStringLiteral("供货商："))
+      l->hide();
+  for (QPushButton* b : pendingTab()->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("…")) b->hide();
 
   queryTab_ = new TransferQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
