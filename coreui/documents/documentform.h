@@ -112,6 +112,10 @@ class DocumentForm : public BaseDialog {
   virtual void checkDj(const QString& docNo);
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
+  // After a pending document moved: the entry tab takes the next number of
+  // its date, its working rows with it unless a saved header holds the
+  // number it showed (those rows are that document's).
+  void refreshEntryNumber();
   // Closing with unsaved lines; false keeps the window open.
   bool FormClose();
 
