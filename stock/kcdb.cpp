@@ -23,8 +23,10 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/avgcost.h"
+#include "posting/docdate.h"
 #include "posting/purchase_posting.h"
 #include "posting/transfer_posting.h"
+#include "sales/modidate.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_query.h"
 #include "stock/kcdb_sele.h"
@@ -146,6 +148,26 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     editor.FormActivate();
     windowing::runModal(editor);
   };
+  c.changeDate = [this](const PendingTab::Selected& s) {
+    auto& dialog = forms::get<TF_ModiDate>();
+    state::handoverTag.clear();
+    dialog.setDocument(s.docNo, s.date);
+    dialog.FormActivate();
+    windowing::runModal(dialog);
+    if (state::handoverTag != QLatin1String("1")) return;
+    state::handoverTag.clear();
+    posting::Redate r;
+    r.headerId = s.headerId;
+    r.newDate = dialog.chosenDate();
+    r.proposedNo = dialog.gldjh->text();
+    r.avoidNo = s.entryNo;
+    try {
+      posting::moveToDate(dm().db(), store().kind(), r);
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+    }
+  };
+  c.entryFollowsDateChange = true;
   c.auditDialog = [this](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) checkDj(s.docNo);
   };
@@ -197,7 +219,6 @@ DocumentForm::EntryOptions TF_Kcdb::entryOptions() const {
 
 void TF_Kcdb::FormActivate() {
   DocumentForm::FormActivate();
-  pendingTab()->dateButton()->hide();  // the date dialog of the stock documents is still to come
   queryTab_->canCancel = hasKcgl(12);
   queryTab_->canPrint = settings::canSeeCost;
   if (state::openerTag == QLatin1String("yyfx")) tabs()->setCurrentIndex(1);

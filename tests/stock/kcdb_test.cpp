@@ -3,6 +3,7 @@
 // cancelled from its query tab; scans; the dialog's checks.
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -18,6 +19,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "posting/cancelaudit.h"
+#include "posting/documentstore.h"
+#include "sales/modidate.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_query.h"
@@ -188,6 +191,45 @@ TEST_F(Kcdb, TheDialogHoldsEachCellToItsStock) {
   }
   EXPECT_DOUBLE_EQ(number("SELECT db_sl FROM qmx_dbsp"), 5);
   EXPECT_DOUBLE_EQ(number("SELECT db_zje FROM qmx_dbsp"), 50);
+}
+
+// A pending transfer moved to yesterday takes that day's number with its
+// lines and cells; an audited one stays where it is.
+TEST_F(Kcdb, APendingTransferMovedToAnotherDayTakesThatDaysNumberWithItsRows) {
+  settings::canChangeDocDate = true;
+  const QString no = "DB2603050001";
+  transfer(no, {{"P", 3, 10, {{kRed, kM, 2}, {kRed, kL, 1}}}});
+  scripts["TF_ModiDate"] = [](QWidget& w) {
+    auto& d = static_cast<TF_ModiDate&>(w);
+    d.dateCg->setDate(QDate(2026, 3, 4));
+    d.btnSaveClick();
+  };
+  form->tabs()->setCurrentIndex(1);
+  PendingTab& tab = *form->pendingTab();
+  ASSERT_EQ(tab.headerGrid()->recordCount(), 1);
+  tab.btn_DateClick();
+  const QString moved = text("SELECT gl_djh FROM qmx_kcdbd");
+  EXPECT_TRUE(moved.startsWith("DB260304")) << moved.toStdString();
+  EXPECT_EQ(text("SELECT db_dbrq FROM qmx_kcdbd"), "2026-03-04");
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_dbsp WHERE gl_djh=?", {moved}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_dbspmx WHERE gl_djh=?", {moved}), 2);
+
+  checkDj(moved);
+  tab.btnSearch2Click();
+  EXPECT_EQ(tab.headerGrid()->recordCount(), 0);
+  const qint64 id = db().scalar("SELECT id FROM qmx_kcdbd").toLongLong();
+  EXPECT_EQ(testsupport::userErrorText([&] {
+              posting::DocumentStore::forPrefix(db(), "DB").changePendingDate(id, "2026-03-01");
+            }),
+            "该单据已审核，不能修改或删除！");
+  testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(Kcdb, TheBusinessAnalysisOpensThePendingTab) {
+  state::openerTag = "yyfx";
+  form->FormActivate();
+  EXPECT_EQ(form->tabs()->currentIndex(), 1);
+  EXPECT_TRUE(state::openerTag.isEmpty());
 }
 
 }  // namespace
