@@ -184,11 +184,9 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
 
   queryTab_ = new TransferQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
-  queryTab_->printList = [this](const QString& title, const db::ResultSet& rows, const QString& from,
-                                const QString& to) {
-    QList<report::ListColumn> cols;
-    for (int i = 0; i < int(rows.columns.size()); ++i) cols.push_back({rows.columns[i], rows.columns[i]});
-    report::Report r = docprint::listReport(title, cols, {}, rows, QDateTime::currentDateTime());
+  queryTab_->printList = [this](const QString& title, const QList<report::ListColumn>& columns,
+                                const db::ResultSet& rows, const QString& from, const QString& to) {
+    report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
     r.setVariable(QStringLiteral("date1"), quoted(from));
     r.setVariable(QStringLiteral("date2"), quoted(to));
     printer_->showReport(r);

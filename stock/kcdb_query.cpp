@@ -266,12 +266,22 @@ void TransferQueryTab::btn_ChaKanClick() {
 
 void TransferQueryTab::btn_PrinClick() {
   if (!canPrint || mode_ == stock::QueryMode::Cells || !printList) return;
-  static const QHash<stock::QueryMode, QString> titles{
-      {stock::QueryMode::Documents, QStringLiteral("库存调拨货品单据表")},
-      {stock::QueryMode::Summary, QStringLiteral("库存调拨货品汇总表")},
-      {stock::QueryMode::Details, QStringLiteral("库存调拨货品明细表")}};
-  printList(titles.value(mode_), rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
-            tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+  struct ModeList {
+    stock::QueryMode mode;
+    const char* title;
+    const Columns* columns;
+  };
+  static const ModeList lists[] = {{stock::QueryMode::Documents, "库存调拨货品单据表", &kDocuments},
+                                   {stock::QueryMode::Summary, "库存调拨货品汇总表", &kSummary},
+                                   {stock::QueryMode::Details, "库存调拨货品明细表", &kDetails}};
+  for (const ModeList& l : lists) {
+    if (l.mode != mode_) continue;
+    QList<report::ListColumn> columns;
+    for (const auto& [caption, column] : *l.columns)
+      columns.push_back({QString::fromUtf8(caption), QString::fromLatin1(column)});
+    printList(QString::fromUtf8(l.title), columns, rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+              tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+  }
 }
 
 void TransferQueryTab::btn_ExportClick() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/db/database.h"
+#include "platform/report/listreport.h"
 #include "stock/rules/transfer_rules.h"
 
 class QDateEdit;
@@ -41,7 +42,8 @@ class TransferQueryTab : public QWidget {
 
   // What the window supplies: the document view and the list print.
   std::function<void(const QString& docNo)> viewDocument;
-  std::function<void(const QString& title, const db::ResultSet& rows, const QString& from, const QString& to)>
+  std::function<void(const QString& title, const QList<report::ListColumn>& columns, const db::ResultSet& rows,
+                     const QString& from, const QString& to)>
       printList;
   std::function<QString()> askExportPath;
   // The cancel right (kcgl 12) and the see-cost right, asked at arrival.

@@ -6,7 +6,7 @@
 #include "posting/documentstore.h"
 #include "stock/rules/transfer_rules.h"
 #include "tests/stock/transfer_fixture.h"
-#include "tests/support/crash.h"
+#include "tests/posting/posting_crash.h"
 
 namespace {
 
@@ -26,18 +26,7 @@ class TransferCrash : public TransferTest {
   crash::Operation cancelOp() {
     return [this](db::Database& d) { posting::cancelDocument(d, kind("DB"), no, ctx); };
   }
-  crash::Invariant whole(const crash::Operation& op) {
-    QStringList tables = db().tables();
-    tables.removeAll("qmx_log");
-    const crash::Snapshot before = crash::snapshot(db(), tables), after = crash::outcomeOf(db(), op, tables);
-    const int logs = db().scalar("SELECT count(*) FROM qmx_log").toInt();
-    return [=](db::Database& d, const crash::Run& run) {
-      const crash::Snapshot now = crash::snapshot(d, tables);
-      crash::expectWholeOrAbsent(now, before, after, run);
-      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_log").toInt(), logs + (now == before ? 0 : 1)) << run.number;
-      testsupport::expectLedgersAgree(d);
-    };
-  }
+  crash::Invariant whole(const crash::Operation& op) { return postingWholeOrAbsent(db(), op); }
 };
 
 TEST_F(TransferCrash, TheAuditIsWholeOrAbsentWhicheverStatementFails) {

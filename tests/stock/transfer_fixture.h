@@ -5,25 +5,15 @@
 #include "posting/transfer_posting.h"
 #include "tests/posting/receipt_fixture.h"
 
-namespace transfer_rows {
-struct Cell {
-  QString colour, size;
-  double qty;
-};
-struct Line {
-  QString goods;
-  double qty, price;
-  std::vector<Cell> cells;
-};
-}  // namespace transfer_rows
 
 // A shop with two warehouses, A ("100001", 8 pieces of P at 10 received:
 // red M 5, red L 3) and B ("100002", none), and transfers written as the
 // transfer window leaves them pending.
 class TransferTest : public ReceiptTest {
  protected:
-  using TCell = transfer_rows::Cell;
-  using TLine = transfer_rows::Line;
+  // A transfer's lines and cells have the receipt's shape.
+  using TCell = receipt_rows::Cell;
+  using TLine = receipt_rows::Line;
   static constexpr auto kA = "100001";
   static constexpr auto kB = "100002";
   static constexpr auto kRed = "100002";  // 红色
@@ -45,12 +35,10 @@ class TransferTest : public ReceiptTest {
   // Goods received into A and audited, so that ledger and cells agree.
   void stocked(const QString& goods, double qty, double price, const std::vector<TCell>& cells) {
     shirt(goods);
-    std::vector<Cell> c;
-    for (const TCell& t : cells) c.push_back({t.colour, t.size, t.qty});
     const QString no = "CJ26030100" + QString::number(++receipts_).rightJustified(3, '0');
     Header h;
     h.date = "2026-03-01";
-    receipt(no, {{goods, qty, price, c}}, h);
+    receipt(no, {{goods, qty, price, cells}}, h);
     audit(no);
   }
 
