@@ -191,6 +191,18 @@ TEST_F(Kcdb, TheDialogHoldsEachCellToItsStock) {
   }
   EXPECT_DOUBLE_EQ(number("SELECT db_sl FROM qmx_dbsp"), 5);
   EXPECT_DOUBLE_EQ(number("SELECT db_zje FROM qmx_dbsp"), 50);
+
+  // Hiding what has no stock clears the typed cells; showing brings every
+  // size back (L, without stock now, is the first size column).
+  type(e, 0, 1, "2");
+  e.chkHide->setChecked(true);
+  e.chkHideClick();
+  EXPECT_TRUE(e.StringGridIn->isColumnHidden(1));
+  EXPECT_FALSE(e.StringGridIn->isColumnHidden(2));
+  EXPECT_EQ(e.tsl->text(), "0");
+  e.chkHide->setChecked(false);
+  e.chkHideClick();
+  EXPECT_FALSE(e.StringGridIn->isColumnHidden(1));
 }
 
 // A pending transfer moved to yesterday takes that day's number with its
