@@ -83,8 +83,45 @@ class TransferSaveCrash : public TransferTest {
   }
 };
 
+// Lines and cells with their link as a fact (tid = id, a cell's line by
+// position): on PostgreSQL a failed run still used up the ids it took.
+crash::Snapshot linkedSnapshot(db::Database& d) {
+  QStringList others = d.tables();
+  others.removeAll("qmx_dbsp");
+  others.removeAll("qmx_dbspmx");
+  crash::Snapshot s = crash::snapshot(d, others);
+  const auto lines = d.query("SELECT * FROM qmx_dbsp ORDER BY id");
+  QStringList ids;
+  for (int i = 0; i < lines.size(); ++i) {
+    ids << lines.text(i, "id");
+    s["qmx_dbsp"] << QStringList{lines.text(i, "gl_djh"), lines.text(i, "g_sn"), lines.text(i, "db_sl"),
+                                 lines.text(i, "db_zje"), lines.text(i, "db_sj"),
+                                 lines.text(i, "tid") == lines.text(i, "id") ? "tid=id" : "tid<>id"}
+                         .join('|');
+  }
+  const auto cells = d.query("SELECT * FROM qmx_dbspmx ORDER BY id");
+  for (int i = 0; i < cells.size(); ++i)
+    s["qmx_dbspmx"] << QStringList{cells.text(i, "gl_djh"), cells.text(i, "cm_sn"), cells.text(i, "t_sl"),
+                                   QString::number(ids.indexOf(cells.text(i, "tid")))}
+                           .join('|');
+  return s;
+}
+
 TEST_F(TransferSaveCrash, ThePickersOkIsWholeOrAbsentWhicheverStatementFails) {
-  EXPECT_GT(crash::failEachStatement(db(), pick, crash::wholeOrAbsent(db(), pick)), 5);
+  const crash::Snapshot before = linkedSnapshot(db());
+  const crash::Operation op = pick;
+  crash::Snapshot after;
+  {
+    db::ScopedTransaction tx(db());
+    op(db());
+    after = linkedSnapshot(db());
+  }
+  ASSERT_NE(before, after);
+  EXPECT_GT(crash::failEachStatement(db(), op,
+                                     [&](db::Database& d, const crash::Run& r) {
+                                       crash::expectWholeOrAbsent(linkedSnapshot(d), before, after, r);
+                                     }),
+            5);
 }
 TEST_F(TransferSaveCrash, TheSaveIsWholeOrAbsentWhicheverStatementFailsOrWhereverKilled) {
   const QString picked = posting::DocumentStore::forPrefix(db(), "DB").moveScratchToWorking(no, "2026-03-05", false);
