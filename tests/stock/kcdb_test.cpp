@@ -237,6 +237,22 @@ TEST_F(Kcdb, APendingTransferMovedToAnotherDayTakesThatDaysNumberWithItsRows) {
   testsupport::expectLedgersAgree(db());
 }
 
+// A product of one colour and one size added without a typed cell: its one
+// cell takes the piece, so the line never goes without cells.
+TEST_F(Kcdb, AOneCellProductFillsItsCellItself) {
+  stocked("Q", 4, 6, {{"100001", "100001", 4}});  // 统一 / 均码, the default groups
+  db().exec("UPDATE qmx_goods SET cmz_sn='100001', colorz_sn='100001' WHERE g_sn='Q'");
+  auto& e = forms::get<TF_Kcdb_Sele>();
+  state::HandOver h{{state::editMode, QStringLiteral("kcdb_add")}, {state::curGoodsSn, QStringLiteral("Q")}};
+  e.setOpener({form->docNo(), form->entryDate(), kA, 0, 0, 0});
+  e.FormActivate();
+  EXPECT_EQ(e.tsl->text(), "1");
+  e.btnOKClick();
+  EXPECT_EQ(messages->last(), "");
+  EXPECT_EQ(number("SELECT sum(t_sl) FROM qmx_tempspxfmx WHERE cm_sn='100001' AND color_sn='100001'"), 1);
+  EXPECT_EQ(number("SELECT ts_sl FROM qmx_tempspxf"), 1);
+}
+
 TEST_F(Kcdb, TheBusinessAnalysisOpensThePendingTab) {
   state::openerTag = "yyfx";
   form->FormActivate();

@@ -120,6 +120,16 @@ TEST_F(TransferPosting, TheAuditRefusesWhatWouldPartLedgerAndCells) {
   }
 }
 
+// Priced by the sale price, the line's amount follows it; the ledger still
+// carries the transfer price.
+TEST_F(TransferPosting, TheLedgerKeepsTheTransferPriceWhateverTheAmount) {
+  transfer(no, {{"P", 2, 10, {{kRed, kM, 2}}}});
+  db().exec("UPDATE qmx_dbsp SET db_sj=25, db_zje=50");
+  checkDj(no);
+  EXPECT_DOUBLE_EQ(number("SELECT gl_zje FROM qmx_goodslist WHERE gl_djh=? AND ck_sn=?", {no, kB}), 20);
+  EXPECT_DOUBLE_EQ(number("SELECT gl_dj FROM qmx_goodslist WHERE gl_djh=? AND ck_sn=?", {no, kA}), 10);
+}
+
 TEST_F(TransferPosting, NegativeStockAllowedPostsAShortage) {
   ctx.settings.negativeStockAllowed = true;
   transfer(no, {{"P", 6, 10, {{kRed, kM, 6}}}});
