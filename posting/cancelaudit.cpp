@@ -37,6 +37,7 @@ const CancelRule kRules[] = {
     {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
     {"JH", "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "", loanCancelRefusal, true},
     {"HH", "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "", loanReturnCancelRefusal, true},
+    {"DB", "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", ""},
 };
 
 const CancelRule* ruleFor(const QString& prefix) {
@@ -176,6 +177,7 @@ void cancelAuditSales(const QString& docNo) { cancelAs("XS", docNo); }
 void cancelAuditCustomerReturn(const QString& docNo) { cancelAs("XT", docNo); }
 void cancelAuditLoan(const QString& docNo) { cancelAs("JH", docNo); }
 void cancelAuditLoanReturn(const QString& docNo) { cancelAs("HH", docNo); }
+void cancelAuditTransfer(const QString& docNo) { cancelAs("DB", docNo); }
 
 void cancelAuditByNumber(const QString& docNo) {
   const CancelRule* rule = ruleFor(docNo.left(2));

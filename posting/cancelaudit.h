@@ -50,6 +50,7 @@ void cancelAuditCustomerReturn(const QString& docNo);
 // a sale) deleted, the loan lines it settled open again.
 void cancelAuditLoan(const QString& docNo);
 void cancelAuditLoanReturn(const QString& docNo);
+void cancelAuditTransfer(const QString& docNo);
 // The kind's routine by the number's first two letters.
 void cancelAuditByNumber(const QString& docNo);
 

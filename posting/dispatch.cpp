@@ -14,6 +14,7 @@
 #include "posting/sales_posting.h"
 #include "posting/stockin_posting.h"
 #include "posting/stockout_posting.h"
+#include "posting/transfer_posting.h"
 
 namespace posting {
 
@@ -57,6 +58,7 @@ PostingRegistry& postings() {
     stockout::registerStockOutPostings(r);
     registerSalesCancels(r);
     registerLoanPostings(r);
+    registerTransferPostings(r);
     return r;
   }();
   return registry;

@@ -94,10 +94,29 @@ struct DocumentStore::Cols {
     for (const QString* n : {&lines, &number, &goods, &qty, &cells, &cellNumber, &cellLine, &cellQty})
       db::checkedName(*n);
     if (priced)
-      for (const QString* n : {&price, &tax, &taxedPrice, &discount, &amount, &taxAmount, &total, &note})
-        db::checkedName(*n);
-    // Returns have no received quantity.
-    if (!received.isEmpty()) db::checkedName(received);
+      for (const QString* n : {&price, &total}) db::checkedName(*n);
+    // Returns have no received quantity; stock documents no tax, discount
+    // or note on their lines.
+    for (const QString* n : {&tax, &taxedPrice, &discount, &amount, &taxAmount, &note, &received})
+      if (!n->isEmpty()) db::checkedName(*n);
+  }
+  // The line column in SQL under `alias`, or what a line without it holds.
+  QString col(const char* alias, const QString& name, const char* absent) const {
+    return name.isEmpty() ? QString::fromLatin1(absent) : QString::fromLatin1(alias) + '.' + name;
+  }
+  QString discountOf(const char* alias) const { return col(alias, discount, "1"); }
+  QString taxOf(const char* alias) const { return col(alias, tax, "0"); }
+  QString taxedPriceOf(const char* alias) const { return taxedPrice.isEmpty() ? col(alias, price, "0") : col(alias, taxedPrice, "0"); }
+  // Only the columns the kind's lines have, each once.
+  static db::Row present(const db::Row& row) {
+    db::Row out;
+    for (const auto& v : row) {
+      if (v.first.isEmpty()) continue;
+      bool seen = false;
+      for (const auto& o : out) seen = seen || o.first == v.first;
+      if (!seen) out.push_back(v);
+    }
+    return out;
   }
   // "a, b, c" of the line columns and their values, in one order.
   db::Row lineRow(const LineInput& l) const {
@@ -109,7 +128,7 @@ struct DocumentStore::Cols {
              {note, l.note}};
     if (!received.isEmpty()) row.push_back({received, l.received});
     for (const auto& v : l.extra) row.push_back(v);
-    return row;
+    return present(row);
   }
 };
 
@@ -128,8 +147,9 @@ LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QStrin
   LineAmounts a;
   a.price = r.value(0, price).toDouble();
   a.tax = r.value(0, tax).toDouble();
-  a.taxedPrice = r.value(0, taxedPrice).toDouble();
-  a.discount = r.value(0, discount).toDouble();
+  // A line without tax or discount columns: its price is the taxed price.
+  a.taxedPrice = taxedPrice.isEmpty() ? a.price : r.value(0, taxedPrice).toDouble();
+  a.discount = discount.isEmpty() ? 1 : r.value(0, discount).toDouble();
   a.qty = r.value(0, qty).toDouble();
   a.amount = r.value(0, amount).toDouble();
   a.taxAmount = r.value(0, taxAmount).toDouble();
@@ -161,6 +181,10 @@ qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, co
   for (auto& v : c.lineRow(line)) row.push_back(v);
   const qint64 id = db::insertRow(db_, c.lines, row);
   db_.exec(QStringLiteral("update %1 set %2=? where id=?").arg(c.lines, c.tid), {id, id});
+  if (!kind_.lines.salePrice.isEmpty())
+    db_.exec(QStringLiteral("update %1 set %2=coalesce((select g.g_sj from qmx_goods g where g.g_sn=?),0) where id=?")
+                 .arg(c.lines, db::checkedName(kind_.lines.salePrice)),
+             {line.goodsSn, id});
   syncCostTotal(id);
   return id;
 }
@@ -235,14 +259,14 @@ void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
     return;
   }
   db::updateRow(db_, c.lines,
-                {{c.price, a.price},
-                 {c.tax, a.tax},
-                 {c.taxedPrice, a.taxedPrice},
-                 {c.discount, a.discount},
-                 {c.qty, a.qty},
-                 {c.amount, a.amount},
-                 {c.taxAmount, a.taxAmount},
-                 {c.total, a.total}},
+                Cols::present({{c.price, a.price},
+                               {c.tax, a.tax},
+                               {c.taxedPrice, a.taxedPrice},
+                               {c.discount, a.discount},
+                               {c.qty, a.qty},
+                               {c.amount, a.amount},
+                               {c.taxAmount, a.taxAmount},
+                               {c.total, a.total}}),
                 QStringLiteral("id"), lineId);
   syncCostTotal(lineId);
 }
@@ -303,14 +327,15 @@ db::ResultSet DocumentStore::workingRows(const QString& docNo) const {
                      {docNo, op()});
   const QString sql = QStringLiteral(
                           "select b.*, a.g_name, a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
-                          "cz.cm_name, co.color_name, b.%1*b.%2 as dj, e.%3 as t_sl, "
-                          "e.%3*b.%1*b.%2 as je, e.%3*b.%1*b.%4/100.00*b.%2 as taxje, "
-                          "e.%3*b.%5*b.%2 as zje, e.id as eid, e.%6 as e_color, e.%7 as e_size "
+                          "cz.cm_name, co.color_name, b.%1*%2 as dj, e.%3 as t_sl, "
+                          "e.%3*b.%1*%2 as je, e.%3*b.%1*%4/100.00*%2 as taxje, "
+                          "e.%3*%5*%2 as zje, e.id as eid, e.%6 as e_color, e.%7 as e_size "
                           "from %8 b join qmx_goods a on a.g_sn=b.%9 "
                           "join %10 e on e.%11=b.id and e.g_sn=b.%9 "
                           "left join qmx_cm cz on cz.cm_sn=e.%7 left join qmx_color co on co.color_sn=e.%6 "
                           "where b.%12=? and b.a_name=? order by b.id, e.id")
-                          .arg(c.price, c.discount, c.cellQty, c.tax, c.taxedPrice, kColor, kSize, c.lines, c.goods)
+                          .arg(c.price, c.discountOf("b"), c.cellQty, c.taxOf("b"), c.taxedPriceOf("b"), kColor, kSize,
+                               c.lines, c.goods)
                           .arg(c.cells, c.cellLine, c.number);
   return db_.query(sql, {docNo, op()});
 }
@@ -380,6 +405,8 @@ QString DocumentStore::save(const SaveInput& in) {
 // ---------------------------------------------------------------- pending
 
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
+  // A stock document has no partner (and no money) to list.
+  if (kind_.header.partner.isEmpty()) return pendingStockHeaders(f);
   const documents::Header& h = kind_.header;
   const bool priced = kind_.lines.priced();
   const documents::Header& m = priced ? headerMoney(kind_) : h;
@@ -424,7 +451,7 @@ db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
 db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
   const Cols c(kind_);
   const documents::Header& h = kind_.header;
-  const QString priceCols = c.priced ? QStringLiteral("b.%1, a.%2*b.%1 as zje").arg(c.taxedPrice, c.cellQty)
+  const QString priceCols = c.priced ? QStringLiteral("%1, a.%2*%1 as zje").arg(c.taxedPriceOf("b"), c.cellQty)
                                      : QStringLiteral("0 as zje");
   // Two headers sharing a number would list each cell twice.
   db::Statement s{
@@ -455,6 +482,51 @@ db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
           {k, k, k});
   }
   s.add(QStringLiteral(" order by a.%1, a.g_sn, a.cm_sn, a.color_sn, a.%2, a.id").arg(c.cellNumber, c.cellQty));
+  return db_.query(s);
+}
+
+// A stock document's headers: its warehouse (and a transfer's receiving
+// one, ck_name2) and handler by name, no partner and no money.
+db::ResultSet DocumentStore::pendingStockHeaders(const PendingFilter& f) const {
+  const documents::Header& h = kind_.header;
+  const bool two = !h.warehouseIn.isEmpty();
+  const QString handler = h.handler.isEmpty() ? QStringLiteral("''") : QStringLiteral("a.") + db::checkedName(h.handler);
+  db::Statement s{QStringLiteral("select a.*, c.ck_name, %1 as ck_name2, d.u_name from %2 a "
+                                 "left join qmx_ckxx c on c.ck_sn=a.%3 %4 left join qmx_user d on d.u_sn=%5 "
+                                 "where coalesce(a.%6,0)=0")
+                      .arg(two ? QStringLiteral("i.ck_name") : QStringLiteral("''"), db::checkedName(h.table),
+                           db::checkedName(h.warehouse),
+                           two ? QStringLiteral("left join qmx_ckxx i on i.ck_sn=a.") + db::checkedName(h.warehouseIn)
+                               : QString(),
+                           handler, db::checkedName(h.status)),
+                  {}};
+  if (!f.boundOperatorSn.isEmpty()) {
+    const QString k = likeContains(f.boundOperatorSn);
+    if (two)
+      s.add(QStringLiteral(" and (c.ck_asn like ? escape '\\' or i.ck_asn like ? escape '\\')"), {k, k});
+    else
+      s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {k});
+  }
+  if (!f.docKey.isEmpty()) {
+    const QString k = likeContains(f.docKey);
+    QString any = QStringLiteral("upper(a.%1) like upper(?) escape '\\' or upper(a.%2) like upper(?) escape '\\' "
+                                 "or upper(c.ck_name) like upper(?) escape '\\' or upper(c.ck_jm) like upper(?) escape '\\'")
+                      .arg(db::checkedName(h.number), db::checkedName(h.warehouse));
+    db::Params p{k, k, k, k};
+    if (!h.note.isEmpty()) {
+      any += QStringLiteral(" or upper(a.%1) like upper(?) escape '\\'").arg(db::checkedName(h.note));
+      p.push_back(k);
+    }
+    if (two) {
+      any += QStringLiteral(" or upper(a.%1) like upper(?) escape '\\' or upper(i.ck_name) like upper(?) escape '\\' "
+                            "or upper(i.ck_jm) like upper(?) escape '\\'")
+                 .arg(db::checkedName(h.warehouseIn));
+      p << k << k << k;
+    }
+    s.add(QStringLiteral(" and (") + any + ")", p);
+  }
+  const QString dir = f.descending ? QStringLiteral(" desc") : QString();
+  s.add(QStringLiteral(" order by a.") + h.number + dir + QStringLiteral(", a.id") + dir);
   return db_.query(s);
 }
 
@@ -489,7 +561,7 @@ db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
   p.shared = db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and id<>?").arg(h.table, h.number),
                         {p.docNo, headerId})
                  .toInt() > 0;
-  const QString net = c.priced ? QStringLiteral("b.%1*b.%2").arg(c.price, c.discount) : QStringLiteral("0");
+  const QString net = c.priced ? QStringLiteral("b.%1*%2").arg(c.price, c.discountOf("b")) : QStringLiteral("0");
   db::Statement s{QStringLiteral("select b.*, %1 as dj, a.g_name, a.dw_name, a.gg_name, a.color_name, "
                                  "a.g_sccs, a.g_kc, a.g_bz from %2 b left join qmx_goods a on a.g_sn=b.%3 "
                                  "where b.%4=?")
@@ -581,6 +653,7 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
     updateHeaderQuantity(headerId);
     return;
   }
+  if (kind_.header.payable.isEmpty()) return;  // stock documents keep no money on the header
   const documents::Header& m = headerMoney(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);

@@ -215,6 +215,7 @@ class DocumentStore {
   };
   PendingHeader pendingHeader(qint64 headerId) const;
   void updateHeaderQuantity(qint64 headerId);
+  db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;
   void deleteDocumentRows(const PendingHeader& h);

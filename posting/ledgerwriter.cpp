@@ -205,9 +205,11 @@ namespace {
 
 // The audited header: a cancel only takes back what an audit posted.
 QString headerSql(const documents::TDocKind& k) {
+  // Stock documents name no partner.
+  const QString partner = k.header.partner.isEmpty() ? QStringLiteral("''") : db::checkedName(k.header.partner);
   return QStringLiteral("SELECT %2, %3, %4 FROM %1 WHERE %5=? AND %6=1 ORDER BY id LIMIT 1")
       .arg(db::checkedName(k.header.table), db::checkedName(k.header.date), db::checkedName(k.header.warehouse),
-           db::checkedName(k.header.partner), db::checkedName(k.header.number), db::checkedName(k.header.status));
+           partner, db::checkedName(k.header.number), db::checkedName(k.header.status));
 }
 
 // +1 when the kind's rows add their quantity to the stock, -1 when they

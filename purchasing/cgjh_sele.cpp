@@ -173,8 +173,10 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
           });
 }
 
+QString TF_Cgjh_Sele::documentPrefix() const { return prefixOfMode(state::editMode); }
+
 posting::DocumentStore TF_Cgjh_Sele::store() const {
-  return posting::DocumentStore::forPrefix(dm().ADOConn, prefixOfMode(state::editMode));
+  return posting::DocumentStore::forPrefix(dm().ADOConn, documentPrefix());
 }
 
 double TF_Cgjh_Sele::fieldValue(QLineEdit* e) const {

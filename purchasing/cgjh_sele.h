@@ -82,11 +82,14 @@ class TF_Cgjh_Sele : public BaseDialog {
   // Every typed cell held to the stock grid's cell: the first breach is
   // told (no stock, above stock) and made current; false then.
   bool holdCellsToStock(const QString& noStock, const QString& aboveStock);
+  // The kind whose rows the editor writes: by the mode's stem unless a
+  // kind's editor names its own.
+  virtual QString documentPrefix() const;
+  posting::DocumentStore store() const;
 
  private:
   void recomputeTaxedPrice();
   void restoreHidden();
-  posting::DocumentStore store() const;
 
   Opener opener_;
   posting::LineWritten written_;

@@ -95,6 +95,9 @@ struct Lines {
   // A kind whose lines carry quantities only (a stock-in): the store and
   // the form leave every amount column out.
   bool priced() const { return !price.isEmpty(); }
+  // The goods' preset sale price g_sj, copied onto every new line (a
+  // transfer's db_sj).
+  QString salePrice{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

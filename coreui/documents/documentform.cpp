@@ -52,7 +52,7 @@ using GridColumns = std::vector<DocumentForm::GridColumn>;
 // the kind's registry entry, so every kind on the form gets its own.
 GridColumns entryColumns(const documents::TDocKind& k) {
   const documents::Lines& l = k.lines;
-  return {{"商品编号", "g_sn", -1},
+  GridColumns all = {{"商品编号", "g_sn", -1},
           {"商品名称", "g_name", -1},
           {"单位", "dw_name", -1},
           {"款型说明", "gg_name", -1},
@@ -68,6 +68,11 @@ GridColumns entryColumns(const documents::TDocKind& k) {
           {"税额", "taxje", -1},
           {"总金额", "zje", -1},
           {"备注", l.note, -1}};
+  // Columns the kind's lines do not have (a transfer's tax and note).
+  GridColumns out;
+  for (const auto& c : all)
+    if (!c.column.isEmpty()) out.push_back(c);
+  return out;
 }
 
 // The entry grid's rows: the price, tax, taxed price and discount cells
@@ -218,11 +223,20 @@ void DocumentForm::build(const Captions& c) {
   dateCg_->setCalendarPopup(true);
   jsn_ = new QLabel;
   jsn_->setStyleSheet(QStringLiteral("color:red;font-weight:bold"));
-  head->addWidget(new QLabel(c.partnerLabel));
+  partnerLabel_ = new QLabel(c.partnerLabel);
+  head->addWidget(partnerLabel_);
   head->addWidget(tghs_, 2);
   head->addWidget(btnSeleGhs_);
   head->addWidget(new QLabel(c.warehouseLabel));
   head->addWidget(cbCk_, 1);
+  if (!c.warehouseInLabel.isEmpty()) {
+    cbCk2_ = new CodeCombo;
+    head->addWidget(new QLabel(c.warehouseInLabel));
+    head->addWidget(cbCk2_, 1);
+  }
+  // A document without a partner (a stock document) hides the box.
+  if (store_->kind().side == documents::Side::None)
+    for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel_, tghs_, btnSeleGhs_}) w->hide();
   head->addWidget(new QLabel(c.dateLabel));
   head->addWidget(dateCg_);
   head->addWidget(new QLabel(QStringLiteral("单号")));
@@ -478,6 +492,11 @@ void DocumentForm::FormActivate() {
   else
     fillCodeCombo(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), {});
+  if (cbCk2_) {
+    fillCodeCombo(cbCk2_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                  QStringLiteral("id"), {});
+    cbCk2_->setCurrentIndex(cbCk2_->count() > 1 ? 1 : cbCk2_->count() - 1);
+  }
   fillCodeCombo(cbZh_, QStringLiteral("qmx_yhzh"), QStringLiteral("yh_name"), QStringLiteral("yh_sn"),
                 QStringLiteral("id"), {});
   ghsPanel_->reload();
@@ -505,7 +524,9 @@ void DocumentForm::applyOptions() {
   chkWfzf_->setChecked(o.weTickedPay);
   invoiceRow_->setVisible(o.invoice);
   chkZjrk_->setVisible(o.directReceive);
-  for (QWidget* w : std::initializer_list<QWidget*>{lblYfje_, tyfje_, lblSfje_, tsfje_}) w->setVisible(o.canSeeCost);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblYfje_, tyfje_, lblSfje_, tsfje_})
+    w->setVisible(o.canSeeCost && o.money);
+  cbJsfs_->setVisible(o.money);
   const documents::Lines& l = store_->kind().lines;
   const formats::Decimals d = formats::currentDecimals();
   formats::setQtyColumnFormat(*grid_, QStringLiteral("t_sl"), d);
@@ -515,11 +536,11 @@ void DocumentForm::applyOptions() {
   grid_->setColumnVisible(QStringLiteral("dj"), o.canSeeCost && o.discount);
   grid_->setColumnVisible(QStringLiteral("zje"), o.canSeeCost);
   for (const QString& c : {QString(QStringLiteral("je")), l.tax, l.taxedPrice, QString(QStringLiteral("taxje"))})
-    grid_->setColumnVisible(c, o.tax);
-  grid_->setColumnVisible(l.discount, o.discount);
+    if (!c.isEmpty()) grid_->setColumnVisible(c, o.tax);
+  if (!l.discount.isEmpty()) grid_->setColumnVisible(l.discount, o.discount);
   for (const QString& c : {l.price, QString(QStringLiteral("dj")), QString(QStringLiteral("zje")), l.taxedPrice,
                            QString(QStringLiteral("je")), QString(QStringLiteral("taxje"))})
-    formats::setAmountColumnFormat(*grid_, c, d);
+    if (!c.isEmpty()) formats::setAmountColumnFormat(*grid_, c, d);
   for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
 }
 
@@ -685,8 +706,10 @@ void DocumentForm::tSptmKeyDown(const QString& typed) {
       const posting::LineAmounts before = *store_->lineAmounts(lineId);
       in.amounts = posting::withQuantity(before, before.qty + 1, d);
       const double received =
-          db.scalar(QStringLiteral("select %1 from %2 where id=?").arg(k.lines.received, k.lines.table), {lineId})
-              .toDouble();
+          k.lines.received.isEmpty()
+              ? 0
+              : db.scalar(QStringLiteral("select %1 from %2 where id=?").arg(k.lines.received, k.lines.table), {lineId})
+                    .toDouble();
       in.received = receivedAtOnce ? received + 1 : received;
       store_->updateLine(lineId, in);
     }
@@ -736,8 +759,7 @@ void DocumentForm::btnOKClick() {
   double payable = number(tyfje_);
   double paid = 0;
   try {
-    if (rowCount() == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
-    store_->checkSave(in);
+    checkSave(in);
     // Typed amounts are refused before anything is written.
     paid = posting::typedNumber(tsfje_->text()).value_or(0);
     for (QLineEdit* e : {tfpje_, tyf_, tbzf_}) posting::typedNumber(e->text());
@@ -791,6 +813,11 @@ void DocumentForm::btnOKClick() {
   }
   initTab();
   if (failed) std::rethrow_exception(failed);
+}
+
+void DocumentForm::checkSave(const posting::SaveInput& in) const {
+  if (rowCount() == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+  store_->checkSave(in);
 }
 
 void DocumentForm::checkDj(const QString& docNo) {

@@ -59,6 +59,9 @@ class DocumentForm : public BaseDialog {
     QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
     // The entry grid's columns; empty: the kind's priced columns.
     std::vector<GridColumn> columns{};
+    // A second warehouse list after the first (a transfer's receiving
+    // warehouse); empty: none.
+    QString warehouseInLabel{};
   };
 
   // What the window shows and allows, as the kind's parameters and the
@@ -80,6 +83,7 @@ class DocumentForm : public BaseDialog {
     bool printButtons = true;   // "打印" with the grid's rows
     bool printAfterSave = false;
     bool ownWarehouses = false;  // only the warehouses the operator is bound to
+    bool money = true;           // payable, paid and settlement boxes (stock documents have none)
   };
 
   DocumentForm(const QString& prefix, const Captions& captions, QWidget* parent = nullptr);
@@ -174,6 +178,7 @@ class DocumentForm : public BaseDialog {
   QCheckBox* wePayTick() const { return chkWfzf_; }
   QCheckBox* directReceiveTick() const { return chkZjrk_; }
   CodeCombo* warehouseBox() const { return cbCk_; }
+  CodeCombo* warehouseInBox() const { return cbCk2_; }
   CodeCombo* handlerBox() const { return cbUser_; }
   CodeCombo* settleBox() const { return cbJsfs_; }
   CodeCombo* accountBox() const { return cbZh_; }
@@ -210,6 +215,9 @@ class DocumentForm : public BaseDialog {
   // The kind's header columns of a save beyond number, date, partner,
   // handler, warehouse and note.
   virtual db::Row headerFields(double payable, double paid) const = 0;
+  // The save's checks before its question, as UserError: by default lines
+  // present, then the store's checks.
+  virtual void checkSave(const posting::SaveInput& in) const;
   // Later steps of the save inside its transaction.
   virtual void addSaveSteps(posting::SaveInput& in, double payable, double paid) { Q_UNUSED(in); Q_UNUSED(payable); Q_UNUSED(paid); }
   // The price a scanned product enters at.
@@ -318,6 +326,8 @@ class DocumentForm : public BaseDialog {
   QFrame* accountPanel_ = nullptr;
   CodeCombo* cbZh_ = nullptr;
   CodeCombo* cbCk_ = nullptr;
+  CodeCombo* cbCk2_ = nullptr;
+  QLabel* partnerLabel_ = nullptr;
   CodeCombo* cbUser_ = nullptr;
   QPushButton* btnUser_ = nullptr;
   CodeCombo* cbJsfs_ = nullptr;

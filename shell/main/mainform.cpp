@@ -57,6 +57,7 @@
 #include "purchasing/cgrk.h"
 #include "purchasing/cgth.h"
 #include "sales/khjh.h"
+#include "stock/kcdb.h"
 #include "sales/spxs.h"
 #include "sales/xsth.h"
 #include "masterdata/prices/sptj.h"
@@ -163,6 +164,7 @@ std::vector<Entry> buildEntries() {
 
   // 库存管理
   t.push_back(screen("btn_Menu3_Btn1", 3, "库存调拨", "kcgl", {1, 8, 12}, Sym::Switch));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kcdb>(); };
   t.push_back(screen("btn_Menu3_Btn2", 3, "商品拆分捆绑", "kcgl", {5, 11, 15}, Sym::Box));
   t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
   t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
