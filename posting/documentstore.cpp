@@ -1,4 +1,5 @@
 #include "posting/documentstore.h"
+#include <algorithm>
 
 #include <cmath>
 #include <stdexcept>
@@ -592,11 +593,25 @@ void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, cons
 
 }  // namespace
 
+// The line's further columns the kind carries through the scratch list,
+// under their scratch names; amounts already written stay as they are.
+db::Row DocumentStore::scratchExtras(const LineInput& line, const db::Row& written) const {
+  db::Row out;
+  for (const auto& [scratchCol, lineCol] : kind_.lines.fromScratch) {
+    const bool taken = std::any_of(written.begin(), written.end(), [&](const auto& v) { return v.first == scratchCol; });
+    if (taken) continue;
+    for (const auto& v : line.extra)
+      if (v.first == lineCol) out.push_back({scratchCol, v.second});
+  }
+  return out;
+}
+
 qint64 DocumentStore::addScratch(const LineInput& line) {
   checkCells(line.cells);
   db::ScopedTransaction tx(db_);
   db::Row row{{kGoods, line.goodsSn}, {kOperator, op()}};
   for (auto& v : scratchRow(line)) row.push_back(v);
+  for (auto& v : scratchExtras(line, row)) row.push_back(v);
   const qint64 id = db::insertRow(db_, kScratch, row);
   writeScratchCells(db_, id, line.goodsSn, line.cells);
   tx.commit();
@@ -609,7 +624,9 @@ void DocumentStore::updateScratch(qint64 scratchId, const LineInput& line) {
   const QString goods =
       db::valueText(db_.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()}));
   if (goods.isEmpty()) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
-  db::updateRow(db_, kScratch, scratchRow(line), QStringLiteral("id"), scratchId);
+  db::Row row = scratchRow(line);
+  for (auto& v : scratchExtras(line, row)) row.push_back(v);
+  db::updateRow(db_, kScratch, row, QStringLiteral("id"), scratchId);
   writeScratchCells(db_, scratchId, goods, line.cells);
   tx.commit();
 }
@@ -667,7 +684,7 @@ struct ScratchLine {
   LineInput line;
 };
 
-std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce) {
+std::vector<ScratchLine> readScratch(db::Database& db, const documents::TDocKind& kind, bool receivedAtOnce) {
   db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=? and (g_sn is null or g_sn='')"), {op()});
   const db::ResultSet r = db.query(QStringLiteral("select * from qmx_tempspxf where a_name=? order by id"), {op()});
   std::vector<ScratchLine> out;
@@ -685,6 +702,8 @@ std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce) {
     a.total = r.value(i, "ts_zje").toDouble();
     s.line.note = r.text(i, "ts_note");
     s.line.received = receivedAtOnce ? a.qty : 0;
+    for (const auto& [scratchCol, lineCol] : kind.lines.fromScratch)
+      s.line.extra.push_back({db::checkedName(lineCol), r.value(i, scratchCol)});
     out.push_back(std::move(s));
   }
   return out;
@@ -696,9 +715,13 @@ QString DocumentStore::moveScratchToWorking(const QString& docNo, const QString&
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   QString number = docNo;
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
-  if (!lines.empty() && docNoTaken(db_, c.lines, c.number, number))
+  const std::vector<ScratchLine> lines = readScratch(db_, kind_, receivedAtOnce);
+  // Another operator holds the number: the document moves to a fresh one
+  // with the lines it has already, even when nothing was picked.
+  if (docNoTaken(db_, c.lines, c.number, number)) {
     number = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
+    renumber(docNo, number);
+  }
   for (const ScratchLine& s : lines) {
     const qint64 id = insertLine(number, s.line, op());
     writeCells(id, number, s.line.goodsSn, cellsOfScratch(s.id), op());
@@ -712,7 +735,7 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce);
+  const std::vector<ScratchLine> lines = readScratch(db_, kind_, receivedAtOnce);
   for (const ScratchLine& s : lines) {
     const qint64 id = insertLine(h.docNo, s.line, op());
     writeCells(id, h.docNo, s.line.goodsSn, cellsOfScratch(s.id), op());

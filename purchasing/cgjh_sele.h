@@ -83,8 +83,10 @@ class TF_Cgjh_Sele : public BaseDialog {
   // told (no stock, above stock) and made current; false then.
   bool holdCellsToStock(const QString& noStock, const QString& aboveStock);
 
- private:
+  // The taxed price and total follow the price, tax and discount.
   void recomputeTaxedPrice();
+
+ private:
   void restoreHidden();
   posting::DocumentStore store() const;
 

@@ -25,8 +25,10 @@
 #include "posting/tempstock.h"
 #include "posting/totalgap.h"
 #include "purchasing/cgth_sele.h"
+#include "sales/spxs_add.h"
 #include "sales/spxs_pending.h"
 #include "sales/spxs_sele.h"
+#include "sales/spxs_sele2.h"
 
 namespace {
 
@@ -95,6 +97,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), capt
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Spxs::setButtons);
+  addLineCommand(QStringLiteral("添加赠品"), [this] { openGiftPicker(); });
 }
 
 DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
@@ -284,9 +287,51 @@ void TF_Spxs::checkDj(const QString& docNo) {
   }
 }
 
+bool isGiftLine(qint64 lineId) {
+  return db::valueText(dm().db().scalar(QStringLiteral("select t_zp from qmx_lsxssp where id=?"), {lineId})) ==
+         QStringLiteral("(赠品)");
+}
+
+TF_Spxs_Sele& salesLineEditor(qint64 lineId) {
+  if (isGiftLine(lineId)) return forms::get<TF_Spxs_Sele2>();
+  return forms::get<TF_Spxs_Sele>();
+}
+
+namespace {
+
+template <class Picker>
+QString runSalesPicker(const TF_Cgjh_Add::Opener& o, const QString& formTag) {
+  state::HandOver h{{state::docFormTag, formTag}};
+  auto& picker = forms::get<Picker>();
+  picker.setOpener(o);
+  picker.prepare();
+  windowing::runModal(picker);
+  return picker.writtenDocNo();
+}
+
+}  // namespace
+
+void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
+  const TF_Cgjh_Add::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
+  if (gifts) runSalesPicker<TF_Spxs_Add2>(o, QStringLiteral("spxssh"));
+  else runSalesPicker<TF_Spxs_Add>(o, QStringLiteral("spxssh"));
+}
+
+void TF_Spxs::openProductPicker() {
+  const QString written = runSalesPicker<TF_Spxs_Add>({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()},
+                                                      QStringLiteral("spxs"));
+  if (!written.isEmpty() && written != docNo()) takeNumber(written);
+}
+
+void TF_Spxs::openGiftPicker() {
+  const QString written = runSalesPicker<TF_Spxs_Add2>({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()},
+                                                       QStringLiteral("spxs"));
+  if (!written.isEmpty() && written != docNo()) takeNumber(written);
+}
+
 void TF_Spxs::openLineEditor(const QString& goodsSn, qint64 lineId) {
   state::HandOver h{{state::editMode, QStringLiteral("spxs")}, {state::curGoodsSn, goodsSn}};
-  auto& editor = forms::get<TF_Spxs_Sele>();
+  TF_Spxs_Sele& editor = salesLineEditor(lineId);
   editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId, 0, 0});
   editor.prepare();
   windowing::runModal(editor);

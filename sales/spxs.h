@@ -1,4 +1,5 @@
 #pragma once
+#include "coreui/documents/pendingtab.h"
 #include "purchasing/staffform.h"
 
 // The audit of a sale, whole or not at all: number repair, the colour x
@@ -11,6 +12,12 @@ void auditSalesDocument(db::Database& db, const documents::TDocKind& kind, const
 // The customer's prepayment is short of what the document leaves owed:
 // the question, asked before anything is written; true goes on.
 bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed);
+
+class TF_Spxs_Sele;
+// The line editor of a sale's line: the gift editor for a gift line.
+TF_Spxs_Sele& salesLineEditor(qint64 lineId);
+// The sale's pickers for a pending sale (gifts or products).
+void runSalesPickerFor(const PendingTab::Selected& s, bool gifts);
 
 // The sales document: the document form configured for XS, on the
 // customer side, priced for the customer and at the warehouse's cost.
@@ -39,6 +46,9 @@ class TF_Spxs : public StaffDocumentForm {
   EntryOptions entryOptions() const override;
 
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
+  void openProductPicker() override;
+  // "添加赠品": the gift picker for the sale being entered.
+  void openGiftPicker();
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
 

@@ -2,6 +2,7 @@
 
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
+#include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 
@@ -32,6 +33,7 @@ PendingTab::Config spxsPendingConfig() {
   c.allPartners = {QStringLiteral("全部客户"), QStringLiteral("当前客户")};
   c.rightModule = QStringLiteral("xsgl");
   c.auditRight = 7;
+  c.addLineRight = 15;
   c.deleteRight = 16;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
   c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
@@ -45,11 +47,14 @@ PendingTab::Config spxsPendingConfig() {
     state::HandOver h{{state::editMode, QStringLiteral("spxs_modish")},
                       {state::docFormTag, QStringLiteral("spxssh")},
                       {state::curGoodsSn, goodsSn}};
-    auto& editor = forms::get<TF_Spxs_Sele>();
+    TF_Spxs_Sele& editor = salesLineEditor(lineId);
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
     spxsPendingDialogRunner()(editor);
   };
+  c.addLines = [](const PendingTab::Selected& s) { runSalesPickerFor(s, false); };
+  c.addOtherCaption = QStringLiteral("添加赠品");
+  c.addOtherLines = [](const PendingTab::Selected& s) { runSalesPickerFor(s, true); };
   c.auditDialog = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_Spxs_Check>();
     dialog.setHeader(s.headerId);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "core/documents/docnoplace.h"
@@ -90,6 +91,10 @@ struct Lines {
   // sale); the store keeps the total at cost x quantity.
   QString cost{};
   QString costTotal{};
+  // Line columns the picker's scratch rows carry beyond the amounts, as
+  // {scratch column, line column}; a scratch amount column may feed a
+  // second line column too (ts_zje → the sale's ls_zhje).
+  std::vector<std::pair<QString, QString>> fromScratch{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

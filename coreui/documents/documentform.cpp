@@ -263,6 +263,7 @@ void DocumentForm::build(const Captions& c) {
     cmds->addWidget(w);
   cmds->addStretch(1);
   ev->addLayout(cmds);
+  cmds_ = cmds;
 
   buildGrid();
   ev->addWidget(grid_, 1);
@@ -1058,4 +1059,17 @@ bool DocumentForm::enterKey(QWidget* field) {
   if (field != tSptm_) return false;
   tSptmKeyDown(tSptm_->text());
   return true;
+}
+
+QPushButton* DocumentForm::addLineCommand(const QString& caption, std::function<void()> run) {
+  auto* b = new QPushButton(caption);
+  cmds_->insertWidget(cmds_->indexOf(btnAddOld_) + 1, b);
+  ui::connectGuarded(b, &QPushButton::clicked, this, [this, run = std::move(run)] {
+    if (!options_.lines) return;
+    run();
+    openGridViewData(docNo_);
+    updateLineButtons();
+    updateBottomJe();
+  });
+  return b;
 }

@@ -16,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -241,6 +242,9 @@ class DocumentForm : public BaseDialog {
   // The kind's dialogs; the form knows none of them. Each returns after
   // the dialog closed; the form reloads the lines.
   virtual void openProductPicker() {}
+  // A further line command beside the picker's (a sale's gift picker); the
+  // lines and totals are reloaded after it ran.
+  QPushButton* addLineCommand(const QString& caption, std::function<void()> run);
   virtual void openNewProduct() {}
   virtual void openLineEditor(const QString& goodsSn, qint64 lineId) { Q_UNUSED(goodsSn); Q_UNUSED(lineId); }
   virtual void openPartnerAdd() {}
@@ -320,6 +324,7 @@ class DocumentForm : public BaseDialog {
   grid::GridView* grid_ = nullptr;
   std::vector<GridColumn> columns_;
   QPushButton* btnAddOld_ = nullptr;
+  QHBoxLayout* cmds_ = nullptr;
   QToolButton* btnImport_ = nullptr;
   QPushButton* btnAddNew_ = nullptr;
   QPushButton* btnHt_ = nullptr;
