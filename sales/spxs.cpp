@@ -29,6 +29,7 @@
 #include "sales/spxs_pending.h"
 #include "sales/spxs_sele.h"
 #include "sales/spxs_sele2.h"
+#include "sales/smzf.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), capt
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Spxs::setButtons);
   addLineCommand(QStringLiteral("添加赠品"), [this] { openGiftPicker(); });
+  wxButton_ = addLineCommand(QStringLiteral("微信收款(F6)"), [this] { openWxfk(); }, false);
 }
 
 DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
@@ -123,6 +125,7 @@ DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
 
 void TF_Spxs::FormActivate() {
   DocumentForm::FormActivate();
+  wxButton_->setVisible(settings::isTrue(settings::csWxzf));
   setButtons();
 }
 
@@ -315,6 +318,17 @@ void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
   const TF_Cgjh_Add::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
   if (gifts) runSalesPicker<TF_Spxs_Add2>(o, QStringLiteral("spxssh"));
   else runSalesPicker<TF_Spxs_Add>(o, QStringLiteral("spxssh"));
+}
+
+void TF_Spxs::openWxfk() {
+  if (rowCount() == 0) {
+    msg::notify(QStringLiteral("单据中没有业务发生，不能收款！"));
+    return;
+  }
+  auto& dialog = forms::get<TF_Wxfk>();
+  dialog.setCharge(docNo(), paidBox()->text(), QStringLiteral("spxs"));
+  windowing::runModal(dialog);
+  paidBox()->setText(dialog.handBack());
 }
 
 void TF_Spxs::openProductPicker() {

@@ -30,6 +30,10 @@ class TF_Spxs : public StaffDocumentForm {
   // The warehouse stays as it is once the sale has lines.
   void setButtons();
   void checkDj(const QString& docNo) override;
+  // "添加赠品": the gift picker for the sale being entered.
+  void openGiftPicker();
+  // "微信收款(F6)": the received amount charged through the payment gateway.
+  void openWxfk();
 
  protected:
   db::Row headerFields(double payable, double paid) const override;
@@ -47,11 +51,10 @@ class TF_Spxs : public StaffDocumentForm {
 
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
   void openProductPicker() override;
-  // "添加赠品": the gift picker for the sale being entered.
-  void openGiftPicker();
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
 
  private:
   bool directOut() const;
+  QPushButton* wxButton_ = nullptr;
 };

@@ -1061,12 +1061,13 @@ bool DocumentForm::enterKey(QWidget* field) {
   return true;
 }
 
-QPushButton* DocumentForm::addLineCommand(const QString& caption, std::function<void()> run) {
+QPushButton* DocumentForm::addLineCommand(const QString& caption, std::function<void()> run, bool reload) {
   auto* b = new QPushButton(caption);
   cmds_->insertWidget(cmds_->indexOf(btnAddOld_) + 1, b);
-  ui::connectGuarded(b, &QPushButton::clicked, this, [this, run = std::move(run)] {
+  ui::connectGuarded(b, &QPushButton::clicked, this, [this, reload, run = std::move(run)] {
     if (!options_.lines) return;
     run();
+    if (!reload) return;
     openGridViewData(docNo_);
     updateLineButtons();
     updateBottomJe();

@@ -244,7 +244,7 @@ class DocumentForm : public BaseDialog {
   virtual void openProductPicker() {}
   // A further line command beside the picker's (a sale's gift picker); the
   // lines and totals are reloaded after it ran.
-  QPushButton* addLineCommand(const QString& caption, std::function<void()> run);
+  QPushButton* addLineCommand(const QString& caption, std::function<void()> run, bool reload = true);
   virtual void openNewProduct() {}
   virtual void openLineEditor(const QString& goodsSn, qint64 lineId) { Q_UNUSED(goodsSn); Q_UNUSED(lineId); }
   virtual void openPartnerAdd() {}

@@ -11,7 +11,12 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/base/messages.h"
 #include "sales/rules/smzf_gateway.h"
+#include "sales/smzf.h"
 #include "tests/support/certificate.h"
 #include "tests/support/fixture.h"
 
@@ -196,6 +201,27 @@ TEST_F(Smzf, NothingIsSentWithoutMerchantKeyOrAddressAndAFailureNeverThrows) {
   EXPECT_TRUE(o.text.startsWith("错误提示: "));
   EXPECT_FALSE(o.text.contains(kKey));
   EXPECT_EQ(db().scalar("select count(*) from qmx_wxfk where err_msg='需要查询'").toInt(), 2);
+}
+
+TEST_F(Smzf, TheDialogHandsBackTheAmountOnlyAfterAVerifiedPayment) {
+  TF_Wxfk dialog;
+  dialog.gateway = [this] { return cfg; };
+  dialog.setCharge("XS24050610001", "20", "spxs");
+  dialog.FormActivate();
+  EXPECT_TRUE(dialog.btnQuery->isHidden());
+  dialog.tsqm->setText("130061234567890123");
+  dialog.tzje->setText("12.34");
+  writeScript({answer({{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}),
+               answer({{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"}, {"total_fee", "1234"},
+                       {"out_trade_no", "XS24050610001"}})});
+  dialog.btnPayClick();
+  EXPECT_FALSE(dialog.btnQuery->isHidden());
+  EXPECT_EQ(dialog.handBack(), "20") << "a payment still waiting leaves the opener's amount";
+  EXPECT_EQ(messages->texts(), QStringList{"需要用户输入支付密码"});
+  dialog.btnQueryClick();
+  EXPECT_EQ(dialog.handBack(), "12.34");
+  EXPECT_FALSE(dialog.btnPay->isEnabled()) << "a paid charge is not sent again";
+  EXPECT_EQ(messages->texts().last(), "SUCCESS—支付成功 付款金额：1234 分");
 }
 
 }  // namespace

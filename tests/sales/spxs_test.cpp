@@ -376,3 +376,12 @@ TEST_F(Spxs, TheAuditDialogSettlesByTheAmountReceived) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Spxs, AWalletChargeNeedsLinesAndTheGatewaySettings) {
+  form->openWxfk();
+  EXPECT_EQ(messages->texts(), QStringList{"单据中没有业务发生，不能收款！"});
+}
+
+}  // namespace
