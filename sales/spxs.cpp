@@ -11,6 +11,7 @@
 #include "core/services/rights.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/combofill.h"
 #include "coreui/documents/pendingtab.h"
 #include "masterdata/partners/partnerdialog.h"
 #include "platform/base/messages.h"
@@ -318,6 +319,12 @@ void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
   const TF_Cgjh_Add::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
   if (gifts) runSalesPicker<TF_Spxs_Add2>(o, QStringLiteral("spxssh"));
   else runSalesPicker<TF_Spxs_Add>(o, QStringLiteral("spxssh"));
+}
+
+// The salesmen bound to the customer, where the shop binds them.
+void TF_Spxs::partnerChanged() {
+  if (settings::csXsyh == QLatin1String("1"))
+    fillCustomerUserCombo(handlerBox(), QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
 }
 
 void TF_Spxs::openWxfk() {

@@ -51,6 +51,7 @@ class TF_Spxs : public StaffDocumentForm {
 
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
   void openProductPicker() override;
+  void partnerChanged() override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
 

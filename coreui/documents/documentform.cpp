@@ -1,5 +1,7 @@
 #include "coreui/documents/documentform.h"
 
+#include <QScopedValueRollback>
+
 #include <exception>
 
 #include <QApplication>
@@ -463,6 +465,11 @@ void DocumentForm::buildGrid() {
 }
 
 void DocumentForm::FormActivate() {
+  if (batchPrinting) return;
+  if (reactivateGuard) {
+    reactivateGuard = false;
+    return;
+  }
   options_ = entryOptions();
   btnOK_->setEnabled(true);
   loading_ = true;
@@ -529,6 +536,7 @@ void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
   (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
+  partnerChanged();
 }
 
 void DocumentForm::initTab() {
@@ -1002,12 +1010,18 @@ void DocumentForm::placeBarcodePanel() {
 
 // --- print
 
+// The print dialogs return to the form without starting a new document;
+// the guard is taken back at once, as no activation may come.
 void DocumentForm::btnPrin_WClick() {
-  if (printer() && rowCount() > 0) printer()->printEntry(false);
+  if (!printer() || rowCount() == 0) return;
+  const QScopedValueRollback guard(reactivateGuard, true);
+  printer()->printEntry(false);
 }
 
 void DocumentForm::btnPrin_XClick() {
-  if (printer() && rowCount() > 0) printer()->printEntry(true);
+  if (!printer() || rowCount() == 0) return;
+  const QScopedValueRollback guard(reactivateGuard, true);
+  printer()->printEntry(true);
 }
 
 void DocumentForm::btnExportClick() {

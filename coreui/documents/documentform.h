@@ -107,6 +107,11 @@ class DocumentForm : public BaseDialog {
   void btnOKClick();
   // Audits the document of the number (whole or not at all).
   virtual void checkDj(const QString& docNo);
+  // While set, an activation leaves the document on screen alone: a print
+  // started from the form (reactivateGuard, reset by the next activation)
+  // and the pending list's continuous printing (batchPrinting, for its run).
+  bool reactivateGuard = false;
+  bool batchPrinting = false;
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
   // Closing with unsaved lines; false keeps the window open.
@@ -242,6 +247,8 @@ class DocumentForm : public BaseDialog {
   // The kind's dialogs; the form knows none of them. Each returns after
   // the dialog closed; the form reloads the lines.
   virtual void openProductPicker() {}
+  // The partner of the entry tab changed (chosen or the default).
+  virtual void partnerChanged() {}
   // A further line command beside the picker's (a sale's gift picker); the
   // lines and totals are reloaded after it ran.
   QPushButton* addLineCommand(const QString& caption, std::function<void()> run, bool reload = true);

@@ -385,3 +385,30 @@ TEST_F(Spxs, AWalletChargeNeedsLinesAndTheGatewaySettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Spxs, TheSalesmenFollowTheCustomerWhereTheShopBindsThem) {
+  db().exec("insert into qmx_user (u_sn,u_name,u_xs,u_jy) values ('U1','甲',1,0),('U2','乙',1,0)");
+  db().exec("update qmx_khxx set kh_usn='U2,' where kh_sn='100001'");
+  settings::csXsyh = "0";
+  form->FormActivate();
+  EXPECT_NE(form->handlerBox()->code(), "U2");
+  // Bound: the customer's own salesmen come first and the first is taken.
+  settings::csXsyh = "1";
+  form->FormActivate();
+  EXPECT_EQ(form->handlerBox()->code(), "U2");
+}
+
+TEST_F(Spxs, AnActivationUnderAGuardLeavesTheDocumentOnScreen) {
+  form->tSptmKeyDown("G1RM");
+  for (bool* flag : {&form->reactivateGuard, &form->batchPrinting}) {
+    *flag = true;
+    form->FormActivate();
+    EXPECT_EQ(form->rowCount(), 1);
+  }
+  EXPECT_FALSE(form->reactivateGuard) << "the print guard holds for one activation";
+  EXPECT_TRUE(form->batchPrinting) << "continuous printing keeps it for its whole run";
+}
+
+}  // namespace
