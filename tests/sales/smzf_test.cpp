@@ -1,6 +1,7 @@
 // Scan-code payment against a loopback HTTPS gateway the test starts: the
 // request bytes and signature, and for each scripted answer the text, the
 // record and whether the charged amount may be handed back.
+#include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include "platform/base/messages.h"
 #include "sales/rules/smzf_gateway.h"
 #include "sales/smzf.h"
+#include "sales/smzf_records.h"
 #include "tests/support/certificate.h"
 #include "tests/support/fixture.h"
 
@@ -222,6 +224,59 @@ TEST_F(Smzf, TheDialogHandsBackTheAmountOnlyAfterAVerifiedPayment) {
   EXPECT_EQ(dialog.handBack(), "12.34");
   EXPECT_FALSE(dialog.btnPay->isEnabled()) << "a paid charge is not sent again";
   EXPECT_EQ(messages->texts().last(), "SUCCESS—支付成功 付款金额：1234 分");
+}
+
+}  // namespace
+
+namespace {
+
+class Wxcx : public testsupport::ProgramFolderTest {};
+
+TEST_F(Wxcx, TheRecordsListByTimeKindAndKeyAndDeleteOneAtATime) {
+  struct Row {
+    const char* docNo;
+    const char* type;
+    const char* time;
+    const char* op;
+  };
+  const Row rows[] = {{"XS1", "pay.weixin.micropay", "2026-12-01 09:00:00", "小王"},
+                      {"XS2", "pay.alipay.micropay", "2026-12-10 10:00:00", "小李"},
+                      {"XS3", "", "2026-12-16 23:30:00", "小王"},
+                      {"XS4", "pay.weixin.micropay", "2026-11-30 23:59:59", "小王"}};
+  for (const Row& r : rows)
+    db().exec("insert into qmx_wxfk (gl_djh,trade_type,wx_time,a_name,total_fee) values (?,?,?,?,1234)",
+              {r.docNo, r.type, r.time, r.op});
+  TF_Wxcx screen;
+  screen.today = [] { return QDate(2026, 12, 16); };
+  screen.FormActivate();
+  const auto listed = [&] {
+    QStringList out;
+    for (int r : screen.shownRows()) out << screen.dataset().result().text(r, "gl_djh");
+    return out.join(',');
+  };
+  EXPECT_EQ(listed(), "XS3,XS2,XS1") << "this month, to the end of today, newest first";
+  EXPECT_DOUBLE_EQ(screen.dataset().result().number(0, "xsje"), 12.34);
+  struct Case {
+    int kind;
+    const char* key;
+    QString expected;
+  };
+  const Case cases[] = {{1, "", "XS3,XS1"}, {2, "", "XS2"}, {0, "小李", "XS2"}, {0, "xs3", "XS3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    screen.comZffs->setCurrentIndex(c.kind);
+    screen.tKey1->setText(c.key);
+    screen.btnSearch1Click();
+    EXPECT_EQ(listed(), c.expected);
+  }
+  screen.comZffs->setCurrentIndex(0);
+  screen.tKey1->clear();
+  screen.btnSearch1Click();
+  messages->answer(msg::Answer::Yes);
+  screen.deleteCurrent();
+  EXPECT_EQ(messages->texts().last(), "您确定要删除该信息吗！");
+  EXPECT_EQ(listed(), "XS2,XS1");
+  EXPECT_EQ(db().scalar("select count(*) from qmx_wxfk").toInt(), 3);
 }
 
 }  // namespace
