@@ -28,6 +28,7 @@
 #include "purchasing/cgth_sele.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_pending.h"
+#include "sales/spxs_print.h"
 #include "sales/spxs_sele.h"
 #include "sales/spxs_sele2.h"
 #include "sales/smzf.h"
@@ -92,6 +93,7 @@ bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed) 
 
 TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), captions(), parent) {
   pendingTab()->configure(spxsPendingConfig());
+  setPrinter(makeSpxsPrinter(*this));
   relabelReturn(*this, "应付金额：", "应收金额：");
   relabelReturn(*this, "实付金额：", "实收金额：");
   relabelReturn(*this, "同时选择付款账户：", "同时选择收款账户：");
@@ -120,6 +122,7 @@ DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
   o.directReceive = settings::isTrue(settings::csSpck);
   o.accountPanel = settings::isTrue(settings::csXjyh);
   o.printButtons = !settings::isTrue(settings::csBcqdy);
+  o.printAfterSave = settings::isTrue(settings::csDjzddy);
   o.ownWarehouses = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   return o;
 }

@@ -36,6 +36,8 @@ PendingTab::Config spxsPendingConfig() {
   c.addLineRight = 15;
   c.deleteRight = 16;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
+  c.printAllQuestion =
+      QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？");
   c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
   c.auditAllQuestion =
       QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");

@@ -145,7 +145,7 @@ std::vector<TDocKind> makeKinds() {
   // qmx_posxssp, qmx_posxsspmx.
   k.push_back({.prefix = "XS",
                .windowName = "商品销售",
-               .docName = "销售单",
+               .docName = "商品销售单",
                .header = {.table = "qmx_lsxsd",
                           .number = gl,
                           .date = "ls_xsrq",

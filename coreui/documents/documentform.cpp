@@ -772,7 +772,7 @@ void DocumentForm::btnOKClick() {
   const int rows = rowCount();
   QString saved;
   try {
-    saved = store_->save(in);
+    saved = saveThrough ? saveThrough(in) : store_->save(in);
   } catch (...) {
     // Nothing was written: the operator may try again.
     saving_ = false;

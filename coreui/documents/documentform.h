@@ -112,6 +112,9 @@ class DocumentForm : public BaseDialog {
   // and the pending list's continuous printing (batchPrinting, for its run).
   bool reactivateGuard = false;
   bool batchPrinting = false;
+  // Where a save goes once the form has built it; tests take it to run it
+  // themselves. Unset: the store.
+  std::function<QString(const posting::SaveInput&)> saveThrough;
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
   // Closing with unsaved lines; false keeps the window open.

@@ -1,5 +1,7 @@
 #include "coreui/documents/pendingtab.h"
 
+#include <QScopedValueRollback>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -522,6 +524,8 @@ void PendingTab::btn_LxdyClick() {
   if (!config_.printAllQuestion.isEmpty() && !msg::ask(config_.printAllQuestion)) return;
   QStringList numbers;
   for (int r = 0; r < headers_.size(); ++r) numbers << headers_.text(r, form_.store().kind().header.number);
+  // The window stays as it is while the run prints.
+  const QScopedValueRollback guard(form_.batchPrinting, true);
   form_.printer()->printAll(numbers);
 }
 

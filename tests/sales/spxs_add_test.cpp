@@ -278,3 +278,36 @@ TEST_F(SpxsAdd, AGiftIsSoldAtNothingAndKeepsTheCostOfTheDocumentDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two operators' pending sales under one number: each delete touches its
+// own header, lines and cells only, and says so in the log.
+TEST_F(SpxsAdd, PendingDeletesKeepToTheirOwnSaleUnderASharedNumber) {
+  SaleHeader other;
+  other.operatorName = "别人";
+  struct Case {
+    bool lastLine;
+    QString log;
+  };
+  for (const Case& c : {Case{false, "删除商品销售单：" + kDoc}, Case{true, "因删除单据的所有商品而删除商品销售单：" + kDoc}}) {
+    SCOPED_TRACE(c.log.toStdString());
+    for (const char* t : {"qmx_lsxsd", "qmx_lsxssp", "qmx_lsxsspmx"})
+      db().exec(QString("delete from %1 where gl_djh=?").arg(t), {kDoc});
+    const qint64 mine = sale(kDoc, {{"G1", 1, 100, 5, {{"01", "M", 1}}}});
+    sale(kDoc, {{"G1", 2, 100, 5, {{"01", "L", 2}}}}, other);
+    auto store = posting::DocumentStore::forPrefix(db(), "XS");
+    if (c.lastLine) {
+      const qint64 line = db().scalar("select id from qmx_lsxssp where gl_djh=? and a_name='小王'", {kDoc}).toLongLong();
+      EXPECT_TRUE(store.deletePendingLine(mine, line));
+    } else {
+      store.deletePending(mine);
+    }
+    EXPECT_EQ(db::valueText(db().scalar("select log_note from qmx_log order by id desc limit 1")), c.log);
+    EXPECT_EQ(text("select a_name from qmx_lsxsd where gl_djh=?", {kDoc}), "别人");
+    EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and a_name='别人'", {kDoc}), 1);
+    EXPECT_EQ(count("select count(*) from qmx_lsxsspmx where gl_djh=?", {kDoc}), 1);
+  }
+}
+
+}  // namespace
