@@ -40,7 +40,8 @@ struct SourceMark {
   const char* prefix;
   const char* clear;
 };
-const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"}};
+const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"},
+                                   {"XT", "update qmx_lsxsd set ls_th=0, ls_fdmc='' where ls_fdmc=?"}};
 
 QString discountColumn(const documents::TDocKind& k) {
   for (const DiscountColumn& d : kDiscounts)
@@ -558,8 +559,12 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   // Returns keep their header amounts negated.
   const documents::LedgerKind* ledger = kind_.ledger();
   const double sign = ledger && ledger->sign < 0 ? -1 : 1;
-  db::Row row{{m.payable, sign * due}};
-  if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, sign * all});
+  // A customer return's pending total counts its placeholder lines too; the
+  // customer side keeps the paid amount by its own setting.
+  const bool customerReturn = kind_.prefix == QLatin1String("XT");
+  const QString& keepsPaid = kind_.side == documents::Side::Customer ? settings::csXsje : settings::csCgje;
+  db::Row row{{m.payable, sign * (customerReturn ? all : due)}};
+  if (!(settle == 1 && settings::isTrue(keepsPaid))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
   tx.commit();
 }
@@ -575,6 +580,9 @@ void DocumentStore::changePendingDate(qint64 headerId, const QString& newDate) {
 
 namespace {
 
+// Line columns a kind's picked lines carry through the scratch list beyond
+// the amounts: line column, scratch column. A scratch column read by
+// several line columns is written from none of them.
 db::Row scratchRow(const LineInput& l) {
   const LineAmounts& a = l.amounts;
   return {{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},

@@ -246,7 +246,7 @@ void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
 // The sort column comes from this fixed list, qualified by the list mode.
 QString TF_Cgjh_Add::sortColumn(SortKey key, const GoodsList& list) const {
   switch (key) {
-    case SortKey::UseCount: return QStringLiteral("g.g_cgpl");
+    case SortKey::UseCount: return list.useCountColumn;
     case SortKey::Code: return QStringLiteral("g.g_sn");
     case SortKey::Name: return QStringLiteral("g.g_name");
     case SortKey::Unit: return QStringLiteral("g.dw_name");

@@ -91,6 +91,8 @@ class TF_Cgjh_Add : public BaseDialog {
   struct GoodsList {
     db::Statement statement;
     QString stockColumn;
+    // What "most used first" orders by: purchases here, sales on the sales side.
+    QString useCountColumn = QStringLiteral("g.g_cgpl");
   };
   virtual QString documentPrefix() const { return QStringLiteral("CJ"); }
   virtual QString modeStem() const { return QStringLiteral("cgjh"); }

@@ -36,12 +36,14 @@ QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
   if (mode.startsWith(QLatin1String("cgth"))) return QStringLiteral("CT");
   if (mode.startsWith(QLatin1String("spxs"))) return QStringLiteral("XS");
+  if (mode.startsWith(QLatin1String("xsth"))) return QStringLiteral("XT");
   throw std::invalid_argument("unknown line editor mode " + mode.toStdString());
 }
 
 // A line of the document being entered, by the window's own tag.
 bool isDocumentMode(const QString& mode) {
-  return mode == QLatin1String("cgjh") || mode == QLatin1String("cgth") || mode == QLatin1String("spxs");
+  return mode == QLatin1String("cgjh") || mode == QLatin1String("cgth") || mode == QLatin1String("spxs") ||
+         mode == QLatin1String("xsth");
 }
 
 QString numberText(double v) { return roundedText(v, 6); }

@@ -19,15 +19,24 @@
 
 bool auditCheckedReturn(db::Database& db, qint64 headerId, const CgjhCheckValues& v,
                         const posting::PostingContext& ctx) {
-  posting::DocumentStore store = posting::DocumentStore::forPrefix(db, QStringLiteral("CT"));
-  const auto prepare = [&](db::Database& d, const QString&, qint64 id) {
-    db::updateRow(d, QStringLiteral("qmx_thd"), {{"th_sfje", -v.paid}, {"th_note", v.note}, {"th_kmmc", v.account}},
-                  QStringLiteral("id"), id);
-  };
-  return store.auditPrepared(headerId, ctx, prepare, posting::auditPurchaseReturnDocument);
+  return auditCheckedReturn(db, QStringLiteral("CT"), headerId, v, ctx, posting::auditPurchaseReturnDocument);
 }
 
-TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_Cgjh_Check(parent) {
+bool auditCheckedReturn(db::Database& db, const QString& prefix, qint64 headerId, const CgjhCheckValues& v,
+                        const posting::PostingContext& ctx, const posting::FrameCall& frame) {
+  posting::DocumentStore store = posting::DocumentStore::forPrefix(db, prefix);
+  const documents::Header& h = store.kind().header;
+  // The due amount stays as saved; the paid amount is stored negated.
+  const auto prepare = [&](db::Database& d, const QString&, qint64 id) {
+    db::updateRow(d, h.table, {{h.paid, -v.paid}, {h.note, v.note}, {QStringLiteral("th_kmmc"), v.account}},
+                  QStringLiteral("id"), id);
+  };
+  return store.auditPrepared(headerId, ctx, prepare, frame);
+}
+
+TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_Cgth_Check(Side{}, parent) {}
+
+TF_Cgth_Check::TF_Cgth_Check(const Side& side, QWidget* parent) : TF_Cgjh_Check(parent), side_(side) {
   yfjeCaption->setText(QStringLiteral("应收金额："));
   sfjeCaption->setText(QStringLiteral("实收金额："));
   zhCaption->setText(QStringLiteral("收款账户："));
@@ -38,36 +47,40 @@ TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_Cgjh_Check(parent) {
 
 void TF_Cgth_Check::FormActivate() {
   db::Database& db = dm().db();
+  const documents::Header& k = documents::kindByPrefix(side_.prefix)->header;
+  const QString p = side_.partnerColumn;
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.*, b.ghs_name, c.ck_name, d.u_name from qmx_thd a left join qmx_ghsxx b on "
-                     "b.ghs_sn=a.ghs_sn left join qmx_ckxx c on c.ck_sn=a.ck_sn left join qmx_user d on "
-                     "d.u_sn=a.u_sn where a.id=?"),
+      QStringLiteral("select a.*, b.%1_name as partner_name, c.ck_name, d.u_name from %2 a left join %3 b on "
+                     "b.%1_sn=a.%1_sn left join qmx_ckxx c on c.ck_sn=a.ck_sn left join qmx_user d on "
+                     "d.u_sn=a.u_sn where a.id=?")
+          .arg(p, k.table, side_.partnerTable),
       {headerId_});
-  const auto text = [&](const char* c) { return h.text(0, QString::fromLatin1(c)); };
+  const auto text = [&](const QString& c) { return h.text(0, c); };
   tnote->clear();
-  lsn->setText(text("gl_djh"));
-  lghs->setText(text("ghs_name"));
-  lrq->setText(text("th_thrq"));
-  lck->setText(text("ck_name"));
-  luser->setText(text("u_name"));
-  lop->setText(text("a_name"));
+  lsn->setText(text(k.number));
+  lghs->setText(text(QStringLiteral("partner_name")));
+  lrq->setText(text(k.date));
+  lck->setText(text(QStringLiteral("ck_name")));
+  luser->setText(text(QStringLiteral("u_name")));
+  lop->setText(text(k.operatorName));
   // The stored amounts are negated: the dialog shows what is owed back.
-  lyfje->setText(db::valueText(-h.number(0, QStringLiteral("th_yfje"))) + QStringLiteral("元"));
-  tsfje->setText(db::valueText(-h.number(0, QStringLiteral("th_sfje"))));
+  lyfje->setText(db::valueText(-h.number(0, k.payable)) + QStringLiteral("元"));
+  tsfje->setText(db::valueText(-h.number(0, k.paid)));
   tsfje->setMaxLength(9);
-  tnote->setText(text("th_note"));
+  tnote->setText(text(k.note));
   cbJsfs->clear();
-  cbJsfs->setItems({{QStringLiteral("余款记入应付帐款"), QStringLiteral("1")}});
+  cbJsfs->setItems({{side_.settleText, QStringLiteral("1")}});
   cbJsfs->setEnabled(false);
   cbZh->clear();
   const db::ResultSet accounts = db.query(QStringLiteral("select yh_name from qmx_yhzh order by id"));
   for (int i = 0; i < accounts.size(); ++i) cbZh->addItem(accounts.text(i, QStringLiteral("yh_name")));
-  cbZh->setCurrentIndex(cbZh->findText(text("th_kmmc")));
+  cbZh->setCurrentIndex(cbZh->findText(text(QStringLiteral("th_kmmc"))));
   const bool accountShown = settings::isTrue(settings::csXjyh);
   zhCaption->setVisible(accountShown);
   cbZh->setVisible(accountShown);
-  lyfje->setVisible(settings::canSeeCost);
-  tsfje->setVisible(settings::canSeeCost);
+  const bool prices = side_.salePrices ? settings::canSeeSalePrice : settings::canSeeCost;
+  lyfje->setVisible(prices);
+  tsfje->setVisible(prices);
 }
 
 CgjhCheckValues TF_Cgth_Check::saveCheckedValueTab2() const {
@@ -82,7 +95,8 @@ CgjhCheckValues TF_Cgth_Check::saveCheckedValueTab2() const {
 
 void TF_Cgth_Check::btnOKClick() {
   try {
-    auditCheckedReturn(dm().db(), headerId_, saveCheckedValueTab2(), posting::PostingContext::current());
+    auditCheckedReturn(dm().db(), side_.prefix, headerId_, saveCheckedValueTab2(), posting::PostingContext::current(),
+                       side_.frame ? side_.frame : posting::FrameCall(posting::auditPurchaseReturnDocument));
   } catch (const UserError& e) {
     // A shortage or refusal rolled back: the return stays pending.
     msg::notify(e.text());

@@ -89,11 +89,10 @@ TF_Cgjh_Add::GoodsList TF_Spxs_Add::listStatement(bool byClass) const {
     s.add(QStringLiteral(")"));
   }
   if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
-  return {s, zeroStock ? QStringLiteral("coalesce(k.kc_sl,0)") : QStringLiteral("k.kc_sl")};
+  return {s, zeroStock ? QStringLiteral("coalesce(k.kc_sl,0)") : QStringLiteral("k.kc_sl"), QStringLiteral("g.g_xspl")};
 }
 
 QString TF_Spxs_Add::sortColumn(SortKey key, const GoodsList& list) const {
-  if (key == SortKey::UseCount) return QStringLiteral("g.g_xspl");
   if (key == SortKey::Price) return QStringLiteral("g.g_sj");
   return TF_Cgjh_Add::sortColumn(key, list);
 }
@@ -168,7 +167,7 @@ TF_Cgjh_Add::GoodsList TF_Spxs_Add2::listStatement(bool byClass) const {
   s.add(QStringLiteral(" where coalesce(g.g_iszp,0)<>0 and g.g_jy=0"));
   if (!zeroStock) s.add(QStringLiteral(" and k.kc_sl>0"));
   if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
-  return {s, QStringLiteral("k.kc_sl")};
+  return {s, QStringLiteral("k.kc_sl"), QStringLiteral("g.g_xspl")};
 }
 
 void TF_Spxs_Add2::btnSeleClick() { pick(false); }

@@ -249,6 +249,13 @@ void TemplatePrinter::setPrinPara(const QString& docNo, const QString& mode) {
 
 void TemplatePrinter::printed(const QString& docNo, const QString& mode,
                               const std::function<void(report::Report&)>& out) {
+  if (d_.templateRequired) {
+    const QString file = QStringLiteral("report/") + (d_.templateFile ? d_.templateFile() : QString());
+    if (!QFileInfo(paths::inProgram(file)).isFile()) {
+      msg::notify(QStringLiteral("报表文件“") + file + QStringLiteral("”不存在，不能打印！"));
+      return;
+    }
+  }
   LinesCloser closer(report_);
   setPrinPara(docNo, mode);
   out(report_);

@@ -114,6 +114,9 @@ struct PrintDescription {
   std::function<QHash<QString, QString>()> entryValues;
   // Asked before a continuous run, Yes prints; empty when the caller asks.
   QString continuousQuestion;
+  // Without its template file the document is not printed: the operator
+  // is told which file is missing.
+  bool templateRequired = false;
 };
 
 // The printer every document window uses: the template chosen per print,

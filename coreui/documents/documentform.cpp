@@ -831,6 +831,19 @@ void DocumentForm::dateCgChange() {
   }
 }
 
+void DocumentForm::refreshEntryNumber() {
+  const documents::Header& h = store_->kind().header;
+  db::Database& db = store_->database();
+  const bool saved =
+      db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(h.table, h.number), {docNo_}).toInt() > 0;
+  try {
+    if (saved) takeNumber(newDocNoForDate(db, h.table, h.number, prefix_, lastDocDate_));
+    else takeNumber(store_->changeEntryDate(docNo_, lastDocDate_));
+  } catch (const std::exception&) {
+  }
+  openGridViewData(docNo_);
+}
+
 bool DocumentForm::FormClose() {
   if (rowCount() > 0) {
     const msg::Answer a = msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"));

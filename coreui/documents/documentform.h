@@ -117,6 +117,10 @@ class DocumentForm : public BaseDialog {
   std::function<QString(const posting::SaveInput&)> saveThrough;
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
+  // After a pending document moved: the entry tab takes the next number of
+  // its date, its working rows with it unless a saved header holds the
+  // number it showed (those rows are that document's).
+  void refreshEntryNumber();
   // Closing with unsaved lines; false keeps the window open.
   bool FormClose();
 

@@ -390,6 +390,7 @@ PendingTab::Selected PendingTab::selected() const {
   s.partnerSn = h.partner.isEmpty() ? QString() : m->value(r, h.partner).toString();
   s.partnerName = m->value(r, QStringLiteral("partner_name")).toString();
   s.contract = h.contract.isEmpty() ? QString() : m->value(r, h.contract).toString();
+  s.entryNo = form_.docNo();
   return s;
 }
 
@@ -493,6 +494,7 @@ void PendingTab::btn_DateClick() {
   const Selected s = selected();
   if (s.headerId == 0 || !config_.changeDate || !settings::canChangeDocDate) return;
   config_.changeDate(s);
+  if (config_.entryFollowsDateChange) form_.refreshEntryNumber();
   reloadKeeping(s.headerId, 0);
 }
 

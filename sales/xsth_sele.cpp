@@ -1,0 +1,130 @@
+#include "sales/xsth_sele.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/lookups.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "masterdata/prices/price.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/forms.h"
+#include "posting/avgcost.h"
+#include "purchasing/cgth_sele.h"
+
+namespace {
+
+// A field shows and hides with the labels that caption it.
+void showCaptioned(QWidget& dialog, QWidget* field, bool visible) {
+  field->setVisible(visible);
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->buddy() == field) l->setVisible(visible);
+}
+
+}  // namespace
+
+TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : TF_Spxs_Sele(parent) {
+  setWindowTitle(QStringLiteral("商品信息(销售退货)"));
+  relabelReturn(*this, "请在下面表格中输入您的销售数量", "请在下面表格中输入您的退货数量");
+  relabelReturn(*this, "商品销售信息", "商品退货信息");
+  relabelReturn(*this, "参考售价：", "退货单价：");
+  auto* group = tgpjjj->parentWidget();
+  auto* g = qobject_cast<QGridLayout*>(group->layout());
+  btnSpsj = new QPushButton(QStringLiteral("..."));
+  btnSpsj->setFixedWidth(28);
+  g->addWidget(btnSpsj, 0, 4);
+  auto* retail = new QLabel(QStringLiteral("零售价："));
+  tlsj = new QLineEdit;
+  tlsj->setEnabled(false);
+  retail->setBuddy(tlsj);
+  g->addWidget(retail, 4, 0);
+  g->addWidget(tlsj, 4, 1);
+  connect(btnSpsj, &QPushButton::clicked, this, &TF_Xsth_Sele::btnSpsjClick);
+}
+
+void TF_Xsth_Sele::prepare() {
+  TF_Spxs_Sele::prepare();
+  db::Database& db = dm().db();
+  setWindowTitle(QStringLiteral("商品信息(销售退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
+                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
+  showCaptioned(*this, tzje, false);
+  const QString mode = state::editMode;
+  const auto g = db.query(QStringLiteral("select g_lsj from qmx_goods where g_sn=?"), {gsn->text()});
+  double retail = g.size() ? g.number(0, "g_lsj") : 0;
+  if (mode == QLatin1String("xsth_add")) {
+    tgpjjj->setText(customerPriceFor(db, state::curCustomerSn, gsn->text()));
+    emit tgpjjj->textEdited(tgpjjj->text());
+  } else if (mode == QLatin1String("xsth_modi")) {
+    retail = db.scalar(QStringLiteral("select ts_lsj from qmx_tempspxf where id=?"), {opener().scratchId}).toDouble();
+  } else {
+    retail = db.scalar(QStringLiteral("select th_lsj from qmx_xsthsp where id=?"), {opener().lineId}).toDouble();
+  }
+  tlsj->setText(roundedText(retail, settings::amountDecimals));
+  const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("xs"));
+  showCaptioned(*this, tgpjjj, settings::canSeeSalePrice);
+  btnSpsj->setVisible(settings::canSeeSalePrice);
+  tgpjjj->setEnabled(settings::isTrue(settings::csXgdj));
+  btnSpsj->setEnabled(settings::isTrue(settings::csXgdj));
+  ttaxdj->setEnabled(true);
+  showCaptioned(*this, ttax, tax);
+  showCaptioned(*this, ttaxdj, tax);
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("%")) l->setVisible(tax);
+  showCaptioned(*this, tdzl, settings::isTrueWithRight(settings::csJhzk, QStringLiteral("xs")));
+}
+
+void TF_Xsth_Sele::btnSpsjClick() {
+  auto& dialog = forms::get<TF_Price>();
+  state::HandOver h{{state::detailTable, QStringLiteral("xsth")}};
+  dialog.setOpener(gsn->text(), gname->text(), tgpjjj);
+  dialog.FormActivate();
+  runPriceDialog(dialog);
+  emit tgpjjj->textEdited(tgpjjj->text());
+}
+
+void TF_Xsth_Sele::btnOKClick() {
+  try {
+    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj}) posting::typedNumber(e->text());
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  const double discount = fieldValue(tdzl);
+  if (discount <= 0 || discount > 1) {
+    msg::notify(QStringLiteral("打折率错误，重新输入！"));
+    return;
+  }
+  const double qty = quantities().total();
+  if (qty <= 0) {
+    msg::notify(QStringLiteral("数量必须大于0，重新输入！"));
+    return;
+  }
+  // Stock is shown only: a return may exceed it.
+  const int p = settings::amountDecimals;
+  const double price = roundTo(fieldValue(tgpjjj), p), taxed = roundTo(fieldValue(ttaxdj), p);
+  const double cost = posting::costPrice(dm().db(), gsn->text(), opener().warehouseSn, opener().date);
+  double total = qty * taxed * discount, amount = qty * price * discount;
+  double taxAmount = discount * (taxed - price) * qty;
+  if (settings::isTrue(settings::csZjews)) {
+    const int t = settings::totalDecimals.toInt();
+    total = roundTo(total, t);
+    amount = roundTo(amount, t);
+    taxAmount = roundTo(taxAmount, t);
+  }
+  posting::LineInput line;
+  line.goodsSn = gsn->text();
+  line.amounts = {price, fieldValue(ttax), taxed, discount, qty, amount, taxAmount, total};
+  line.note = sanitizeText(tnote->text().trimmed());
+  line.cells = saveGridValueMx();
+  line.extra = {{QStringLiteral("th_lsj"), fieldValue(tlsj)},
+                {QStringLiteral("th_cbj"), cost},
+                {QStringLiteral("th_zhje"), total}};
+  writeLine(line);
+}
