@@ -361,6 +361,10 @@ void TF_Spxs::openLineEditor(const QString& goodsSn, qint64 lineId) {
   windowing::runModal(editor);
 }
 
+QString TF_Spxs::openContract(const QString& pending) {
+  return runContractDialog(pending, QStringLiteral("spddadd"), QStringLiteral("1"));
+}
+
 void TF_Spxs::openPartnerAdd() {
   auto& dialog = forms::get<TF_Khgl_Add>();
   windowing::runModal(dialog);

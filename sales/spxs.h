@@ -54,6 +54,7 @@ class TF_Spxs : public StaffDocumentForm {
   void partnerChanged() override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
+  QString openContract(const QString& pending) override;
 
  private:
   bool directOut() const;

@@ -15,6 +15,7 @@
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/windowing.h"
 #include "posting/documentstore.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
@@ -409,6 +410,33 @@ TEST_F(Spxs, AnActivationUnderAGuardLeavesTheDocumentOnScreen) {
   }
   EXPECT_FALSE(form->reactivateGuard) << "the print guard holds for one activation";
   EXPECT_TRUE(form->batchPrinting) << "continuous printing keeps it for its whole run";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Spxs, AContractIsMadeOnTheCustomersSideAndLinkedAtTheSave) {
+  db().exec("insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian) values ('H1','','','远程FTP服务器','a.pdf')");
+  settings::csHt = "1";
+  form->FormActivate();
+  QString mode, side;
+  windowing::setModalRunner([&](QWidget& w) {
+    mode = state::editMode;
+    side = state::detailTable;
+    state::handOverText = "H1";
+    static_cast<QDialog&>(w).setResult(QDialog::Accepted);
+  });
+  form->btnHtClick();
+  windowing::setModalRunner(nullptr);
+  EXPECT_EQ(mode, "spddadd");
+  EXPECT_EQ(side, "1");
+  EXPECT_EQ(form->pendingContract(), "H1");
+  form->tSptmKeyDown("G1RM");
+  save();
+  const QString no = db::valueText(db().scalar("select gl_djh from qmx_lsxsd"));
+  EXPECT_EQ(text("select ht_sn from qmx_lsxsd"), "H1");
+  EXPECT_EQ(text("select gl_djh from qmx_htgl where ht_sn='H1'"), no);
 }
 
 }  // namespace
