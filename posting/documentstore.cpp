@@ -1,4 +1,5 @@
 #include "posting/documentstore.h"
+#include <algorithm>
 
 #include <cmath>
 #include <stdexcept>
@@ -701,33 +702,11 @@ namespace {
 // Line columns a kind's picked lines carry through the scratch list beyond
 // the amounts: line column, scratch column. A scratch column read by
 // several line columns is written from none of them.
-struct ScratchCarry {
-  const char* prefix;
-  std::vector<std::pair<QString, QString>> columns;
-};
-const std::vector<ScratchCarry>& scratchCarries() {
-  static const std::vector<ScratchCarry> carries{
-      {"XT", {{"th_lsj", "ts_lsj"}, {"th_cbj", "ts_cbj"}, {"th_zhje", "ts_zje"}}}};
-  return carries;
-}
-const std::vector<std::pair<QString, QString>>& carriedColumns(const QString& prefix) {
-  static const std::vector<std::pair<QString, QString>> none;
-  for (const ScratchCarry& c : scratchCarries())
-    if (prefix == QLatin1String(c.prefix)) return c.columns;
-  return none;
-}
-
-db::Row scratchRow(const LineInput& l, const QString& prefix = {}) {
+db::Row scratchRow(const LineInput& l) {
   const LineAmounts& a = l.amounts;
-  db::Row row{{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},
-              {"ts_taxdj", a.taxedPrice}, {"ts_je", a.amount}, {"ts_taxje", a.taxAmount}, {"ts_zje", a.total},
-              {"ts_note", l.note}};
-  for (const auto& [lineColumn, scratchColumn] : carriedColumns(prefix)) {
-    if (scratchColumn.startsWith(QLatin1String("ts_zje"))) continue;
-    for (const auto& v : l.extra)
-      if (v.first == lineColumn) row.push_back({scratchColumn, v.second});
-  }
-  return row;
+  return {{"ts_dj", a.price},       {"ts_sl", a.qty},     {"ts_dzl", a.discount},     {"ts_tax", a.tax},
+          {"ts_taxdj", a.taxedPrice}, {"ts_je", a.amount}, {"ts_taxje", a.taxAmount}, {"ts_zje", a.total},
+          {"ts_note", l.note}};
 }
 
 void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, const std::vector<CellQty>& cells) {
@@ -741,11 +720,25 @@ void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, cons
 
 }  // namespace
 
+// The line's further columns the kind carries through the scratch list,
+// under their scratch names; amounts already written stay as they are.
+db::Row DocumentStore::scratchExtras(const LineInput& line, const db::Row& written) const {
+  db::Row out;
+  for (const auto& [scratchCol, lineCol] : kind_.lines.fromScratch) {
+    const bool taken = std::any_of(written.begin(), written.end(), [&](const auto& v) { return v.first == scratchCol; });
+    if (taken) continue;
+    for (const auto& v : line.extra)
+      if (v.first == lineCol) out.push_back({scratchCol, v.second});
+  }
+  return out;
+}
+
 qint64 DocumentStore::addScratch(const LineInput& line) {
   checkCells(line.cells);
   db::ScopedTransaction tx(db_);
   db::Row row{{kGoods, line.goodsSn}, {kOperator, op()}};
-  for (auto& v : scratchRow(line, kind_.prefix)) row.push_back(v);
+  for (auto& v : scratchRow(line)) row.push_back(v);
+  for (auto& v : scratchExtras(line, row)) row.push_back(v);
   const qint64 id = db::insertRow(db_, kScratch, row);
   writeScratchCells(db_, id, line.goodsSn, line.cells);
   tx.commit();
@@ -758,7 +751,9 @@ void DocumentStore::updateScratch(qint64 scratchId, const LineInput& line) {
   const QString goods =
       db::valueText(db_.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()}));
   if (goods.isEmpty()) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
-  db::updateRow(db_, kScratch, scratchRow(line, kind_.prefix), QStringLiteral("id"), scratchId);
+  db::Row row = scratchRow(line);
+  for (auto& v : scratchExtras(line, row)) row.push_back(v);
+  db::updateRow(db_, kScratch, row, QStringLiteral("id"), scratchId);
   writeScratchCells(db_, scratchId, goods, line.cells);
   tx.commit();
 }
@@ -816,7 +811,7 @@ struct ScratchLine {
   LineInput line;
 };
 
-std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce, const QString& prefix) {
+std::vector<ScratchLine> readScratch(db::Database& db, const documents::TDocKind& kind, bool receivedAtOnce) {
   db.exec(QStringLiteral("delete from qmx_tempspxf where a_name=? and (g_sn is null or g_sn='')"), {op()});
   const db::ResultSet r = db.query(QStringLiteral("select * from qmx_tempspxf where a_name=? order by id"), {op()});
   std::vector<ScratchLine> out;
@@ -834,8 +829,8 @@ std::vector<ScratchLine> readScratch(db::Database& db, bool receivedAtOnce, cons
     a.total = r.value(i, "ts_zje").toDouble();
     s.line.note = r.text(i, "ts_note");
     s.line.received = receivedAtOnce ? a.qty : 0;
-    for (const auto& [lineColumn, scratchColumn] : carriedColumns(prefix))
-      s.line.extra.push_back({lineColumn, r.value(i, scratchColumn)});
+    for (const auto& [scratchCol, lineCol] : kind.lines.fromScratch)
+      s.line.extra.push_back({db::checkedName(lineCol), r.value(i, scratchCol)});
     out.push_back(std::move(s));
   }
   return out;
@@ -847,9 +842,13 @@ QString DocumentStore::moveScratchToWorking(const QString& docNo, const QString&
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   QString number = docNo;
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce, kind_.prefix);
-  if (!lines.empty() && docNoTaken(db_, c.lines, c.number, number))
+  const std::vector<ScratchLine> lines = readScratch(db_, kind_, receivedAtOnce);
+  // Another operator holds the number: the document moves to a fresh one
+  // with the lines it has already, even when nothing was picked.
+  if (docNoTaken(db_, c.lines, c.number, number)) {
     number = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
+    renumber(docNo, number);
+  }
   for (const ScratchLine& s : lines) {
     const qint64 id = insertLine(number, s.line, op());
     writeCells(id, number, s.line.goodsSn, cellsOfScratch(s.id), op());
@@ -863,7 +862,7 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
-  const std::vector<ScratchLine> lines = readScratch(db_, receivedAtOnce, kind_.prefix);
+  const std::vector<ScratchLine> lines = readScratch(db_, kind_, receivedAtOnce);
   for (const ScratchLine& s : lines) {
     const qint64 id = insertLine(h.docNo, s.line, op());
     writeCells(id, h.docNo, s.line.goodsSn, cellsOfScratch(s.id), op());

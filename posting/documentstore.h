@@ -207,6 +207,7 @@ class DocumentStore {
   void writeAmounts(qint64 lineId, const LineAmounts& a);
   // The kind's cost total follows the line's quantity.
   void syncCostTotal(qint64 lineId);
+  db::Row scratchExtras(const LineInput& line, const db::Row& written) const;
   struct PendingHeader {
     qint64 id = 0;
     QString docNo;

@@ -197,13 +197,5 @@ void TF_Cgjh::openPartnerModify(const QString& sn) {
 }
 
 QString TF_Cgjh::openContract(const QString& pending) {
-  state::HandOver h{{state::editMode, pending.isEmpty() ? QStringLiteral("cgddadd") : QStringLiteral("modi")},
-                    {state::detailTable, QStringLiteral("0")},
-                    {state::handOverText, pending}};
-  h.handBack(state::handOverText);
-  auto& dialog = forms::get<TF_Htgl_Sele>();
-  dialog.setCaller(partnerBox()->text().trimmed(), handlerBox()->currentText());
-  windowing::runModal(dialog);
-  const QString made = h.result(state::handOverText);
-  return dialog.result() == QDialog::Accepted && !made.isEmpty() ? made : pending;
+  return runContractDialog(pending, QStringLiteral("cgddadd"), QStringLiteral("0"));
 }

@@ -236,21 +236,38 @@ TF_Cgjh_Add::GoodsList TF_Cgjh_Add::listStatement(bool byClass) const {
 void TF_Cgjh_Add::loadList(lists::ListModel* model, bool byClass) {
   GoodsList list = listStatement(byClass);
   db::Statement& s = list.statement;
-  // The sort column comes from this fixed list, qualified by the list mode.
-  QString order;
-  switch (sortKey_) {
-    case SortKey::UseCount: order = list.useCountColumn; break;
-    case SortKey::Code: order = QStringLiteral("g.g_sn"); break;
-    case SortKey::Name: order = QStringLiteral("g.g_name"); break;
-    case SortKey::Unit: order = QStringLiteral("g.dw_name"); break;
-    case SortKey::Style: order = QStringLiteral("g.gg_name"); break;
-    case SortKey::Price: order = QStringLiteral("g.g_jj"); break;
-    case SortKey::Stock: order = list.stockColumn; break;
-  }
+  const QString order = sortColumn(sortKey_, list);
   s.add(QStringLiteral(" order by ") + order + (sortDescending_ ? QStringLiteral(" desc") : QString()) +
         QStringLiteral(", g.id"));
   model->setRows(lists::ColumnStore(dm().ADOConn.query(s)));
   (model == goodsJh ? indexJh_ : index2_).emplace(model->store(), kSearchFields, &upper);
+}
+
+// The sort column comes from this fixed list, qualified by the list mode.
+QString TF_Cgjh_Add::sortColumn(SortKey key, const GoodsList& list) const {
+  switch (key) {
+    case SortKey::UseCount: return list.useCountColumn;
+    case SortKey::Code: return QStringLiteral("g.g_sn");
+    case SortKey::Name: return QStringLiteral("g.g_name");
+    case SortKey::Unit: return QStringLiteral("g.dw_name");
+    case SortKey::Style: return QStringLiteral("g.gg_name");
+    case SortKey::Price: return QStringLiteral("g.g_jj");
+    case SortKey::Stock: return list.stockColumn;
+  }
+  return QStringLiteral("g.id");
+}
+
+bool TF_Cgjh_Add::receivedAtOnce() const { return !settings::isTrue(settings::csSprk); }
+
+void TF_Cgjh_Add::usePriceColumn(const QString& field, const QString& caption) {
+  for (lists::ListModel* m : {goodsJh, goods2}) {
+    QStringList fields;
+    for (const auto& c : kGoodsColumns) fields << (c.second == QLatin1String("g_jj") ? field : c.second);
+    m->setCaption(field, caption);
+    m->setRows(nullptr, fields);
+  }
+  for (QTableView* v : {gridGoodsJh, gridGoods2})
+    for (int c = 6; c < 9; ++c) v->setColumnHidden(c, true);
 }
 
 void TF_Cgjh_Add::cxPageChange() {
@@ -356,10 +373,10 @@ void TF_Cgjh_Add::setChange(int row, int column, const QString& typed) {
                                                            {4, posting::LineField::TaxedPrice},
                                                            {5, posting::LineField::Discount}};
   const auto f = fields.find(column);
-  if (f == fields.end() || row < 0 || row >= temp->rowCount()) return;
+  if (f == fields.end() || row < 0 || row >= temp->rowCount() || !scratchEditable(column)) return;
   const qint64 id = temp->item(row, 0)->data(kIdRole).toLongLong();
   try {
-    store().editScratchField(id, f->second, typed, posting::LineDecimals::current());
+    store().editScratchField(id, f->second, adjustScratchTyped(column, typed), posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
@@ -375,7 +392,7 @@ void TF_Cgjh_Add::loadScratch(qint64 selectId) {
     QList<QStandardItem*> row;
     for (size_t c = 0; c < kTempColumns.size(); ++c) {
       auto* item = new QStandardItem(r.text(i, kTempColumns[c].second));
-      item->setEditable(c >= 2 && c <= 5);
+      item->setEditable(scratchEditable(int(c)));
       row << item;
     }
     row[0]->setData(r.value(i, "id"), kIdRole);
@@ -387,12 +404,12 @@ void TF_Cgjh_Add::loadScratch(qint64 selectId) {
 }
 
 QString TF_Cgjh_Add::moveScratch() {
-  const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
+  const bool atOnce = receivedAtOnce();
   if (opener_.headerId) {
-    store().moveScratchToPending(opener_.headerId, receivedAtOnce);
-    return {};
+    store().moveScratchToPending(opener_.headerId, atOnce);
+    return writtenDocNo_;
   }
-  return store().moveScratchToWorking(opener_.docNo, opener_.date, receivedAtOnce);
+  return store().moveScratchToWorking(opener_.docNo, opener_.date, atOnce);
 }
 
 void TF_Cgjh_Add::btnOKClick() {

@@ -99,10 +99,19 @@ class TF_Cgjh_Add : public BaseDialog {
   virtual TF_Cgjh_Sele& lineEditor();
   virtual GoodsList listStatement(bool byClass) const;
   // OK: the scratch list into the opener's document; the number written
-  // under (empty for a pending one).
+  // under (unchanged for a pending one).
   virtual QString moveScratch();
-  // Asked on closing with picked lines.
+  // The list's order column for a sort key (program constants only).
+  virtual QString sortColumn(SortKey key, const GoodsList& list) const;
+  // Whether lines confirmed into the document count as received (issued).
+  virtual bool receivedAtOnce() const;
+  // Which scratch columns take a typed value, and what a typed value
+  // becomes before it is written (a sale's discount floor).
+  virtual bool scratchEditable(int column) const { return column >= 2 && column <= 5; }
+  virtual QString adjustScratchTyped(int column, const QString& typed) { Q_UNUSED(column); return typed; }
   virtual QString closeQuestion() const { return QStringLiteral("当前单据还未保存，是否保存？"); }
+  // The price column the product lists show (a sale lists the sale price).
+  void usePriceColumn(const QString& field, const QString& caption);
   posting::DocumentStore store() const;
   QString selectedClass() const;
   QString currentGoods() const;

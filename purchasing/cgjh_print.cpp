@@ -21,16 +21,7 @@
 
 namespace {
 
-double boxNumber(const QString& text) {
-  QString t = text.trimmed();
-  t.remove(QLatin1Char(','));
-  if (!settings::csHbfh.isEmpty()) t.remove(settings::csHbfh);
-  try {
-    return posting::typedNumber(t).value_or(0);
-  } catch (const UserError&) {
-    return 0;
-  }
-}
+double boxNumber(const QString& text) { return docprint::shownAmount(text); }
 
 QString numberText(double v) { return db::valueText(v); }
 

@@ -87,8 +87,10 @@ class TF_Cgjh_Sele : public BaseDialog {
   virtual QString documentPrefix() const;
   posting::DocumentStore store() const;
 
- private:
+  // The taxed price and total follow the price, tax and discount.
   void recomputeTaxedPrice();
+
+ private:
   void restoreHidden();
 
   Opener opener_;

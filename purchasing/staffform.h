@@ -15,4 +15,7 @@ class StaffDocumentForm : public DocumentForm {
  protected:
   void openHandlerPicker(CodeCombo* handlers) override { TF_User2::pick(handlers); }
   std::optional<QString> openNoteTemplates() override { return TF_Djbz::choose(); }
+  // The contract dialog for the document being entered: a new contract
+  // (addMode) or the one made before; the contract made, else `pending`.
+  QString runContractDialog(const QString& pending, const QString& addMode, const QString& detailTable);
 };

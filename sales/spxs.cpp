@@ -11,6 +11,7 @@
 #include "core/services/rights.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/combofill.h"
 #include "coreui/documents/pendingtab.h"
 #include "masterdata/partners/partnerdialog.h"
 #include "platform/base/messages.h"
@@ -25,8 +26,12 @@
 #include "posting/tempstock.h"
 #include "posting/totalgap.h"
 #include "purchasing/cgth_sele.h"
+#include "sales/spxs_add.h"
 #include "sales/spxs_pending.h"
+#include "sales/spxs_print.h"
 #include "sales/spxs_sele.h"
+#include "sales/spxs_sele2.h"
+#include "sales/smzf.h"
 
 namespace {
 
@@ -88,6 +93,7 @@ bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed) 
 
 TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), captions(), parent) {
   pendingTab()->configure(spxsPendingConfig());
+  setPrinter(makeSpxsPrinter(*this));
   relabelReturn(*this, "应付金额：", "应收金额：");
   relabelReturn(*this, "实付金额：", "实收金额：");
   relabelReturn(*this, "同时选择付款账户：", "同时选择收款账户：");
@@ -95,6 +101,8 @@ TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), capt
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Spxs::setButtons);
+  addLineCommand(QStringLiteral("添加赠品"), [this] { openGiftPicker(); });
+  wxButton_ = addLineCommand(QStringLiteral("微信收款(F6)"), [this] { openWxfk(); }, false);
 }
 
 DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
@@ -114,12 +122,14 @@ DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
   o.directReceive = settings::isTrue(settings::csSpck);
   o.accountPanel = settings::isTrue(settings::csXjyh);
   o.printButtons = !settings::isTrue(settings::csBcqdy);
+  o.printAfterSave = settings::isTrue(settings::csDjzddy);
   o.ownWarehouses = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   return o;
 }
 
 void TF_Spxs::FormActivate() {
   DocumentForm::FormActivate();
+  wxButton_->setVisible(settings::isTrue(settings::csWxzf));
   setButtons();
 }
 
@@ -284,12 +294,75 @@ void TF_Spxs::checkDj(const QString& docNo) {
   }
 }
 
+bool isGiftLine(qint64 lineId) {
+  return db::valueText(dm().db().scalar(QStringLiteral("select t_zp from qmx_lsxssp where id=?"), {lineId})) ==
+         QStringLiteral("(赠品)");
+}
+
+TF_Spxs_Sele& salesLineEditor(qint64 lineId) {
+  if (isGiftLine(lineId)) return forms::get<TF_Spxs_Sele2>();
+  return forms::get<TF_Spxs_Sele>();
+}
+
+namespace {
+
+template <class Picker>
+QString runSalesPicker(const TF_Cgjh_Add::Opener& o, const QString& formTag) {
+  state::HandOver h{{state::docFormTag, formTag}};
+  auto& picker = forms::get<Picker>();
+  picker.setOpener(o);
+  picker.prepare();
+  windowing::runModal(picker);
+  return picker.writtenDocNo();
+}
+
+}  // namespace
+
+void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
+  const TF_Cgjh_Add::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
+  if (gifts) runSalesPicker<TF_Spxs_Add2>(o, QStringLiteral("spxssh"));
+  else runSalesPicker<TF_Spxs_Add>(o, QStringLiteral("spxssh"));
+}
+
+// The salesmen bound to the customer, where the shop binds them.
+void TF_Spxs::partnerChanged() {
+  if (settings::csXsyh == QLatin1String("1"))
+    fillCustomerUserCombo(handlerBox(), QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+}
+
+void TF_Spxs::openWxfk() {
+  if (rowCount() == 0) {
+    msg::notify(QStringLiteral("单据中没有业务发生，不能收款！"));
+    return;
+  }
+  auto& dialog = forms::get<TF_Wxfk>();
+  dialog.setCharge(docNo(), paidBox()->text(), QStringLiteral("spxs"));
+  windowing::runModal(dialog);
+  paidBox()->setText(dialog.handBack());
+}
+
+void TF_Spxs::openProductPicker() {
+  const QString written = runSalesPicker<TF_Spxs_Add>({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()},
+                                                      QStringLiteral("spxs"));
+  if (!written.isEmpty() && written != docNo()) takeNumber(written);
+}
+
+void TF_Spxs::openGiftPicker() {
+  const QString written = runSalesPicker<TF_Spxs_Add2>({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()},
+                                                       QStringLiteral("spxs"));
+  if (!written.isEmpty() && written != docNo()) takeNumber(written);
+}
+
 void TF_Spxs::openLineEditor(const QString& goodsSn, qint64 lineId) {
   state::HandOver h{{state::editMode, QStringLiteral("spxs")}, {state::curGoodsSn, goodsSn}};
-  auto& editor = forms::get<TF_Spxs_Sele>();
+  TF_Spxs_Sele& editor = salesLineEditor(lineId);
   editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId, 0, 0});
   editor.prepare();
   windowing::runModal(editor);
+}
+
+QString TF_Spxs::openContract(const QString& pending) {
+  return runContractDialog(pending, QStringLiteral("spddadd"), QStringLiteral("1"));
 }
 
 void TF_Spxs::openPartnerAdd() {

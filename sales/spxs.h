@@ -1,4 +1,5 @@
 #pragma once
+#include "coreui/documents/pendingtab.h"
 #include "purchasing/staffform.h"
 
 // The audit of a sale, whole or not at all: number repair, the colour x
@@ -12,6 +13,12 @@ void auditSalesDocument(db::Database& db, const documents::TDocKind& kind, const
 // the question, asked before anything is written; true goes on.
 bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed);
 
+class TF_Spxs_Sele;
+// The line editor of a sale's line: the gift editor for a gift line.
+TF_Spxs_Sele& salesLineEditor(qint64 lineId);
+// The sale's pickers for a pending sale (gifts or products).
+void runSalesPickerFor(const PendingTab::Selected& s, bool gifts);
+
 // The sales document: the document form configured for XS, on the
 // customer side, priced for the customer and at the warehouse's cost.
 class TF_Spxs : public StaffDocumentForm {
@@ -23,6 +30,10 @@ class TF_Spxs : public StaffDocumentForm {
   // The warehouse stays as it is once the sale has lines.
   void setButtons();
   void checkDj(const QString& docNo) override;
+  // "添加赠品": the gift picker for the sale being entered.
+  void openGiftPicker();
+  // "微信收款(F6)": the received amount charged through the payment gateway.
+  void openWxfk();
 
  protected:
   db::Row headerFields(double payable, double paid) const override;
@@ -39,9 +50,13 @@ class TF_Spxs : public StaffDocumentForm {
   EntryOptions entryOptions() const override;
 
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
+  void openProductPicker() override;
+  void partnerChanged() override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
+  QString openContract(const QString& pending) override;
 
  private:
   bool directOut() const;
+  QPushButton* wxButton_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "sales/modidatexs.h"
+#include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 
@@ -33,8 +34,11 @@ PendingTab::Config spxsPendingConfig() {
   c.allPartners = {QStringLiteral("全部客户"), QStringLiteral("当前客户")};
   c.rightModule = QStringLiteral("xsgl");
   c.auditRight = 7;
+  c.addLineRight = 15;
   c.deleteRight = 16;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
+  c.printAllQuestion =
+      QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？");
   c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
   c.auditAllQuestion =
       QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
@@ -46,11 +50,14 @@ PendingTab::Config spxsPendingConfig() {
     state::HandOver h{{state::editMode, QStringLiteral("spxs_modish")},
                       {state::docFormTag, QStringLiteral("spxssh")},
                       {state::curGoodsSn, goodsSn}};
-    auto& editor = forms::get<TF_Spxs_Sele>();
+    TF_Spxs_Sele& editor = salesLineEditor(lineId);
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
     spxsPendingDialogRunner()(editor);
   };
+  c.addLines = [](const PendingTab::Selected& s) { runSalesPickerFor(s, false); };
+  c.addOtherCaption = QStringLiteral("添加赠品");
+  c.addOtherLines = [](const PendingTab::Selected& s) { runSalesPickerFor(s, true); };
   c.auditDialog = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_Spxs_Check>();
     dialog.setHeader(s.headerId);

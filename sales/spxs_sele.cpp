@@ -1,18 +1,39 @@
 #include "sales/spxs_sele.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "masterdata/prices/price.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
+#include "platform/ui/forms.h"
 #include "posting/avgcost.h"
 #include "purchasing/cgth_sele.h"
+
+QString heldToDiscountFloor(const QString& typed) {
+  std::optional<double> v;
+  try {
+    v = posting::typedNumber(typed);
+  } catch (const UserError&) {
+    return typed;  // the store refuses it with its own message
+  }
+  const std::optional<double> floor = posting::typedNumber(settings::csZdzk);
+  const double factor = v && *v > 0 ? *v : 1;
+  if (!floor || factor >= *floor) return typed;
+  msg::notify(QStringLiteral("商品的最低折扣为：“") + settings::csZdzk + QStringLiteral("”，") +
+              QStringLiteral("\r\n\r\n") + QStringLiteral("打折率不能低于最低折扣！") + QStringLiteral("\r\n\r\n") +
+              QStringLiteral("已恢复到无折扣状态！"));
+  return QStringLiteral("1");
+}
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(商品销售)"));
@@ -21,6 +42,23 @@ TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   relabelReturn(*this, "参考进价：", "参考售价：");
   tdzl->setMaxLength(6);
   tnote->setMaxLength(60);
+  costRow_ = new QWidget;
+  auto* row = new QHBoxLayout(costRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* lcbj = new QLabel(QStringLiteral("成本价："));
+  tcbj = new QLineEdit;
+  tcbj->setObjectName(QStringLiteral("tcbj"));
+  lcbj->setBuddy(tcbj);
+  btnSpsj = new QPushButton(QStringLiteral("售价选择"));
+  btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
+  row->addWidget(lcbj);
+  row->addWidget(tcbj);
+  row->addStretch(1);
+  row->addWidget(btnSpsj);
+  auto* lay = static_cast<QVBoxLayout*>(layout());
+  lay->insertWidget(lay->count() - 1, costRow_);
+  connect(btnSpsj, &QPushButton::clicked, this, &TF_Spxs_Sele::btnSpsjClick);
+  runPriceChooser = [](QDialog& d) { d.exec(); };
 }
 
 void TF_Spxs_Sele::prepare() {
@@ -30,12 +68,41 @@ void TF_Spxs_Sele::prepare() {
   gscjj->hide();
   for (QLabel* l : findChildren<QLabel*>())
     if (l->text() == QStringLiteral("上次进价：")) l->hide();
-  cost_ = posting::costPrice(dm().db(), gsn->text(), opener().warehouseSn, opener().date);
+  db::Database& db = dm().db();
+  cost_ = posting::costPrice(db, gsn->text(), opener().warehouseSn, opener().date);
+  const QString mode = state::editMode;
+  if (mode == QLatin1String("spxs_add")) {
+    tgpjjj->setText(customerPriceFor(db, customerSn_, gsn->text()));
+    recomputeTaxedPrice();
+  }
+  // The line's own cost where the operator may see and set it.
+  const bool costShown = settings::isTrue(settings::csCs002) && settings::canEditSaleCost;
+  double shownCost = cost_;
+  if (costShown && opener().lineId && (mode == QLatin1String("spxs") || mode == QLatin1String("spxs_modish")))
+    shownCost = db.scalar(QStringLiteral("select ls_cbj2 from qmx_lsxssp where id=?"), {opener().lineId}).toDouble();
+  else if (costShown && opener().scratchId && mode == QLatin1String("spxs_modi"))
+    shownCost = db.scalar(QStringLiteral("select ts_cbj2 from qmx_tempspxf where id=?"), {opener().scratchId}).toDouble();
+  tcbj->setText(roundedText(shownCost, settings::amountDecimals));
+  costRow_->setVisible(true);
+  tcbj->setVisible(costShown);
+  costRow_->findChild<QLabel*>()->setVisible(costShown);
   // Sale prices by the right to see them and the right to change them.
   tgpjjj->setVisible(settings::canSeeSalePrice);
+  btnSpsj->setVisible(settings::canSeeSalePrice);
   tgpjjj->setEnabled(settings::isTrue(settings::csXgdj));
+  btnSpsj->setEnabled(settings::isTrue(settings::csXgdj));
   ttaxdj->setEnabled(settings::isTrue(settings::csXgdj));
   tzje->setVisible(settings::canSeeSalePrice && settings::isTrue(settings::csXgdj));
+}
+
+void TF_Spxs_Sele::btnSpsjClick() {
+  if (!btnSpsj->isEnabled()) return;
+  state::HandOver h{{state::detailTable, QStringLiteral("spxs")}};
+  auto& chooser = forms::get<TF_Price>();
+  chooser.setOpener(gsn->text(), gname->text(), tgpjjj);
+  chooser.FormActivate();
+  runPriceChooser(chooser);
+  recomputeTaxedPrice();
 }
 
 bool TF_Spxs_Sele::checkGridNum() {
@@ -43,9 +110,22 @@ bool TF_Spxs_Sele::checkGridNum() {
                           QStringLiteral("销售数量不能大于库存数量，重新输入！"));
 }
 
+bool TF_Spxs_Sele::issuedAtOnce() const {
+  if (!settings::isTrue(settings::csSpck)) return true;
+  if (!opener().headerId) return false;
+  return dm().db()
+             .scalar(QStringLiteral("select coalesce(ls_qk,0) from qmx_lsxsd where id=?"), {opener().headerId})
+             .toInt() != 0;
+}
+
+double TF_Spxs_Sele::costForLine() const {
+  if (!tcbj->isHidden()) return posting::typedNumber(tcbj->text()).value_or(0);
+  return cost_;
+}
+
 void TF_Spxs_Sele::btnOKClick() {
   try {
-    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj, tzje}) posting::typedNumber(e->text());
+    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) posting::typedNumber(e->text());
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;
@@ -67,11 +147,12 @@ void TF_Spxs_Sele::btnOKClick() {
                 QStringLiteral("\r\n\r\n") + QStringLiteral("打折率不能低于最低折扣！"));
     return;
   }
+  const double cost = costForLine();
   double price = fieldValue(tgpjjj), taxed = fieldValue(ttaxdj), tax = fieldValue(ttax);
   // Compared with 0, as the shop has always had it: only a negative
   // discounted price asks.
   if (roundTo(price * discount, 2) < 0 && !msg::ask(QStringLiteral("打折后售价小于进价，继续销售吗?"))) return;
-  if (roundTo(price * discount, 2) < roundTo(cost_, 2) &&
+  if (roundTo(price * discount, 2) < roundTo(cost, 2) &&
       !msg::ask(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
     return;
   const double stockShown = posting::typedNumber(gkc->text()).value_or(0);
@@ -92,18 +173,18 @@ void TF_Spxs_Sele::btnOKClick() {
     taxAmount = roundTo(taxAmount, d.amount);
     total = roundTo(total, d.amount);
   }
-  // A sale saved to leave the warehouse at once keeps its lines issued.
-  bool issuedAtOnce = !settings::isTrue(settings::csSpck);
-  if (!issuedAtOnce && opener().headerId)
-    issuedAtOnce = dm().db()
-                       .scalar(QStringLiteral("select coalesce(ls_qk,0) from qmx_lsxsd where id=?"), {opener().headerId})
-                       .toInt() != 0;
   posting::LineInput line;
   line.goodsSn = gsn->text();
   line.amounts = {price, tax, taxed, discount, qty, amount, taxAmount, total};
-  line.received = issuedAtOnce ? qty : 0;
+  line.received = issuedAtOnce() ? qty : 0;
   line.note = sanitizeText(tnote->text().trimmed());
   line.cells = saveGridValueMx();
-  line.extra = {{QStringLiteral("ls_cbj"), cost_}, {QStringLiteral("ls_cbj2"), cost_}};
+  line.extra = {{QStringLiteral("ls_cbj"), cost}, {QStringLiteral("ls_cbj2"), cost}, {QStringLiteral("ls_zcb"), qty * cost}};
+  if (state::editMode == QLatin1String("spxs_add")) {
+    const double retail =
+        dm().db().scalar(QStringLiteral("select g_lsj from qmx_goods where g_sn=?"), {line.goodsSn}).toDouble();
+    line.extra.push_back({QStringLiteral("ls_lsj"), retail});
+    line.extra.push_back({QStringLiteral("t_zp"), QString()});
+  }
   writeLine(line);
 }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTime>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -20,7 +21,11 @@
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
+#include "core/services/lookups.h"
+#include "core/state/state.h"
 #include "posting/auditframe.h"
+#include "posting/avgcost.h"
+#include "posting/documentstore.h"
 #include "posting/sales_posting.h"
 
 namespace {
@@ -122,6 +127,58 @@ void saleOf161Lines(benchmark::State& state) {
   }
 }
 
+// The sales window's work per scan of a colour x size barcode, window
+// left out: the barcode, the customer's price, the cost of the date and the
+// line with its cell in one write; then the save of the 161 scanned lines
+// audited at once (as under csShdj). state.range(0): the engine.
+void scanAndSaveOf161Lines(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto ctx = context(db);
+  state::curOperatorName = QStringLiteral("bench");
+  static bool barcodes[2] = {false, false};
+  if (!barcodes[state.range(0)]) {
+    db::ScopedTransaction t(db);
+    for (int g = 0; g < kGoods; ++g)
+      db::insertRow(db, "qmx_tm", {{"tm_tm", sku(g) + "02S"}, {"g_sn", sku(g)}, {"color_sn", "02"}, {"cm_sn", "S"}});
+    t.commit();
+    barcodes[state.range(0)] = true;
+  }
+  posting::DocumentStore store(db, *documents::kindByPrefix("XS"));
+  double scans = 0, scanSeconds = 0;
+  for (auto _ : state) {
+    const QString docNo = QStringLiteral("XS26113010%1").arg(++serial, 3, 10, QChar('0'));
+    const auto start = std::chrono::steady_clock::now();
+    for (int l = 0; l < 161; ++l) {
+      const auto tm = db.query("select g_sn, color_sn, cm_sn from qmx_tm where tm_tm=?", {sku(l * 7 + serial) + "02S"});
+      const QString g = tm.text(0, "g_sn");
+      posting::LineInput line;
+      line.goodsSn = g;
+      const double price = customerPriceFor(db, "100001", g).toDouble();
+      const double cost = posting::costPrice(db, g, "100001", "2026-11-30");
+      line.amounts = {price, 0, price, 1, 1, price, 0, price};
+      line.received = 1;
+      line.cells = {{tm.text(0, "color_sn"), tm.text(0, "cm_sn"), 1}};
+      line.extra = {{"ls_cbj", cost}, {"ls_cbj2", cost}, {"t_zp", QString()}};
+      store.addLine(docNo, "2026-11-30", line);
+    }
+    scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    scans += 161;
+    posting::SaveInput in;
+    in.proposedNo = docNo;
+    in.date = "2026-11-30";
+    in.partnerText = "bench";
+    in.partnerSn = "100001";
+    in.handlerSn = "100001";
+    in.warehouseSn = "100001";
+    in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
+    in.after.push_back([&ctx](db::Database& d, const QString& no) {
+      posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
+    });
+    store.save(in);
+  }
+  state.counters["ms_per_scan"] = scans > 0 ? 1000 * scanSeconds / scans : 0;
+}
+
 // 800 till sales of two lines on one day; state.range(0): the engine,
 // range(1): the date carries the time of the sale.
 void tillDay(benchmark::State& state) {
@@ -153,6 +210,10 @@ int main(int argc, char** argv) {
         ->Arg(engine)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(10);
+    benchmark::RegisterBenchmark(("scanAndSaveOf161Lines" + suffix).c_str(), scanAndSaveOf161Lines)
+        ->Arg(engine)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     for (int withTime = 0; withTime <= 1; ++withTime)
       benchmark::RegisterBenchmark(("tillDay" + suffix + (withTime ? "/withTime" : "/dateOnly")).c_str(), tillDay)
           ->Args({engine, withTime})

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "core/documents/docnoplace.h"
@@ -98,6 +99,10 @@ struct Lines {
   // The goods' preset sale price g_sj, copied onto every new line (a
   // transfer's db_sj).
   QString salePrice{};
+  // Line columns the picker's scratch rows carry beyond the amounts, as
+  // {scratch column, line column}; a scratch amount column may feed a
+  // second line column too (ts_zje → the sale's ls_zhje).
+  std::vector<std::pair<QString, QString>> fromScratch{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

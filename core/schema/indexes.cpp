@@ -42,6 +42,12 @@ std::vector<Index> makeIndexes() {
       ix("ix_xsthsp_number", "qmx_xsthsp", {"gl_djh"}, "the lines of one customer return: its audit"),
       ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
          "the rows of one partner and side in ledger order: balances"),
+      ix("ix_tm_code", "qmx_tm", {"tm_tm"}, "a barcode's goods and cell: every scan"),
+      ix("ix_khbj_quote", "qmx_khbj", {"kh_sn", "g_sn", "id"},
+         "a customer's newest quotation for one goods: the price of a sale's scan"),
+      ix("ix_lsxssp_goods", "qmx_lsxssp", {"g_sn", "id"},
+         "the sales lines of one goods, newest first: a customer's last price"),
+      ix("ix_lsxsd_number", "qmx_lsxsd", {"gl_djh"}, "one sale's header by its number: the last price, the save"),
   };
   for (const char* t : kSizeTables) {
     const QString table = QString::fromLatin1(t);

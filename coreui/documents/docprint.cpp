@@ -2,17 +2,23 @@
 
 #include "coreui/documents/documentform.h"
 
+#include <QDateEdit>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/codecombo.h"
+#include "posting/linearith.h"
 #include "platform/grid/gridview.h"
 #include "posting/print/documentprint.h"
 #include "posting/printdata.h"
@@ -221,6 +227,7 @@ void TemplatePrinter::loadTemplate() {
   const QString path = paths::inProgram(QStringLiteral("report/") + (d_.templateFile ? d_.templateFile() : QString()));
   // A missing file keeps the layout the report has, with its own variables.
   if (QFileInfo(path).isFile()) report_.load(path);
+  else if (d_.builtInWhenMissing && d_.builtInLayout) report_.setLayout(d_.builtInLayout());
   else report_.setLayout(report::Template(report_.layout()));
 }
 
@@ -299,6 +306,57 @@ void TemplatePrinter::btn_LxdyClick(const QStringList& docNos) {
     // Without a printer the rest would fail the same way.
     if (!printReport(report_)) break;
   }
+}
+
+QString lineField(const char* field) { return QStringLiteral("[frxDBDataset1.\"%1\"]").arg(QLatin1String(field)); }
+
+QList<LayoutColumn> goodsColumns(bool lineNumber) {
+  QList<LayoutColumn> c;
+  if (lineNumber) c.push_back({QStringLiteral("序号"), QStringLiteral("[Line#]"), 0.6, report::HAlign::Center});
+  c.push_back({QStringLiteral("商品名称"), lineField("g_name"), 2.2});
+  c.push_back({QStringLiteral("商品编号"), lineField("g_sn"), 1.4});
+  c.push_back({QStringLiteral("单位"), lineField("dw_name"), 0.7, report::HAlign::Center});
+  c.push_back({QStringLiteral("规格型号"), lineField("gg_name"), 1.3});
+  c.push_back({QStringLiteral("颜色"), lineField("color_name"), 1});
+  return c;
+}
+
+QList<LayoutColumn> sumColumns(const QString& totalCaption) {
+  return {{QStringLiteral("数量"), lineField("t_sl"), 0.9, report::HAlign::Right, QStringLiteral("#,##0.##"),
+           QStringLiteral("[SUM(frxDBDataset1.\"t_sl\")]")},
+          {totalCaption, lineField("zje"), 1.2, report::HAlign::Right, QStringLiteral("#,##0.00"),
+           QStringLiteral("[SUM(frxDBDataset1.\"zje\")]")}};
+}
+
+double shownAmount(const QString& text) {
+  QString t = text.trimmed();
+  t.remove(QLatin1Char(','));
+  if (!settings::csHbfh.isEmpty()) t.remove(settings::csHbfh);
+  try {
+    return posting::typedNumber(t).value_or(0);
+  } catch (const UserError&) {
+    return 0;
+  }
+}
+
+QHash<QString, QString> formValues(const DocumentForm& form) {
+  return {{"comName", settings::cName},
+          {"comTele", settings::cTele},
+          {"comLxr", settings::cLxr},
+          {"comAddress", settings::cAddress},
+          {"ckName", form.warehouseBox()->currentText()},
+          {"jhDate", form.dateBox()->date().toString(QStringLiteral("yyyy-MM-dd"))},
+          {"Note", form.noteBox()->text()},
+          {"aName", state::curOperatorName},
+          {"gldjh2", form.partnerNoBox()->text().trimmed()},
+          {"uName", form.handlerBox()->currentText()},
+          {"Kmmc", form.accountBox()->currentText()},
+          {"yunfei", db::valueText(shownAmount(form.freightBox()->text()))},
+          {"baozfei", db::valueText(shownAmount(form.packingBox()->text()))},
+          {"fpno", form.invoiceNoBox()->text().trimmed()},
+          {"checker", QString()},
+          {"chkrq", QString()},
+          {"xxyh", QString()}};
 }
 
 int shownRowCount(const grid::GridView* grid) { return grid ? int(grid->rowsInViewOrder().size()) : 0; }

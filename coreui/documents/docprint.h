@@ -67,6 +67,19 @@ struct DocumentLayout {
   QStringList footerLines;
 };
 report::Template documentLayout(const DocumentLayout& layout);
+// "[frxDBDataset1."field"]": a print line's field in a layout.
+QString lineField(const char* field);
+// The goods columns every document layout opens with (序号 first when
+// asked), and the quantity and total columns it ends with, summed.
+QList<LayoutColumn> goodsColumns(bool lineNumber);
+QList<LayoutColumn> sumColumns(const QString& totalCaption);
+// An amount as a box shows it (thousands separators, the currency mark);
+// what is no number counts as 0.
+double shownAmount(const QString& text);
+// The entry tab's values every document prints the same way: company,
+// warehouse, date, note, operator, source number, handler, account,
+// freight, packing fee, invoice number, and the empty audit fields.
+QHash<QString, QString> formValues(const DocumentForm& form);
 
 // The list report of a pending tab: the list report of the list screens
 // with the print time at its head and the sums of some columns at its foot.
@@ -86,6 +99,9 @@ struct PrintDescription {
   std::function<void()> chooseStyle;
   // The layout used until a template file has been read.
   std::function<report::Template()> builtInLayout;
+  // A template file that is missing prints the built-in layout, not the
+  // layout loaded last (which may be another style's).
+  bool builtInWhenMissing = false;
   // The pending list's report.
   QString listTitle;
   QList<report::ListColumn> listColumns;

@@ -1,5 +1,7 @@
 #include "coreui/documents/documentform.h"
 
+#include <QScopedValueRollback>
+
 #include <exception>
 
 #include <QApplication>
@@ -277,6 +279,7 @@ void DocumentForm::build(const Captions& c) {
     cmds->addWidget(w);
   cmds->addStretch(1);
   ev->addLayout(cmds);
+  cmds_ = cmds;
 
   buildGrid(c.columns);
   ev->addWidget(grid_, 1);
@@ -476,6 +479,11 @@ void DocumentForm::buildGrid(const std::vector<GridColumn>& columns) {
 }
 
 void DocumentForm::FormActivate() {
+  if (batchPrinting) return;
+  if (reactivateGuard) {
+    reactivateGuard = false;
+    return;
+  }
   options_ = entryOptions();
   btnOK_->setEnabled(true);
   loading_ = true;
@@ -550,6 +558,7 @@ void DocumentForm::setPartner(const QString& sn, const QString& name) {
   partnerSn_ = sn;
   (customerSide() ? state::curCustomerSn : state::curSupplierSn) = sn;
   tghs_->setText(name);
+  partnerChanged();
 }
 
 void DocumentForm::initTab() {
@@ -788,7 +797,7 @@ void DocumentForm::btnOKClick() {
   const int rows = rowCount();
   QString saved;
   try {
-    saved = store_->save(in);
+    saved = saveThrough ? saveThrough(in) : store_->save(in);
   } catch (...) {
     // Nothing was written: the operator may try again.
     saving_ = false;
@@ -1044,12 +1053,18 @@ void DocumentForm::placeBarcodePanel() {
 
 // --- print
 
+// The print dialogs return to the form without starting a new document;
+// the guard is taken back at once, as no activation may come.
 void DocumentForm::btnPrin_WClick() {
-  if (printer() && rowCount() > 0) printer()->printEntry(false);
+  if (!printer() || rowCount() == 0) return;
+  const QScopedValueRollback guard(reactivateGuard, true);
+  printer()->printEntry(false);
 }
 
 void DocumentForm::btnPrin_XClick() {
-  if (printer() && rowCount() > 0) printer()->printEntry(true);
+  if (!printer() || rowCount() == 0) return;
+  const QScopedValueRollback guard(reactivateGuard, true);
+  printer()->printEntry(true);
 }
 
 void DocumentForm::btnExportClick() {
@@ -1101,4 +1116,18 @@ bool DocumentForm::enterKey(QWidget* field) {
   if (field != tSptm_) return false;
   tSptmKeyDown(tSptm_->text());
   return true;
+}
+
+QPushButton* DocumentForm::addLineCommand(const QString& caption, std::function<void()> run, bool reload) {
+  auto* b = new QPushButton(caption);
+  cmds_->insertWidget(cmds_->indexOf(btnAddOld_) + 1, b);
+  ui::connectGuarded(b, &QPushButton::clicked, this, [this, reload, run = std::move(run)] {
+    if (!options_.lines) return;
+    run();
+    if (!reload) return;
+    openGridViewData(docNo_);
+    updateLineButtons();
+    updateBottomJe();
+  });
+  return b;
 }

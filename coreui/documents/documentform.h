@@ -16,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -115,6 +116,14 @@ class DocumentForm : public BaseDialog {
   virtual void btnOKClick();
   // Audits the document of the number (whole or not at all).
   virtual void checkDj(const QString& docNo);
+  // While set, an activation leaves the document on screen alone: a print
+  // started from the form (reactivateGuard, reset by the next activation)
+  // and the pending list's continuous printing (batchPrinting, for its run).
+  bool reactivateGuard = false;
+  bool batchPrinting = false;
+  // Where a save goes once the form has built it; tests take it to run it
+  // themselves. Unset: the store.
+  std::function<QString(const posting::SaveInput&)> saveThrough;
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
   // After a pending document moved: the entry tab takes the next number of
@@ -258,6 +267,11 @@ class DocumentForm : public BaseDialog {
   // The kind's dialogs; the form knows none of them. Each returns after
   // the dialog closed; the form reloads the lines.
   virtual void openProductPicker() {}
+  // The partner of the entry tab changed (chosen or the default).
+  virtual void partnerChanged() {}
+  // A further line command beside the picker's (a sale's gift picker); the
+  // lines and totals are reloaded after it ran.
+  QPushButton* addLineCommand(const QString& caption, std::function<void()> run, bool reload = true);
   virtual void openNewProduct() {}
   virtual void openLineEditor(const QString& goodsSn, qint64 lineId) { Q_UNUSED(goodsSn); Q_UNUSED(lineId); }
   virtual void openPartnerAdd() {}
@@ -339,6 +353,7 @@ class DocumentForm : public BaseDialog {
   grid::GridView* grid_ = nullptr;
   std::vector<GridColumn> columns_;
   QPushButton* btnAddOld_ = nullptr;
+  QHBoxLayout* cmds_ = nullptr;
   QToolButton* btnImport_ = nullptr;
   QPushButton* btnAddNew_ = nullptr;
   QPushButton* btnHt_ = nullptr;

@@ -1,5 +1,7 @@
 #include "coreui/documents/pendingtab.h"
 
+#include <QScopedValueRollback>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -175,6 +177,9 @@ void PendingTab::build() {
   lineBar->addWidget(linesPartner_, 1);
   lineBar->addWidget(linkMx);
   lineBar->addWidget(btnAdd_);
+  btnAddOther_ = new QPushButton;
+  btnAddOther_->hide();
+  lineBar->addWidget(btnAddOther_);
   lineBar->addWidget(btnModi_);
   lineBar->addWidget(btnDeleLine_);
   lv->addLayout(lineBar);
@@ -225,6 +230,12 @@ void PendingTab::build() {
   connect(btnLxdy_, &QPushButton::clicked, this, &PendingTab::btn_LxdyClick);
   connect(btnExit, &QPushButton::clicked, &form_, &DocumentForm::closeKey);
   connect(btnAdd_, &QPushButton::clicked, this, &PendingTab::btnAddClick);
+  connect(btnAddOther_, &QPushButton::clicked, this, [this] {
+    const Selected s = selected();
+    if (s.headerId == 0 || !config_.addOtherLines || !rightOf(config_.addLineRight)) return;
+    config_.addOtherLines(s);
+    reloadKeeping(s.headerId, 0);
+  });
   connect(btnModi_, &QPushButton::clicked, this, &PendingTab::btnTab2ModiClick);
   connect(btnDeleLine_, &QPushButton::clicked, this, &PendingTab::btnDeleClick);
   connect(linkMx, &QLabel::linkActivated, this, &PendingTab::linkMxClick);
@@ -245,6 +256,8 @@ void PendingTab::build() {
 
 void PendingTab::configure(Config c) {
   config_ = std::move(c);
+  btnAddOther_->setText(config_.addOtherCaption);
+  btnAddOther_->setVisible(bool(config_.addOtherLines));
   makePanel();
   applyConfig();
 }
@@ -418,6 +431,7 @@ void PendingTab::setShspList() {
   }
   const bool any = s.headerId != 0;
   btnAdd_->setEnabled(any && bool(config_.addLines) && rightOf(config_.addLineRight));
+  btnAddOther_->setEnabled(any && bool(config_.addOtherLines) && rightOf(config_.addLineRight));
   btnModi_->setEnabled(any && bool(config_.modifyLine));
   btnDeleLine_->setEnabled(any && rightOf(config_.deleteRight));
 }
@@ -512,6 +526,8 @@ void PendingTab::btn_LxdyClick() {
   if (!config_.printAllQuestion.isEmpty() && !msg::ask(config_.printAllQuestion)) return;
   QStringList numbers;
   for (int r = 0; r < headers_.size(); ++r) numbers << headers_.text(r, form_.store().kind().header.number);
+  // The window stays as it is while the run prints.
+  const QScopedValueRollback guard(form_.batchPrinting, true);
   form_.printer()->printAll(numbers);
 }
 

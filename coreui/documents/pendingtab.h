@@ -72,6 +72,9 @@ class PendingTab : public QWidget {
     // The kind's dialogs; each returns once its dialog closed. Unset: the
     // command is not offered.
     std::function<void(const Selected&)> addLines;
+    // A second picker beside "新增商品" (a sale's gifts), under the same right.
+    QString addOtherCaption;
+    std::function<void(const Selected&)> addOtherLines;
     std::function<void(const Selected&, qint64 lineId, const QString& goodsSn)> modifyLine;
     std::function<void(const Selected&)> auditDialog;
     std::function<void(const Selected&)> changeDate;
@@ -145,6 +148,7 @@ class PendingTab : public QWidget {
   QLabel* linesPartner() const { return linesPartner_; }
   QLabel* explanation() const { return explain_; }
   QPushButton* addLineButton() const { return btnAdd_; }
+  QPushButton* addOtherLinesButton() const { return btnAddOther_; }
   QPushButton* modifyLineButton() const { return btnModi_; }
   QPushButton* deleteLineButton() const { return btnDeleLine_; }
   QPushButton* dateButton() const { return btnDate_; }
@@ -184,6 +188,7 @@ class PendingTab : public QWidget {
   QPushButton *btnChaKan_ = nullptr, *btnDele_ = nullptr, *btnCheck_ = nullptr, *btnDate_ = nullptr,
               *btnCkHt_ = nullptr, *btnExport_ = nullptr, *btnPrin_ = nullptr, *btnLxdy_ = nullptr;
   QPushButton *btnAdd_ = nullptr, *btnModi_ = nullptr, *btnDeleLine_ = nullptr;
+  QPushButton* btnAddOther_ = nullptr;
   QPushButton* btnPartner_ = nullptr;
   PartnerPanel* panel_ = nullptr;
   QLabel* explain_ = nullptr;

@@ -58,6 +58,7 @@
 #include "purchasing/cgth.h"
 #include "sales/khjh.h"
 #include "stock/kcdb.h"
+#include "sales/smzf_records.h"
 #include "sales/spxs.h"
 #include "sales/xsth.h"
 #include "masterdata/prices/sptj.h"
@@ -193,6 +194,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
   t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
   t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Wxcx>(); };
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
   t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));

@@ -15,6 +15,7 @@
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/windowing.h"
 #include "posting/documentstore.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
@@ -373,6 +374,69 @@ TEST_F(Spxs, TheAuditDialogSettlesByTheAmountReceived) {
     EXPECT_NEAR(number("select sum(ls_zje) from qmx_lsxssp where gl_djh=?", {no}), 90, 1e-9);
   }
   testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Spxs, AWalletChargeNeedsLinesAndTheGatewaySettings) {
+  form->openWxfk();
+  EXPECT_EQ(messages->texts(), QStringList{"单据中没有业务发生，不能收款！"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Spxs, TheSalesmenFollowTheCustomerWhereTheShopBindsThem) {
+  db().exec("insert into qmx_user (u_sn,u_name,u_xs,u_jy) values ('U1','甲',1,0),('U2','乙',1,0)");
+  db().exec("update qmx_khxx set kh_usn='U2,' where kh_sn='100001'");
+  settings::csXsyh = "0";
+  form->FormActivate();
+  EXPECT_NE(form->handlerBox()->code(), "U2");
+  // Bound: the customer's own salesmen come first and the first is taken.
+  settings::csXsyh = "1";
+  form->FormActivate();
+  EXPECT_EQ(form->handlerBox()->code(), "U2");
+}
+
+TEST_F(Spxs, AnActivationUnderAGuardLeavesTheDocumentOnScreen) {
+  form->tSptmKeyDown("G1RM");
+  for (bool* flag : {&form->reactivateGuard, &form->batchPrinting}) {
+    *flag = true;
+    form->FormActivate();
+    EXPECT_EQ(form->rowCount(), 1);
+  }
+  EXPECT_FALSE(form->reactivateGuard) << "the print guard holds for one activation";
+  EXPECT_TRUE(form->batchPrinting) << "continuous printing keeps it for its whole run";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Spxs, AContractIsMadeOnTheCustomersSideAndLinkedAtTheSave) {
+  db().exec("insert into qmx_htgl (ht_sn,ghs_sn,gl_djh,ht_path,ht_fujian) values ('H1','','','远程FTP服务器','a.pdf')");
+  settings::csHt = "1";
+  form->FormActivate();
+  QString mode, side;
+  windowing::setModalRunner([&](QWidget& w) {
+    mode = state::editMode;
+    side = state::detailTable;
+    state::handOverText = "H1";
+    static_cast<QDialog&>(w).setResult(QDialog::Accepted);
+  });
+  form->btnHtClick();
+  windowing::setModalRunner(nullptr);
+  EXPECT_EQ(mode, "spddadd");
+  EXPECT_EQ(side, "1");
+  EXPECT_EQ(form->pendingContract(), "H1");
+  form->tSptmKeyDown("G1RM");
+  save();
+  const QString no = db::valueText(db().scalar("select gl_djh from qmx_lsxsd"));
+  EXPECT_EQ(text("select ht_sn from qmx_lsxsd"), "H1");
+  EXPECT_EQ(text("select gl_djh from qmx_htgl where ht_sn='H1'"), no);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+#include "sales/spxs_sele2.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "posting/avgcost.h"
+#include "purchasing/cgth_sele.h"
+
+namespace {
+
+const QString kGift = QStringLiteral("(赠品)");
+
+void hideWithCaption(QWidget* w) {
+  w->hide();
+  for (QLabel* l : w->window()->findChildren<QLabel*>())
+    if (l->buddy() == w) l->hide();
+}
+
+}  // namespace
+
+TF_Spxs_Sele2::TF_Spxs_Sele2(QWidget* parent) : TF_Spxs_Sele(parent) {
+  relabelReturn(*this, "总数量：", "数量：");
+  tsl->setMaxLength(9);
+}
+
+void TF_Spxs_Sele2::prepare() {
+  TF_Spxs_Sele::prepare();
+  tsl->setReadOnly(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) hideWithCaption(w);
+  btnSpsj->hide();
+  costRow_->hide();
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("%")) l->hide();
+}
+
+void TF_Spxs_Sele2::btnOKClick() {
+  double qty = 0;
+  try {
+    qty = posting::typedNumber(tsl->text()).value_or(0);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  if (qty <= 0) {
+    msg::notify(QStringLiteral("数量必须大于0，重新输入！"));
+    return;
+  }
+  if (!settings::isTrue(settings::csKc) && !checkGridNum()) return;
+  const double stockShown = posting::typedNumber(gkc->text()).value_or(0);
+  if (qty > stockShown && !msg::ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) return;
+  // The cost of the document date, read again at each change.
+  const double cost = posting::costPrice(dm().db(), gsn->text(), opener().warehouseSn, opener().date);
+  double costTotal = qty * cost;
+  if (settings::isTrue(settings::csZjews)) costTotal = roundTo(costTotal, posting::LineDecimals::current().amount);
+  posting::LineInput line;
+  line.goodsSn = gsn->text();
+  line.amounts.price = 0;
+  line.amounts.discount = 1;
+  line.amounts.qty = qty;
+  line.amounts.total = 0;
+  const QString mode = state::editMode;
+  const bool onLine = mode == QLatin1String("spxs") || mode == QLatin1String("spxs_modish");
+  if (onLine) {
+    // A line's amount, tax amount and taxed price stay as they were stored.
+    const auto r = dm().db().query(QStringLiteral("select ls_je, ls_taxje, ls_taxdj, ls_tax from qmx_lsxssp where id=?"),
+                                   {opener().lineId});
+    if (r.size() > 0) {
+      line.amounts.amount = r.number(0, QStringLiteral("ls_je"));
+      line.amounts.taxAmount = r.number(0, QStringLiteral("ls_taxje"));
+      line.amounts.taxedPrice = r.number(0, QStringLiteral("ls_taxdj"));
+      line.amounts.tax = r.number(0, QStringLiteral("ls_tax"));
+    }
+  }
+  line.received = issuedAtOnce() ? qty : 0;
+  line.note = sanitizeText(tnote->text().trimmed());
+  line.cells = saveGridValueMx();
+  line.extra = {{QStringLiteral("ls_cbj"), cost}, {QStringLiteral("ls_cbj2"), cost}, {QStringLiteral("ls_zcb"), costTotal}};
+  if (mode == QLatin1String("spxs_add")) {
+    line.extra.push_back({QStringLiteral("ls_lsj"), 0.0});
+    line.extra.push_back({QStringLiteral("t_zp"), kGift});
+  }
+  writeLine(line);
+}
