@@ -1,0 +1,43 @@
+#include "members/querygrid.h"
+
+#include "platform/grid/resultmodel.h"
+
+namespace members {
+
+QueryGrid::QueryGrid(QList<Caption> columns, QWidget* parent) : GridView(parent), columns_(std::move(columns)) {
+  setModel(new grid::ResultModel(this));
+}
+
+void QueryGrid::load(db::Database& db, const QString& sql, const db::Params& params) {
+  sql_ = sql;
+  params_ = params;
+  const db::ResultSet r = db.query(sql, params);
+  model()->setTable(r.columns, r.rows);
+  QStringList shown;
+  for (const auto& [field, caption] : columns_) {
+    setCaption(field, caption);
+    shown << field;
+  }
+  showColumns(shown);
+  setFooterVisible(true);
+  if (!columns_.isEmpty()) setFooterText(columns_.first().first, countCaption_ + QString::number(r.size()));
+  if (r.size() > 0) setCurrentRow(0);
+}
+
+QVariant QueryGrid::currentValue(const QString& field) const {
+  const int row = currentRow();
+  return row < 0 ? QVariant() : model()->value(row, field);
+}
+
+QString QueryGrid::currentText(const QString& field) const { return db::valueText(currentValue(field)); }
+
+bool QueryGrid::focusValue(const QString& field, const QVariant& value) {
+  for (int i = 0; i < model()->rowCount(); ++i)
+    if (db::valueText(model()->value(i, field)) == db::valueText(value)) {
+      setCurrentRow(i);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace members

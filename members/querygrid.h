@@ -1,0 +1,34 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <utility>
+
+#include "core/db/database.h"
+#include "platform/grid/gridview.h"
+
+// A read-only grid over one query, for the lists inside the member
+// windows: the shown columns and their captions, a footer count.
+namespace members {
+
+class QueryGrid : public grid::GridView {
+  Q_OBJECT
+ public:
+  using Caption = std::pair<QString, QString>;  // field, caption
+  QueryGrid(QList<Caption> columns, QWidget* parent = nullptr);
+  void setCountCaption(const QString& caption) { countCaption_ = caption; }
+  void load(db::Database& db, const QString& sql, const db::Params& params = {});
+  void reload(db::Database& db) { load(db, sql_, params_); }
+  bool hasRows() const { return recordCount() > 0; }
+  QVariant currentValue(const QString& field) const;
+  QString currentText(const QString& field) const;
+  // Focuses the row whose field holds the value; false when none.
+  bool focusValue(const QString& field, const QVariant& value);
+
+ private:
+  QList<Caption> columns_;
+  QString countCaption_ = QStringLiteral("记录数：");
+  QString sql_;
+  db::Params params_;
+};
+
+}  // namespace members
