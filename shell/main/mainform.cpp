@@ -28,6 +28,7 @@
 #include "core/services/rights.h"
 #include "core/state/dates.h"
 #include "core/state/maker.h"
+#include "members/hygl.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/errors.h"
@@ -241,6 +242,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Hygl>(); };
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
   t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));
