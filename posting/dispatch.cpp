@@ -6,6 +6,7 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
+#include "posting/gift_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
@@ -53,6 +54,7 @@ PostingRegistry& postings() {
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
     registerSalesCancels(r);
+    registerGiftPostings(r);
     return r;
   }();
   return registry;

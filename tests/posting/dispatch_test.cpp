@@ -9,7 +9,7 @@ namespace {
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
 const QStringList kAuditsToCome = {"CK", "DB", "PD", "BS", "BY",
-                                   "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
+                                   "CF", "KB", "JH", "HH", "", "YS", "YF"};
 const QStringList kCancelsToCome = {"CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
