@@ -19,6 +19,7 @@
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
+#include "members/dhzp.h"
 #include "members/hygl_add.h"
 #include "members/hygl_hk.h"
 #include "members/hygl_je.h"
@@ -115,7 +116,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
                      if (!path.isEmpty()) exportList(path);
                    }},
               {.button = "会员设置", .run = [this] { settingsClick(); }},
-              {.button = "发送短信", .run = [this] { smsClick(); }}});
+              {.button = "发送短信", .run = [this] { smsClick(); }},
+              {.button = "兑换赠品", .run = [this] { giftClick(); }}});
   setDeleteRule({.keyField = "hy_sn",
                  .question = QStringLiteral("您确定要删除该会员信息吗！"),
                  .check = members::checkMemberDeletable,
@@ -323,6 +325,15 @@ void TF_Hygl::batchTopUp() {
 }
 
 void TF_Hygl::settingsClick() { windowing::runModal(forms::get<TF_Hyksz>()); }
+
+void TF_Hygl::giftClick() {
+  const QString sn = currentMember();
+  if (sn.isEmpty()) return;
+  state::docFormTag = currentText("hy_bh");
+  windowing::runModal(forms::get<TF_Dhzp>());
+  state::docFormTag.clear();
+  reloadOn(sn);
+}
 
 void TF_Hygl::smsClick() {
   if (!hasRows()) return;

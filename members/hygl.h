@@ -33,6 +33,7 @@ class TF_Hygl : public lists::ListScreen {
   void batchTopUp();
   void settingsClick();
   void smsClick();
+  void giftClick();
   void cardChange();
   void transferClick();
   void passwordChange();

@@ -157,3 +157,51 @@ TEST_F(GiftsTest, AnExchangeAndARevocationAreWholeOrAbsent) {
 }
 
 }  // namespace
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/state/state.h"
+#include "members/dhzp.h"
+#include "members/hygl.h"
+#include "members/querygrid.h"
+#include "platform/ui/forms.h"
+
+namespace {
+
+TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
+  db().exec("update qmx_hyxx set hy_status=1, hy_mobile='13800138000'");
+  scripts["TF_Dhzp"] = [this](QWidget& d) {
+    auto& w = static_cast<TF_Dhzp&>(d);
+    EXPECT_TRUE(w.lblMember->text().contains("张三"));
+    w.cbWarehouse->setCurrentIndex(w.cbWarehouse->findData("900001"));
+    ASSERT_TRUE(w.gridGifts->focusValue("g_sn", "G2"));
+    w.giftChosen();
+    ASSERT_EQ(w.cbCell->count(), 2);
+    w.cbCell->setCurrentIndex(1);  // 02 / L
+    EXPECT_TRUE(w.addGiftClick());
+    EXPECT_FALSE(w.cbWarehouse->isEnabled());
+    EXPECT_TRUE(w.quantityClick(1));
+    EXPECT_TRUE(w.btnOKClick());
+    EXPECT_EQ(messages->texts().last(), "赠品兑换成功！");
+    EXPECT_EQ(w.lineCount(), 0);
+  };
+  auto& list = forms::get<TF_Hygl>();
+  list.FormActivate();
+  ASSERT_TRUE(list.focusRow("hy_sn", "300001"));
+  list.giftClick();
+  EXPECT_TRUE(state::docFormTag.isEmpty());
+  EXPECT_EQ(number("select t_sl from qmx_tkc where g_sn='G2' and color_sn='02'"), 2);
+  EXPECT_EQ(number("select hy_jf from qmx_hyxx where hy_sn='300001'"), 40);
+  EXPECT_EQ(list.currentValue("hy_jf").toDouble(), 40);
+
+  auto& w = forms::get<TF_Dhzp>();
+  messages->clear();
+  EXPECT_FALSE(w.lookupMember("nobody"));
+  EXPECT_EQ(messages->texts(), QStringList{"该会员信息不存在，请重新输入！"});
+  testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
