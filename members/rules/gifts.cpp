@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/oplog.h"
@@ -130,6 +131,35 @@ void revokeExchangeLine(db::Database& db, qlonglong lineId, const posting::Posti
     db.exec(QStringLiteral("delete from qmx_dhd where gl_djh=?"), {docNo});
   }
   t.commit();
+}
+
+void setGiftPoints(db::Database& db, const QString& goodsSn, qlonglong points, bool putOnList) {
+  if (points < 0) throw UserError(QStringLiteral("积分不能为负数！"));
+  db.exec(putOnList ? QStringLiteral("update qmx_goods set g_zpjf=?, g_sy=1 where g_sn=?")
+                    : QStringLiteral("update qmx_goods set g_zpjf=? where g_sn=?"),
+          {double(points), goodsSn});
+}
+
+void removeGift(db::Database& db, const QString& goodsSn) {
+  db.exec(QStringLiteral("update qmx_goods set g_zpjf=0, g_sy=0 where g_sn=?"), {goodsSn});
+}
+
+db::Statement exchangeRecords(const QString& from, const QString& to, const QString& memberKey, const QString& giftKey) {
+  QString sql = QStringLiteral(
+      "select l.id, l.gl_djh, m.hy_bh, m.hy_name, l.g_sn, g.g_name, l.dh_sl, l.dh_jf, d.dh_dhrq, c.ck_name, d.a_name "
+      "from qmx_dhzp l join qmx_dhd d on d.gl_djh=l.gl_djh left join qmx_hyxx m on m.hy_sn=d.hy_sn "
+      "left join qmx_goods g on g.g_sn=l.g_sn left join qmx_ckxx c on c.ck_sn=d.ck_sn "
+      "where d.dh_dhrq>=? and d.dh_dhrq<=?");
+  db::Params p{from, to + QStringLiteral(" 23:59:59")};
+  if (!memberKey.trimmed().isEmpty()) {
+    sql += QStringLiteral(" and (m.hy_bh like ? escape '!' or m.hy_name like ? escape '!')");
+    p << db::sql::likeContaining(memberKey.trimmed()) << db::sql::likeContaining(memberKey.trimmed());
+  }
+  if (!giftKey.trimmed().isEmpty()) {
+    sql += QStringLiteral(" and (l.g_sn like ? escape '!' or g.g_name like ? escape '!' or g.g_jm like ? escape '!')");
+    for (int i = 0; i < 3; ++i) p << db::sql::likeContaining(giftKey.trimmed());
+  }
+  return {sql + QStringLiteral(" order by l.id desc"), p};
 }
 
 }  // namespace members

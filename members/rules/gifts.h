@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/statement.h"
 #include "posting/dispatch.h"
 
 // Gift exchange: lines under a provisional DH number and the operator's
@@ -55,5 +56,12 @@ int confirmExchange(db::Database& db, const Exchange& in, const posting::Posting
 // One exchanged line goes back: header totals, points, stock, cell, ledger
 // and the expense of the lines left; the header goes with the last line.
 void revokeExchangeLine(db::Database& db, qlonglong lineId, const posting::PostingContext& ctx);
+
+// The gift list: a gift product put on it with its points, changed, or
+// taken off again.
+void setGiftPoints(db::Database& db, const QString& goodsSn, qlonglong points, bool putOnList);
+void removeGift(db::Database& db, const QString& goodsSn);
+// The exchanged lines of a period, newest first.
+db::Statement exchangeRecords(const QString& from, const QString& to, const QString& memberKey, const QString& giftKey);
 
 }  // namespace members

@@ -29,6 +29,7 @@
 #include "core/state/dates.h"
 #include "core/state/maker.h"
 #include "members/hygl.h"
+#include "members/zpgl.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/errors.h"
@@ -216,6 +217,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Zpgl>(); };
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
   const QList<std::pair<QString, QString>> money = {
       {"费用及收入", "btn_Menu5_Right1"}, {"现金银行", "btn_Menu5_Right2"},

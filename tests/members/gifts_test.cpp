@@ -205,3 +205,34 @@ TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
 }
 
 }  // namespace
+
+#include "members/zpgl.h"
+
+namespace {
+
+TEST_F(GiftsTest, TheGiftWindowKeepsTheListAndRevokesAnExchangedLine) {
+  db::insertRow(db(), "qmx_goods", {{"g_sn", "G9"}, {"g_name", "新礼品"}, {"g_iszp", 1}, {"g_sy", 0}, {"g_jy", 0}});
+  auto& w = forms::get<TF_Zpgl>();
+  w.FormActivate();
+  ASSERT_TRUE(w.gridGoods->focusValue("g_sn", "G9"));
+  EXPECT_FALSE(w.addGiftClick(-1));
+  EXPECT_EQ(messages->texts(), QStringList{"积分不能为负数！"});
+  EXPECT_TRUE(w.addGiftClick(15));
+  EXPECT_EQ(number("select g_zpjf*10+g_sy from qmx_goods where g_sn='G9'"), 151);
+  EXPECT_FALSE(w.gridGoods->focusValue("g_sn", "G9"));
+
+  pick("G1", "01", "M");
+  members::confirmExchange(db(), exchange(), pctx);
+  db().exec("update qmx_dhd set dh_dhrq=?", {QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00"});
+  w.queryRecords();
+  ASSERT_EQ(w.gridRecords->recordCount(), 1);
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  w.revokeClick();
+  EXPECT_EQ(messages->texts(), QStringList{"您确定要删除该兑换商品信息吗！"});
+  EXPECT_EQ(w.gridRecords->recordCount(), 0);
+  EXPECT_EQ(number("select hy_jf from qmx_hyxx where hy_sn='300001'"), 100);
+  testsupport::expectLedgersAgree(db());
+}
+
+}  // namespace
