@@ -20,7 +20,6 @@ void QueryGrid::load(db::Database& db, const QString& sql, const db::Params& par
   }
   showColumns(shown);
   setFooterVisible(true);
-  if (!columns_.isEmpty()) setFooterText(columns_.first().first, countCaption_ + QString::number(r.size()));
   if (r.size() > 0) setCurrentRow(0);
 }
 

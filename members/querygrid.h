@@ -7,7 +7,7 @@
 #include "platform/grid/gridview.h"
 
 // A read-only grid over one query, for the lists inside the member
-// windows: the shown columns and their captions, a footer count.
+// windows: the shown columns and their captions (the grid counts its rows).
 namespace members {
 
 class QueryGrid : public grid::GridView {
@@ -15,7 +15,6 @@ class QueryGrid : public grid::GridView {
  public:
   using Caption = std::pair<QString, QString>;  // field, caption
   QueryGrid(QList<Caption> columns, QWidget* parent = nullptr);
-  void setCountCaption(const QString& caption) { countCaption_ = caption; }
   void load(db::Database& db, const QString& sql, const db::Params& params = {});
   void reload(db::Database& db) { load(db, sql_, params_); }
   bool hasRows() const { return recordCount() > 0; }
@@ -26,7 +25,6 @@ class QueryGrid : public grid::GridView {
 
  private:
   QList<Caption> columns_;
-  QString countCaption_ = QStringLiteral("记录数：");
   QString sql_;
   db::Params params_;
 };
