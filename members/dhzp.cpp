@@ -26,14 +26,6 @@ namespace {
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-QPushButton* pushButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
-  auto* b = new QPushButton(caption, owner);
-  b->setAutoDefault(false);
-  row->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, owner, [owner, run] { ui::guard(owner, run); });
-  return b;
-}
-
 }  // namespace
 
 TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
@@ -69,7 +61,7 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   pick->addWidget(new QLabel(QStringLiteral("颜色尺码："), this));
   cbCell = new QComboBox(this);
   pick->addWidget(cbCell);
-  pushButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
+  members::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
   pick->addStretch(1);
   layout->addLayout(pick);
   gridLines = new members::QueryGrid({{"g_sn", QStringLiteral("赠品编号")},
@@ -80,10 +72,10 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
                                      this);
   layout->addWidget(gridLines, 1);
   auto* buttons = new QHBoxLayout;
-  pushButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
+  members::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
   buttons->addStretch(1);
-  pushButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
-  pushButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
+  members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
+  members::guardedButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
   layout->addLayout(buttons);
   connect(edtMember, &QLineEdit::returnPressed, this, [this] { lookupMember(edtMember->text()); });
   connect(chkWalkIn, &QCheckBox::toggled, this, [this](bool on) { walkInToggled(on); });

@@ -21,6 +21,7 @@
 #include "coreui/formats.h"
 #include "members/dhzp.h"
 #include "members/hygl_add.h"
+#include "members/hygl_gjcx.h"
 #include "members/hygl_hk.h"
 #include "members/hygl_je.h"
 #include "members/hygl_jf.h"
@@ -49,21 +50,6 @@ namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
-QDateEdit* dateEdit(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(kDate);
-  return d;
-}
-
-QPushButton* pushButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
-  auto* b = new QPushButton(caption, owner);
-  b->setAutoDefault(false);
-  row->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, owner, [owner, run] { ui::guard(owner, run); });
-  return b;
-}
-
 QString quoted(const QString& s) { return QStringLiteral("'") + s + QStringLiteral("'"); }
 
 void loadStatement(members::QueryGrid* grid, const db::Statement& st) { grid->load(dm().db(), st.sql, st.params); }
@@ -91,7 +77,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   cbStatus->addItems({QStringLiteral("所有状态"), QStringLiteral("可用状态"), QStringLiteral("不可用状态")});
   search->addWidget(cbLevel);
   search->addWidget(cbStatus);
-  pushButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
+  members::guardedButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
   search->addStretch(1);
 
   addActions({{.button = "增加会员", .run = [this] { btnAddClick(); }},
@@ -116,6 +102,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
                      if (!path.isEmpty()) exportList(path);
                    }},
               {.button = "会员设置", .run = [this] { settingsClick(); }},
+              {.button = "高级查询", .run = [this] { btnGjcxClick(); }},
               {.button = "发送短信", .run = [this] { smsClick(); }},
               {.button = "兑换赠品", .run = [this] { giftClick(); }}});
   setDeleteRule({.keyField = "hy_sn",
@@ -157,8 +144,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     auto* tab = new QWidget(tabs);
     auto* l = new QVBoxLayout(tab);
     auto* row = new QHBoxLayout;
-    from = dateEdit(tab);
-    to = dateEdit(tab);
+    from = members::dateBox(tab);
+    to = members::dateBox(tab);
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("至"), tab));
     row->addWidget(to);
@@ -168,8 +155,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     row->addWidget(new QLabel(keyCaption, tab));
     key = new QLineEdit(tab);
     row->addWidget(key);
-    pushButton(this, row, QStringLiteral("查询(F3)"), search);
-    pushButton(this, row, QStringLiteral("导出"), [this, grid] {
+    members::guardedButton(this, row, QStringLiteral("查询(F3)"), search);
+    members::guardedButton(this, row, QStringLiteral("导出"), [this, grid] {
       const QString path = coreui::askExportPath(this);
       if (!path.isEmpty()) coreui::exportGridTo(*grid, path);
     });
@@ -202,8 +189,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   edtDays->setRange(0, 999);
   srRow->addWidget(edtDays);
   srRow->addWidget(new QLabel(QStringLiteral("天过生日的会员"), sr));
-  pushButton(this, srRow, QStringLiteral("查询(F3)"), [this] { birthdaySearch(); });
-  pushButton(this, srRow, QStringLiteral("打印"), [this] { printBirthdays(); });
+  members::guardedButton(this, srRow, QStringLiteral("查询(F3)"), [this] { birthdaySearch(); });
+  members::guardedButton(this, srRow, QStringLiteral("打印"), [this] { printBirthdays(); });
   srRow->addStretch(1);
   srl->addLayout(srRow);
   gridSr = new members::QueryGrid({{"hy_bh", "会员编号"},  {"hy_name", "会员姓名"}, {"hy_sr", "出生日期"},
@@ -273,6 +260,14 @@ void TF_Hygl::advancedSearch(const members::AdvancedSearch& criteria) {
   members::MemberSearch s = panelSearch();
   s.advanced = criteria;
   runSearch(s);
+}
+
+void TF_Hygl::btnGjcxClick() {
+  state::editMode.clear();
+  auto& dlg = forms::get<TF_Hygl_Gjcx>();
+  windowing::runModal(dlg);
+  if (state::editMode == QLatin1String("1")) advancedSearch(dlg.criteria());
+  state::editMode.clear();
 }
 
 QStringList TF_Hygl::listedMembers() const {

@@ -27,6 +27,7 @@ class TF_Hygl : public lists::ListScreen {
 
   void memberSearch();
   void advancedSearch(const members::AdvancedSearch& criteria);  // one search with the criteria added
+  void btnGjcxClick();
   void btnAddClick();
   void btnModiClick();
   void btnCzClick();

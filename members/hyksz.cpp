@@ -52,13 +52,6 @@ QHBoxLayout* buttonRow(QWidget* owner, QList<std::pair<QString, std::function<vo
   return row;
 }
 
-QDateEdit* dateEdit(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(kDate);
-  return d;
-}
-
 void setDate(QDateEdit* edit, const QString& text) {
   const QDate d = QDate::fromString(text, kDate);
   edit->setDate(d.isValid() ? d : QDate::currentDate());
@@ -128,8 +121,8 @@ TF_Hyksz::TF_Hyksz(QWidget* parent) : BaseDialog(parent) {
   pl->addLayout(line(points, {label("会员积分规则："), cbJfgz}));
   edtMfje = new grid::NumberEdit;
   pl->addLayout(line(points, {label("每消费"), edtMfje, label("元积一分(0表示不积分)")}));
-  dtDb1 = dateEdit(nullptr);
-  dtDb2 = dateEdit(nullptr);
+  dtDb1 = members::dateBox(nullptr);
+  dtDb2 = members::dateBox(nullptr);
   edtDbjf = new QSpinBox;
   edtDbjf->setRange(0, 999);
   pl->addLayout(line(points, {label("会员多倍积分设置："), dtDb1, label("至"), dtDb2}));
@@ -155,8 +148,8 @@ TF_Hyksz::TF_Hyksz(QWidget* parent) : BaseDialog(parent) {
     cbMy2->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
   }
   pl->addLayout(line(points, {label("每月会员日从"), cbMy1, label("至"), cbMy2, label("日")}));
-  dtHyr1 = dateEdit(nullptr);
-  dtHyr2 = dateEdit(nullptr);
+  dtHyr1 = members::dateBox(nullptr);
+  dtHyr2 = members::dateBox(nullptr);
   pl->addLayout(line(points, {label("单次会员日从"), dtHyr1, label("至"), dtHyr2}));
   edtHyrzk = new grid::NumberEdit;
   edtHyrzk->setDecimalPlaces(4);

@@ -1,6 +1,11 @@
 #include "members/querygrid.h"
 
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include "platform/grid/resultmodel.h"
+#include "platform/ui/guard.h"
 
 namespace members {
 
@@ -37,6 +42,21 @@ bool QueryGrid::focusValue(const QString& field, const QVariant& value) {
       return true;
     }
   return false;
+}
+
+QPushButton* guardedButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
+  auto* b = new QPushButton(caption, owner);
+  b->setAutoDefault(false);
+  row->addWidget(b);
+  QObject::connect(b, &QPushButton::clicked, owner, [owner, run = std::move(run)] { ui::guard(owner, run); });
+  return b;
+}
+
+QDateEdit* dateBox(QWidget* parent) {
+  auto* d = new QDateEdit(parent);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  return d;
 }
 
 }  // namespace members

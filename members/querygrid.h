@@ -1,10 +1,15 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "core/db/database.h"
 #include "platform/grid/gridview.h"
+
+class QDateEdit;
+class QHBoxLayout;
+class QPushButton;
 
 // A read-only grid over one query, for the lists inside the member
 // windows: the shown columns and their captions (the grid counts its rows).
@@ -28,5 +33,10 @@ class QueryGrid : public grid::GridView {
   QString sql_;
   db::Params params_;
 };
+
+// A button at the end of the row whose handler runs guarded on the owner.
+QPushButton* guardedButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run);
+// A date box showing "yyyy-MM-dd" with its calendar.
+QDateEdit* dateBox(QWidget* parent);
 
 }  // namespace members

@@ -20,6 +20,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
+#include "members/querygrid.h"
 #include "members/rules/sms.h"
 #include "members/rules/smsbatch.h"
 #include "members/sms_cs.h"
@@ -56,14 +57,6 @@ QTableWidget* readOnlyTable(QWidget* parent, const QStringList& captions) {
   return t;
 }
 
-QPushButton* button(QWidget* parent, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
-  auto* b = new QPushButton(caption, parent);
-  b->setAutoDefault(false);
-  row->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, parent, [parent, run] { ui::guard(parent, run); });
-  return b;
-}
-
 QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 }  // namespace
@@ -83,9 +76,7 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   head->addWidget(lblDjh);
   head->addStretch(1);
   head->addWidget(new QLabel(QStringLiteral("发送日期："), send));
-  dtSend = new QDateEdit(send);
-  dtSend->setCalendarPopup(true);
-  dtSend->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  dtSend = members::dateBox(send);
   head->addWidget(dtSend);
   sl->addLayout(head);
   memNote = new QPlainTextEdit(send);
@@ -103,8 +94,8 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   find->addWidget(new QLabel(QStringLiteral("查找会员(F2)："), pickerPanel));
   edtFind = new QLineEdit(pickerPanel);
   find->addWidget(edtFind, 1);
-  button(pickerPanel, find, QStringLiteral("确定(F5)"), [this] { pickClick(); });
-  button(pickerPanel, find, QStringLiteral("退出(Esc)"), [this] { pickerPanel->hide(); });
+  members::guardedButton(pickerPanel, find, QStringLiteral("确定(F5)"), [this] { pickClick(); });
+  members::guardedButton(pickerPanel, find, QStringLiteral("退出(Esc)"), [this] { pickerPanel->hide(); });
   pl->addLayout(find);
   gridPicker = readOnlyTable(pickerPanel, {QStringLiteral("会员编号"), QStringLiteral("会员姓名"),
                                            QStringLiteral("手机"), QStringLiteral("生日"), QStringLiteral("地址")});
@@ -112,23 +103,19 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   pl->addWidget(gridPicker, 1);
   sl->addWidget(pickerPanel, 1);
   auto* sb = new QHBoxLayout;
-  button(send, sb, QStringLiteral("添加会员(F2)"), [this] { showPicker(); });
-  button(send, sb, QStringLiteral("删除"), [this] { deleteRecipient(); });
+  members::guardedButton(send, sb, QStringLiteral("添加会员(F2)"), [this] { showPicker(); });
+  members::guardedButton(send, sb, QStringLiteral("删除"), [this] { deleteRecipient(); });
   sb->addStretch(1);
-  button(send, sb, QStringLiteral("发送(F5)"), [this] { btnSendClick(); });
-  button(send, sb, QStringLiteral("退出"), [this] { close(); });
+  members::guardedButton(send, sb, QStringLiteral("发送(F5)"), [this] { btnSendClick(); });
+  members::guardedButton(send, sb, QStringLiteral("退出"), [this] { close(); });
   sl->addLayout(sb);
   tabs->addTab(send, QStringLiteral("发送短信"));
 
   auto* sent = new QWidget(tabs);
   auto* tl = new QVBoxLayout(sent);
   auto* filter = new QHBoxLayout;
-  dtFrom = new QDateEdit(sent);
-  dtTo = new QDateEdit(sent);
-  for (QDateEdit* d : {dtFrom, dtTo}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  }
+  dtFrom = members::dateBox(sent);
+  dtTo = members::dateBox(sent);
   filter->addWidget(new QLabel(QStringLiteral("日期："), sent));
   filter->addWidget(dtFrom);
   filter->addWidget(new QLabel(QStringLiteral("至"), sent));
@@ -139,22 +126,22 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   filter->addWidget(new QLabel(QStringLiteral("会员姓名/编号/简码/手机/单据号/短信内容："), sent));
   edtKey = new QLineEdit(sent);
   filter->addWidget(edtKey, 1);
-  button(sent, filter, QStringLiteral("查询(F2)"), [this] { querySent(); });
+  members::guardedButton(sent, filter, QStringLiteral("查询(F2)"), [this] { querySent(); });
   tl->addLayout(filter);
   gridSent = new grid::GridView(sent);
   gridSent->setModel(new grid::ResultModel(gridSent));
   tl->addWidget(gridSent, 1);
   auto* tb = new QHBoxLayout;
-  button(sent, tb, QStringLiteral("删除"), [this] { deleteSent(); });
-  button(sent, tb, QStringLiteral("删除全部"), [this] { deleteAllSent(); });
-  button(sent, tb, QStringLiteral("重发短信"), [this] { resendSent(); });
-  button(sent, tb, QStringLiteral("短信参数"), [this] { openSettings(); });
-  button(sent, tb, QStringLiteral("导出"), [this] {
+  members::guardedButton(sent, tb, QStringLiteral("删除"), [this] { deleteSent(); });
+  members::guardedButton(sent, tb, QStringLiteral("删除全部"), [this] { deleteAllSent(); });
+  members::guardedButton(sent, tb, QStringLiteral("重发短信"), [this] { resendSent(); });
+  members::guardedButton(sent, tb, QStringLiteral("短信参数"), [this] { openSettings(); });
+  members::guardedButton(sent, tb, QStringLiteral("导出"), [this] {
     const QString path = coreui::askExportPath(this);
     if (!path.isEmpty()) coreui::exportGridTo(*gridSent, path);
   });
   tb->addStretch(1);
-  button(sent, tb, QStringLiteral("退出"), [this] { close(); });
+  members::guardedButton(sent, tb, QStringLiteral("退出"), [this] { close(); });
   tl->addLayout(tb);
   tabs->addTab(sent, QStringLiteral("已发短信"));
 

@@ -26,14 +26,6 @@ namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
-QPushButton* pushButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
-  auto* b = new QPushButton(caption, owner);
-  b->setAutoDefault(false);
-  row->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, owner, [owner, run] { ui::guard(owner, run); });
-  return b;
-}
-
 QList<members::QueryGrid::Caption> goodsColumns() {
   return {{"g_sn", QStringLiteral("商品编号")}, {"g_name", QStringLiteral("商品名称")}, {"dw_name", QStringLiteral("单位")},
           {"gg_name", QStringLiteral("规格型号")}, {"color_name", QStringLiteral("颜色")}};
@@ -60,10 +52,10 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   edtPoints->setRange(-99999, 99999);
   filter->addWidget(edtPoints);
   filter->addWidget(new QLabel(QStringLiteral("分"), setup));
-  pushButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(edtPoints->value()); });
-  pushButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(edtPoints->value()); });
-  pushButton(this, filter, QStringLiteral("撤销赠品"), [this] { removeGiftClick(); });
-  pushButton(this, filter, QStringLiteral("兑换赠品"), [this] { exchangeClick(); });
+  members::guardedButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(edtPoints->value()); });
+  members::guardedButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(edtPoints->value()); });
+  members::guardedButton(this, filter, QStringLiteral("撤销赠品"), [this] { removeGiftClick(); });
+  members::guardedButton(this, filter, QStringLiteral("兑换赠品"), [this] { exchangeClick(); });
   filter->addStretch(1);
   sl->addLayout(filter);
   auto* lists = new QHBoxLayout;
@@ -79,12 +71,8 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   auto* records = new QWidget(tabs);
   auto* rl = new QVBoxLayout(records);
   auto* row = new QHBoxLayout;
-  dtFrom = new QDateEdit(records);
-  dtTo = new QDateEdit(records);
-  for (QDateEdit* d : {dtFrom, dtTo}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(kDate);
-  }
+  dtFrom = members::dateBox(records);
+  dtTo = members::dateBox(records);
   row->addWidget(dtFrom);
   row->addWidget(new QLabel(QStringLiteral("至"), records));
   row->addWidget(dtTo);
@@ -97,9 +85,9 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   row->addWidget(new QLabel(QStringLiteral("赠品名称或编号："), records));
   edtGiftKey = new QLineEdit(records);
   row->addWidget(edtGiftKey);
-  pushButton(this, row, QStringLiteral("查询(F2)"), [this] { queryRecords(); });
-  pushButton(this, row, QStringLiteral("删除"), [this] { revokeClick(); });
-  pushButton(this, row, QStringLiteral("导出"), [this] {
+  members::guardedButton(this, row, QStringLiteral("查询(F2)"), [this] { queryRecords(); });
+  members::guardedButton(this, row, QStringLiteral("删除"), [this] { revokeClick(); });
+  members::guardedButton(this, row, QStringLiteral("导出"), [this] {
     const QString path = coreui::askExportPath(this);
     if (!path.isEmpty()) coreui::exportGridTo(*gridRecords, path);
   });

@@ -10,7 +10,9 @@
 #include "core/services/password.h"
 #include "core/state/settings.h"
 #include "members/hygl.h"
+#include "members/hygl_gjcx.h"
 #include "members/hygl_mobile.h"
+#include <QCheckBox>
 #include "members/hygl_zz.h"
 #include "members/hygl_zz2.h"
 #include "members/querygrid.h"
@@ -175,6 +177,28 @@ TEST_F(HyglTest, TheMobileExportWritesItsLinesAndOneMoreBreak) {
   QFile f(base + ".txt");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(f.readAll()), "K300001 张三 13800138000\r\nK300002 李四 13900139000\r\n\r\n");
+}
+
+TEST_F(HyglTest, AnAdvancedSearchAppliesOnce) {
+  TF_Hygl& w = openList();
+  scripts["TF_Hygl_Gjcx"] = [](QWidget& d) {
+    auto& g = static_cast<TF_Hygl_Gjcx&>(d);
+    EXPECT_FALSE(g.edtPoints->isEnabled());
+    g.chkPoints->setChecked(true);
+    EXPECT_TRUE(g.edtPoints->isEnabled());
+    g.cbPointsOp->setCurrentText(">");
+    g.edtPoints->setValue(100);
+    EXPECT_TRUE(g.btnOKClick());
+  };
+  w.btnGjcxClick();
+  ASSERT_EQ(w.shownRows().size(), 1u);
+  EXPECT_EQ(w.currentText("hy_sn"), "300001");
+  w.searchKey();
+  EXPECT_EQ(w.shownRows().size(), 3u);
+  // Cancelled, the list stays as it is.
+  scripts["TF_Hygl_Gjcx"] = [](QWidget& d) { static_cast<TF_Hygl_Gjcx&>(d).reject(); };
+  w.btnGjcxClick();
+  EXPECT_EQ(w.shownRows().size(), 3u);
 }
 
 }  // namespace
