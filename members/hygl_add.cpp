@@ -22,6 +22,7 @@
 #include "coreui/formats.h"
 #include "masterdata/products/spxxgl_pic.h"
 #include "members/hygl_sf.h"
+#include "members/topupreceipt.h"
 #include "members/rules/levels.h"
 #include "members/rules/sms.h"
 #include "platform/base/messages.h"
@@ -192,6 +193,7 @@ bool TF_Hygl_Add::btnOKClick() {
   const members::NewMember m = input();
   if (!ui::guard(this, [&] { members::checkNewMember(m); })) return false;
   members::Tenders paid;
+  int receipts = 0;
   if (m.opening > 0) {
     // The window only collects the split; what it collected is written below.
     state::editMode.clear();
@@ -203,6 +205,7 @@ bool TF_Hygl_Add::btnOKClick() {
     if (state::editMode != QLatin1String("1")) return false;
     state::editMode.clear();
     paid = pay.tenders();
+    if (pay.chkXp->isChecked()) receipts = pay.copies();
   }
   members::NewMemberResult saved;
   if (!ui::guard(this, [&] { saved = members::addMember(dm().db(), m, paid, members::TopUpContext::fromSettings()); }))
@@ -217,6 +220,7 @@ bool TF_Hygl_Add::btnOKClick() {
   }
   if (saved.sms) members::sendSms(members::smsAccount(dm().db()), saved.sms->mobile, saved.sms->text);
   state::openerTag = QStringLiteral("ok");
+  if (receipts > 0 && !saved.docNo.isEmpty()) members::printTopUpReceipt(dm().db(), saved.docNo, receipts);
   accept();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "core/state/state.h"
 #include "coreui/formats.h"
 #include "members/hygl_sf.h"
+#include "members/topupreceipt.h"
 #include "members/rules/sms.h"
 #include "members/rules/topup.h"
 #include "platform/base/messages.h"
@@ -117,6 +118,7 @@ bool TF_Hyxf::btnOKClick() {
   // The gateway is asked only once the top-up is stored; its outcome is not the operator's concern here.
   if (result.sms) members::sendSms(members::smsAccount(dm().db()), result.sms->mobile, result.sms->text);
   state::openerTag = QStringLiteral("ok");
+  if (chkPrint->isChecked()) members::printTopUpReceipt(dm().db(), result.docNo, 1);
   accept();
   return true;
 }

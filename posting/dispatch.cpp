@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
 #include "posting/loan_posting.h"
+#include "posting/gift_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
@@ -59,6 +60,7 @@ PostingRegistry& postings() {
     registerSalesCancels(r);
     registerLoanPostings(r);
     registerTransferPostings(r);
+    registerGiftPostings(r);
     return r;
   }();
   return registry;

@@ -136,7 +136,8 @@ Columns layoutDhzp() {
   return {{"id", "Counter"},          {"gl_djh", "varchar(16)"},
           {"g_sn", "varchar(32)"},    {"dh_zpjf", "numeric(28,6)"},
           {"dh_sl", "numeric(28,6)"}, {"dh_jf", "numeric(28,6)"},
-          {"a_name", "nvarchar(32)"}};
+          {"a_name", "nvarchar(32)"}, {"color_sn", "varchar(8)"},
+          {"cm_sn", "varchar(8)"}};
 }
 
 Columns layoutJfdh() {

@@ -181,7 +181,8 @@ void recreateEmail(db::Database& db) {
 
 Columns layoutSmscs() {
   return {{"id", "Counter"},          {"sms_sign", "varchar(32)"},     {"sms_user", "varchar(32)"},
-          {"sms_pwd", "varchar(32)"}, {"sms_cznote", "nvarchar(250)"}, {"sms_xfnote", "nvarchar(250)"}};
+          {"sms_pwd", "varchar(32)"}, {"sms_cznote", "nvarchar(250)"}, {"sms_xfnote", "nvarchar(250)"},
+          {"sms_host", "varchar(64)"}};
 }
 
 void recreateSmscs(db::Database& db) { createTable(db, "qmx_smscs", layoutSmscs()); }

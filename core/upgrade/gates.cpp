@@ -706,6 +706,15 @@ std::vector<Gate> makeGates() {
   tls.onServer = true;
   g.push_back(tls);
 
+  // The SMS gateway's host lives with its account, and a gift line keeps the
+  // colour and size cell it takes out of stock.
+  Gate members = gate(79, "2026-12-17", [](Steps& s) {
+    if (s.lacks("qmx_smscs", "sms_host")) s.add("qmx_smscs", {{"sms_host", vc(64)}});
+    if (s.lacks("qmx_dhzp", "cm_sn")) s.add("qmx_dhzp", {{"color_sn", vc(8)}, {"cm_sn", vc(8)}});
+  });
+  members.onServer = true;
+  g.push_back(members);
+
   return g;
 }
 

@@ -1,5 +1,6 @@
 #include "members/rules/sms.h"
 
+#include <QRegularExpression>
 #include <curl/curl.h>
 
 #include "core/services/secret.h"
@@ -13,8 +14,17 @@ SmsAccount smsAccount(db::Database& db) {
   if (!rs || rs->empty()) return a;
   a.user = rs->text(0, "sms_user").trimmed();
   a.password = secret::reveal(rs->text(0, "sms_pwd"));
-  a.host = rs->text(0, "sms_host").trimmed();
+  const QString host = rs->text(0, "sms_host").trimmed();
+  if (!validSmsHost(host)) return a;
+  const int colon = host.indexOf(':');
+  a.host = host.left(colon < 0 ? host.size() : colon);
+  if (colon >= 0) a.port = host.mid(colon + 1).toInt();
   return a;
+}
+
+bool validSmsHost(const QString& host) {
+  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9.-]*(:[0-9]{1,5})?$"));
+  return re.match(host).hasMatch();
 }
 
 QByteArray formEncode(const QString& text) {
@@ -46,7 +56,8 @@ size_t dropAnswer(char*, size_t size, size_t count, void*) { return size * count
 }  // namespace
 
 SmsOutcome sendSms(const SmsAccount& account, const QString& mobile, const QString& text) {
-  if (account.host.isEmpty() || account.user.isEmpty() || mobile.trimmed().isEmpty()) return SmsOutcome::NotSent;
+  if (account.host.isEmpty() || !validSmsHost(account.host) || account.user.isEmpty() || mobile.trimmed().isEmpty())
+    return SmsOutcome::NotSent;
   CURL* c = curl_easy_init();
   if (!c) return SmsOutcome::Failed;
   const QByteArray url = "http://" + account.host.toUtf8() + ":" + QByteArray::number(account.port) + "/shortMessage?";

@@ -15,8 +15,11 @@ struct SmsAccount {
   QString password;
   int port = 8500;
 };
-// The first row of qmx_smscs; a database without the host column has no host.
+// The first row of qmx_smscs; the host may name another port as
+// "host:port". A host that is not a plain name or address is no host.
 SmsAccount smsAccount(db::Database& db);
+bool validSmsHost(const QString& host);
+inline const QString kBadSmsHost = QStringLiteral("短信网关只能填写主机名或IP地址（可加“:端口”）！");
 
 // Letters, digits and * - . _ kept, space as "+", every other UTF-8 byte
 // as %XX in upper case.

@@ -80,18 +80,21 @@ TopUpContext TopUpContext::fromSettings() {
   return c;
 }
 
-QString topUpSmsText(const QString& templ, const SmsFields& f, const QString& sign) {
-  QString text = templ;
-  const std::pair<const char*, QString> fields[] = {
-      {"{hyname}", f.name},
-      {"{hybh}", f.cardNo},
-      {"{hysr}", f.birthday},
-      {"{czje}", num::plainNumber(f.amount)},
-      {"{bcjf}", QString::number(f.points)},
-      {"{czkje}", num::plainNumber(f.storedValue)},
-      {"{zjf}", num::plainNumber(f.totalPoints)}};
-  for (const auto& [key, value] : fields) text.replace(QString::fromLatin1(key), value, Qt::CaseInsensitive);
+QString signedSmsText(QString text, const std::vector<std::pair<QString, QString>>& fields, const QString& sign) {
+  for (const auto& [key, value] : fields) text.replace(key, value, Qt::CaseInsensitive);
   return text + QStringLiteral("【") + sign + QStringLiteral("】");
+}
+
+QString topUpSmsText(const QString& templ, const SmsFields& f, const QString& sign) {
+  return signedSmsText(templ,
+                       {{"{hyname}", f.name},
+                        {"{hybh}", f.cardNo},
+                        {"{hysr}", f.birthday},
+                        {"{czje}", num::plainNumber(f.amount)},
+                        {"{bcjf}", QString::number(f.points)},
+                        {"{czkje}", num::plainNumber(f.storedValue)},
+                        {"{zjf}", num::plainNumber(f.totalPoints)}},
+                       sign);
 }
 
 QString writeTopUpRows(db::Database& db, const QString& memberSn, const QString& memberName, double amount,

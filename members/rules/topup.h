@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/db/database.h"
@@ -98,5 +99,8 @@ struct SmsFields {
   double totalPoints = 0;
 };
 QString topUpSmsText(const QString& templ, const SmsFields& f, const QString& sign);
+// Each placeholder replaced wherever it occurs, ignoring case, then the
+// signature in 【】.
+QString signedSmsText(QString text, const std::vector<std::pair<QString, QString>>& fields, const QString& sign);
 
 }  // namespace members

@@ -14,6 +14,15 @@ void NumberEdit::setDisplayFormat(const QString& pattern) {
   showValue(hasFocus());
 }
 
+double NumberEdit::value() const {
+  if (hasFocus()) {
+    bool ok = false;
+    const double typed = text().remove(',').toDouble(&ok);
+    if (ok) return typed;
+  }
+  return value_;
+}
+
 void NumberEdit::setValue(double v) {
   value_ = v;
   showValue(hasFocus());

@@ -15,7 +15,9 @@ class NumberEdit : public QLineEdit {
   void setDisplayFormat(const QString& pattern);
   const QString& displayFormat() const { return format_; }
 
-  double value() const { return value_; }
+  // While being edited, the number typed so far (a key such as F5 may act
+  // before the editor loses focus).
+  double value() const;
   void setValue(double v);
   // What the editor shows when it is not being edited.
   QString displayText() const;

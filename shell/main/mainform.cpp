@@ -28,6 +28,8 @@
 #include "core/services/rights.h"
 #include "core/state/dates.h"
 #include "core/state/maker.h"
+#include "members/hygl.h"
+#include "members/zpgl.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/errors.h"
@@ -225,6 +227,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
   t.back().target = []() -> QWidget& { return forms::get<TF_Khjhgl>(); };
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Zpgl>(); };
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
   const QList<std::pair<QString, QString>> money = {
       {"费用及收入", "btn_Menu5_Right1"}, {"现金银行", "btn_Menu5_Right2"},
@@ -251,6 +254,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu6_Btn7", 6, "员工设置", "qtcz", {4}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_User>(); };
   t.push_back(screen("btn_Menu6_Btn8", 6, "会员管理", "qtcz", {10}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Hygl>(); };
   t.push_back(screen("btn_Menu6_Btn9", 6, "系统维护", "", {}, Sym::Gear));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xtwh>(); };
   t.push_back(screen("btn_Menu6_Btn10", 6, "商品调价", "qtcz", {11}, Sym::Money));

@@ -11,6 +11,14 @@
 #include "platform/ui/forms.h"
 #include "tests/members/membersfixture.h"
 #include "tests/support/ledger_check.h"
+#include "tests/report/pdftools.h"
+#include "members/topupreceipt.h"
+#include "members/rules/topup.h"
+#include "platform/report/report.h"
+#include "core/datamodule/datamodule.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -123,6 +131,41 @@ TEST_F(TopUpWindowTest, TwoBatchWindowsKeepTheirOwnTicks) {
 
   theirs.searchKey();  // F2 ticks all
   EXPECT_EQ(theirs.tickedMembers().size(), 4);
+}
+
+TEST_F(TopUpWindowTest, TheReceiptPrintsTheMovementWithTheMembersBalance) {
+  const members::TopUpResult r =
+      members::topUp(db(), "300002", 95, members::Tenders::allCash(95), "春节", ctx);
+  QDir().mkpath(folder->file("report"));
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/hyxf.fr3", folder->file("report/hyxf.fr3")));
+  report::Report receipt;
+  members::fillTopUpReceipt(receipt, db(), r.docNo);
+  ASSERT_FALSE(receipt.templateMissing());
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("hyxf.pdf");
+  receipt.exportPdf(pdf);
+  const QString text = pdftools::text(pdf).simplified();
+  for (const QString& want : {QString("储值续费小票"), "单号：" + r.docNo, QString("会员卡号：K300002"),
+                              QString("会员姓名：会员300002"), QString("续费金额：95.00"), QString("现金：95.00"),
+                              QString("卡内余额：104.50"), QString("当前积分：9"), QString("备注：春节")})
+    EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+
+  // Ticked, the single top-up prints after the commit; without a printer it says so.
+  TF_Hyxf& w = forms::get<TF_Hyxf>();
+  state::editMode = "300001";
+  w.FormActivate();
+  w.chkPrint->setChecked(true);
+  w.tje->setValue(10);
+  w.tjeChange();
+  scripts["TF_Hygl_Sf"] = [](QWidget& d) {
+    pay(static_cast<TF_Hygl_Sf&>(d), 10, 0, 0, 0);
+    static_cast<TF_Hygl_Sf&>(d).btnOKClick();
+  };
+  messages->clear();
+  EXPECT_TRUE(w.btnOKClick());
+  EXPECT_EQ(messages->texts(), QStringList{"没有可用的打印机，小票未打印！"});
+  EXPECT_EQ(count("select count(*) from qmx_hyxf where hy_sn='300001'"), 1);
+  w.chkPrint->setChecked(false);
 }
 
 }  // namespace

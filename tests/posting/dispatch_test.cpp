@@ -9,7 +9,7 @@ namespace {
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
 const QStringList kAuditsToCome = {"PD", "BS", "BY",
-                                   "CF", "KB", "DH", "", "YS", "YF"};
+                                   "CF", "KB", "", "YS", "YF"};
 const QStringList kCancelsToCome = {"PD", "BS", "BY", "CF", "KB"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {

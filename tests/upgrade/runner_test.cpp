@@ -56,8 +56,8 @@ class GateRunner : public ::testing::Test {
 };
 
 TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
-  std::vector<int> all = range(1, 78);
-  std::vector<int> from61without62 = range(63, 78);
+  std::vector<int> all = range(1, 79);
+  std::vector<int> from61without62 = range(63, 79);
   from61without62.insert(from61without62.begin(), 61);
   const struct {
     const char* stored;
@@ -65,16 +65,17 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
   } cases[] = {
       {"", all},
       {"1900-01-01", all},
-      {"2021-05-12", {77, 78}},
-      {"2014-01-01", range(6, 78)},
-      {"2019-08-19", range(58, 78)},
-      {"2019-08-20", range(59, 78)},
-      {"2019-08-21", range(59, 78)},
+      {"2021-05-12", {77, 78, 79}},
+      {"2014-01-01", range(6, 79)},
+      {"2019-08-19", range(58, 79)},
+      {"2019-08-20", range(59, 79)},
+      {"2019-08-21", range(59, 79)},
       {"2020-02-12", from61without62},
-      {"2021-02-20", {73, 75, 76, 77, 78}},
-      {"2021-05-13", {78}},
-      {"2022-01-01", {78}},
-      {"2026-12-16", {}},
+      {"2021-02-20", {73, 75, 76, 77, 78, 79}},
+      {"2021-05-13", {78, 79}},
+      {"2022-01-01", {78, 79}},
+      {"2026-12-16", {79}},
+      {"2026-12-17", {}},
       {"2027-01-01", {}},
   };
   for (const auto& c : cases) {
@@ -85,11 +86,11 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
     EXPECT_EQ(report.ran, c.ran);
     EXPECT_EQ(traced(), c.ran);
     EXPECT_EQ(report.before, c.stored);
-    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-16");
+    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-17");
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(report.after, expected);
   }
-  EXPECT_EQ(upgrade::currentVersion(), "2026-12-16");
+  EXPECT_EQ(upgrade::currentVersion(), "2026-12-17");
 }
 
 TEST_F(GateRunner, GateOf2020_02_13RunsBeforeThatOf2020_02_12) {
@@ -107,8 +108,8 @@ TEST_F(GateRunner, FailingGateIsUndoneAndLeavesTheVersionOfTheGateBefore) {
   EXPECT_EQ(stored(), "2014-02-18");  // gate 14's date
 
   database.exec("DELETE FROM trace");
-  EXPECT_EQ(run().ran, range(15, 78));
-  EXPECT_EQ(stored(), "2026-12-16");
+  EXPECT_EQ(run().ran, range(15, 79));
+  EXPECT_EQ(stored(), "2026-12-17");
 }
 
 TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
@@ -122,7 +123,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
   const auto ran = run().ran;
   ASSERT_FALSE(ran.empty());
   EXPECT_EQ(std::count(ran.begin(), ran.end(), 62), 1);
-  EXPECT_EQ(stored(), "2026-12-16");
+  EXPECT_EQ(stored(), "2026-12-17");
 
   // Gates 73 and 75 around 74 likewise.
   store("2021-02-19");
@@ -133,7 +134,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
 }
 
 TEST_F(GateRunner, CurrentDatabaseTakesNoWriteLock) {
-  store("2026-12-16");
+  store("2026-12-17");
   db::Database other;
   other.open(path);
   other.exec("BEGIN IMMEDIATE");
@@ -148,7 +149,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   db::Database first;
   first.open(path);
   first.exec("BEGIN IMMEDIATE");
-  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-16"});
+  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-17"});
   std::thread finisher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     first.exec("COMMIT");
@@ -156,7 +157,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   const upgrade::Report report = run();
   finisher.join();
   EXPECT_TRUE(report.ran.empty());
-  EXPECT_EQ(report.before, "2026-12-16");
+  EXPECT_EQ(report.before, "2026-12-17");
   EXPECT_TRUE(traced().empty());
 }
 

@@ -1,0 +1,235 @@
+#include "members/dhzp.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/codes.h"
+#include "core/services/lookups.h"
+#include "core/services/text.h"
+#include "core/state/state.h"
+#include "members/querygrid.h"
+#include "members/rules/gifts.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/ui/guard.h"
+
+namespace {
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
+  setObjectName("TF_Dhzp");
+  setWindowTitle(QStringLiteral("兑换赠品"));
+  resize(1000, 640);
+  auto* layout = new QVBoxLayout(this);
+  auto* head = new QHBoxLayout;
+  lblDjh = new QLabel(this);
+  head->addWidget(lblDjh);
+  chkWalkIn = new QCheckBox(QStringLiteral("普通顾客(F7)"), this);
+  head->addWidget(chkWalkIn);
+  head->addWidget(new QLabel(QStringLiteral("会员卡号或电话(F6)："), this));
+  edtMember = new QLineEdit(this);
+  head->addWidget(edtMember);
+  head->addWidget(new QLabel(QStringLiteral("选择仓库："), this));
+  cbWarehouse = new QComboBox(this);
+  head->addWidget(cbWarehouse);
+  head->addStretch(1);
+  layout->addLayout(head);
+  lblMember = new QLabel(this);
+  layout->addWidget(lblMember);
+  gridGifts = new members::QueryGrid({{"g_sn", QStringLiteral("赠品编号")},
+                                      {"g_name", QStringLiteral("赠品名称")},
+                                      {"g_zpjf", QStringLiteral("兑换积分")},
+                                      {"dw_name", QStringLiteral("单位")},
+                                      {"gg_name", QStringLiteral("款型说明")},
+                                      {"color_name", QStringLiteral("颜色")},
+                                      {"kc_sl", QStringLiteral("当前库存")}},
+                                     this);
+  layout->addWidget(gridGifts, 1);
+  auto* pick = new QHBoxLayout;
+  pick->addWidget(new QLabel(QStringLiteral("颜色尺码："), this));
+  cbCell = new QComboBox(this);
+  pick->addWidget(cbCell);
+  members::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
+  pick->addStretch(1);
+  layout->addLayout(pick);
+  gridLines = new members::QueryGrid({{"g_sn", QStringLiteral("赠品编号")},
+                                      {"g_name", QStringLiteral("赠品名称")},
+                                      {"dh_zpjf", QStringLiteral("兑换积分")},
+                                      {"dh_sl", QStringLiteral("数量")},
+                                      {"dh_jf", QStringLiteral("总积分")}},
+                                     this);
+  layout->addWidget(gridLines, 1);
+  auto* buttons = new QHBoxLayout;
+  members::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
+  buttons->addStretch(1);
+  members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
+  members::guardedButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
+  layout->addLayout(buttons);
+  connect(edtMember, &QLineEdit::returnPressed, this, [this] { lookupMember(edtMember->text()); });
+  connect(chkWalkIn, &QCheckBox::toggled, this, [this](bool on) { walkInToggled(on); });
+  connect(cbWarehouse, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { loadGifts(); });
+  connect(gridGifts->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { giftChosen(); });
+  connect(gridGifts->view(), &QTableView::doubleClicked, this, [this] { addGiftClick(); });
+}
+
+void TF_Dhzp::FormActivate() {
+  const QSignalBlocker quiet(cbWarehouse);
+  cbWarehouse->clear();
+  const db::ResultSet w = dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
+  for (int i = 0; i < w.size(); ++i) cbWarehouse->addItem(w.text(i, "ck_name"), w.text(i, "ck_sn"));
+  const int preferred = cbWarehouse->findText(defaultWarehouseName(dm().db()));
+  cbWarehouse->setCurrentIndex(preferred >= 0 ? preferred : 0);
+  newExchange();
+  if (!state::docFormTag.isEmpty()) {
+    edtMember->setText(state::docFormTag);
+    lookupMember(state::docFormTag);
+  }
+}
+
+void TF_Dhzp::newExchange() {
+  docNo_ = newDocNo(dm().db(), QStringLiteral("qmx_dhd"), QStringLiteral("gl_djh"), QStringLiteral("DH"));
+  lblDjh->setText(QStringLiteral("兑换单号：") + docNo_);
+  const QSignalBlocker quiet(chkWalkIn);
+  chkWalkIn->setChecked(false);
+  edtMember->clear();
+  edtMember->setEnabled(true);
+  lblMember->clear();
+  memberSn_.clear();
+  cbWarehouse->setEnabled(true);
+  loadGifts();
+  loadLines();
+}
+
+bool TF_Dhzp::lookupMember(const QString& typed) {
+  const QString key = sanitizeText(typed.trimmed());
+  const db::ResultSet r = dm().db().query(
+      QStringLiteral("select a.hy_sn, a.hy_bh, a.hy_name, a.hy_jf, b.hl_name from qmx_hyxx a left join qmx_hyfl b "
+                     "on b.hl_sn=a.hl_sn where a.hy_status<>0 and (a.hy_bh=? or a.hy_tele=? or a.hy_mobile=?) "
+                     "order by a.id limit 1"),
+      {key, key, key});
+  if (key.isEmpty() || r.empty()) {
+    msg::notify(QStringLiteral("该会员信息不存在，请重新输入！"));
+    edtMember->clear();
+    edtMember->setFocus();
+    memberSn_.clear();
+    lblMember->clear();
+    return false;
+  }
+  memberSn_ = r.text(0, "hy_sn");
+  lblMember->setText(QStringLiteral("会员编号：%1    会员名称：%2    会员级别：%3    会员积分：%4")
+                         .arg(r.text(0, "hy_bh"), r.text(0, "hy_name"), r.text(0, "hl_name"), r.text(0, "hy_jf")));
+  return true;
+}
+
+void TF_Dhzp::walkInToggled(bool on) {
+  if (on) {
+    edtMember->clear();
+    lblMember->clear();
+    memberSn_.clear();
+  }
+  edtMember->setEnabled(!on);
+}
+
+void TF_Dhzp::loadGifts() {
+  gridGifts->load(dm().db(),
+                  QStringLiteral("select g.g_sn, g.g_name, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
+                                 "from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
+                                 "where g.g_iszp<>0 and g.g_sy<>0 and g.g_sn<>'00000000' order by g.g_sn"),
+                  {cbWarehouse->currentData().toString()});
+  giftChosen();
+}
+
+void TF_Dhzp::giftChosen() {
+  cbCell->clear();
+  if (!gridGifts->hasRows() || gridGifts->currentRow() < 0) return;
+  for (const members::GiftCell& c :
+       members::giftCells(dm().db(), gridGifts->currentText("g_sn"), cbWarehouse->currentData().toString()))
+    cbCell->addItem(QStringLiteral("%1 / %2（库存 %3）").arg(c.colorSn, c.sizeSn).arg(c.stock),
+                    QStringList{c.colorSn, c.sizeSn});
+}
+
+bool TF_Dhzp::addGiftClick() {
+  if (!gridGifts->hasRows() || gridGifts->currentRow() < 0) return false;
+  const QStringList cell = cbCell->currentData().toStringList();
+  return ui::guard(this, [&] {
+    docNo_ = members::addGift(dm().db(), {docNo_, state::curOperatorName, today(), gridGifts->currentText("g_sn"),
+                                          cbWarehouse->currentData().toString(), cell.value(0), cell.value(1),
+                                          chkWalkIn->isChecked(), !memberSn_.isEmpty()});
+    lblDjh->setText(QStringLiteral("兑换单号：") + docNo_);
+    loadLines();
+  });
+}
+
+bool TF_Dhzp::quantityClick(double quantity) {
+  if (!gridLines->hasRows()) return false;
+  return ui::guard(this, [&] {
+    members::setGiftQuantity(dm().db(), gridLines->currentValue("id").toLongLong(), quantity);
+    loadLines();
+  });
+}
+
+void TF_Dhzp::deleteLineClick() {
+  if (!gridLines->hasRows() || !msg::ask(QStringLiteral("您确定要删除赠品信息吗！"))) return;
+  members::deleteGiftLine(dm().db(), gridLines->currentValue("id").toLongLong());
+  loadLines();
+}
+
+void TF_Dhzp::loadLines() {
+  gridLines->load(dm().db(),
+                  QStringLiteral("select l.id, l.g_sn, g.g_name, l.dh_zpjf, l.dh_sl, l.dh_jf from qmx_dhzp l "
+                                 "left join qmx_goods g on g.g_sn=l.g_sn where l.gl_djh=? and l.a_name=? order by l.id"),
+                  {docNo_, state::curOperatorName});
+  cbWarehouse->setEnabled(!gridLines->hasRows());
+}
+
+int TF_Dhzp::lineCount() const { return gridLines->recordCount(); }
+
+bool TF_Dhzp::btnOKClick() {
+  if (!gridLines->hasRows()) return false;
+  const bool done = ui::guard(this, [&] {
+    members::confirmExchange(dm().db(),
+                             {docNo_, state::curOperatorName,
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), memberSn_,
+                              chkWalkIn->isChecked(), cbWarehouse->currentData().toString(),
+                              posting::PostingContext::current().settings.negativeStockAllowed},
+                             posting::PostingContext::current());
+  });
+  if (!done) return false;
+  msg::notify(members::kExchanged);
+  newExchange();
+  return true;
+}
+
+void TF_Dhzp::closeEvent(QCloseEvent* e) {
+  if (lineCount() > 0) {
+    switch (msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+      case msg::Answer::Yes:
+        if (!btnOKClick()) {
+          e->ignore();
+          return;
+        }
+        break;
+      case msg::Answer::No:
+        dm().db().exec(QStringLiteral("delete from qmx_dhzp where gl_djh=? and a_name=?"),
+                       {docNo_, state::curOperatorName});
+        loadLines();
+        break;
+      default:
+        e->ignore();
+        return;
+    }
+  }
+  BaseDialog::closeEvent(e);
+}

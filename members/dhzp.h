@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/ui/basedialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+namespace members {
+class QueryGrid;
+}
+
+// "兑换赠品": a member (or a walk-in customer, for gifts of 0 points)
+// exchanges points for gifts of one warehouse.
+class TF_Dhzp : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Dhzp(QWidget* parent = nullptr);
+  void FormActivate() override;
+  void confirmKey() override { btnOKClick(); }
+  void closeKey() override { close(); }
+
+  bool lookupMember(const QString& typed);
+  void walkInToggled(bool on);
+  void loadGifts();
+  void giftChosen();  // the cells of the focused gift
+  bool addGiftClick();
+  bool quantityClick(double quantity);
+  void deleteLineClick();
+  bool btnOKClick();
+  int lineCount() const;
+  const QString& docNo() const { return docNo_; }
+
+  QLabel* lblDjh;
+  QCheckBox* chkWalkIn;
+  QLineEdit* edtMember;
+  QLabel* lblMember;
+  QComboBox* cbWarehouse;
+  members::QueryGrid* gridGifts;
+  QComboBox* cbCell;
+  members::QueryGrid* gridLines;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void newExchange();
+  void loadLines();
+  QString memberSn_;
+  QString docNo_;
+};
