@@ -306,6 +306,12 @@ int StatsScreen::addView(View view) {
 
 void StatsScreen::setCurrentView(int index) {
   if (index < 0 || index >= viewCount()) return;
+  showView(index);
+  search();
+}
+
+void StatsScreen::showView(int index) {
+  if (index < 0 || index >= viewCount()) return;
   current_ = index;
   pages_->setCurrentIndex(index);
   if (tabs_) {
@@ -315,7 +321,6 @@ void StatsScreen::setCurrentView(int index) {
     const QSignalBlocker block(radios_);
     b->setChecked(true);
   }
-  search();
 }
 
 Filters StatsScreen::filters() const {

@@ -143,6 +143,7 @@ class StatsScreen : public BaseDialog {
   int viewCount() const { return int(views_.size()); }
   int currentView() const { return current_; }
   void setCurrentView(int index);  // searches
+  void showView(int index);        // without a search
   const View& view(int index) const { return views_[index].spec; }
   grid::GridView* mainGrid(int index) const { return views_[index].main; }
   grid::GridView* lowerGrid(int index) const { return views_[index].lower; }

@@ -55,6 +55,7 @@
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgth.h"
+#include "purchasing/jthcx.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -142,6 +143,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgth>(); };
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Jthcx>(); };
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
   t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
 
