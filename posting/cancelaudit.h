@@ -46,6 +46,8 @@ void cancelAuditPurchase(const QString& docNo);
 void cancelAuditPurchaseReturn(const QString& docNo);
 void cancelAuditSales(const QString& docNo);
 void cancelAuditCustomerReturn(const QString& docNo);
+// The routine of the kind of that prefix (its own refusals and log).
+void cancelAuditAs(const QString& prefix, const QString& docNo);
 // The kind's routine by the number's first two letters.
 void cancelAuditByNumber(const QString& docNo);
 

@@ -11,6 +11,7 @@
 #include "posting/purchase_return_posting.h"
 #include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
+#include "posting/stock_cancel.h"
 #include "posting/stockin_posting.h"
 
 namespace posting {
@@ -53,6 +54,7 @@ PostingRegistry& postings() {
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
     registerSalesCancels(r);
+    registerStockCancels(r);
     return r;
   }();
   return registry;

@@ -109,6 +109,10 @@ struct UndoPlan {
   bool linkedBookOnly = false;
   // The audit set the goods' average cost g_pjjj, so the undo sets it again.
   bool setsGoodsAverage = true;
+  // How the colour-and-size stock goes back: by the kind's direction in the
+  // header's warehouse, or each cell in its own warehouse (split, bundle).
+  enum class Cells { ByKind, SubPerLine, AddPerLine };
+  Cells cells = Cells::ByKind;
 };
 
 // Takes back every row the document's audit posted: the stock columns of
@@ -119,6 +123,12 @@ struct UndoPlan {
 // row. The header is left to the caller.
 void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings);
+// After rows of the goods in the warehouse were taken out: its rows from
+// `from` on replay without them, and the warehouse keeps the cost of its
+// last remaining row.
+void replayAfterUndo(db::Database& db, const QString& goods, const QString& warehouse, const QString& from,
+                     const LedgerSettings& settings);
+
 // True when the undo would take colour-and-size stock out of the warehouse
 // (the audit put some in), which the shortage check then has to allow.
 bool undoTakesCellsOut(db::Database& db, const documents::TDocKind& kind, const QString& docNo,

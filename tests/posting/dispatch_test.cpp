@@ -10,7 +10,7 @@ namespace {
 // this list in the change that registers its posting.
 const QStringList kAuditsToCome = {"CK", "DB", "PD", "BS", "BY",
                                    "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
-const QStringList kCancelsToCome = {"CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
+const QStringList kCancelsToCome = {"CK", "DB", "JH", "HH"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
   for (const auto& k : documents::docKinds()) {
