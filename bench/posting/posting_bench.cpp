@@ -1,7 +1,8 @@
 // The purchase receipt's audit on a shop with a long ledger: 100 and 161
 // lines dated today, 161 lines dated a year back (every later row of their
 // goods, the cash account and the supplier replays), each against the floor
-// of a minimal writer of the same rows in one transaction. The shop is made
+// of a minimal writer of the same rows in one transaction; then the cancel of
+// such a receipt a year back, and 200 audited receipts cancelled in a row. The shop is made
 // once per run as a SQLite file in a temporary folder and copied to the
 // PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
 // (default 1) scales its row counts. Each figure is the median of its runs.
@@ -27,6 +28,7 @@
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
 #include "posting/auditframe.h"
+#include "posting/cancelaudit.h"
 #include "posting/ledgersettings.h"
 
 namespace {
@@ -206,7 +208,10 @@ std::map<std::string, qint64>& statementCounts() {
   return s;
 }
 
-enum class Writer { Audit, Floor, PreparedFloor };
+// Cancel: the audited receipt's cancel; CancelAll: 200 audited receipts
+// cancelled one after the other under the batch mark, as "全部取消" does.
+enum class Writer { Audit, Floor, PreparedFloor, Cancel, CancelAll };
+constexpr int kCancelAllDocuments = 200;
 
 const QString kToday = QStringLiteral("2026-12-31");
 const QString kYearBack = QStringLiteral("2025-12-31");
@@ -219,14 +224,26 @@ void run(benchmark::State& state, const std::string& key, db::Engine engine, Wri
     const documents::TDocKind& kind = *documents::kindByPrefix("CJ");
     auto& times = samples()[key];
     for (auto _ : state) {
-      const QString docNo = writeReceipt(db, int(state.range(0)), date);
+      QStringList audited;
+      const int documents = writer == Writer::CancelAll ? kCancelAllDocuments : 1;
+      for (int d = 0; d < documents; ++d) {
+        audited << writeReceipt(db, int(state.range(0)), date);
+        if (writer == Writer::Cancel || writer == Writer::CancelAll) posting::auditDocument(db, kind, audited.back(), ctx);
+      }
+      const QString docNo = audited.front();
       const qint64 before = db::statementsRun(db);
       QElapsedTimer t;
       t.start();
-      if (writer == Writer::Audit)
+      if (writer == Writer::Audit) {
         posting::auditDocument(db, kind, docNo, ctx);
-      else
+      } else if (writer == Writer::Cancel || writer == Writer::CancelAll) {
+        posting::CancelOptions batch;
+        batch.batch = true;
+        batch.checkRights = false;
+        for (const QString& no : audited) posting::cancelAudit(db, kind, no, ctx, batch);
+      } else {
         writeFloor(db, docNo, date, writer == Writer::PreparedFloor);
+      }
       const qint64 ns = t.nsecsElapsed();
       state.SetIterationTime(double(ns) / 1e9);
       times.push_back(double(ns) / 1e6);
@@ -255,6 +272,8 @@ const Figure kFigures[] = {
     {"auditYearBack", Writer::Audit, &kYearBack, 161, 7},
     {"floorYearBack", Writer::Floor, &kYearBack, 161, 7},
     {"preparedFloorYearBack", Writer::PreparedFloor, &kYearBack, 161, 7},
+    {"cancelYearBack", Writer::Cancel, &kYearBack, 161, 7},
+    {"cancelAll", Writer::CancelAll, &kToday, 5, 2},
 };
 
 std::string figureName(const char* name, int lines, int engine) {
@@ -305,6 +324,20 @@ void printMedians() {
       const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
       std::printf(" %8s %7s %6s %7s %6s %6s ", shown(a, 1).c_str(), shown(f, 1).c_str(), shown(over(a, f), 2).c_str(),
                   shown(p, 1).c_str(), shown(over(a, p), 2).c_str(),
+                  count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
+    }
+    std::printf("\n");
+  }
+  std::printf("\ncancel medians in ms%-8s", "");
+  for (const char* engine : {"SQLite", "PG"}) std::printf(" %8s %6s ", engine, "stmts");
+  std::printf("\n");
+  const Row cancels[] = {{"161 lines a year back", "cancelYearBack", "", "", 161},
+                         {"all of 200, 5 lines", "cancelAll", "", "", 5}};
+  for (const Row& r : cancels) {
+    std::printf("%-28s", r.label);
+    for (int e = 0; e < 2; ++e) {
+      const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
+      std::printf(" %8s %6s ", shown(median(figureName(r.audit, r.lines, e)), 1).c_str(),
                   count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
     }
     std::printf("\n");
