@@ -17,6 +17,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/detail.h"
+#include "coreui/stats/queryparts.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -359,20 +360,12 @@ db::Statement TF_Jthcx::documentsQuery(const stats::Filters& f) const {
   db::Database& db = dm().db();
   db::Statement s{kDocuments, {kind_, kind_}};
   const QString dateColumn = dateColumn_->currentIndex() == 1 ? QStringLiteral("t.chkrq") : QStringLiteral("t.rq");
-  s.add(QStringLiteral(" AND substr(%1,1,10)>=? AND substr(%1,1,10)<=?").arg(dateColumn), {f.fromText(), f.toText()});
-  if (!f.key.isEmpty()) {
-    const QString p = db::sql::likeContaining(f.key);
-    QStringList parts;
-    for (const char* c : {"t.ghs_sn", "t.ghs_name", "t.ghs_jm", "t.djh", "t.j_sn2", "t.dnote"})
-      parts << db::sql::likeNoCase(db, QLatin1String(c), QStringLiteral("?"));
-    s.add(" AND (" + parts.join(" OR ") + ")", {p, p, p, p, p, p});
-  }
+  stats::matchDates(s, dateColumn, f);
+  stats::matchKey(s, db, f.key, {"t.ghs_sn", "t.ghs_name", "t.ghs_jm", "t.djh", "t.j_sn2", "t.dnote"});
   if (kind_ == QLatin1String("qk")) s.add(QStringLiteral(" AND t.wfje>0"));
   if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND t.ck_sn=?"), {warehouseFilter_});
   if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND t.a_name=?"), {operatorFilter_});
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
-    s.add(" AND " + db::sql::likeNoCase(db, QStringLiteral("t.ck_asn"), QStringLiteral("?")),
-          {db::sql::likeContaining(state::curOperatorSn)});
+  stats::bindWarehouses(s, db, QStringLiteral("t.ck_sn"));
   const QString dir = descending() ? QStringLiteral(" DESC") : QString();
   s.add(QStringLiteral(" ORDER BY %1%2, t.dsort%2, t.djh%2").arg(dateColumn, dir));
   return s;
@@ -395,28 +388,16 @@ void TF_Jthcx::ledgerFilters(db::Statement& s, const stats::Filters& f, const QS
   } else {
     s.add(QStringLiteral(" AND l.gl_flag=?"), {kind});
   }
-  s.add(QStringLiteral(" AND substr(%1,1,10)>=? AND substr(%1,1,10)<=?").arg(dateColumn), {f.fromText(), f.toText()});
-  if (!f.key.isEmpty()) {
-    const QString p = db::sql::likeContaining(f.key);
-    QStringList columns{"l.gl_djh", "l.ghs_name", "l.gl_note"};
-    if (pinyin) columns << "s.ghs_jm" << "l.ghs_sn";
-    QStringList parts;
-    db::Params values;
-    for (const QString& c : columns) {
-      parts << db::sql::likeNoCase(db, c, QStringLiteral("?"));
-      values << p;
-    }
-    s.add(" AND (" + parts.join(" OR ") + ")", values);
-  }
+  stats::matchDates(s, dateColumn, f);
+  QStringList columns{"l.gl_djh", "l.ghs_name", "l.gl_note"};
+  if (pinyin) columns << "s.ghs_jm" << "l.ghs_sn";
+  stats::matchKey(s, db, f.key, columns);
   if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND l.ck_sn=?"), {warehouseFilter_});
   if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {operatorFilter_});
   if (!classFilter_.isEmpty())
     s.add(" AND " + db::sql::likeNoCase(db, QStringLiteral("g.gc_sn"), QStringLiteral("?")),
           {db::sql::likeLiteral(classFilter_) + "%"});
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
-    s.add(" AND EXISTS (SELECT 1 FROM qmx_ckxx w WHERE w.ck_sn=l.ck_sn AND " +
-              db::sql::likeNoCase(db, QStringLiteral("w.ck_asn"), QStringLiteral("?")) + ")",
-          {db::sql::likeContaining(state::curOperatorSn)});
+  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
 }
 
 db::Statement TF_Jthcx::ledgerQuery(const stats::Filters& f, const QString& goodsSn, bool summary) const {
@@ -505,27 +486,12 @@ void TF_Jthcx::btn_QbqxClick() {
   if (!btnQbqx_->isEnabled()) return;
   if (!onDocuments(QStringLiteral("取消审核只能在单据表进行！"))) return;
   if (mainRows(Documents).empty()) return;
-  if (!msg::ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                               "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
-    return;
   QStringList numbers;
   for (int r : mainRowsInViewOrder(Documents)) numbers << mainText(Documents, r, QStringLiteral("djh"));
-  int done = 0;
-  {
-    state::HandOver h{{state::detailTable, QStringLiteral("kcpd")}};
-    for (const QString& no : numbers) {
-      state::cancelResult.clear();
-      // One refusal is shown and the run goes on with the next document.
-      ui::guard(this, [&] { posting::cancelAuditByNumber(no); });
-      if (state::cancelResult == QLatin1String("ok")) ++done;
-    }
-    state::cancelResult.clear();
-  }
+  const std::optional<int> done = stats::cancelListed(numbers);
+  if (!done) return;
   search();
-  msg::notify(QStringLiteral("取消审核完成，共 ") + QString::number(numbers.size()) + QStringLiteral(" 个单据，") +
-              QStringLiteral("\r\n\r\n") + QStringLiteral("取消审核 ") + QString::number(done) +
-              QStringLiteral(" 个单据，") + QStringLiteral("\r\n\r\n") + QStringLiteral("如果有未取消审核的单据，") +
-              QStringLiteral("\r\n\r\n") + QStringLiteral("请单独取消审核！"));
+  msg::notify(stats::cancelReport(int(numbers.size()), *done));
 }
 
 void TF_Jthcx::wholeReturnClick() {
