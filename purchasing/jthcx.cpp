@@ -26,7 +26,6 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
-#include "posting/cancelaudit.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgth.h"
 #include "purchasing/jthcx_search.h"
@@ -476,10 +475,7 @@ void TF_Jthcx::btn_QxshClick() {
   if (!onDocuments(QStringLiteral("取消审核操作只能在“单据表”进行。"))) return;
   const QString no = currentDocNo();
   if (no.isEmpty()) return;
-  state::cancelResult.clear();
-  posting::cancelAuditByNumber(no);
-  if (state::cancelResult == QLatin1String("ok")) search();
-  state::cancelResult.clear();
+  if (stats::cancelOne(no)) search();
 }
 
 void TF_Jthcx::btn_QbqxClick() {

@@ -205,7 +205,7 @@ void TF_Cgth_Zdth_Search::supplierButtonClick() {
 
 TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent)
     : lists::ListScreen(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), QStringLiteral("选择供货商"),
-                        QStringLiteral("Q_Cgth_Zdth_Ghs"), parent) {
+                        QStringLiteral("Q_Ghsxx"), parent) {
   setColumns({{"ghs_sn", "供货商编号"},
               {"ghs_name", "供货商名称"},
               {"ghs_jm", "拼音简码"},
@@ -223,7 +223,7 @@ TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele(QWidget* parent)
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::FormActivate() {
-  openList(QStringLiteral("SELECT * FROM qmx_ghsxx WHERE coalesce(ghs_forbid,0)=0 ORDER BY ghs_sn"));
+  openSupplierList(QString());
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::btnOKClick() {

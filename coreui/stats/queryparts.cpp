@@ -31,6 +31,14 @@ void bindWarehouses(db::Statement& s, const db::Database& db, const QString& war
         {db::sql::likeContaining(state::curOperatorSn)});
 }
 
+bool cancelOne(const QString& docNo) {
+  state::cancelResult.clear();
+  posting::cancelAuditByNumber(docNo);
+  const bool done = state::cancelResult == QLatin1String("ok");
+  state::cancelResult.clear();
+  return done;
+}
+
 std::optional<int> cancelListed(const QStringList& numbers) {
   if (!msg::ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
                                "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))

@@ -20,6 +20,10 @@ void matchDates(db::Statement& s, const QString& column, const Filters& f);
 // sees only rows of the warehouses that name him.
 void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn);
 
+// "取消审核" of one number through the cancel routine of its prefix; true
+// when it was cancelled.
+bool cancelOne(const QString& docNo);
+
 // "全部取消": the question, then each number through the cancel routine of
 // its prefix under the batch mark. How many were cancelled; none when the
 // question was answered No.

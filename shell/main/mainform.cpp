@@ -57,6 +57,7 @@
 #include "purchasing/cgth.h"
 #include "purchasing/jthcx.h"
 #include "sales/spxs.h"
+#include "sales/xscx.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -157,6 +158,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu2_Btn4", 2, "顾客退货", "xsgl", {2, 8, 12}, Sym::Return));
   t.push_back(screen("btn_Menu2_Btn5", 2, "往来账务", "xsgl", {3}, Sym::Ledger, Shown::Always, "往来账务(客户)"));
   t.push_back(screen("btn_Menu2_Btn6", 2, "销售退货查询", "xsgl", {4}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Xsdjcx>(); };
 
   // 库存管理
   t.push_back(screen("btn_Menu3_Btn1", 3, "库存调拨", "kcgl", {1, 8, 12}, Sym::Switch));
