@@ -605,19 +605,8 @@ void TF_Jthcx::linkMxClick() {
 }
 
 void TF_Jthcx::btn_SearchClick() {
-  state::openerTag = QStringLiteral("cgth_zdth");
-  state::curGoodsSn.clear();
-  state::detailTable.clear();
-  auto& dialog = forms::get<TF_Cgth_Zdth_Search>();
-  windowing::runModal(dialog);
-  if (state::detailTable == QLatin1String("1")) {
-    setDates(dialog.fromDate(), dialog.toDate());
-    keyBox()->setText(dialog.supplierText().trimmed());
-    setSearchFilters(dialog.warehouseSn(), dialog.operatorName(), state::curGoodsSn);
-    state::curGoodsSn.clear();
-    state::detailTable.clear();
-    search();
-  }
-  state::curGoodsSn.clear();
-  state::detailTable.clear();
+  stats::runAdvancedSearch(forms::get<TF_Cgth_Zdth_Search>(), *this, QStringLiteral("cgth_zdth"),
+                           [this](const QString& warehouseSn, const QString& operatorName, const QString& classSn) {
+                             setSearchFilters(warehouseSn, operatorName, classSn);
+                           });
 }

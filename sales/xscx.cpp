@@ -24,6 +24,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
+#include "sales/xscx_search.h"
 #include "shell/settings/prinsele.h"
 
 namespace {
@@ -261,6 +262,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
   btnSk_->setEnabled(false);
   btnZdth_ = addButton(QStringLiteral("整单退货"), [] {}, QStringLiteral("btn_Zdth"));
   btnZdth_->setEnabled(false);
+  addButton(QStringLiteral("高级查询"), [this] { btnSearchClick(); }, QStringLiteral("btn_Search"));
   addButton(QStringLiteral("连续打印"), [this] { btnLxdyClick(); }, QStringLiteral("btn_Lxdy"));
   placeButtons();
   onPrint = [this] { btnPrintClick(); };
@@ -536,4 +538,11 @@ void TF_Xsdjcx::linkMxClick() {
   showLineDetail(rows.text(r, QStringLiteral("gl_flag")) == QLatin1String("xs") ? QStringLiteral("qmx_lsxsspmx")
                                                                                 : QStringLiteral("qmx_xsthspmx"),
                  rows.text(r, QStringLiteral("g_sn")), tid == QLatin1String("0") ? QString() : tid);
+}
+
+void TF_Xsdjcx::btnSearchClick() {
+  stats::runAdvancedSearch(forms::get<TF_Xsth_Search>(), *this, QStringLiteral("xsdjcx"),
+                           [this](const QString& warehouseSn, const QString& operatorName, const QString& classSn) {
+                             setSearchFilters(warehouseSn, operatorName, classSn);
+                           });
 }

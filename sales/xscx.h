@@ -27,6 +27,7 @@ class TF_Xsdjcx : public stats::StatsScreen {
   void btnLxdyClick();    // "连续打印"
   void btnPrintClick();   // "打印"
   void btnContractClick();  // "查看合同(&Z)"
+  void btnSearchClick();    // "高级查询"
   void linkMxClick();     // "查看详细数量"
   void exportView(bool lower);
 

@@ -189,11 +189,21 @@ TEST_F(Jthcx, TheAdvancedSearchHandsBackDatesSupplierAndClass) {
       if ((*it)->text(0) == "裤子") s.classTree->setCurrentItem(*it);
     s.classOkClick();
     EXPECT_EQ(s.classBox->text(), "裤子");
+    s.partnerButtonClick();
+    EXPECT_EQ(s.partnerText(), "普通供货商");
     s.btnQueryClick();
+  };
+  scripts["TF_Cgth_Zdth_Search_GhsSele"] = [](QWidget& w) {
+    auto& picker = static_cast<TF_Cgth_Zdth_Search_GhsSele&>(w);
+    picker.setSearchText("PTGHS");
+    picker.quickSearch();
+    ASSERT_EQ(picker.shownRows().size(), 1u);
+    picker.btnOKClick();
   };
   form->setCurrentView(TF_Jthcx::Detail);
   form->btn_SearchClick();
   EXPECT_EQ(column(TF_Jthcx::Detail, "gl_djh"), (QStringList{"CJ2603060001"}));
+  EXPECT_EQ(form->keyBox()->text(), "普通供货商");
   EXPECT_TRUE(state::curGoodsSn.isEmpty());
   EXPECT_TRUE(state::detailTable.isEmpty());
 

@@ -2,6 +2,7 @@
 // over audited sales and returns, cancelling all listed documents, and
 // viewing and printing them one by one or in a run.
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,9 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "sales/xscx.h"
+#include "sales/xscx_search.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/basedialog.h"
 #include "tests/posting/sales_fixture.h"
 #include "tests/support/ledger_check.h"
 
@@ -25,7 +29,12 @@ class Xscx : public SalesTest {
     SalesTest::SetUp();
     state::curOperatorName = "小王";
     state::curRoleSn = state::kAdminRole;
-    windowing::setModalRunner([this](QWidget& w) { shown << QString::fromLatin1(w.metaObject()->className()); });
+    windowing::setModalRunner([this](QWidget& w) {
+      const QString name = QString::fromLatin1(w.metaObject()->className());
+      shown << name;
+      if (auto* f = qobject_cast<BaseDialog*>(&w)) f->activate();
+      if (scripts.contains(name)) scripts[name](w);
+    });
     SaleHeader first;
     first.date = "2026-03-06";
     sale("XS2603060001", {{"G1", 2, 9, 5, {{"01", "M", 2}}}}, first);
@@ -65,6 +74,7 @@ class Xscx : public SalesTest {
 
   TF_Xsdjcx* form = nullptr;
   QStringList shown;
+  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(Xscx, DocumentsListSalesBeforeReturnsOfADayAndFilterByKindKeyAndOwing) {
@@ -166,6 +176,41 @@ TEST_F(Xscx, AContinuousPrintPrintsEveryDocumentWithoutTheStyleChooser) {
   EXPECT_TRUE(printed[1].endsWith("report/xsth.fr3")) << printed[1].toStdString();
   EXPECT_TRUE(shown.isEmpty());
   EXPECT_EQ(previewed.size(), 1);
+}
+
+TEST_F(Xscx, TheAdvancedSearchFiltersByCustomerWarehouseAndOperatorUntilTheNextOpening) {
+  db().exec("INSERT INTO qmx_ckxx (ck_sn, ck_name, ck_asn) VALUES ('02', '分仓', '')");
+  scripts["TF_Xsth_Search_KhSele"] = [](QWidget& w) {
+    auto& picker = static_cast<TF_Xsth_Search_KhSele&>(w);
+    picker.setSearchText("13800138000");
+    picker.quickSearch();
+    ASSERT_EQ(picker.shownRows().size(), 1u) << "the telephone finds the customer";
+    picker.btnOKClick();
+  };
+  QString warehouse = "02";
+  scripts["TF_Xsth_Search"] = [&warehouse](QWidget& w) {
+    auto& s = static_cast<TF_Xsth_Search&>(w);
+    EXPECT_EQ(s.warehouseBox->currentText(), "所有仓库");
+    s.partnerButtonClick();
+    s.warehouseBox->setCode(warehouse);
+    s.dateFrom->setDate(QDate(2026, 3, 1));
+    s.dateTo->setDate(QDate(2026, 3, 31));
+    s.btnQueryClick();
+  };
+  form->btnSearchClick();
+  EXPECT_EQ(form->keyBox()->text(), "普通客户") << form->keyBox()->text().toStdString();
+  EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 0) << "nothing in the other warehouse";
+  warehouse = "100001";
+  form->btnSearchClick();
+  EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 3);
+
+  // Esc leaves the query as it was; a reopening drops the filters.
+  scripts["TF_Xsth_Search"] = [](QWidget& w) { static_cast<QDialog&>(w).reject(); };
+  form->setSearchFilters("02", {}, {});
+  form->btnSearchClick();
+  EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 3);
+  activate();
+  EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 3);
 }
 
 }  // namespace
