@@ -1,6 +1,16 @@
 #include "sales/xscx.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QRadioButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
@@ -245,6 +255,14 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
            .main = {.columns = cellColumns(), .layoutName = QStringLiteral("TF_Xsdjcx_Yscm"),
                     .title = QStringLiteral("颜色尺码")},
            .query = [this](const stats::Filters& f) { return cellsQuery(f); }});
+
+  addView({.caption = QStringLiteral("统计图"),
+           .page = makeChartPage(),
+           .refresh =
+               [this](const stats::Filters& f) {
+                 chartRows_ = dm().db().query(chartQuery(f));
+                 setChartValue();
+               }});
 
   addButton(QStringLiteral("查看单据"), [this] { btnChakanClick(); }, QStringLiteral("btn_Chakan"));
   auto* filter = addButton(QStringLiteral("数据过滤"), [] {}, QStringLiteral("btn_Filter"));
@@ -545,4 +563,81 @@ void TF_Xsdjcx::btnSearchClick() {
                            [this](const QString& warehouseSn, const QString& operatorName, const QString& classSn) {
                              setSearchFilters(warehouseSn, operatorName, classSn);
                            });
+}
+
+QWidget* TF_Xsdjcx::makeChartPage() {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  chartContent_ = new QComboBox;
+  chartContent_->addItems({QStringLiteral("销售总金额"), QStringLiteral("销售总数量"), QStringLiteral("销售总毛利")});
+  chartBars_ = new QRadioButton(QStringLiteral("以柱形图显示"));
+  chartLine_ = new QRadioButton(QStringLiteral("以曲线图显示"));
+  chartBars_->setChecked(true);
+  row->addWidget(new QLabel(QStringLiteral("显示内容：")));
+  row->addWidget(chartContent_);
+  row->addWidget(chartBars_);
+  row->addWidget(chartLine_);
+  row->addStretch(1);
+  v->addLayout(row);
+  chartView_ = new QChartView;
+  chartView_->setRenderHint(QPainter::Antialiasing);
+  v->addWidget(chartView_, 1);
+  connect(chartContent_, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
+  connect(chartBars_, &QRadioButton::toggled, this, [this] { setChartValue(); });
+  return page;
+}
+
+db::Statement TF_Xsdjcx::chartQuery(const stats::Filters& f) const {
+  db::Database& db = dm().db();
+  // Every kind, warehouse and operator: the chart shows the shop's days.
+  db::Statement s{QStringLiteral("SELECT substr(l.gl_kdrq,1,10) AS ls_xsrq, sum(l.gl_sl) AS xssl, sum(l.gl_zje) AS xsje, "
+                                 "sum(l.gl_lr) AS xslr FROM qmx_goodslist l LEFT JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn "
+                                 "WHERE l.gl_flag IN ('xs','xt')"),
+                  {}};
+  stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
+  stats::matchKey(s, db, f.key, {"l.gl_djh", "l.ghs_sn", "k.kh_jm", "l.ghs_name", "k.kh_tele"});
+  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  s.add(QStringLiteral(" GROUP BY substr(l.gl_kdrq,1,10) ORDER BY substr(l.gl_kdrq,1,10)"));
+  return s;
+}
+
+void TF_Xsdjcx::setChartValue() {
+  static const char* const fields[] = {"xsje", "xssl", "xslr"};
+  const QString field = QString::fromLatin1(fields[std::max(0, chartContent_->currentIndex())]);
+  auto* chart = new QChart;
+  chart->legend()->hide();
+  QStringList days;
+  double low = 0, high = 0;
+  for (int r = 0; r < chartRows_.size(); ++r) {
+    days << chartRows_.text(r, QStringLiteral("ls_xsrq"));
+    low = std::min(low, chartRows_.number(r, field));
+    high = std::max(high, chartRows_.number(r, field));
+  }
+  auto* x = new QBarCategoryAxis;
+  x->append(days);
+  auto* y = new QValueAxis;
+  y->setTitleText(chartContent_->currentText());
+  y->setRange(low, high > low ? high : low + 1);
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  if (chartBars_->isChecked()) {
+    auto* series = new QBarSeries;
+    series->setLabelsVisible(true);
+    auto* set = new QBarSet(chartContent_->currentText());
+    for (int r = 0; r < chartRows_.size(); ++r) *set << chartRows_.number(r, field);
+    series->append(set);
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+  } else {
+    auto* series = new QLineSeries;
+    series->setPointLabelsVisible(true);
+    for (int r = 0; r < chartRows_.size(); ++r) series->append(r, chartRows_.number(r, field));
+    chart->addSeries(series);
+    series->attachAxis(y);
+  }
+  QChart* old = chartView_->chart();
+  chartView_->setChart(chart);
+  delete old;
 }

@@ -2,7 +2,9 @@
 #include "coreui/stats/statsscreen.h"
 
 class QAction;
+class QChartView;
 class QMenu;
+class QRadioButton;
 
 // "销售退货查询": the audited sales and customer returns by document,
 // goods, ledger line with profit and colour x size; their audits are
@@ -11,7 +13,7 @@ class QMenu;
 class TF_Xsdjcx : public stats::StatsScreen {
   Q_OBJECT
  public:
-  enum ViewIndex { Documents = 0, Summary = 1, Detail = 2, Cells = 3 };
+  enum ViewIndex { Documents = 0, Summary = 1, Detail = 2, Cells = 3, Chart = 4 };
 
   explicit TF_Xsdjcx(QWidget* parent = nullptr);
 
@@ -32,6 +34,15 @@ class TF_Xsdjcx : public stats::StatsScreen {
   void exportView(bool lower);
 
   QString currentDocNo() const;
+
+  // The day chart: its points (ls_xsrq, xssl, xsje, xslr) and what it shows.
+  const db::ResultSet& chartPoints() const { return chartRows_; }
+  QComboBox* chartContentBox() const { return chartContent_; }
+  QRadioButton* barChartButton() const { return chartBars_; }
+  QRadioButton* lineChartButton() const { return chartLine_; }
+  QChartView* chartView() const { return chartView_; }
+  // Rebuilds the chart from its points.
+  void setChartValue();
   QPushButton* cancelButton() const { return btnQxsh_; }
   QPushButton* cancelAllButton() const { return btnQbqx_; }
   QPushButton* wholeReturnButton() const { return btnZdth_; }
@@ -58,6 +69,13 @@ class TF_Xsdjcx : public stats::StatsScreen {
   bool onDocuments(const QString& refusal) const;
   void showDocument(const QString& docNo, bool direct);
 
+  QWidget* makeChartPage();
+  db::Statement chartQuery(const stats::Filters& f) const;
+
+  db::ResultSet chartRows_;
+  QComboBox* chartContent_ = nullptr;
+  QRadioButton *chartBars_ = nullptr, *chartLine_ = nullptr;
+  QChartView* chartView_ = nullptr;
   QString kind_;
   QString warehouseFilter_, operatorFilter_, classFilter_;
   bool continuous_ = false;

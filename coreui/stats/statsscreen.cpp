@@ -140,7 +140,7 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     ui::guard(this, [this] {
       if (onPrint) {
         onPrint();
-      } else if (current_ >= 0) {
+      } else if (current_ >= 0 && views_[current_].main) {
         printGrid(*views_[current_].main, views_[current_].spec.main.title);
       }
     });
@@ -149,7 +149,7 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     ui::guard(this, [this] {
       if (onExport) {
         onExport();
-      } else if (current_ >= 0) {
+      } else if (current_ >= 0 && views_[current_].main) {
         exportGridAsked(*views_[current_].main);
       }
     });
@@ -253,6 +253,7 @@ void StatsScreen::setUpGrid(grid::GridView& g, const GridSpec& spec) {
 int StatsScreen::addView(View view) {
   Slot s;
   s.spec = std::move(view);
+  if (s.spec.page) return addPage(std::move(s));
   s.page = new QWidget;
   auto* v = new QVBoxLayout(s.page);
   v->setContentsMargins(0, 0, 0, 0);
@@ -297,7 +298,28 @@ int StatsScreen::addView(View view) {
   views_.push_back(std::move(s));
   // The slot moved: the models point at its rows again.
   for (Slot& slot : views_) {
-    modelOf(*slot.main)->rows = &slot.mainRows;
+    if (slot.main) modelOf(*slot.main)->rows = &slot.mainRows;
+    if (slot.lower) modelOf(*slot.lower)->rows = &slot.lowerRows;
+  }
+  if (current_ < 0) current_ = 0;
+  return index;
+}
+
+int StatsScreen::addPage(Slot s) {
+  s.page = s.spec.page;
+  const int index = int(views_.size());
+  pages_->addWidget(s.page);
+  if (tabs_) {
+    const QSignalBlocker block(tabs_);
+    tabs_->addTab(s.spec.caption);
+  } else {
+    auto* r = new QRadioButton(s.spec.caption);
+    radios_->addButton(r, index);
+    radioRow_->addWidget(r);
+  }
+  views_.push_back(std::move(s));
+  for (Slot& slot : views_) {
+    if (slot.main) modelOf(*slot.main)->rows = &slot.mainRows;
     if (slot.lower) modelOf(*slot.lower)->rows = &slot.lowerRows;
   }
   if (current_ < 0) current_ = 0;
@@ -386,6 +408,11 @@ void StatsScreen::search() {
   if (current_ < 0 || searching_) return;
   Slot& s = views_[current_];
   const Filters f = filters();
+  if (!s.main) {
+    if (s.spec.refresh) s.spec.refresh(f);
+    emit searched(current_);
+    return;
+  }
   {
     searching_ = true;
     struct Reset {
@@ -404,7 +431,7 @@ void StatsScreen::search() {
 void StatsScreen::loadLower() {
   if (current_ < 0) return;
   Slot& s = views_[current_];
-  if (!s.lower) return;
+  if (!s.lower || !s.main) return;
   const int r = currentMainRow(current_);
   if (r < 0) {
     s.lowerRows = {};
@@ -419,6 +446,7 @@ void StatsScreen::loadLower() {
 }
 
 int StatsScreen::currentMainRow(int index) const {
+  if (!views_[index].main) return -1;
   const int r = views_[index].main->currentRow();
   return r >= 0 && r < views_[index].mainRows.size() ? r : -1;
 }
@@ -430,6 +458,7 @@ int StatsScreen::currentLowerRow(int index) const {
 }
 
 std::vector<int> StatsScreen::mainRowsInViewOrder(int index) const {
+  if (!views_[index].main) return {};
   const QList<int> rows = views_[index].main->rowsInViewOrder();
   return {rows.begin(), rows.end()};
 }
@@ -440,6 +469,7 @@ QString StatsScreen::mainText(int index, int row, const QString& column) const {
 
 void StatsScreen::applyColumns() {
   for (Slot& s : views_) {
+    if (!s.main) continue;
     for (const Column& c : s.spec.main.columns) s.main->setColumnVisible(c.field, columnShown(c));
     if (s.lower)
       for (const Column& c : s.spec.lower.columns) s.lower->setColumnVisible(c.field, columnShown(c));
@@ -449,6 +479,7 @@ void StatsScreen::applyColumns() {
 void StatsScreen::FormActivate() {
   if (warehouse_) fillCodeCombo(warehouse_, "qmx_ckxx", "ck_name", "ck_sn", "id", kAllWarehouses);
   for (Slot& s : views_) {
+    if (!s.main) continue;
     if (!s.spec.main.layoutName.isEmpty()) loadGridLayout(s.spec.main.layoutName, *s.main);
     if (s.lower && !s.spec.lower.layoutName.isEmpty()) loadGridLayout(s.spec.lower.layoutName, *s.lower);
   }

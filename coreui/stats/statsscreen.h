@@ -86,8 +86,8 @@ struct GridSpec {
 
 struct View {
   QString caption;
-  GridSpec main;
-  std::function<db::Statement(const Filters&)> query;
+  GridSpec main = {};
+  std::function<db::Statement(const Filters&)> query = {};
   // The lower grid: the current main row's details.
   GridSpec lower = {};
   std::function<db::Statement(const Filters&, const db::ResultSet& rows, int row)> lowerQuery = {};
@@ -96,6 +96,10 @@ struct View {
   // Double click on a row (drill-down); row is a row of the result.
   std::function<void(int row)> drillDown = {};
   std::function<void(int row)> lowerDrillDown = {};
+  // A view of its own (a chart) in place of the grids: shown as it is,
+  // `refresh` runs where a grid view would search.
+  QWidget* page = nullptr;
+  std::function<void(const Filters&)> refresh = {};
 };
 
 enum class Switch { Tabs, Radios };
@@ -139,7 +143,7 @@ class StatsScreen : public BaseDialog {
   // Reloads the lower grid from the current main row.
   void loadLower();
 
-  // Views.
+  // Views; a page view (a chart) has no grids (mainGrid null).
   int viewCount() const { return int(views_.size()); }
   int currentView() const { return current_; }
   void setCurrentView(int index);  // searches
@@ -203,6 +207,7 @@ class StatsScreen : public BaseDialog {
     db::ResultSet mainRows;
     db::ResultSet lowerRows;
   };
+  int addPage(Slot s);
   void setUpGrid(grid::GridView& g, const GridSpec& spec);
   void fill(grid::GridView& g, const GridSpec& spec, const db::ResultSet& rows);
   void chooseClass();

@@ -1,7 +1,11 @@
 // The sales and returns query through its widgets: its views and filters
 // over audited sales and returns, cancelling all listed documents, and
 // viewing and printing them one by one or in a run.
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QLineSeries>
+#include <QRadioButton>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +130,26 @@ TEST_F(Xscx, DocumentsListSalesBeforeReturnsOfADayAndFilterByKindKeyAndOwing) {
   form->dateKindBox()->setCurrentIndex(0);
   activate();
   EXPECT_EQ(column(TF_Xsdjcx::Documents, "gl_djh"), (QStringList{"XS2603070001", "XT2603070001"}));
+}
+
+TEST_F(Xscx, TheDayChartSumsEachDayOfEveryKindAndDrawsBarsOrALine) {
+  form->setKindFilter("xt");  // the chart ignores the kind filter
+  form->setCurrentView(TF_Xsdjcx::Chart);
+  const auto& points = form->chartPoints();
+  ASSERT_EQ(points.size(), 2);
+  EXPECT_EQ(points.text(0, "ls_xsrq") + "|" + points.text(1, "ls_xsrq"), "2026-03-06|2026-03-07");
+  EXPECT_EQ(points.number(1, "xssl"), number("SELECT sum(gl_sl) FROM qmx_goodslist WHERE gl_djh IN "
+                                             "('XS2603070001','XT2603070001')"));
+  QChart* chart = form->chartView()->chart();
+  ASSERT_EQ(chart->series().size(), 1);
+  EXPECT_EQ(chart->series().first()->type(), QAbstractSeries::SeriesTypeBar);
+  form->chartContentBox()->setCurrentIndex(1);
+  form->lineChartButton()->setChecked(true);
+  chart = form->chartView()->chart();
+  ASSERT_EQ(chart->series().first()->type(), QAbstractSeries::SeriesTypeLine);
+  auto* line = static_cast<QLineSeries*>(chart->series().first());
+  ASSERT_EQ(line->count(), 2);
+  EXPECT_EQ(line->at(0).y(), 2) << "quantities under 销售总数量";
 }
 
 TEST_F(Xscx, TheDetailCarriesProfitAndItsRate) {
