@@ -330,6 +330,8 @@ void TF_Xsdjcx::prepare() {
   const QDate today = QDate::currentDate();
   setDates(QDate(today.year(), today.month(), 1).addMonths(-1), today);
   showView(Documents);
+  chartContent_->setCurrentIndex(1);
+  chartBars_->setChecked(true);
   db::Database& db = dm().db();
   const bool sales = hasRight(db, QStringLiteral("xsgl"), 11), returns = hasRight(db, QStringLiteral("xsgl"), 12);
   btnQxsh_->setEnabled(sales || returns);

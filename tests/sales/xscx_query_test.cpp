@@ -184,6 +184,22 @@ TEST_F(Xscx, CancelAllCountsEveryListedDocumentAndThoseCancelled) {
   EXPECT_EQ(messages->texts(), (QStringList{"取消审核操作只能在“单据表”进行。"}));
 }
 
+TEST_F(Xscx, ACashierWhoMayCancelOnlyReturnsIsRefusedASaleAndCannotCancelAll) {
+  // xsgl 12 (returns) without 11 (sales).
+  db().exec("INSERT INTO qmx_role (r_sn, xsgl) VALUES ('200001', '000000000001')");
+  state::curRoleSn = "200001";
+  activate();
+  EXPECT_TRUE(form->cancelButton()->isEnabled());
+  EXPECT_FALSE(form->cancelAllButton()->isEnabled());
+  form->btnQxshClick();  // the current row is the sale XS2603070001
+  EXPECT_EQ(messages->last(), "您没有取消审核商品销售单的权限！");
+  EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 3);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1"), 2);
+  messages->clear();
+  form->btnQbqxClick();
+  EXPECT_TRUE(messages->texts().isEmpty());
+}
+
 TEST_F(Xscx, AContinuousPrintPrintsEveryDocumentWithoutTheStyleChooser) {
   settings::csCs010 = "1";
   QStringList previewed, printed;
