@@ -266,7 +266,8 @@ int StatsScreen::addView(View view) {
     v->addWidget(s.caption);
     s.lower = new grid::GridView;
     setUpGrid(*s.lower, s.spec.lower);
-    v->addWidget(s.lower, 1);
+    v->addWidget(s.lower);
+    s.lower->setFixedHeight(lowerGridHeight(height()));
   }
   const int index = int(views_.size());
   pages_->addWidget(s.page);
@@ -474,6 +475,19 @@ void StatsScreen::applyColumns() {
     if (s.lower)
       for (const Column& c : s.spec.lower.columns) s.lower->setColumnVisible(c.field, columnShown(c));
   }
+}
+
+int StatsScreen::lowerGridHeight(int formHeight) {
+  // The lower panel: 245 pixels on small screens, else half of what the
+  // filter and button rows leave; its grid 36 pixels less.
+  const int panel = formHeight <= 650 ? 245 : (formHeight - 260) / 2;
+  return panel - 36;
+}
+
+void StatsScreen::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  for (Slot& s : views_)
+    if (s.lower) s.lower->setFixedHeight(lowerGridHeight(height()));
 }
 
 void StatsScreen::FormActivate() {

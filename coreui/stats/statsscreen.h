@@ -188,8 +188,12 @@ class StatsScreen : public BaseDialog {
   QHBoxLayout* filterLayout() const { return filterRow_; }
   QHBoxLayout* buttonLayout() const { return buttons_; }
 
+ // Height of a lower grid in a form of that height.
+  static int lowerGridHeight(int formHeight);
+
  protected:
   void FormActivate() override;
+  void resizeEvent(QResizeEvent* e) override;
   // Runs before the first search of an activation (defaults, rights).
   virtual void prepare() {}
 

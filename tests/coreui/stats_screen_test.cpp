@@ -119,6 +119,13 @@ TEST_F(StatsScreenTest, CostColumnsNeedTheRightAndPeriodsAndViewsSearchAgain) {
   screen->setCurrentView(1);
   EXPECT_EQ(screen->mainRows(1).size(), 3);
   EXPECT_EQ(screen->lowerGrid(1), nullptr);
+
+  // The lower grid keeps its share as the form grows.
+  for (auto [form, grid] : {std::pair{600, 209}, std::pair{650, 209}, std::pair{651, 159}, std::pair{900, 284}})
+    EXPECT_EQ(stats::StatsScreen::lowerGridHeight(form), grid) << form;
+  screen->resize(700, 560);
+  screen->show();
+  EXPECT_EQ(screen->lowerGrid(0)->height(), 209);
 }
 
 TEST_F(StatsScreenTest, PrintPreviewsTheShownRowsAndExportWritesAWorkbookButNotForAnEmptyGrid) {
