@@ -27,8 +27,11 @@ struct CancelRule {
   // Why the document may not be cancelled now (documents that depend on
   // it); empty when it may. Null: nothing of the kind's own.
   QString (*dependents)(db::Database&, const QString& docNo) = nullptr;
-  // Any holder of the right may cancel whoever audited it.
+  // Stock and loan kinds: any holder of the right cancels any operator's
+  // audit; a stocktake is not held by the closed period.
   bool anyAuditor = false;
+  bool periodCheck = true;
+  const char* question = nullptr;  // a question of its own, without the number
 };
 const CancelRule kRules[] = {
     {"CJ", "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_hkje=0"},
@@ -37,7 +40,13 @@ const CancelRule kRules[] = {
     {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
     {"JH", "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "", loanCancelRefusal, true},
     {"HH", "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "", loanReturnCancelRefusal, true},
-    {"DB", "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", ""},
+    {"DB", "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", "", nullptr, true},
+    {"PD", "您没有取消审核库存盘点单的权限！", "取消审核库存盘点单：", "", nullptr, true, false,
+     "您的操作将取消当前的单据，确认吗？"},
+    {"CF", "您没有取消审核商品拆分单的权限！", "取消审核商品拆分单", "", nullptr, true},
+    {"KB", "您没有取消审核商品捆绑单的权限！", "取消审核商品捆绑单", "", nullptr, true},
+    {"BS", "您没有取消审核商品报损单的权限！", "取消审核商品报损单", "", nullptr, true},
+    {"BY", "您没有取消审核商品报溢单的权限！", "取消审核商品报溢单", "", nullptr, true},
 };
 
 const CancelRule* ruleFor(const QString& prefix) {
@@ -98,8 +107,10 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
     throw UserError(QStringLiteral("单据：") + docNo + QStringLiteral("，的审核人：") + a.checker +
                     QStringLiteral("\r\n\r\n不允许其他人取消审核！"));
 
-  const QString period = checkPeriodNo(docNo);
-  if (period != QLatin1String("ok")) throw UserError(period);
+  if (!rule || rule->periodCheck) {
+    const QString period = checkPeriodNo(docNo);
+    if (period != QLatin1String("ok")) throw UserError(period);
+  }
 
   // A payment or receipt that settled the document would be left pointing
   // at nothing, its write-off behind it.
@@ -137,7 +148,10 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   const PostingFn undo = cancelFor(kind.prefix);
   if (!undo) throw std::logic_error("no cancel posting for " + kind.prefix.toStdString());
   if (!check(db, kind, docNo, ctx, options)) return false;
-  if (!options.batch && options.confirm && !options.confirm(cancelQuestion(docNo))) return false;
+  const CancelRule* rule = ruleFor(kind.prefix);
+  const QString question =
+      rule && rule->question ? QString::fromUtf8(rule->question) : cancelQuestion(docNo);
+  if (!options.batch && options.confirm && !options.confirm(question)) return false;
 
   db::ScopedTransaction tx(db);
   const auto audited = check(db, kind, docNo, ctx, options);
@@ -146,7 +160,7 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   // Stray pending copies of the number go; the audited header is still 1.
   db.exec(sql("DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0", kind), {docNo});
   db::updateRow(db, kind.header.table, pendingMark(kind), "id", audited->id);
-  if (const CancelRule* r = ruleFor(kind.prefix); r && *r->resets)
+  if (const CancelRule* r = rule; r && *r->resets)
     db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=?")
                 .arg(db::checkedName(kind.header.table), QString::fromLatin1(r->resets)),
             {audited->id});
@@ -155,10 +169,9 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   return true;
 }
 
-namespace {
-
-void cancelAs(const char* prefix, const QString& docNo) {
-  const documents::TDocKind* kind = documents::kindByPrefix(QString::fromLatin1(prefix));
+void cancelAuditAs(const QString& prefix, const QString& docNo) {
+  const documents::TDocKind* kind = documents::kindByPrefix(prefix);
+  if (!kind || !ruleFor(prefix)) throw std::invalid_argument("no cancel-audit for " + prefix.toStdString());
   try {
     CancelOptions o;
     o.batch = state::detailTable == QLatin1String("kcpd");
@@ -169,20 +182,18 @@ void cancelAs(const char* prefix, const QString& docNo) {
   }
 }
 
-}  // namespace
-
-void cancelAuditPurchase(const QString& docNo) { cancelAs("CJ", docNo); }
-void cancelAuditPurchaseReturn(const QString& docNo) { cancelAs("CT", docNo); }
-void cancelAuditSales(const QString& docNo) { cancelAs("XS", docNo); }
-void cancelAuditCustomerReturn(const QString& docNo) { cancelAs("XT", docNo); }
-void cancelAuditLoan(const QString& docNo) { cancelAs("JH", docNo); }
-void cancelAuditLoanReturn(const QString& docNo) { cancelAs("HH", docNo); }
-void cancelAuditTransfer(const QString& docNo) { cancelAs("DB", docNo); }
+void cancelAuditPurchase(const QString& docNo) { cancelAuditAs(QStringLiteral("CJ"), docNo); }
+void cancelAuditPurchaseReturn(const QString& docNo) { cancelAuditAs(QStringLiteral("CT"), docNo); }
+void cancelAuditSales(const QString& docNo) { cancelAuditAs(QStringLiteral("XS"), docNo); }
+void cancelAuditCustomerReturn(const QString& docNo) { cancelAuditAs(QStringLiteral("XT"), docNo); }
+void cancelAuditLoan(const QString& docNo) { cancelAuditAs(QStringLiteral("JH"), docNo); }
+void cancelAuditLoanReturn(const QString& docNo) { cancelAuditAs(QStringLiteral("HH"), docNo); }
+void cancelAuditTransfer(const QString& docNo) { cancelAuditAs(QStringLiteral("DB"), docNo); }
 
 void cancelAuditByNumber(const QString& docNo) {
   const CancelRule* rule = ruleFor(docNo.left(2));
   if (!rule) throw std::invalid_argument("no cancel-audit for " + docNo.toStdString());
-  cancelAs(rule->prefix, docNo);
+  cancelAuditAs(QString::fromLatin1(rule->prefix), docNo);
 }
 
 }  // namespace posting

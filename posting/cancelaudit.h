@@ -51,6 +51,8 @@ void cancelAuditCustomerReturn(const QString& docNo);
 void cancelAuditLoan(const QString& docNo);
 void cancelAuditLoanReturn(const QString& docNo);
 void cancelAuditTransfer(const QString& docNo);
+// The routine of the kind of that prefix (its own refusals and log).
+void cancelAuditAs(const QString& prefix, const QString& docNo);
 // The kind's routine by the number's first two letters.
 void cancelAuditByNumber(const QString& docNo);
 

@@ -13,6 +13,7 @@
 #include "posting/purchase_return_posting.h"
 #include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
+#include "posting/stock_cancel.h"
 #include "posting/stockin_posting.h"
 #include "posting/stockout_posting.h"
 #include "posting/transfer_posting.h"
@@ -61,6 +62,7 @@ PostingRegistry& postings() {
     registerLoanPostings(r);
     registerTransferPostings(r);
     registerGiftPostings(r);
+    registerStockCancels(r);
     return r;
   }();
   return registry;

@@ -257,6 +257,14 @@ constexpr auto kSetWarehouseCost = "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AN
 
 }  // namespace
 
+void replayAfterUndo(db::Database& db, const QString& goods, const QString& warehouse, const QString& from,
+                     const LedgerSettings& settings) {
+  const auto next = db.query(kNextRow, {goods, warehouse, from});
+  if (!next.empty()) recalcAverageCost(db, next.rows[0][0].toLongLong(), QStringLiteral("0"), settings);
+  const auto last = db.query(kLastCost, {goods, warehouse});
+  if (!last.empty() && !settings.fixedCostPrice) db.exec(kSetWarehouseCost, {num(last.rows[0][0]), goods, warehouse});
+}
+
 bool undoTakesCellsOut(db::Database& db, const documents::TDocKind& k, const QString& docNo, const UndoPlan& plan) {
   if (k.sizes.table.isEmpty() || !movesCurrent(k) || !auditAddedCells(k)) return false;
   for (const auto& r : db.query(movedRowsSql(k, plan), {docNo, documents::kPlaceholderGoods}).rows)
@@ -349,10 +357,20 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
       }
     }
     if (received && !k.sizes.table.isEmpty()) {
-      if (auditAddedCells(k))
-        tempStockSub(db, k.sizes.table, docNo, warehouse);
-      else
-        tempStockAdd(db, k.sizes.table, docNo, warehouse);
+      switch (plan.cells) {
+        case UndoPlan::Cells::ByKind:
+          if (auditAddedCells(k))
+            tempStockSub(db, k.sizes.table, docNo, warehouse);
+          else
+            tempStockAdd(db, k.sizes.table, docNo, warehouse);
+          break;
+        case UndoPlan::Cells::SubPerLine:
+          tempStockSubPerLine(db, k.sizes.table, docNo);
+          break;
+        case UndoPlan::Cells::AddPerLine:
+          tempStockAddPerLine(db, k.sizes.table, docNo);
+          break;
+      }
     }
 
     // The document's rows of every ledger, by its number alone: a payment
@@ -371,19 +389,20 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
 
     // Once per goods x warehouse: the rows after the document replay without
     // it, and the warehouse keeps the cost of its last remaining row.
-    std::set<QString> goodsTouched;
+    std::set<QString> goodsTouched, warehouses;
     for (const auto& [gw, from] : earliest) {
       const auto& [goods, wh] = gw;
       goodsTouched.insert(goods);
-      const auto next = db.query(kNextRow, {goods, wh, from});
-      if (!next.empty()) recalcAverageCost(db, next.rows[0][0].toLongLong(), QStringLiteral("0"), settings);
-      const auto last = db.query(kLastCost, {goods, wh});
-      if (!last.empty() && !settings.fixedCostPrice) db.exec(kSetWarehouseCost, {num(last.rows[0][0]), goods, wh});
+      warehouses.insert(wh);
+      replayAfterUndo(db, goods, wh, from, settings);
     }
     if (plan.setsGoodsAverage)
       for (const QString& goods : goodsTouched) setGoodsAverage(db, goods, lastPrice[goods], settings);
 
-    if (k.movesGoods() && !warehouse.isEmpty() && !date.isEmpty()) refreshMonthRows(db, warehouse, date);
+    // Rows of a split or bundle each name their own warehouse.
+    if (!warehouse.isEmpty()) warehouses.insert(warehouse);
+    if (k.movesGoods() && !date.isEmpty())
+      for (const QString& wh : warehouses) refreshMonthRows(db, wh, date);
   });
 }
 

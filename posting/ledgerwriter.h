@@ -112,6 +112,10 @@ struct UndoPlan {
   // An outgoing kind's audit raised the warehouse's sold quantity kc_xssl
   // (a sale, a customer return); a loan's did not.
   bool movesSoldQuantity = true;
+  // How the colour-and-size stock goes back: by the kind's direction in the
+  // header's warehouse, or each cell in its own warehouse (split, bundle).
+  enum class Cells { ByKind, SubPerLine, AddPerLine };
+  Cells cells = Cells::ByKind;
 };
 
 // Takes back every row the document's audit posted: the stock columns of
@@ -122,6 +126,12 @@ struct UndoPlan {
 // row. The header is left to the caller.
 void undoPosting(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const UndoPlan& plan,
                  const LedgerSettings& settings);
+// After rows of the goods in the warehouse were taken out: its rows from
+// `from` on replay without them, and the warehouse keeps the cost of its
+// last remaining row.
+void replayAfterUndo(db::Database& db, const QString& goods, const QString& warehouse, const QString& from,
+                     const LedgerSettings& settings);
+
 // True when the undo would take colour-and-size stock out of the warehouse
 // (the audit put some in), which the shortage check then has to allow.
 bool undoTakesCellsOut(db::Database& db, const documents::TDocKind& kind, const QString& docNo,

@@ -1,9 +1,10 @@
 // The purchase receipt's audit on a shop with a long ledger: 100 and 161
 // lines dated today, 161 lines dated a year back (every later row of their
 // goods, the cash account and the supplier replays), each against the floor
-// of a minimal writer of the same rows in one transaction; beside them a
-// loan's audit of 100 lines and the sale of one lent line (its return and
-// its audited sale). The shop is made
+// of a minimal writer of the same rows in one transaction; then the cancel of
+// such a receipt a year back, and 200 audited receipts cancelled in a row;
+// beside them a loan's audit of 100 lines and the sale of one lent line (its
+// return and its audited sale). The shop is made
 // once per run as a SQLite file in a temporary folder and copied to the
 // PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
 // (default 1) scales its row counts. Each figure is the median of its runs.
@@ -29,6 +30,7 @@
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
 #include "posting/auditframe.h"
+#include "posting/cancelaudit.h"
 #include "posting/ledgersettings.h"
 #include "posting/loan_posting.h"
 
@@ -236,7 +238,10 @@ std::map<std::string, qint64>& statementCounts() {
   return s;
 }
 
-enum class Writer { Audit, Floor, PreparedFloor, Loan, LoanSale };
+// Cancel: the audited receipt's cancel; CancelAll: 200 audited receipts
+// cancelled one after the other under the batch mark, as "全部取消" does.
+enum class Writer { Audit, Floor, PreparedFloor, Cancel, CancelAll, Loan, LoanSale };
+constexpr int kCancelAllDocuments = 200;
 
 const QString kToday = QStringLiteral("2026-12-31");
 const QString kYearBack = QStringLiteral("2025-12-31");
@@ -252,18 +257,30 @@ void run(benchmark::State& state, const std::string& key, db::Engine engine, Wri
       const bool loan = writer == Writer::Loan || writer == Writer::LoanSale;
       const auto [loanNo, lentLine] = loan ? writeLoan(db, int(state.range(0)), date) : std::pair<QString, qint64>{};
       if (writer == Writer::LoanSale) posting::checkLoan(db, loanNo, ctx);
-      const QString docNo = loan ? loanNo : writeReceipt(db, int(state.range(0)), date);
+      QStringList audited;
+      const int documents = loan ? 0 : writer == Writer::CancelAll ? kCancelAllDocuments : 1;
+      for (int d = 0; d < documents; ++d) {
+        audited << writeReceipt(db, int(state.range(0)), date);
+        if (writer == Writer::Cancel || writer == Writer::CancelAll) posting::auditDocument(db, kind, audited.back(), ctx);
+      }
+      const QString docNo = loan ? loanNo : audited.front();
       const qint64 before = db::statementsRun(db);
       QElapsedTimer t;
       t.start();
-      if (writer == Writer::Audit)
+      if (writer == Writer::Audit) {
         posting::auditDocument(db, kind, docNo, ctx);
-      else if (writer == Writer::Loan)
+      } else if (writer == Writer::Cancel || writer == Writer::CancelAll) {
+        posting::CancelOptions batch;
+        batch.batch = true;
+        batch.checkRights = false;
+        for (const QString& no : audited) posting::cancelAudit(db, kind, no, ctx, batch);
+      } else if (writer == Writer::Loan) {
         posting::checkLoan(db, docNo, ctx);
-      else if (writer == Writer::LoanSale)
+      } else if (writer == Writer::LoanSale) {
         posting::sellLoanLine(db, {lentLine, date, "100001", {}, 50, 100, 1, QStringLiteral("现金"), 0}, ctx);
-      else
+      } else {
         writeFloor(db, docNo, date, writer == Writer::PreparedFloor);
+      }
       const qint64 ns = t.nsecsElapsed();
       state.SetIterationTime(double(ns) / 1e9);
       times.push_back(double(ns) / 1e6);
@@ -292,6 +309,8 @@ const Figure kFigures[] = {
     {"auditYearBack", Writer::Audit, &kYearBack, 161, 7},
     {"floorYearBack", Writer::Floor, &kYearBack, 161, 7},
     {"preparedFloorYearBack", Writer::PreparedFloor, &kYearBack, 161, 7},
+    {"cancelYearBack", Writer::Cancel, &kYearBack, 161, 7},
+    {"cancelAll", Writer::CancelAll, &kToday, 5, 2},
     {"loanToday", Writer::Loan, &kToday, 100, 15},
     {"loanSaleToday", Writer::LoanSale, &kToday, 1, 15},
 };
@@ -352,7 +371,20 @@ void printMedians() {
   for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanToday", 100, e)), 1).c_str());
   std::printf("\n%-22s", "sale of a lent line");
   for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanSaleToday", 1, e)), 1).c_str());
+  std::printf("\ncancel medians in ms%-8s", "");
+  for (const char* engine : {"SQLite", "PG"}) std::printf(" %8s %6s ", engine, "stmts");
   std::printf("\n");
+  const Row cancels[] = {{"161 lines a year back", "cancelYearBack", "", "", 161},
+                         {"all of 200, 5 lines", "cancelAll", "", "", 5}};
+  for (const Row& r : cancels) {
+    std::printf("%-28s", r.label);
+    for (int e = 0; e < 2; ++e) {
+      const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
+      std::printf(" %8s %6s ", shown(median(figureName(r.audit, r.lines, e)), 1).c_str(),
+                  count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
+    }
+    std::printf("\n");
+  }
 }
 
 }  // namespace

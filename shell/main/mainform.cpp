@@ -58,11 +58,13 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
 #include "purchasing/cgth.h"
+#include "purchasing/jthcx.h"
 #include "sales/khjh.h"
-#include "stock/kcdb.h"
 #include "sales/smzf_records.h"
 #include "sales/spxs.h"
+#include "sales/xscx.h"
 #include "sales/xsth.h"
+#include "stock/kcdb.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -149,6 +151,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgth>(); };
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Jthcx>(); };
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
   t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgrk>(); };
@@ -164,6 +167,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Xsth>(); };
   t.push_back(screen("btn_Menu2_Btn5", 2, "往来账务", "xsgl", {3}, Sym::Ledger, Shown::Always, "往来账务(客户)"));
   t.push_back(screen("btn_Menu2_Btn6", 2, "销售退货查询", "xsgl", {4}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Xsdjcx>(); };
 
   // 库存管理
   t.push_back(screen("btn_Menu3_Btn1", 3, "库存调拨", "kcgl", {1, 8, 12}, Sym::Switch));

@@ -10,7 +10,7 @@ namespace {
 // this list in the change that registers its posting.
 const QStringList kAuditsToCome = {"PD", "BS", "BY",
                                    "CF", "KB", "", "YS", "YF"};
-const QStringList kCancelsToCome = {"PD", "BS", "BY", "CF", "KB"};
+const QStringList kCancelsToCome = {};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
   for (const auto& k : documents::docKinds()) {

@@ -1,0 +1,533 @@
+#include "coreui/stats/statsscreen.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "coreui/classtree.h"
+#include "coreui/combofill.h"
+#include "coreui/exportpath.h"
+#include "coreui/formats.h"
+#include "coreui/gridlayout.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
+#include "platform/report/listreport.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/periodmenu.h"
+
+namespace stats {
+
+namespace {
+
+const QString kAllWarehouses = QStringLiteral("所有仓库");
+const QString kAllCode = QStringLiteral("-1");  // the code of a combo's "all" item
+
+// A grid's rows with the screen's colour per cell.
+class StatsModel : public grid::ResultModel {
+ public:
+  using grid::ResultModel::ResultModel;
+  const db::ResultSet* rows = nullptr;
+  std::function<QColor(const db::ResultSet&, int, const QString&)> cellColor;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::ForegroundRole && cellColor && rows && index.isValid()) {
+      const QColor c = cellColor(*rows, index.row(), columnName(index.column()));
+      if (c.isValid()) return c;
+    }
+    return grid::ResultModel::data(index, role);
+  }
+};
+
+StatsModel* modelOf(grid::GridView& g) { return static_cast<StatsModel*>(g.model()); }
+
+bool columnShown(const Column& c) {
+  if (c.cost && !settings::canSeeCost) return false;
+  if (c.salePrice && !settings::canSeeSalePrice) return false;
+  return !c.shown || c.shown();
+}
+
+QString sanitized(const QLineEdit* box) { return box ? sanitizeText(box->text().trimmed()).trimmed() : QString(); }
+
+}  // namespace
+
+StatsScreen::StatsScreen(const QString& objectName, const QString& title, const FilterRow& row, QWidget* parent)
+    : BaseDialog(parent), row_(row) {
+  setObjectName(objectName);
+  setWindowTitle(title);
+  askExportPath = [this] { return coreui::askExportPath(this); };
+  showReport = [this](report::Report& r) { r.showPreview(this); };
+
+  auto* root = new QVBoxLayout(this);
+  filterRow_ = new QHBoxLayout;
+  if (row_.dates) {
+    const QDate today = QDate::currentDate();
+    from_ = new QDateEdit(QDate(today.year(), today.month(), 1).addMonths(-1));
+    to_ = new QDateEdit(today);
+    for (QDateEdit* d : {from_, to_}) {
+      d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+      d->setCalendarPopup(true);
+    }
+    periodButton_ = new QPushButton(QStringLiteral("…"));
+    periodButton_->setFixedWidth(24);
+    periodMenu_ = period::makeMenu(this, from_, to_, [this] { search(); });
+    periodButton_->setMenu(periodMenu_);
+    filterRow_->addWidget(new QLabel(QStringLiteral("日期：")));
+    filterRow_->addWidget(from_);
+    filterRow_->addWidget(new QLabel(QStringLiteral("至")));
+    filterRow_->addWidget(to_);
+    filterRow_->addWidget(periodButton_);
+  }
+  if (row_.warehouse) {
+    warehouse_ = new QComboBox;
+    filterRow_->addWidget(new QLabel(QStringLiteral("仓库：")));
+    filterRow_->addWidget(warehouse_);
+    connect(warehouse_, &QComboBox::activated, this, [this] { search(); });
+  }
+  if (row_.goodsClass) {
+    class_ = new QLineEdit;
+    class_->setReadOnly(true);
+    auto* pick = new QPushButton(QStringLiteral("…"));
+    pick->setFixedWidth(24);
+    filterRow_->addWidget(new QLabel(QStringLiteral("商品类别：")));
+    filterRow_->addWidget(class_);
+    filterRow_->addWidget(pick);
+    connect(pick, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { chooseClass(); }); });
+  }
+  if (!row_.partnerLabel.isEmpty()) {
+    partner_ = new QLineEdit;
+    partner_->setMaxLength(64);
+    filterRow_->addWidget(new QLabel(row_.partnerLabel));
+    filterRow_->addWidget(partner_, 1);
+    connect(partner_, &QLineEdit::returnPressed, this, [this] { search(); });
+  }
+  if (!row_.keyLabel.isEmpty()) {
+    key_ = new QLineEdit;
+    key_->setMaxLength(64);
+    filterRow_->addWidget(new QLabel(row_.keyLabel));
+    filterRow_->addWidget(key_, 1);
+    connect(key_, &QLineEdit::returnPressed, this, [this] { search(); });
+  }
+  root->addLayout(filterRow_);
+
+  buttons_ = new QHBoxLayout;
+  btnPrint_ = new QPushButton(QStringLiteral("打印"));
+  btnExport_ = new QPushButton(QStringLiteral("导出"));
+  btnExit_ = new QPushButton(QStringLiteral("退出"));
+  btnPrint_->setObjectName(QStringLiteral("btn_Print"));
+  btnExport_->setObjectName(QStringLiteral("btn_Export"));
+  btnExit_->setObjectName(QStringLiteral("btn_Exit"));
+  connect(btnPrint_, &QPushButton::clicked, this, [this] {
+    ui::guard(this, [this] {
+      if (onPrint) {
+        onPrint();
+      } else if (current_ >= 0 && views_[current_].main) {
+        printGrid(*views_[current_].main, views_[current_].spec.main.title);
+      }
+    });
+  });
+  connect(btnExport_, &QPushButton::clicked, this, [this] {
+    ui::guard(this, [this] {
+      if (onExport) {
+        onExport();
+      } else if (current_ >= 0 && views_[current_].main) {
+        exportGridAsked(*views_[current_].main);
+      }
+    });
+  });
+  connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
+  root->addLayout(buttons_);
+
+  if (row_.views == Switch::Tabs) {
+    tabs_ = new QTabBar;
+    root->addWidget(tabs_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+      if (i >= 0 && i != current_) setCurrentView(i);
+    });
+  } else {
+    radios_ = new QButtonGroup(this);
+    radioRow_ = new QHBoxLayout;
+    radioRow_->addStretch(1);
+    filterRow_->addLayout(radioRow_);
+    connect(radios_, &QButtonGroup::idClicked, this, [this](int i) {
+      if (i != current_) setCurrentView(i);
+    });
+  }
+  pages_ = new QStackedWidget;
+  root->addWidget(pages_, 1);
+}
+
+QComboBox* StatsScreen::addChoice(const QString& label, const QStringList& items) {
+  auto* box = new QComboBox;
+  box->addItems(items);
+  // Before the key box, so that the row reads dates, choices, key.
+  const int at = key_ ? filterRow_->indexOf(key_) - 1 : filterRow_->count();
+  filterRow_->insertWidget(at, box);
+  if (!label.isEmpty()) filterRow_->insertWidget(at, new QLabel(label));
+  connect(box, &QComboBox::activated, this, [this] { search(); });
+  choices_ << box;
+  return box;
+}
+
+QPushButton* StatsScreen::addButton(const QString& caption, std::function<void()> action, const QString& objectName) {
+  auto* b = new QPushButton(caption);
+  if (!objectName.isEmpty()) b->setObjectName(objectName);
+  buttons_->addWidget(b);
+  connect(b, &QPushButton::clicked, this, [this, action = std::move(action)] { ui::guard(this, action); });
+  return b;
+}
+
+void StatsScreen::placeButtons() {
+  buttons_->addWidget(btnPrint_);
+  buttons_->addWidget(btnExport_);
+  buttons_->addWidget(btnExit_);
+  buttons_->addStretch(1);
+}
+
+void StatsScreen::setUpGrid(grid::GridView& g, const GridSpec& spec) {
+  auto* model = new StatsModel(&g);
+  model->cellColor = spec.cellColor;
+  g.setModel(model);
+  g.setFooterVisible(true);
+  g.view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g.view()->setSelectionMode(QAbstractItemView::SingleSelection);
+  g.view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g.view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  QStringList fields;
+  for (const Column& c : spec.columns) {
+    fields << c.field;
+    g.setCaption(c.field, c.caption);
+    switch (c.kind) {
+      case Kind::Amount:
+      case Kind::Price:
+        formats::setAmountColumnFormat(g, c.field);
+        break;
+      case Kind::Qty:
+        formats::setQtyColumnFormat(g, c.field);
+        break;
+      case Kind::Text:
+      case Kind::Number:
+        break;
+    }
+    if (c.sum) {
+      g.setSummary(c.field, grid::Summary::Sum);
+      if (c.kind == Kind::Qty) {
+        formats::setQtyFooterFormat(g, c.field);
+      } else {
+        formats::setAmountBandedFooter(g, c.field);
+        formats::setTotalFooterFormat(g, c.field);
+      }
+    }
+  }
+  g.showColumns(fields);
+  connect(g.view(), &QWidget::customContextMenuRequested, &g, [&g, spec](const QPoint& p) {
+    QMenu menu;
+    if (spec.popup) spec.popup(menu);
+    if (!spec.layoutName.isEmpty()) {
+      if (!menu.isEmpty()) menu.addSeparator();
+      menu.addAction(gridLayoutMenuCaption(), [&] { gridLayoutMenuClick(spec.layoutName, g); });
+    }
+    if (!menu.isEmpty()) menu.exec(g.view()->viewport()->mapToGlobal(p));
+  });
+}
+
+int StatsScreen::addView(View view) {
+  Slot s;
+  s.spec = std::move(view);
+  if (s.spec.page) return addPage(std::move(s));
+  s.page = new QWidget;
+  auto* v = new QVBoxLayout(s.page);
+  v->setContentsMargins(0, 0, 0, 0);
+  s.main = new grid::GridView;
+  setUpGrid(*s.main, s.spec.main);
+  v->addWidget(s.main, 1);
+  if (s.spec.lowerQuery) {
+    s.caption = new QLabel;
+    s.caption->setStyleSheet(QStringLiteral("color:#0000c0;font-weight:bold"));
+    v->addWidget(s.caption);
+    s.lower = new grid::GridView;
+    setUpGrid(*s.lower, s.spec.lower);
+    v->addWidget(s.lower);
+    s.lower->setFixedHeight(lowerGridHeight(height()));
+  }
+  const int index = int(views_.size());
+  pages_->addWidget(s.page);
+  if (tabs_) {
+    const QSignalBlocker block(tabs_);
+    tabs_->addTab(s.spec.caption);
+  } else {
+    auto* r = new QRadioButton(s.spec.caption);
+    radios_->addButton(r, index);
+    radioRow_->addWidget(r);
+    if (index == 0) r->setChecked(true);
+  }
+  grid::GridView* main = s.main;
+  connect(main->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, index] {
+    if (!searching_ && index == current_) ui::guard(this, [this] { loadLower(); });
+  });
+  connect(main->view(), &QAbstractItemView::doubleClicked, this, [this, index] {
+    const int r = currentMainRow(index);
+    if (r >= 0 && views_[index].spec.drillDown) ui::guard(this, [this, index, r] { views_[index].spec.drillDown(r); });
+  });
+  if (s.lower) {
+    grid::GridView* lower = s.lower;
+    connect(lower->view(), &QAbstractItemView::doubleClicked, this, [this, index] {
+      const int r = currentLowerRow(index);
+      if (r >= 0 && views_[index].spec.lowerDrillDown)
+        ui::guard(this, [this, index, r] { views_[index].spec.lowerDrillDown(r); });
+    });
+  }
+  views_.push_back(std::move(s));
+  // The slot moved: the models point at its rows again.
+  for (Slot& slot : views_) {
+    if (slot.main) modelOf(*slot.main)->rows = &slot.mainRows;
+    if (slot.lower) modelOf(*slot.lower)->rows = &slot.lowerRows;
+  }
+  if (current_ < 0) current_ = 0;
+  return index;
+}
+
+int StatsScreen::addPage(Slot s) {
+  s.page = s.spec.page;
+  const int index = int(views_.size());
+  pages_->addWidget(s.page);
+  if (tabs_) {
+    const QSignalBlocker block(tabs_);
+    tabs_->addTab(s.spec.caption);
+  } else {
+    auto* r = new QRadioButton(s.spec.caption);
+    radios_->addButton(r, index);
+    radioRow_->addWidget(r);
+  }
+  views_.push_back(std::move(s));
+  for (Slot& slot : views_) {
+    if (slot.main) modelOf(*slot.main)->rows = &slot.mainRows;
+    if (slot.lower) modelOf(*slot.lower)->rows = &slot.lowerRows;
+  }
+  if (current_ < 0) current_ = 0;
+  return index;
+}
+
+void StatsScreen::setCurrentView(int index) {
+  if (index < 0 || index >= viewCount()) return;
+  showView(index);
+  search();
+}
+
+void StatsScreen::showView(int index) {
+  if (index < 0 || index >= viewCount()) return;
+  current_ = index;
+  pages_->setCurrentIndex(index);
+  if (tabs_) {
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(index);
+  } else if (QAbstractButton* b = radios_->button(index)) {
+    const QSignalBlocker block(radios_);
+    b->setChecked(true);
+  }
+}
+
+Filters StatsScreen::filters() const {
+  Filters f;
+  if (from_) f.from = from_->date();
+  if (to_) f.to = to_->date();
+  if (warehouse_) {
+    f.warehouse = comboCode(warehouse_);
+    if (f.warehouse == kAllCode) f.warehouse.clear();
+  }
+  f.classPrefix = classSn_;
+  f.partner = sanitized(partner_);
+  f.key = sanitized(key_);
+  for (const QComboBox* c : choices_) f.choices << c->currentIndex();
+  return f;
+}
+
+void StatsScreen::setWarehouse(const QString& code) {
+  if (warehouse_) {
+    selectComboCode(warehouse_, code);
+  }
+}
+
+void StatsScreen::setClassPrefix(const QString& classSn) {
+  classSn_ = classSn;
+  if (class_) {
+    const auto r = dm().db().query("select gc_name from qmx_goodsclass where gc_sn=?", {classSn});
+    class_->setText(classSn.isEmpty() || r.empty() ? QString() : r.text(0, "gc_name"));
+  }
+}
+
+void StatsScreen::setDates(const QDate& from, const QDate& to) {
+  if (from_) from_->setDate(from);
+  if (to_) to_->setDate(to);
+}
+
+void StatsScreen::chooseClass() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("商品类别"));
+  auto* v = new QVBoxLayout(&dialog);
+  auto* tree = new QTreeWidget;
+  tree->setHeaderHidden(true);
+  fillGoodsClassTree(tree);
+  v->addWidget(tree);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  v->addWidget(box);
+  connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  connect(tree, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const auto r = dm().db().query("select gc_sn, gc_pid from qmx_goodsclass where gc_key=?", {classKeyOf(tree)});
+  // The root stands for every class.
+  setClassPrefix(r.empty() || r.value(0, "gc_pid").toInt() == 0 ? QString() : r.text(0, "gc_sn"));
+  search();
+}
+
+void StatsScreen::fill(grid::GridView& g, const GridSpec& spec, const db::ResultSet& rows) {
+  Q_UNUSED(spec);
+  g.model()->setTable(rows.columns, rows.rows);
+}
+
+void StatsScreen::search() {
+  if (current_ < 0 || searching_) return;
+  Slot& s = views_[current_];
+  const Filters f = filters();
+  if (!s.main) {
+    if (s.spec.refresh) s.spec.refresh(f);
+    emit searched(current_);
+    return;
+  }
+  {
+    searching_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{searching_};
+    s.mainRows = dm().db().query(s.spec.query(f));
+    fill(*s.main, s.spec.main, s.mainRows);
+    if (!s.mainRows.empty()) s.main->setCurrentRow(s.main->rowsInViewOrder().front());
+  }
+  loadLower();
+  s.main->view()->setFocus();
+  emit searched(current_);
+}
+
+void StatsScreen::loadLower() {
+  if (current_ < 0) return;
+  Slot& s = views_[current_];
+  if (!s.lower || !s.main) return;
+  const int r = currentMainRow(current_);
+  if (r < 0) {
+    s.lowerRows = {};
+    s.lower->model()->clear();
+    s.caption->clear();
+  } else {
+    s.lowerRows = dm().db().query(s.spec.lowerQuery(filters(), s.mainRows, r));
+    fill(*s.lower, s.spec.lower, s.lowerRows);
+    s.caption->setText(s.spec.lowerCaption ? s.spec.lowerCaption(s.mainRows, r) : QString());
+  }
+  emit lowerLoaded(current_);
+}
+
+int StatsScreen::currentMainRow(int index) const {
+  if (!views_[index].main) return -1;
+  const int r = views_[index].main->currentRow();
+  return r >= 0 && r < views_[index].mainRows.size() ? r : -1;
+}
+
+int StatsScreen::currentLowerRow(int index) const {
+  if (!views_[index].lower) return -1;
+  const int r = views_[index].lower->currentRow();
+  return r >= 0 && r < views_[index].lowerRows.size() ? r : -1;
+}
+
+std::vector<int> StatsScreen::mainRowsInViewOrder(int index) const {
+  if (!views_[index].main) return {};
+  const QList<int> rows = views_[index].main->rowsInViewOrder();
+  return {rows.begin(), rows.end()};
+}
+
+QString StatsScreen::mainText(int index, int row, const QString& column) const {
+  return views_[index].mainRows.text(row, column);
+}
+
+void StatsScreen::applyColumns() {
+  for (Slot& s : views_) {
+    if (!s.main) continue;
+    for (const Column& c : s.spec.main.columns) s.main->setColumnVisible(c.field, columnShown(c));
+    if (s.lower)
+      for (const Column& c : s.spec.lower.columns) s.lower->setColumnVisible(c.field, columnShown(c));
+  }
+}
+
+int StatsScreen::lowerGridHeight(int formHeight) {
+  // The lower panel: 245 pixels on small screens, else half of what the
+  // filter and button rows leave; its grid 36 pixels less.
+  const int panel = formHeight <= 650 ? 245 : (formHeight - 260) / 2;
+  return panel - 36;
+}
+
+void StatsScreen::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  for (Slot& s : views_)
+    if (s.lower) s.lower->setFixedHeight(lowerGridHeight(height()));
+}
+
+void StatsScreen::FormActivate() {
+  if (warehouse_) fillCodeCombo(warehouse_, "qmx_ckxx", "ck_name", "ck_sn", "id", kAllWarehouses);
+  for (Slot& s : views_) {
+    if (!s.main) continue;
+    if (!s.spec.main.layoutName.isEmpty()) loadGridLayout(s.spec.main.layoutName, *s.main);
+    if (s.lower && !s.spec.lower.layoutName.isEmpty()) loadGridLayout(s.spec.lower.layoutName, *s.lower);
+  }
+  prepare();
+  applyColumns();
+  search();
+}
+
+void StatsScreen::printGrid(grid::GridView& g, const QString& title) {
+  if (g.recordCount() == 0) return;
+  QList<report::ListColumn> columns;
+  DataTable rows;
+  const QStringList shown = g.visibleColumns();
+  for (const QString& field : shown) {
+    const int c = g.model()->columnIndex(field);
+    const QString fmt = g.model()->format(field);
+    columns << report::ListColumn(g.model()->caption(c), field, 1,
+                                  fmt.isEmpty() ? report::HAlign::Left : report::HAlign::Right, fmt);
+  }
+  rows.columns = g.model()->columnNames();
+  for (int r : g.rowsInViewOrder()) {
+    QVariantList row;
+    for (int c = 0; c < rows.columns.size(); ++c) row << g.model()->value(r, c);
+    rows.rows.push_back(std::move(row));
+  }
+  report::Report r = report::makeListReport(title.isEmpty() ? windowTitle() : title, columns, std::move(rows));
+  showReport(r);
+}
+
+void StatsScreen::exportGridAsked(grid::GridView& g) {
+  if (g.recordCount() == 0) return;
+  const QString path = askExportPath ? askExportPath() : QString();
+  if (path.isEmpty()) return;
+  coreui::exportGridTo(g, path);
+}
+
+}  // namespace stats

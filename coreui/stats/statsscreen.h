@@ -1,0 +1,245 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/db/database.h"
+#include "core/db/statement.h"
+#include "platform/report/report.h"
+#include "platform/ui/basedialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QButtonGroup;
+
+namespace grid {
+class GridView;
+}
+
+// The shape of every statistics and query screen: a filter row (dates with
+// the period menu, warehouse, class, partner, key and choices of the
+// screen's own), views chosen by tabs or radio buttons, each a grid over
+// its own statement with footer sums and, optionally, a lower grid of the
+// current row's details; drill-down, print, export and a stored column
+// layout per grid. Cost and sale-price columns show only with their right.
+//
+//   auto* s = new stats::StatsScreen("TF_Xxx", "标题", {.keyLabel = "关键字："});
+//   s->addView({.caption = "单据表",
+//               .main = {.columns = {{"djh", "单据号"}, {"je", "金额", stats::Kind::Amount, true}}},
+//               .query = [](const stats::Filters& f) { return db::Statement{...}; }});
+//
+// Queries get the filter values and return a statement; values typed by
+// the operator reach it only as bound parameters.
+namespace stats {
+
+enum class Kind { Text, Amount, Qty, Price, Number };
+
+struct Column {
+  QString field;
+  QString caption;
+  Kind kind = Kind::Text;
+  bool sum = false;        // footer sum (amounts and quantities)
+  bool cost = false;       // shown only with the cost right
+  bool salePrice = false;  // shown only with the sale-price right
+  // A setting that shows the column; empty: always shown.
+  std::function<bool()> shown = {};
+};
+
+// What the filter row holds when a search runs.
+struct Filters {
+  QDate from;
+  QDate to;
+  QString warehouse;    // code, empty: every warehouse
+  QString classPrefix;  // goods class code, empty: every class
+  QString partner;      // trimmed, sanitised
+  QString key;          // trimmed, sanitised
+  QList<int> choices;   // current index of each addChoice, in order
+  // The dates as stored texts.
+  QString fromText() const { return from.toString(QStringLiteral("yyyy-MM-dd")); }
+  QString toText() const { return to.toString(QStringLiteral("yyyy-MM-dd")); }
+};
+
+// One grid of a view.
+struct GridSpec {
+  QList<Column> columns;
+  // Kept under Layout/ by this name; empty: not kept.
+  QString layoutName = {};
+  // Title of its list print and sheet name of its export.
+  QString title = {};
+  // Colour of a cell's text; invalid: the grid's own.
+  std::function<QColor(const db::ResultSet& rows, int row, const QString& column)> cellColor = {};
+  // Items of the right-click menu, added each time it opens; the layout
+  // item follows them.
+  std::function<void(QMenu& menu)> popup = {};
+};
+
+struct View {
+  QString caption;
+  GridSpec main = {};
+  std::function<db::Statement(const Filters&)> query = {};
+  // The lower grid: the current main row's details.
+  GridSpec lower = {};
+  std::function<db::Statement(const Filters&, const db::ResultSet& rows, int row)> lowerQuery = {};
+  // Caption above the lower grid for the current main row.
+  std::function<QString(const db::ResultSet& rows, int row)> lowerCaption = {};
+  // Double click on a row (drill-down); row is a row of the result.
+  std::function<void(int row)> drillDown = {};
+  std::function<void(int row)> lowerDrillDown = {};
+  // A view of its own (a chart) in place of the grids: shown as it is,
+  // `refresh` runs where a grid view would search.
+  QWidget* page = nullptr;
+  std::function<void(const Filters&)> refresh = {};
+};
+
+enum class Switch { Tabs, Radios };
+
+struct FilterRow {
+  bool dates = true;
+  bool warehouse = false;
+  bool goodsClass = false;
+  QString partnerLabel = {};  // empty: no partner box
+  QString keyLabel = {};      // empty: no key box
+  Switch views = Switch::Tabs;
+};
+
+class StatsScreen : public BaseDialog {
+  Q_OBJECT
+ public:
+  StatsScreen(const QString& objectName, const QString& title, const FilterRow& row, QWidget* parent = nullptr);
+
+  // Set-up.
+  int addView(View view);
+  // A combo of the screen's own in the filter row; changing it searches.
+  QComboBox* addChoice(const QString& label, const QStringList& items);
+  // A command button in the button row, before the stretch.
+  QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
+  // The button row's built-in "打印", "导出" and "退出" (created hidden
+  // until placeButtons): screens add their own first.
+  QPushButton* printButton() const { return btnPrint_; }
+  QPushButton* exportButton() const { return btnExport_; }
+  QPushButton* exitButton() const { return btnExit_; }
+  void placeButtons();
+
+  // Searching.
+  Filters filters() const;
+  // Filters a screen sets from elsewhere (an advanced search).
+  void setWarehouse(const QString& code);
+  void setClassPrefix(const QString& classSn);
+  void setDates(const QDate& from, const QDate& to);
+  // Runs the current view's query and reloads its grids.
+  void search();
+  void searchKey() override { search(); }
+  // Reloads the lower grid from the current main row.
+  void loadLower();
+
+  // Views; a page view (a chart) has no grids (mainGrid null).
+  int viewCount() const { return int(views_.size()); }
+  int currentView() const { return current_; }
+  void setCurrentView(int index);  // searches
+  void showView(int index);        // without a search
+  const View& view(int index) const { return views_[index].spec; }
+  grid::GridView* mainGrid(int index) const { return views_[index].main; }
+  grid::GridView* lowerGrid(int index) const { return views_[index].lower; }
+  const db::ResultSet& mainRows(int index) const { return views_[index].mainRows; }
+  const db::ResultSet& lowerRows(int index) const { return views_[index].lowerRows; }
+  // The current row of a grid as a result row, -1 when none.
+  int currentMainRow(int index) const;
+  int currentLowerRow(int index) const;
+  // Result rows of the main grid in on-screen order.
+  std::vector<int> mainRowsInViewOrder(int index) const;
+  QString mainText(int index, int row, const QString& column) const;
+  QLabel* lowerCaptionLabel(int index) const { return views_[index].caption; }
+
+  // Rights and settings are read again: which columns show.
+  void applyColumns();
+
+  // Printing and export of a grid: the list print of its shown columns
+  // and rows, and a workbook (nothing for an empty grid).
+  void printGrid(grid::GridView& grid, const QString& title);
+  void exportGridAsked(grid::GridView& grid);
+  // How a report is shown: the preview unless a test looks at it instead.
+  std::function<void(report::Report&)> showReport;
+  // Where an export goes; the save dialog unless a test sets its own.
+  std::function<QString()> askExportPath;
+  // The view's own print and export; defaults print or export its main grid.
+  std::function<void()> onPrint;
+  std::function<void()> onExport;
+
+  // Filter widgets, for screens and tests.
+  QDateEdit* fromBox() const { return from_; }
+  QDateEdit* toBox() const { return to_; }
+  QPushButton* periodButton() const { return periodButton_; }
+  QMenu* periodMenu() const { return periodMenu_; }
+  QComboBox* warehouseBox() const { return warehouse_; }
+  QLineEdit* classBox() const { return class_; }
+  QLineEdit* partnerBox() const { return partner_; }
+  QLineEdit* keyBox() const { return key_; }
+  QHBoxLayout* filterLayout() const { return filterRow_; }
+  QHBoxLayout* buttonLayout() const { return buttons_; }
+
+ // Height of a lower grid in a form of that height.
+  static int lowerGridHeight(int formHeight);
+
+ protected:
+  void FormActivate() override;
+  void resizeEvent(QResizeEvent* e) override;
+  // Runs before the first search of an activation (defaults, rights).
+  virtual void prepare() {}
+
+ signals:
+  void searched(int view);
+  void lowerLoaded(int view);
+
+ private:
+  struct Slot {
+    View spec;
+    QWidget* page = nullptr;
+    grid::GridView* main = nullptr;
+    grid::GridView* lower = nullptr;
+    QLabel* caption = nullptr;
+    db::ResultSet mainRows;
+    db::ResultSet lowerRows;
+  };
+  int addPage(Slot s);
+  void setUpGrid(grid::GridView& g, const GridSpec& spec);
+  void fill(grid::GridView& g, const GridSpec& spec, const db::ResultSet& rows);
+  void chooseClass();
+
+  FilterRow row_;
+  std::vector<Slot> views_;
+  int current_ = -1;
+  QString classSn_;
+  bool searching_ = false;
+
+  QHBoxLayout* filterRow_ = nullptr;
+  QHBoxLayout* buttons_ = nullptr;
+  QDateEdit* from_ = nullptr;
+  QDateEdit* to_ = nullptr;
+  QPushButton* periodButton_ = nullptr;
+  QMenu* periodMenu_ = nullptr;
+  QComboBox* warehouse_ = nullptr;
+  QLineEdit* class_ = nullptr;
+  QLineEdit* partner_ = nullptr;
+  QLineEdit* key_ = nullptr;
+  QList<QComboBox*> choices_;
+  QTabBar* tabs_ = nullptr;
+  QButtonGroup* radios_ = nullptr;
+  QHBoxLayout* radioRow_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QPushButton* btnPrint_ = nullptr;
+  QPushButton* btnExport_ = nullptr;
+  QPushButton* btnExit_ = nullptr;
+};
+
+}  // namespace stats
