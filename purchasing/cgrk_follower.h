@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/db/database.h"
+
 #include "posting/stockin_followup.h"
 
 class QDialog;
@@ -27,6 +29,11 @@ struct Follower {
   bool queryTabs = true;  // the query of audited documents and the sources awaiting goods
   QString rightModule;
   int entryRight = 0, auditRight = 0;
+  // Goods leaving the warehouse are held to its current stock: the editor's
+  // total to the stock it shows, the whole-document take to each line's
+  // stock (the code of the first goods short of it; empty when none is).
+  bool checksStock = false;
+  std::function<QString(db::Database&, const QString& sourceNo, const QString& warehouseSn)> shortOfStock{};
   // The windows of the kind, made once.
   std::function<TF_Cgrk_Sele&()> editor;
   std::function<TF_Cgrk_Add&()> picker;

@@ -14,6 +14,7 @@
 #include "core/documents/documents.h"
 #include "core/services/lookups.h"
 #include "core/state/dates.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
@@ -137,6 +138,17 @@ void TF_Cgrk_Sele::btnOKClick() {
     return;
   }
   if (!checkGridNum()) return;
+  if (f_.checksStock && quantities().total() > gkc->text().toDouble()) {
+    if (!settings::isTrue(settings::csKc)) {
+      msg::notify(QStringLiteral("出库数量不能大于库存数量！"));
+      reject();
+      return;
+    }
+    if (!msg::ask(QStringLiteral("出库数量大于库存数量，出库后库存会出现负数，继续吗？"))) {
+      reject();
+      return;
+    }
+  }
   const posting::StockInLine line{tjhrq->date().toString(kDateFormat), saveGridValueMx()};
   db::Database& db = dm().ADOConn;
   const posting::followup::Kind& k = f_.kind();

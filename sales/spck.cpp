@@ -26,6 +26,8 @@ const Follower& stockOutWindows() {
                           .rightModule = QStringLiteral("xsgl"),
                           .entryRight = 6,
                           .auditRight = 9,
+                          .checksStock = true,
+                          .shortOfStock = posting::stockout::shortOfStock,
                           .editor = []() -> TF_Cgrk_Sele& { return forms::get<TF_Spck_Sele>(); },
                           .picker = []() -> TF_Cgrk_Add& { return forms::get<TF_Spck_Add>(); }};
   return f;

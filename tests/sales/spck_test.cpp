@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -110,10 +112,45 @@ TEST_F(Spck, ThePickerTakesTheWholeSaleIntoAnEmptyDocument) {
   EXPECT_EQ(picker.btnZdrk->text(), "整单出库");
   ASSERT_EQ(picker.list->rowCount(), 2);
   EXPECT_TRUE(picker.btnZdrk->isVisibleTo(&picker));
+  settings::csKc = "1";  // G2 has none in stock
+  messages->answer(msg::Answer::Yes);
   picker.btnZdrkClick();
   ASSERT_FALSE(picker.writtenDocNo().isEmpty());
   EXPECT_EQ(number("SELECT sum(ck_sl) FROM qmx_cksp WHERE gl_djh=?", {picker.writtenDocNo()}), 6);
   EXPECT_EQ(number("SELECT sum(t_sl) FROM qmx_ckspmx WHERE gl_djh=?", {picker.writtenDocNo()}), 6);
+}
+
+TEST_F(Spck, TheWholeSaleIsHeldToTheStockOfEachLine) {
+  // 12 G1 sold against 10 in stock.
+  SaleLine big{"G1", 12, 100, 12, {{"01", "M", 7}, {"01", "L", 5}}};
+  big.issued = 0;
+  SaleHeader h;
+  h.date = "2026-03-06";
+  sale("XS2603060002", {big}, h);
+  auditSale("XS2603060002");
+  const QString shortText = "至少有一种商品库存小于出库数量，\r\n\r\n如：‘G1";
+  struct Case {
+    QString csKc;
+    std::optional<msg::Answer> answer;
+    QString message;
+    double written;
+  };
+  for (const Case& c : {Case{"0", {}, shortText + "’不能整单出库！", 0}, Case{"1", msg::Answer::No, shortText + "’继续出库吗？", 0},
+                        Case{"1", msg::Answer::Yes, shortText + "’继续出库吗？", 12}}) {
+    SCOPED_TRACE(c.csKc.toStdString());
+    settings::csKc = c.csKc;
+    auto& picker = forms::get<TF_Spck_Add>();
+    picker.setOpener({form->docNo(), form->entryDate(), 0, form->warehouseBox()->code(), "100001"});
+    state::HandOver ho{{state::docFormTag, QStringLiteral("spck")}};
+    picker.FormActivate();
+    ASSERT_EQ(picker.list->rowCount(), 3);
+    picker.gridList->setCurrentIndex(picker.list->index(2, 0));
+    messages->clear();
+    if (c.answer) messages->answer(*c.answer);
+    picker.btnZdrkClick();
+    EXPECT_EQ(messages->texts(), QStringList{c.message});
+    EXPECT_EQ(number("SELECT coalesce(sum(ck_sl),0) FROM qmx_cksp WHERE gl_djh2='XS2603060002'"), c.written);
+  }
 }
 
 }  // namespace
