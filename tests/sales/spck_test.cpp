@@ -153,4 +153,40 @@ TEST_F(Spck, TheWholeSaleIsHeldToTheStockOfEachLine) {
   }
 }
 
+TEST_F(Spck, TheEditorHoldsWhatLeavesToTheStockItShows) {
+  const qint64 g2 = db().scalar("SELECT id2 FROM qmx_lsxssp WHERE g_sn='G2'").toLongLong();
+  // The editor's grids show the goods' colour and size groups.
+  if (count("SELECT color_sn FROM qmx_color WHERE color_sn='01'") == 0)
+    db().exec("INSERT INTO qmx_color (color_sn, color_name) VALUES ('01', '红')");
+  if (count("SELECT cm_sn FROM qmx_cm WHERE cm_sn='M'") == 0)
+    db().exec("INSERT INTO qmx_cm (cm_sn, cm_name) VALUES ('M', 'M')");
+  db().exec("INSERT INTO qmx_colorz2 (colorz_sn, color_sn) VALUES ('C9', '01')");
+  db().exec("INSERT INTO qmx_cmz2 (cmz_sn, cm_sn) VALUES ('S9', 'M')");
+  db().exec("UPDATE qmx_goods SET cmz_sn='S9', colorz_sn='C9' WHERE g_sn='G2'");
+  struct Case {
+    QString csKc;
+    std::optional<msg::Answer> answer;
+    QString message;
+    int written;
+  };
+  for (const Case& c : {Case{"0", {}, "出库数量不能大于库存数量！", 0},
+                        Case{"1", msg::Answer::No, "出库数量大于库存数量，出库后库存会出现负数，继续吗？", 0},
+                        Case{"1", msg::Answer::Yes, "出库数量大于库存数量，出库后库存会出现负数，继续吗？", 1}}) {
+    SCOPED_TRACE(c.csKc.toStdString());
+    settings::csKc = c.csKc;
+    auto& editor = forms::get<TF_Spck_Sele>();
+    state::HandOver ho{{state::editMode, QStringLiteral("spck_add")},
+                       {state::curGoodsSn, QString::number(g2)},
+                       {state::detailTable, QStringLiteral("XS2603060001")}};
+    editor.setOpener({form->docNo(), form->entryDate(), "100001", 0, 0, 0});
+    editor.FormActivate();
+    EXPECT_EQ(editor.quantities().total(), 1) << "everything open by default";
+    messages->clear();
+    if (c.answer) messages->answer(*c.answer);
+    editor.btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList{c.message});
+    EXPECT_EQ(count("SELECT id FROM qmx_tempspxf WHERE id3=?", {g2}), c.written);
+  }
+}
+
 }  // namespace
