@@ -23,6 +23,7 @@
 #include "purchasing/cgrk_follower.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
+#include "coreui/documents/partnerpanel.h"
 #include "posting/stockin_followup.h"
 #include "purchasing/cgrk_pending.h"
 #include "purchasing/cgrk_print.h"
@@ -45,6 +46,7 @@ DocumentForm::Captions captions(const Follower& f) {
   c.dateLabel = f.dateLabel;
   c.formTag = f.entryTag;
   c.openerTag = f.kind().prefix.toLower();
+  if (docKind(f).side == documents::Side::Customer) c.partnerSide = PartnerPanel::customers();
   c.columns = {{"商品编号", "g_sn", -1},
                {"商品名称", "g_name", -1},
                {"单位", "dw_name", -1},

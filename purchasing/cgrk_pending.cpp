@@ -2,6 +2,7 @@
 
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
+#include "coreui/documents/partnerpanel.h"
 #include "purchasing/cgrk_follower.h"
 
 #include "core/datamodule/datamodule.h"
@@ -41,6 +42,7 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
              {"数量", "t_sl"},       {"单位", "dw_name"}};
   c.cellSums = {"t_sl"};
   c.qtyColumns = {total, qty, "t_sl"};
+  if (d.side == documents::Side::Customer) c.partnerSide = PartnerPanel::customers();
   c.rightModule = f.rightModule;
   c.auditRight = f.auditRight;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");

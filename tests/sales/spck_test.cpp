@@ -10,6 +10,7 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/documents/partnerpanel.h"
 #include "coreui/documents/pendingtab.h"
 #include "coreui/datasetmodel.h"
 #include "platform/base/messages.h"
@@ -72,6 +73,9 @@ class Spck : public SalesTest {
 
 TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   EXPECT_EQ(form->windowTitle(), "商品出库");
+  ASSERT_EQ(form->findChildren<PartnerPanel*>().size(), 2);
+  for (PartnerPanel* p : form->findChildren<PartnerPanel*>())
+    EXPECT_EQ(p->side().table, "qmx_khxx") << "the entry's and the pending list's partner is a customer";
   EXPECT_EQ(scan("XX"), "没有找到与该条码匹配的商品，请检查！");
   EXPECT_EQ(scan("BM"), "没有找到与该条码匹配的商品，\r\n\r\n或出库已完成。请检查！");
   settings::csKc = "1";
