@@ -7,32 +7,20 @@
 #include "platform/base/usererror.h"
 #include "posting/stockin_lines.h"
 #include "posting/stockout_posting.h"
-#include "tests/posting/sales_fixture.h"
+#include "tests/posting/stockout_fixture.h"
 
 namespace {
 
-class StockOutLines : public SalesTest {
+class StockOutLines : public StockOutTest {
  protected:
   void SetUp() override {
-    SalesTest::SetUp();
+    StockOutTest::SetUp();
     // G1 sold on two lines: 6 (red M 3, red L 3) and 3 (red M 3).
     SaleLine p{"G1", 6, 100, 6, {{"01", "M", 3}, {"01", "L", 3}}};
     SaleLine q{"G1", 3, 100, 3, {{"01", "M", 3}}};
-    p.issued = q.issued = 0;
-    SaleHeader h;
-    h.date = "2026-03-06";
-    sale("XS2603060001", {p, q}, h);
-    auditSale("XS2603060001");
+    undeliveredSale("XS2603060001", {p, q});
     first = lineOf(0);
     second = lineOf(1);
-  }
-  void TearDown() override {
-    testsupport::expectLedgersAgree(db());
-    SalesTest::TearDown();
-  }
-  qint64 lineOf(int n) {
-    return db().scalar("SELECT id2 FROM qmx_lsxssp WHERE gl_djh='XS2603060001' ORDER BY id LIMIT 1 OFFSET ?", {n})
-        .toLongLong();
   }
   const posting::followup::Kind& ck() { return posting::stockout::stockOutKind(); }
   // The open quantities of the listed sales lines, "id2:sold/issued".

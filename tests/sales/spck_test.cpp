@@ -20,15 +20,15 @@
 #include "platform/ui/forms.h"
 #include "purchasing/cgrk_pending.h"
 #include "sales/spck.h"
-#include "tests/posting/sales_fixture.h"
+#include "tests/posting/stockout_fixture.h"
 #include "tests/support/ledger_check.h"
 
 namespace {
 
-class Spck : public SalesTest {
+class Spck : public StockOutTest {
  protected:
   void SetUp() override {
-    SalesTest::SetUp();
+    StockOutTest::SetUp();
     state::curOperatorName = "小王";
     state::curRoleSn = state::kAdminRole;
     settings::csSpck = "1";
@@ -37,11 +37,7 @@ class Spck : public SalesTest {
     // Sold and audited, nothing delivered: G1 5 (red M 3, red L 2), G2 1 (red M).
     SaleLine p{"G1", 5, 100, 5, {{"01", "M", 3}, {"01", "L", 2}}};
     SaleLine q{"G2", 1, 100, 1, {{"01", "M", 1}}};
-    p.issued = q.issued = 0;
-    SaleHeader h;
-    h.date = "2026-03-06";
-    sale("XS2603060001", {p, q}, h);
-    auditSale("XS2603060001");
+    undeliveredSale("XS2603060001", {p, q});
     for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
              {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
       db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
@@ -52,11 +48,10 @@ class Spck : public SalesTest {
   void TearDown() override {
     form.reset();
     cgrkDialogRunner() = [](QDialog& d) { d.exec(); };
-    testsupport::expectLedgersAgree(db());
     state::curOperatorName.clear();
     state::curRoleSn.clear();
     settings::resetDefaults();
-    SalesTest::TearDown();
+    StockOutTest::TearDown();
   }
   QString scan(const QString& code) {
     messages->clear();
@@ -126,12 +121,7 @@ TEST_F(Spck, ThePickerTakesTheWholeSaleIntoAnEmptyDocument) {
 
 TEST_F(Spck, TheWholeSaleIsHeldToTheStockOfEachLine) {
   // 12 G1 sold against 10 in stock.
-  SaleLine big{"G1", 12, 100, 12, {{"01", "M", 7}, {"01", "L", 5}}};
-  big.issued = 0;
-  SaleHeader h;
-  h.date = "2026-03-06";
-  sale("XS2603060002", {big}, h);
-  auditSale("XS2603060002");
+  undeliveredSale("XS2603060002", {{"G1", 12, 100, 12, {{"01", "M", 7}, {"01", "L", 5}}}});
   const QString shortText = "至少有一种商品库存小于出库数量，\r\n\r\n如：‘G1";
   struct Case {
     QString csKc;
