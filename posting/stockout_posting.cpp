@@ -1,5 +1,7 @@
 #include "posting/stockout_posting.h"
 
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
 #include "posting/stockin_followup.h"
 
 namespace posting::stockout {
@@ -64,6 +66,13 @@ void cancelStockOutPosting(db::Database& db, const QString& docNo, const Posting
 void registerStockOutPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("CK"), auditStockOut);
   registry.registerCancel(QStringLiteral("CK"), cancelStockOutPosting);
+}
+
+QString shortOfStock(db::Database& db, const QString& saleNo, const QString& warehouseSn) {
+  return db::valueText(db.scalar(
+      "SELECT p.g_sn FROM qmx_lsxssp p JOIN qmx_kcsp k ON k.g_sn=p.g_sn AND k.ck_sn=? WHERE p.gl_djh=? AND p.g_sn<>? "
+      "AND p.ls_sl-coalesce(p.ls_cksl,0)-coalesce(p.ls_qxsl,0)>coalesce(k.kc_sl,0) ORDER BY p.id LIMIT 1",
+      {warehouseSn, saleNo, documents::kPlaceholderGoods}));
 }
 
 bool checkDj(db::Database& db, const QString& docNo, const PostingContext& ctx) {

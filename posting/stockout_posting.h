@@ -21,6 +21,11 @@ void registerStockOutPostings(PostingRegistry& registry);
 
 const followup::Kind& stockOutKind();
 
+// The goods of the first line of the sale whose open quantity is above its
+// current stock in the warehouse (goods without a stock row there are not
+// tested); empty when none is.
+QString shortOfStock(db::Database& db, const QString& saleNo, const QString& warehouseSn);
+
 // A scanned piece of an open sales line into the entry; refused also when
 // the warehouse has none of the goods in stock, whatever cs_kc says.
 followup::Scanned scanStockOut(db::Database& db, const QString& operatorName, const QString& barcode,

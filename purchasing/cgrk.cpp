@@ -20,6 +20,11 @@
 #include "posting/stockin_posting.h"
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_awaiting.h"
+#include "purchasing/cgrk_follower.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "coreui/documents/partnerpanel.h"
+#include "posting/stockin_followup.h"
 #include "purchasing/cgrk_pending.h"
 #include "purchasing/cgrk_print.h"
 #include "purchasing/cgrk_query.h"
@@ -30,31 +35,71 @@ namespace {
 
 bool auditsOnSave() { return settings::isTrue(settings::csShdj); }
 
-DocumentForm::Captions captions() {
+const documents::TDocKind& docKind(const Follower& f) { return *documents::kindByPrefix(f.kind().prefix); }
+
+DocumentForm::Captions captions(const Follower& f) {
   DocumentForm::Captions c;
-  c.title = QStringLiteral("商品入库");
-  c.pendingTab = QStringLiteral("待审核入库单");
-  c.partnerLabel = QStringLiteral("供货商：");
-  c.warehouseLabel = QStringLiteral("入库仓库：");
-  c.dateLabel = QStringLiteral("入库日期：");
-  c.formTag = QStringLiteral("cgjh");
-  c.openerTag = QStringLiteral("rk");
-  c.columns = {{"商品编号", "g_sn", -1},  {"商品名称", "g_name", -1}, {"单位", "dw_name", -1},
-               {"款型说明", "gg_name", -1}, {"颜色", "color_name", -1}, {"尺码", "cm_name", -1},
-               {"入库数量", "t_sl", -1},   {"进货单号", "j_sn", -1},    {"交货日期", "t_jhrq", -1}};
+  c.title = f.title;
+  c.pendingTab = f.pendingTab;
+  c.partnerLabel = f.partnerLabel;
+  c.warehouseLabel = f.warehouseLabel;
+  c.dateLabel = f.dateLabel;
+  c.formTag = f.entryTag;
+  c.openerTag = f.kind().prefix.toLower();
+  if (docKind(f).side == documents::Side::Customer) c.partnerSide = PartnerPanel::customers();
+  c.columns = {{"商品编号", "g_sn", -1},
+               {"商品名称", "g_name", -1},
+               {"单位", "dw_name", -1},
+               {"款型说明", "gg_name", -1},
+               {"颜色", "color_name", -1},
+               {"尺码", "cm_name", -1},
+               {f.qtyCaption, "t_sl", -1},
+               {f.sourceNoCaption, docKind(f).follows.lineColumn, -1},
+               {"交货日期", "t_jhrq", -1}};
   return c;
 }
 
-bool mayEnterLines() { return hasRight(dm().db(), QStringLiteral("cggl"), 8); }
-
 }  // namespace
 
-TF_Cgrk::TF_Cgrk(QWidget* parent) : StaffDocumentForm(QStringLiteral("RK"), captions(), parent) {
+const Follower& stockInWindows() {
+  static const Follower f{.kind = []() -> const posting::followup::Kind& { return posting::stockInKind(); },
+                          .title = QStringLiteral("商品入库"),
+                          .pendingTab = QStringLiteral("待审核入库单"),
+                          .partnerLabel = QStringLiteral("供货商："),
+                          .warehouseLabel = QStringLiteral("入库仓库："),
+                          .dateLabel = QStringLiteral("入库日期："),
+                          .entryTag = QStringLiteral("cgjh"),
+                          .pendingTag = QStringLiteral("cgjhsh"),
+                          .qtyCaption = QStringLiteral("入库数量"),
+                          .sourceNoCaption = QStringLiteral("进货单号"),
+                          .sourceQtyCaption = QStringLiteral("进货数量"),
+                          .doneCaption = QStringLiteral("已入库数"),
+                          .sourceWord = QStringLiteral("采购"),
+                          .detailTab = QStringLiteral("进货详细信息"),
+                          .wholeButton = QStringLiteral("整单入库"),
+                          .queryTab = QStringLiteral("入库查询"),
+                          .partnerName = QStringLiteral("供货商名称"),
+                          .queryTabs = true,
+                          .rightModule = QStringLiteral("cggl"),
+                          .entryRight = 8,
+                          .auditRight = 9,
+                          .editor = []() -> TF_Cgrk_Sele& { return forms::get<TF_Cgrk_Sele>(); },
+                          .picker = []() -> TF_Cgrk_Add& { return forms::get<TF_Cgrk_Add>(); }};
+  return f;
+}
+
+
+TF_Cgrk::TF_Cgrk(QWidget* parent) : TF_Cgrk(stockInWindows(), parent) {}
+
+bool TF_Cgrk::mayEnterLines() const { return hasRight(dm().db(), f_.rightModule, f_.entryRight); }
+
+TF_Cgrk::TF_Cgrk(const Follower& f, QWidget* parent)
+    : StaffDocumentForm(f.kind().prefix, captions(f), parent), f_(f) {
   auto printer = makeCgrkPrinter(*this);
   printer_ = printer.get();
   setPrinter(std::move(printer));
   pendingTab()->configure(cgrkPendingConfig(*this));
-  relabelReturn(*this, "应付金额：", "入库数量：");
+  relabelReturn(*this, "应付金额：", (f.qtyCaption + QStringLiteral("：")).toUtf8().constData());
   payableBox()->setReadOnly(true);
   // Quantities only: no money, settlement, partner number or import.
   for (QWidget* w : std::initializer_list<QWidget*>{paidBox(), settleBox(), partnerNoBox()}) w->hide();
@@ -64,10 +109,12 @@ TF_Cgrk::TF_Cgrk(QWidget* parent) : StaffDocumentForm(QStringLiteral("RK"), capt
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
-  query_ = new CgrkQueryTab(*this);
-  awaiting_ = new CgrkAwaitingTab(*this);
-  tabs()->addTab(query_, QStringLiteral("入库查询"));
-  tabs()->addTab(awaiting_, QStringLiteral("待入库单据查询"));
+  if (f.queryTabs) {
+    query_ = new CgrkQueryTab(*this);
+    awaiting_ = new CgrkAwaitingTab(*this);
+    tabs()->addTab(query_, QStringLiteral("入库查询"));
+    tabs()->addTab(awaiting_, QStringLiteral("待入库单据查询"));
+  }
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Cgrk::setButtons);
 }
 
@@ -88,8 +135,8 @@ void TF_Cgrk::FormActivate() {
   // The form shows the paid box with the payable's: a stock-in has none.
   paidBox()->hide();
   if (paidLabel_) paidLabel_->hide();
-  query_->FormActivate();
-  awaiting_->FormActivate();
+  if (query_) query_->FormActivate();
+  if (awaiting_) awaiting_->FormActivate();
   setButtons();
 }
 
@@ -102,8 +149,8 @@ void TF_Cgrk::setButtons() {
 }
 
 void TF_Cgrk::searchKey() {
-  if (tabs()->currentWidget() == query_) return query_->btnSearch3Click();
-  if (tabs()->currentWidget() == awaiting_) return awaiting_->btnSearch4Click();
+  if (query_ && tabs()->currentWidget() == query_) return query_->btnSearch3Click();
+  if (awaiting_ && tabs()->currentWidget() == awaiting_) return awaiting_->btnSearch4Click();
   DocumentForm::searchKey();
 }
 
@@ -116,8 +163,8 @@ void TF_Cgrk::tSptmKeyDown(const QString& typed) {
   if (code.isEmpty()) return;
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   try {
-    const posting::ScannedLine s = posting::scanStockIn(dm().db(), state::curOperatorName, code,
-                                                        warehouseBox()->code(), docNo(), entryDate(), today);
+    const posting::followup::Scanned s = posting::followup::scan(dm().db(), f_.kind(), state::curOperatorName, code,
+                                                                 warehouseBox()->code(), docNo(), entryDate(), today);
     if (s.docNo != docNo()) takeNumber(s.docNo);
   } catch (const UserError& e) {
     msg::notify(e.text());
@@ -133,7 +180,7 @@ void TF_Cgrk::tSptmKeyDown(const QString& typed) {
 
 void TF_Cgrk::btnOKClick() {
   if (!saveButton()->isEnabled()) return;
-  posting::StockInSave in{docNo(),          entryDate(),           warehouseBox()->code(), partnerSn(),
+  posting::followup::Save in{docNo(),          entryDate(),           warehouseBox()->code(), partnerSn(),
                           handlerBox()->code(), noteBox()->text(), auditsOnSave()};
   if (rowCount() == 0) return msg::notify(QStringLiteral("单据中没有业务发生，不能保存！"));
   if (in.handlerSn.isEmpty()) return msg::notify(QStringLiteral("请选择经办人！"));
@@ -141,9 +188,9 @@ void TF_Cgrk::btnOKClick() {
   if (!confirmSave()) return;
   saveButton()->setEnabled(false);
   repaint();
-  posting::SavedStockIn saved;
+  posting::followup::Saved saved;
   try {
-    saved = posting::saveStockIn(dm().db(), in, posting::PostingContext::current());
+    saved = posting::followup::save(dm().db(), f_.kind(), in, posting::PostingContext::current());
   } catch (const UserError& e) {
     saveButton()->setEnabled(true);
     msg::notify(e.text());
@@ -156,10 +203,11 @@ void TF_Cgrk::btnOKClick() {
 
 bool TF_Cgrk::confirmSave() {
   if (auditsOnSave())
-    return msg::ask(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”"
-                                   "功能中取消审核！"));
-  return msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，"
-                                 "可以在“待审核\r\n\r\n入库单”面板中，进行修改及审核操作！"));
+    return msg::ask(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") + f_.queryTab +
+                    QStringLiteral("”功能中取消审核！"));
+  const QString doc = f_.kind().docWord;
+  return msg::ask(QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + doc +
+                  QStringLiteral("，可以在“待审核\r\n\r\n") + doc + QStringLiteral("”面板中，进行修改及审核操作！"));
 }
 
 // The stock-in saves through its own routine; these hooks of the priced
@@ -170,7 +218,7 @@ void TF_Cgrk::afterSave(const QString&, int) {}
 
 void TF_Cgrk::checkDj(const QString& docNo) {
   try {
-    posting::checkDj(dm().db(), docNo, posting::PostingContext::current());
+    posting::followup::checkDj(dm().db(), f_.kind(), docNo, posting::PostingContext::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
@@ -180,20 +228,26 @@ void TF_Cgrk::receiveWholeOrder(const QString& receiptNo) {
   if (!mayEnterLines()) return;
   db::Database& db = dm().db();
   try {
-    takeNumber(posting::receiveWholeOrder(db, state::curOperatorName, receiptNo, docNo(), entryDate()));
+    takeNumber(posting::receiveWholeOrder(db, state::curOperatorName, receiptNo, docNo(), entryDate(), f_.kind()));
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;
   }
-  const auto r = db.query(QStringLiteral("select a.ghs_sn, a.j_note, b.ghs_name, c.ck_name, d.u_name from qmx_jhd a "
-                                         "left join qmx_ghsxx b on b.ghs_sn=a.ghs_sn left join qmx_ckxx c on "
-                                         "c.ck_sn=a.ck_sn left join qmx_user d on d.u_sn=a.u_sn where a.j_sn=?"),
+  const documents::TDocKind& src = *documents::kindByPrefix(f_.kind().sourcePrefix);
+  const bool customer = src.side == documents::Side::Customer;
+  const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString partners = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
+  const auto r = db.query(QStringLiteral("select a.%1 as partner_sn, a.%2 as note, b.%3_name as partner_name, c.ck_name, "
+                                         "d.u_name from %4 a left join %5 b on b.%3_sn=a.%1 left join qmx_ckxx c on "
+                                         "c.ck_sn=a.ck_sn left join qmx_user d on d.u_sn=a.u_sn where a.%6=?")
+                              .arg(db::checkedName(src.header.partner), db::checkedName(src.header.note), p,
+                                   db::checkedName(src.header.table), partners, db::checkedName(src.header.number)),
                           {receiptNo});
   if (r.size() > 0) {
-    setPartner(r.text(0, QStringLiteral("ghs_sn")), r.text(0, QStringLiteral("ghs_name")));
+    setPartner(r.text(0, QStringLiteral("partner_sn")), r.text(0, QStringLiteral("partner_name")));
     warehouseBox()->setCurrentIndex(warehouseBox()->findText(r.text(0, QStringLiteral("ck_name"))));
     handlerBox()->setCurrentIndex(handlerBox()->findText(r.text(0, QStringLiteral("u_name"))));
-    noteBox()->setText(r.text(0, QStringLiteral("j_note")));
+    noteBox()->setText(r.text(0, QStringLiteral("note")));
   }
   openGridViewData(docNo());
   updateBottomJe();
@@ -202,8 +256,8 @@ void TF_Cgrk::receiveWholeOrder(const QString& receiptNo) {
 }
 
 void TF_Cgrk::openProductPicker() {
-  state::HandOver h{{state::docFormTag, QStringLiteral("cgjh")}};
-  auto& picker = forms::get<TF_Cgrk_Add>();
+  state::HandOver h{{state::docFormTag, f_.entryTag}};
+  auto& picker = f_.picker();
   picker.setOpener({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()});
   picker.FormActivate();
   cgrkDialogRunner()(picker);
@@ -212,12 +266,15 @@ void TF_Cgrk::openProductPicker() {
 }
 
 void TF_Cgrk::openLineEditor(const QString&, qint64 lineId) {
-  const auto line = dm().db().query(QStringLiteral("select id2, j_sn from qmx_rksp where id=?"), {lineId});
+  const documents::TDocKind& d = docKind(f_);
+  const auto line = dm().db().query(QStringLiteral("select id2, %1 as src_no from %2 where id=?")
+                                        .arg(db::checkedName(d.follows.lineColumn), db::checkedName(d.lines.table)),
+                                    {lineId});
   if (line.size() == 0) return;
-  state::HandOver h{{state::editMode, QStringLiteral("cgjh")},
+  state::HandOver h{{state::editMode, f_.entryTag},
                     {state::curGoodsSn, line.text(0, QStringLiteral("id2"))},
-                    {state::detailTable, line.text(0, QStringLiteral("j_sn"))}};
-  auto& editor = forms::get<TF_Cgrk_Sele>();
+                    {state::detailTable, line.text(0, QStringLiteral("src_no"))}};
+  auto& editor = f_.editor();
   editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId, 0, 0});
   editor.FormActivate();
   cgrkDialogRunner()(editor);

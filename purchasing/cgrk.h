@@ -1,6 +1,8 @@
 #pragma once
 #include "purchasing/staffform.h"
 
+struct Follower;
+
 class CgrkAwaitingTab;
 namespace docprint {
 class TemplatePrinter;
@@ -17,6 +19,9 @@ class TF_Cgrk : public StaffDocumentForm {
   Q_OBJECT
  public:
   explicit TF_Cgrk(QWidget* parent = nullptr);
+  // The window of another follower kind (the stock-out).
+  TF_Cgrk(const Follower& f, QWidget* parent);
+  const Follower& follower() const { return f_; }
 
   void FormActivate() override;
   void tSptmKeyDown(const QString& code) override;
@@ -46,6 +51,8 @@ class TF_Cgrk : public StaffDocumentForm {
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
 
  private:
+  bool mayEnterLines() const;
+  const Follower& f_;
   docprint::TemplatePrinter* printer_ = nullptr;
   QLabel* paidLabel_ = nullptr;
   CgrkQueryTab* query_ = nullptr;

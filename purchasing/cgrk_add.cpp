@@ -17,6 +17,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/services/oplog.h"
 #include "core/services/text.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/classtree.h"
 #include "coreui/datasetmodel.h"
@@ -25,16 +26,19 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/stockin_lines.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_sele.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
 
 namespace {
 
 constexpr int kId2Role = Qt::UserRole + 1;
 
 // Shown columns, then the hidden ones.
-const QStringList kListCaptions = {"商品编号", "商品名称", "单位", "规格型号", "进货数量", "入库数量", "单据号"};
 const QStringList kListColumns = {"g_sn",  "g_name",  "dw_name", "gg_name",    "jh_sl", "jh_rksl",
                                   "j_sn",  "g_jm",    "g_sptm",  "color_name", "id2"};
+constexpr int kShownColumns = 7;
 // Searched by the live filter, compared upper-cased.
 const QStringList kSearchFields = {"g_name", "g_jm", "g_sn", "gg_name", "g_sptm"};
 QString upper(const QString& text) { return text.toUpper(); }
@@ -53,8 +57,11 @@ QString quantityText(const QVariant& v) { return roundedText(v.toDouble(), 6); }
 
 }  // namespace
 
-TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : BaseDialog(parent) {
-  setWindowTitle(QStringLiteral("增加商品(商品入库)"));
+TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : TF_Cgrk_Add(stockInWindows(), parent) {}
+
+TF_Cgrk_Add::TF_Cgrk_Add(const Follower& f, QWidget* parent) : BaseDialog(parent), f_(f) {
+  setWindowTitle(QStringLiteral("增加商品(") + f.title + ")");
+  const QStringList kListCaptions = {"商品编号", "商品名称", "单位", "规格型号", f.sourceQtyCaption, f.qtyCaption, "单据号"};
   resize(1200, 640);
   auto* lay = new QHBoxLayout(this);
 
@@ -82,7 +89,7 @@ TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : BaseDialog(parent) {
   leftLay->addWidget(cxPage);
   auto* leftButtons = new QHBoxLayout;
   auto* sele = new QPushButton(QStringLiteral("加入所选商品"));
-  btnZdrk = new QPushButton(QStringLiteral("整单入库"));
+  btnZdrk = new QPushButton(f.wholeButton);
   leftButtons->addWidget(sele);
   leftButtons->addWidget(btnZdrk);
   leftButtons->addStretch();
@@ -125,11 +132,18 @@ TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : BaseDialog(parent) {
   runEditor = [](TF_Cgrk_Sele& editor) { return editor.exec() == QDialog::Accepted; };
 }
 
-bool TF_Cgrk_Add::forPending() const { return state::docFormTag == QLatin1String("cgjhsh"); }
+bool TF_Cgrk_Add::forPending() const { return state::docFormTag == f_.pendingTag; }
+
+QString TF_Cgrk_Add::linesTable() const {
+  return db::checkedName(documents::kindByPrefix(f_.kind().prefix)->lines.table);
+}
+QString TF_Cgrk_Add::headerTable() const {
+  return db::checkedName(documents::kindByPrefix(f_.kind().prefix)->header.table);
+}
 
 QString TF_Cgrk_Add::targetNo() const {
   if (!forPending()) return opener_.docNo;
-  return db::valueText(dm().ADOConn.scalar("select gl_djh from qmx_rkd where id=?", {opener_.headerId}));
+  return db::valueText(dm().ADOConn.scalar(QStringLiteral("select gl_djh from %1 where id=?").arg(headerTable()), {opener_.headerId}));
 }
 
 void TF_Cgrk_Add::FormActivate() {
@@ -157,11 +171,12 @@ void TF_Cgrk_Add::cxPageChange() {
   if (byClass)
     classSn = db::valueText(db.scalar("select gc_sn from qmx_goodsclass where gc_key=?", {classKeyOf(DBTreeView)}));
   db::ResultSet& lines = byClass ? classLines_ : lines_;
-  lines = byClass && classSn.isEmpty() ? db::ResultSet{}
-                                       : posting::openPurchaseLines(db, opener_.warehouseSn, opener_.supplierSn, classSn);
+  lines = byClass && classSn.isEmpty()
+              ? db::ResultSet{}
+              : posting::openPurchaseLines(db, opener_.warehouseSn, opener_.supplierSn, classSn, f_.kind());
   (byClass ? classIndex_ : index_).emplace(lines, kSearchFields, &upper);
   activeModel()->setRows(&lines, kListColumns);
-  for (int c = int(kListCaptions.size()); c < int(kListColumns.size()); ++c) activeGrid()->setColumnHidden(c, true);
+  for (int c = kShownColumns; c < int(kListColumns.size()); ++c) activeGrid()->setColumnHidden(c, true);
   tkeyChange();
 }
 
@@ -186,7 +201,7 @@ qint64 TF_Cgrk_Add::currentScratch() const {
 
 void TF_Cgrk_Add::openEditor(const QString& mode, qint64 id2, const QString& receiptNo, qint64 scratchId) {
   state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, QString::number(id2)}, {state::detailTable, receiptNo}};
-  TF_Cgrk_Sele& editor = forms::get<TF_Cgrk_Sele>();
+  TF_Cgrk_Sele& editor = f_.editor();
   editor.setOpener({targetNo(), opener_.date, opener_.warehouseSn, 0, opener_.headerId, scratchId});
   editor.FormActivate();
   if (runEditor(editor)) loadScratch(scratchId ? scratchId : editor.scratchWritten());
@@ -197,11 +212,11 @@ void TF_Cgrk_Add::btnSeleClick() {
   const int r = currentRow();
   if (r < 0) return;
   const qint64 id2 = activeLines().value(r, "id2").toLongLong();
-  if (posting::stockInHolds(dm().ADOConn, state::curOperatorName, id2, targetNo())) {
+  if (posting::stockInHolds(dm().ADOConn, state::curOperatorName, id2, targetNo(), f_.kind())) {
     msg::notify(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
     return;
   }
-  openEditor(QStringLiteral("cgjh_add"), id2, activeLines().text(r, "j_sn"), 0);
+  openEditor(f_.entryTag + QStringLiteral("_add"), id2, activeLines().text(r, "j_sn"), 0);
   setZdrk();
 }
 
@@ -209,7 +224,7 @@ void TF_Cgrk_Add::btnModiClick() {
   const qint64 id = currentScratch();
   if (!id) return;
   const auto s = dm().ADOConn.query("select id3, t_ph from qmx_tempspxf where id=?", {id});
-  openEditor(QStringLiteral("cgjh_modi"), s.value(0, "id3").toLongLong(), s.text(0, "t_ph"), id);
+  openEditor(f_.entryTag + QStringLiteral("_modi"), s.value(0, "id3").toLongLong(), s.text(0, "t_ph"), id);
 }
 
 void TF_Cgrk_Add::btnDelClick() {
@@ -222,7 +237,9 @@ void TF_Cgrk_Add::btnDelClick() {
 
 void TF_Cgrk_Add::setZdrk() {
   const bool entryEmpty =
-      dm().ADOConn.scalar("select count(*) from qmx_rksp where gl_djh=? and a_name=?", {opener_.docNo, state::curOperatorName})
+      dm().ADOConn
+          .scalar(QStringLiteral("select count(*) from %1 where gl_djh=? and a_name=?").arg(linesTable()),
+                  {opener_.docNo, state::curOperatorName})
           .toInt() == 0;
   btnZdrk->setVisible(!forPending() && entryEmpty && temp->rowCount() == 0);
 }
@@ -231,9 +248,24 @@ void TF_Cgrk_Add::btnZdrkClick() {
   const int r = currentRow();
   if (r < 0 || !btnZdrk->isVisibleTo(this)) return;
   const QString receiptNo = activeLines().text(r, "j_sn");
+  if (f_.shortOfStock) {
+    const QString goods = f_.shortOfStock(dm().ADOConn, receiptNo, opener_.warehouseSn);
+    const QString head = QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + goods;
+    if (!goods.isEmpty()) {
+      bool go = false;
+      if (settings::isTrue(settings::csKc))
+        go = msg::ask(head + QStringLiteral("’继续出库吗？"));
+      else
+        msg::notify(head + QStringLiteral("’不能整单出库！"));
+      if (!go) {
+        BaseDialog::reject();
+        return;
+      }
+    }
+  }
   try {
     writtenDocNo_ =
-        posting::receiveWholeOrder(dm().ADOConn, state::curOperatorName, receiptNo, opener_.docNo, opener_.date);
+        posting::receiveWholeOrder(dm().ADOConn, state::curOperatorName, receiptNo, opener_.docNo, opener_.date, f_.kind());
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;
@@ -263,7 +295,7 @@ void TF_Cgrk_Add::loadScratch(qint64 selectId) {
 void TF_Cgrk_Add::btnOKClick() {
   try {
     writtenDocNo_ = posting::moveStockInScratch(dm().ADOConn, state::curOperatorName, opener_.docNo, opener_.date,
-                                                forPending() ? opener_.headerId : 0);
+                                                forPending() ? opener_.headerId : 0, f_.kind());
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTableView;
 class QTreeWidget;
 class TF_Cgrk_Sele;
+struct Follower;
 namespace lists {
 class ListModel;
 }
@@ -38,6 +39,8 @@ class TF_Cgrk_Add : public BaseDialog {
   };
 
   explicit TF_Cgrk_Add(QWidget* parent = nullptr);
+  // The picker of another follower kind (the stock-out's open sales lines).
+  TF_Cgrk_Add(const Follower& f, QWidget* parent);
 
   void setOpener(const Opener& o) { opener_ = o; }
   // The number the lines went under.
@@ -75,6 +78,10 @@ class TF_Cgrk_Add : public BaseDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The follower's line and header tables.
+  QString linesTable() const;
+  QString headerTable() const;
+  const Follower& f_;
   bool forPending() const;
   QString targetNo() const;
   QTableView* activeGrid() const;

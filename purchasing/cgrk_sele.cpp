@@ -10,14 +10,18 @@
 #include <QTableView>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
 #include "core/services/lookups.h"
 #include "core/state/dates.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/stockin_lines.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgth_sele.h"
 
 namespace {
@@ -33,14 +37,16 @@ void hideWithCaptions(QWidget& dialog, QWidget* field) {
 
 }  // namespace
 
-TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(商品入库)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入入库数量");
+TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent) : TF_Cgrk_Sele(stockInWindows(), parent) {}
+
+TF_Cgrk_Sele::TF_Cgrk_Sele(const Follower& f, QWidget* parent) : TF_Cgjh_Sele(parent), f_(f) {
+  setWindowTitle(QStringLiteral("商品信息(") + f.title + ")");
+  relabelReturn(*this, "请在下面表格中输入您的进货数量", (QStringLiteral("请在下面表格中输入") + f.qtyCaption).toUtf8().constData());
   relabelReturn(*this, "商品进货信息", "商品信息");
-  relabelReturn(*this, "总数量：", "入库数量：");
+  relabelReturn(*this, "总数量：", (f.qtyCaption + QStringLiteral("：")).toUtf8().constData());
   for (QTabWidget* t : findChildren<QTabWidget*>())
     for (int i = 0; i < t->count(); ++i)
-      if (t->tabText(i) == QStringLiteral("库存详细信息")) t->setTabText(i, QStringLiteral("进货详细信息"));
+      if (t->tabText(i) == QStringLiteral("库存详细信息")) t->setTabText(i, f.detailTab);
   for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje),
                      static_cast<QWidget*>(tdzl), static_cast<QWidget*>(ttax), static_cast<QWidget*>(ttaxdj),
                      static_cast<QWidget*>(tnote), static_cast<QWidget*>(chkHide)})
@@ -50,15 +56,15 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   QGroupBox* group = tsl->parentWidget()->findChild<QGroupBox*>();
   if (!group) group = qobject_cast<QGroupBox*>(tsl->parentWidget());
   auto* g = static_cast<QGridLayout*>(group->layout());
-  auto fact = [&](const char* caption, int row, int col) {
-    g->addWidget(new QLabel(QString::fromUtf8(caption)), row, col * 2);
+  auto fact = [&](const QString& caption, int row, int col) {
+    g->addWidget(new QLabel(caption), row, col * 2);
     auto* l = new QLabel;
     g->addWidget(l, row, col * 2 + 1);
     return l;
   };
-  tgldjh = fact("进货单号：", 4, 0);
-  tjhsl = fact("进货数量：", 4, 1);
-  trksl = fact("已入库数：", 5, 0);
+  tgldjh = fact(f.sourceNoCaption + QStringLiteral("："), 4, 0);
+  tjhsl = fact(f.sourceQtyCaption + QStringLiteral("："), 4, 1);
+  trksl = fact(f.doneCaption + QStringLiteral("："), 5, 0);
   g->addWidget(new QLabel(QStringLiteral("交货日期：")), 5, 2);
   tjhrq = new QDateEdit;
   tjhrq->setDisplayFormat(kDateFormat);
@@ -66,11 +72,14 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   g->addWidget(tjhrq, 5, 3);
 }
 
+bool TF_Cgrk_Sele::inMode(const char* suffix) const { return state::editMode == f_.entryTag + QLatin1String(suffix); }
+
 void TF_Cgrk_Sele::prepare() {
   scratchWritten_ = 0;
   db::Database& db = dm().ADOConn;
   const qint64 id2 = state::curGoodsSn.toLongLong();
-  const auto p = posting::purchaseLineOf(db, id2);
+  const posting::followup::Kind& k = f_.kind();
+  const auto p = posting::purchaseLineOf(db, id2, k);
   const QString goodsSn = p ? p->goodsSn : QString();
   const auto g = db.query(QStringLiteral("select * from qmx_goods where g_sn=?"), {goodsSn});
   const auto text = [&](const char* c) { return g.text(0, QString::fromLatin1(c)); };
@@ -87,20 +96,21 @@ void TF_Cgrk_Sele::prepare() {
 
   setGoodsSL(text("cmz_sn"), text("colorz_sn"), Grid::Kc);
   setGoodsSL(text("cmz_sn"), text("colorz_sn"), Grid::In);
-  placeCells(Grid::Kc, posting::orderedCells(db, id2));
-  setWindowTitle(QStringLiteral("商品信息(商品入库)(商品编号:") + goodsSn + QStringLiteral(",商品名称:") +
+  placeCells(Grid::Kc, posting::orderedCells(db, id2, k));
+  setWindowTitle(QStringLiteral("商品信息(") + f_.title + QStringLiteral(")(商品编号:") + goodsSn + QStringLiteral(",商品名称:") +
                  text("g_name") + ")");
 
-  const QString mode = state::editMode;
   QString delivery = dates::today();
-  if (mode == QLatin1String("cgjh_modi")) {
+  if (inMode("_modi")) {
     delivery = db::valueText(db.scalar("select t_jhrq from qmx_tempspxf where id=?", {opener().scratchId}));
     placeCells(Grid::In, posting::cellsOfStockInScratch(db, opener().scratchId));
-  } else if (mode == QLatin1String("cgjh") || mode == QLatin1String("cgjh_modish")) {
-    delivery = db::valueText(db.scalar("select t_jhrq from qmx_rksp where id=?", {opener().lineId}));
-    placeCells(Grid::In, posting::cellsOfStockInLine(db, opener().lineId));
+  } else if (inMode("") || inMode("_modish")) {
+    const documents::TDocKind& d = *documents::kindByPrefix(k.prefix);
+    delivery = db::valueText(
+        db.scalar(QStringLiteral("select t_jhrq from %1 where id=?").arg(db::checkedName(d.lines.table)), {opener().lineId}));
+    placeCells(Grid::In, posting::cellsOfStockInLine(db, opener().lineId, k));
   } else {
-    placeCells(Grid::In, posting::openCells(db, id2));
+    placeCells(Grid::In, posting::openCells(db, id2, k));
   }
   const QDate d = QDate::fromString(delivery.left(10), kDateFormat);
   tjhrq->setDate(d.isValid() ? d : QDate::fromString(dates::today(), kDateFormat));
@@ -115,8 +125,8 @@ bool TF_Cgrk_Sele::checkGridNum() {
   const std::optional<matrix::LimitBreach> breach = in.firstBreach();
   if (!breach) return true;
   msg::notify(breach->kind == matrix::LimitBreach::Kind::NoStock
-                  ? QStringLiteral("采购数量为0不允许入库，重新输入！")
-                  : QStringLiteral("入库数量不能大于采购数量，重新输入！"));
+                  ? f_.sourceWord + QStringLiteral("数量为0不允许") + f_.kind().verb + QStringLiteral("，重新输入！")
+                  : f_.qtyCaption + QStringLiteral("不能大于") + f_.sourceWord + QStringLiteral("数量，重新输入！"));
   StringGridIn->setCurrentIndex(inputModel()->index(breach->cell.row + 1, breach->cell.col + 1));
   StringGridIn->setFocus();
   return false;
@@ -124,25 +134,36 @@ bool TF_Cgrk_Sele::checkGridNum() {
 
 void TF_Cgrk_Sele::btnOKClick() {
   if (quantities().total() <= 0) {
-    msg::notify(QStringLiteral("入库数量必须大于0，重新输入！"));
+    msg::notify(f_.qtyCaption + QStringLiteral("必须大于0，重新输入！"));
     return;
   }
   if (!checkGridNum()) return;
+  if (f_.checksStock && quantities().total() > gkc->text().toDouble()) {
+    if (!settings::isTrue(settings::csKc)) {
+      msg::notify(QStringLiteral("出库数量不能大于库存数量！"));
+      reject();
+      return;
+    }
+    if (!msg::ask(QStringLiteral("出库数量大于库存数量，出库后库存会出现负数，继续吗？"))) {
+      reject();
+      return;
+    }
+  }
   const posting::StockInLine line{tjhrq->date().toString(kDateFormat), saveGridValueMx()};
   db::Database& db = dm().ADOConn;
-  const QString mode = state::editMode;
+  const posting::followup::Kind& k = f_.kind();
   try {
-    if (mode == QLatin1String("cgjh_add")) {
-      const auto p = posting::purchaseLineOf(db, state::curGoodsSn.toLongLong());
-      if (!p) throw UserError(QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"));
+    if (inMode("_add")) {
+      const auto p = posting::purchaseLineOf(db, state::curGoodsSn.toLongLong(), k);
+      if (!p)
+        throw UserError(QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或") + k.scanDone + QStringLiteral("。请检查！"));
       scratchWritten_ = posting::addStockInScratch(db, state::curOperatorName, *p, line);
-    } else if (mode == QLatin1String("cgjh_modi")) {
+    } else if (inMode("_modi")) {
       posting::updateStockInScratch(db, opener().scratchId, line);
-    } else if (mode == QLatin1String("cgjh") || mode == QLatin1String("cgjh_modish")) {
-      posting::updateStockInLine(db, opener().lineId, state::curOperatorName, line,
-                                 mode == QLatin1String("cgjh_modish"));
+    } else if (inMode("") || inMode("_modish")) {
+      posting::updateStockInLine(db, opener().lineId, state::curOperatorName, line, inMode("_modish"), k);
     } else {
-      throw std::invalid_argument("unknown stock-in line editor mode " + mode.toStdString());
+      throw std::invalid_argument("unknown line editor mode " + state::editMode.toStdString());
     }
   } catch (const UserError& e) {
     msg::notify(e.text());

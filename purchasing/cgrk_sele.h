@@ -2,6 +2,7 @@
 #include "purchasing/cgjh_sele.h"
 
 class QDateEdit;
+struct Follower;
 
 // The line editor of a stock-in: one purchase line (state::curGoodsSn holds
 // its id2, state::detailTable its receipt), the ordered colour x size
@@ -13,6 +14,8 @@ class TF_Cgrk_Sele : public TF_Cgjh_Sele {
   Q_OBJECT
  public:
   explicit TF_Cgrk_Sele(QWidget* parent = nullptr);
+  // The editor of another follower kind (the stock-out's).
+  TF_Cgrk_Sele(const Follower& f, QWidget* parent);
 
   void prepare() override;
   void FormActivate() { prepare(); }
@@ -27,5 +30,7 @@ class TF_Cgrk_Sele : public TF_Cgjh_Sele {
   QDateEdit* tjhrq;
 
  private:
+  bool inMode(const char* suffix) const;
+  const Follower& f_;
   qint64 scratchWritten_ = 0;
 };

@@ -57,6 +57,7 @@
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
+#include "sales/spck.h"
 #include "purchasing/cgth.h"
 #include "purchasing/jthcx.h"
 #include "sales/khjh.h"
@@ -163,6 +164,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu2_Btn2", 2, "快递打印", "xsgl", {10}, Sym::Truck, Shown::Kddy));
   t.push_back(screen("btn_Menu2_Btn7", 2, stockNow, "xsgl", {5}, Sym::Box, Shown::NotKddy, stockNow));
   t.push_back(screen("btn_Menu2_Btn3", 2, "商品出库", "xsgl", {6, 9, 13}, Sym::Box, Shown::Spck));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spck>(); };
   t.push_back(screen("btn_Menu2_Btn4", 2, "顾客退货", "xsgl", {2, 8, 12}, Sym::Return));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xsth>(); };
   t.push_back(screen("btn_Menu2_Btn5", 2, "往来账务", "xsgl", {3}, Sym::Ledger, Shown::Always, "往来账务(客户)"));

@@ -9,7 +9,7 @@
 #include "platform/base/usererror.h"
 #include "posting/stockout_posting.h"
 #include "tests/posting/posting_crash.h"
-#include "tests/posting/sales_fixture.h"
+#include "tests/posting/stockout_fixture.h"
 
 namespace {
 
@@ -18,31 +18,19 @@ struct OutLine {
   std::vector<receipt_rows::Cell> cells;
 };
 
-class StockOut : public SalesTest {
+class StockOut : public StockOutTest {
  protected:
   void SetUp() override {
-    SalesTest::SetUp();
+    StockOutTest::SetUp();
     shirt("G2");
     receipt("CJ2603050002", {{"G2", 10, 5, {{"01", "M", 10}}}});
     audit("CJ2603050002");
     // Sold 5 G1 (red M 3, red L 2) and 5 G2 (red M 5), nothing issued yet.
     SaleLine p{"G1", 5, 100, 5, {{"01", "M", 3}, {"01", "L", 2}}};
     SaleLine q{"G2", 5, 100, 5, {{"01", "M", 5}}};
-    p.issued = q.issued = 0;
-    SaleHeader h;
-    h.date = "2026-03-06";
-    sale("XS2603060001", {p, q}, h);
-    auditSale("XS2603060001");
+    undeliveredSale("XS2603060001", {p, q});
     first = lineOf(0);
     second = lineOf(1);
-  }
-  void TearDown() override {
-    testsupport::expectLedgersAgree(db());
-    SalesTest::TearDown();
-  }
-  qint64 lineOf(int n) {
-    return db().scalar("SELECT id2 FROM qmx_lsxssp WHERE gl_djh='XS2603060001' ORDER BY id LIMIT 1 OFFSET ?", {n})
-        .toLongLong();
   }
   void stockOut(const QString& docNo, const std::vector<OutLine>& lines, const QString& auditor = {}) {
     double total = 0;

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "core/db/database.h"
+
+#include "posting/stockin_followup.h"
+
+class QDialog;
+class TF_Cgrk_Add;
+class TF_Cgrk_Sele;
+
+// What the stock-in's windows (entry, pending tab, line editor, picker)
+// need to know to serve its twin, the stock-out, as well: the posting kind,
+// the words that differ and the rights that guard them.
+struct Follower {
+  std::function<const posting::followup::Kind&()> kind;
+  QString title, pendingTab, partnerLabel, warehouseLabel, dateLabel;
+  QString entryTag, pendingTag;  // "cgjh"/"cgjhsh": the editor's modes and the picker's opener
+  QString qtyCaption;            // "入库数量"
+  QString sourceNoCaption;       // "进货单号"
+  QString sourceQtyCaption;      // "进货数量"
+  QString doneCaption;           // "已入库数"
+  QString sourceWord;            // "采购": "采购数量为0不允许入库"
+  QString detailTab;             // "进货详细信息"
+  QString wholeButton;           // "整单入库"
+  QString queryTab;              // "入库查询": where the audit on save can be cancelled
+  QString partnerName;    // "供货商名称": the pending list's caption of partner_name
+  bool queryTabs = true;  // the query of audited documents and the sources awaiting goods
+  QString rightModule;
+  int entryRight = 0, auditRight = 0;
+  // Goods leaving the warehouse are held to its current stock: the editor's
+  // total to the stock it shows, the whole-document take to each line's
+  // stock (the code of the first goods short of it; empty when none is).
+  bool checksStock = false;
+  std::function<QString(db::Database&, const QString& sourceNo, const QString& warehouseSn)> shortOfStock{};
+  // The windows of the kind, made once.
+  std::function<TF_Cgrk_Sele&()> editor;
+  std::function<TF_Cgrk_Add&()> picker;
+};
+
+const Follower& stockInWindows();

@@ -1,0 +1,186 @@
+// The stock-out window through its real widgets: scans held to the open
+// lines of audited sales and to the stock, the save, the pending tab's
+// audit, and the picker's whole-document stock-out.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/documents/partnerpanel.h"
+#include "coreui/documents/pendingtab.h"
+#include "coreui/datasetmodel.h"
+#include "platform/base/messages.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/forms.h"
+#include "purchasing/cgrk_pending.h"
+#include "sales/spck.h"
+#include "tests/posting/stockout_fixture.h"
+#include "tests/support/ledger_check.h"
+
+namespace {
+
+class Spck : public StockOutTest {
+ protected:
+  void SetUp() override {
+    StockOutTest::SetUp();
+    state::curOperatorName = "小王";
+    state::curRoleSn = state::kAdminRole;
+    settings::csSpck = "1";
+    settings::csShdj = "0";
+    shirt("G2");  // none in stock
+    // Sold and audited, nothing delivered: G1 5 (red M 3, red L 2), G2 1 (red M).
+    SaleLine p{"G1", 5, 100, 5, {{"01", "M", 3}, {"01", "L", 2}}};
+    SaleLine q{"G2", 1, 100, 1, {{"01", "M", 1}}};
+    undeliveredSale("XS2603060001", {p, q});
+    for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
+             {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
+      db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
+    cgrkDialogRunner() = [](QDialog&) {};
+    form = std::make_unique<TF_Spck>();
+    form->FormActivate();
+  }
+  void TearDown() override {
+    form.reset();
+    cgrkDialogRunner() = [](QDialog& d) { d.exec(); };
+    state::curOperatorName.clear();
+    state::curRoleSn.clear();
+    settings::resetDefaults();
+    StockOutTest::TearDown();
+  }
+  QString scan(const QString& code) {
+    messages->clear();
+    form->tSptmKeyDown(code);
+    return messages->texts().isEmpty() ? QString() : messages->texts().last();
+  }
+  void save() {
+    messages->clear();
+    messages->answer(msg::Answer::Yes);
+    form->btnOKClick();
+  }
+  std::unique_ptr<TF_Spck> form;
+};
+
+TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
+  EXPECT_EQ(form->windowTitle(), "商品出库");
+  ASSERT_EQ(form->findChildren<PartnerPanel*>().size(), 2);
+  for (PartnerPanel* p : form->findChildren<PartnerPanel*>())
+    EXPECT_EQ(p->side().table, "qmx_khxx") << "the entry's and the pending list's partner is a customer";
+  EXPECT_EQ(scan("XX"), "没有找到与该条码匹配的商品，请检查！");
+  EXPECT_EQ(scan("BM"), "没有找到与该条码匹配的商品，\r\n\r\n或出库已完成。请检查！");
+  settings::csKc = "1";
+  EXPECT_TRUE(scan("QM").startsWith("出库数量不能大于库存数量")) << "G2 has no stock, whatever cs_kc says";
+  EXPECT_EQ(scan("RM"), "");
+  EXPECT_EQ(form->entryGrid()->model()->value(0, "gl_djh2").toString(), "XS2603060001");
+  EXPECT_EQ(scan("RM"), "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
+
+  const double before = stock("G1").current;
+  save();
+  EXPECT_EQ(messages->texts(),
+            QStringList{"单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的出库单，可以在“待审核"
+                        "\r\n\r\n出库单”面板中，进行修改及审核操作！"});
+  EXPECT_EQ(count("SELECT id FROM qmx_ckd WHERE ck_status=0"), 1);
+  EXPECT_EQ(stock("G1").current, before);
+
+  form->tabs()->setCurrentIndex(1);
+  PendingTab* pending = form->pendingTab();
+  pending->btnSearch2Click();
+  ASSERT_EQ(pending->headerGrid()->recordCount(), 1);
+  EXPECT_EQ(pending->headerGrid()->model()->value(0, "ck_zsl").toDouble(), 1);
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  pending->btn_CheckClick();
+  EXPECT_EQ(count("SELECT id FROM qmx_ckd WHERE ck_status=1"), 1);
+  EXPECT_EQ(stock("G1").current, before - 1);
+  EXPECT_EQ(number("SELECT ls_cksl FROM qmx_lsxssp WHERE g_sn='G1'"), 1);
+  EXPECT_EQ(lastLog().left(5), "审核出库单");
+}
+
+TEST_F(Spck, ThePickerTakesTheWholeSaleIntoAnEmptyDocument) {
+  form->setPartner("100001", "");
+  auto& picker = forms::get<TF_Spck_Add>();
+  picker.setOpener({form->docNo(), form->entryDate(), 0, form->warehouseBox()->code(), "100001"});
+  state::HandOver h{{state::docFormTag, QStringLiteral("spck")}};
+  picker.FormActivate();
+  EXPECT_EQ(picker.windowTitle(), "增加商品(商品出库)");
+  EXPECT_EQ(picker.btnZdrk->text(), "整单出库");
+  ASSERT_EQ(picker.list->rowCount(), 2);
+  EXPECT_TRUE(picker.btnZdrk->isVisibleTo(&picker));
+  settings::csKc = "1";  // G2 has none in stock
+  messages->answer(msg::Answer::Yes);
+  picker.btnZdrkClick();
+  ASSERT_FALSE(picker.writtenDocNo().isEmpty());
+  EXPECT_EQ(number("SELECT sum(ck_sl) FROM qmx_cksp WHERE gl_djh=?", {picker.writtenDocNo()}), 6);
+  EXPECT_EQ(number("SELECT sum(t_sl) FROM qmx_ckspmx WHERE gl_djh=?", {picker.writtenDocNo()}), 6);
+}
+
+TEST_F(Spck, TheWholeSaleIsHeldToTheStockOfEachLine) {
+  // 12 G1 sold against 10 in stock.
+  undeliveredSale("XS2603060002", {{"G1", 12, 100, 12, {{"01", "M", 7}, {"01", "L", 5}}}});
+  const QString shortText = "至少有一种商品库存小于出库数量，\r\n\r\n如：‘G1";
+  struct Case {
+    QString csKc;
+    std::optional<msg::Answer> answer;
+    QString message;
+    double written;
+  };
+  for (const Case& c : {Case{"0", {}, shortText + "’不能整单出库！", 0}, Case{"1", msg::Answer::No, shortText + "’继续出库吗？", 0},
+                        Case{"1", msg::Answer::Yes, shortText + "’继续出库吗？", 12}}) {
+    SCOPED_TRACE(c.csKc.toStdString());
+    settings::csKc = c.csKc;
+    auto& picker = forms::get<TF_Spck_Add>();
+    picker.setOpener({form->docNo(), form->entryDate(), 0, form->warehouseBox()->code(), "100001"});
+    state::HandOver ho{{state::docFormTag, QStringLiteral("spck")}};
+    picker.FormActivate();
+    ASSERT_EQ(picker.list->rowCount(), 3);
+    picker.gridList->setCurrentIndex(picker.list->index(2, 0));
+    messages->clear();
+    if (c.answer) messages->answer(*c.answer);
+    picker.btnZdrkClick();
+    EXPECT_EQ(messages->texts(), QStringList{c.message});
+    EXPECT_EQ(number("SELECT coalesce(sum(ck_sl),0) FROM qmx_cksp WHERE gl_djh2='XS2603060002'"), c.written);
+  }
+}
+
+TEST_F(Spck, TheEditorHoldsWhatLeavesToTheStockItShows) {
+  const qint64 g2 = db().scalar("SELECT id2 FROM qmx_lsxssp WHERE g_sn='G2'").toLongLong();
+  // The editor's grids show the goods' colour and size groups.
+  if (count("SELECT color_sn FROM qmx_color WHERE color_sn='01'") == 0)
+    db().exec("INSERT INTO qmx_color (color_sn, color_name) VALUES ('01', '红')");
+  if (count("SELECT cm_sn FROM qmx_cm WHERE cm_sn='M'") == 0)
+    db().exec("INSERT INTO qmx_cm (cm_sn, cm_name) VALUES ('M', 'M')");
+  db().exec("INSERT INTO qmx_colorz2 (colorz_sn, color_sn) VALUES ('C9', '01')");
+  db().exec("INSERT INTO qmx_cmz2 (cmz_sn, cm_sn) VALUES ('S9', 'M')");
+  db().exec("UPDATE qmx_goods SET cmz_sn='S9', colorz_sn='C9' WHERE g_sn='G2'");
+  struct Case {
+    QString csKc;
+    std::optional<msg::Answer> answer;
+    QString message;
+    int written;
+  };
+  for (const Case& c : {Case{"0", {}, "出库数量不能大于库存数量！", 0},
+                        Case{"1", msg::Answer::No, "出库数量大于库存数量，出库后库存会出现负数，继续吗？", 0},
+                        Case{"1", msg::Answer::Yes, "出库数量大于库存数量，出库后库存会出现负数，继续吗？", 1}}) {
+    SCOPED_TRACE(c.csKc.toStdString());
+    settings::csKc = c.csKc;
+    auto& editor = forms::get<TF_Spck_Sele>();
+    state::HandOver ho{{state::editMode, QStringLiteral("spck_add")},
+                       {state::curGoodsSn, QString::number(g2)},
+                       {state::detailTable, QStringLiteral("XS2603060001")}};
+    editor.setOpener({form->docNo(), form->entryDate(), "100001", 0, 0, 0});
+    editor.FormActivate();
+    EXPECT_EQ(editor.quantities().total(), 1) << "everything open by default";
+    messages->clear();
+    if (c.answer) messages->answer(*c.answer);
+    editor.btnOKClick();
+    EXPECT_EQ(messages->texts(), QStringList{c.message});
+    EXPECT_EQ(count("SELECT id FROM qmx_tempspxf WHERE id3=?", {g2}), c.written);
+  }
+}
+
+}  // namespace
