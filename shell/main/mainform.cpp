@@ -54,6 +54,7 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/fpcg.h"
 #include "purchasing/cgth.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
@@ -176,6 +177,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
   t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
   t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));
 
   // 统计报表
