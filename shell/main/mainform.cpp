@@ -56,6 +56,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/fpcg.h"
 #include "purchasing/cgth.h"
+#include "sales/fpxs.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -179,6 +180,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
   t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
   t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Fpxs>(); };
 
   // 统计报表
   t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
