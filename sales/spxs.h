@@ -41,6 +41,9 @@ class TF_Spxs : public StaffDocumentForm {
   void openLineEditor(const QString& goodsSn, qint64 lineId) override;
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
+  // The workbook import (sales/xs_import.cpp).
+  bool hasImport() const override { return true; }
+  void openImport() override;
 
  private:
   bool directOut() const;

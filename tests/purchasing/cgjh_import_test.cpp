@@ -165,7 +165,7 @@ TEST_F(CgjhImport, EachRowIsRefusedForItsOwnReasonTheLastCheckWinning) {
   for (int i = 0; i < r.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r.text(i, "ts_note"), cases[i].note);
-    EXPECT_EQ(r.value(i, "ts_dzl").toInt(), cases[i].flag);
+    EXPECT_EQ(r.value(i, "flag").toInt(), cases[i].flag);
     EXPECT_DOUBLE_EQ(r.value(i, "ts_sl").toDouble(), cases[i].qty_);
   }
   // No preset price: price and amount 0.
