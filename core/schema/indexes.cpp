@@ -42,6 +42,8 @@ std::vector<Index> makeIndexes() {
       ix("ix_xsthsp_number", "qmx_xsthsp", {"gl_djh"}, "the lines of one customer return: its audit"),
       ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
          "the rows of one partner and side in ledger order: balances"),
+      ix("ix_khbj_quote", "qmx_khbj", {"g_sn", "kh_sn", "id"},
+         "the newest quotation of a goods to a customer: the default price of a sales line"),
   };
   for (const char* t : kSizeTables) {
     const QString table = QString::fromLatin1(t);

@@ -56,6 +56,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/fpcg.h"
 #include "purchasing/cgth.h"
+#include "sales/bjd.h"
 #include "sales/fpxs.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
@@ -215,6 +216,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn3", 5, "业务员管理", "rcgl", {5}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ywygl>(); };
   t.push_back(screen("btn_Menu5_Btn4", 5, "报价管理", "rcgl", {14}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Bjgl>(); };
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));

@@ -77,6 +77,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_goodslistmx_number qmx_goodslistmx gl_djh",
       "ix_jhsp_number qmx_jhsp j_sn",
       "ix_kcsp_goods qmx_kcsp g_sn,ck_sn",
+      "ix_khbj_quote qmx_khbj g_sn,kh_sn,id",
       "ix_lsxssp_number qmx_lsxssp gl_djh",
       "ix_tkc_cell qmx_tkc g_sn,ck_sn,cm_sn,color_sn",
       "ix_xjyh_account qmx_xjyh xj_kmmc,xj_chk,xj_rq,id",
