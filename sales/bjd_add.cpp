@@ -200,13 +200,11 @@ QuotePicker::QuotePicker(bool forCustomers, QWidget* parent)
   ui::connectGuarded(modi, &QPushButton::clicked, this, [this] { btnModiClick(); });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(pick, &QPushButton::clicked, this, [this] {
-    panel->setGeometry(8, 60, qMax(560, width() - 16), qMax(240, height() / 2));
-    panel->raise();
+    placePanel();
     panel->showAll();
   });
   ui::connectGuarded(edtPartner, &QLineEdit::textEdited, this, [this] {
-    panel->setGeometry(8, 60, qMax(560, width() - 16), qMax(240, height() / 2));
-    panel->raise();
+    placePanel();
     panel->showFiltered(edtPartner->text().trimmed());
   });
   // The keys act wherever the focus is, the search box included.
@@ -256,6 +254,13 @@ void QuotePicker::loadGoods() {
   s.add(" ORDER BY g_sn");
   const auto rs = dm().ADOConn.query(s);
   goodsGrid->model()->setTable(rs.columns, rs.rows);
+}
+
+// Under the partner box, over the lists.
+void QuotePicker::placePanel() {
+  const QPoint at = edtPartner->mapTo(this, QPoint(0, edtPartner->height()));
+  panel->setGeometry(8, at.y() + 4, qMax(560, width() - 16), qMax(240, height() / 2));
+  panel->raise();
 }
 
 void QuotePicker::loadSelected() {

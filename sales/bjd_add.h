@@ -86,6 +86,7 @@ class QuotePicker : public BaseDialog {
 
  private:
   void loadSelected();
+  void placePanel();
   bool customers_;
   quotes::Side side_;
   QString* partner_;

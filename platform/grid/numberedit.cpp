@@ -19,6 +19,15 @@ void NumberEdit::setValue(double v) {
   showValue(hasFocus());
 }
 
+double NumberEdit::value() const {
+  if (hasFocus()) {
+    bool ok = false;
+    const double typed = text().remove(',').toDouble(&ok);
+    if (ok) return typed;
+  }
+  return value_;
+}
+
 QString NumberEdit::displayText() const {
   if (!format_.isEmpty()) return num::formatNumber(value_, format_);
   return QString::number(value_, 'f', std::clamp(decimals_, 0, 12));

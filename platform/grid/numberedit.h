@@ -15,7 +15,9 @@ class NumberEdit : public QLineEdit {
   void setDisplayFormat(const QString& pattern);
   const QString& displayFormat() const { return format_; }
 
-  double value() const { return value_; }
+  // While the editor has the focus, what is typed so far: a confirm key
+  // (F5) reaches the dialog before the focus leaves.
+  double value() const;
   void setValue(double v);
   // What the editor shows when it is not being edited.
   QString displayText() const;

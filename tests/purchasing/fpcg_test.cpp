@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -217,6 +218,26 @@ TEST_F(Fpcg, RegistrationReplacesTheInvoicedAmount) {
   EXPECT_EQ(g->currentRow(), rowOf(g, "CJ2603050001"));
   EXPECT_EQ(count("select count(*) from qmx_log where log_note= '发票登记，供货商：华南布行，金额：300'"), 1);
   testsupport::expectLedgersAgree(db());
+}
+
+// F5 reaches the dialog while the amount is still being typed.
+TEST_F(Fpcg, F5WhileTypingTheAmountSavesWhatWasTyped) {
+  ledgerDetail();
+  auto* g = screen->ledger.detailGrid;
+  g->setCurrentRow(rowOf(g, "CJ2603050001"));
+  scripts["TF_Fpcg_Sele2"] = [](QWidget& w) {
+    auto& d = dynamic_cast<TF_Fpcg_Sele2&>(w);
+    d.show();
+    d.activateWindow();
+    d.edtAmount->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(d.edtAmount->hasFocus());
+    d.edtAmount->selectAll();
+    QTest::keyClicks(d.edtAmount, "300");
+    QTest::keyClick(&d, Qt::Key_F5);
+  };
+  screen->btn_XgjjClick();
+  EXPECT_EQ(text("select fp_kpje from qmx_fpdjb where gl_djh='CJ2603050001'"), "300");
 }
 
 TEST_F(Fpcg, EntriesAreChangedAndDeletedOnlyWhilePending) {
