@@ -82,12 +82,11 @@ bool savingAudits() {
 
 }  // namespace
 
-// ------------------------------------------------------------ entry
+// ------------------------------------------------------------ the fields
 
-InvoiceEntryDialog::InvoiceEntryDialog(InvoiceDialogSide side, QWidget* parent)
+InvoiceDialog::InvoiceDialog(InvoiceDialogSide side, const QString& title, bool withDocDate, QWidget* parent)
     : BaseDialog(parent), side_(std::move(side)) {
-  setObjectName(QStringLiteral("InvoiceEntryDialog"));
-  setWindowTitle(side_.entryTitle);
+  setWindowTitle(title);
   auto* v = new QVBoxLayout(this);
   auto* f = new QFormLayout;
   edtPartner = readOnlyBox(this);
@@ -105,6 +104,10 @@ InvoiceEntryDialog::InvoiceEntryDialog(InvoiceDialogSide side, QWidget* parent)
   f->addRow(side_.partnerLabel, edtPartner);
   f->addRow(QStringLiteral("应开金额："), edtBalance);
   f->addRow(QStringLiteral("单据编号："), edtNumber);
+  if (withDocDate) {
+    edtDocDate = readOnlyBox(this);
+    f->addRow(side_.docDateLabel, edtDocDate);
+  }
   f->addRow(QStringLiteral("开票日期："), tdate);
   auto* amount = new QHBoxLayout;
   amount->addWidget(edtAmount, 1);
@@ -116,8 +119,29 @@ InvoiceEntryDialog::InvoiceEntryDialog(InvoiceDialogSide side, QWidget* parent)
   v->addLayout(f);
   auto* ok = addOkExit(this, v);
   ui::connectGuarded(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  resize(420, withDocDate ? 340 : 320);
+}
+
+posting::InvoiceEntry InvoiceDialog::typed(const QString& partnerSn, const QString& partnerName) const {
+  posting::InvoiceEntry e;
+  e.side = side_.side;
+  e.partnerSn = partnerSn;
+  e.partnerName = partnerName;
+  e.date = tdate->date().toString(kDateFormat);
+  e.amount = edtAmount->value();
+  e.invoiceNo = edtInvoiceNo->text();
+  e.note = edtNote->text();
+  e.handlerSn = comUser->code();
+  e.operatorName = state::curOperatorName;
+  return e;
+}
+
+// ------------------------------------------------------------ entry
+
+InvoiceEntryDialog::InvoiceEntryDialog(InvoiceDialogSide side, QWidget* parent)
+    : InvoiceDialog(side, side.entryTitle, false, parent) {
+  setObjectName(QStringLiteral("InvoiceEntryDialog"));
   ui::connectGuarded(tdate, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
-  resize(420, 320);
 }
 
 void InvoiceEntryDialog::FormActivate() {
@@ -169,16 +193,7 @@ void InvoiceEntryDialog::btnOKClick() {
     msg::notify(QStringLiteral("经办人不能为空！"));
     return;
   }
-  posting::InvoiceEntry e;
-  e.side = side_.side;
-  e.partnerSn = adding_ ? partnerSn : row.partnerSn;
-  e.partnerName = edtPartner->text();
-  e.date = tdate->date().toString(kDateFormat);
-  e.amount = edtAmount->value();
-  e.invoiceNo = edtInvoiceNo->text();
-  e.note = edtNote->text();
-  e.handlerSn = comUser->code();
-  e.operatorName = state::curOperatorName;
+  const posting::InvoiceEntry e = typed(adding_ ? partnerSn : row.partnerSn, edtPartner->text());
   auto& db = dm().ADOConn;
   if (adding_) {
     edtNumber->setText(posting::addInvoiceEntry(db, e, savingAudits()));
@@ -192,44 +207,12 @@ void InvoiceEntryDialog::btnOKClick() {
 // ------------------------------------------------------------ registration
 
 InvoiceRegisterDialog::InvoiceRegisterDialog(InvoiceDialogSide side, QWidget* parent)
-    : BaseDialog(parent), side_(std::move(side)) {
+    : InvoiceDialog(side, side.registerTitle, true, parent) {
   setObjectName(QStringLiteral("InvoiceRegisterDialog"));
-  setWindowTitle(side_.registerTitle);
-  auto* v = new QVBoxLayout(this);
-  auto* f = new QFormLayout;
-  edtPartner = readOnlyBox(this);
-  edtBalance = readOnlyBox(this);
-  edtNumber = readOnlyBox(this);
-  edtDocDate = readOnlyBox(this);
-  tdate = new QDateEdit(this);
-  tdate->setDisplayFormat(kDateFormat);
-  tdate->setCalendarPopup(true);
-  edtAmount = new grid::NumberEdit(this);
   // Two places, as money is registered.
   edtAmount->setDecimalPlaces(2);
   edtAmount->setMaxLength(9);
   edtAmount->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
-  comUser = new CodeCombo(this);
-  edtNote = new QLineEdit(this);
-  edtNote->setMaxLength(64);
-  edtInvoiceNo = new QLineEdit(this);
-  edtInvoiceNo->setMaxLength(32);
-  f->addRow(side_.partnerLabel, edtPartner);
-  f->addRow(QStringLiteral("应开金额："), edtBalance);
-  f->addRow(QStringLiteral("单据编号："), edtNumber);
-  f->addRow(side_.docDateLabel, edtDocDate);
-  f->addRow(QStringLiteral("开票日期："), tdate);
-  auto* amount = new QHBoxLayout;
-  amount->addWidget(edtAmount, 1);
-  amount->addWidget(new QLabel(QStringLiteral("元"), this));
-  f->addRow(QStringLiteral("开票金额："), amount);
-  f->addRow(QStringLiteral("经办人："), comUser);
-  f->addRow(QStringLiteral("发票号码："), edtInvoiceNo);
-  f->addRow(QStringLiteral("备注："), edtNote);
-  v->addLayout(f);
-  auto* ok = addOkExit(this, v);
-  ui::connectGuarded(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  resize(420, 340);
 }
 
 void InvoiceRegisterDialog::FormActivate() {
@@ -256,17 +239,7 @@ void InvoiceRegisterDialog::btnOKClick() {
     msg::notify(QStringLiteral("经办人不能为空！"));
     return;
   }
-  posting::InvoiceEntry e;
-  e.side = side_.side;
-  e.partnerSn = row.partnerSn;
-  e.partnerName = row.partnerName;
-  e.date = tdate->date().toString(kDateFormat);
-  e.amount = edtAmount->value();
-  e.invoiceNo = edtInvoiceNo->text();
-  e.note = edtNote->text();
-  e.handlerSn = comUser->code();
-  e.operatorName = state::curOperatorName;
-  posting::registerInvoice(dm().ADOConn, row.id, e);
+  posting::registerInvoice(dm().ADOConn, row.id, typed(row.partnerSn, row.partnerName));
   saved_ = true;
   accept();
 }

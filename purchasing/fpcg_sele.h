@@ -3,6 +3,7 @@
 
 #include "platform/ui/basedialog.h"
 #include "platform/ui/forms.h"
+#include "posting/invoiceledger.h"
 
 class CodeCombo;
 class QDateEdit;
@@ -35,64 +36,61 @@ struct InvoiceLedgerRow {
   double toInvoice = 0, invoiced = 0;
 };
 
+// The fields both invoice dialogs show: partner, amount to invoice, number,
+// (the document's date,) invoice date, amount, handler, invoice number and
+// note, with "确定(F5)" running btnOKClick.
+class InvoiceDialog : public BaseDialog {
+  Q_OBJECT
+ public:
+  void confirmKey() override { btnOKClick(); }
+  virtual void btnOKClick() = 0;
+  bool saved() const { return saved_; }
+
+  QLineEdit* edtPartner;
+  QLineEdit* edtBalance;
+  QLineEdit* edtNumber;
+  QLineEdit* edtDocDate = nullptr;
+  QDateEdit* tdate;
+  grid::NumberEdit* edtAmount;
+  CodeCombo* comUser;
+  QLineEdit* edtNote;
+  QLineEdit* edtInvoiceNo;
+
+ protected:
+  InvoiceDialog(InvoiceDialogSide side, const QString& title, bool withDocDate, QWidget* parent);
+  // The values typed, as the ledger writes take them.
+  posting::InvoiceEntry typed(const QString& partnerSn, const QString& partnerName) const;
+  InvoiceDialogSide side_;
+  bool saved_ = false;
+};
+
 // The invoice entry dialog: a new entry for the current partner (editMode
 // "add") or a pending entry changed (editMode "modi", the row handed in).
-class InvoiceEntryDialog : public BaseDialog {
+class InvoiceEntryDialog : public InvoiceDialog {
   Q_OBJECT
  public:
   InvoiceEntryDialog(InvoiceDialogSide side, QWidget* parent);
   void FormActivate() override;
-  void confirmKey() override { btnOKClick(); }
+  void btnOKClick() override;
 
   // The row "modi" changes; the partner "add" uses.
   InvoiceLedgerRow row;
   QString partnerSn;
 
-  void btnOKClick();
-  bool saved() const { return saved_; }
-
-  QLineEdit* edtPartner;
-  QLineEdit* edtBalance;
-  QLineEdit* edtNumber;
-  QDateEdit* tdate;
-  grid::NumberEdit* edtAmount;
-  CodeCombo* comUser;
-  QLineEdit* edtNote;
-  QLineEdit* edtInvoiceNo;
-
  private:
   void dateChanged();
-  InvoiceDialogSide side_;
   bool adding_ = true;
-  bool saved_ = false;
 };
 
 // The invoice registered against one document's ledger row.
-class InvoiceRegisterDialog : public BaseDialog {
+class InvoiceRegisterDialog : public InvoiceDialog {
   Q_OBJECT
  public:
   InvoiceRegisterDialog(InvoiceDialogSide side, QWidget* parent);
   void FormActivate() override;
-  void confirmKey() override { btnOKClick(); }
+  void btnOKClick() override;
 
   InvoiceLedgerRow row;
-
-  void btnOKClick();
-  bool saved() const { return saved_; }
-
-  QLineEdit* edtPartner;
-  QLineEdit* edtBalance;
-  QLineEdit* edtNumber;
-  QLineEdit* edtDocDate;
-  QDateEdit* tdate;
-  grid::NumberEdit* edtAmount;
-  CodeCombo* comUser;
-  QLineEdit* edtNote;
-  QLineEdit* edtInvoiceNo;
-
- private:
-  InvoiceDialogSide side_;
-  bool saved_ = false;
 };
 
 // "重新计算发票数据": the running balances of one partner or of all, from

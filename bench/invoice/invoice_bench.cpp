@@ -13,6 +13,8 @@
 #include <map>
 
 #include "bench/pgserver.h"
+#include "bench/scale.h"
+#include "bench/scale.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
 #include "core/schema/schema.h"
@@ -22,12 +24,7 @@
 
 namespace {
 
-double scale() {
-  const char* env = std::getenv("GARM_BENCH_SCALE");
-  const double f = env ? std::atof(env) : 1.0;
-  return f > 0 ? f : 1.0;
-}
-const int kCustomers = std::max(50, int(2000 * scale()));
+const int kCustomers = std::max(50, int(2000 * bench::scale()));
 const int kRowsEach = 500;
 const int kQuotes = 200000;
 const int kGoods = 2000;
@@ -43,12 +40,7 @@ db::Database& shop(int engine) {
   static std::map<int, db::Database> shops;
   db::Database& db = shops[engine];
   if (db.isOpen()) return db;
-  if (engine == 0) {
-    db.open(dir.filePath("invoice.mdb"), true);
-  } else {
-    benchpg::createDatabase(kServerDatabase);
-    db.openServer(benchpg::serverFor(kServerDatabase));
-  }
+  benchpg::openShop(db, engine, dir.filePath("invoice.mdb"), kServerDatabase);
   schema::createAllTables(db);
   db::ScopedTransaction t(db);
   db.exec("INSERT INTO qmx_user (u_sn,u_name,u_jy) VALUES ('07','bench',0)");

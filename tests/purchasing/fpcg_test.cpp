@@ -16,52 +16,29 @@
 #include "purchasing/fpcg.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/report/pdftools.h"
-#include "tests/support/screentest.h"
+#include "tests/purchasing/invoice_fixture.h"
 
 namespace {
 
-using View = InvoiceLedgerScreen::View;
-
-class Fpcg : public testsupport::ScreenTest {
+class Fpcg : public InvoiceScreenTest<TF_Fpcg> {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    loginAs("张三", "0001", state::kAdminRole);
-    for (const char* sql : {"insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid) values ('200001','华南布行',0),"
-                            "('200002','江北纺织',0),('200003','停用商行',1)",
-                            "insert into qmx_user (u_sn,u_name,u_jy) values ('01','李四',0),('02','王五',0)",
-                            // The built-in employee is no handler here.
-                            "update qmx_user set u_jy=1 where u_sn not in ('01','02')"})
-      db().exec(QString::fromUtf8(sql));
+    InvoiceScreenTest::SetUp();
+    db().exec(QString::fromUtf8("insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid) values ('200001','华南布行',0),"
+                                "('200002','江北纺织',0),('200003','停用商行',1)"));
     // 500 to invoice before March, then a receipt of 1200 in it.
     receipt("CJ2602200001", "200001", "2026-02-10", 500);
     receipt("CJ2603050001", "200001", "2026-03-05", 1200);
-    settings::csShdj = "1";
-    screen = std::make_unique<TF_Fpcg>();
-    screen->FormActivate();
+    openScreen();
     setPeriod(screen->pending, "2026-03-01", "2026-03-31");
     setPeriod(screen->ledger, "2026-03-01", "2026-03-31");
   }
-  void TearDown() override {
-    screen.reset();
-    settings::resetDefaults();
-    ScreenTest::TearDown();
+  void receipt(const QString& no, const QString& sn, const QString& date, double amount) {
+    documentRow(no, "CJ", sn, date, amount);
   }
-
-  void receipt(const QString& no, const QString& sn, const QString& date, double amount, const QString& kind = "CJ") {
-    posting::InvoiceRow r;
-    r.docNo = no;
-    r.date = date;
-    r.kind = kind;
-    r.partnerSn = sn;
-    r.toInvoice = amount;
-    r.handlerSn = "01";
-    r.operatorName = "张三";
-    posting::writeInvoiceRow(db(), r);
-  }
+  using InvoiceScreenTest::setPeriod;
   static void setPeriod(InvoiceLedgerScreen::Page& p, const QString& from, const QString& to) {
-    p.from->setDate(QDate::fromString(from, "yyyy-MM-dd"));
-    p.to->setDate(QDate::fromString(to, "yyyy-MM-dd"));
+    setPeriod(p, QDate::fromString(from, "yyyy-MM-dd"), QDate::fromString(to, "yyyy-MM-dd"));
   }
   // Enters an invoice of the supplier through the entry dialog.
   void enterInvoice(const QString& sn, double amount, const QString& date) {
@@ -75,23 +52,10 @@ class Fpcg : public testsupport::ScreenTest {
     };
     screen->btn_AddClick();
   }
-  // Column values of the grid's rows, as text.
-  static QStringList column(grid::GridView* g, const QString& name) {
-    QStringList out;
-    for (int r = 0; r < g->recordCount(); ++r) out << db::valueText(g->model()->value(r, name));
-    return out;
-  }
-  // The same joined, as failures print it readably.
-  static std::string joined(grid::GridView* g, const QString& name) { return column(g, name).join('|').toStdString(); }
-  int rowOf(grid::GridView* g, const QString& docNo) {
-    return int(column(g, "gl_djh").indexOf(docNo));
-  }
   void ledgerDetail() {
     screen->showTab(1);
     screen->setLedgerView(View::Detail);
   }
-
-  std::unique_ptr<TF_Fpcg> screen;
 };
 
 TEST_F(Fpcg, LedgerShowsTheOpeningRowAndRunningBalancesAndTheSummary) {

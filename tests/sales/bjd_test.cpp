@@ -17,31 +17,22 @@
 #include "sales/bjd.h"
 #include "sales/bjd_add.h"
 #include "sales/spxs.h"
-#include "tests/posting/sales_fixture.h"
+#include "tests/sales/sales_screen_fixture.h"
 
 namespace {
 
 // G1 (sold at 100) has the barcode G1RM; C1 is a customer, S1 a supplier.
-class Bjgl : public SalesTest {
+class Bjgl : public SalesScreenTest {
  protected:
   void SetUp() override {
-    SalesTest::SetUp();
-    state::curOperatorName = "小王";
-    state::curRoleSn = state::kAdminRole;
-    for (const char* sql : {"insert into qmx_color (color_sn,color_name) values ('01','红')",
-                            "insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')",
-                            "insert into qmx_cm (cm_sn,cm_name) values ('M','M')",
-                            "insert into qmx_cmz2 (cmz_sn,cm_sn) values ('S1','M')",
-                            "update qmx_goods set cmz_sn='S1', colorz_sn='C1', g_sj=100",
-                            "insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('G1RM','G1','01','M')",
+    SalesScreenTest::SetUp();
+    for (const char* sql : {"insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('G1RM','G1','01','M')",
                             "insert into qmx_khxx (kh_sn,kh_name,kh_forbid) values ('C1','东城服饰',0),"
                             "('C2','东城服饰二店',0)",
                             "insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid) values ('S1','华南布行',0)",
                             "insert into qmx_user (u_sn,u_name,u_jy) values ('07','李四',0)"})
       db().exec(QString::fromUtf8(sql));
     settings::canSeeCost = true;
-    settings::csShdj = "0";
-    settings::csKc = "0";
     // A window shown modally is activated and handed to its script.
     windowing::setModalRunner([this](QWidget& w) {
       if (auto* d = dynamic_cast<BaseDialog*>(&w)) d->activate();
@@ -52,10 +43,8 @@ class Bjgl : public SalesTest {
     screen->FormActivate();
   }
   void TearDown() override {
-    windowing::setModalRunner(nullptr);
     screen.reset();
-    settings::resetDefaults();
-    SalesTest::TearDown();
+    SalesScreenTest::TearDown();
   }
   // The picker of the tab: each price added for G1, the partner picked
   // (or only typed), confirmed.

@@ -14,53 +14,21 @@
 #include "sales/fpxs.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/report/pdftools.h"
-#include "tests/support/screentest.h"
+#include "tests/purchasing/invoice_fixture.h"
 
 namespace {
 
-using View = InvoiceLedgerScreen::View;
-
-class Fpxs : public testsupport::ScreenTest {
+class Fpxs : public InvoiceScreenTest<TF_Fpxs> {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
-    loginAs("张三", "0001", state::kAdminRole);
-    for (const char* sql : {"insert into qmx_khxx (kh_sn,kh_name,kh_forbid) values ('300001','东城服饰',0),"
-                            "('300002','西城服饰',1)",
-                            "insert into qmx_user (u_sn,u_name,u_jy) values ('01','李四',0)",
-                            "update qmx_user set u_jy=1 where u_sn<>'01'"})
-      db().exec(QString::fromUtf8(sql));
-    settings::csKp = "1";
-    settings::csShdj = "1";
-    screen = std::make_unique<TF_Fpxs>();
-    screen->FormActivate();
+    InvoiceScreenTest::SetUp();
+    db().exec(QString::fromUtf8(
+        "insert into qmx_khxx (kh_sn,kh_name,kh_forbid) values ('300001','东城服饰',0),('300002','西城服饰',1)"));
+    openScreen();
   }
-  void TearDown() override {
-    screen.reset();
-    settings::resetDefaults();
-    ScreenTest::TearDown();
-  }
-
   void sale(const QString& no, const QString& date, double amount, const QString& kind = "XS",
             const QString& handler = "01", const QString& sn = "300001") {
-    posting::InvoiceRow r;
-    r.docNo = no;
-    r.date = date;
-    r.kind = kind;
-    r.partnerSn = sn;
-    r.toInvoice = amount;
-    r.handlerSn = handler;
-    r.operatorName = "张三";
-    posting::writeInvoiceRow(db(), r);
-  }
-  static std::string joined(grid::GridView* g, const QString& name) {
-    QStringList out;
-    for (int r = 0; r < g->recordCount(); ++r) out << db::valueText(g->model()->value(r, name));
-    return out.join('|').toStdString();
-  }
-  static void setPeriod(InvoiceLedgerScreen::Page& p, const QDate& from, const QDate& to) {
-    p.from->setDate(from);
-    p.to->setDate(to);
+    documentRow(no, kind, sn, date, amount, handler);
   }
   void chooseCustomer() {
     screen->takePartner("300001", "东城服饰");
@@ -74,13 +42,6 @@ class Fpxs : public testsupport::ScreenTest {
     };
     screen->btn_AddClick();
   }
-  int rowOf(grid::GridView* g, const QString& docNo) {
-    for (int r = 0; r < g->recordCount(); ++r)
-      if (g->model()->value(r, "gl_djh").toString() == docNo) return r;
-    return -1;
-  }
-
-  std::unique_ptr<TF_Fpxs> screen;
   const QDate today = QDate::currentDate();
   const QString todayText = today.toString("yyyy-MM-dd");
 };

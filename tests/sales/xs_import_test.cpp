@@ -16,7 +16,8 @@
 #include "sales/spxs.h"
 #include "sales/xs_import.h"
 #include "tests/posting/posting_crash.h"
-#include "tests/posting/sales_fixture.h"
+#include "tests/sales/sales_screen_fixture.h"
+#include "tests/purchasing/import_driver.h"
 
 namespace {
 
@@ -24,55 +25,23 @@ using Rows = std::vector<QVariantList>;
 const QString kThreeRowsDone = "导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入1条\r\n\r\n失败2条";
 
 // G1 received 10 at 5 (red M 6, red L 4), sold at 100, retail 120.
-class XsImport : public SalesTest {
+class XsImport : public SalesScreenTest {
  protected:
   void SetUp() override {
-    SalesTest::SetUp();
-    state::curOperatorName = "小王";
-    state::curRoleSn = state::kAdminRole;
-    db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
-    db().exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('C1','01')");
-    db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M'),('L','L')");
-    db().exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('S1','M'),('S1','L')");
-    db().exec("update qmx_goods set cmz_sn='S1', colorz_sn='C1', g_sj=100, g_lsj=120");
-    db().exec("insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('6900001','G1','01','M'),"
-              "('6900002','G1','01','L')");
-    settings::csShdj = "0";
-    settings::csKc = "0";
+    SalesScreenTest::SetUp();
+    db().exec("insert into qmx_tm (tm_tm,g_sn,color_sn,cm_sn) values ('6900001','G1','01','M'),('6900002','G1','01','L')");
     settings::csSpck = "0";
     settings::canSeeSalePrice = true;
     form = std::make_unique<TF_Spxs>();
     form->FormActivate();
   }
   void TearDown() override {
-    windowing::setModalRunner(nullptr);
     form.reset();
-    settings::resetDefaults();
-    SalesTest::TearDown();
+    SalesScreenTest::TearDown();
   }
-  QString workbook(const QString& name, const Rows& rows) {
-    const QString path = folder->file(name);
-    sheet::writeTable(path, {"销售", {"数量", "商品条形码"}, rows});
-    return path;
-  }
-  // Open, next, read the check rows ("flag:goods:qty:reason"), import.
+  QString workbook(const QString& name, const Rows& rows) { return importdriver::workbook(folder->file(name), rows); }
   void importThroughSale(const QString& path) {
-    checked.clear();
-    windowing::setModalRunner([this, path](QWidget& w) {
-      auto& dialog = dynamic_cast<TF_Spxs_Import&>(w);
-      dialog.FormActivate();
-      dialog.pickFile = [path](QWidget*) { return path; };
-      dialog.btnOpenClick();
-      if (!dialog.btnNext3->isEnabled()) return;
-      dialog.btnNext3Click();
-      for (int r = 0; r < dialog.cxGrid->rowCount(); ++r)
-        checked << dialog.cxGrid->item(r, 0)->data(Qt::UserRole).toString() + ":" +
-                       dialog.cxGrid->item(r, 1)->text() + ":" + dialog.cxGrid->item(r, 6)->text() + ":" +
-                       dialog.cxGrid->item(r, 7)->text();
-      dialog.btnImportClick();
-    });
-    form->btnImportClick();
-    windowing::setModalRunner(nullptr);
+    checked = importdriver::run([this] { form->btnImportClick(); }, path);
   }
   // "goods:qty:price:total:issued:cost:cost2:costTotal:retail:gift:cancelled:barcode:cells".
   QStringList lines(const QString& docNo) {
