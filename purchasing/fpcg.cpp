@@ -1,6 +1,7 @@
 #include "purchasing/fpcg.h"
 
 #include <QDateEdit>
+#include <QColor>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +50,21 @@ void setColumns(grid::GridView* g, const std::vector<Col>& cols) {
   g->showColumns(names);
 }
 
+// The ledger lists draw a non-zero closing amount in red.
+class LedgerModel : public grid::ResultModel {
+ public:
+  LedgerModel(QString column, QObject* parent) : ResultModel(parent), column_(std::move(column)) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::ForegroundRole && columnName(index.column()).compare(column_, Qt::CaseInsensitive) == 0 &&
+        value(index.row(), index.column()).toDouble() != 0)
+      return QColor(Qt::red);
+    return ResultModel::data(index, role);
+  }
+
+ private:
+  QString column_;
+};
+
 bool startsWithAny(const QString& text, const QStringList& prefixes) {
   for (const QString& p : prefixes)
     if (text.startsWith(p)) return true;
@@ -72,6 +88,8 @@ InvoiceLedgerScreen::InvoiceLedgerScreen(InvoiceScreenSide side, QWidget* parent
   panel = new PartnerPanel(side_.panel, this);
   panel->hidePanel();
   connect(panel, &PartnerPanel::picked, this, &InvoiceLedgerScreen::takePartner);
+  ledger.detailGrid->setModel(new LedgerModel(QStringLiteral("fp_ljje"), ledger.detailGrid));
+  ledger.summaryGrid->setModel(new LedgerModel(QStringLiteral("wfje"), ledger.summaryGrid));
   setupGrids();
 
   pendingMenu = new QMenu(this);

@@ -1,6 +1,7 @@
 // The supplier invoice ledger screen: its lists with opening rows and
 // summaries, entries, audit, exclusion, registration and recalculation,
 // each write whole or absent with the balances agreeing.
+#include <QColor>
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ TEST_F(Fpcg, LedgerShowsTheOpeningRowAndRunningBalancesAndTheSummary) {
   EXPECT_EQ(joined(g, "fp_rq"), "2026-03-01|2026-03-05|2026-03-20");
   EXPECT_EQ(joined(g, "fp_qcje"), "500|0|0");
   EXPECT_EQ(joined(g, "fp_ljje"), "500|1700|900");
+  const int ljje = g->model()->columnIndex("fp_ljje");
+  EXPECT_EQ(g->model()->data(g->model()->index(1, ljje), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
   EXPECT_EQ(column(g, "ghs_name").value(0), "华南布行");
 
   screen->setLedgerView(View::Summary);
