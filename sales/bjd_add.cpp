@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -16,6 +20,7 @@
 #include "core/documents/documents.h"
 #include "core/services/oplog.h"
 #include "core/state/state.h"
+#include "coreui/classtree.h"
 #include "coreui/combofill.h"
 #include "coreui/formats.h"
 #include "platform/base/messages.h"
@@ -138,8 +143,16 @@ QuotePicker::QuotePicker(bool forCustomers, QWidget* parent)
   search->addWidget(tkey, 1);
   auto* add = button(left, search, QStringLiteral("加入所选商品"));
   lv->addLayout(search);
-  goodsGrid = new grid::GridView(left);
-  lv->addWidget(goodsGrid, 1);
+  goodsTabs = new QTabWidget(left);
+  goodsGrid = new grid::GridView(goodsTabs);
+  goodsTabs->addTab(goodsGrid, QStringLiteral("商品清单"));
+  auto* byClass = new QSplitter(goodsTabs);
+  classTree = new QTreeWidget(byClass);
+  classTree->setHeaderHidden(true);
+  classGrid = new grid::GridView(byClass);
+  byClass->setStretchFactor(1, 3);
+  goodsTabs->addTab(byClass, QStringLiteral("商品列表"));
+  lv->addWidget(goodsTabs, 1);
   h->addWidget(left, 3);
 
   auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
@@ -181,19 +194,23 @@ QuotePicker::QuotePicker(bool forCustomers, QWidget* parent)
   panel->hidePanel();
   connect(panel, &PartnerPanel::picked, this, &QuotePicker::takePartner);
 
-  setCaptions(goodsGrid, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"g_jj", "预设进价"}, {"g_sj", "预设售价"},
-                          {"dw_name", "单位"}, {"gg_name", "规格"}, {"color_name", "颜色"}});
+  for (grid::GridView* g : {goodsGrid, classGrid}) {
+    setCaptions(g, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"g_jj", "预设进价"}, {"g_sj", "预设售价"},
+                    {"dw_name", "单位"}, {"gg_name", "规格"}, {"color_name", "颜色"}});
+    g->setSummary("g_name", grid::Summary::Count);
+    g->setFooterText("g_sn", QStringLiteral("品种合计："));
+    g->setFooterVisible(true);
+    ui::connectGuarded(g->view(), &QAbstractItemView::doubleClicked, this, [this] { btnAddClick(); });
+  }
   setCaptions(selectedGrid, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"},
                              {"gg_name", "规格型号"}, {"color_name", "颜色"}, {"ts_dj", "报价"}});
-  goodsGrid->setSummary("g_name", grid::Summary::Count);
-  goodsGrid->setFooterText("g_sn", QStringLiteral("品种合计："));
-  goodsGrid->setFooterVisible(true);
   selectedGrid->setSummary("g_sn", grid::Summary::Count);
   selectedGrid->setFooterVisible(true);
 
   ui::connectGuarded(tkey, &QLineEdit::textChanged, this, [this] { loadGoods(); });
   ui::connectGuarded(add, &QPushButton::clicked, this, [this] { btnAddClick(); });
-  ui::connectGuarded(goodsGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { btnAddClick(); });
+  ui::connectGuarded(goodsTabs, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
+  ui::connectGuarded(classTree, &QTreeWidget::currentItemChanged, this, [this] { loadGoods(); });
   ui::connectGuarded(selectedGrid->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
   ui::connectGuarded(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
   ui::connectGuarded(dele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
@@ -221,7 +238,18 @@ QuotePicker::QuotePicker(bool forCustomers, QWidget* parent)
 void QuotePicker::FormActivate() {
   closing_ = false;
   auto& db = dm().ADOConn;
-  tkey->clear();
+  {
+    const QSignalBlocker a(tkey), b(goodsTabs), c(classTree);
+    tkey->clear();
+    goodsTabs->setCurrentIndex(0);
+    fillGoodsClassTree(classTree);
+    // The first class without sub-classes, in tree order.
+    for (QTreeWidgetItemIterator it(classTree); *it; ++it)
+      if ((*it)->childCount() == 0) {
+        classTree->setCurrentItem(*it);
+        break;
+      }
+  }
   loadGoods();
   clearTempLines(db, state::curOperatorName);
   loadSelected();
@@ -235,7 +263,8 @@ void QuotePicker::FormActivate() {
                        QStringLiteral("id"), {"where u_jy=0 and coalesce(u_name, '')<>''", {}}, {});
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
   }
-  for (auto [g, c] : {std::pair{goodsGrid, "g_jj"}, std::pair{goodsGrid, "g_sj"}, std::pair{selectedGrid, "ts_dj"}})
+  for (auto [g, c] : {std::pair{goodsGrid, "g_jj"}, std::pair{goodsGrid, "g_sj"}, std::pair{classGrid, "g_jj"},
+                      std::pair{classGrid, "g_sj"}, std::pair{selectedGrid, "ts_dj"}})
     formats::setAmountColumnFormat(*g, c);
 }
 
@@ -251,10 +280,14 @@ void QuotePicker::loadGoods() {
           "OR UPPER(gg_name) LIKE ? ESCAPE '!')",
           {like, like, like, like});
   }
+  if (goodsTabs->currentIndex() == 1)
+    s.add(" AND gc_sn=(SELECT gc_sn FROM qmx_goodsclass WHERE gc_key=?)", {classKeyOf(classTree)});
   s.add(" ORDER BY g_sn");
   const auto rs = dm().ADOConn.query(s);
-  goodsGrid->model()->setTable(rs.columns, rs.rows);
+  shownGoods()->model()->setTable(rs.columns, rs.rows);
 }
+
+grid::GridView* QuotePicker::shownGoods() const { return goodsTabs->currentIndex() == 1 ? classGrid : goodsGrid; }
 
 // Under the partner box, over the lists.
 void QuotePicker::placePanel() {
@@ -278,11 +311,12 @@ void QuotePicker::takePartner(const QString& sn, const QString& name) {
 }
 
 void QuotePicker::btnAddClick() {
-  const int r = goodsGrid->currentRow();
+  grid::GridView* list = shownGoods();
+  const int r = list->currentRow();
   if (r < 0) return;
   auto& d = forms::get<TF_Bjgl_Sele>();
   d.priceLabel = customers_ ? kCustomerQuote : kSupplierQuote;
-  state::HandOver h{{state::curGoodsSn, goodsGrid->model()->value(r, "g_sn").toString()}};
+  state::HandOver h{{state::curGoodsSn, list->model()->value(r, "g_sn").toString()}};
   windowing::runModal(d);
   loadSelected();
 }

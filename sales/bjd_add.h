@@ -10,6 +10,8 @@ class CodeCombo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 namespace grid {
 class GridView;
 class NumberEdit;
@@ -74,7 +76,12 @@ class QuotePicker : public BaseDialog {
   void takePartner(const QString& sn, const QString& name);
 
   QLineEdit* tkey;
+  QTabWidget* goodsTabs;     // "商品清单" every goods, "商品列表" by class
   grid::GridView* goodsGrid;
+  QTreeWidget* classTree;
+  grid::GridView* classGrid;
+  // The goods list of the tab shown.
+  grid::GridView* shownGoods() const;
   QLineEdit* edtPartner;
   PartnerPanel* panel;
   CodeCombo* comUser = nullptr;

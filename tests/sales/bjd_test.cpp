@@ -178,6 +178,24 @@ TEST_F(Bjgl, SearchesByTextAndTheAdvancedFiltersApplyOnce) {
   EXPECT_EQ(g->recordCount(), 2);
 }
 
+TEST_F(Bjgl, ThePickerListsEveryGoodsOrTheFirstLeafClassAndFiltersAsTyped) {
+  db().exec("insert into qmx_goods (g_sn,g_name,g_jm,gc_sn,g_jy) values ('G9','长裤','CK','1000',0),"
+            "('G8','停售','TS','1000',1)");
+  db().exec("update qmx_goods set gc_sn='' where g_sn='G1'");
+  scripts["TF_Bjgl_Add"] = [](QWidget& w) {
+    auto& p = dynamic_cast<QuotePicker&>(w);
+    EXPECT_EQ(p.goodsGrid->recordCount(), 2);  // G1 and G9; not the blocked one nor the placeholder
+    p.goodsTabs->setCurrentIndex(1);
+    ASSERT_EQ(p.classGrid->recordCount(), 1);
+    EXPECT_EQ(p.classGrid->model()->value(0, "g_sn").toString(), "G9");
+    p.goodsTabs->setCurrentIndex(0);
+    p.tkey->setText("ck");
+    ASSERT_EQ(p.goodsGrid->recordCount(), 1);
+    EXPECT_EQ(p.goodsGrid->model()->value(0, "g_sn").toString(), "G9");
+  };
+  screen->btn_AddClick();
+}
+
 TEST_F(Bjgl, ClosingThePickerWithLinesAsksFirst) {
   scripts["TF_Bjgl_Add"] = [this](QWidget& w) {
     auto& p = dynamic_cast<QuotePicker&>(w);
