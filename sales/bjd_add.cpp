@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -224,14 +224,6 @@ QuotePicker::QuotePicker(bool forCustomers, QWidget* parent)
     placePanel();
     panel->showFiltered(edtPartner->text().trimmed());
   });
-  // The keys act wherever the focus is, the search box included.
-  for (auto [key, run] : {std::pair{QKeySequence(Qt::Key_Delete), &QuotePicker::btnDeleClick},
-                          std::pair{QKeySequence(Qt::Key_F9), &QuotePicker::btnModiClick},
-                          std::pair{QKeySequence(Qt::Key_F3), &QuotePicker::btnModiClick}}) {
-    auto* s = new QShortcut(key, this);
-    s->setContext(Qt::WindowShortcut);
-    connect(s, &QShortcut::activated, this, [this, run] { ui::guard(this, [this, run] { (this->*run)(); }); });
-  }
   resize(1100, 600);
 }
 
@@ -359,6 +351,24 @@ void QuotePicker::btnOKClick() {
   partner_->clear();
   closing_ = true;
   accept();
+}
+
+// Del, F9 and F3 act wherever the focus is, the search box included.
+bool QuotePicker::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && isVisible()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (w && w->window() == this && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      void (QuotePicker::*run)() = nullptr;
+      if (key->key() == Qt::Key_Delete) run = &QuotePicker::btnDeleClick;
+      if (key->key() == Qt::Key_F9 || key->key() == Qt::Key_F3) run = &QuotePicker::btnModiClick;
+      if (run) {
+        ui::guard(this, [this, run] { (this->*run)(); });
+        return true;
+      }
+    }
+  }
+  return BaseDialog::eventFilter(watched, event);
 }
 
 void QuotePicker::closeKey() {

@@ -90,6 +90,7 @@ class QuotePicker : public BaseDialog {
 
  protected:
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void loadSelected();

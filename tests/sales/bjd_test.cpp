@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/services/lookups.h"
@@ -194,6 +195,28 @@ TEST_F(Bjgl, ThePickerListsEveryGoodsOrTheFirstLeafClassAndFiltersAsTyped) {
     EXPECT_EQ(p.goodsGrid->model()->value(0, "g_sn").toString(), "G9");
   };
   screen->btn_AddClick();
+}
+
+TEST_F(Bjgl, DelInTheSearchBoxDeletesTheSelectedLine) {
+  scripts["TF_Bjgl_Add"] = [this](QWidget& w) {
+    auto& p = dynamic_cast<QuotePicker&>(w);
+    p.show();  // showing starts the picker afresh
+    p.activateWindow();
+    scripts["TF_Bjgl_Sele"] = [](QWidget& d) { dynamic_cast<TF_Bjgl_Sele&>(d).btnOKClick(); };
+    p.goodsGrid->setCurrentRow(0);
+    p.btnAddClick();
+    p.selectedGrid->setCurrentRow(0);
+    p.tkey->setFocus();
+    messages->answer(msg::Answer::Yes);
+    ASSERT_TRUE(p.isVisible());
+    ASSERT_EQ(p.tkey->window(), &p);
+    QTest::keyClick(p.tkey, Qt::Key_Delete);
+    EXPECT_EQ(messages->texts(), QStringList{"您确定要删除当前选中的商品吗！"});
+    EXPECT_EQ(p.selectedGrid->recordCount(), 0);
+    p.hide();
+  };
+  screen->btn_AddClick();
+  EXPECT_EQ(count("select count(*) from qmx_tempspxf"), 0);
 }
 
 TEST_F(Bjgl, ClosingThePickerWithLinesAsksFirst) {
