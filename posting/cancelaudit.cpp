@@ -10,6 +10,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
+#include "posting/loan_posting.h"
 #include "posting/purchase_posting.h"
 
 namespace posting {
@@ -23,12 +24,19 @@ struct CancelRule {
   const char* refusal;      // without the right
   const char* logSentence;  // followed by the number
   const char* resets;       // header columns the cancel clears besides the audit mark
+  // Why the document may not be cancelled now (documents that depend on
+  // it); empty when it may. Null: nothing of the kind's own.
+  QString (*dependents)(db::Database&, const QString& docNo) = nullptr;
+  // Any holder of the right may cancel whoever audited it.
+  bool anyAuditor = false;
 };
 const CancelRule kRules[] = {
     {"CJ", "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_hkje=0"},
     {"CT", "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_hkje=0"},
     {"XS", "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_hkje=0, ls_dhbz=0"},
     {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
+    {"JH", "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "", loanCancelRefusal, true},
+    {"HH", "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "", loanReturnCancelRefusal, true},
 };
 
 const CancelRule* ruleFor(const QString& prefix) {
@@ -74,6 +82,9 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
     }
   }
 
+  if (rule && rule->dependents)
+    if (const QString refusal = rule->dependents(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+
   const auto h = db.query(sql("SELECT id, %4 FROM %1 WHERE %2=? AND %3=1 ORDER BY id LIMIT 1", k).arg(checkerColumn(k)),
                           {docNo});
   if (h.empty()) return std::nullopt;
@@ -81,7 +92,7 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
 
   // Another operator's audit stays unless the auditor's own role could
   // have cancelled it too.
-  if (needsRight && state::curRoleSn != state::kAdminRole && a.checker != ctx.operatorName &&
+  if (needsRight && !(rule && rule->anyAuditor) && state::curRoleSn != state::kAdminRole && a.checker != ctx.operatorName &&
       !hasRightOf(db, right.module, right.position, a.checker))
     throw UserError(QStringLiteral("单据：") + docNo + QStringLiteral("，的审核人：") + a.checker +
                     QStringLiteral("\r\n\r\n不允许其他人取消审核！"));
@@ -163,6 +174,8 @@ void cancelAuditPurchase(const QString& docNo) { cancelAs("CJ", docNo); }
 void cancelAuditPurchaseReturn(const QString& docNo) { cancelAs("CT", docNo); }
 void cancelAuditSales(const QString& docNo) { cancelAs("XS", docNo); }
 void cancelAuditCustomerReturn(const QString& docNo) { cancelAs("XT", docNo); }
+void cancelAuditLoan(const QString& docNo) { cancelAs("JH", docNo); }
+void cancelAuditLoanReturn(const QString& docNo) { cancelAs("HH", docNo); }
 
 void cancelAuditByNumber(const QString& docNo) {
   const CancelRule* rule = ruleFor(docNo.left(2));

@@ -46,6 +46,10 @@ void cancelAuditPurchase(const QString& docNo);
 void cancelAuditPurchaseReturn(const QString& docNo);
 void cancelAuditSales(const QString& docNo);
 void cancelAuditCustomerReturn(const QString& docNo);
+// A loan back to pending; an HH document (a return or the return half of
+// a sale) deleted, the loan lines it settled open again.
+void cancelAuditLoan(const QString& docNo);
+void cancelAuditLoanReturn(const QString& docNo);
 // The kind's routine by the number's first two letters.
 void cancelAuditByNumber(const QString& docNo);
 

@@ -6,12 +6,14 @@
 #include "core/state/dates.h"
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
+#include "posting/loan_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 #include "posting/purchase_return_posting.h"
 #include "posting/sales_cancel.h"
 #include "posting/sales_posting.h"
 #include "posting/stockin_posting.h"
+#include "posting/stockout_posting.h"
 
 namespace posting {
 
@@ -52,7 +54,9 @@ PostingRegistry& postings() {
     registerCustomerReturnPostings(r);
     registerPurchaseReturnPostings(r);
     registerStockInPostings(r);
+    stockout::registerStockOutPostings(r);
     registerSalesCancels(r);
+    registerLoanPostings(r);
     return r;
   }();
   return registry;

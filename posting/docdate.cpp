@@ -18,11 +18,19 @@ struct DialogColumns {
   const char* invoiceNo;
   const char* invoiceAmount;
   double invoiceSign;  // a return stores its amounts negated
-  bool fees;           // freight, packing and who pays them
-  bool stockChecked;   // goods leave the chosen warehouse
+  // Freight, packing and who pays them; null where the kind has none.
+  const char* freight;
+  const char* packing;
+  const char* payer;
+  bool warehouseChecked;  // every good needs a stock row in the chosen warehouse
+  // The verb of the colour x size shortage report; null: no report.
+  const char* shortageVerb;
 };
-constexpr DialogColumns kDialogKinds[] = {{"CJ", "j_fpno", "j_fpje", 1, true, false},
-                                          {"CT", "th_fpno", "th_fpje", -1, false, true}};
+constexpr DialogColumns kDialogKinds[] = {
+    {"CJ", "j_fpno", "j_fpje", 1, "j_yf", "j_bzf", "j_yffs", false, nullptr},
+    {"CT", "th_fpno", "th_fpje", -1, nullptr, nullptr, nullptr, true, "退货"},
+    {"XS", "ls_fpno", "ls_fpje", 1, "ls_yf", "ls_bzf", "ls_yffs", true, "销售"},
+    {"XT", "th_fpno", "th_fpje", -1, nullptr, nullptr, nullptr, true, nullptr}};
 
 const DialogColumns& dialogColumns(const documents::TDocKind& k) {
   for (const DialogColumns& c : kDialogKinds)
@@ -59,66 +67,46 @@ QString dateDialogNumber(db::Database& db, const documents::TDocKind& kind, cons
   return newDocNoForDate(db, kind.lines.table, kind.lines.number, kind.prefix, newDate);
 }
 
-DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind& kind, const DateChange& change,
-                                    const LedgerSettings& settings) {
-  const DialogColumns& cols = dialogColumns(kind);
+RedateResult moveToDate(db::Database& db, const documents::TDocKind& kind, const Redate& r) {
   const documents::Header& h = kind.header;
   db::ScopedTransaction tx(db);
   const auto header = db.query(QStringLiteral("SELECT * FROM %1 WHERE id=?").arg(db::checkedName(h.table)),
-                               {change.headerId});
+                               {r.headerId});
   if (header.empty()) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
   if (header.value(0, h.status).toInt() != 0) throw UserError(QStringLiteral("该单据已审核，不能修改或删除！"));
   const QString oldNo = header.text(0, h.number), oldDate = header.text(0, h.date).left(10);
   const QString owner = header.text(0, h.operatorName);
   const bool shared = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND id<>?").arg(h.table, h.number),
-                                {oldNo, change.headerId})
+                                {oldNo, r.headerId})
                           .toInt() > 0;
-
   const db::Statement own = ownLinesWhere(kind, oldNo, shared, owner);
-  if (cols.stockChecked) {
-    db::Statement goods = onLines(kind, QStringLiteral("SELECT DISTINCT g_sn FROM %1"), {}, own);
-    goods.add(QStringLiteral(" AND g_sn NOT IN (SELECT g_sn FROM qmx_kcsp WHERE ck_sn=?) ORDER BY g_sn"),
-              {change.warehouseSn});
-    const auto missing = db.query(goods);
-    if (!missing.empty())
-      throw UserError(QStringLiteral("当前仓库中不存在商品：“") + db::valueText(missing.rows[0][0]) +
-                      QStringLiteral("”，不能更换仓库！"));
-    const QString report =
-        negativeStockReport(db, kind.sizes.table, change.warehouseSn, oldNo, QStringLiteral("退货"), settings);
-    if (!report.isEmpty()) return {oldNo, report};
+  if (r.check) {
+    const QString refusal = r.check(db, own, oldNo);
+    if (!refusal.isEmpty()) return {oldNo, refusal};
   }
 
-  // The old date keeps the old number; a new date takes the proposed
-  // number only while nothing else holds it.
-  // Lines under a number other than the old one are never the document's
-  // own: the operator's working lines of the entry tab hold it too.
-  const auto heldByLines = [&](const QString& n) {
-    return n == oldNo || db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
-                                       .arg(db::checkedName(kind.lines.table), db::checkedName(kind.lines.number)),
-                                   {n})
-                                 .toInt() > 0;
+  // A new date takes the proposed number only while nothing else holds it:
+  // no header, no line of anyone (the operator's own working lines
+  // included) and not the number the operator's entry tab shows, whose
+  // lines would follow that tab and leave the document.
+  const auto held = [&](const QString& n) {
+    return n == oldNo || n == r.avoidNo ||
+           db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
+                         .arg(db::checkedName(kind.lines.table), db::checkedName(kind.lines.number)),
+                     {n})
+                   .toInt() > 0;
   };
   QString docNo = oldNo;
-  if (change.newDate != oldDate) {
-    docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, change.newDate, change.proposedNo);
-    while (heldByLines(docNo))
-      docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, change.newDate,
+  if (r.newDate != oldDate) {
+    docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, r.newDate, r.proposedNo);
+    while (held(docNo))
+      docNo = takeDocNo(db, kind.numberPlace(), kind.prefix, r.newDate,
                         docNo.left(8) + QString::number(docNo.mid(8).toInt() + 1));
   }
 
-  db::Row row{{h.number, docNo},
-              {h.partner, change.supplierSn},
-              {h.warehouse, change.warehouseSn},
-              {h.handler, change.handlerSn},
-              {h.date, change.newDate},
-              {QString::fromLatin1(cols.invoiceNo), change.invoiceNo.trimmed()},
-              {QString::fromLatin1(cols.invoiceAmount), cols.invoiceSign * change.invoiceAmount}};
-  if (cols.fees) {
-    row.push_back({QStringLiteral("j_yf"), change.freight});
-    row.push_back({QStringLiteral("j_bzf"), change.packing});
-    row.push_back({QStringLiteral("j_yffs"), freightPayer(change)});
-  }
-  db::updateRow(db, h.table, row, QStringLiteral("id"), change.headerId);
+  db::Row row{{h.number, docNo}, {h.date, r.newDate}};
+  for (const auto& v : r.header) row.push_back(v);
+  db::updateRow(db, h.table, row, QStringLiteral("id"), r.headerId);
 
   if (docNo != oldNo) {
     const db::Statement ids = onLines(kind, QStringLiteral("SELECT id FROM %1"), {}, own);
@@ -134,10 +122,58 @@ DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind&
 
   if (!h.contract.isEmpty()) {
     const QString contract = header.text(0, h.contract);
-    if (!contract.isEmpty()) linkContract(db, contract, change.supplierSn, docNo);
+    if (!contract.isEmpty()) linkContract(db, contract, r.partnerSn, docNo);
   }
   tx.commit();
   return {docNo, {}};
+}
+
+QString dateDialogNumber(db::Database& db, const QString& shownNo, const QString& oldNo, const QString& oldDate,
+                         const QString& newDate) {
+  if (newDate == oldDate) return oldNo;
+  const documents::TDocKind* k = documents::kindByPrefix(shownNo.left(2));
+  if (!k || k->prefix.isEmpty() || k->lines.table.isEmpty()) return shownNo;
+  return newDocNoForDate(db, k->lines.table, k->lines.number, k->prefix, newDate);
+}
+
+DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind& kind, const DateChange& change,
+                                    const LedgerSettings& settings) {
+  const DialogColumns& cols = dialogColumns(kind);
+  const documents::Header& h = kind.header;
+  Redate r;
+  r.headerId = change.headerId;
+  r.newDate = change.newDate;
+  r.proposedNo = change.proposedNo;
+  r.avoidNo = change.avoidNo;
+  r.partnerSn = change.supplierSn;
+  r.header = {{h.partner, change.supplierSn},
+              {h.warehouse, change.warehouseSn},
+              {QString::fromLatin1(cols.invoiceNo), change.invoiceNo.trimmed()},
+              {QString::fromLatin1(cols.invoiceAmount), cols.invoiceSign * change.invoiceAmount}};
+  // A handler no longer listed keeps the stored one.
+  if (!change.handlerSn.isEmpty()) r.header.push_back({h.handler, change.handlerSn});
+  if (cols.freight) {
+    r.header.push_back({QString::fromLatin1(cols.freight), change.freight});
+    r.header.push_back({QString::fromLatin1(cols.packing), change.packing});
+    r.header.push_back({QString::fromLatin1(cols.payer), freightPayer(change)});
+  }
+  r.check = [&](db::Database& d, const db::Statement& own, const QString& oldNo) -> QString {
+    if (cols.warehouseChecked) {
+      db::Statement goods = onLines(kind, QStringLiteral("SELECT DISTINCT g_sn FROM %1"), {}, own);
+      goods.add(QStringLiteral(" AND g_sn<>? AND g_sn NOT IN (SELECT g_sn FROM qmx_kcsp WHERE ck_sn=?) ORDER BY g_sn"),
+                {documents::kPlaceholderGoods, change.warehouseSn});
+      const auto missing = d.query(goods);
+      if (!missing.empty())
+        throw UserError(QStringLiteral("当前仓库中不存在商品：“") + db::valueText(missing.rows[0][0]) +
+                        QStringLiteral("”，不能更换仓库！"));
+    }
+    if (cols.shortageVerb)
+      return negativeStockReport(d, kind.sizes.table, change.warehouseSn, oldNo,
+                                 QString::fromUtf8(cols.shortageVerb), settings);
+    return {};
+  };
+  const RedateResult res = moveToDate(db, kind, r);
+  return {res.docNo, res.refusal};
 }
 
 }  // namespace posting

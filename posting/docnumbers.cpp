@@ -9,7 +9,8 @@ namespace posting {
 namespace {
 bool repairable(const QString& prefix) {
   return prefix == QLatin1String("CJ") || prefix == QLatin1String("CT") || prefix == QLatin1String("XS") ||
-         prefix == QLatin1String("XT");
+         prefix == QLatin1String("XT") ||
+         prefix == QLatin1String("JH");
 }
 }  // namespace
 

@@ -67,9 +67,11 @@ struct DocumentStore::Cols {
   QString lines, number, goods, qty, price, tax, taxedPrice, discount, amount, taxAmount, total, received, note,
       tid;
   QString cells, cellNumber, cellLine, cellQty;
+  bool priced = true;
   explicit Cols(const documents::TDocKind& k) {
     const documents::Lines& l = k.lines;
-    if (l.total.isEmpty()) throw std::invalid_argument("line amounts unknown for the kind");
+    priced = l.priced();
+    if (priced && l.total.isEmpty()) throw std::invalid_argument("line amounts unknown for the kind");
     lines = l.table;
     number = l.number;
     goods = l.goods;
@@ -88,18 +90,22 @@ struct DocumentStore::Cols {
     cellLine = k.sizes.line;
     cellQty = k.sizes.quantity;
     tid = cellLine;
-    for (const QString* n : {&lines, &number, &goods, &qty, &price, &tax, &taxedPrice, &discount, &amount,
-                             &taxAmount, &total, &note, &cells, &cellNumber, &cellLine, &cellQty})
+    for (const QString* n : {&lines, &number, &goods, &qty, &cells, &cellNumber, &cellLine, &cellQty})
       db::checkedName(*n);
+    if (priced)
+      for (const QString* n : {&price, &tax, &taxedPrice, &discount, &amount, &taxAmount, &total, &note})
+        db::checkedName(*n);
     // Returns have no received quantity.
     if (!received.isEmpty()) db::checkedName(received);
   }
   // "a, b, c" of the line columns and their values, in one order.
   db::Row lineRow(const LineInput& l) const {
     const LineAmounts& a = l.amounts;
-    db::Row row{{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
-                {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
-                {note, l.note}};
+    db::Row row{{qty, a.qty}};
+    if (priced)
+      row = {{price, a.price}, {qty, a.qty},          {discount, a.discount}, {tax, a.tax},
+             {taxedPrice, a.taxedPrice}, {amount, a.amount}, {taxAmount, a.taxAmount}, {total, a.total},
+             {note, l.note}};
     if (!received.isEmpty()) row.push_back({received, l.received});
     for (const auto& v : l.extra) row.push_back(v);
     return row;
@@ -135,7 +141,9 @@ LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QStrin
 DocumentStore::DocumentStore(db::Database& db, const documents::TDocKind& kind) : db_(db), kind_(kind) {
   if (kind.lines.table.isEmpty() || kind.sizes.table.isEmpty())
     throw std::invalid_argument("the kind has no lines with colours and sizes");
-  Cols{kind};
+  // A kind whose lines carry a quantity and price alone (a loan) uses the
+  // scratch list only; its line paths refuse it.
+  if (!kind.lines.total.isEmpty()) Cols{kind};
 }
 
 DocumentStore DocumentStore::forPrefix(db::Database& db, const QString& prefix) {
@@ -211,11 +219,20 @@ std::optional<LineAmounts> DocumentStore::lineAmounts(qint64 lineId) const {
   const Cols c(kind_);
   const db::ResultSet r = db_.query(QStringLiteral("select * from %1 where id=?").arg(c.lines), {lineId});
   if (r.size() == 0) return std::nullopt;
+  if (!c.priced) {
+    LineAmounts a;
+    a.qty = r.value(0, c.qty).toDouble();
+    return a;
+  }
   return amountsOf(r, c.price, c.tax, c.taxedPrice, c.discount, c.qty, c.amount, c.taxAmount, c.total);
 }
 
 void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
   const Cols c(kind_);
+  if (!c.priced) {
+    db::updateRow(db_, c.lines, {{c.qty, a.qty}}, QStringLiteral("id"), lineId);
+    return;
+  }
   db::updateRow(db_, c.lines,
                 {{c.price, a.price},
                  {c.tax, a.tax},
@@ -274,6 +291,15 @@ bool DocumentStore::deleteCell(qint64 cellId, const LineDecimals& d) {
 
 db::ResultSet DocumentStore::workingRows(const QString& docNo) const {
   const Cols c(kind_);
+  if (!c.priced)
+    return db_.query(QStringLiteral("select b.*, a.g_name, a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
+                                    "cz.cm_name, co.color_name, e.%1 as t_sl, e.id as eid, e.%2 as e_color, "
+                                    "e.%3 as e_size from %4 b join qmx_goods a on a.g_sn=b.%5 "
+                                    "join %6 e on e.%7=b.id and e.g_sn=b.%5 "
+                                    "left join qmx_cm cz on cz.cm_sn=e.%3 left join qmx_color co on co.color_sn=e.%2 "
+                                    "where b.%8=? and b.a_name=? order by b.id, e.id")
+                         .arg(c.cellQty, kColor, kSize, c.lines, c.goods, c.cells, c.cellLine, c.number),
+                     {docNo, op()});
   const QString sql = QStringLiteral(
                           "select b.*, a.g_name, a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
                           "cz.cm_name, co.color_name, b.%1*b.%2 as dj, e.%3 as t_sl, "
@@ -354,9 +380,11 @@ QString DocumentStore::save(const SaveInput& in) {
 
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
   const documents::Header& h = kind_.header;
-  const documents::Header& m = headerMoney(kind_);
+  const bool priced = kind_.lines.priced();
+  const documents::Header& m = priced ? headerMoney(kind_) : h;
   const QString discount = discountColumn(kind_);
-  const QString owed = discount.isEmpty()
+  const QString owed = !priced ? QStringLiteral("0")
+                       : discount.isEmpty()
                            ? QStringLiteral("a.%1-a.%2").arg(m.payable, m.paid)
                            : QStringLiteral("a.%1-a.%2-coalesce(a.%3,0)").arg(m.payable, m.paid, discount);
   // The partner's own table by the kind's side; partner_name whichever it is.
@@ -395,14 +423,16 @@ db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
 db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
   const Cols c(kind_);
   const documents::Header& h = kind_.header;
+  const QString priceCols = c.priced ? QStringLiteral("b.%1, a.%2*b.%1 as zje").arg(c.taxedPrice, c.cellQty)
+                                     : QStringLiteral("0 as zje");
   // Two headers sharing a number would list each cell twice.
   db::Statement s{
-      QStringLiteral("select distinct a.*, c.%1, d.g_name, d.gg_name, b.%2, d.dw_name, e.ck_name, "
-                     "f.cm_name, g.color_name, a.%3*b.%2 as zje, d.g_sccs "
-                     "from %4 a join %5 b on b.%6=a.g_sn and b.%7=a.%8 "
-                     "join %9 c on c.%10=b.%11 and c.%10=a.%12 and c.%13=0 ")
-              .arg(h.date, c.taxedPrice, c.cellQty, c.cells, c.lines, c.goods, c.tid, c.cellLine, h.table, h.number,
-                   c.number, c.cellNumber, h.status) +
+      QStringLiteral("select distinct a.*, c.%1, d.g_name, d.gg_name, %2, d.dw_name, e.ck_name, "
+                     "f.cm_name, g.color_name, d.g_sccs "
+                     "from %3 a join %4 b on b.%5=a.g_sn and b.%6=a.%7 "
+                     "join %8 c on c.%9=b.%10 and c.%9=a.%11 and c.%12=0 ")
+              .arg(h.date, priceCols, c.cells, c.lines, c.goods, c.tid, c.cellLine, h.table, h.number, c.number,
+                   c.cellNumber, h.status) +
           QStringLiteral("left join qmx_goods d on d.g_sn=a.g_sn left join qmx_ckxx e on e.ck_sn=c.%1 "
                          "left join qmx_cm f on f.cm_sn=a.cm_sn left join qmx_color g on g.color_sn=a.color_sn "
                          "where 1=1")
@@ -458,10 +488,11 @@ db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
   p.shared = db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and id<>?").arg(h.table, h.number),
                         {p.docNo, headerId})
                  .toInt() > 0;
-  db::Statement s{QStringLiteral("select b.*, b.%1*b.%2 as dj, a.g_name, a.dw_name, a.gg_name, a.color_name, "
-                                 "a.g_sccs, a.g_kc, a.g_bz from %3 b left join qmx_goods a on a.g_sn=b.%4 "
-                                 "where b.%5=?")
-                      .arg(c.price, c.discount, c.lines, c.goods, c.number),
+  const QString net = c.priced ? QStringLiteral("b.%1*b.%2").arg(c.price, c.discount) : QStringLiteral("0");
+  db::Statement s{QStringLiteral("select b.*, %1 as dj, a.g_name, a.dw_name, a.gg_name, a.color_name, "
+                                 "a.g_sccs, a.g_kc, a.g_bz from %2 b left join qmx_goods a on a.g_sn=b.%3 "
+                                 "where b.%4=?")
+                      .arg(net, c.lines, c.goods, c.number),
                   {p.docNo}};
   if (p.shared) s.add(QStringLiteral(" and b.a_name=?"), {p.operatorName});
   s.add(QStringLiteral(" order by b.id"));
@@ -490,10 +521,10 @@ void DocumentStore::deletePending(qint64 headerId) {
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
   const QString contract =
-      headerMoney(kind_).contract.isEmpty()
+      kind_.header.contract.isEmpty()
           ? QString()
           : db::valueText(db_.scalar(
-                QStringLiteral("select %1 from %2 where id=?").arg(headerMoney(kind_).contract, kind_.header.table),
+                QStringLiteral("select %1 from %2 where id=?").arg(kind_.header.contract, kind_.header.table),
                 {headerId}));
   deleteDocumentRows(h);
   writeLog(db_, QStringLiteral("删除") + kind_.docName + QStringLiteral("：") + h.docNo);
@@ -545,6 +576,10 @@ LineAmounts DocumentStore::editPendingLineField(qint64 headerId, qint64 lineId, 
 
 void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   const Cols c(kind_);
+  if (!c.priced) {
+    updateHeaderQuantity(headerId);
+    return;
+  }
   const documents::Header& m = headerMoney(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
@@ -560,6 +595,17 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   db::Row row{{m.payable, sign * due}};
   if (!(settle == 1 && settings::isTrue(settings::csCgje))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
+  tx.commit();
+}
+
+void DocumentStore::updateHeaderQuantity(qint64 headerId) {
+  const Cols c(kind_);
+  const QString total = db::checkedName(kind_.header.quantityTotal);
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  db::Statement sum = ownLines(h, QStringLiteral("select coalesce(sum(%1),0)").arg(c.qty));
+  sum.add(QStringLiteral(" and %1<>?").arg(c.goods), {documents::kPlaceholderGoods});
+  db::updateRow(db_, kind_.header.table, {{total, db_.scalar(sum).toDouble()}}, QStringLiteral("id"), headerId);
   tx.commit();
 }
 

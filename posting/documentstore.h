@@ -78,7 +78,8 @@ using FrameCall =
 
 class DocumentStore {
  public:
-  // Throws std::invalid_argument for a kind without lines.
+  // Throws std::invalid_argument for a kind without lines. A kind without
+  // line amounts (a loan) gets the scratch list alone.
   DocumentStore(db::Database& db, const documents::TDocKind& kind);
   static DocumentStore forPrefix(db::Database& db, const QString& prefix);
 
@@ -144,7 +145,8 @@ class DocumentStore {
   // Recomputes a pending line after a typed value, then the header amounts.
   LineAmounts editPendingLineField(qint64 headerId, qint64 lineId, LineField field, const QString& typed,
                                    const LineDecimals& d);
-  // Header payable (and paid) from its lines.
+  // Header payable (and paid) from its lines; the quantity total for a
+  // kind without prices.
   void updateHeaderAmounts(qint64 headerId);
   // Sets a pending header's date; refused when audited.
   void changePendingDate(qint64 headerId, const QString& newDate);
@@ -223,6 +225,7 @@ class DocumentStore {
     bool shared = false;  // another header carries the number
   };
   PendingHeader pendingHeader(qint64 headerId) const;
+  void updateHeaderQuantity(qint64 headerId);
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;
   void deleteDocumentRows(const PendingHeader& h);

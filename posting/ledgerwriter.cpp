@@ -324,7 +324,7 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
 
     // Stock columns back, row by row, as the audit moved them.
     const double dir = stockDirection(k);
-    const bool sold = dir < 0;
+    const bool sold = dir < 0 && plan.movesSoldQuantity;
     bool received = false;
     std::map<std::pair<QString, QString>, QString> earliest;  // goods x warehouse -> date
     std::map<QString, double> lastPrice;

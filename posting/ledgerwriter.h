@@ -109,6 +109,9 @@ struct UndoPlan {
   bool linkedBookOnly = false;
   // The audit set the goods' average cost g_pjjj, so the undo sets it again.
   bool setsGoodsAverage = true;
+  // An outgoing kind's audit raised the warehouse's sold quantity kc_xssl
+  // (a sale, a customer return); a loan's did not.
+  bool movesSoldQuantity = true;
 };
 
 // Takes back every row the document's audit posted: the stock columns of

@@ -63,6 +63,7 @@ const SpreadKind kSpread[] = {
     {"CT", "CT", "g.g_name", ", g.g_bz, g.g_sccs",
      ", a.th_dj * q as je, a.th_taxdj * q as zje", false, true, "打印采购退货单"},
     {"DB", "DB", "g.g_name", "", "", false, false, "打印库存调拨单"},
+    {"RK", "RK", "g.g_name", ", g.g_jm, g.g_sccs, b.id as eid", "", false, false, "打印商品入库单"},
     // Loans and their returns share their tables.
     {"khjh", "JH", "g.g_name", ", g.g_bz", ", a.jh_dj * q as zje", false, false,
      "打印客户借货单"},
@@ -307,7 +308,7 @@ PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QStri
 QString printPrefixOfKind(const QString& kind) {
   static const QHash<QString, QString> prefixes = {
       {"cgjh", "CJ"}, {"cgth", "CT"}, {"spxs", "XS"}, {"xsth", "XT"}, {"kcdb", "DB"}, {"spcf", "CF"},
-      {"spkb", "KB"}, {"spbs", "BS"}, {"spby", "BY"}, {"kcpd", "PD"}, {"khjh", "khjh"}};
+      {"spkb", "KB"}, {"spbs", "BS"}, {"spby", "BY"}, {"kcpd", "PD"}, {"khjh", "khjh"}, {"cgrk", "RK"}};
   return prefixes.value(kind);
 }
 
@@ -399,6 +400,25 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
   if (status == QLatin1String("1") && mode == QLatin1String("1")) khqk = generalNumber(balance - payable + paid);
   v.insert("khqk", quoted(khqk));
   v.insert("ljqkje", quoted(ljqkje));
+}
+
+// The stock-in's header with its warehouse, handler and supplier.
+void stockInVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+  const db::ResultSet h = db.query(
+      QStringLiteral("select a.rk_rq, a.rk_note, b.ck_name, c.u_name, d.ghs_name, d.ghs_lxr, d.ghs_tele, "
+                     "d.ghs_address from qmx_rkd a left join qmx_ckxx b on b.ck_sn = a.ck_sn "
+                     "left join qmx_user c on c.u_sn = a.u_sn left join qmx_ghsxx d on d.ghs_sn = a.ghs_sn "
+                     "where a.gl_djh = ? order by a.rk_status desc, a.id"),
+      {docNo});
+  auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromLatin1(c)) : QString()); };
+  v.insert("ckName", col("ck_name"));
+  v.insert("jhDate", col("rk_rq"));
+  v.insert("Note", col("rk_note"));
+  v.insert("uName", col("u_name"));
+  v.insert("ghsName", col("ghs_name"));
+  v.insert("ghsLxr", col("ghs_lxr"));
+  v.insert("ghsTele", col("ghs_tele"));
+  v.insert("ghsAddress", col("ghs_address"));
 }
 
 void transferVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
@@ -506,10 +526,11 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   const bool split = kind == QLatin1String("spcf") || kind == QLatin1String("spkb");
   const bool loss = kind == QLatin1String("spbs") || kind == QLatin1String("spby");
   const bool stocktake = kind == QLatin1String("kcpd");
-  if (!trade && !transfer && !loan && !split && !loss && !stocktake) return out;
+  const bool stockIn = kind == QLatin1String("cgrk");
+  if (!trade && !transfer && !loan && !split && !loss && !stocktake && !stockIn) return out;
   out.known = true;
   // The stock documents keep the template's own variables.
-  out.clearTemplate = trade || loan;
+  out.clearTemplate = trade || loan || stockIn;
   out.values.insert("comName", quoted(company.cName));
   out.values.insert("comTele", quoted(company.cTele));
   out.values.insert("comLxr", quoted(company.cLxr));
@@ -523,6 +544,7 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   if (split) splitVariables(db, docNo, kind.mid(2), out.values);
   if (loss) lossVariables(db, docNo, kind.mid(2), out.values);
   if (stocktake) stocktakeVariables(db, docNo, out.values);
+  if (stockIn) stockInVariables(db, docNo, out.values);
   return out;
 }
 

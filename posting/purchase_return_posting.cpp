@@ -8,6 +8,8 @@
 #include "core/documents/documents.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
+#include "core/services/codes.h"
+#include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/auditframe.h"
 #include "posting/cashjournal.h"
@@ -242,6 +244,164 @@ QString receiveWholeReturn(db::Database& db, const QString& receiptNo, const QSt
     line.amounts = qty == a.qty ? a : withQuantity(a, qty, d);
     docNo = store.addLine(docNo, date, line).docNo;
   }
+  tx.commit();
+  return docNo;
+}
+
+namespace {
+
+// The remainder's ledger rows: as an audited return's, each naming the
+// purchase line it wrote off and checked at once.
+constexpr auto kRemainderLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm,
+  dw_name, gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
+  gl_sysl, gl_fdmc, gl_dqkc, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_note, gl_tax,
+  gl_taxdj, gl_taxje, gl_je, gl_lsj, id2)
+SELECT ?, h.gl_djh, h.th_thrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
+  -p.th_zje, 0, p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, -p.th_sl, '', 0, p.id, 0,
+  g.g_pjjj, 0, ?, ?, 0, 0, h.th_note, p.th_tax, p.th_taxdj, -p.th_taxje, -p.th_je, 0, p.id2
+FROM qmx_thsp p JOIN qmx_thd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+// What stock-ins of the purchase line hold of each of its cells.
+constexpr auto kTakenInCells = R"(SELECT m.color_sn, m.cm_sn, sum(m.t_sl) FROM qmx_rkspmx m
+  JOIN qmx_rksp p ON p.id=m.tid WHERE p.id2=? AND m.g_sn=? GROUP BY m.color_sn, m.cm_sn)";
+
+}  // namespace
+
+QString cancelNotReceived(db::Database& db, const QString& receiptNo, const PostingContext& ctx, int totalDecimals) {
+  db::ScopedTransaction tx(db);
+  const auto h = db.query(R"(SELECT j.*, u.u_name, s.ghs_name, c.ck_name FROM qmx_jhd j
+  LEFT JOIN qmx_user u ON u.u_sn=j.u_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=j.ghs_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=j.ck_sn
+WHERE j.j_sn=? AND j.j_status=1 ORDER BY j.id LIMIT 1)",
+                          {receiptNo});
+  if (h.empty()) throw UserError(QStringLiteral("进货单") + receiptNo + QStringLiteral("不存在或尚未审核！"));
+  // A stock-in not yet audited holds cells the write-off would count again.
+  const QString pending = db::valueText(db.scalar(
+      "SELECT min(p.gl_djh) FROM qmx_rksp p WHERE p.j_sn=? AND NOT EXISTS "
+      "(SELECT 1 FROM qmx_rkd d WHERE d.gl_djh=p.gl_djh AND d.rk_status=1)",
+      {receiptNo}));
+  if (!pending.isEmpty())
+    throw UserError(QStringLiteral("进货单：") + receiptNo + QStringLiteral("，还有未审核的入库单：") + pending +
+                    QStringLiteral("，\r\n\r\n请先审核或删除该入库单，然后才能取消入库！"));
+
+  // Only what is open now: a quantity written off before stays with the
+  // return that took it.
+  const auto open = db.query(
+      "SELECT * FROM qmx_jhsp WHERE j_sn=? AND g_sn<>? AND "
+      "coalesce(jh_sl,0)-coalesce(jh_rksl,0)-coalesce(jh_qxsl,0)>0 ORDER BY id",
+      {receiptNo, documents::kPlaceholderGoods});
+  db.exec("UPDATE qmx_jhd SET j_crk=1 WHERE j_sn=? AND j_status=1", {receiptNo});
+  if (open.empty()) {
+    tx.commit();
+    return {};
+  }
+  const QString today = ctx.date;
+  const QString docNo = newDocNoForDate(db, returnKind().lines.table, returnKind().lines.number,
+                                        returnKind().prefix, today);
+  const QString note = QStringLiteral("单据") + receiptNo + QStringLiteral("取消出库");
+  const auto rounded = [&](double v) { return totalDecimals >= 0 ? roundTo(v, totalDecimals) : v; };
+  double total = 0;
+  for (int i = 0; i < open.size(); ++i) {
+    const double qty = open.number(i, "jh_sl") - open.number(i, "jh_rksl") - open.number(i, "jh_qxsl");
+    const qint64 id2 = open.value(i, "id2").toLongLong();
+    const QString goods = open.text(i, "g_sn");
+    db.exec("UPDATE qmx_jhsp SET jh_qxsl=coalesce(jh_qxsl,0)+? WHERE id=?", {qty, open.value(i, "id")});
+    const double discount = open.value(i, "jh_dzl").isNull() ? 1 : open.number(i, "jh_dzl");
+    const double price = open.number(i, "jh_dj"), taxed = open.number(i, "jh_taxdj"), tax = open.number(i, "jh_tax");
+    const double zje = rounded(qty * taxed * discount), je = rounded(qty * price * discount),
+                 taxje = rounded(qty * price * discount * tax / 100);
+    total += zje;
+    const qint64 lineId = db::insertRow(db, QStringLiteral("qmx_thsp"),
+                                        {{"gl_djh", docNo},
+                                         {"th_dj", price},
+                                         {"th_sl", qty},
+                                         {"th_zje", zje},
+                                         {"g_sn", goods},
+                                         {"a_name", open.text(i, "a_name")},
+                                         {"th_je", je},
+                                         {"th_tax", tax},
+                                         {"th_taxdj", taxed},
+                                         {"th_taxje", taxje},
+                                         {"th_dzl", discount},
+                                         {"id2", id2}});
+    db.exec("UPDATE qmx_thsp SET tid=id WHERE id=?", {lineId});
+    // Cells ordered less what stock-ins of this very line took in.
+    const auto taken = db.query(kTakenInCells, {id2, goods});
+    for (const auto& c : db.query("SELECT color_sn, cm_sn, t_sl, a_name FROM qmx_jhspmx WHERE tid=? ORDER BY id",
+                                  {open.value(i, "tid")})
+                             .rows) {
+      double left = c[2].toDouble();
+      for (const auto& t : taken.rows)
+        if (db::valueText(t[0]) == db::valueText(c[0]) && db::valueText(t[1]) == db::valueText(c[1]))
+          left -= t[2].toDouble();
+      if (!(left > 0)) continue;
+      db::insertRow(db, QStringLiteral("qmx_thspmx"),
+                    {{"gl_djh", docNo}, {"g_sn", goods}, {"cm_sn", c[1]}, {"color_sn", c[0]}, {"t_sl", left},
+                     {"a_name", c[3]}, {"tid", lineId}});
+    }
+  }
+  const QString account = h.text(0, "j_kmmc"), supplier = h.text(0, "ghs_sn"), handler = h.text(0, "u_sn"),
+                warehouse = h.text(0, "ck_sn");
+  db::insertRow(db, QStringLiteral("qmx_thd"),
+                {{"gl_djh", docNo},       {"ghs_sn", supplier},   {"ck_sn", warehouse},
+                 {"th_thrq", today},      {"th_yfje", -total},    {"th_sfje", 0},
+                 {"u_sn", handler},       {"th_note", note},      {"a_name", ctx.operatorName},
+                 {"th_status", 1},        {"th_checker", ctx.operatorName}, {"th_chkrq", today},
+                 {"th_fpno", QString()},  {"th_fpje", 0},         {"th_jsfs", 1},
+                 {"th_hkje", 0},          {"th_kmmc", account},   {"th_qk", 0}});
+
+  writeCashRow(db, CashRow{.date = today,
+                           .docNo = docNo,
+                           .kind = QStringLiteral("采购退货"),
+                           .amount = 0,
+                           .handlerName = h.text(0, "u_name"),
+                           .partnerName = h.text(0, "ghs_name"),
+                           .partnerSn = supplier,
+                           .warehouseName = h.text(0, "ck_name"),
+                           .account = account,
+                           .note = note,
+                           .operatorName = ctx.operatorName});
+  recalcCashBalances(db, account, today);
+  PartnerRow due;
+  due.docNo = docNo;
+  due.date = today;
+  due.partnerSn = supplier;
+  due.kind = QStringLiteral("ghs");
+  due.docKind = returnKind().prefix;
+  due.docText = returnKind().docName;
+  due.account = account;
+  due.due = -total;
+  due.note = note;
+  due.handlerSn = handler;
+  due.operatorName = ctx.operatorName;
+  writePartnerRow(db, due);
+  if (ctx.settings.invoiceLedger) {
+    InvoiceRow inv;
+    inv.docNo = docNo;
+    inv.date = today;
+    inv.kind = returnKind().prefix;
+    inv.partnerSn = supplier;
+    inv.toInvoice = -total;
+    inv.note = note;
+    inv.handlerSn = handler;
+    inv.operatorName = ctx.operatorName;
+    writeInvoiceRow(db, inv);
+  }
+
+  db.exec(kRemainderLedgerRows, {returnKind().ledgerKind, ctx.operatorName, today, docNo});
+  copyLedgerDetail(db, returnKind().sizes.table, docNo);
+  const auto rows = db.query(kPostedRows, {docNo, documents::kPlaceholderGoods});
+  for (const auto& row : rows.rows) {
+    const QString goods = row[1].toString();
+    const double price = row[3].toDouble();
+    moveStock(db, {row[0].toLongLong(), goods, warehouse, row[2].toDouble(), 0, price}, ctx.settings);
+    setGoodsAverage(db, goods, price, ctx.settings);
+  }
+  writeLogAs(db, ctx.operatorName,
+             QStringLiteral("增加采购退货单") + docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+                 QStringLiteral("种商品"));
+  refreshMonthRows(db, warehouse, today);
   tx.commit();
   return docNo;
 }

@@ -39,6 +39,19 @@ void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& ki
 // missing, not audited or already returned whole is refused with UserError.
 QString receiveWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo, const QString& date,
                            bool onlyReceived);
+// "取消入库": what an audited receipt awaiting stock-in still has open will
+// not arrive. In one transaction the open quantity of each line is written
+// off (jh_qxsl) and the receipt closed, and an audited remainder return of
+// exactly those quantities is written and posted: its cells are what the
+// purchase line ordered less what stock-ins of that same line took in; the
+// supplier owes its amount back (partner, invoice and a zero cash row); its
+// goods-ledger rows name the purchase lines (id2) and lower the book stock
+// only, since the goods never entered the current stock. Refused while a
+// stock-in of the receipt is not audited. `totalDecimals` >= 0 rounds the
+// line totals (cs_zjews). Returns the return's number, empty when nothing
+// was open.
+QString cancelNotReceived(db::Database& db, const QString& receiptNo, const PostingContext& ctx, int totalDecimals);
+
 // The save's mark on the receipt returned whole: j_th 1, j_dhdid the return.
 void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& returnNo);
 

@@ -23,6 +23,12 @@ void cancelStockInPosting(db::Database& db, const QString& docNo, const PostingC
 
 void registerStockInPostings(PostingRegistry& registry);
 
+namespace followup {
+struct Kind;
+}
+// The stock-in as the shared posting of posting/stockin_followup.h knows it.
+const followup::Kind& stockInKind();
+
 // The audit as the stock-in window runs it, in one IMMEDIATE transaction:
 // a number already audited only loses its pending copies (false, no
 // message); otherwise the pending document is audited (true). Throws

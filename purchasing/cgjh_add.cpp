@@ -386,10 +386,17 @@ void TF_Cgjh_Add::loadScratch(qint64 selectId) {
   loadingScratch_ = false;
 }
 
-void TF_Cgjh_Add::btnOKClick() {
+QString TF_Cgjh_Add::moveScratch() {
   const bool receivedAtOnce = !settings::isTrue(settings::csSprk);
-  if (opener_.headerId) store().moveScratchToPending(opener_.headerId, receivedAtOnce);
-  else writtenDocNo_ = store().moveScratchToWorking(opener_.docNo, opener_.date, receivedAtOnce);
+  if (opener_.headerId) {
+    store().moveScratchToPending(opener_.headerId, receivedAtOnce);
+    return {};
+  }
+  return store().moveScratchToWorking(opener_.docNo, opener_.date, receivedAtOnce);
+}
+
+void TF_Cgjh_Add::btnOKClick() {
+  writtenDocNo_ = moveScratch();
   loadScratch();
   state::formParam.clear();
   BaseDialog::accept();
@@ -397,7 +404,7 @@ void TF_Cgjh_Add::btnOKClick() {
 
 bool TF_Cgjh_Add::FormClose() {
   if (temp->rowCount() > 0) {
-    switch (msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+    switch (msg::askCancel(closeQuestion())) {
       case msg::Answer::Yes:
         btnOKClick();
         return true;

@@ -96,6 +96,11 @@ class TF_Cgjh_Add : public BaseDialog {
   virtual QString modeStem() const { return QStringLiteral("cgjh"); }
   virtual TF_Cgjh_Sele& lineEditor();
   virtual GoodsList listStatement(bool byClass) const;
+  // OK: the scratch list into the opener's document; the number written
+  // under (empty for a pending one).
+  virtual QString moveScratch();
+  // Asked on closing with picked lines.
+  virtual QString closeQuestion() const { return QStringLiteral("当前单据还未保存，是否保存？"); }
   posting::DocumentStore store() const;
   QString selectedClass() const;
   QString currentGoods() const;

@@ -36,6 +36,7 @@ QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
   if (mode.startsWith(QLatin1String("cgth"))) return QStringLiteral("CT");
   if (mode.startsWith(QLatin1String("spxs"))) return QStringLiteral("XS");
+  if (mode.startsWith(QLatin1String("khjh"))) return QStringLiteral("JH");
   throw std::invalid_argument("unknown line editor mode " + mode.toStdString());
 }
 

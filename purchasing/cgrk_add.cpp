@@ -19,6 +19,7 @@
 #include "core/services/text.h"
 #include "core/state/state.h"
 #include "coreui/classtree.h"
+#include "coreui/datasetmodel.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
@@ -29,14 +30,16 @@
 namespace {
 
 constexpr int kId2Role = Qt::UserRole + 1;
-constexpr int kReceiptRole = Qt::UserRole + 2;
 
-// Shown columns, then the searched hidden ones.
+// Shown columns, then the hidden ones.
 const QStringList kListCaptions = {"商品编号", "商品名称", "单位", "规格型号", "进货数量", "入库数量", "单据号"};
-const QStringList kListColumns = {"g_sn",  "g_name",  "dw_name", "gg_name",   "jh_sl",
-                                  "jh_rksl", "j_sn", "g_jm",    "g_sptm", "color_name"};
+const QStringList kListColumns = {"g_sn",  "g_name",  "dw_name", "gg_name",    "jh_sl", "jh_rksl",
+                                  "j_sn",  "g_jm",    "g_sptm",  "color_name", "id2"};
+// Searched by the live filter, compared upper-cased.
+const QStringList kSearchFields = {"g_name", "g_jm", "g_sn", "gg_name", "g_sptm"};
+QString upper(const QString& text) { return text.toUpper(); }
 
-QTableView* gridOf(QStandardItemModel* model) {
+QTableView* gridOf(QAbstractItemModel* model) {
   auto* v = new QTableView;
   v->setModel(model);
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -60,8 +63,12 @@ TF_Cgrk_Add::TF_Cgrk_Add(QWidget* parent) : BaseDialog(parent) {
   tkey = new QLineEdit;
   tkey->setPlaceholderText(QStringLiteral("输入商品编号、名称或条码查询"));
   leftLay->addWidget(tkey);
-  list = new QStandardItemModel(this);
-  classList = new QStandardItemModel(this);
+  list = new lists::ListModel(this);
+  classList = new lists::ListModel(this);
+  for (lists::ListModel* m : {list, classList}) {
+    for (int c = 0; c < kListCaptions.size(); ++c) m->setCaption(kListColumns[c], kListCaptions[c]);
+    m->setRows(nullptr, kListColumns);
+  }
   gridList = gridOf(list);
   gridClass = gridOf(classList);
   cxPage = new QTabWidget;
@@ -140,7 +147,8 @@ void TF_Cgrk_Add::FormActivate() {
 }
 
 QTableView* TF_Cgrk_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridList : gridClass; }
-QStandardItemModel* TF_Cgrk_Add::activeModel() const { return cxPage->currentIndex() == 0 ? list : classList; }
+lists::ListModel* TF_Cgrk_Add::activeModel() const { return cxPage->currentIndex() == 0 ? list : classList; }
+const db::ResultSet& TF_Cgrk_Add::activeLines() const { return cxPage->currentIndex() == 0 ? lines_ : classLines_; }
 
 void TF_Cgrk_Add::cxPageChange() {
   db::Database& db = dm().ADOConn;
@@ -148,42 +156,26 @@ void TF_Cgrk_Add::cxPageChange() {
   QString classSn;
   if (byClass)
     classSn = db::valueText(db.scalar("select gc_sn from qmx_goodsclass where gc_key=?", {classKeyOf(DBTreeView)}));
-  const db::ResultSet r = byClass && classSn.isEmpty()
-                              ? db::ResultSet{}
-                              : posting::openPurchaseLines(db, opener_.warehouseSn, opener_.supplierSn, classSn);
-  QStandardItemModel* m = activeModel();
-  m->clear();
-  m->setHorizontalHeaderLabels(kListCaptions);
-  for (int i = 0; i < r.size(); ++i) {
-    QList<QStandardItem*> row;
-    for (const QString& c : kListColumns)
-      row << new QStandardItem(c.startsWith(QLatin1String("jh_")) ? quantityText(r.value(i, c)) : r.text(i, c));
-    row[0]->setData(r.value(i, "id2"), kId2Role);
-    row[0]->setData(r.value(i, "j_sn"), kReceiptRole);
-    m->appendRow(row);
-  }
+  db::ResultSet& lines = byClass ? classLines_ : lines_;
+  lines = byClass && classSn.isEmpty() ? db::ResultSet{}
+                                       : posting::openPurchaseLines(db, opener_.warehouseSn, opener_.supplierSn, classSn);
+  (byClass ? classIndex_ : index_).emplace(lines, kSearchFields, &upper);
+  activeModel()->setRows(&lines, kListColumns);
   for (int c = int(kListCaptions.size()); c < int(kListColumns.size()); ++c) activeGrid()->setColumnHidden(c, true);
   tkeyChange();
 }
 
 void TF_Cgrk_Add::tkeyChange() {
-  const QString key = tkey->text().trimmed().toUpper();
-  QStandardItemModel* m = activeModel();
-  for (int r = 0; r < m->rowCount(); ++r) {
-    bool show = key.isEmpty();
-    for (int c : {1, 7, 0, 3, 8})
-      if (!show && m->item(r, c)->text().toUpper().contains(key)) show = true;
-    activeGrid()->setRowHidden(r, !show);
-  }
+  const std::optional<lists::TextIndex>& index = cxPage->currentIndex() == 0 ? index_ : classIndex_;
+  if (index) activeModel()->setShownRows(index->rowsMatching(tkey->text().trimmed().toUpper()));
 }
 
+// The source row of the focused line, else of the first one shown; -1
+// when none shows.
 int TF_Cgrk_Add::currentRow() const {
-  QTableView* v = activeGrid();
-  const QModelIndex i = v->currentIndex();
-  if (i.isValid() && !v->isRowHidden(i.row())) return i.row();
-  for (int r = 0; r < activeModel()->rowCount(); ++r)
-    if (!v->isRowHidden(r)) return r;
-  return -1;
+  const QModelIndex i = activeGrid()->currentIndex();
+  if (activeModel()->rowCount() == 0) return -1;
+  return activeModel()->sourceRow(i.isValid() ? i.row() : 0);
 }
 
 qint64 TF_Cgrk_Add::currentScratch() const {
@@ -204,13 +196,12 @@ void TF_Cgrk_Add::openEditor(const QString& mode, qint64 id2, const QString& rec
 void TF_Cgrk_Add::btnSeleClick() {
   const int r = currentRow();
   if (r < 0) return;
-  const QStandardItem* item = activeModel()->item(r, 0);
-  const qint64 id2 = item->data(kId2Role).toLongLong();
+  const qint64 id2 = activeLines().value(r, "id2").toLongLong();
   if (posting::stockInHolds(dm().ADOConn, state::curOperatorName, id2, targetNo())) {
     msg::notify(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
     return;
   }
-  openEditor(QStringLiteral("cgjh_add"), id2, item->data(kReceiptRole).toString(), 0);
+  openEditor(QStringLiteral("cgjh_add"), id2, activeLines().text(r, "j_sn"), 0);
   setZdrk();
 }
 
@@ -239,7 +230,7 @@ void TF_Cgrk_Add::setZdrk() {
 void TF_Cgrk_Add::btnZdrkClick() {
   const int r = currentRow();
   if (r < 0 || !btnZdrk->isVisibleTo(this)) return;
-  const QString receiptNo = activeModel()->item(r, 0)->data(kReceiptRole).toString();
+  const QString receiptNo = activeLines().text(r, "j_sn");
   try {
     writtenDocNo_ =
         posting::receiveWholeOrder(dm().ADOConn, state::curOperatorName, receiptNo, opener_.docNo, opener_.date);

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
+
+#include "core/db/database.h"
+#include "coreui/lists/rules/textindex.h"
 
 #include "platform/ui/basedialog.h"
 
@@ -12,6 +16,9 @@ class QTabWidget;
 class QTableView;
 class QTreeWidget;
 class TF_Cgrk_Sele;
+namespace lists {
+class ListModel;
+}
 
 // The picker of open purchase lines for a stock-in: the lines of the
 // supplier's audited receipts into the warehouse that still await goods,
@@ -58,7 +65,8 @@ class TF_Cgrk_Add : public BaseDialog {
   QTabWidget* cxPage;
   QTreeWidget* DBTreeView;
   QTableView *gridList, *gridClass, *gridTemp;
-  QStandardItemModel *list, *classList, *temp;
+  lists::ListModel *list, *classList;
+  QStandardItemModel* temp;
   QLabel* tempCount;
   QPushButton* btnZdrk;
 
@@ -70,12 +78,16 @@ class TF_Cgrk_Add : public BaseDialog {
   bool forPending() const;
   QString targetNo() const;
   QTableView* activeGrid() const;
-  QStandardItemModel* activeModel() const;
+  lists::ListModel* activeModel() const;
+  const db::ResultSet& activeLines() const;
   int currentRow() const;
   qint64 currentScratch() const;
   void openEditor(const QString& mode, qint64 id2, const QString& receiptNo, qint64 scratchId);
   void loadScratch(qint64 selectId = 0);
 
+  // The open lines each list shows, and their searched texts.
+  db::ResultSet lines_, classLines_;
+  std::optional<lists::TextIndex> index_, classIndex_;
   Opener opener_;
   QString writtenDocNo_;
 };

@@ -23,10 +23,6 @@
 
 namespace {
 
-const documents::TDocKind& kindOf(bool isReturn) {
-  return *documents::kindByPrefix(isReturn ? QStringLiteral("CT") : QStringLiteral("CJ"));
-}
-
 // A combo's item of that text, else its first item.
 void selectText(CodeCombo* c, const QString& text) {
   const int i = c->findText(text);
@@ -37,7 +33,19 @@ double typed(QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0);
 
 }  // namespace
 
-TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : BaseDialog(parent) {
+bool futureDateConfirmed(const QString& date) {
+  const QString today = dates::today();
+  return date <= today ||
+         msg::ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("确认继续吗？"));
+}
+
+TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : TF_ModiDateJh(Side{}, parent) {}
+
+TF_ModiDateJh::TF_ModiDateJh(const Side& side, QWidget* parent) : BaseDialog(parent), side_(side) { build(); }
+
+void TF_ModiDateJh::build() {
   setWindowTitle(QStringLiteral("修改开单日期"));
   auto* lay = new QVBoxLayout(this);
   auto* g = new QGridLayout;
@@ -56,9 +64,11 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : BaseDialog(parent) {
   dateJh->setCalendarPopup(true);
   add("开单日期：", dateJh);
   cbCk = new CodeCombo;
-  add("进货仓库：", cbCk);
+  g->addWidget(new QLabel(side_.warehouseLabel), row, 0);
+  g->addWidget(cbCk, row++, 1);
   cbGhs = new CodeCombo;
-  add("供货商名称：", cbGhs);
+  g->addWidget(new QLabel(side_.partnerLabel), row, 0);
+  g->addWidget(cbGhs, row++, 1);
   cbUser = new CodeCombo;
   add("经办人：", cbUser);
   tyf = new QLineEdit;
@@ -91,19 +101,26 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : BaseDialog(parent) {
   });
 }
 
-bool TF_ModiDateJh::isReturn() const { return state::dateDialogKind == QLatin1String("cgth"); }
+const documents::TDocKind& TF_ModiDateJh::kind() const {
+  return *documents::kindByPrefix(state::dateDialogKind == QLatin1String("cgth") ? QStringLiteral("CT")
+                                                                                : QStringLiteral("CJ"));
+}
+
+bool TF_ModiDateJh::isReturn() const { return kind().header.payable.startsWith(QLatin1String("th_")); }
+
+bool TF_ModiDateJh::feesShown() const { return !isReturn() && settings::isTrue(settings::csKddy); }
 
 QString TF_ModiDateJh::shownDate() const { return dateJh->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void TF_ModiDateJh::FormActivate() {
   savedNo_.clear();
   db::Database& db = dm().db();
-  const documents::TDocKind& k = kindOf(isReturn());
-  const auto h = db.query(QStringLiteral("select a.*, b.ghs_name, c.ck_name, d.u_name from %1 a "
-                                         "left join qmx_ghsxx b on b.ghs_sn=a.ghs_sn "
+  const documents::TDocKind& k = kind();
+  const auto h = db.query(QStringLiteral("select a.*, b.%2 as partner_name, c.ck_name, d.u_name from %1 a "
+                                         "left join %3 b on b.%4=a.%4 "
                                          "left join qmx_ckxx c on c.ck_sn=a.ck_sn "
                                          "left join qmx_user d on d.u_sn=a.u_sn where a.id=?")
-                              .arg(k.header.table),
+                              .arg(k.header.table, side_.partnerName, side_.partnerTable, side_.partnerSn),
                           {headerId_});
   const auto text = [&](const QString& c) { return h.size() ? h.text(0, c) : QString(); };
   oldNo_ = text(k.header.number);
@@ -122,40 +139,41 @@ void TF_ModiDateJh::FormActivate() {
   cbCk->clear();
   cbCk->setItems(warehouses);
   selectText(cbCk, text("ck_name"));
-  ComboItems suppliers;
-  for (const auto& r : db.query(QStringLiteral("select ghs_sn, ghs_name from qmx_ghsxx where ghs_forbid=0 order by id")).rows)
-    suppliers.push_back({db::valueText(r[1]), db::valueText(r[0])});
+  ComboItems partners;
+  for (const auto& r : db.query(QStringLiteral("select %1, %2 from %3 where %4=0 order by id")
+                                    .arg(side_.partnerSn, side_.partnerName, side_.partnerTable, side_.partnerForbid))
+                           .rows)
+    partners.push_back({db::valueText(r[1]), db::valueText(r[0])});
   cbGhs->clear();
-  cbGhs->setItems(suppliers);
-  selectText(cbGhs, text("ghs_name"));
-  fillUserCombo(cbUser, QStringLiteral("u_cg"), {});
-  selectText(cbUser, text("u_name"));
+  cbGhs->setItems(partners);
+  selectText(cbGhs, text("partner_name"));
+  fillUserCombo(cbUser, side_.staffFlag, {});
+  if (side_.handlerFallsBack) selectText(cbUser, text("u_name"));
+  else cbUser->setCurrentIndex(cbUser->findText(text("u_name")));
 
-  const QString prefix = isReturn() ? QStringLiteral("th_") : QStringLiteral("j_");
+  // The header's own prefix names its invoice and fee columns.
+  const QString prefix = k.header.payable.section('_', 0, 0) + '_';
   tfpno->setText(text(prefix + "fpno"));
   // A return keeps its invoice amount negated; the dialog shows it as typed.
   const double invoiced = h.size() ? h.number(0, prefix + "fpje") : 0;
   tfpje->setText(QString::number(isReturn() ? -invoiced : invoiced));
-  tyf->setText(isReturn() ? QStringLiteral("0") : QString::number(h.size() ? h.number(0, "j_yf") : 0));
-  tbzf->setText(isReturn() ? QStringLiteral("0") : QString::number(h.size() ? h.number(0, "j_bzf") : 0));
-  chkWf->setChecked(!isReturn() && text("j_yffs") == QStringLiteral("我方付运费"));
-  for (QWidget* w : feeWidgets_) w->setVisible(!isReturn() && settings::isTrue(settings::csKddy));
+  tyf->setText(isReturn() ? QStringLiteral("0") : QString::number(h.size() ? h.number(0, prefix + "yf") : 0));
+  tbzf->setText(isReturn() ? QStringLiteral("0") : QString::number(h.size() ? h.number(0, prefix + "bzf") : 0));
+  chkWf->setChecked(!isReturn() && text(prefix + "yffs") == QStringLiteral("我方付运费"));
+  for (QWidget* w : feeWidgets_) w->setVisible(feesShown());
   for (QWidget* w : invoiceWidgets_) w->setVisible(settings::isTrue(settings::csKp));
 }
 
 void TF_ModiDateJh::dateJhChange() {
-  const QString date = shownDate(), today = dates::today();
-  if (date != oldDate_ && date > today &&
-      !msg::ask(QStringLiteral("您选择的日期：") + date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                QStringLiteral("大于计算机的当前日期：") + today + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                QStringLiteral("确认继续吗？"))) {
+  const QString date = shownDate();
+  if (date != oldDate_ && !futureDateConfirmed(date)) {
     loading_ = true;
     dateJh->setDate(QDate::fromString(oldDate_, QStringLiteral("yyyy-MM-dd")));
     loading_ = false;
     lsn->setText(oldNo_);
     return;
   }
-  lsn->setText(posting::dateDialogNumber(dm().db(), kindOf(isReturn()), oldNo_, oldDate_, date));
+  lsn->setText(posting::dateDialogNumber(dm().db(), kind(), oldNo_, oldDate_, date));
 }
 
 void TF_ModiDateJh::btnOKClick() {
@@ -163,6 +181,7 @@ void TF_ModiDateJh::btnOKClick() {
   c.headerId = headerId_;
   c.newDate = shownDate();
   c.proposedNo = lsn->text();
+  c.avoidNo = entryNo_;
   c.supplierSn = cbGhs->code();
   c.warehouseSn = cbCk->code();
   c.handlerSn = cbUser->code();
@@ -172,11 +191,11 @@ void TF_ModiDateJh::btnOKClick() {
     c.freight = typed(tyf);
     c.packing = typed(tbzf);
     c.wePay = chkWf->isChecked();
-    const posting::DateChangeResult r = posting::changeDocumentDate(dm().db(), kindOf(isReturn()), c);
+    const posting::DateChangeResult r = posting::changeDocumentDate(dm().db(), kind(), c);
     if (!r.shortage.isEmpty()) {
-      // The shortage ends the change: nothing was moved.
+      // Nothing was moved.
       msg::notify(r.shortage);
-      reject();
+      if (shortageCloses()) reject();
       return;
     }
     savedNo_ = r.docNo;

@@ -2,6 +2,7 @@
 
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
+#include "sales/modidatexs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
 
@@ -56,5 +57,12 @@ PendingTab::Config spxsPendingConfig() {
     dialog.FormActivate();
     spxsPendingDialogRunner()(dialog);
   };
+  c.changeDate = [](const PendingTab::Selected& s) {
+    auto& dialog = forms::get<TF_ModiDateXs>();
+    dialog.setDocument(s.docNo, s.headerId, s.entryNo);
+    dialog.FormActivate();
+    spxsPendingDialogRunner()(dialog);
+  };
+  c.entryFollowsDateChange = true;
   return c;
 }

@@ -1,7 +1,9 @@
 // The purchase receipt's audit on a shop with a long ledger: 100 and 161
 // lines dated today, 161 lines dated a year back (every later row of their
 // goods, the cash account and the supplier replays), each against the floor
-// of a minimal writer of the same rows in one transaction. The shop is made
+// of a minimal writer of the same rows in one transaction; beside them a
+// loan's audit of 100 lines and the sale of one lent line (its return and
+// its audited sale). The shop is made
 // once per run as a SQLite file in a temporary folder and copied to the
 // PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
 // (default 1) scales its row counts. Each figure is the median of its runs.
@@ -28,6 +30,7 @@
 #include "core/schema/schema.h"
 #include "posting/auditframe.h"
 #include "posting/ledgersettings.h"
+#include "posting/loan_posting.h"
 
 namespace {
 
@@ -151,6 +154,33 @@ QString writeReceipt(db::Database& db, int lines, const QString& date) {
   return docNo;
 }
 
+// A pending loan of `lines` goods (every 37th goods) with two cells each;
+// returns its number and the id of its first line.
+std::pair<QString, qint64> writeLoan(db::Database& db, int lines, const QString& date) {
+  const QString docNo = QStringLiteral("JH%1").arg(++serial, 11, 10, QChar('0'));
+  db::ScopedTransaction t(db);
+  const db::Prepared line(db,
+                          "INSERT INTO qmx_khjhsp (gl_djh, g_sn, jh_dj, jh_zje, jh_sl, jh_sl2, jh_hhsl, jh_xssl, "
+                          "gl_djh2, jh_flag, a_name) VALUES (?, ?, 5, 10, 2, 2, 0, 0, '', '借货', 'bench') RETURNING id");
+  const db::Prepared lineId(db, "UPDATE qmx_khjhsp SET tid=id WHERE id=?");
+  const db::Prepared cell(db,
+                          "INSERT INTO qmx_khjhspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
+                          "VALUES (?,?,?,'01',1,'bench',?)");
+  qint64 first = 0;
+  for (int l = 0; l < lines; ++l) {
+    const QString g = goodsSn(1 + (l * 37 + serial) % scaled(8000));
+    const qint64 id = line.scalar({docNo, g}).toLongLong();
+    if (!first) first = id;
+    lineId.exec({id});
+    for (const char* size : {"M", "L"}) cell.exec({docNo, g, QString::fromLatin1(size), id});
+  }
+  db.exec("INSERT INTO qmx_khjh (gl_djh, kh_sn, ck_sn, jh_rq, u_sn, a_name, jh_status) "
+          "VALUES (?, '100001', '100001', ?, '100001', 'bench', 0)",
+          {docNo, date});
+  t.commit();
+  return {docNo, first};
+}
+
 // A statement of the floor: kept prepared, or handed over as text each time.
 class FloorStatement {
  public:
@@ -206,7 +236,7 @@ std::map<std::string, qint64>& statementCounts() {
   return s;
 }
 
-enum class Writer { Audit, Floor, PreparedFloor };
+enum class Writer { Audit, Floor, PreparedFloor, Loan, LoanSale };
 
 const QString kToday = QStringLiteral("2026-12-31");
 const QString kYearBack = QStringLiteral("2025-12-31");
@@ -219,12 +249,19 @@ void run(benchmark::State& state, const std::string& key, db::Engine engine, Wri
     const documents::TDocKind& kind = *documents::kindByPrefix("CJ");
     auto& times = samples()[key];
     for (auto _ : state) {
-      const QString docNo = writeReceipt(db, int(state.range(0)), date);
+      const bool loan = writer == Writer::Loan || writer == Writer::LoanSale;
+      const auto [loanNo, lentLine] = loan ? writeLoan(db, int(state.range(0)), date) : std::pair<QString, qint64>{};
+      if (writer == Writer::LoanSale) posting::checkLoan(db, loanNo, ctx);
+      const QString docNo = loan ? loanNo : writeReceipt(db, int(state.range(0)), date);
       const qint64 before = db::statementsRun(db);
       QElapsedTimer t;
       t.start();
       if (writer == Writer::Audit)
         posting::auditDocument(db, kind, docNo, ctx);
+      else if (writer == Writer::Loan)
+        posting::checkLoan(db, docNo, ctx);
+      else if (writer == Writer::LoanSale)
+        posting::sellLoanLine(db, {lentLine, date, "100001", {}, 50, 100, 1, QStringLiteral("现金"), 0}, ctx);
       else
         writeFloor(db, docNo, date, writer == Writer::PreparedFloor);
       const qint64 ns = t.nsecsElapsed();
@@ -255,6 +292,8 @@ const Figure kFigures[] = {
     {"auditYearBack", Writer::Audit, &kYearBack, 161, 7},
     {"floorYearBack", Writer::Floor, &kYearBack, 161, 7},
     {"preparedFloorYearBack", Writer::PreparedFloor, &kYearBack, 161, 7},
+    {"loanToday", Writer::Loan, &kToday, 100, 15},
+    {"loanSaleToday", Writer::LoanSale, &kToday, 1, 15},
 };
 
 std::string figureName(const char* name, int lines, int engine) {
@@ -309,6 +348,11 @@ void printMedians() {
     }
     std::printf("\n");
   }
+  std::printf("%-22s", "loan audit, 100 lines");
+  for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanToday", 100, e)), 1).c_str());
+  std::printf("\n%-22s", "sale of a lent line");
+  for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanSaleToday", 1, e)), 1).c_str());
+  std::printf("\n");
 }
 
 }  // namespace

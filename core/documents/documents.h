@@ -64,6 +64,8 @@ struct Header {
   QString note{};
   QString handler{};
   QString contract{};
+  // A kind without prices keeps the sum of its line quantities here.
+  QString quantityTotal{};
 };
 
 // One row per product line (id = the line id).
@@ -90,6 +92,9 @@ struct Lines {
   // sale); the store keeps the total at cost x quantity.
   QString cost{};
   QString costTotal{};
+  // A kind whose lines carry quantities only (a stock-in): the store and
+  // the form leave every amount column out.
+  bool priced() const { return !price.isEmpty(); }
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

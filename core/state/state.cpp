@@ -28,6 +28,8 @@ QString dialogParam;
 QString formResult;
 QString dateDialogKind;
 QString returnSourceDocNo;
+QString handoverTag;
+QString returnOfSaleNo;
 QString printStyleKind;
 
 void resetLogin() {
@@ -42,7 +44,7 @@ void resetHandOver() {
   for (QString* v : {&formParam, &openerTag, &editMode, &docFormTag, &curGoodsSn, &curCustomerSn,
                      &curSupplierSn, &detailTable, &cancelResult, &gridHintAck, &handOverText,
                      &photoFilePath, &dialogResult, &dialogParam, &formResult, &dateDialogKind,
-                     &returnSourceDocNo, &printStyleKind})
+                     &returnSourceDocNo, &printStyleKind, &handoverTag, &returnOfSaleNo})
     v->clear();
 }
 

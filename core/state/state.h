@@ -40,6 +40,10 @@ extern QString dialogParam;
 extern QString formResult;
 extern QString dateDialogKind;
 extern QString returnSourceDocNo;
+// "1" when the generic date dialog was saved.
+extern QString handoverTag;
+// The sale a whole-sale customer return copies, until that return is saved.
+extern QString returnOfSaleNo;
 extern QString printStyleKind;
 
 // Sets hand-over values for the dialog an opener shows and puts every

@@ -264,7 +264,7 @@ void DocumentForm::build(const Captions& c) {
   cmds->addStretch(1);
   ev->addLayout(cmds);
 
-  buildGrid();
+  buildGrid(c.columns);
   ev->addWidget(grid_, 1);
 
   // Bottom: amounts, settlement, handler, numbers, note, fees.
@@ -438,8 +438,8 @@ void DocumentForm::build(const Captions& c) {
   tabs_->addTab(pendingTab_, c.pendingTab);
 }
 
-void DocumentForm::buildGrid() {
-  columns_ = entryColumns(store_->kind());
+void DocumentForm::buildGrid(const std::vector<GridColumn>& columns) {
+  columns_ = columns.empty() ? entryColumns(store_->kind()) : columns;
   grid_ = new grid::GridView;
   auto* model = new LineModel(grid_);
   grid_->setModel(model);
@@ -507,18 +507,19 @@ void DocumentForm::applyOptions() {
   chkZjrk_->setVisible(o.directReceive);
   for (QWidget* w : std::initializer_list<QWidget*>{lblYfje_, tyfje_, lblSfje_, tsfje_}) w->setVisible(o.canSeeCost);
   const documents::Lines& l = store_->kind().lines;
+  const formats::Decimals d = formats::currentDecimals();
+  formats::setQtyColumnFormat(*grid_, QStringLiteral("t_sl"), d);
+  formats::setQtyFooterFormat(*grid_, QStringLiteral("t_sl"), d);
+  if (!l.priced()) return;
   grid_->setColumnVisible(l.price, o.canSeeCost);
   grid_->setColumnVisible(QStringLiteral("dj"), o.canSeeCost && o.discount);
   grid_->setColumnVisible(QStringLiteral("zje"), o.canSeeCost);
   for (const QString& c : {QString(QStringLiteral("je")), l.tax, l.taxedPrice, QString(QStringLiteral("taxje"))})
     grid_->setColumnVisible(c, o.tax);
   grid_->setColumnVisible(l.discount, o.discount);
-  const formats::Decimals d = formats::currentDecimals();
   for (const QString& c : {l.price, QString(QStringLiteral("dj")), QString(QStringLiteral("zje")), l.taxedPrice,
                            QString(QStringLiteral("je")), QString(QStringLiteral("taxje"))})
     formats::setAmountColumnFormat(*grid_, c, d);
-  formats::setQtyColumnFormat(*grid_, QStringLiteral("t_sl"), d);
-  formats::setQtyFooterFormat(*grid_, QStringLiteral("t_sl"), d);
   for (const char* c : {"je", "taxje", "zje"}) formats::setTotalFooterFormat(*grid_, QString::fromLatin1(c), d);
 }
 
@@ -616,9 +617,11 @@ void DocumentForm::updateLineButtons() {
 
 void DocumentForm::updateBottomJe() {
   const documents::TDocKind& k = store_->kind();
+  // A kind without prices totals its quantity instead.
+  const QString summed = k.lines.priced() ? k.lines.total : k.lines.quantity;
   const double payable = dm().db()
                              .scalar(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and %4<>?")
-                                         .arg(k.lines.total, k.lines.table, k.lines.number, k.lines.goods),
+                                         .arg(summed, k.lines.table, k.lines.number, k.lines.goods),
                                      {docNo_, documents::kPlaceholderGoods})
                              .toDouble();
   // Plain digits: the save reads the boxes back, and a short exponent form
@@ -820,6 +823,19 @@ void DocumentForm::dateCgChange() {
     openGridViewData(docNo_);
   } catch (const std::exception&) {
   }
+}
+
+void DocumentForm::refreshEntryNumber() {
+  const documents::Header& h = store_->kind().header;
+  db::Database& db = store_->database();
+  const bool saved =
+      db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(h.table, h.number), {docNo_}).toInt() > 0;
+  try {
+    if (saved) takeNumber(newDocNoForDate(db, h.table, h.number, prefix_, lastDocDate_));
+    else takeNumber(store_->changeEntryDate(docNo_, lastDocDate_));
+  } catch (const std::exception&) {
+  }
+  openGridViewData(docNo_);
 }
 
 bool DocumentForm::FormClose() {

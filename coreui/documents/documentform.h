@@ -57,6 +57,8 @@ class DocumentForm : public BaseDialog {
     QString settleKind = QStringLiteral("cg");    // settlement modes listed
     QString importCaption = QStringLiteral("从Excel导入采购进货单(&E)");
     QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
+    // The entry grid's columns; empty: the kind's priced columns.
+    std::vector<GridColumn> columns{};
   };
 
   // What the window shows and allows, as the kind's parameters and the
@@ -101,13 +103,20 @@ class DocumentForm : public BaseDialog {
   // grid row.
   void setChange(int row, posting::LineField field, const QString& typed);
   // A scanned or typed code in the barcode box.
-  void tSptmKeyDown(const QString& code);
-  // The save: checks in their order, question, one write.
-  void btnOKClick();
+  // A kind that takes scans its own way (against open order lines)
+  // overrides it.
+  virtual void tSptmKeyDown(const QString& code);
+  // The save: checks in their order, question, one write; a kind whose
+  // save is its own routine overrides it.
+  virtual void btnOKClick();
   // Audits the document of the number (whole or not at all).
   virtual void checkDj(const QString& docNo);
   // A new entry date: the question for a future date, the number for it.
   void dateCgChange();
+  // After a pending document moved: the entry tab takes the next number of
+  // its date, its working rows with it unless a saved header holds the
+  // number it showed (those rows are that document's).
+  void refreshEntryNumber();
   // Closing with unsaved lines; false keeps the window open.
   bool FormClose();
 
@@ -261,7 +270,7 @@ class DocumentForm : public BaseDialog {
 
  private:
   void build(const Captions& c);
-  void buildGrid();
+  void buildGrid(const std::vector<GridColumn>& columns);
   bool customerSide() const;
   void applyOptions();
   void updateLineButtons();

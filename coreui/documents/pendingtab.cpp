@@ -377,6 +377,7 @@ PendingTab::Selected PendingTab::selected() const {
   s.partnerSn = h.partner.isEmpty() ? QString() : m->value(r, h.partner).toString();
   s.partnerName = m->value(r, QStringLiteral("partner_name")).toString();
   s.contract = h.contract.isEmpty() ? QString() : m->value(r, h.contract).toString();
+  s.entryNo = form_.docNo();
   return s;
 }
 
@@ -479,6 +480,7 @@ void PendingTab::btn_DateClick() {
   const Selected s = selected();
   if (s.headerId == 0 || !config_.changeDate || !settings::canChangeDocDate) return;
   config_.changeDate(s);
+  if (config_.entryFollowsDateChange) form_.refreshEntryNumber();
   reloadKeeping(s.headerId, 0);
 }
 

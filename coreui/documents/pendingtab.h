@@ -48,6 +48,7 @@ class PendingTab : public QWidget {
     QString partnerSn;
     QString partnerName;
     QString contract;
+    QString entryNo;  // the number the form's entry tab shows
   };
   struct Config {
     std::vector<Column> headers, lines, cells;
@@ -74,6 +75,8 @@ class PendingTab : public QWidget {
     std::function<void(const Selected&, qint64 lineId, const QString& goodsSn)> modifyLine;
     std::function<void(const Selected&)> auditDialog;
     std::function<void(const Selected&)> changeDate;
+    // After a date change the entry tab takes the next number of its date.
+    bool entryFollowsDateChange = false;
     std::function<void(const QString& contract)> viewContract;
   };
   enum class View { Documents, Cells };

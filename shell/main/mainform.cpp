@@ -54,10 +54,12 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "purchasing/cgjh.h"
+#include "purchasing/cgrk.h"
 #include "purchasing/fpcg.h"
 #include "purchasing/cgth.h"
 #include "sales/bjd.h"
 #include "sales/fpxs.h"
+#include "sales/khjh.h"
 #include "sales/spxs.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -147,6 +149,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
   t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cgrk>(); };
 
   // 销售管理
   t.push_back(screen("btn_Menu2_Btn1", 2, "商品销售", "xsgl", {1, 7, 11}, Sym::Tag));
@@ -220,6 +223,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Khjhgl>(); };
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
   const QList<std::pair<QString, QString>> money = {

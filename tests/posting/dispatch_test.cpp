@@ -8,9 +8,9 @@ namespace {
 
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
-const QStringList kAuditsToCome = {"CK", "DB", "PD", "BS", "BY",
-                                   "CF", "KB", "JH", "HH", "DH", "", "YS", "YF"};
-const QStringList kCancelsToCome = {"CK", "DB", "PD", "BS", "BY", "CF", "KB", "JH", "HH"};
+const QStringList kAuditsToCome = {"DB", "PD", "BS", "BY",
+                                   "CF", "KB", "DH", "", "YS", "YF"};
+const QStringList kCancelsToCome = {"DB", "PD", "BS", "BY", "CF", "KB"};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
   for (const auto& k : documents::docKinds()) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/state.h"
+#include "coreui/datasetmodel.h"
 #include "platform/ui/forms.h"
 #include "purchasing/cgrk_add.h"
 #include "posting/stockin_lines.h"
@@ -85,8 +86,8 @@ class CgrkAdd : public testsupport::ProgramFolderTest {
   QStringList listed() {
     QStringList out;
     for (int r = 0; r < picker.list->rowCount(); ++r)
-      out << picker.list->item(r, 6)->text() + "/" + picker.list->item(r, 0)->text() + "/" +
-                 picker.list->item(r, 4)->text();
+      out << picker.list->value(r, "j_sn").toString() + "/" + picker.list->value(r, "g_sn").toString() + "/" +
+                 db::valueText(picker.list->value(r, "jh_sl"));
     return out;
   }
   // Lines of the number with their cells, by line.

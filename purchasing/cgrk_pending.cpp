@@ -1,0 +1,66 @@
+#include "purchasing/cgrk_pending.h"
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
+#include "platform/base/messages.h"
+#include "platform/ui/forms.h"
+#include "purchasing/cgrk.h"
+#include "purchasing/cgrk_add.h"
+#include "purchasing/cgrk_sele.h"
+
+std::function<void(QDialog&)>& cgrkDialogRunner() {
+  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
+  return run;
+}
+
+PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
+  PendingTab::Config c;
+  c.headers = {{"供货商名称", "ghs_name"}, {"单据号", "gl_djh"}, {"开单日期", "rk_rq"}, {"仓库", "ck_name"},
+               {"入库数量", "rk_zsl"},     {"经办人", "u_name"}, {"操作员", "a_name"},  {"备注", "rk_note"}};
+  c.headerSums = {"rk_zsl"};
+  c.lines = {{"单据号", "gl_djh"},  {"商品编号", "g_sn"},     {"商品名称", "g_name"}, {"款型说明", "gg_name"},
+             {"颜色", "color_name"}, {"单位", "dw_name"},      {"数量", "rk_sl"},      {"进货单号", "j_sn"},
+             {"交货日期", "t_jhrq"}};
+  c.lineSums = {"rk_sl"};
+  c.cells = {{"开单日期", "rk_rq"}, {"单据号", "gl_djh"},    {"仓库", "ck_name"},    {"商品编号", "g_sn"},
+             {"商品名称", "g_name"}, {"款型说明", "gg_name"}, {"颜色", "color_name"}, {"尺码", "cm_name"},
+             {"数量", "t_sl"},       {"单位", "dw_name"}};
+  c.cellSums = {"t_sl"};
+  c.qtyColumns = {"rk_zsl", "rk_sl", "t_sl"};
+  c.rightModule = QStringLiteral("cggl");
+  c.auditRight = 9;
+  c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
+  c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
+  c.auditAllQuestion =
+      QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+  c.explanation = {QStringLiteral("“待审核”的入库单只有变成“已审核”状态后，"),
+                   QStringLiteral("才能使库存量等信息发生变化。“已审核”状态"),
+                   QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+  c.detailTable = QStringLiteral("qmx_rkspmx");
+
+  c.addLines = [](const PendingTab::Selected& s) {
+    state::HandOver h{{state::docFormTag, QStringLiteral("cgjhsh")}};
+    auto& picker = forms::get<TF_Cgrk_Add>();
+    picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
+    picker.FormActivate();
+    cgrkDialogRunner()(picker);
+  };
+  c.modifyLine = [](const PendingTab::Selected& s, qint64 lineId, const QString&) {
+    const auto line = dm().db().query(QStringLiteral("select id2, j_sn from qmx_rksp where id=?"), {lineId});
+    if (line.size() == 0) return;
+    state::HandOver h{{state::editMode, QStringLiteral("cgjh_modish")},
+                      {state::docFormTag, QStringLiteral("cgjhsh")},
+                      {state::curGoodsSn, line.text(0, QStringLiteral("id2"))},
+                      {state::detailTable, line.text(0, QStringLiteral("j_sn"))}};
+    auto& editor = forms::get<TF_Cgrk_Sele>();
+    editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
+    editor.FormActivate();
+    cgrkDialogRunner()(editor);
+  };
+  // The popup's audit of the selected document: a question, no dialog.
+  c.auditDialog = [&form](const PendingTab::Selected& s) {
+    if (!msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
+    form.checkDj(s.docNo);
+  };
+  return c;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <memory>
+
+#include "coreui/documents/docprint.h"
+#include "purchasing/cgrk_query.h"
+
+class TF_Cgrk;
+
+// The stock-in's printing: report/cgrk.fr3 (the built-in layout until the
+// file is read) over the document's cells, and the list report of its
+// pending tab.
+std::unique_ptr<docprint::TemplatePrinter> makeCgrkPrinter(TF_Cgrk& form);
+
+// The list report of a view of the query tab, with the range in date1 and
+// date2.
+report::Report cgrkQueryReport(CgrkQueryTab::View view, const db::ResultSet& rows, const QString& date1,
+                               const QString& date2);

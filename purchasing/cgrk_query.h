@@ -1,0 +1,66 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+#include "core/db/database.h"
+
+class CodeCombo;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class TF_Cgrk;
+namespace grid {
+class GridView;
+}
+
+// The stock-in window's query of audited stock-ins: by document with its
+// lines, by goods with the goods' lines, or line by line; the cancel of
+// one or all listed documents, their print and export.
+class CgrkQueryTab : public QWidget {
+  Q_OBJECT
+ public:
+  enum class View { Documents, Summary, Detail };
+  explicit CgrkQueryTab(TF_Cgrk& form, QWidget* parent = nullptr);
+
+  // Warehouses and dates as the window opens.
+  void FormActivate();
+  void btnSearch3Click();
+  void setView(View v);
+  View view() const { return view_; }
+  void setRksp();
+  void setRkspList();
+  void btn_UnChkClick();
+  void btn_UnChkAllClick();
+  void btn_Chakan3Click();
+  void btn_Export3Click();
+  void btn_Prin3Click();
+  void linkMx2Click();
+
+  // The document number of the selected row, empty when none.
+  QString selectedDocNo() const;
+
+  std::function<QString()> askExportPath;
+
+  QDateEdit *tdate1, *tdate2;
+  CodeCombo* comCk3;
+  QLineEdit *tKey, *tKey3;
+  QLabel* goodsLabel;
+  QRadioButton *rDjb, *rHzb, *rMxb;
+  grid::GridView *docs, *docLines, *summary, *goodsLines, *detail;
+  QLabel *docCaption, *goodsCaption;
+  QPushButton *btnUnChk, *btnUnChkAll;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  grid::GridView* currentGrid() const;
+
+  TF_Cgrk& form_;
+  View view_ = View::Documents;
+  QStackedWidget* views_ = nullptr;
+  db::ResultSet shown_;  // what the view's upper grid lists
+};

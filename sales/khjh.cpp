@@ -1,0 +1,727 @@
+#include "sales/khjh.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
+#include "core/services/lookups.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/combofill.h"
+#include "coreui/documents/partnerpanel.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/periodmenu.h"
+#include "platform/ui/windowing.h"
+#include "core/documents/documents.h"
+#include "posting/cancelaudit.h"
+#include "posting/docdate.h"
+#include "posting/purchase_posting.h"
+#include "posting/loan_posting.h"
+#include "sales/khjh_add.h"
+#include "sales/khjh_hh.h"
+#include "sales/khjh_sele.h"
+#include "sales/khjh_store.h"
+#include "sales/khjh_support.h"
+#include "sales/khjh_xs.h"
+#include "sales/modidate.h"
+
+namespace {
+
+QString isoDate(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString boundOperator() {
+  return settings::csCgyh == QLatin1String("1") && !state::isAdminRole() ? state::curOperatorSn : QString();
+}
+
+// The question names direct auditing unless the setting says no.
+bool auditsOnSave() { return settings::csShdj != QLatin1String("0") && settings::csShdj != QLatin1String("False"); }
+
+QString rowText(grid::GridView* g, const char* column) {
+  const int r = g->currentRow();
+  return r < 0 ? QString() : db::valueText(g->model()->value(r, QString::fromLatin1(column)));
+}
+
+QPushButton* button(const char* caption, QBoxLayout* into) {
+  auto* b = new QPushButton(QString::fromUtf8(caption));
+  into->addWidget(b);
+  return b;
+}
+
+grid::GridView* listGrid() {
+  auto* g = new grid::GridView;
+  g->setFooterVisible(true);
+  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+const khjh::Captions kLineCaptions = {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"},
+                                      {"gg_name", "款型说明"}, {"color_name", "颜色"}, {"jh_sl", "数量"}};
+
+}  // namespace
+
+TF_Khjhgl::TF_Khjhgl(QWidget* parent) : BaseDialog(parent) {
+  setWindowTitle(QStringLiteral("客户借货管理"));
+  auto* top = new QVBoxLayout(this);
+  cxPage = new QTabWidget;
+  cxPage->addTab(buildEntryTab(), QStringLiteral("客户借货"));
+  cxPage->addTab(buildPendingTab(), QStringLiteral("待审核借货单"));
+  cxPage->addTab(buildQueryTab(), QStringLiteral("借货查询"));
+  top->addWidget(cxPage);
+  connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
+    if (loading_) return;
+    if (tab == 1) {
+      tKhName2->clear();
+      btnSearch2Click();
+    } else if (tab == 2) {
+      const QDate today = QDate::currentDate();
+      tdate31->setDate(QDate(today.year(), today.month(), 1));
+      tdate32->setDate(today);
+      tKhName3->clear();
+      btnSearch3Click();
+    }
+  });
+  resize(1200, 720);
+}
+
+QWidget* TF_Khjhgl::buildEntryTab() {
+  auto* tab = new QWidget;
+  auto* v = new QVBoxLayout(tab);
+  auto* head = new QGridLayout;
+  gldjh = new QLabel;
+  head->addWidget(new QLabel(QStringLiteral("单号")), 0, 0);
+  head->addWidget(gldjh, 0, 1);
+  tkh = new QLineEdit;
+  tkh->setMaxLength(32);
+  tkh->setPlaceholderText(QStringLiteral("输入编号,名称,拼音简码,联系电话,联系地址进行查询"));
+  auto* btnSeleGhs = new QToolButton;
+  btnSeleGhs->setText(QStringLiteral("…"));
+  head->addWidget(new QLabel(QStringLiteral("客户名称：")), 0, 2);
+  head->addWidget(tkh, 0, 3);
+  head->addWidget(btnSeleGhs, 0, 4);
+  comCk = new CodeCombo;
+  head->addWidget(new QLabel(QStringLiteral("出货仓库：")), 0, 5);
+  head->addWidget(comCk, 0, 6);
+  dateCg = new QDateEdit;
+  dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  dateCg->setCalendarPopup(true);
+  head->addWidget(new QLabel(QStringLiteral("借货日期：")), 1, 0);
+  head->addWidget(dateCg, 1, 1);
+  comUser = new CodeCombo;
+  head->addWidget(new QLabel(QStringLiteral("经办人：")), 1, 2);
+  head->addWidget(comUser, 1, 3);
+  tnote = new QLineEdit;
+  tnote->setMaxLength(100);
+  head->addWidget(new QLabel(QStringLiteral("备注：")), 1, 5);
+  head->addWidget(tnote, 1, 6);
+  v->addLayout(head);
+  RzPanelKh = new PartnerPanel(PartnerPanel::customers(), tab);
+  RzPanelKh->hidePanel();
+  v->addWidget(RzPanelKh);
+  cxGrid = listGrid();
+  cxGrid->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
+  v->addWidget(cxGrid, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* btnAddOld = button("添加商品(F2)", buttons);
+  btnModi = button("修改", buttons);
+  btnDel = button("删除", buttons);
+  btnPrin = button("打印", buttons);
+  buttons->addStretch();
+  btnOK = button("保存(F5)", buttons);
+  auto* btnCancel = button("退出(Esc)", buttons);
+  v->addLayout(buttons);
+
+  connect(btnSeleGhs, &QToolButton::clicked, this, [this] { RzPanelKh->showAll(); });
+  connect(tkh, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanelKh->showFiltered(t.trimmed()); });
+  connect(RzPanelKh, &PartnerPanel::picked, this, &TF_Khjhgl::setCustomer);
+  connect(dateCg, &QDateEdit::dateChanged, this, [this] {
+    if (!loading_) dateCgChange();
+  });
+  connect(btnAddOld, &QPushButton::clicked, this, &TF_Khjhgl::btnAddOldClick);
+  connect(btnModi, &QPushButton::clicked, this, &TF_Khjhgl::btnModiClick);
+  connect(btnDel, &QPushButton::clicked, this, &TF_Khjhgl::btnDelClick);
+  connect(btnOK, &QPushButton::clicked, this, &TF_Khjhgl::btnOKClick);
+  connect(btnCancel, &QPushButton::clicked, this, &TF_Khjhgl::reject);
+  btnPrin->hide();  // printing of loans is not offered yet
+  return tab;
+}
+
+QWidget* TF_Khjhgl::buildPendingTab() {
+  auto* tab = new QWidget;
+  auto* v = new QVBoxLayout(tab);
+  auto* search = new QHBoxLayout;
+  search->addWidget(new QLabel(QStringLiteral("请输入客户/单据号/备注/仓库信息进行查询：")));
+  tKhName2 = new QLineEdit;
+  tKhName2->setPlaceholderText(QStringLiteral("回车键开始查询"));
+  search->addWidget(tKhName2);
+  auto* btnSearch2 = button("查询(F2)", search);
+  auto* btnCheck = button("审核全部", search);
+  auto* btnDele = button("删除单据", search);
+  auto* btnDate = button("更改日期", search);
+  search->addStretch();
+  v->addLayout(search);
+  cxGrid21 = listGrid();
+  v->addWidget(cxGrid21, 1);
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(new QLabel(QStringLiteral("客户借货明细：")));
+  gname = new QLabel;
+  lower->addWidget(gname);
+  lower->addStretch();
+  auto* btnAdd = button("新增商品", lower);
+  auto* btnTab2Modi = button("修改商品", lower);
+  auto* btnDeleLine = button("删除商品", lower);
+  v->addLayout(lower);
+  cxGrid22 = listGrid();
+  cxGrid22->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
+  v->addWidget(cxGrid22, 1);
+
+  auto* menu = new QMenu(this);
+  menu->addAction(QStringLiteral("审核单据(&X)"), this, &TF_Khjhgl::checkSelected);
+  menu->addAction(QStringLiteral("删除单据(&Z)"), this, &TF_Khjhgl::btn_DeleClick);
+  cxGrid21->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxGrid21->view(), &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
+    if (cxGrid21->recordCount() > 0) menu->popup(cxGrid21->view()->viewport()->mapToGlobal(at));
+  });
+  connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
+  connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
+  connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
+  connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
+  connect(btnDate, &QPushButton::clicked, this, &TF_Khjhgl::btn_DateClick);
+  connect(btnAdd, &QPushButton::clicked, this, &TF_Khjhgl::btnAddClick);
+  connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Khjhgl::btnTab2ModiClick);
+  connect(btnDeleLine, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
+  connect(cxGrid21->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { setShspList(); });
+  return tab;
+}
+
+QWidget* TF_Khjhgl::buildQueryTab() {
+  auto* tab = new QWidget;
+  auto* v = new QVBoxLayout(tab);
+  auto* filter = new QHBoxLayout;
+  filter->addWidget(new QLabel(QStringLiteral("查询时间：")));
+  tdate31 = new QDateEdit;
+  tdate32 = new QDateEdit;
+  for (QDateEdit* d : {tdate31, tdate32}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+  }
+  filter->addWidget(tdate31);
+  filter->addWidget(new QLabel(QStringLiteral("至")));
+  filter->addWidget(tdate32);
+  btnMenu3 = new QToolButton;
+  btnMenu3->setText(QStringLiteral("▼"));
+  btnMenu3->setPopupMode(QToolButton::InstantPopup);
+  btnMenu3->setMenu(period::makeMenu(this, tdate31, tdate32, [this] { btnSearch3Click(); }));
+  filter->addWidget(btnMenu3);
+  lMsg = new QLabel(QStringLiteral("单据编号或备注："));
+  filter->addWidget(lMsg);
+  tKhName3 = new QLineEdit;
+  filter->addWidget(tKhName3);
+  filter->addWidget(new QLabel(QStringLiteral("客户：")));
+  tKhName1 = new QLineEdit;
+  tKhName1->setPlaceholderText(QStringLiteral("回车键开始查询"));
+  filter->addWidget(tKhName1);
+  auto* btnGhsSele = new QToolButton;
+  btnGhsSele->setText(QStringLiteral("…"));
+  filter->addWidget(btnGhsSele);
+  rDjb = new QRadioButton(QStringLiteral("单据表"));
+  rMxb = new QRadioButton(QStringLiteral("明细表"));
+  rDjb->setChecked(true);
+  auto* views = new QButtonGroup(tab);
+  views->addButton(rDjb);
+  views->addButton(rMxb);
+  filter->addWidget(rDjb);
+  filter->addWidget(rMxb);
+  auto* btnSearch3 = button("查询(F2)", filter);
+  filter->addStretch();
+  v->addLayout(filter);
+  auto* tools = new QHBoxLayout;
+  auto* btnKhhh = button("客户还货", tools);
+  auto* btnJzxs = button("借转销售", tools);
+  auto* btnUnCheck = button("取消审核", tools);
+  tools->addStretch();
+  v->addLayout(tools);
+  PartnerPanel::Side side = PartnerPanel::customers();
+  side.allCaption = QStringLiteral("查询全部客户");
+  side.allText = QStringLiteral("全部客户");
+  RzPanel_Kh = new PartnerPanel(side, tab);
+  RzPanel_Kh->hidePanel();
+  v->addWidget(RzPanel_Kh);
+  cxGrid31 = listGrid();
+  v->addWidget(cxGrid31, 1);
+  lowerPanel3 = new QWidget;
+  auto* lower = new QVBoxLayout(lowerPanel3);
+  lower->setContentsMargins(0, 0, 0, 0);
+  auto* caption = new QHBoxLayout;
+  caption->addWidget(new QLabel(QStringLiteral("商品借明细：")));
+  gname3 = new QLabel;
+  caption->addWidget(gname3);
+  caption->addStretch();
+  lower->addLayout(caption);
+  cxGrid32 = listGrid();
+  cxGrid33 = listGrid();
+  for (grid::GridView* g : {cxGrid32, cxGrid33})
+    for (const char* c : {"jh_sl", "jh_hhsl", "jh_xssl"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
+  lower->addWidget(cxGrid32);
+  v->addWidget(lowerPanel3, 1);
+  v->addWidget(cxGrid33, 2);
+  cxGrid33->hide();
+
+  connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
+  connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
+  connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });
+  connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanel_Kh->showFiltered(t.trimmed()); });
+  connect(RzPanel_Kh, &PartnerPanel::picked, this, &TF_Khjhgl::setQueryCustomer);
+  connect(RzPanel_Kh, &PartnerPanel::allPicked, this, [this] { setQueryCustomer({}, QStringLiteral("全部客户")); });
+  connect(rDjb, &QRadioButton::toggled, this, [this](bool on) { showLines(!on); });
+  connect(btnKhhh, &QPushButton::clicked, this, &TF_Khjhgl::btn_KhhhClick);
+  connect(btnJzxs, &QPushButton::clicked, this, &TF_Khjhgl::btn_JzxsClick);
+  connect(btnUnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_unCheckClick);
+  connect(cxGrid31->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { setKhjh6Value(); });
+  return tab;
+}
+
+// ---------------------------------------------------------------- new loan
+
+void TF_Khjhgl::FormActivate() {
+  loading_ = true;
+  cxPage->setCurrentIndex(0);
+  RzPanelKh->hidePanel();
+  db::Database& db = dm().db();
+  setCustomer(defaultCustomerSn(db), defaultCustomerName(db));
+  tnote->clear();
+  rDjb->setChecked(true);
+  dateCg->setDate(QDate::currentDate());
+  const QString shown = comUser->currentText();
+  fillUserCombo(comUser, QStringLiteral("u_xs"), {});
+  comUser->setCurrentIndex(shown.isEmpty() ? 0 : comUser->findText(shown));
+  if (boundOperator().isEmpty())
+    fillCodeCombo(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                  QStringLiteral("id"), {});
+  else
+    fillCodeComboWhere(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"),
+                       {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}}, {});
+  const int def = comCk->findText(defaultWarehouseName(db));
+  comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
+  RzPanelKh->reload();
+  RzPanel_Kh->reload();
+  RzPanel_Kh->hidePanel();
+  tKhName1->clear();
+  queryCustomerSn_.clear();
+  loading_ = false;
+  newLoan();
+}
+
+void TF_Khjhgl::newLoan() {
+  docNo_ = khjh::freeLoanNo(dm().db(), isoDate(dateCg));
+  gldjh->setText(docNo_);
+  openGridViewData();
+}
+
+void TF_Khjhgl::setCustomer(const QString& sn, const QString& name) {
+  curCustomerSn_ = sn;
+  tkh->setText(name);
+  RzPanelKh->hidePanel();
+  if (settings::csXsyh == QLatin1String("1")) {
+    const state::HandOver h{{state::curCustomerSn, sn}};
+    fillCustomerUserCombo(comUser, QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+  }
+}
+
+void TF_Khjhgl::openGridViewData() {
+  khjh::fillGrid(cxGrid, khjh::workingLines(dm().db(), docNo_, state::curOperatorName), kLineCaptions);
+  setButtons();
+}
+
+void TF_Khjhgl::setButtons() {
+  const bool lines = cxGrid->recordCount() > 0;
+  btnModi->setVisible(lines);
+  btnDel->setVisible(lines);
+  comCk->setEnabled(!lines);
+}
+
+void TF_Khjhgl::dateCgChange() {
+  if (!khjh::futureDateAllowed(dateCg->date())) {
+    loading_ = true;
+    dateCg->setDate(QDate::currentDate());
+    loading_ = false;
+  }
+  docNo_ = khjh::changeEntryDate(dm().db(), docNo_, isoDate(dateCg), state::curOperatorName);
+  gldjh->setText(docNo_);
+  openGridViewData();
+}
+
+void TF_Khjhgl::openPicker(const QString& docNo, const QString& date, const QString& warehouse, qint64 headerId) {
+  auto& picker = forms::get<TF_Khjhgl_Add>();
+  picker.setOpener({docNo, date, headerId, warehouse, {}});
+  picker.runEditor = [](TF_Cgjh_Sele& editor) {
+    windowing::runModal(editor);
+    return editor.result() == QDialog::Accepted;
+  };
+  picker.prepare();
+  windowing::runModal(picker);
+}
+
+void TF_Khjhgl::btnAddOldClick() {
+  if (comCk->count() == 0) {
+    msg::notify(QStringLiteral("请添加仓库信息！"));
+    return;
+  }
+  {
+    const state::HandOver h{{state::docFormTag, QStringLiteral("khjh")}};
+    openPicker(docNo_, isoDate(dateCg), comCk->code(), 0);
+  }
+  const QString written = forms::get<TF_Khjhgl_Add>().writtenDocNo();
+  if (!written.isEmpty() && written != docNo_) {
+    docNo_ = written;
+    gldjh->setText(docNo_);
+  }
+  openGridViewData();
+}
+
+void TF_Khjhgl::openEditor(const QString& mode, const QString& goods, qint64 lineId, const QString& warehouse,
+                           const QString& date) {
+  const state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
+  auto& editor = forms::get<TF_Khjhgl_Sele>();
+  editor.setOpener({docNo_, date, warehouse, lineId, 0, 0});
+  editor.prepare();
+  windowing::runModal(editor);
+}
+
+qint64 TF_Khjhgl::selectedLineId(grid::GridView* g) const { return rowText(g, "id").toLongLong(); }
+QString TF_Khjhgl::selectedGoods(grid::GridView* g) const { return rowText(g, "g_sn"); }
+
+void TF_Khjhgl::btnModiClick() {
+  const qint64 id = selectedLineId(cxGrid);
+  if (!id) return;
+  openEditor(QStringLiteral("khjh"), selectedGoods(cxGrid), id, comCk->code(), isoDate(dateCg));
+  openGridViewData();
+}
+
+void TF_Khjhgl::btnDelClick() {
+  const qint64 id = selectedLineId(cxGrid);
+  if (!id || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  khjh::deleteLine(dm().db(), id);
+  openGridViewData();
+}
+
+void TF_Khjhgl::btnOKClick() {
+  db::Database& db = dm().db();
+  const khjh::LoanHeader h{docNo_, isoDate(dateCg), curCustomerSn_, comCk->code(), comUser->code(), tnote->text()};
+  try {
+    khjh::checkSave(db, h, state::curOperatorName);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  const bool audit = auditsOnSave();
+  const QString question =
+      audit ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“借货查询”功能中取消审核！")
+            : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的借货单，可以在“待审核借货"
+                             "\r\n\r\n单”面板中，进行修改及审核操作！");
+  if (!msg::ask(question)) return;
+  QString saved;
+  try {
+    saved = khjh::saveLoan(db, h, state::curOperatorName);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  // The question said the loan is audited at once: it is, unless its
+  // period is closed.
+  if (audit) {
+    const QString period = posting::checkPeriod(saved, h.date);
+    if (period != QLatin1String("ok")) msg::notify(period);
+    else checkDj(saved);
+  }
+  FormActivate();
+}
+
+bool TF_Khjhgl::FormClose() {
+  if (cxGrid->recordCount() > 0) {
+    switch (msg::askCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+      case msg::Answer::Yes:
+        btnOKClick();
+        break;
+      case msg::Answer::No:
+        khjh::discardWorking(dm().db(), docNo_, state::curOperatorName);
+        break;
+      default:
+        return false;
+    }
+  }
+  BaseDialog::reject();
+  return true;
+}
+
+void TF_Khjhgl::reject() { FormClose(); }
+
+void TF_Khjhgl::closeKey() {
+  if (RzPanel_Kh->shown()) RzPanel_Kh->hidePanel();
+  else FormClose();
+}
+
+void TF_Khjhgl::searchKey() {
+  if (cxPage->currentIndex() == 1) btnSearch2Click();
+  else if (cxPage->currentIndex() == 2) btnSearch3Click();
+}
+
+// ---------------------------------------------------------------- pending
+
+void TF_Khjhgl::btnSearch2Click() {
+  khjh::fillGrid(cxGrid21, khjh::pendingLoans(dm().db(), sanitizeText(tKhName2->text().trimmed()), boundOperator()),
+                 {{"gl_djh", "单据号"},
+                  {"jh_rq", "借货日期"},
+                  {"kh_name", "客户名称"},
+                  {"ck_name", "仓库"},
+                  {"u_name", "经办人"},
+                  {"a_name", "操作员"},
+                  {"jh_note", "备注"}});
+  if (cxGrid21->recordCount() > 0) cxGrid21->setCurrentRow(0);
+  setShspList();
+}
+
+QString TF_Khjhgl::selectedPendingNo() const { return rowText(cxGrid21, "gl_djh"); }
+qint64 TF_Khjhgl::selectedPendingId() const { return rowText(cxGrid21, "id").toLongLong(); }
+
+void TF_Khjhgl::setShspList() {
+  const QString no = selectedPendingNo();
+  gname->setText(no.isEmpty() ? QString() : rowText(cxGrid21, "kh_name") + " " + no);
+  khjh::fillGrid(cxGrid22, no.isEmpty() ? db::ResultSet{} : khjh::loanLines(dm().db(), no),
+                 {{"gl_djh", "单据号"},
+                  {"g_sn", "商品编号"},
+                  {"g_name", "商品名称"},
+                  {"dw_name", "单位"},
+                  {"gg_name", "款型说明"},
+                  {"jh_sl", "数量"},
+                  {"a_name", "操作员"}});
+}
+
+void TF_Khjhgl::checkDj(const QString& docNo) {
+  try {
+    const QString owner = db::valueText(dm().db().scalar(
+        "SELECT a_name FROM qmx_khjh WHERE gl_djh=? AND coalesce(jh_status,0)=0 ORDER BY id LIMIT 1", {docNo}));
+    posting::checkLoan(dm().db(), docNo, posting::PostingContext::current(), owner);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+}
+
+void TF_Khjhgl::btn_CheckClick() {
+  if (cxGrid21->recordCount() == 0 ||
+      !msg::ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+    return;
+  QStringList numbers;
+  for (int r = 0; r < cxGrid21->recordCount(); ++r)
+    numbers << db::valueText(cxGrid21->model()->value(r, QStringLiteral("gl_djh")));
+  for (const QString& no : numbers) checkDj(no);
+  btnSearch2Click();
+}
+
+void TF_Khjhgl::checkSelected() {
+  const QString no = selectedPendingNo();
+  if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
+  checkDj(no);
+  btnSearch2Click();
+}
+
+void TF_Khjhgl::btn_DeleClick() {
+  const qint64 id = selectedPendingId();
+  if (id && msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！")))
+    khjh::deletePendingLoan(dm().db(), id, state::curOperatorName);
+  btnSearch2Click();
+}
+
+void TF_Khjhgl::btn_DateClick() {
+  const qint64 id = selectedPendingId();
+  if (!id) return;
+  state::handoverTag.clear();
+  auto& dialog = forms::get<TF_ModiDate>();
+  dialog.setDocument(selectedPendingNo(), rowText(cxGrid21, "jh_rq"));
+  windowing::runModal(dialog);
+  if (!state::handoverTag.isEmpty()) {
+    // The loan's own lines and cells go with it; the number of the new-loan
+    // tab is never taken, so its lines stay where they are.
+    try {
+      posting::Redate r;
+      r.headerId = id;
+      r.newDate = dialog.chosenDate();
+      r.proposedNo = dialog.gldjh->text();
+      r.avoidNo = docNo_;
+      const posting::RedateResult moved = posting::moveToDate(dm().db(), *documents::kindByPrefix(QStringLiteral("JH")), r);
+      if (!moved.refusal.isEmpty()) msg::notify(moved.refusal);
+      btnSearch2Click();
+      for (int r = 0; r < cxGrid21->recordCount(); ++r)
+        if (db::valueText(cxGrid21->model()->value(r, QStringLiteral("gl_djh"))) == moved.docNo)
+          cxGrid21->setCurrentRow(r);
+      setShspList();
+    } catch (const UserError& e) {
+      msg::notify(e.text());
+    }
+  }
+  state::handoverTag.clear();
+}
+
+void TF_Khjhgl::btnAddClick() {
+  const QString no = selectedPendingNo();
+  if (no.isEmpty()) return;
+  {
+    const state::HandOver h{{state::docFormTag, QStringLiteral("khjhsh")}};
+    openPicker(no, rowText(cxGrid21, "jh_rq"), rowText(cxGrid21, "ck_sn"), selectedPendingId());
+  }
+  setShspList();
+}
+
+void TF_Khjhgl::btnTab2ModiClick() {
+  const qint64 id = selectedLineId(cxGrid22);
+  if (!id) return;
+  const int row = cxGrid22->currentRow();
+  openEditor(QStringLiteral("khjh_modish"), selectedGoods(cxGrid22), id, rowText(cxGrid21, "ck_sn"),
+             rowText(cxGrid21, "jh_rq").left(10));
+  setShspList();
+  if (row < cxGrid22->recordCount()) cxGrid22->setCurrentRow(row);
+}
+
+void TF_Khjhgl::btnDeleClick() {
+  const qint64 id = selectedLineId(cxGrid22);
+  if (!id || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  if (khjh::deletePendingLine(dm().db(), selectedPendingId(), id)) btnSearch2Click();
+  else setShspList();
+}
+
+// ---------------------------------------------------------------- query
+
+void TF_Khjhgl::setQueryCustomer(const QString& sn, const QString& name) {
+  queryCustomerSn_ = sn;
+  tKhName1->setText(name);
+  RzPanel_Kh->hidePanel();
+  btnSearch3Click();
+}
+
+void TF_Khjhgl::showLines(bool lines) {
+  cxGrid31->setVisible(!lines);
+  lowerPanel3->setVisible(!lines);
+  cxGrid33->setVisible(lines);
+  lMsg->setText(lines ? QStringLiteral("商品名称或编号：") : QStringLiteral("单据编号或备注："));
+  tKhName3->clear();
+  if (!loading_) btnSearch3Click();
+}
+
+void TF_Khjhgl::btnSearch3Click() {
+  khjh::QueryFilter f{isoDate(tdate31), isoDate(tdate32), sanitizeText(tKhName3->text().trimmed()), {},
+                      boundOperator()};
+  const QString box = tKhName1->text().trimmed();
+  if (!box.isEmpty() && box != QStringLiteral("全部客户")) f.customerSn = queryCustomerSn_;
+  db::Database& db = dm().db();
+  if (rMxb->isChecked()) {
+    khjh::fillGrid(cxGrid33, khjh::auditedLines(db, f),
+                   {{"gl_djh", "单据号"},    {"jh_rq", "日期"},         {"g_sn", "商品编号"},
+                    {"g_name", "商品名称"},  {"dw_name", "单位"},       {"gg_name", "规格型号"},
+                    {"jh_flag", "单据类型"}, {"jh_sl", "数量"},         {"jh_hhsl", "还货数量"},
+                    {"jh_xssl", "销售数量"}, {"kh_name", "客户名称"},   {"ck_name", "仓库名称"},
+                    {"jh_checker", "审核人"}, {"jh_chkrq", "审核日期"}, {"u_name", "经办人"},
+                    {"a_name", "操作员"},    {"jh_note", "备注"}});
+    return;
+  }
+  khjh::fillGrid(cxGrid31, khjh::auditedDocuments(db, f),
+                 {{"gl_djh", "单据号"},
+                  {"jh_rq", "日期"},
+                  {"kh_name", "客户名称"},
+                  {"ck_name", "仓库名称"},
+                  {"u_name", "经办人"},
+                  {"a_name", "操作员"},
+                  {"jh_checker", "审核人"},
+                  {"jh_chkrq", "审核日期"},
+                  {"jh_note", "备注"}});
+  if (cxGrid31->recordCount() > 0) cxGrid31->setCurrentRow(0);
+  setKhjh6Value();
+}
+
+void TF_Khjhgl::setKhjh6Value() {
+  const QString no = rowText(cxGrid31, "gl_djh");
+  gname3->setText(no.isEmpty() ? QString() : rowText(cxGrid31, "kh_name"));
+  khjh::fillGrid(cxGrid32, no.isEmpty() ? db::ResultSet{} : khjh::documentLines(dm().db(), no),
+                 {{"gl_djh", "单据号"},
+                  {"g_sn", "商品编号"},
+                  {"g_name", "商品名称"},
+                  {"jh_sl", "数量"},
+                  {"jh_hhsl", "还货数量"},
+                  {"jh_xssl", "销售数量"},
+                  {"jh_flag", "单据类型"},
+                  {"a_name", "操作员"}});
+}
+
+void TF_Khjhgl::btn_unCheckClick() {
+  if (rMxb->isChecked()) {
+    msg::notify(QStringLiteral("取消审核操作只能在“单据表”进行。"));
+    return;
+  }
+  const QString no = rowText(cxGrid31, "gl_djh");
+  if (no.isEmpty()) return;
+  state::cancelResult.clear();
+  // The cancel routines move the colour x size stock back themselves.
+  if (no.startsWith(QLatin1String("JH"))) posting::cancelAuditLoan(no);
+  else if (no.startsWith(QLatin1String("HH"))) posting::cancelAuditLoanReturn(no);
+  if (state::cancelResult == QLatin1String("ok")) btnSearch3Click();
+}
+
+bool TF_Khjhgl::settleGate(const char* settledText) {
+  if (rDjb->isChecked()) {
+    msg::notify(QStringLiteral("商品还货操作只能在“明细表”进行。"));
+    return false;
+  }
+  if (cxGrid33->recordCount() == 0 || !rowText(cxGrid33, "gl_djh").startsWith(QLatin1String("JH"))) return false;
+  const int r = cxGrid33->currentRow();
+  const auto num = [&](const char* c) { return cxGrid33->model()->value(r, QString::fromLatin1(c)).toDouble(); };
+  if (num("jh_xssl") + num("jh_hhsl") >= num("jh_sl")) {
+    msg::notify(QString::fromUtf8(settledText));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+LentLineView lentLineOf(grid::GridView* g) {
+  const int r = g->currentRow();
+  const auto t = [&](const char* c) { return db::valueText(g->model()->value(r, QString::fromLatin1(c))); };
+  const auto n = [&](const char* c) { return g->model()->value(r, QString::fromLatin1(c)).toDouble(); };
+  return {t("id").toLongLong(), t("gl_djh"), t("g_sn"), t("g_name"), t("jh_rq"), t("kh_sn"), t("kh_name"),
+          t("ck_sn"), t("ck_name"), n("jh_sl"), n("jh_dj"), n("g_sj"), n("g_lsj")};
+}
+}  // namespace
+
+void TF_Khjhgl::btn_KhhhClick() {
+  if (!settleGate("该商品已经还货结束，无需还货！")) return;
+  auto& dialog = forms::get<TF_Khjhgl_Hh>();
+  dialog.setLine(lentLineOf(cxGrid33));
+  windowing::runModal(dialog);
+  btnSearch3Click();
+}
+
+void TF_Khjhgl::btn_JzxsClick() {
+  if (!settleGate("该商品已经还货结束，不能销售！")) return;
+  auto& dialog = forms::get<TF_Khjhgl_Xs>();
+  dialog.setLine(lentLineOf(cxGrid33));
+  windowing::runModal(dialog);
+  btnSearch3Click();
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <QString>
+
+#include "platform/ui/basedialog.h"
+
+class CodeCombo;
+class PartnerPanel;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+namespace grid {
+class GridView;
+}
+
+// Goods lent to customers: a new loan entered line by line ("客户借货"),
+// the pending loans with their audit ("待审核借货单"), and the audited
+// loans and their settlements ("借货查询") with return, sale and
+// cancel-audit. Every row is written by the loan routines (khjh_store,
+// posting/loan_posting); the window only collects and shows.
+class TF_Khjhgl : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Khjhgl(QWidget* parent = nullptr);
+
+  void FormActivate() override;
+
+  // --- new loan
+  void openGridViewData();
+  void setButtons();
+  void dateCgChange();
+  void btnAddOldClick();
+  void btnModiClick();
+  void btnDelClick();
+  void btnOKClick();
+  bool FormClose();
+  void setCustomer(const QString& sn, const QString& name);
+  QString customerSn() const { return curCustomerSn_; }
+  QString docNo() const { return docNo_; }
+
+  // --- pending loans
+  void btnSearch2Click();
+  void setShspList();
+  void checkDj(const QString& docNo);
+  void btn_CheckClick();
+  void checkSelected();
+  void btn_DeleClick();
+  void btn_DateClick();
+  void btnAddClick();
+  void btnTab2ModiClick();
+  void btnDeleClick();
+
+  // --- query
+  void btnSearch3Click();
+  void setKhjh6Value();
+  void btn_unCheckClick();
+  void btn_KhhhClick();
+  void btn_JzxsClick();
+  void setQueryCustomer(const QString& sn, const QString& name);
+  void showLines(bool lines);  // "明细表" or "单据表"
+
+  void confirmKey() override { btnOKClick(); }
+  void closeKey() override;
+  void searchKey() override;
+  void reject() override;
+
+  QTabWidget* cxPage;
+  QLabel* gldjh;
+  QLineEdit *tkh, *tnote;
+  CodeCombo *comCk, *comUser;
+  QDateEdit* dateCg;
+  grid::GridView* cxGrid;
+  PartnerPanel* RzPanelKh;
+  QPushButton *btnModi, *btnDel, *btnPrin, *btnOK;
+  QLineEdit* tKhName2;
+  grid::GridView *cxGrid21, *cxGrid22;
+  QLabel* gname;
+  QDateEdit *tdate31, *tdate32;
+  QLineEdit *tKhName3, *tKhName1;
+  QLabel* lMsg;
+  PartnerPanel* RzPanel_Kh;
+  QRadioButton *rDjb, *rMxb;
+  grid::GridView *cxGrid31, *cxGrid32, *cxGrid33;
+  QLabel* gname3;
+  QWidget* lowerPanel3;  // the lower line list of "单据表" with its caption
+  QToolButton* btnMenu3;
+
+ private:
+  QWidget* buildEntryTab();
+  QWidget* buildPendingTab();
+  QWidget* buildQueryTab();
+  void newLoan();
+  QString selectedPendingNo() const;
+  qint64 selectedPendingId() const;
+  qint64 selectedLineId(grid::GridView* g) const;
+  QString selectedGoods(grid::GridView* g) const;
+  void openEditor(const QString& mode, const QString& goods, qint64 lineId, const QString& warehouse,
+                  const QString& date);
+  void openPicker(const QString& docNo, const QString& date, const QString& warehouse, qint64 headerId);
+  bool settleGate(const char* settledText);
+
+  QString docNo_;
+  QString curCustomerSn_;       // the new loan's customer
+  QString queryCustomerSn_;     // the query's, kept apart from the new loan's
+  bool loading_ = false;
+};

@@ -1,0 +1,28 @@
+#include "sales/khjh_support.h"
+
+#include "platform/base/messages.h"
+#include "platform/grid/gridview.h"
+
+namespace khjh {
+
+void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& captions) {
+  g->model()->setTable(rs.columns, rs.rows);
+  QStringList shown;
+  for (const auto& [column, caption] : captions) {
+    const QString c = QString::fromLatin1(column);
+    g->setCaption(c, QString::fromUtf8(caption));
+    shown << c;
+  }
+  g->showColumns(shown);
+}
+
+bool futureDateAllowed(const QDate& date) {
+  const QDate today = QDate::currentDate();
+  if (date <= today) return true;
+  return msg::ask(QStringLiteral("您选择的日期：") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("，") +
+                  QStringLiteral("\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +
+                  today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+                  QStringLiteral("确认继续吗？"));
+}
+
+}  // namespace khjh
