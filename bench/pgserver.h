@@ -55,4 +55,15 @@ inline void dropDatabase(const QString& name) {
   }
 }
 
+// Opens a benchmark's shop: engine 0 a new file at `file`, 1 a new
+// database of that name on the server.
+inline void openShop(db::Database& db, int engine, const QString& file, const QString& serverDatabase) {
+  if (engine == 0) {
+    db.open(file, true);
+  } else {
+    createDatabase(serverDatabase);
+    db.openServer(serverFor(serverDatabase));
+  }
+}
+
 }  // namespace benchpg

@@ -884,6 +884,14 @@ void DocumentStore::moveScratchToPending(qint64 headerId, bool receivedAtOnce) {
 
 DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo, const QString& date,
                                                             bool receivedAtOnce) {
+  CheckedImport how;
+  how.receivedAtOnce = receivedAtOnce;
+  return moveCheckedToWorking(docNo, date, how);
+}
+
+DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo, const QString& date,
+                                                            const CheckedImport& how) {
+  const bool receivedAtOnce = how.receivedAtOnce;
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   // The barcode's own cell, read inside the write: a barcode deleted or
@@ -892,8 +900,9 @@ DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo
       QStringLiteral("select t.g_sn, t.ts_dj, t.ts_sl, t.ts_zje, t.t_ph, b.color_sn, b.cm_sn "
                      "from qmx_tempspxf t join qmx_tm b on b.id=(select min(m.id) from qmx_tm m "
                      "where m.tm_tm=t.t_ph and m.g_sn=t.g_sn) "
-                     "where t.a_name=? and t.ts_dzl=0 and t.g_sn<>'' order by t.id"),
-      {op()});
+                     "where t.a_name=? and t.%1=? and t.g_sn<>'' order by t.id")
+          .arg(db::checkedName(how.flagColumn)),
+      {op(), how.importable});
   Imported out{docNo, 0};
   if (rows.size() > 0 && docNoTaken(db_, c.lines, c.number, docNo))
     out.docNo = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
@@ -907,6 +916,7 @@ DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo
     a.taxedPrice = a.price;
     a.amount = a.total = rows.value(i, "ts_zje").toDouble();
     line.received = receivedAtOnce ? a.qty : 0;
+    if (how.extra) line.extra = how.extra(db_, line.goodsSn);
     const qint64 id = insertLine(out.docNo, line, op());
     db_.exec(QStringLiteral("update %1 set t_ph=? where id=?").arg(c.lines), {rows.text(i, "t_ph"), id});
     writeCells(id, out.docNo, line.goodsSn, {{rows.text(i, kColor), rows.text(i, kSize), a.qty}}, op());

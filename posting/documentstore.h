@@ -181,6 +181,17 @@ class DocumentStore {
   // number like moveScratchToWorking and empties the scratch list, all in
   // one transaction.
   Imported moveCheckedToWorking(const QString& docNo, const QString& date, bool receivedAtOnce);
+  // The same for any document kind: where the check rows keep their flag
+  // and its importable value, the received (issued) quantity of a line,
+  // and further columns of a product's line (a sale's costs and retail
+  // price), asked inside the write.
+  struct CheckedImport {
+    QString flagColumn = QStringLiteral("ts_dzl");
+    QVariant importable = 0;
+    bool receivedAtOnce = true;
+    std::function<db::Row(db::Database&, const QString& goodsSn)> extra;
+  };
+  Imported moveCheckedToWorking(const QString& docNo, const QString& date, const CheckedImport& how);
 
   // --- audit and cancel
   // Does nothing and returns false when the document has no line;

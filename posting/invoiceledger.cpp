@@ -1,8 +1,12 @@
 #include "posting/invoiceledger.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "core/db/batchwrite.h"
+#include "core/services/codes.h"
+#include "core/services/oplog.h"
+#include "platform/base/numberformat.h"
 #include "posting/runningbalance.h"
 
 namespace posting {
@@ -96,6 +100,129 @@ void deleteInvoiceRows(db::Database& db, const QString& docNo, const QString& da
     db.exec(kDelete, {docNo});
     for (const auto& s : sides.rows) recalcInvoiceBalances(db, s[0].toString(), s[1].toString(), date);
   });
+}
+
+}  // namespace posting
+
+namespace posting {
+
+namespace {
+constexpr auto kEntryInsert =
+    "INSERT INTO qmx_fpdjb (gl_djh, fp_rq, fp_no, fp_yfje, fp_sfje, fp_kpje, fp_qcje, fp_ljje, fp_flag, fp_type, "
+    "fp_djlx, fp_djtxt, fp_note, fp_ghskh, fp_check, fp_checker, fp_chkrq, fp_kprq, u_sn, a_name) "
+    "VALUES (?,?,?,0,0,?,0,?,1,?,?,?,?,?,?,?,?,'',?,?)";
+constexpr auto kEntryUpdate =
+    "UPDATE qmx_fpdjb SET a_name=?, u_sn=?, fp_kpje=?, fp_no=?, fp_note=?, fp_rq=? "
+    "WHERE id=? AND fp_type=? AND fp_djlx=? AND fp_check=0";
+constexpr auto kRowById = "SELECT fp_ghskh, fp_type, fp_rq, fp_djlx FROM qmx_fpdjb WHERE id=?";
+constexpr auto kDeleteById = "DELETE FROM qmx_fpdjb WHERE id=?";
+constexpr auto kAudit = "UPDATE qmx_fpdjb SET fp_check=1, fp_checker=?, fp_chkrq=? WHERE id=?";
+constexpr auto kExclude = "UPDATE qmx_fpdjb SET fp_check=0, fp_checker='', fp_chkrq='' WHERE id=? AND fp_check<>0";
+constexpr auto kRegister =
+    "UPDATE qmx_fpdjb SET a_name=?, u_sn=?, fp_kpje=?, fp_no=?, fp_note=?, fp_kprq=? WHERE id=?";
+
+struct RowKey {
+  QString partnerSn, side, date, kind;
+};
+std::optional<RowKey> rowKey(db::Database& db, qint64 id) {
+  const auto rs = db.query(kRowById, {id});
+  if (rs.empty()) return std::nullopt;
+  const auto& r = rs.rows[0];
+  return RowKey{db::valueText(r[0]), db::valueText(r[1]), db::valueText(r[2]), db::valueText(r[3])};
+}
+
+QString logSentence(const char* what, const InvoiceEntry& e) {
+  return QString::fromUtf8(what) + invoicePartnerWord(e.side) + QStringLiteral("：") + e.partnerName +
+         QStringLiteral("，金额：") + num::plainNumber(e.amount);
+}
+}  // namespace
+
+QString invoiceEntryPrefix(const QString& side) {
+  return side == QLatin1String("kh") ? QStringLiteral("XP") : QStringLiteral("CP");
+}
+
+QString invoicePartnerWord(const QString& side) {
+  return side == QLatin1String("kh") ? QStringLiteral("客户") : QStringLiteral("供货商");
+}
+
+QString addInvoiceEntry(db::Database& db, const InvoiceEntry& e, bool audited) {
+  db::ScopedTransaction tx(db);
+  const QString prefix = invoiceEntryPrefix(e.side);
+  // The write lock is held from here on, so no other workstation can take
+  // the same number before the row is in.
+  const QString number = newDocNoForDate(db, "qmx_fpdjb", "gl_djh", prefix, e.date);
+  const double before = invoiceBalanceBefore(db, e.partnerSn, e.side, "0", e.date).toDouble();
+  db.exec(kEntryInsert, {number, e.date, e.invoiceNo.trimmed(), e.amount, before - e.amount, e.side, prefix,
+                         invoiceKindText(prefix), e.note.trimmed(), e.partnerSn, audited ? 1 : 0,
+                         audited ? e.operatorName : QString(), audited ? e.date : QString(), e.handlerSn,
+                         e.operatorName});
+  writeLogAs(db, e.operatorName, logSentence("增加开票，", e));
+  if (audited) recalcInvoiceBalances(db, e.partnerSn, e.side, e.date);
+  tx.commit();
+  return number;
+}
+
+bool modifyInvoiceEntry(db::Database& db, qint64 id, const InvoiceEntry& e) {
+  db::ScopedTransaction tx(db);
+  const int changed = db.exec(kEntryUpdate, {e.operatorName, e.handlerSn, e.amount, e.invoiceNo.trimmed(),
+                                             e.note.trimmed(), e.date, id, e.side, invoiceEntryPrefix(e.side)});
+  if (changed == 0) return false;
+  writeLogAs(db, e.operatorName, logSentence("修改开票，", e));
+  tx.commit();
+  return true;
+}
+
+bool deleteInvoiceEntry(db::Database& db, qint64 id, const QString& side) {
+  db::ScopedTransaction tx(db);
+  const auto key = rowKey(db, id);
+  if (!key || key->side != side || key->kind != invoiceEntryPrefix(side)) return false;
+  db.exec(kDeleteById, {id});
+  recalcInvoiceBalances(db, key->partnerSn, key->side, key->date);
+  tx.commit();
+  return true;
+}
+
+void auditInvoiceRows(db::Database& db, const QList<qint64>& ids, const QString& operatorName,
+                      const QString& today) {
+  db::ScopedTransaction tx(db);
+  for (qint64 id : ids) {
+    const auto key = rowKey(db, id);
+    if (!key) continue;  // deleted meanwhile on another workstation
+    db.exec(kAudit, {operatorName, today, id});
+    recalcInvoiceBalances(db, key->partnerSn, key->side, key->date);
+  }
+  tx.commit();
+}
+
+void excludeInvoiceRow(db::Database& db, qint64 id) {
+  db::ScopedTransaction tx(db);
+  const auto key = rowKey(db, id);
+  if (key && db.exec(kExclude, {id}) > 0) recalcInvoiceBalances(db, key->partnerSn, key->side, key->date);
+  tx.commit();
+}
+
+void registerInvoice(db::Database& db, qint64 id, const InvoiceEntry& e) {
+  db::ScopedTransaction tx(db);
+  const auto key = rowKey(db, id);
+  if (!key) return;
+  db.exec(kRegister, {e.operatorName, e.handlerSn, e.amount, e.invoiceNo.trimmed(), e.note.trimmed(), e.date, id});
+  recalcInvoiceBalances(db, key->partnerSn, key->side, key->date);
+  writeLogAs(db, e.operatorName, logSentence("发票登记，", e));
+  tx.commit();
+}
+
+void recalcInvoiceSide(db::Database& db, const QString& side, const QString& partnerSn, const QString& fromDate) {
+  db::ScopedTransaction tx(db);
+  QStringList partners;
+  if (!partnerSn.isEmpty()) {
+    partners << partnerSn;
+  } else {
+    const auto rs = db.query(side == QLatin1String("kh") ? "SELECT kh_sn FROM qmx_khxx ORDER BY id"
+                                                         : "SELECT ghs_sn FROM qmx_ghsxx ORDER BY id");
+    for (const auto& r : rs.rows) partners << db::valueText(r[0]);
+  }
+  for (const QString& p : partners) recalcInvoiceBalances(db, p, side, fromDate);
+  tx.commit();
 }
 
 }  // namespace posting

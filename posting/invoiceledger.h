@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 #include "core/db/database.h"
@@ -44,5 +45,51 @@ qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row);
 // The cancel-audit's part: deletes the document's rows and recalculates
 // each partner side they belonged to from the document date.
 void deleteInvoiceRows(db::Database& db, const QString& docNo, const QString& date);
+
+}  // namespace posting
+
+namespace posting {
+
+// An invoice entered on its own ("CP" received from a supplier, "XP" issued
+// to a customer), or the values an invoice registration puts on a
+// document's row.
+struct InvoiceEntry {
+  QString side;         // "ghs" / "kh"
+  QString partnerSn;    // fp_ghskh
+  QString partnerName;  // for the log line
+  QString date;         // "yyyy-MM-dd": fp_rq of an entry, fp_kprq of a registration
+  double amount = 0;    // fp_kpje
+  QString invoiceNo;    // fp_no
+  QString note;
+  QString handlerSn;  // u_sn
+  QString operatorName;
+};
+
+// "CP" / "XP".
+QString invoiceEntryPrefix(const QString& side);
+// "供货商" / "客户", as the log lines name the partner.
+QString invoicePartnerWord(const QString& side);
+
+// Each of the writes below is one write transaction with the log line and
+// the balance recalculation it calls for.
+
+// A new entry under the next number of its date, taken inside the
+// transaction; audited at once or left pending. Returns the number.
+QString addInvoiceEntry(db::Database& db, const InvoiceEntry& e, bool audited);
+// A pending entry takes new values; false when the row is no longer a
+// pending entry of that side (audited or deleted meanwhile).
+bool modifyInvoiceEntry(db::Database& db, qint64 id, const InvoiceEntry& e);
+// Deletes an entry; false when the row is not an entry of that side.
+bool deleteInvoiceEntry(db::Database& db, qint64 id, const QString& side);
+// Audits the rows in the order given.
+void auditInvoiceRows(db::Database& db, const QList<qint64>& ids, const QString& operatorName, const QString& today);
+// Takes an audited row out of the balances: it waits pending again.
+void excludeInvoiceRow(db::Database& db, qint64 id);
+// The invoice of a document's row: amount, number, note, handler and
+// invoice date replace what the row held.
+void registerInvoice(db::Database& db, qint64 id, const InvoiceEntry& e);
+// Recalculates one partner's side, or with an empty partner every partner
+// of the side's table in id order.
+void recalcInvoiceSide(db::Database& db, const QString& side, const QString& partnerSn, const QString& fromDate);
 
 }  // namespace posting

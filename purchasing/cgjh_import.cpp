@@ -74,12 +74,22 @@ std::vector<QPushButton*> buttonRow(QDialog* dialog, QBoxLayout* into, const QSt
   return out;
 }
 
-QString templatePath() { return paths::inProgram(QStringLiteral("模板文件/") + cgjhimport::templateFileName()); }
-
 }  // namespace
 
-TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : BaseDialog(parent) {
-  setWindowTitle(QStringLiteral("采购单据导入"));
+TF_Cgjh_Import::Config TF_Cgjh_Import::receipt() {
+  Config c;
+  c.title = QStringLiteral("采购单据导入");
+  c.target = cgjhimport::receiptTarget();
+  c.lines = [](const QString&, const QString&) {
+    posting::DocumentStore::CheckedImport how;
+    how.receivedAtOnce = !settings::isTrue(settings::csSprk);
+    return how;
+  };
+  return c;
+}
+
+TF_Cgjh_Import::TF_Cgjh_Import(Config config, QWidget* parent) : BaseDialog(parent), config_(std::move(config)) {
+  setWindowTitle(config_.title);
   pickFile = [](QWidget* w) {
     return QFileDialog::getOpenFileName(w, QString(), QString(), QStringLiteral("(*.xlsx);;(*.xls)"));
   };
@@ -101,7 +111,10 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : BaseDialog(parent) {
   urlExcel = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"));
   urlExcel->setObjectName(QStringLiteral("urlExcel"));
   urlExcel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  connect(urlExcel, &QLabel::linkActivated, this, [] { windowing::openWithShell(templatePath()); });
+  connect(urlExcel, &QLabel::linkActivated, this, [this] {
+    const QString file = cgjhimport::templateFileName(config_.target);
+    windowing::openWithShell(paths::inProgram(QStringLiteral("模板文件/") + file));
+  });
   p1->addWidget(urlExcel);
   auto* note = new QLabel(QStringLiteral("注：只能导入有条码的信息"));
   note->setStyleSheet(QStringLiteral("color:red"));
@@ -141,9 +154,10 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnImport, &QPushButton::clicked, this, &TF_Cgjh_Import::btnImportClick);
 }
 
-void TF_Cgjh_Import::setOpener(const QString& docNo, const QString& date) {
+void TF_Cgjh_Import::setOpener(const QString& docNo, const QString& date, const QString& warehouseSn) {
   docNo_ = docNo;
   date_ = date;
+  warehouseSn_ = warehouseSn;
   writtenDocNo_.clear();
 }
 
@@ -175,7 +189,7 @@ void TF_Cgjh_Import::btnOpenClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
   counts_ = cgjhimport::writeCheckRows(db, sheet, state::curOperatorName, settings::isTrue(settings::csZjews),
-                                       settings::totalDecimals.toInt());
+                                       settings::totalDecimals.toInt(), config_.target);
   btnNext3->setEnabled(true);
 }
 
@@ -185,11 +199,11 @@ void TF_Cgjh_Import::btnNext3Click() {
 }
 
 void TF_Cgjh_Import::loadGrid() {
-  const db::ResultSet rows = cgjhimport::checkRows(dm().db(), state::curOperatorName);
+  const db::ResultSet rows = cgjhimport::checkRows(dm().db(), state::curOperatorName, config_.target);
   cxGrid->setRowCount(0);
   cxGrid->setRowCount(rows.size());
   for (int r = 0; r < rows.size(); ++r) {
-    const int flag = rows.value(r, QStringLiteral("ts_dzl")).toInt();
+    const int flag = rows.value(r, QStringLiteral("flag")).toInt();
     auto* status = new QTableWidgetItem(statusIcon(flag), QString());
     status->setData(Qt::UserRole, flag);
     cxGrid->setItem(r, 0, status);
@@ -211,9 +225,14 @@ void TF_Cgjh_Import::btnImportClick() {
     msg::notify(cgjhimport::kNoData);
     return;
   }
-  posting::DocumentStore store = posting::DocumentStore::forPrefix(dm().db(), QStringLiteral("CJ"));
+  posting::DocumentStore store = posting::DocumentStore::forPrefix(dm().db(), config_.target.docPrefix);
   const posting::DocumentStore::Imported written =
-      store.moveCheckedToWorking(docNo_, date_, !settings::isTrue(settings::csSprk));
+      store.moveCheckedToWorking(docNo_, date_, [&] {
+        posting::DocumentStore::CheckedImport how = config_.lines(warehouseSn_, date_);
+        how.flagColumn = config_.target.flagColumn();
+        how.importable = config_.target.importable();
+        return how;
+      }());
   writtenDocNo_ = written.docNo;
   const int read = counts_.read;
   // A barcode taken away since the check counts with the refused rows.

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ui/basedialog.h"
+#include "posting/documentstore.h"
 #include "purchasing/rules/cgjh_import_rows.h"
 
 class QLabel;
@@ -13,14 +14,25 @@ class QTableWidget;
 // "采购单据导入": the lines of a workbook of barcodes and quantities into
 // the purchase receipt being entered. Step 1 reads the workbook into check
 // rows, step 2 shows them; the import writes the importable ones through
-// the document store in one transaction.
+// the document store in one transaction. Another document's import is a
+// configuration of it.
 class TF_Cgjh_Import : public BaseDialog {
   Q_OBJECT
  public:
-  explicit TF_Cgjh_Import(QWidget* parent = nullptr);
+  struct Config {
+    QString title;
+    cgjhimport::Target target;
+    // How the store writes the lines, asked at each import (settings may
+    // have changed): the warehouse and date of the document are handed in.
+    std::function<posting::DocumentStore::CheckedImport(const QString& warehouseSn, const QString& date)> lines;
+  };
+  static Config receipt();
 
-  // The receipt's number and date, set before each showing.
-  void setOpener(const QString& docNo, const QString& date);
+  explicit TF_Cgjh_Import(QWidget* parent = nullptr) : TF_Cgjh_Import(receipt(), parent) {}
+  TF_Cgjh_Import(Config config, QWidget* parent);
+
+  // The document's number, date and warehouse, set before each showing.
+  void setOpener(const QString& docNo, const QString& date, const QString& warehouseSn = {});
   // The number the lines went under; empty when nothing was imported.
   const QString& writtenDocNo() const { return writtenDocNo_; }
   const cgjhimport::Counts& counts() const { return counts_; }
@@ -55,8 +67,10 @@ class TF_Cgjh_Import : public BaseDialog {
   void loadGrid();
   void markColumn(int column);
 
+  Config config_;
   QString docNo_;
   QString date_;
+  QString warehouseSn_;
   QString writtenDocNo_;
   cgjhimport::Counts counts_;
 };

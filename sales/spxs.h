@@ -55,6 +55,9 @@ class TF_Spxs : public StaffDocumentForm {
   void openPartnerAdd() override;
   void openPartnerModify(const QString& sn) override;
   QString openContract(const QString& pending) override;
+  // The workbook import (sales/xs_import.cpp).
+  bool hasImport() const override { return true; }
+  void openImport() override;
 
  private:
   bool directOut() const;

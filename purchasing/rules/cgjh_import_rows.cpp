@@ -51,10 +51,13 @@ Check checkRow(const QString& qtyText, bool barcodeKnown) {
 
 }  // namespace
 
+Target receiptTarget() { return {"CJ", "g_jj", false, QStringLiteral("采购进货单模板.xlsx")}; }
+Target saleTarget() { return {"XS", "g_sj", true, QStringLiteral("商品销售单模板.xlsx")}; }
+
 DataTable readWorkbook(const QString& path) { return importing::readWorkbook(path).table; }
 
 Counts writeCheckRows(db::Database& db, const DataTable& sheet, const QString& operatorName, bool roundTotals,
-                      int totalDecimals) {
+                      int totalDecimals, const Target& target) {
   Counts counts;
   db::ScopedTransaction tx(db);
   clearTempLines(db, operatorName);
@@ -64,33 +67,40 @@ Counts writeCheckRows(db::Database& db, const DataTable& sheet, const QString& o
     const db::ResultSet goods =
         barcode.isEmpty()
             ? db::ResultSet{}
-            : db.query(QStringLiteral("select g.g_sn, g.g_jj from qmx_tm b join qmx_goods g on g.g_sn=b.g_sn "
-                                      "where b.tm_tm=? order by b.id limit 1"),
+            : db.query(QStringLiteral("select g.g_sn, g.%1 as price from qmx_tm b join qmx_goods g on g.g_sn=b.g_sn "
+                                      "where b.tm_tm=? order by b.id limit 1")
+                           .arg(db::checkedName(target.priceColumn)),
                        {barcode});
     const Check c = checkRow(qtyText, goods.size() > 0);
-    const double price = goods.size() > 0 ? goods.number(0, QStringLiteral("g_jj")) : 0;
+    const double price = goods.size() > 0 ? goods.number(0, QStringLiteral("price")) : 0;
     double total = c.qty * price;
     if (roundTotals) total = roundTo(total, totalDecimals);
     if (c.flag == Refused) ++counts.refused;
-    db::insertRow(db, QStringLiteral("qmx_tempspxf"),
-                  {{"g_sn", goods.size() > 0 ? goods.text(0, QStringLiteral("g_sn")) : QString()},
-                   {"ts_dj", price},
-                   {"ts_sl", c.qty},
-                   {"ts_zje", total},
-                   {"ts_dzl", c.flag},
-                   {"ts_note", c.note},
-                   {"a_name", operatorName},
-                   {"t_ph", barcode}});
+    db::Row row{{"g_sn", goods.size() > 0 ? goods.text(0, QStringLiteral("g_sn")) : QString()},
+                {"ts_dj", price},
+                {"ts_sl", c.qty},
+                {"ts_zje", total},
+                {"ts_note", c.note},
+                {"a_name", operatorName},
+                {"t_ph", barcode}};
+    if (target.flagAsText) {
+      row.push_back({"ts_dzl", 1});
+      row.push_back({"ghs_sn", QString::number(c.flag)});
+    } else {
+      row.push_back({"ts_dzl", c.flag});
+    }
+    db::insertRow(db, QStringLiteral("qmx_tempspxf"), row);
     ++counts.read;
   }
   tx.commit();
   return counts;
 }
 
-db::ResultSet checkRows(db::Database& db, const QString& operatorName) {
-  return db.query(QStringLiteral("select t.id, t.ts_dzl, t.g_sn, g.g_name, g.dw_name, g.gg_name, t.ts_dj, t.ts_sl, "
+db::ResultSet checkRows(db::Database& db, const QString& operatorName, const Target& target) {
+  return db.query(QStringLiteral("select t.id, t.%1 as flag, t.g_sn, g.g_name, g.dw_name, g.gg_name, t.ts_dj, t.ts_sl, "
                                  "t.ts_note, t.t_ph from qmx_tempspxf t left join qmx_goods g on g.g_sn=t.g_sn "
-                                 "where t.a_name=? order by t.id"),
+                                 "where t.a_name=? order by t.id")
+                      .arg(target.flagColumn()),
                   {operatorName});
 }
 
@@ -100,16 +110,16 @@ QString finishedMessage(int read, int imported, int failed) {
          QStringLiteral("\r\n\r\n") + QStringLiteral("失败") + QString::number(failed) + QStringLiteral("条");
 }
 
-QString templateFileName() { return QStringLiteral("采购进货单模板.xlsx"); }
+QString templateFileName(const Target& target) { return target.templateFile; }
 
 QStringList templateColumns() { return {QStringLiteral("数量"), QStringLiteral("商品条形码")}; }
 
-void writeTemplate(const QString& folder) {
+void writeTemplate(const QString& folder, const Target& target) {
   QDir().mkpath(folder);
   sheet::SheetData data;
   data.name = QStringLiteral("Sheet1");
   data.columns = templateColumns();
-  sheet::writeTable(QDir(folder).filePath(templateFileName()), data);
+  sheet::writeTable(QDir(folder).filePath(templateFileName(target)), data);
 }
 
 }  // namespace cgjhimport

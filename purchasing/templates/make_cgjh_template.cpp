@@ -1,4 +1,5 @@
-// Writes the purchase-line import template into the folder given.
+// Writes the line import templates of the purchase receipt and the sale
+// into the folder given.
 #include <cstdio>
 #include <exception>
 
@@ -11,7 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    cgjhimport::writeTemplate(QString::fromLocal8Bit(argv[1]));
+    for (const auto& t : {cgjhimport::receiptTarget(), cgjhimport::saleTarget()})
+      cgjhimport::writeTemplate(QString::fromLocal8Bit(argv[1]), t);
     return 0;
   } catch (const UserError& e) {
     std::fprintf(stderr, "%s\n", qPrintable(e.text()));

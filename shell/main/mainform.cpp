@@ -59,7 +59,10 @@
 #include "purchasing/cgrk.h"
 #include "sales/spck.h"
 #include "purchasing/cgth.h"
+#include "purchasing/fpcg.h"
 #include "purchasing/jthcx.h"
+#include "sales/bjd.h"
+#include "sales/fpxs.h"
 #include "sales/khjh.h"
 #include "sales/smzf_records.h"
 #include "sales/spxs.h"
@@ -192,7 +195,9 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
   t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
   t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Fpxs>(); };
 
   // 统计报表
   t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
@@ -228,6 +233,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn3", 5, "业务员管理", "rcgl", {5}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ywygl>(); };
   t.push_back(screen("btn_Menu5_Btn4", 5, "报价管理", "rcgl", {14}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Bjgl>(); };
   t.push_back(screen("btn_Menu5_Btn5", 5, "客户综合管理", "rcgl", {2}, Sym::People));
   t.back().target = []() -> QWidget& { return forms::get<TF_Khzhgl>(); };
   t.push_back(screen("btn_Menu5_Btn6", 5, "客户借货管理", "rcgl", {4}, Sym::Switch));

@@ -19,6 +19,7 @@
 #include "posting/documentstore.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_import.h"
+#include "tests/purchasing/import_driver.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -61,31 +62,9 @@ class CgjhImport : public testsupport::ProgramFolderTest {
     ProgramFolderTest::TearDown();
   }
 
-  // A workbook of our own writer under the quantity and barcode header.
-  QString workbook(const QString& name, const Rows& rows) {
-    const QString path = folder->file(name);
-    sheet::writeTable(path, {"进货", {"数量", "商品条形码"}, rows});
-    return path;
-  }
-  // The import as an operator runs it from the receipt: open the file,
-  // next, look at the check rows (kept in `checked`), import.
+  QString workbook(const QString& name, const Rows& rows) { return importdriver::workbook(folder->file(name), rows); }
   void importThroughReceipt(const QString& path) {
-    checked.clear();
-    windowing::setModalRunner([this, path](QWidget& w) {
-      auto& dialog = dynamic_cast<TF_Cgjh_Import&>(w);
-      dialog.FormActivate();
-      dialog.pickFile = [path](QWidget*) { return path; };
-      dialog.btnOpenClick();
-      if (!dialog.btnNext3->isEnabled()) return;
-      dialog.btnNext3Click();
-      for (int r = 0; r < dialog.cxGrid->rowCount(); ++r)
-        checked << dialog.cxGrid->item(r, 0)->data(Qt::UserRole).toString() + ":" +
-                       dialog.cxGrid->item(r, 1)->text() + ":" + dialog.cxGrid->item(r, 6)->text() + ":" +
-                       dialog.cxGrid->item(r, 7)->text();
-      dialog.btnImportClick();
-    });
-    form->btnImportClick();
-    windowing::setModalRunner(nullptr);
+    checked = importdriver::run([this] { form->btnImportClick(); }, path);
   }
   // Each line of the number with its cells: "goods:qty:price:rksl:barcode:colour size=qty …".
   QStringList lines(const QString& docNo) {
@@ -165,7 +144,7 @@ TEST_F(CgjhImport, EachRowIsRefusedForItsOwnReasonTheLastCheckWinning) {
   for (int i = 0; i < r.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r.text(i, "ts_note"), cases[i].note);
-    EXPECT_EQ(r.value(i, "ts_dzl").toInt(), cases[i].flag);
+    EXPECT_EQ(r.value(i, "flag").toInt(), cases[i].flag);
     EXPECT_DOUBLE_EQ(r.value(i, "ts_sl").toDouble(), cases[i].qty_);
   }
   // No preset price: price and amount 0.

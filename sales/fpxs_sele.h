@@ -1,0 +1,20 @@
+#pragma once
+#include "purchasing/fpcg_sele.h"
+
+// The sales invoice dialogs: the customer side of the invoice dialogs.
+class TF_Fpxs_Sele : public InvoiceEntryDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Fpxs_Sele(QWidget* parent = nullptr) : InvoiceEntryDialog(InvoiceDialogSide::customers(), parent) {}
+};
+class TF_Fpxs_Sele2 : public InvoiceRegisterDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Fpxs_Sele2(QWidget* parent = nullptr)
+      : InvoiceRegisterDialog(InvoiceDialogSide::customers(), parent) {}
+};
+class TF_Fpxs_Js : public InvoiceRecalcDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Fpxs_Js(QWidget* parent = nullptr) : InvoiceRecalcDialog(InvoiceDialogSide::customers(), parent) {}
+};
