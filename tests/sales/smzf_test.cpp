@@ -37,7 +37,7 @@ class Smzf : public testsupport::ProgramFolderTest {
     writeScript({});
     server.start("python3", {testsupport::sourceDir() + "/tests/sales/gateway_server.py", cert.cert(), cert.key(),
                              kKey, script, last});
-    ASSERT_TRUE(server.waitForReadyRead(10000));
+    ASSERT_TRUE(server.waitForReadyRead(30000));  // Python and TLS start slowly on a loaded machine
     port = server.readLine().trimmed();
     smzf::nonceSource() = [] { return kNonce; };
     state::curOperatorName = "小王";
