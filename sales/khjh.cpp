@@ -27,6 +27,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "core/documents/documents.h"
@@ -213,6 +214,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   connect(cxGrid21->view(), &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
     if (cxGrid21->recordCount() > 0) menu->popup(cxGrid21->view()->viewport()->mapToGlobal(at));
   });
+  inputfilter::install(tKhName2);
   connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
@@ -311,6 +313,7 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   v->addWidget(cxGrid33, 2);
   cxGrid33->hide();
 
+  for (QLineEdit* e : {tKhName3, tKhName1}) inputfilter::install(e);
   connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
   connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
   connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });

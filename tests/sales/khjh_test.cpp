@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -245,6 +246,12 @@ TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
   form.setQueryCustomer("999999", "别的客户");
   EXPECT_EQ(form.customerSn(), customer);
   EXPECT_EQ(form.tkh->text(), shown);
+  // The search boxes drop what would end a quoted text or a pattern.
+  for (QLineEdit* box : {form.tKhName2, form.tKhName3, form.tKhName1}) {
+    box->clear();
+    QTest::keyClicks(box, "J%H'0_1");
+    EXPECT_EQ(box->text(), "JH0_1");
+  }
 }
 
 TEST_F(KhjhScreen, ReturnSaleAndCancelsFromTheQuery) {
