@@ -181,7 +181,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   search->addWidget(tKhName2);
   auto* btnSearch2 = button("查询(F2)", search);
   auto* btnCheck = button("审核全部", search);
-  auto* btnDele = button("删除单据", search);
+  auto* btnDeleDoc = button("删除单据", search);
   auto* btnDate = button("更改日期", search);
   auto* btnChaKan1 = button("查看单据", search);
   auto* btnExport = button("导出", search);
@@ -198,9 +198,9 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   linkMx->setFlat(true);
   lower->addWidget(linkMx);
   lower->addStretch();
-  auto* btnAdd = button("新增商品", lower);
-  auto* btnTab2Modi = button("修改商品", lower);
-  auto* btnDeleLine = button("删除商品", lower);
+  btnAdd = button("新增商品", lower);
+  btnTab2Modi = button("修改商品", lower);
+  btnDele = button("删除商品", lower);
   v->addLayout(lower);
   cxGrid22 = listGrid();
   cxGrid22->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
@@ -218,7 +218,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
-  connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
+  connect(btnDeleDoc, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
   connect(btnDate, &QPushButton::clicked, this, &TF_Khjhgl::btn_DateClick);
   connect(btnChaKan1, &QPushButton::clicked, this, &TF_Khjhgl::btnChaKan1Click);
   connect(btnExport, &QPushButton::clicked, this, &TF_Khjhgl::btn_ExportClick);
@@ -227,7 +227,7 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   connect(cxGrid21->view(), &QAbstractItemView::doubleClicked, this, &TF_Khjhgl::btnChaKan1Click);
   connect(btnAdd, &QPushButton::clicked, this, &TF_Khjhgl::btnAddClick);
   connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Khjhgl::btnTab2ModiClick);
-  connect(btnDeleLine, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
+  connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
   connect(cxGrid21->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { setShspList(); });
   return tab;
@@ -551,6 +551,7 @@ qint64 TF_Khjhgl::selectedPendingId() const { return rowText(cxGrid21, "id").toL
 void TF_Khjhgl::setShspList() {
   const QString no = selectedPendingNo();
   gname->setText(no.isEmpty() ? QString() : rowText(cxGrid21, "kh_name") + " " + no);
+  for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(!no.isEmpty());
   khjh::fillGrid(cxGrid22, no.isEmpty() ? db::ResultSet{} : khjh::loanLines(dm().db(), no),
                  {{"gl_djh", "单据号"},
                   {"g_sn", "商品编号"},

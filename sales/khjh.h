@@ -101,6 +101,7 @@ class TF_Khjhgl : public BaseDialog {
   QPushButton *btnModi, *btnDel, *btnPrin, *btnOK;
   QLineEdit* tKhName2;
   grid::GridView *cxGrid21, *cxGrid22;
+  QPushButton *btnAdd, *btnTab2Modi, *btnDele;  // the pending loan's line buttons
   QLabel* gname;
   QDateEdit *tdate31, *tdate32;
   QLineEdit *tKhName3, *tKhName1;

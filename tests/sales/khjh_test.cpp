@@ -208,6 +208,7 @@ TEST_F(KhjhScreen, DeletingThePendingLoansLastLineDeletesTheLoan) {
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjh"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhspmx"), 0);
   EXPECT_EQ(form.cxGrid21->recordCount(), 0);
+  EXPECT_FALSE(form.btnAdd->isEnabled()) << "no pending loan to add goods to";
 }
 
 TEST_F(KhjhScreen, ARedatedPendingLoanTakesItsCellsAndLeavesTheNewLoanAlone) {
