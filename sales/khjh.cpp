@@ -27,6 +27,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "core/documents/documents.h"
@@ -41,6 +42,13 @@
 #include "sales/khjh_support.h"
 #include "sales/khjh_xs.h"
 #include "sales/modidate.h"
+#include "coreui/detail.h"
+#include "coreui/exportpath.h"
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
+#include "posting/print/documentprint.h"
+#include "posting/printdata.h"
+#include "coreui/documents/docprint.h"
 
 namespace {
 
@@ -159,7 +167,7 @@ QWidget* TF_Khjhgl::buildEntryTab() {
   connect(btnDel, &QPushButton::clicked, this, &TF_Khjhgl::btnDelClick);
   connect(btnOK, &QPushButton::clicked, this, &TF_Khjhgl::btnOKClick);
   connect(btnCancel, &QPushButton::clicked, this, &TF_Khjhgl::reject);
-  btnPrin->hide();  // printing of loans is not offered yet
+  connect(btnPrin, &QPushButton::clicked, this, &TF_Khjhgl::btnPrinClick);
   return tab;
 }
 
@@ -173,8 +181,11 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   search->addWidget(tKhName2);
   auto* btnSearch2 = button("查询(F2)", search);
   auto* btnCheck = button("审核全部", search);
-  auto* btnDele = button("删除单据", search);
+  auto* btnDeleDoc = button("删除单据", search);
   auto* btnDate = button("更改日期", search);
+  auto* btnChaKan1 = button("查看单据", search);
+  auto* btnExport = button("导出", search);
+  auto* btnExit1 = button("退出", search);
   search->addStretch();
   v->addLayout(search);
   cxGrid21 = listGrid();
@@ -183,10 +194,13 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   lower->addWidget(new QLabel(QStringLiteral("客户借货明细：")));
   gname = new QLabel;
   lower->addWidget(gname);
+  auto* linkMx = new QPushButton(QStringLiteral("查看详细数量"));
+  linkMx->setFlat(true);
+  lower->addWidget(linkMx);
   lower->addStretch();
-  auto* btnAdd = button("新增商品", lower);
-  auto* btnTab2Modi = button("修改商品", lower);
-  auto* btnDeleLine = button("删除商品", lower);
+  btnAdd = button("新增商品", lower);
+  btnTab2Modi = button("修改商品", lower);
+  btnDele = button("删除商品", lower);
   v->addLayout(lower);
   cxGrid22 = listGrid();
   cxGrid22->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
@@ -194,19 +208,26 @@ QWidget* TF_Khjhgl::buildPendingTab() {
 
   auto* menu = new QMenu(this);
   menu->addAction(QStringLiteral("审核单据(&X)"), this, &TF_Khjhgl::checkSelected);
+  menu->addAction(QStringLiteral("查看单据(&Y)"), this, &TF_Khjhgl::btnChaKan1Click);
   menu->addAction(QStringLiteral("删除单据(&Z)"), this, &TF_Khjhgl::btn_DeleClick);
   cxGrid21->view()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(cxGrid21->view(), &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
     if (cxGrid21->recordCount() > 0) menu->popup(cxGrid21->view()->viewport()->mapToGlobal(at));
   });
+  inputfilter::install(tKhName2);
   connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
-  connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
+  connect(btnDeleDoc, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
   connect(btnDate, &QPushButton::clicked, this, &TF_Khjhgl::btn_DateClick);
+  connect(btnChaKan1, &QPushButton::clicked, this, &TF_Khjhgl::btnChaKan1Click);
+  connect(btnExport, &QPushButton::clicked, this, &TF_Khjhgl::btn_ExportClick);
+  connect(btnExit1, &QPushButton::clicked, this, &TF_Khjhgl::reject);
+  connect(linkMx, &QPushButton::clicked, this, &TF_Khjhgl::linkMxClick);
+  connect(cxGrid21->view(), &QAbstractItemView::doubleClicked, this, &TF_Khjhgl::btnChaKan1Click);
   connect(btnAdd, &QPushButton::clicked, this, &TF_Khjhgl::btnAddClick);
   connect(btnTab2Modi, &QPushButton::clicked, this, &TF_Khjhgl::btnTab2ModiClick);
-  connect(btnDeleLine, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
+  connect(btnDele, &QPushButton::clicked, this, &TF_Khjhgl::btnDeleClick);
   connect(cxGrid21->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { setShspList(); });
   return tab;
@@ -257,6 +278,10 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   auto* btnKhhh = button("客户还货", tools);
   auto* btnJzxs = button("借转销售", tools);
   auto* btnUnCheck = button("取消审核", tools);
+  auto* btnPrin3 = button("打印", tools);
+  auto* btnChakan2 = button("查看单据", tools);
+  auto* btnExport3 = button("导出", tools);
+  auto* btnExit3 = button("退出", tools);
   tools->addStretch();
   v->addLayout(tools);
   PartnerPanel::Side side = PartnerPanel::customers();
@@ -274,6 +299,9 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   caption->addWidget(new QLabel(QStringLiteral("商品借明细：")));
   gname3 = new QLabel;
   caption->addWidget(gname3);
+  auto* linkMx3 = new QPushButton(QStringLiteral("查看详细数量"));
+  linkMx3->setFlat(true);
+  caption->addWidget(linkMx3);
   caption->addStretch();
   lower->addLayout(caption);
   cxGrid32 = listGrid();
@@ -285,6 +313,7 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   v->addWidget(cxGrid33, 2);
   cxGrid33->hide();
 
+  for (QLineEdit* e : {tKhName3, tKhName1}) inputfilter::install(e);
   connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
   connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
   connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });
@@ -295,6 +324,13 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   connect(btnKhhh, &QPushButton::clicked, this, &TF_Khjhgl::btn_KhhhClick);
   connect(btnJzxs, &QPushButton::clicked, this, &TF_Khjhgl::btn_JzxsClick);
   connect(btnUnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_unCheckClick);
+  connect(btnPrin3, &QPushButton::clicked, this, &TF_Khjhgl::btn_Prin3Click);
+  connect(btnChakan2, &QPushButton::clicked, this, &TF_Khjhgl::btnChakan2Click);
+  connect(btnExport3, &QPushButton::clicked, this, &TF_Khjhgl::btn_Export3Click);
+  connect(btnExit3, &QPushButton::clicked, this, &TF_Khjhgl::reject);
+  connect(linkMx3, &QPushButton::clicked, this, &TF_Khjhgl::linkMx3Click);
+  for (grid::GridView* g : {cxGrid31, cxGrid33})
+    connect(g->view(), &QAbstractItemView::doubleClicked, this, &TF_Khjhgl::btnChakan2Click);
   connect(cxGrid31->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { setKhjh6Value(); });
   return tab;
@@ -357,6 +393,7 @@ void TF_Khjhgl::setButtons() {
   const bool lines = cxGrid->recordCount() > 0;
   btnModi->setVisible(lines);
   btnDel->setVisible(lines);
+  btnPrin->setVisible(lines && !settings::isTrue(settings::csBcqdy));
   comCk->setEnabled(!lines);
 }
 
@@ -476,6 +513,13 @@ bool TF_Khjhgl::FormClose() {
 
 void TF_Khjhgl::reject() { FormClose(); }
 
+// F5 confirms the query's customer panel when it is up, otherwise it saves
+// the new loan, and only from its own tab.
+void TF_Khjhgl::confirmKey() {
+  if (RzPanel_Kh->shown()) RzPanel_Kh->btnGhsOKClick();
+  else if (cxPage->currentIndex() == 0) btnOKClick();
+}
+
 void TF_Khjhgl::closeKey() {
   if (RzPanel_Kh->shown()) RzPanel_Kh->hidePanel();
   else FormClose();
@@ -507,6 +551,7 @@ qint64 TF_Khjhgl::selectedPendingId() const { return rowText(cxGrid21, "id").toL
 void TF_Khjhgl::setShspList() {
   const QString no = selectedPendingNo();
   gname->setText(no.isEmpty() ? QString() : rowText(cxGrid21, "kh_name") + " " + no);
+  for (QPushButton* b : {btnAdd, btnTab2Modi, btnDele}) b->setEnabled(!no.isEmpty());
   khjh::fillGrid(cxGrid22, no.isEmpty() ? db::ResultSet{} : khjh::loanLines(dm().db(), no),
                  {{"gl_djh", "单据号"},
                   {"g_sn", "商品编号"},
@@ -724,4 +769,112 @@ void TF_Khjhgl::btn_JzxsClick() {
   dialog.setLine(lentLineOf(cxGrid33));
   windowing::runModal(dialog);
   btnSearch3Click();
+}
+
+// ---------------------------------------------------------------- printing
+
+db::Statement TF_Khjhgl::setPrinPara(report::Report& r, const QString& docNo, const QString& mode) {
+  db::Database& db = dm().db();
+  const db::Statement lines = posting::buildPrintSql(db, docNo, QStringLiteral("khjh"), state::curOperatorName);
+  r.load(paths::inProgram(QStringLiteral("report/khjh.fr3")));
+  if (mode == QLatin1String("2")) {
+    posting::printDocument(r, docNo, QStringLiteral("khjh"));
+  } else if (mode == QLatin1String("1")) {
+    const db::ResultSet k =
+        db.query("SELECT kh_lxr, kh_tele, kh_address FROM qmx_khxx WHERE kh_sn=?", {curCustomerSn_});
+    const auto customer = [&](const char* c) { return k.empty() ? QString() : k.text(0, QString::fromLatin1(c)); };
+    const QList<std::pair<const char*, QString>> values = {
+        {"comName", settings::cName},        {"comTele", settings::cTele},
+        {"comLxr", settings::cLxr},          {"comAddress", settings::cAddress},
+        {"djh", docNo},                      {"ckName", comCk->currentText()},
+        {"jhDate", isoDate(dateCg)},         {"Note", tnote->text().trimmed()},
+        {"uName", comUser->currentText()},   {"khName", tkh->text().trimmed()},
+        {"khLxr", customer("kh_lxr")},       {"khTele", customer("kh_tele")},
+        {"khAddress", customer("kh_address")}};
+    for (const auto& [name, value] : values) r.setVariable(QString::fromLatin1(name), posting::quoted(value));
+  }
+  return lines;
+}
+
+void TF_Khjhgl::previewLoan(const QString& docNo, const QString& mode) {
+  report::Report r;
+  const db::Statement lines = setPrinPara(r, docNo, mode);
+  posting::showWithLines(r, lines, [this](report::Report& shown) {
+    showReport ? showReport(shown) : shown.showPreview(this);
+  });
+}
+
+void TF_Khjhgl::btnPrinClick() {
+  if (cxGrid->recordCount() > 0) previewLoan(docNo_, QStringLiteral("1"));
+}
+
+void TF_Khjhgl::btnChaKan1Click() {
+  const QString no = selectedPendingNo();
+  if (!no.isEmpty()) previewLoan(no, QStringLiteral("2"));
+}
+
+void TF_Khjhgl::btnChakan2Click() {
+  grid::GridView* g = rMxb->isChecked() ? cxGrid33 : cxGrid31;
+  const QString no = rowText(g, "gl_djh");
+  if (!no.isEmpty()) previewLoan(no, QStringLiteral("2"));
+}
+
+namespace {
+
+void exportList(TF_Khjhgl& form, const grid::GridView& g) {
+  if (g.recordCount() == 0) return;
+  const QString path = form.askExportPath ? form.askExportPath() : coreui::askExportPath(&form);
+  if (!path.isEmpty()) coreui::exportGridTo(g, path);
+}
+
+void showCells(grid::GridView* g) {
+  if (g->recordCount() == 0) return;
+  showLineDetail(QStringLiteral("qmx_khjhspmx"), rowText(g, "g_sn"), rowText(g, "tid"));
+}
+
+}  // namespace
+
+void TF_Khjhgl::btn_ExportClick() { exportList(*this, *cxGrid21); }
+void TF_Khjhgl::btn_Export3Click() { exportList(*this, rMxb->isChecked() ? *cxGrid33 : *cxGrid31); }
+void TF_Khjhgl::linkMxClick() { showCells(cxGrid22); }
+void TF_Khjhgl::linkMx3Click() { showCells(cxGrid32); }
+
+// The list reports of the query: one row per document or per line, with
+// the period searched at their head.
+void TF_Khjhgl::btn_Prin3Click() {
+  const bool lines = rMxb->isChecked();
+  grid::GridView* g = lines ? cxGrid33 : cxGrid31;
+  if (g->recordCount() == 0) return;
+  using C = report::ListColumn;
+  const QString qty = QStringLiteral("#,##0.##");
+  const QList<C> columns =
+      lines ? QList<C>{C(QStringLiteral("商品编号"), "g_sn", 1.1),    C(QStringLiteral("商品名称"), "g_name", 1.5),
+                       C(QStringLiteral("单位"), "dw_name", 0.5),     C(QStringLiteral("款型说明"), "gg_name", 1),
+                       C(QStringLiteral("借货数量"), "jh_sl", 0.7, report::HAlign::Right, qty),
+                       C(QStringLiteral("单据号"), "gl_djh", 1.3),    C(QStringLiteral("日期"), "jh_rq", 0.9),
+                       C(QStringLiteral("还货数量"), "jh_hhsl", 0.7, report::HAlign::Right, qty),
+                       C(QStringLiteral("销售数量"), "jh_xssl", 0.7, report::HAlign::Right, qty),
+                       C(QStringLiteral("客户"), "kh_name", 1),       C(QStringLiteral("仓库"), "ck_name", 0.8),
+                       C(QStringLiteral("经办人"), "u_name", 0.7),    C(QStringLiteral("备注"), "jh_note", 1)}
+            : QList<C>{C(QStringLiteral("客户名称"), "kh_name", 1.5), C(QStringLiteral("单据号"), "gl_djh", 1.3),
+                       C(QStringLiteral("日期"), "jh_rq", 0.9),       C(QStringLiteral("仓库名称"), "ck_name", 1),
+                       C(QStringLiteral("经办人"), "u_name", 0.8),    C(QStringLiteral("操作员"), "a_name", 0.8),
+                       C(QStringLiteral("备注"), "jh_note", 1.5)};
+  report::Report r = docprint::listReport(lines ? QStringLiteral("借货商品明细表") : QStringLiteral("客户借货单据表"),
+                                          columns, {}, khjh::shownRows(*g), QDateTime::currentDateTime());
+  for (report::Band& b : r.layout().bands) {
+    if (b.kind != report::BandKind::ReportTitle) continue;
+    for (report::ReportObject& o : b.objects)
+      if (o.text.startsWith(QStringLiteral("打印时间："))) {
+        report::ReportObject period = o;
+        period.text = QStringLiteral("统计日期：[date1]至[date2]");
+        o.text = QStringLiteral("打印日期：[printTime]");
+        o.halign = report::HAlign::Right;
+        b.objects.append(period);
+        break;
+      }
+  }
+  r.setVariable(QStringLiteral("date1"), posting::quoted(isoDate(tdate31)));
+  r.setVariable(QStringLiteral("date2"), posting::quoted(isoDate(tdate32)));
+  showReport ? showReport(r) : r.showPreview(this);
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
+
+#include "core/db/statement.h"
 
 #include "platform/ui/basedialog.h"
 
@@ -14,6 +17,9 @@ class QTabWidget;
 class QToolButton;
 namespace grid {
 class GridView;
+}
+namespace report {
+class Report;
 }
 
 // Goods lent to customers: a new loan entered line by line ("客户借货"),
@@ -62,7 +68,25 @@ class TF_Khjhgl : public BaseDialog {
   void setQueryCustomer(const QString& sn, const QString& name);
   void showLines(bool lines);  // "明细表" or "单据表"
 
-  void confirmKey() override { btnOKClick(); }
+  // --- printing, views and exports of all three tabs
+  // Loads report/khjh.fr3 and sets its variables: mode "1" from the
+  // new-loan tab's fields, "2" from the stored document; returns the line
+  // statement the caller opens as the report's data set.
+  db::Statement setPrinPara(report::Report& r, const QString& docNo, const QString& mode);
+  void previewLoan(const QString& docNo, const QString& mode);
+  void btnPrinClick();
+  void btnChaKan1Click();
+  void btn_ExportClick();
+  void linkMxClick();
+  void btn_Prin3Click();
+  void btnChakan2Click();
+  void btn_Export3Click();
+  void linkMx3Click();
+  // The preview and the export's file question; tests replace them.
+  std::function<void(report::Report&)> showReport;
+  std::function<QString()> askExportPath;
+
+  void confirmKey() override;
   void closeKey() override;
   void searchKey() override;
   void reject() override;
@@ -77,6 +101,7 @@ class TF_Khjhgl : public BaseDialog {
   QPushButton *btnModi, *btnDel, *btnPrin, *btnOK;
   QLineEdit* tKhName2;
   grid::GridView *cxGrid21, *cxGrid22;
+  QPushButton *btnAdd, *btnTab2Modi, *btnDele;  // the pending loan's line buttons
   QLabel* gname;
   QDateEdit *tdate31, *tdate32;
   QLineEdit *tKhName3, *tKhName1;

@@ -16,6 +16,16 @@ void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& captio
   g->showColumns(shown);
 }
 
+db::ResultSet shownRows(const grid::GridView& g) {
+  db::ResultSet rows{g.model()->columnNames(), {}};
+  for (int i : g.rowsInViewOrder()) {
+    QVariantList row;
+    for (int c = 0; c < g.model()->columnCount(); ++c) row << g.model()->value(i, c);
+    rows.rows.push_back(row);
+  }
+  return rows;
+}
+
 bool futureDateAllowed(const QDate& date) {
   const QDate today = QDate::currentDate();
   if (date <= today) return true;

@@ -17,6 +17,8 @@ namespace khjh {
 using Captions = std::vector<std::pair<const char*, const char*>>;
 // Shows only the captioned columns, in that order.
 void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& captions);
+// The grid's rows as shown (sorted and filtered), every column.
+db::ResultSet shownRows(const grid::GridView& g);
 // True for today or earlier, or when the operator confirms the later date.
 bool futureDateAllowed(const QDate& date);
 

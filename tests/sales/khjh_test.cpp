@@ -2,6 +2,10 @@
 // each cell's stock at cost, the save and its audit, the pending tab, and
 // on the query tab the gates, a return, a sale and the cancels.
 #include <QDateEdit>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -12,6 +16,11 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/datasetmodel.h"
+#include "coreui/detail.h"
+#include "platform/report/report.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/forms.h"
+#include "tests/report/pdftools.h"
 #include "coreui/matrixmodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
@@ -199,6 +208,7 @@ TEST_F(KhjhScreen, DeletingThePendingLoansLastLineDeletesTheLoan) {
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjh"), 0);
   EXPECT_EQ(count("SELECT count(*) FROM qmx_khjhspmx"), 0);
   EXPECT_EQ(form.cxGrid21->recordCount(), 0);
+  EXPECT_FALSE(form.btnAdd->isEnabled()) << "no pending loan to add goods to";
 }
 
 TEST_F(KhjhScreen, ARedatedPendingLoanTakesItsCellsAndLeavesTheNewLoanAlone) {
@@ -237,6 +247,12 @@ TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
   form.setQueryCustomer("999999", "别的客户");
   EXPECT_EQ(form.customerSn(), customer);
   EXPECT_EQ(form.tkh->text(), shown);
+  // The search boxes drop what would end a quoted text or a pattern.
+  for (QLineEdit* box : {form.tKhName2, form.tKhName3, form.tKhName1}) {
+    box->clear();
+    QTest::keyClicks(box, "J%H'0_1");
+    EXPECT_EQ(box->text(), "JH0_1");
+  }
 }
 
 TEST_F(KhjhScreen, ReturnSaleAndCancelsFromTheQuery) {
@@ -303,6 +319,115 @@ TEST_F(KhjhScreen, ReturnSaleAndCancelsFromTheQuery) {
   EXPECT_EQ(sale.number(0, "ls_sfje"), 100);
   EXPECT_EQ(stock("G2").current, 7);
   testsupport::expectLedgersAgree(db());
+}
+
+// Printing reads the template the program folder ships.
+class KhjhPrint : public KhjhScreen {
+ protected:
+  void SetUp() override {
+    KhjhScreen::SetUp();
+    pdf = folder->file("tmp/print.pdf");
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/khjh.fr3",
+                            folder->file("report/khjh.fr3")));
+    db().exec("UPDATE qmx_khxx SET kh_tele='13800001111', kh_address='江南路8号' WHERE kh_sn='100001'");
+    form.showReport = [this](report::Report& r) {
+      shownFile = r.fileName();
+      r.exportPdf(pdf);
+    };
+  }
+  QString printed() {
+    const QString text = pdftools::text(pdf);
+    QFile::remove(pdf);
+    return text;
+  }
+  QString pdf, shownFile;
+};
+
+TEST_F(KhjhPrint, TheLoanPrintsFromItsTemplateWhileEnteredPendingAndAudited) {
+  const QString customer = text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'");
+  const QString warehouse = text("SELECT ck_name FROM qmx_ckxx WHERE ck_sn='100001'");
+  form.FormActivate();
+  EXPECT_TRUE(form.btnPrin->isHidden()) << "nothing to print without lines";
+  pickOnOpen("G2", {{0, "3"}});
+  form.btnAddOldClick();
+  settings::csBcqdy = "1";
+  form.setButtons();
+  EXPECT_TRUE(form.btnPrin->isHidden());
+  settings::csBcqdy.clear();
+  form.setButtons();
+  ASSERT_FALSE(form.btnPrin->isHidden());
+  form.tnote->setText("  试穿  ");
+  const QString no = form.docNo();
+  form.btnPrinClick();
+  EXPECT_TRUE(shownFile.endsWith("report/khjh.fr3"));
+  const QString entered = printed();
+  for (const QString& part : {QString("客户借货单"), no, customer, warehouse, QString("13800001111"),
+                              QString("江南路8号"), QString("试穿"), QString("G2"), QString("操作员：小王")})
+    EXPECT_TRUE(entered.contains(part)) << part.toStdString() << "\n" << entered.toStdString();
+  EXPECT_EQ(lastLog(), "打印客户借货单");
+
+  // Saved pending, then audited: both print what is stored.
+  messages->answer(msg::Answer::Yes);
+  form.btnOKClick();
+  form.cxPage->setCurrentIndex(1);
+  ASSERT_EQ(form.cxGrid21->recordCount(), 1);
+  form.btnChaKan1Click();
+  const QString pending = printed();
+  for (const QString& part : {no, customer, warehouse, QString("试穿")})
+    EXPECT_TRUE(pending.contains(part)) << part.toStdString() << "\n" << pending.toStdString();
+  messages->answer(msg::Answer::Yes);
+  form.checkSelected();
+  form.cxPage->setCurrentIndex(2);
+  form.tdate31->setDate(QDate(2000, 1, 1));
+  form.btnSearch3Click();
+  ASSERT_EQ(form.cxGrid31->recordCount(), 1);
+  form.btnChakan2Click();
+  EXPECT_TRUE(printed().contains(no));
+}
+
+TEST_F(KhjhPrint, TheQueryListsPrintExportAndShowTheirCells) {
+  lendThroughTheWindow();
+  form.cxPage->setCurrentIndex(2);
+  form.tdate31->setDate(QDate(2000, 1, 1));
+  form.btnSearch3Click();
+  const QString no = form.cxGrid31->model()->value(0, "gl_djh").toString();
+  const QString period = "统计日期：2000-01-01至" + QDate::currentDate().toString("yyyy-MM-dd");
+  struct Case {
+    bool lines;
+    const char* title;
+    const char* shown;  // a text only this list prints
+  };
+  for (const Case& c : {Case{false, "客户借货单据表", "借"}, Case{true, "借货商品明细表", "G2"}}) {
+    SCOPED_TRACE(c.title);
+    (c.lines ? form.rMxb : form.rDjb)->setChecked(true);
+    form.btn_Prin3Click();
+    const QString list = printed();
+    for (const QString& part : {QString(c.title), period, no, QString::fromUtf8(c.shown)})
+      EXPECT_TRUE(list.contains(part)) << part.toStdString() << "\n" << list.toStdString();
+    const QString file = folder->file(c.lines ? "tmp/lines.xls" : "tmp/documents.xls");
+    form.askExportPath = [&] { return file; };
+    form.btn_Export3Click();
+    const sheet::Table t = sheet::readSheet(file + "x");
+    EXPECT_EQ(t.columns.value(0), "单据号");
+    ASSERT_GE(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].value(0).toString(), no);
+  }
+
+  // The cells of the selected loan line, as the colour x size window reads them.
+  form.rDjb->setChecked(true);
+  form.cxGrid32->setCurrentRow(0);
+  QString table, goods, tid;
+  QTimer::singleShot(0, [&] {
+    table = state::detailTable;
+    goods = state::curGoodsSn;
+    tid = state::formParam;
+    forms::get<TF_Detail>().reject();
+  });
+  form.linkMx3Click();
+  EXPECT_EQ(table, "qmx_khjhspmx");
+  EXPECT_EQ(goods, "G2");
+  EXPECT_EQ(tid, form.cxGrid32->model()->value(0, "id").toString());
+  EXPECT_TRUE(state::detailTable.isEmpty());
 }
 
 }  // namespace
