@@ -68,6 +68,7 @@
 #include "sales/spxs.h"
 #include "sales/xscx.h"
 #include "sales/xsth.h"
+#include "stock/cfkb/qcjz.h"
 #include "stock/kcdb.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -355,6 +356,9 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
   TF_Xtwh::setOpener("btnTmdy", []() -> QWidget& { return forms::get<TF_Tmgl>(); });
+  TF_Xtwh::setOpener("btnQcjz", []() -> QWidget& { return forms::get<TF_Qcjz>(); });
+  TF_Guide::setOpener(TF_Guide::Target::Qcjz, []() -> QWidget& { return forms::get<TF_Qcjz>(); });
+  TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
   TF_Khgl::openImport = [] { importing::showCustomerImport(); };
