@@ -219,12 +219,15 @@ db::ResultSet cfkbHeaders(db::Database& db, const QString& prefix, bool audited,
   return db.query(s);
 }
 
-db::ResultSet cfkbLines(db::Database& db, const QString& docNo) {
+db::ResultSet cfkbLines(db::Database& db, const QString& docNo, const QString& operatorName) {
   const Kind k = kindOf(docNo);
-  return db.query(sql(k, "SELECT p.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name FROM %2 p "
-                         "LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn "
-                         "WHERE p.gl_djh=? ORDER BY p.id"),
-                  {docNo});
+  db::Statement s;
+  s.add(sql(k, "SELECT p.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name FROM %2 p "
+               "LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn WHERE p.gl_djh=?"),
+        {docNo});
+  if (!operatorName.isEmpty()) s.add(" AND p.a_name=?", {operatorName});
+  s.add(" ORDER BY p.id");
+  return db.query(s);
 }
 
 }  // namespace stock

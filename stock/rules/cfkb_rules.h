@@ -76,6 +76,8 @@ struct CfkbFilter {
   QString boundOperatorSn;      // non-empty: only warehouses bound to this operator
 };
 db::ResultSet cfkbHeaders(db::Database& db, const QString& prefix, bool audited, const CfkbFilter& f);
-db::ResultSet cfkbLines(db::Database& db, const QString& docNo);
+// The lines of a number (only the operator's when named), with goods and
+// warehouse names, by id.
+db::ResultSet cfkbLines(db::Database& db, const QString& docNo, const QString& operatorName = {});
 
 }  // namespace stock
