@@ -83,8 +83,23 @@ TEST_F(CfkbCrash, AnOpeningEntryIsWholeOrAbsent) {
       stock::saveOpening(d, e, settings);
     };
   };
-  EXPECT_GT(crash::failEachStatement(db(), entry("N1"), postingWholeOrAbsent(db(), entry("N1"), {}, 0)), 5);
-  crash::killAtRandom(db(), entry("N2"), postingWholeOrAbsent(db(), entry("N2"), {}, 0), 15);
+  // The colour-and-size ledger names its cells by id, which a failed run
+  // on PostgreSQL used up: it is compared by what the ids point at.
+  QStringList tables = db().tables();
+  tables.removeAll("qmx_goodslistmx");
+  const auto linked = [&](const crash::Operation& op) -> crash::Invariant {
+    const crash::Invariant whole = postingWholeOrAbsent(db(), op, tables, 0);
+    return [whole](db::Database& d, const crash::Run& run) {
+      whole(d, run);
+      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_goodslistmx m LEFT JOIN qmx_tkc t ON t.id=m.tid AND "
+                         "t.g_sn=m.g_sn AND t.ck_sn=m.ck_sn AND t.cm_sn=m.cm_sn AND t.color_sn=m.color_sn "
+                         "WHERE t.id IS NULL AND m.g_sn LIKE 'N%'").toInt(), 0) << run.number;
+      EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_goodslistmx WHERE g_sn LIKE 'N%'").toInt(),
+                2 * d.scalar("SELECT count(*) FROM qmx_kcsp WHERE g_sn LIKE 'N%'").toInt()) << run.number;
+    };
+  };
+  EXPECT_GT(crash::failEachStatement(db(), entry("N1"), linked(entry("N1"))), 5);
+  crash::killAtRandom(db(), entry("N2"), linked(entry("N2")), 15);
 }
 
 }  // namespace
