@@ -19,6 +19,13 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
+#include "coreui/exportpath.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/periodmenu.h"
+#include "platform/ui/windowing.h"
+#include "platform/ui/codecombo.h"
+#include "sales/modidate.h"
+#include "stock/cfkb_cx.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
@@ -224,13 +231,19 @@ QWidget* TF_Cfkb::buildList(List& l) {
     bar->addWidget(b);
   };
   if (l.audited) {
+    auto* periods = new QPushButton(QStringLiteral("…"), w);
+    periods->setMenu(period::makeMenu(periods, l.from, l.to, [this, &l] { search(l); }));
+    bar->insertWidget(4, periods);
+    button(QStringLiteral("高级查询"), [this, &l] { advancedSearch(l); });
     button(QStringLiteral("取消审核"), [this, &l] { cancelAudit(l); }, hasRight(QStringLiteral("kcgl"), 15));
   } else {
+    button(QStringLiteral("更改日期"), [this, &l] { changeDate(l); }, settings::canChangeDocDate);
     button(QStringLiteral("审核全部"), [this, &l] { auditAll(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("审核单据"), [this, &l] { auditSelected(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("删除单据"), [this, &l] { deletePending(l); });
     button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
   }
+  button(QStringLiteral("导出"), [this, &l] { exportList(l); });
   button(QStringLiteral("退出"), [this] { reject(); });
   ui::connectGuarded(l.headers->view(), &QTableView::clicked, this, [this, &l] { showLines(l); });
   auto* layout = new QVBoxLayout(w);
@@ -410,6 +423,10 @@ void TF_Cfkb::search(List& l) {
     f.from = l.from->date().toString("yyyy-MM-dd");
     f.to = l.to->date().toString("yyyy-MM-dd");
   }
+  if (l.audited) {
+    f.warehouseSn = cfkbCxCk;
+    f.handlerSn = cfkbCxUser;
+  }
   if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
   fill(l.headers, stock::cfkbHeaders(conn(), l.prefix, l.audited, f));
   if (l.headers->recordCount() > 0) l.headers->setCurrentRow(0);
@@ -489,6 +506,51 @@ void TF_Cfkb::cancelAudit(List& l) {
   else
     posting::cancelAuditBundle(no);
   search(l);
+}
+
+void TF_Cfkb::advancedSearch(List& l) {
+  auto& dialog = forms::get<TF_Cfkb_Cx>();
+  dialog.ckname->setText(isSplit(l.prefix) ? QStringLiteral("拆分仓库：") : QStringLiteral("捆绑仓库："));
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  // Taken whichever way the dialog was closed.
+  const auto code = [](const QString& c) { return c == QLatin1String("-1") ? QString() : c; };
+  cfkbCxCk = code(dialog.comCk->code());
+  cfkbCxUser = code(dialog.comUser->code());
+  search(l);
+}
+
+void TF_Cfkb::changeDate(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty()) return;
+  const QString date = cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq"));
+  auto& dialog = forms::get<TF_ModiDate>();
+  state::handoverTag.clear();
+  dialog.setDocument(no, date);
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  if (state::handoverTag != QLatin1String("1")) return;
+  state::handoverTag.clear();
+  QString moved;
+  try {
+    moved = stock::changePendingCfkbDate(conn(), no, dialog.gldjh->text(), dialog.chosenDate());
+  } catch (const UserError& e) {
+    return msg::notify(e.text());
+  }
+  search(l);
+  l.headers->locate(moved);
+  showLines(l);
+  // The new-document tab of the kind takes a fresh number.
+  Entry& e = isSplit(l.prefix) ? split : bundle;
+  e.gldjh->setText(newDocNo(conn(), isSplit(l.prefix) ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"),
+                            "gl_djh", l.prefix));
+  openLines(e);
+}
+
+void TF_Cfkb::exportList(List& l) {
+  if (l.headers->recordCount() == 0) return;
+  const QString path = coreui::askExportPath(this);
+  if (!path.isEmpty()) coreui::exportGridTo(*l.headers, path);
 }
 
 TF_Cfkb::Entry* TF_Cfkb::currentEntry() {

@@ -60,9 +60,16 @@ class TF_Cfkb : public BaseDialog {
   void deletePending(List& l);
   void deletePendingLine(List& l);
   void cancelAudit(List& l);
+  void advancedSearch(List& l);  // btn_Cx5Click / btn_Cx6Click
+  void changeDate(List& l);      // btn_DateClick / btn_DateKbClick
+  void exportList(List& l);
   void keyPressEvent(QKeyEvent* event) override;
 
   QString selectedNo(const List& l) const;
+
+  // The advanced search of both query tabs, kept until the next one (also
+  // across openings of the window); empty: any.
+  static inline QString cfkbCxCk{}, cfkbCxUser{};
 
   QTabWidget* tabs;
   Entry split, bundle;

@@ -16,6 +16,11 @@
 #include "platform/ui/combobox.h"
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/cfkb_sele.h"
+#include "stock/cfkb_cx.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/windowing.h"
+#include "sales/modidate.h"
+#include "core/state/state.h"
 #include "tests/cfkb/cfkb_fixture.h"
 
 namespace {
@@ -120,6 +125,58 @@ TEST_F(CfkbForm, ABundleLeftPendingIsAuditedFromItsPendingTab) {
   EXPECT_DOUBLE_EQ(cell("K", kB, kM), 2);
   EXPECT_DOUBLE_EQ(cell("C1", kA, kM), 2);
   testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(CfkbForm, TheAdvancedSearchFiltersBothQueryTabsAndOutlivesTheWindow) {
+  lines("CF", "CF26030510001", {{"X", 1, 10, kB}});
+  auto in = CfkbTest::header("CF", "CF26030510001", "S", 1, 10);
+  in.auditAtOnce = true;
+  ASSERT_TRUE(stock::saveCfkb(db(), in, ctx).audited);
+  QString warehouse = kB;
+  windowing::setModalRunner([&](QWidget& w) {
+    if (auto* cx = qobject_cast<TF_Cfkb_Cx*>(&w)) choose(cx->comCk, warehouse);
+  });
+  {
+    TF_Cfkb form;
+    form.FormActivate();
+    form.tabs->setCurrentIndex(4);
+    form.splits.from->setDate(QDate(2026, 3, 1));
+    form.splits.to->setDate(QDate(2026, 3, 31));
+    form.search(form.splits);
+    ASSERT_EQ(form.splits.headers->recordCount(), 1);
+    form.advancedSearch(form.bundles);  // chosen on the other tab, left with Esc
+    form.search(form.splits);
+    EXPECT_EQ(form.splits.headers->recordCount(), 0);
+  }
+  TF_Cfkb again;
+  again.FormActivate();
+  again.splits.from->setDate(QDate(2026, 3, 1));
+  again.splits.to->setDate(QDate(2026, 3, 31));
+  again.search(again.splits);
+  EXPECT_EQ(again.splits.headers->recordCount(), 0);
+  warehouse = "-1";  // 所有仓库
+  again.advancedSearch(again.splits);
+  EXPECT_EQ(again.splits.headers->recordCount(), 1);
+  windowing::setModalRunner(nullptr);
+}
+
+TEST_F(CfkbForm, ThePendingDateChangeMovesTheDocumentToTheNumberOfItsNewDate) {
+  lines("CF", "CF26030510001", {{"X", 1, 10, kB}});
+  stock::saveCfkb(db(), CfkbTest::header("CF", "CF26030510001", "S", 1, 10), ctx);
+  windowing::setModalRunner([](QWidget& w) {
+    if (auto* d = qobject_cast<TF_ModiDate*>(&w)) {
+      d->dateCg->setDate(QDate(2026, 3, 8));
+      d->btnSaveClick();
+    }
+  });
+  TF_Cfkb form;
+  form.FormActivate();
+  form.tabs->setCurrentIndex(2);
+  form.changeDate(form.pendingSplits);
+  windowing::setModalRunner(nullptr);
+  EXPECT_EQ(text("SELECT gl_djh FROM qmx_cfd"), "CF26030810001");
+  EXPECT_EQ(text("SELECT cf_cfrq FROM qmx_cfd"), "2026-03-08");
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_cfspmx WHERE gl_djh='CF26030810001'"), 2);
 }
 
 TEST_F(CfkbForm, TheLineDialogHoldsAComponentToItsCellStock) {
