@@ -454,23 +454,23 @@ void TF_Cfkb::auditAll(List& l) {
       msg::notify(period);
       continue;
     }
-    try {
-      stock::checkCfkb(conn(), no, posting::PostingContext::current());
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
+    checkDj(no);
   }
   search(l);
+}
+
+void TF_Cfkb::checkDj(const QString& docNo) {
+  try {
+    stock::checkCfkb(conn(), docNo, posting::PostingContext::current());
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
 }
 
 void TF_Cfkb::auditSelected(List& l) {
   const QString no = selectedNo(l);
   if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
-  try {
-    stock::checkCfkb(conn(), no, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  checkDj(no);
   search(l);
 }
 

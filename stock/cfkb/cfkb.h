@@ -53,6 +53,10 @@ class TF_Cfkb : public BaseDialog {
   void addLine(Entry& e);
   void deleteLine(Entry& e);
   void btnOkClick(Entry& e);  // btnOkCf3Click / btnOkKb3Click
+  // The audit of a pending split / bundle; a refusal is shown and the
+  // document stays pending.
+  void checkDj(const QString& docNo);
+  void checkDjKb(const QString& docNo) { checkDj(docNo); }
   void search(List& l);
   void showLines(List& l);
   void auditAll(List& l);
