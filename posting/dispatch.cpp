@@ -16,6 +16,7 @@
 #include "posting/stock_cancel.h"
 #include "posting/stockin_posting.h"
 #include "posting/stockout_posting.h"
+#include "posting/split_posting.h"
 #include "posting/transfer_posting.h"
 
 namespace posting {
@@ -63,6 +64,7 @@ PostingRegistry& postings() {
     registerTransferPostings(r);
     registerGiftPostings(r);
     registerStockCancels(r);
+    registerSplitPostings(r);
     return r;
   }();
   return registry;

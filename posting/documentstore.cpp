@@ -200,6 +200,11 @@ void DocumentStore::writeCells(qint64 lineId, const QString& docNo, const QStrin
                   {{c.cellNumber, docNo}, {kGoods, goodsSn}, {kSize, cell.sizeSn}, {kColor, cell.colorSn},
                    {c.cellQty, cell.qty}, {kOperator, operatorName}, {c.cellLine, lineId}});
   }
+  // Split and bundle cells are booked in their line's warehouse.
+  if (kind_.sizes.carryWarehouse && !kind_.lines.warehouse.isEmpty())
+    db_.exec(QStringLiteral("update %1 set ck_sn=(select l.%2 from %3 l where l.id=?) where %4=?")
+                 .arg(c.cells, db::checkedName(kind_.lines.warehouse), c.lines, c.cellLine),
+             {lineId, lineId});
 }
 
 LineWritten DocumentStore::addLine(const QString& docNo, const QString& date, const LineInput& line) {

@@ -68,6 +68,8 @@
 #include "sales/spxs.h"
 #include "sales/xscx.h"
 #include "sales/xsth.h"
+#include "stock/cfkb/cfkb.h"
+#include "stock/cfkb/qcjz.h"
 #include "stock/kcdb.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
@@ -178,6 +180,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn1", 3, "库存调拨", "kcgl", {1, 8, 12}, Sym::Switch));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kcdb>(); };
   t.push_back(screen("btn_Menu3_Btn2", 3, "商品拆分捆绑", "kcgl", {5, 11, 15}, Sym::Box));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Cfkb>(); };
   t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
   t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
   t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
@@ -355,6 +358,9 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Suppliers, []() -> QWidget& { return forms::get<TF_Ghsgl>(); });
   TF_Guide::setOpener(TF_Guide::Target::Customers, []() -> QWidget& { return forms::get<TF_Khgl>(); });
   TF_Xtwh::setOpener("btnTmdy", []() -> QWidget& { return forms::get<TF_Tmgl>(); });
+  TF_Xtwh::setOpener("btnQcjz", []() -> QWidget& { return forms::get<TF_Qcjz>(); });
+  TF_Guide::setOpener(TF_Guide::Target::Qcjz, []() -> QWidget& { return forms::get<TF_Qcjz>(); });
+  TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
   TF_Khgl::openImport = [] { importing::showCustomerImport(); };

@@ -1,0 +1,233 @@
+#include "posting/split_posting.h"
+
+#include <set>
+
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "core/services/oplog.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "posting/auditframe.h"
+#include "posting/ledgerwriter.h"
+#include "posting/tempstock.h"
+
+namespace posting {
+
+namespace {
+
+// What tells a split from a bundle. `headerSign` signs the header's ledger
+// row: the split's goods leave, the bundle's arrive; the lines the other way.
+struct Shape {
+  const char* prefix;
+  const char* col;  // column prefix: cf_sl, kb_sl
+  double headerSign;
+  const char* headerText;
+  const char* lineText;
+  const char* docWord;  // "拆分" / "捆绑"
+  const char* logText;
+  const char* diffText;
+};
+const Shape kSplit{"CF", "cf", -1, "被拆分出库", "拆分入库", "拆分", "增加已审核商品拆分单", "拆分单"};
+const Shape kBundle{"KB", "kb", +1, "捆绑入库", "被捆绑出库", "捆绑", "增加已审核商品捆绑单", "捆绑单"};
+
+const documents::TDocKind& kindOf(const Shape& s) { return *documents::kindByPrefix(QString::fromLatin1(s.prefix)); }
+
+// %1 header table, %2 lines, %3 cells, %4 column prefix, %5 date column.
+QString sql(const Shape& s, const char* text) {
+  const documents::TDocKind& k = kindOf(s);
+  // Replaced by name: QString::arg would shift past a marker a text lacks.
+  const QString names[] = {db::checkedName(k.header.table), db::checkedName(k.lines.table),
+                           db::checkedName(k.sizes.table), QString::fromLatin1(s.col), db::checkedName(k.header.date)};
+  QString out = QString::fromLatin1(text);
+  for (int i = 0; i < 5; ++i) out.replace(QLatin1Char('%') + QString::number(i + 1), names[i]);
+  return out;
+}
+
+QString noText(const QString& docNo, const char* rest) {
+  return QStringLiteral("单据") + docNo + QString::fromUtf8(rest);
+}
+
+constexpr auto kHeaderOf = R"(SELECT h.%5 AS rq, h.u_sn, h.g_sn, h.%4_sl AS sl, g.g_sn AS known, c.ck_sn AS wh,
+  (SELECT sum(m.t_sl) FROM %3 m WHERE m.gl_djh=h.gl_djh AND coalesce(m.tid,0)=0 AND m.g_sn=h.g_sn
+     AND m.ck_sn=h.ck_sn) AS cells
+FROM %1 h LEFT JOIN qmx_goods g ON g.g_sn=h.g_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
+WHERE h.gl_djh=? ORDER BY h.%4_status DESC, h.id LIMIT 1)";
+
+constexpr auto kLinesOf = R"(SELECT p.g_sn, g.g_sn AS known, c.ck_sn AS wh, p.%4_sl AS sl,
+  (SELECT sum(m.t_sl) FROM %3 m WHERE m.tid=p.id AND m.gl_djh=p.gl_djh) AS cells,
+  (SELECT count(*) FROM %3 m WHERE m.tid=p.id AND m.gl_djh=p.gl_djh AND coalesce(m.ck_sn,'')<>coalesce(p.ck_sn,'')) AS strays
+FROM %2 p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+bool holds(double qty, const QVariant& cells) { return qty > 0 && roundTo(qty - cells.toDouble(), 6) == 0; }
+
+// Refuses what would part the ledger from the cells: missing goods or
+// warehouses (their rows would be dropped while the cells move), no lines,
+// lines or a header whose cells do not hold their quantity.
+void refuseBroken(db::Database& db, const Shape& s, const QString& docNo) {
+  const auto h = db.query(sql(s, kHeaderOf), {docNo});
+  if (h.empty()) throw UserError(noText(docNo, "不存在，不能审核！"));
+  if (h.value(0, "known").isNull())
+    throw UserError(noText(docNo, "中的商品") + h.text(0, "g_sn") + QStringLiteral("不存在，不能审核！"));
+  if (h.value(0, "wh").isNull()) throw UserError(noText(docNo, "的仓库不存在，不能审核！"));
+  if (!holds(h.number(0, "sl"), -h.value(0, "cells").toDouble()))
+    throw UserError(noText(docNo, "中商品") + h.text(0, "g_sn") + QStringLiteral("的颜色尺码数量与") +
+                    QString::fromUtf8(s.docWord) + QStringLiteral("数量不符，不能审核！"));
+  const auto lines = db.query(sql(s, kLinesOf), {docNo});
+  if (lines.empty())
+    throw UserError(noText(docNo, "中没有") + QString::fromUtf8(s.docWord) + QStringLiteral("商品，不能审核！"));
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString goods = lines.text(i, "g_sn");
+    if (lines.value(i, "known").isNull())
+      throw UserError(noText(docNo, "中的商品") + goods + QStringLiteral("不存在，不能审核！"));
+    if (lines.value(i, "wh").isNull())
+      throw UserError(noText(docNo, "中商品") + goods + QStringLiteral("的仓库不存在，不能审核！"));
+    if (!holds(lines.number(i, "sl"), lines.value(i, "cells")) || lines.number(i, "strays") > 0)
+      throw UserError(noText(docNo, "中商品") + goods + QStringLiteral("的颜色尺码数量与") +
+                      QString::fromUtf8(s.docWord) + QStringLiteral("数量不符，不能审核！"));
+  }
+}
+
+constexpr auto kColumns = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
+  gg_name, color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name, u_name,
+  a_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
+  gl_taxje, gl_lsj, gl_dzl, gl_fdmc, tid, id2) )";
+
+// The header's row; its cell row has tid 0.
+constexpr auto kHeaderRow = R"(SELECT '%4', h.gl_djh, h.%5, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name,
+  g.color_name, h.%4_cbj, h.%4_cbj, ?*h.%4_sl, ?*h.%4_sl*h.%4_cbj, ?*h.%4_sl*h.%4_cbj, h.%4_sl, c.ck_sn, c.ck_name,
+  '', ?, coalesce(u.u_name,''), h.a_name, g.g_pjjj, ?, ?, h.%4_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', 0, 0
+FROM %1 h JOIN qmx_goods g ON g.g_sn=h.g_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
+WHERE h.gl_djh=? AND h.%4_status=1 ORDER BY h.id LIMIT 1)";
+
+// Every operator's lines of the number, each in its own warehouse.
+constexpr auto kLineRows = R"(SELECT '%4', h.gl_djh, h.%5, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name,
+  g.color_name, p.%4_dj, p.%4_dj, ?*p.%4_sl, ?*p.%4_zje, ?*p.%4_zje, p.%4_sl, c.ck_sn, c.ck_name, '', ?,
+  coalesce(u.u_name,''), p.a_name, g.g_pjjj, ?, ?, h.%4_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', p.id, p.id
+FROM %2 p JOIN (SELECT * FROM %1 WHERE gl_djh=? AND %4_status=1 ORDER BY id LIMIT 1) h ON h.gl_djh=p.gl_djh
+  JOIN qmx_goods g ON g.g_sn=p.g_sn JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+constexpr auto kPostedRows =
+    "SELECT id, g_sn, ck_sn, gl_sl, gl_dj, gl_zje FROM qmx_goodslist WHERE gl_djh=? ORDER BY id";
+
+void post(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
+  const documents::TDocKind& k = kindOf(s);
+  db::inTransaction(db, [&] {
+    refuseBroken(db, s, docNo);
+    const auto h = db.query(sql(s, kHeaderOf), {docNo});
+    const QString date = h.text(0, "rq").left(10), handler = h.text(0, "u_sn");
+    const double hs = s.headerSign, ls = -s.headerSign;
+    db.exec(QString::fromLatin1(kColumns) + sql(s, kHeaderRow),
+            {hs, hs, hs, QString::fromUtf8(s.headerText), ctx.operatorName, ctx.date, docNo});
+    db.exec(QString::fromLatin1(kColumns) + sql(s, kLineRows),
+            {ls, ls, ls, QString::fromUtf8(s.lineText), ctx.operatorName, ctx.date, docNo, docNo});
+
+    // The split values the goods it makes, the bundle the goods it uses:
+    // their average cost follows the stock the document left.
+    const double valued = s.headerSign < 0 ? +1 : -1;
+    const auto rows = db.query(kPostedRows, {docNo});
+    double ledgerTotal = 0;
+    std::set<QString> warehouses;
+    for (const auto& r : rows.rows) {
+      const QString goods = db::valueText(r[1]), wh = db::valueText(r[2]);
+      const double qty = r[3].toDouble(), price = r[4].toDouble();
+      moveStock(db, {r[0].toLongLong(), goods, wh, qty, qty, price}, ctx.settings);
+      db.exec("UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?", {qty, goods});
+      if (qty * valued > 0) setGoodsAverage(db, goods, price, ctx.settings);
+      ledgerTotal += r[5].toDouble();
+      warehouses.insert(wh);
+    }
+    for (const QString& wh : warehouses) refreshMonthRows(db, wh, date);
+    writeLogAs(db, ctx.operatorName,
+               QString::fromUtf8(s.logText) + docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+                   QStringLiteral("种商品"));
+    // Stored values carry six places; below that the sides agree.
+    if (roundTo(ledgerTotal, 6) != 0)
+      writeExpenseRow(db, {.docNo = docNo,
+                           .date = date,
+                           .kind = QStringLiteral("费用"),
+                           .amount = roundTo(ledgerTotal, 6),
+                           .handlerSn = handler,
+                           .note = QString::fromUtf8(s.diffText) + docNo + QStringLiteral("成本差额"),
+                           .operatorName = ctx.operatorName,
+                           .section = QStringLiteral("费用"),
+                           .department = QStringLiteral("100001"),
+                           .account = QStringLiteral("现金")});
+    if (s.headerSign < 0)
+      tempStockAddPerLine(db, k.sizes.table, docNo);
+    else
+      tempStockSubPerLine(db, k.sizes.table, docNo);
+    copyLedgerDetail(db, k.sizes.table, docNo);
+    // A bundle's cells are signed as they leave; its ledger rows as stock moves.
+    if (s.headerSign > 0) db.exec("UPDATE qmx_goodslistmx SET gl_sl=-gl_sl WHERE gl_djh=?", {docNo});
+  });
+}
+
+// Cells that leave: the split's header row (negative), the bundle's lines.
+constexpr auto kShortage = R"(SELECT c.g_sn, (SELECT g.g_name FROM qmx_goods g WHERE g.g_sn=c.g_sn LIMIT 1),
+  (SELECT k.color_name FROM qmx_color k WHERE k.color_sn=c.color_sn LIMIT 1),
+  (SELECT m.cm_name FROM qmx_cm m WHERE m.cm_sn=c.cm_sn LIMIT 1),
+  (SELECT w.ck_name FROM qmx_ckxx w WHERE w.ck_sn=c.ck_sn LIMIT 1),
+  coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=c.g_sn AND t.ck_sn=c.ck_sn AND t.cm_sn=c.cm_sn
+    AND t.color_sn=c.color_sn),0) - c.qty
+FROM (SELECT s.g_sn, s.ck_sn, s.color_sn, s.cm_sn, sum(?*s.t_sl) AS qty, min(s.id) AS first_id
+  FROM %3 s WHERE s.gl_djh=? AND ?*s.t_sl>0 GROUP BY s.g_sn, s.ck_sn, s.color_sn, s.cm_sn) c ORDER BY c.first_id)";
+
+QString shortage(db::Database& db, const Shape& s, const QString& docNo, const LedgerSettings& settings) {
+  if (settings.negativeStockAllowed) return {};
+  const double leaving = s.headerSign < 0 ? -1 : +1;
+  QString text;
+  for (const auto& r : db.query(sql(s, kShortage), {leaving, docNo, leaving}).rows) {
+    if (!(roundTo(r[5].toDouble(), 6) < 0)) continue;
+    text += r[0].toString() + " " + r[1].toString() + QStringLiteral(" 颜色：") + r[2].toString() +
+            QStringLiteral(" 尺码：") + r[3].toString() + QStringLiteral(" 仓库：") + r[4].toString() + "\r\n";
+  }
+  if (!text.isEmpty()) text += QStringLiteral("\r\n库存出现负数，不能") + QString::fromUtf8(s.docWord);
+  return text;
+}
+
+bool check(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
+  const documents::TDocKind& k = kindOf(s);
+  db::ScopedTransaction tx(db);
+  const QString pending = sql(s, "SELECT id FROM %1 WHERE gl_djh=? AND coalesce(%4_status,0)=0");
+  if (db.query(pending, {docNo}).empty() || db.query(sql(s, "SELECT id FROM %2 WHERE gl_djh=? LIMIT 1"), {docNo}).empty())
+    return false;
+  if (!db.query(sql(s, "SELECT id FROM %1 WHERE gl_djh=? AND %4_status=1"), {docNo}).empty()) {
+    // Audited meanwhile: its stray pending copies still go.
+    db.exec(sql(s, "DELETE FROM %1 WHERE gl_djh=? AND coalesce(%4_status,0)=0"), {docNo});
+    tx.commit();
+    return false;
+  }
+  refuseBroken(db, s, docNo);
+  const QString report = shortage(db, s, docNo, ctx.settings);
+  if (!report.isEmpty()) throw UserError(report);
+  auditDocument(db, k, docNo, ctx);
+  tx.commit();
+  return true;
+}
+
+const Shape& shapeOf(const QString& docNo) { return docNo.startsWith(QLatin1String("KB")) ? kBundle : kSplit; }
+
+}  // namespace
+
+void auditSplit(db::Database& db, const QString& docNo, const PostingContext& ctx) { post(db, kSplit, docNo, ctx); }
+void auditBundle(db::Database& db, const QString& docNo, const PostingContext& ctx) { post(db, kBundle, docNo, ctx); }
+
+void registerSplitPostings(PostingRegistry& registry) {
+  registry.registerAudit(QStringLiteral("CF"), auditSplit);
+  registry.registerAudit(QStringLiteral("KB"), auditBundle);
+}
+
+bool checkSplit(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  return check(db, kSplit, docNo, ctx);
+}
+bool checkBundle(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  return check(db, kBundle, docNo, ctx);
+}
+
+QString splitShortageReport(db::Database& db, const QString& docNo, const LedgerSettings& settings) {
+  return shortage(db, shapeOf(docNo), docNo, settings);
+}
+
+}  // namespace posting

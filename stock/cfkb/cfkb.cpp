@@ -1,0 +1,580 @@
+#include "stock/cfkb/cfkb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/codes.h"
+#include "core/services/rights.h"
+#include "core/state/dates.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/combofill.h"
+#include "coreui/exportpath.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/periodmenu.h"
+#include "platform/ui/windowing.h"
+#include "platform/ui/codecombo.h"
+#include "sales/modidate.h"
+#include "stock/cfkb_cx.h"
+#include "platform/base/messages.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/inputfilter.h"
+#include "posting/documentstore.h"
+#include "posting/purchase_posting.h"
+#include "posting/stock_cancel.h"
+#include "stock/cfkb/cfkb_sele.h"
+#include "stock/rules/cfkb_rules.h"
+#include "stock/warehouses.h"
+
+namespace {
+
+db::Database& conn() { return dm().ADOConn; }
+bool isSplit(const QString& prefix) { return prefix == QLatin1String("CF"); }
+QString col(const QString& prefix, const char* rest) { return prefix.toLower() + QString::fromLatin1(rest); }
+
+grid::GridView* makeGrid(QWidget* parent, const std::vector<std::pair<QString, QString>>& captions) {
+  auto* g = new grid::GridView(parent);
+  g->setModel(new grid::ResultModel(g));
+  QStringList shown;
+  for (const auto& [column, caption] : captions) {
+    g->setCaption(column, caption);
+    shown << column;
+  }
+  g->showColumns(shown);
+  return g;
+}
+
+void fill(grid::GridView* g, const db::ResultSet& rs) { g->model()->setTable(rs.columns, rs.rows); }
+
+QString cellOf(grid::GridView* g, const QString& column) {
+  const int row = g->currentRow(), c = g->model()->columnIndex(column);
+  if (row < 0 || c < 0) return {};
+  return g->model()->index(row, c).data(Qt::EditRole).toString();
+}
+
+double numberOf(const QString& text) { return text.trimmed().toDouble(); }
+
+}  // namespace
+
+TF_Cfkb::TF_Cfkb(QWidget* parent) : BaseDialog(parent) {
+  setObjectName("TF_Cfkb");
+  setWindowTitle(QStringLiteral("商品拆分捆绑"));
+  resize(1180, 680);
+  split.prefix = QStringLiteral("CF");
+  bundle.prefix = QStringLiteral("KB");
+  pendingSplits = {QStringLiteral("CF"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
+  pendingBundles = {QStringLiteral("KB"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
+  splits = {QStringLiteral("CF"), true, nullptr, nullptr, nullptr, nullptr, nullptr};
+  bundles = {QStringLiteral("KB"), true, nullptr, nullptr, nullptr, nullptr, nullptr};
+  tabs = new QTabWidget(this);
+  tabs->addTab(buildEntry(split), QStringLiteral("商品拆分"));
+  tabs->addTab(buildEntry(bundle), QStringLiteral("商品捆绑"));
+  tabs->addTab(buildList(pendingSplits), QStringLiteral("待审核拆分单"));
+  tabs->addTab(buildList(pendingBundles), QStringLiteral("待审核捆绑单"));
+  tabs->addTab(buildList(splits), QStringLiteral("拆分查询"));
+  tabs->addTab(buildList(bundles), QStringLiteral("捆绑查询"));
+  ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == 0) initcxTab(split);
+    if (index == 1) initcxTab(bundle);
+    if (List* l = currentList()) {
+      l->key->clear();
+      if (l->audited) {
+        const QDate today = QDate::currentDate();
+        l->from->setDate(QDate(today.year(), today.month(), 1));
+        l->to->setDate(today);
+      }
+      search(*l);
+    }
+  });
+  auto* l = new QVBoxLayout(this);
+  l->addWidget(tabs);
+}
+
+QWidget* TF_Cfkb::buildEntry(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  auto* w = new QWidget(this);
+  e.gldjh = new QLabel(w);
+  e.date = new QDateEdit(w);
+  e.date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  e.date->setCalendarPopup(true);
+  e.comCk = new QComboBox(w);
+  e.comColor = new QComboBox(w);
+  e.comCm = new QComboBox(w);
+  e.comUser = new QComboBox(w);
+  e.tsp = new QLineEdit(w);
+  e.tsl = new QLineEdit(w);
+  e.tnote = new QLineEdit(w);
+  e.tnote->setMaxLength(100);
+  inputfilter::install(e.tnote);
+  e.gName = new QLabel(w);
+  e.kcSl = new QLabel(w);
+  e.kcCbj = new QLabel(w);
+  e.zje = new QLabel(w);
+  auto* head = new QFormLayout;
+  head->addRow(QStringLiteral("单据编号："), e.gldjh);
+  head->addRow(s ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), e.date);
+  head->addRow(s ? QStringLiteral("出库仓库：") : QStringLiteral("入库仓库："), e.comCk);
+  head->addRow(s ? QStringLiteral("被拆分商品：") : QStringLiteral("捆绑成的商品："), e.tsp);
+  head->addRow(QStringLiteral("商品名称："), e.gName);
+  head->addRow(QStringLiteral("颜色："), e.comColor);
+  head->addRow(QStringLiteral("尺码："), e.comCm);
+  head->addRow(s ? QStringLiteral("拆分数量：") : QStringLiteral("捆绑数量："), e.tsl);
+  head->addRow(QStringLiteral("当前库存："), e.kcSl);
+  head->addRow(QStringLiteral("成本价："), e.kcCbj);
+  head->addRow(s ? QStringLiteral("拆分总额：") : QStringLiteral("捆绑总额："), e.zje);
+  head->addRow(QStringLiteral("经办人："), e.comUser);
+  head->addRow(QStringLiteral("备注："), e.tnote);
+  e.lines = makeGrid(w, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"},
+                         {"color_name", "颜色"}, {col(e.prefix, "_dj"), s ? "拆分单价" : "捆绑单价"},
+                         {col(e.prefix, "_sl"), s ? "拆分数量" : "捆绑数量"}, {col(e.prefix, "_zje"), "总金额"},
+                         {"ck_name", s ? "入库仓库" : "出库仓库"}});
+  e.btnAdd = new QPushButton(QStringLiteral("新增商品(F2)"), w);
+  e.btnDel = new QPushButton(QStringLiteral("删除"), w);
+  e.btnOk = new QPushButton(QStringLiteral("确定(F5)"), w);
+  auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), w);
+  ui::connectGuarded(e.btnAdd, &QPushButton::clicked, this, [this, &e] { addLine(e); });
+  ui::connectGuarded(e.btnDel, &QPushButton::clicked, this, [this, &e] { deleteLine(e); });
+  ui::connectGuarded(e.btnOk, &QPushButton::clicked, this, [this, &e] { btnOkClick(e); });
+  ui::connectGuarded(cancel, &QPushButton::clicked, this, [this] { reject(); });
+  ui::connectGuarded(e.tsp, &QLineEdit::returnPressed, this, [this, &e] { takeGoods(e); });
+  ui::connectGuarded(e.tsl, &QLineEdit::textEdited, this, [this, &e] { quantityChanged(e); });
+  ui::connectGuarded(e.comCk, &QComboBox::currentIndexChanged, this, [this, &e] {
+    if (!e.loading && !e.tsp->text().trimmed().isEmpty()) takeGoods(e);
+  });
+  for (QComboBox* c : {e.comColor, e.comCm})
+    ui::connectGuarded(c, &QComboBox::currentIndexChanged, this, [this, &e] { setCfkc(e); });
+  ui::connectGuarded(e.date, &QDateEdit::editingFinished, this, [this, &e] {
+    // The lines move to the number of the new date; a failure keeps them.
+    try {
+      const QString no = posting::DocumentStore::forPrefix(conn(), e.prefix)
+                             .changeEntryDate(e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"));
+      e.gldjh->setText(no);
+      openLines(e);
+    } catch (const std::exception&) {
+    }
+  });
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {e.btnAdd, e.btnDel}) buttons->addWidget(b);
+  buttons->addStretch();
+  for (QPushButton* b : {e.btnOk, cancel}) buttons->addWidget(b);
+  auto* right = new QVBoxLayout;
+  right->addWidget(e.lines, 1);
+  right->addLayout(buttons);
+  auto* l = new QHBoxLayout(w);
+  l->addLayout(head);
+  l->addLayout(right, 1);
+  return w;
+}
+
+QWidget* TF_Cfkb::buildList(List& l) {
+  const bool s = isSplit(l.prefix);
+  auto* w = new QWidget(this);
+  l.key = new QLineEdit(w);
+  inputfilter::install(l.key);
+  l.from = new QDateEdit(w);
+  l.to = new QDateEdit(w);
+  for (QDateEdit* d : {l.from, l.to}) {
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setVisible(l.audited);
+  }
+  std::vector<std::pair<QString, QString>> cols = {
+      {"gl_djh", l.audited ? (s ? "拆分单号" : "捆绑单号") : "单据号"},
+      {col(l.prefix, s ? "_cfrq" : "_kbrq"), s ? "拆分日期" : "捆绑日期"},
+      {"ck_name", s ? "出库仓库" : "入库仓库"},
+      {"g_sn", "商品编号"},
+      {"g_name", "商品名称"},
+      {col(l.prefix, "_cbj"), "成本价"},
+      {col(l.prefix, "_sl"), "数量"},
+      {"zje", "总金额"},
+      {"u_name", "经办人"},
+      {"a_name", "操作员"},
+      {col(l.prefix, "_note"), "备注"}};
+  if (l.audited && s) {
+    cols.push_back({"cf_checker", "审核人"});
+    cols.push_back({"cf_chkrq", "审核日期"});
+  }
+  l.headers = makeGrid(w, cols);
+  l.lines = makeGrid(w, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {col(l.prefix, "_dj"), "单价"},
+                         {col(l.prefix, "_sl"), "数量"}, {col(l.prefix, "_zje"), "总金额"}, {"dw_name", "单位"},
+                         {"gg_name", "款型说明"}, {"color_name", "颜色"}, {"ck_name", "仓库"}});
+  if (!settings::canSeeCost)
+    for (grid::GridView* g : {l.headers, l.lines})
+      for (const char* c : {"_cbj", "_dj", "_zje"}) g->setColumnVisible(col(l.prefix, c), false);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(new QLabel(l.audited ? QStringLiteral("商品编号：") : QStringLiteral("查找："), w));
+  bar->addWidget(l.key);
+  bar->addWidget(l.from);
+  bar->addWidget(l.to);
+  auto* find = new QPushButton(QStringLiteral("查询(F2)"), w);
+  ui::connectGuarded(find, &QPushButton::clicked, this, [this, &l] { search(l); });
+  bar->addWidget(find);
+  const auto button = [&](const QString& text, std::function<void()> f, bool enabled = true) {
+    auto* b = new QPushButton(text, w);
+    b->setEnabled(enabled);
+    ui::connectGuarded(b, &QPushButton::clicked, this, [f] { f(); });
+    bar->addWidget(b);
+  };
+  if (l.audited) {
+    auto* periods = new QPushButton(QStringLiteral("…"), w);
+    periods->setMenu(period::makeMenu(periods, l.from, l.to, [this, &l] { search(l); }));
+    bar->insertWidget(4, periods);
+    button(QStringLiteral("高级查询"), [this, &l] { advancedSearch(l); });
+    button(QStringLiteral("取消审核"), [this, &l] { cancelAudit(l); }, hasRight(QStringLiteral("kcgl"), 15));
+  } else {
+    button(QStringLiteral("更改日期"), [this, &l] { changeDate(l); }, settings::canChangeDocDate);
+    button(QStringLiteral("审核全部"), [this, &l] { auditAll(l); }, hasRight(QStringLiteral("kcgl"), 11));
+    button(QStringLiteral("审核单据"), [this, &l] { auditSelected(l); }, hasRight(QStringLiteral("kcgl"), 11));
+    button(QStringLiteral("删除单据"), [this, &l] { deletePending(l); });
+    button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
+  }
+  button(QStringLiteral("导出"), [this, &l] { exportList(l); });
+  button(QStringLiteral("退出"), [this] { reject(); });
+  ui::connectGuarded(l.headers->view(), &QTableView::clicked, this, [this, &l] { showLines(l); });
+  auto* layout = new QVBoxLayout(w);
+  layout->addLayout(bar);
+  layout->addWidget(l.headers, 1);
+  layout->addWidget(l.lines, 1);
+  return w;
+}
+
+void TF_Cfkb::FormActivate() {
+  tabs->setCurrentIndex(0);
+  initcxTab(split);
+  const bool cost = settings::canSeeCost;
+  for (Entry* e : {&split, &bundle}) {
+    e->kcCbj->setVisible(cost);
+    e->zje->setVisible(cost);
+    for (const char* c : {"_dj", "_zje"}) e->lines->setColumnVisible(col(e->prefix, c), cost);
+  }
+}
+
+void TF_Cfkb::initcxTab(Entry& e) {
+  e.loading = true;
+  e.goodsSn.clear();
+  e.date->setDate(QDate::currentDate());
+  const bool s = isSplit(e.prefix);
+  const QString no = newDocNo(conn(), s ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"), "gl_djh", e.prefix);
+  e.gldjh->setText(no);
+  fillUserCombo(e.comUser, QStringLiteral("u_kc"), QString());
+  if (e.comUser->count() > 0) e.comUser->setCurrentIndex(0);
+  e.tnote->clear();
+  stock::fillStockWarehouses(e.comCk, QString());
+  e.tsp->clear();
+  for (QLabel* l : {e.gName, e.kcSl, e.kcCbj, e.zje}) l->clear();
+  e.comColor->clear();
+  e.comCm->clear();
+  e.tsl->setText(QStringLiteral("1"));
+  // Lines left unsaved under this number earlier do not come back.
+  posting::DocumentStore::forPrefix(conn(), e.prefix).discardWorking(no);
+  openLines(e);
+  e.loading = false;
+}
+
+void TF_Cfkb::openLines(Entry& e) {
+  fill(e.lines, stock::cfkbLines(conn(), e.gldjh->text(), state::curOperatorName));
+  const bool any = e.lines->recordCount() > 0;
+  e.btnDel->setVisible(any);
+  e.btnOk->setEnabled(any);
+  if (!isSplit(e.prefix)) setKbdZje(e);
+}
+
+void TF_Cfkb::takeGoods(Entry& e) {
+  const QString code = e.tsp->text().trimmed();
+  const QString wh = comboCode(e.comCk);
+  const auto r = conn().query("SELECT g.g_sn, g.g_name, k.kc_sl, k.kc_cbj FROM qmx_goods g LEFT JOIN qmx_kcsp k ON "
+                              "k.g_sn=g.g_sn AND k.ck_sn=? WHERE g.g_sn=? AND coalesce(g.g_jy,0)=0 AND "
+                              "g.g_sn<>'00000000' ORDER BY g.id LIMIT 1",
+                              {wh, code});
+  const bool stocked = !r.empty() && !r.value(0, "kc_sl").isNull();
+  if (r.empty() || (isSplit(e.prefix) && !stocked)) {
+    // A split needs its goods in stock there; a bundle goods may be new to it.
+    for (QLabel* l : {e.gName, e.kcSl, e.kcCbj, e.zje}) l->clear();
+    if (isSplit(e.prefix) || r.empty()) {
+      e.goodsSn.clear();
+      e.tsl->setText(QStringLiteral("1"));
+      e.tsp->clear();
+    }
+    return;
+  }
+  e.goodsSn = code;
+  e.gName->setText(r.text(0, "g_name"));
+  const double qty = numberOf(e.tsl->text()), cost = stocked ? r.number(0, "kc_cbj") : 0;
+  e.kcSl->setText(stocked ? roundedText(r.number(0, "kc_sl"), 6) : QStringLiteral("0"));
+  e.kcCbj->setText(roundedText(cost, 6));
+  e.zje->setText(roundedText(qty * cost, 6));
+  e.loading = true;
+  fillGoodsColorCombo(e.comColor, code);
+  fillGoodsSizeCombo(e.comCm, code);
+  e.loading = false;
+  if (!isSplit(e.prefix)) setKbdZje(e);
+  setCfkc(e);
+}
+
+void TF_Cfkb::setCfkc(Entry& e) {
+  if (e.loading || e.goodsSn.isEmpty()) return;
+  const QVariant v = conn().scalar("SELECT t_sl FROM qmx_tkc WHERE g_sn=? AND ck_sn=? AND color_sn=? AND cm_sn=?",
+                                   {e.goodsSn, comboCode(e.comCk), comboCode(e.comColor), comboCode(e.comCm)});
+  e.kcSl->setText(v.isNull() ? QString() : roundedText(v.toDouble(), 6));
+}
+
+void TF_Cfkb::setKbdZje(Entry& e) {
+  e.zje->setText(QStringLiteral("0"));
+  e.kcCbj->setText(QStringLiteral("0"));
+  if (e.lines->recordCount() == 0) return;
+  const stock::BundleCost c = stock::bundleCost(conn(), e.gldjh->text(), numberOf(e.tsl->text()));
+  e.zje->setText(roundedText(c.total, 6));
+  e.kcCbj->setText(roundedText(c.unitCost, 6));
+}
+
+void TF_Cfkb::quantityChanged(Entry& e) {
+  if (e.kcCbj->text().isEmpty() || e.kcSl->text().isEmpty()) return;
+  const double qty = numberOf(e.tsl->text());
+  if (isSplit(e.prefix))
+    e.zje->setText(roundedText(numberOf(e.kcCbj->text()) * qty, 6));
+  else if (qty > 0)
+    e.kcCbj->setText(roundedText(numberOf(e.zje->text()) / qty, 6));
+}
+
+void TF_Cfkb::addLine(Entry& e) {
+  TF_Cfkb_Sele dialog(this);
+  dialog.prepare(e.prefix, e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), e.goodsSn);
+  dialog.exec();
+  if (dialog.added) e.gldjh->setText(dialog.docNo);
+  openLines(e);
+}
+
+void TF_Cfkb::deleteLine(Entry& e) {
+  const QString id = cellOf(e.lines, "id");
+  if (id.isEmpty() || !msg::ask(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+  stock::deletePendingCfkbLine(conn(), e.gldjh->text(), id.toLongLong());
+  openLines(e);
+}
+
+void TF_Cfkb::btnOkClick(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  const double qty = numberOf(e.tsl->text());
+  QString refusal;
+  if (e.comCk->count() == 0)
+    refusal = QStringLiteral("请添加仓库信息！");
+  else if (e.goodsSn.isEmpty())
+    refusal = s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
+  else if (!(qty > 0))
+    refusal = s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
+  else if (s && qty > numberOf(e.kcSl->text()))
+    refusal = QStringLiteral("拆分数量不允许大于库存数量！");
+  if (!refusal.isEmpty()) return msg::notify(refusal);
+  const bool atOnce = settings::csShdj != QLatin1String("0") && settings::csShdj != QLatin1String("False") &&
+                      !settings::csShdj.isEmpty();
+  const QString word = s ? QStringLiteral("拆分") : QStringLiteral("捆绑");
+  const QString question =
+      atOnce ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") + word +
+                   QStringLiteral("查询”功能中取消审核！")
+             : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + word +
+                   QStringLiteral("单，可以在“待审核") + word.left(1) + QStringLiteral("\r\n\r\n") + word.mid(1) +
+                   QStringLiteral("单”面板中，进行修改及审核操作！");
+  if (!msg::ask(question)) return;
+  stock::CfkbSave in;
+  in.prefix = e.prefix;
+  in.mayEnter = hasRight(QStringLiteral("kcgl"), 5);
+  in.proposedNo = e.gldjh->text();
+  in.date = e.date->date().toString("yyyy-MM-dd");
+  in.handlerSn = comboCode(e.comUser);
+  in.warehouseSn = comboCode(e.comCk);
+  in.goodsSn = e.goodsSn;
+  in.colorSn = comboCode(e.comColor);
+  in.sizeSn = comboCode(e.comCm);
+  in.qty = qty;
+  in.cost = numberOf(e.kcCbj->text());
+  in.currentStock = numberOf(e.kcSl->text());
+  in.note = e.tnote->text();
+  in.auditAtOnce = atOnce;
+  in.period = [](const QString& no, const QString& date) { return posting::checkPeriod(no, date); };
+  try {
+    const stock::CfkbSaved saved = stock::saveCfkb(conn(), in, posting::PostingContext::current());
+    if (!saved.refusal.isEmpty()) msg::notify(saved.refusal);
+  } catch (const UserError& err) {
+    return msg::notify(err.text());
+  }
+  initcxTab(e);
+}
+
+QString TF_Cfkb::selectedNo(const List& l) const { return cellOf(l.headers, "gl_djh"); }
+
+void TF_Cfkb::search(List& l) {
+  stock::CfkbFilter f;
+  f.key = l.key->text();
+  if (l.audited) {
+    f.from = l.from->date().toString("yyyy-MM-dd");
+    f.to = l.to->date().toString("yyyy-MM-dd");
+  }
+  if (l.audited) {
+    f.warehouseSn = cfkbCxCk;
+    f.handlerSn = cfkbCxUser;
+  }
+  if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
+  fill(l.headers, stock::cfkbHeaders(conn(), l.prefix, l.audited, f));
+  if (l.headers->recordCount() > 0) l.headers->setCurrentRow(0);
+  showLines(l);
+}
+
+void TF_Cfkb::showLines(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty())
+    l.lines->model()->clear();
+  else
+    fill(l.lines, stock::cfkbLines(conn(), no));
+}
+
+void TF_Cfkb::auditAll(List& l) {
+  if (l.headers->recordCount() == 0) return;
+  if (!msg::ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+    return;
+  const int c = l.headers->model()->columnIndex("gl_djh");
+  const int d = l.headers->model()->columnIndex(col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq"));
+  for (int row = 0; row < l.headers->recordCount(); ++row) {
+    const QString no = l.headers->model()->index(row, c).data(Qt::EditRole).toString();
+    const QString period = posting::checkPeriod(no, l.headers->model()->index(row, d).data(Qt::EditRole).toString());
+    if (period != QLatin1String("ok")) {
+      msg::notify(period);
+      continue;
+    }
+    checkDj(no);
+  }
+  search(l);
+}
+
+void TF_Cfkb::checkDj(const QString& docNo) {
+  try {
+    stock::checkCfkb(conn(), docNo, posting::PostingContext::current());
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+}
+
+void TF_Cfkb::auditSelected(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
+  checkDj(no);
+  search(l);
+}
+
+void TF_Cfkb::deletePending(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) return;
+  try {
+    stock::deletePendingCfkb(conn(), no, state::curOperatorName);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+  search(l);
+}
+
+void TF_Cfkb::deletePendingLine(List& l) {
+  const QString no = selectedNo(l), id = cellOf(l.lines, "id");
+  if (no.isEmpty() || id.isEmpty() || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+  try {
+    if (stock::deletePendingCfkbLine(conn(), no, id.toLongLong())) return search(l);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+  search(l);
+  l.headers->locate(no);
+  showLines(l);
+}
+
+void TF_Cfkb::cancelAudit(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty()) return;
+  if (isSplit(l.prefix))
+    posting::cancelAuditSplit(no);
+  else
+    posting::cancelAuditBundle(no);
+  search(l);
+}
+
+void TF_Cfkb::advancedSearch(List& l) {
+  auto& dialog = forms::get<TF_Cfkb_Cx>();
+  dialog.ckname->setText(isSplit(l.prefix) ? QStringLiteral("拆分仓库：") : QStringLiteral("捆绑仓库："));
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  // Taken whichever way the dialog was closed.
+  const auto code = [](const QString& c) { return c == QLatin1String("-1") ? QString() : c; };
+  cfkbCxCk = code(dialog.comCk->code());
+  cfkbCxUser = code(dialog.comUser->code());
+  search(l);
+}
+
+void TF_Cfkb::changeDate(List& l) {
+  const QString no = selectedNo(l);
+  if (no.isEmpty()) return;
+  const QString date = cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq"));
+  auto& dialog = forms::get<TF_ModiDate>();
+  state::handoverTag.clear();
+  dialog.setDocument(no, date);
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  if (state::handoverTag != QLatin1String("1")) return;
+  state::handoverTag.clear();
+  QString moved;
+  try {
+    moved = stock::changePendingCfkbDate(conn(), no, dialog.gldjh->text(), dialog.chosenDate());
+  } catch (const UserError& e) {
+    return msg::notify(e.text());
+  }
+  search(l);
+  l.headers->locate(moved);
+  showLines(l);
+  // The new-document tab of the kind takes a fresh number.
+  Entry& e = isSplit(l.prefix) ? split : bundle;
+  e.gldjh->setText(newDocNo(conn(), isSplit(l.prefix) ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"),
+                            "gl_djh", l.prefix));
+  openLines(e);
+}
+
+void TF_Cfkb::exportList(List& l) {
+  if (l.headers->recordCount() == 0) return;
+  const QString path = coreui::askExportPath(this);
+  if (!path.isEmpty()) coreui::exportGridTo(*l.headers, path);
+}
+
+TF_Cfkb::Entry* TF_Cfkb::currentEntry() {
+  if (tabs->currentIndex() == 0) return &split;
+  if (tabs->currentIndex() == 1) return &bundle;
+  return nullptr;
+}
+
+TF_Cfkb::List* TF_Cfkb::currentList() {
+  switch (tabs->currentIndex()) {
+    case 2: return &pendingSplits;
+    case 3: return &pendingBundles;
+    case 4: return &splits;
+    case 5: return &bundles;
+    default: return nullptr;
+  }
+}
+
+void TF_Cfkb::keyPressEvent(QKeyEvent* event) {
+  if (Entry* e = currentEntry()) {
+    if (event->key() == Qt::Key_F2) return addLine(*e);
+    if (event->key() == Qt::Key_F5) return btnOkClick(*e);
+  } else if (List* l = currentList(); l && event->key() == Qt::Key_F2) {
+    return search(*l);
+  }
+  BaseDialog::keyPressEvent(event);
+}

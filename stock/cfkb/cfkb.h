@@ -1,0 +1,87 @@
+#pragma once
+#include <QString>
+
+#include "platform/ui/basedialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+namespace grid {
+class GridView;
+}
+
+// "商品拆分捆绑": a new split and a new bundle, their pending lists and
+// their audited queries. Each new-document tab and each list tab is one
+// panel configured by the kind ("CF" split, "KB" bundle).
+class TF_Cfkb : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Cfkb(QWidget* parent = nullptr);
+
+  // The new document of one kind being entered.
+  struct Entry {
+    QString prefix;
+    QLabel* gldjh;
+    QDateEdit* date;
+    QComboBox *comCk, *comColor, *comCm, *comUser;
+    QLineEdit *tsp, *tsl, *tnote;
+    QLabel *gName, *kcSl, *kcCbj, *zje;
+    grid::GridView* lines;
+    QPushButton *btnAdd, *btnDel, *btnOk;
+    QString goodsSn;  // cfkbGoodsSn
+    bool loading = false;
+  };
+  // A pending list or an audited query of one kind.
+  struct List {
+    QString prefix;
+    bool audited;
+    QLineEdit* key;
+    QDateEdit *from, *to;
+    grid::GridView *headers, *lines;
+  };
+
+  void FormActivate() override;
+  void initcxTab(Entry& e);
+  void openLines(Entry& e);
+  void takeGoods(Entry& e);  // the header goods typed into its box
+  void setCfkc(Entry& e);
+  void setKbdZje(Entry& e);
+  void quantityChanged(Entry& e);
+  void addLine(Entry& e);
+  void deleteLine(Entry& e);
+  void btnOkClick(Entry& e);  // btnOkCf3Click / btnOkKb3Click
+  // The audit of a pending split / bundle; a refusal is shown and the
+  // document stays pending.
+  void checkDj(const QString& docNo);
+  void checkDjKb(const QString& docNo) { checkDj(docNo); }
+  void search(List& l);
+  void showLines(List& l);
+  void auditAll(List& l);
+  void auditSelected(List& l);
+  void deletePending(List& l);
+  void deletePendingLine(List& l);
+  void cancelAudit(List& l);
+  void advancedSearch(List& l);  // btn_Cx5Click / btn_Cx6Click
+  void changeDate(List& l);      // btn_DateClick / btn_DateKbClick
+  void exportList(List& l);
+  void keyPressEvent(QKeyEvent* event) override;
+
+  QString selectedNo(const List& l) const;
+
+  // The advanced search of both query tabs, kept until the next one (also
+  // across openings of the window); empty: any.
+  static inline QString cfkbCxCk{}, cfkbCxUser{};
+
+  QTabWidget* tabs;
+  Entry split, bundle;
+  List pendingSplits, pendingBundles, splits, bundles;
+
+ private:
+  QWidget* buildEntry(Entry& e);
+  QWidget* buildList(List& l);
+  Entry* currentEntry();
+  List* currentList();
+};
