@@ -8,13 +8,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "members/querygrid.h"
 #include "members/rules/gifts.h"
@@ -58,6 +62,9 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
                                      this);
   layout->addWidget(gridGifts, 1);
   auto* pick = new QHBoxLayout;
+  pick->addWidget(new QLabel(QStringLiteral("赠品名称(F2)："), this));
+  edtGift = new QLineEdit(this);
+  pick->addWidget(edtGift);
   pick->addWidget(new QLabel(QStringLiteral("颜色尺码："), this));
   cbCell = new QComboBox(this);
   pick->addWidget(cbCell);
@@ -71,7 +78,24 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
                                       {"dh_jf", QStringLiteral("总积分")}},
                                      this);
   layout->addWidget(gridLines, 1);
+  pnlQuantity = new QWidget(this);
+  pnlQuantity->setObjectName("pnlQuantity");
+  auto* qty = new QHBoxLayout(pnlQuantity);
+  lblQtyGift = new QLabel(pnlQuantity);
+  qty->addWidget(lblQtyGift);
+  lblQtyOld = new QLabel(pnlQuantity);
+  qty->addWidget(lblQtyOld);
+  qty->addWidget(new QLabel(QStringLiteral("新  数  量："), pnlQuantity));
+  edtQtyNew = new QSpinBox(pnlQuantity);
+  edtQtyNew->setRange(0, 999999);
+  qty->addWidget(edtQtyNew);
+  members::guardedButton(pnlQuantity, qty, QStringLiteral("确定"), [this] { quantityOkClick(); });
+  members::guardedButton(pnlQuantity, qty, QStringLiteral("退出"), [this] { pnlQuantity->hide(); });
+  qty->addStretch(1);
+  pnlQuantity->hide();
+  layout->addWidget(pnlQuantity);
   auto* buttons = new QHBoxLayout;
+  members::guardedButton(this, buttons, QStringLiteral("数量(F4)"), [this] { quantityPanelClick(); });
   members::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
   buttons->addStretch(1);
   members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
@@ -82,12 +106,34 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   connect(cbWarehouse, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { loadGifts(); });
   connect(gridGifts->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { giftChosen(); });
   connect(gridGifts->view(), &QTableView::doubleClicked, this, [this] { addGiftClick(); });
+  connect(edtGift, &QLineEdit::textEdited, this, [this] { ui::guard(this, [this] { loadGifts(); }); });
+  connect(edtGift, &QLineEdit::returnPressed, this, [this] { addGiftClick(); });
+  const std::pair<Qt::Key, std::function<void()>> keys[] = {
+      {Qt::Key_F3, [this] { deleteLineClick(); }},
+      {Qt::Key_F4, [this] { quantityPanelClick(); }},
+      {Qt::Key_F6,
+       [this] {
+         if (edtMember->isEnabled()) edtMember->setFocus();
+       }}};
+  for (const auto& [key, run] : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this, [this, run] { ui::guard(this, run); });
+  }
 }
+
+void TF_Dhzp::searchKey() { edtGift->setFocus(); }
 
 void TF_Dhzp::FormActivate() {
   const QSignalBlocker quiet(cbWarehouse);
   cbWarehouse->clear();
-  const db::ResultSet w = dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
+  // With csCgyh an operator who is no administrator sees only the
+  // warehouses they are put on.
+  const bool own = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
+  const db::ResultSet w =
+      own ? dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx where %1>0 order by id")
+                                .arg(db::sql::position(dm().db(), QStringLiteral("ck_asn"), QStringLiteral("?"))),
+                            {state::curOperatorSn})
+          : dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
   for (int i = 0; i < w.size(); ++i) cbWarehouse->addItem(w.text(i, "ck_name"), w.text(i, "ck_sn"));
   const int preferred = cbWarehouse->findText(defaultWarehouseName(dm().db()));
   cbWarehouse->setCurrentIndex(preferred >= 0 ? preferred : 0);
@@ -107,6 +153,8 @@ void TF_Dhzp::newExchange() {
   edtMember->setEnabled(true);
   lblMember->clear();
   memberSn_.clear();
+  edtGift->clear();
+  pnlQuantity->hide();
   cbWarehouse->setEnabled(true);
   loadGifts();
   loadLines();
@@ -143,11 +191,18 @@ void TF_Dhzp::walkInToggled(bool on) {
 }
 
 void TF_Dhzp::loadGifts() {
-  gridGifts->load(dm().db(),
-                  QStringLiteral("select g.g_sn, g.g_name, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
-                                 "from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
-                                 "where g.g_iszp<>0 and g.g_sy<>0 and g.g_sn<>'00000000' order by g.g_sn"),
-                  {cbWarehouse->currentData().toString()});
+  QString sql = QStringLiteral(
+      "select g.g_sn, g.g_name, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
+      "from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
+      "where g.g_iszp<>0 and g.g_sy<>0 and g.g_sn<>'00000000'");
+  db::Params params{cbWarehouse->currentData().toString()};
+  const QString key = sanitizeText(edtGift->text().trimmed()).toUpper();
+  if (!key.isEmpty()) {
+    sql += QStringLiteral(" and (upper(g.g_jm) like ? escape '!' or g.g_name like ? escape '!' or g.g_sn like ? escape '!')");
+    const QString like = db::sql::likeContaining(key);
+    params << like << like << like;
+  }
+  gridGifts->load(dm().db(), sql + QStringLiteral(" order by g.g_sn"), params);
   giftChosen();
 }
 
@@ -169,6 +224,7 @@ bool TF_Dhzp::addGiftClick() {
                                           chkWalkIn->isChecked(), !memberSn_.isEmpty()});
     lblDjh->setText(QStringLiteral("兑换单号：") + docNo_);
     loadLines();
+    edtGift->clear();
   });
 }
 
@@ -178,6 +234,28 @@ bool TF_Dhzp::quantityClick(double quantity) {
     members::setGiftQuantity(dm().db(), gridLines->currentValue("id").toLongLong(), quantity);
     loadLines();
   });
+}
+
+void TF_Dhzp::quantityPanelClick() {
+  if (!gridLines->hasRows()) return;
+  const int old = gridLines->currentValue("dh_sl").toInt();
+  lblQtyGift->setText(gridLines->currentText("g_name"));
+  lblQtyOld->setText(QStringLiteral("原  数  量：") + QString::number(old));
+  edtQtyNew->setValue(old);
+  pnlQuantity->show();
+  edtQtyNew->setFocus();
+  edtQtyNew->selectAll();
+}
+
+bool TF_Dhzp::quantityOkClick() {
+  if (edtQtyNew->value() <= 0) {
+    msg::notify(members::kQuantityNotPositive);
+    edtQtyNew->setFocus();
+    return false;
+  }
+  if (!quantityClick(edtQtyNew->value())) return false;
+  pnlQuantity->hide();
+  return true;
 }
 
 void TF_Dhzp::deleteLineClick() {

@@ -5,6 +5,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 namespace members {
 class QueryGrid;
 }
@@ -18,6 +19,7 @@ class TF_Dhzp : public BaseDialog {
   void FormActivate() override;
   void confirmKey() override { btnOKClick(); }
   void closeKey() override { close(); }
+  void searchKey() override;  // F2: the gift field
 
   bool lookupMember(const QString& typed);
   void walkInToggled(bool on);
@@ -25,6 +27,9 @@ class TF_Dhzp : public BaseDialog {
   void giftChosen();  // the cells of the focused gift
   bool addGiftClick();
   bool quantityClick(double quantity);
+  // "数量(F4)": the panel with the current line's old and new quantity.
+  void quantityPanelClick();
+  bool quantityOkClick();
   void deleteLineClick();
   bool btnOKClick();
   int lineCount() const;
@@ -35,9 +40,14 @@ class TF_Dhzp : public BaseDialog {
   QLineEdit* edtMember;
   QLabel* lblMember;
   QComboBox* cbWarehouse;
+  QLineEdit* edtGift;
   members::QueryGrid* gridGifts;
   QComboBox* cbCell;
   members::QueryGrid* gridLines;
+  QWidget* pnlQuantity;
+  QLabel* lblQtyGift;
+  QLabel* lblQtyOld;
+  QSpinBox* edtQtyNew;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
