@@ -79,6 +79,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   cbLevel = new QComboBox(this);
   cbStatus = new QComboBox(this);
   cbStatus->addItems({QStringLiteral("所有状态"), QStringLiteral("可用状态"), QStringLiteral("不可用状态")});
+  for (QComboBox* c : {cbLevel, cbStatus}) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   search->addWidget(cbLevel);
   search->addWidget(cbStatus);
   members::guardedButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
