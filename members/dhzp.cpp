@@ -1,6 +1,7 @@
 #include "members/dhzp.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTableView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
@@ -19,6 +21,7 @@
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
+#include "coreui/matrixmodel.h"
 #include "core/state/state.h"
 #include "members/querygrid.h"
 #include "members/rules/gifts.h"
@@ -71,6 +74,21 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   members::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
   pick->addStretch(1);
   layout->addLayout(pick);
+  cellModel = new MatrixModel(cells_, MatrixModel::Look::Stock, this);
+  gridCells = new QTableView(this);
+  gridCells->setModel(cellModel);
+  gridCells->horizontalHeader()->hide();
+  gridCells->verticalHeader()->hide();
+  gridCells->verticalHeader()->setDefaultSectionSize(20);
+  gridCells->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gridCells->setSelectionMode(QAbstractItemView::SingleSelection);
+  gridCells->setMaximumHeight(110);
+  layout->addWidget(gridCells);
+  connect(gridCells, &QTableView::clicked, this,
+          [this](const QModelIndex& i) { cellClicked(i.row(), i.column()); });
+  connect(gridCells, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (cellClicked(i.row(), i.column())) addGiftClick();
+  });
   gridLines = new members::QueryGrid({{"g_sn", QStringLiteral("赠品编号")},
                                       {"g_name", QStringLiteral("赠品名称")},
                                       {"dh_zpjf", QStringLiteral("兑换积分")},
@@ -208,11 +226,46 @@ void TF_Dhzp::loadGifts() {
 
 void TF_Dhzp::giftChosen() {
   cbCell->clear();
-  if (!gridGifts->hasRows() || gridGifts->currentRow() < 0) return;
-  for (const members::GiftCell& c :
-       members::giftCells(dm().db(), gridGifts->currentText("g_sn"), cbWarehouse->currentData().toString()))
-    cbCell->addItem(QStringLiteral("%1 / %2（库存 %3）").arg(c.colorSn, c.sizeSn).arg(c.stock),
-                    QStringList{c.colorSn, c.sizeSn});
+  cells_.setLayout({}, {});
+  if (gridGifts->hasRows() && gridGifts->currentRow() >= 0) {
+    const auto cells =
+        members::giftCells(dm().db(), gridGifts->currentText("g_sn"), cbWarehouse->currentData().toString());
+    // The matrix shows the warehouse's stock of every cell the gift keeps.
+    std::vector<matrix::Axis> colors, sizes;
+    const auto nameOf = [](const QString& sql, const QString& sn) {
+      const QString name = dm().db().scalar(sql, {sn}).toString();
+      return name.isEmpty() ? sn : name;
+    };
+    for (const members::GiftCell& c : cells) {
+      if (std::none_of(colors.begin(), colors.end(), [&](const matrix::Axis& a) { return a.sn == c.colorSn; }))
+        colors.push_back({c.colorSn, nameOf(QStringLiteral("select color_name from qmx_color where color_sn=?"),
+                                            c.colorSn)});
+      if (std::none_of(sizes.begin(), sizes.end(), [&](const matrix::Axis& a) { return a.sn == c.sizeSn; }))
+        sizes.push_back({c.sizeSn, nameOf(QStringLiteral("select cm_name from qmx_cm where cm_sn=?"), c.sizeSn)});
+    }
+    cells_.setLayout(colors, sizes);
+    for (const members::GiftCell& c : cells) {
+      cells_.setQuantity(cells_.colorIndex(c.colorSn), cells_.sizeIndex(c.sizeSn), c.stock);
+      cbCell->addItem(QStringLiteral("%1 / %2（库存 %3）")
+                          .arg(colors[size_t(cells_.colorIndex(c.colorSn))].name,
+                               sizes[size_t(cells_.sizeIndex(c.sizeSn))].name)
+                          .arg(c.stock),
+                      QStringList{c.colorSn, c.sizeSn});
+    }
+  }
+  cellModel->reload();
+  gridCells->setVisible(cells_.colorCount() > 0);
+}
+
+bool TF_Dhzp::cellClicked(int gridRow, int gridCol) {
+  if (!cellModel->isDataCell(gridRow, gridCol)) return false;
+  const QStringList want{cells_.color(gridRow - 1).sn, cells_.size(gridCol - 1).sn};
+  for (int i = 0; i < cbCell->count(); ++i)
+    if (cbCell->itemData(i).toStringList() == want) {
+      cbCell->setCurrentIndex(i);
+      return true;
+    }
+  return false;
 }
 
 bool TF_Dhzp::addGiftClick() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/matrix/colorsizematrix.h"
 #include "platform/ui/basedialog.h"
 
 class QCheckBox;
@@ -6,6 +7,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTableView;
+class MatrixModel;
 namespace members {
 class QueryGrid;
 }
@@ -25,6 +28,8 @@ class TF_Dhzp : public BaseDialog {
   void walkInToggled(bool on);
   void loadGifts();
   void giftChosen();  // the cells of the focused gift
+  // A click on the stock matrix picks that colour and size.
+  bool cellClicked(int gridRow, int gridCol);
   bool addGiftClick();
   bool quantityClick(double quantity);
   // "数量(F4)": the panel with the current line's old and new quantity.
@@ -43,6 +48,8 @@ class TF_Dhzp : public BaseDialog {
   QLineEdit* edtGift;
   members::QueryGrid* gridGifts;
   QComboBox* cbCell;
+  QTableView* gridCells;  // the gift's stock by colour and size
+  MatrixModel* cellModel;
   members::QueryGrid* gridLines;
   QWidget* pnlQuantity;
   QLabel* lblQtyGift;
@@ -55,6 +62,7 @@ class TF_Dhzp : public BaseDialog {
  private:
   void newExchange();
   void loadLines();
+  matrix::ColorSizeMatrix cells_;
   QString memberSn_;
   QString docNo_;
 };

@@ -167,6 +167,7 @@ TEST_F(GiftsTest, AnExchangeAndARevocationAreWholeOrAbsent) {
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/matrixmodel.h"
 #include "members/dhzp.h"
 #include "members/hygl.h"
 #include "members/querygrid.h"
@@ -183,7 +184,11 @@ TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
     ASSERT_TRUE(w.gridGifts->focusValue("g_sn", "G2"));
     w.giftChosen();
     ASSERT_EQ(w.cbCell->count(), 2);
-    w.cbCell->setCurrentIndex(1);  // 02 / L
+    // Picked on the stock matrix: colours 01, 02 by sizes M, L.
+    EXPECT_EQ(w.cellModel->cellText(2, 2), "3");
+    EXPECT_FALSE(w.cellClicked(1, 2));  // 01 / L is no cell of the gift
+    EXPECT_TRUE(w.cellClicked(2, 2));
+    EXPECT_EQ(w.cbCell->currentIndex(), 1);  // 02 / L
     EXPECT_TRUE(w.addGiftClick());
     EXPECT_FALSE(w.cbWarehouse->isEnabled());
     EXPECT_TRUE(w.quantityClick(1));
