@@ -68,7 +68,6 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
               {"qx", "使用期限"},       {"hy_dqrq", "失效日期"},  {"hy_sr", "会员生日"},  {"hy_tele", "固定电话"},
               {"hy_mobile", "移动电话"}, {"hy_email", "电子邮件"}, {"hy_zjlx", "证件类型"}, {"hy_zjhm", "证件号码"},
               {"hy_dwzy", "单位职务"},  {"hy_address", "联系地址"}, {"hy_qtxx", "其他信息"}, {"hy_note", "备注"}});
-  setLayoutName(QStringLiteral("hygl"));
   grid()->setSummary("hy_zje", grid::Summary::Sum);
   grid()->setSummary("hy_zhje", grid::Summary::Sum);
 
@@ -112,6 +111,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
               {.button = "高级查询", .run = [this] { btnGjcxClick(); }},
               {.button = "发送短信", .run = [this] { smsClick(); }},
               {.button = "兑换赠品", .run = [this] { giftClick(); }}});
+  // After the actions, so the layout item closes the member menu.
+  setLayoutName(QStringLiteral("hygl"));
   setDeleteRule({.keyField = "hy_sn",
                  .question = QStringLiteral("您确定要删除该会员信息吗！"),
                  .check = members::checkMemberDeletable,
