@@ -1,6 +1,7 @@
 #include "members/dhzp.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -8,13 +9,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QTableView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
+#include "core/state/settings.h"
+#include "coreui/matrixmodel.h"
 #include "core/state/state.h"
 #include "members/querygrid.h"
 #include "members/rules/gifts.h"
@@ -58,12 +65,30 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
                                      this);
   layout->addWidget(gridGifts, 1);
   auto* pick = new QHBoxLayout;
+  pick->addWidget(new QLabel(QStringLiteral("赠品名称(F2)："), this));
+  edtGift = new QLineEdit(this);
+  pick->addWidget(edtGift);
   pick->addWidget(new QLabel(QStringLiteral("颜色尺码："), this));
   cbCell = new QComboBox(this);
   pick->addWidget(cbCell);
   members::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
   pick->addStretch(1);
   layout->addLayout(pick);
+  cellModel = new MatrixModel(cells_, MatrixModel::Look::Stock, this);
+  gridCells = new QTableView(this);
+  gridCells->setModel(cellModel);
+  gridCells->horizontalHeader()->hide();
+  gridCells->verticalHeader()->hide();
+  gridCells->verticalHeader()->setDefaultSectionSize(20);
+  gridCells->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  gridCells->setSelectionMode(QAbstractItemView::SingleSelection);
+  gridCells->setMaximumHeight(110);
+  layout->addWidget(gridCells);
+  connect(gridCells, &QTableView::clicked, this,
+          [this](const QModelIndex& i) { cellClicked(i.row(), i.column()); });
+  connect(gridCells, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (cellClicked(i.row(), i.column())) addGiftClick();
+  });
   gridLines = new members::QueryGrid({{"g_sn", QStringLiteral("赠品编号")},
                                       {"g_name", QStringLiteral("赠品名称")},
                                       {"dh_zpjf", QStringLiteral("兑换积分")},
@@ -71,7 +96,24 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
                                       {"dh_jf", QStringLiteral("总积分")}},
                                      this);
   layout->addWidget(gridLines, 1);
+  pnlQuantity = new QWidget(this);
+  pnlQuantity->setObjectName("pnlQuantity");
+  auto* qty = new QHBoxLayout(pnlQuantity);
+  lblQtyGift = new QLabel(pnlQuantity);
+  qty->addWidget(lblQtyGift);
+  lblQtyOld = new QLabel(pnlQuantity);
+  qty->addWidget(lblQtyOld);
+  qty->addWidget(new QLabel(QStringLiteral("新  数  量："), pnlQuantity));
+  edtQtyNew = new QSpinBox(pnlQuantity);
+  edtQtyNew->setRange(0, 999999);
+  qty->addWidget(edtQtyNew);
+  members::guardedButton(pnlQuantity, qty, QStringLiteral("确定"), [this] { quantityOkClick(); });
+  members::guardedButton(pnlQuantity, qty, QStringLiteral("退出"), [this] { pnlQuantity->hide(); });
+  qty->addStretch(1);
+  pnlQuantity->hide();
+  layout->addWidget(pnlQuantity);
   auto* buttons = new QHBoxLayout;
+  members::guardedButton(this, buttons, QStringLiteral("数量(F4)"), [this] { quantityPanelClick(); });
   members::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
   buttons->addStretch(1);
   members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
@@ -82,12 +124,34 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   connect(cbWarehouse, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { loadGifts(); });
   connect(gridGifts->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { giftChosen(); });
   connect(gridGifts->view(), &QTableView::doubleClicked, this, [this] { addGiftClick(); });
+  connect(edtGift, &QLineEdit::textEdited, this, [this] { ui::guard(this, [this] { loadGifts(); }); });
+  connect(edtGift, &QLineEdit::returnPressed, this, [this] { addGiftClick(); });
+  const std::pair<Qt::Key, std::function<void()>> keys[] = {
+      {Qt::Key_F3, [this] { deleteLineClick(); }},
+      {Qt::Key_F4, [this] { quantityPanelClick(); }},
+      {Qt::Key_F6,
+       [this] {
+         if (edtMember->isEnabled()) edtMember->setFocus();
+       }}};
+  for (const auto& [key, run] : keys) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this, [this, run] { ui::guard(this, run); });
+  }
 }
+
+void TF_Dhzp::searchKey() { edtGift->setFocus(); }
 
 void TF_Dhzp::FormActivate() {
   const QSignalBlocker quiet(cbWarehouse);
   cbWarehouse->clear();
-  const db::ResultSet w = dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
+  // With csCgyh an operator who is no administrator sees only the
+  // warehouses they are put on.
+  const bool own = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
+  const db::ResultSet w =
+      own ? dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx where %1>0 order by id")
+                                .arg(db::sql::position(dm().db(), QStringLiteral("ck_asn"), QStringLiteral("?"))),
+                            {state::curOperatorSn})
+          : dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
   for (int i = 0; i < w.size(); ++i) cbWarehouse->addItem(w.text(i, "ck_name"), w.text(i, "ck_sn"));
   const int preferred = cbWarehouse->findText(defaultWarehouseName(dm().db()));
   cbWarehouse->setCurrentIndex(preferred >= 0 ? preferred : 0);
@@ -107,6 +171,8 @@ void TF_Dhzp::newExchange() {
   edtMember->setEnabled(true);
   lblMember->clear();
   memberSn_.clear();
+  edtGift->clear();
+  pnlQuantity->hide();
   cbWarehouse->setEnabled(true);
   loadGifts();
   loadLines();
@@ -143,21 +209,63 @@ void TF_Dhzp::walkInToggled(bool on) {
 }
 
 void TF_Dhzp::loadGifts() {
-  gridGifts->load(dm().db(),
-                  QStringLiteral("select g.g_sn, g.g_name, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
-                                 "from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
-                                 "where g.g_iszp<>0 and g.g_sy<>0 and g.g_sn<>'00000000' order by g.g_sn"),
-                  {cbWarehouse->currentData().toString()});
+  QString sql = QStringLiteral(
+      "select g.g_sn, g.g_name, g.g_zpjf, g.dw_name, g.gg_name, g.color_name, k.kc_sl "
+      "from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
+      "where g.g_iszp<>0 and g.g_sy<>0 and g.g_sn<>'00000000'");
+  db::Params params{cbWarehouse->currentData().toString()};
+  const QString key = sanitizeText(edtGift->text().trimmed()).toUpper();
+  if (!key.isEmpty()) {
+    sql += QStringLiteral(" and (upper(g.g_jm) like ? escape '!' or g.g_name like ? escape '!' or g.g_sn like ? escape '!')");
+    const QString like = db::sql::likeContaining(key);
+    params << like << like << like;
+  }
+  gridGifts->load(dm().db(), sql + QStringLiteral(" order by g.g_sn"), params);
   giftChosen();
 }
 
 void TF_Dhzp::giftChosen() {
   cbCell->clear();
-  if (!gridGifts->hasRows() || gridGifts->currentRow() < 0) return;
-  for (const members::GiftCell& c :
-       members::giftCells(dm().db(), gridGifts->currentText("g_sn"), cbWarehouse->currentData().toString()))
-    cbCell->addItem(QStringLiteral("%1 / %2（库存 %3）").arg(c.colorSn, c.sizeSn).arg(c.stock),
-                    QStringList{c.colorSn, c.sizeSn});
+  cells_.setLayout({}, {});
+  if (gridGifts->hasRows() && gridGifts->currentRow() >= 0) {
+    const auto cells =
+        members::giftCells(dm().db(), gridGifts->currentText("g_sn"), cbWarehouse->currentData().toString());
+    // The matrix shows the warehouse's stock of every cell the gift keeps.
+    std::vector<matrix::Axis> colors, sizes;
+    const auto nameOf = [](const QString& sql, const QString& sn) {
+      const QString name = dm().db().scalar(sql, {sn}).toString();
+      return name.isEmpty() ? sn : name;
+    };
+    for (const members::GiftCell& c : cells) {
+      if (std::none_of(colors.begin(), colors.end(), [&](const matrix::Axis& a) { return a.sn == c.colorSn; }))
+        colors.push_back({c.colorSn, nameOf(QStringLiteral("select color_name from qmx_color where color_sn=?"),
+                                            c.colorSn)});
+      if (std::none_of(sizes.begin(), sizes.end(), [&](const matrix::Axis& a) { return a.sn == c.sizeSn; }))
+        sizes.push_back({c.sizeSn, nameOf(QStringLiteral("select cm_name from qmx_cm where cm_sn=?"), c.sizeSn)});
+    }
+    cells_.setLayout(colors, sizes);
+    for (const members::GiftCell& c : cells) {
+      cells_.setQuantity(cells_.colorIndex(c.colorSn), cells_.sizeIndex(c.sizeSn), c.stock);
+      cbCell->addItem(QStringLiteral("%1 / %2（库存 %3）")
+                          .arg(colors[size_t(cells_.colorIndex(c.colorSn))].name,
+                               sizes[size_t(cells_.sizeIndex(c.sizeSn))].name)
+                          .arg(c.stock),
+                      QStringList{c.colorSn, c.sizeSn});
+    }
+  }
+  cellModel->reload();
+  gridCells->setVisible(cells_.colorCount() > 0);
+}
+
+bool TF_Dhzp::cellClicked(int gridRow, int gridCol) {
+  if (!cellModel->isDataCell(gridRow, gridCol)) return false;
+  const QStringList want{cells_.color(gridRow - 1).sn, cells_.size(gridCol - 1).sn};
+  for (int i = 0; i < cbCell->count(); ++i)
+    if (cbCell->itemData(i).toStringList() == want) {
+      cbCell->setCurrentIndex(i);
+      return true;
+    }
+  return false;
 }
 
 bool TF_Dhzp::addGiftClick() {
@@ -169,6 +277,7 @@ bool TF_Dhzp::addGiftClick() {
                                           chkWalkIn->isChecked(), !memberSn_.isEmpty()});
     lblDjh->setText(QStringLiteral("兑换单号：") + docNo_);
     loadLines();
+    edtGift->clear();
   });
 }
 
@@ -178,6 +287,28 @@ bool TF_Dhzp::quantityClick(double quantity) {
     members::setGiftQuantity(dm().db(), gridLines->currentValue("id").toLongLong(), quantity);
     loadLines();
   });
+}
+
+void TF_Dhzp::quantityPanelClick() {
+  if (!gridLines->hasRows()) return;
+  const int old = gridLines->currentValue("dh_sl").toInt();
+  lblQtyGift->setText(gridLines->currentText("g_name"));
+  lblQtyOld->setText(QStringLiteral("原  数  量：") + QString::number(old));
+  edtQtyNew->setValue(old);
+  pnlQuantity->show();
+  edtQtyNew->setFocus();
+  edtQtyNew->selectAll();
+}
+
+bool TF_Dhzp::quantityOkClick() {
+  if (edtQtyNew->value() <= 0) {
+    msg::notify(members::kQuantityNotPositive);
+    edtQtyNew->setFocus();
+    return false;
+  }
+  if (!quantityClick(edtQtyNew->value())) return false;
+  pnlQuantity->hide();
+  return true;
 }
 
 void TF_Dhzp::deleteLineClick() {

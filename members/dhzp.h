@@ -1,10 +1,14 @@
 #pragma once
+#include "core/matrix/colorsizematrix.h"
 #include "platform/ui/basedialog.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
+class QTableView;
+class MatrixModel;
 namespace members {
 class QueryGrid;
 }
@@ -18,13 +22,19 @@ class TF_Dhzp : public BaseDialog {
   void FormActivate() override;
   void confirmKey() override { btnOKClick(); }
   void closeKey() override { close(); }
+  void searchKey() override;  // F2: the gift field
 
   bool lookupMember(const QString& typed);
   void walkInToggled(bool on);
   void loadGifts();
   void giftChosen();  // the cells of the focused gift
+  // A click on the stock matrix picks that colour and size.
+  bool cellClicked(int gridRow, int gridCol);
   bool addGiftClick();
   bool quantityClick(double quantity);
+  // "数量(F4)": the panel with the current line's old and new quantity.
+  void quantityPanelClick();
+  bool quantityOkClick();
   void deleteLineClick();
   bool btnOKClick();
   int lineCount() const;
@@ -35,9 +45,16 @@ class TF_Dhzp : public BaseDialog {
   QLineEdit* edtMember;
   QLabel* lblMember;
   QComboBox* cbWarehouse;
+  QLineEdit* edtGift;
   members::QueryGrid* gridGifts;
   QComboBox* cbCell;
+  QTableView* gridCells;  // the gift's stock by colour and size
+  MatrixModel* cellModel;
   members::QueryGrid* gridLines;
+  QWidget* pnlQuantity;
+  QLabel* lblQtyGift;
+  QLabel* lblQtyOld;
+  QSpinBox* edtQtyNew;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -45,6 +62,7 @@ class TF_Dhzp : public BaseDialog {
  private:
   void newExchange();
   void loadLines();
+  matrix::ColorSizeMatrix cells_;
   QString memberSn_;
   QString docNo_;
 };

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -19,10 +20,12 @@
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
 #include "coreui/formats.h"
+#include "coreui/gridlayout.h"
 #include "members/dhzp.h"
 #include "members/hygl_add.h"
 #include "members/hygl_gjcx.h"
 #include "members/hygl_hk.h"
+#include "members/hygl_import.h"
 #include "members/hygl_je.h"
 #include "members/hygl_jf.h"
 #include "members/hygl_mobile.h"
@@ -33,6 +36,7 @@
 #include "members/hyksz.h"
 #include "members/hyxf.h"
 #include "members/hyxf_pl.h"
+#include "masterdata/products/spxxgl_pic.h"
 #include "members/querygrid.h"
 #include "members/rules/accounts.h"
 #include "members/sms.h"
@@ -64,7 +68,6 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
               {"qx", "使用期限"},       {"hy_dqrq", "失效日期"},  {"hy_sr", "会员生日"},  {"hy_tele", "固定电话"},
               {"hy_mobile", "移动电话"}, {"hy_email", "电子邮件"}, {"hy_zjlx", "证件类型"}, {"hy_zjhm", "证件号码"},
               {"hy_dwzy", "单位职务"},  {"hy_address", "联系地址"}, {"hy_qtxx", "其他信息"}, {"hy_note", "备注"}});
-  setLayoutName(QStringLiteral("hygl"));
   grid()->setSummary("hy_zje", grid::Summary::Sum);
   grid()->setSummary("hy_zhje", grid::Summary::Sum);
 
@@ -75,6 +78,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   cbLevel = new QComboBox(this);
   cbStatus = new QComboBox(this);
   cbStatus->addItems({QStringLiteral("所有状态"), QStringLiteral("可用状态"), QStringLiteral("不可用状态")});
+  for (QComboBox* c : {cbLevel, cbStatus}) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   search->addWidget(cbLevel);
   search->addWidget(cbStatus);
   members::guardedButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
@@ -94,7 +98,9 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
               {.item = "清除所有会员消费金额(&Z)", .run = [this] { clearConsumptionClick(); }},
               {.item = "设置会员状态为“不可用”(&U)", .run = [this] { statusClick(); }, .separatorBefore = true},
               {.item = "导出会员手机号(&E)", .run = [this] { mobileExport(); }},
+              {.item = "查看照片(&D)", .run = [this] { showPhoto(); }},
               {.button = "打印", .run = [this] { printMembers(); }},
+              {.button = "导入会员", .run = [this] { importClick(); }},
               {.button = "导出会员",
                .run =
                    [this] {
@@ -105,6 +111,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
               {.button = "高级查询", .run = [this] { btnGjcxClick(); }},
               {.button = "发送短信", .run = [this] { smsClick(); }},
               {.button = "兑换赠品", .run = [this] { giftClick(); }}});
+  // After the actions, so the layout item closes the member menu.
+  setLayoutName(QStringLiteral("hygl"));
   setDeleteRule({.keyField = "hy_sn",
                  .question = QStringLiteral("您确定要删除该会员信息吗！"),
                  .check = members::checkMemberDeletable,
@@ -140,7 +148,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   tabs->addTab(page, QStringLiteral("会员基本信息"));
 
   auto periodTab = [this](const QString& caption, const QString& keyCaption, QDateEdit*& from, QDateEdit*& to,
-                          QLineEdit*& key, members::QueryGrid* grid, std::function<void()> search) {
+                          QLineEdit*& key, members::QueryGrid* grid, std::function<void()> search,
+                          std::function<void()> print, const QString& layoutName) {
     auto* tab = new QWidget(tabs);
     auto* l = new QVBoxLayout(tab);
     auto* row = new QHBoxLayout;
@@ -156,6 +165,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     key = new QLineEdit(tab);
     row->addWidget(key);
     members::guardedButton(this, row, QStringLiteral("查询(F3)"), search);
+    members::guardedButton(this, row, QStringLiteral("打印"), print);
     members::guardedButton(this, row, QStringLiteral("导出"), [this, grid] {
       const QString path = coreui::askExportPath(this);
       if (!path.isEmpty()) coreui::exportGridTo(*grid, path);
@@ -165,6 +175,14 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     grid->setParent(tab);
     l->addWidget(grid, 1);
     tabs->addTab(tab, caption);
+    // The list's menu holds the layout item alone.
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, layoutName](const QPoint& at) {
+      QMenu menu(grid);
+      QAction* item = menu.addAction(gridLayoutMenuCaption());
+      if (menu.exec(grid->mapToGlobal(at)) == item) ui::guard(this, [&] { gridLayoutMenuClick(layoutName, *grid); });
+    });
+    return row;
   };
   gridXs = new members::QueryGrid({{"pos_xsrq", "消费日期"}, {"hy_bh", "会员卡号"},   {"hy_name", "会员姓名"},
                                    {"gl_djh", "单据号"},     {"pos_yfje", "应付金额"}, {"pos_sfje", "实付金额"},
@@ -172,14 +190,16 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
                                    {"pos_djq", "代金券"},    {"pos_wxje", "微信金额"}, {"pos_zfbje", "支付宝"},
                                    {"pos_zlje", "找零金额"}, {"pos_mlje", "抹零金额"}});
   periodTab(QStringLiteral("会员消费情况"), QStringLiteral("会员卡号或姓名："), dtXs1, dtXs2, tKeyXs, gridXs,
-            [this] { consumptionSearch(); });
+            [this] { consumptionSearch(); }, [this] { printConsumption(); }, QStringLiteral("hyglxs"));
   gridXf = new members::QueryGrid({{"xf_rq", "交费日期"},   {"hy_bh", "会员卡号"},  {"hy_name", "会员姓名"},
                                    {"xf_je", "续费金额"},   {"sjje", "实际存入"},   {"xf_xj", "现金"},
                                    {"xf_xyk", "银行卡"},    {"xf_wxje", "微信"},    {"xf_zfbje", "支付宝"},
                                    {"xf_zlje", "找零金额"}, {"xf_zt", "续费类别"}, {"gl_djh", "续费单号"},
                                    {"xf_note", "备注"}});
-  periodTab(QStringLiteral("会员续费情况"), QStringLiteral("会员卡号或姓名："), dtXf1, dtXf2, tKeyXf, gridXf,
-            [this] { movementSearch(); });
+  QHBoxLayout* xfRow =
+      periodTab(QStringLiteral("会员续费情况"), QStringLiteral("会员卡号或姓名："), dtXf1, dtXf2, tKeyXf, gridXf,
+                [this] { movementSearch(); }, [this] { printMovements(); }, QStringLiteral("hyglxf"));
+  members::guardedButton(this, xfRow, QStringLiteral("查看单据"), [this] { printMovement(); });
 
   auto* sr = new QWidget(tabs);
   auto* srl = new QVBoxLayout(sr);
@@ -413,6 +433,18 @@ void TF_Hygl::statusClick() {
 
 void TF_Hygl::mobileExport() { windowing::runModal(forms::get<TF_Hygl_Mobile>()); }
 
+void TF_Hygl::importClick() {
+  windowing::runModal(forms::get<TF_Hygl_Import>());
+  reopen();
+}
+
+void TF_Hygl::showPhoto() {
+  const QString sn = currentMember();
+  if (sn.isEmpty()) return;
+  state::HandOver h{{state::handOverText, QStringLiteral("HY") + sn + QStringLiteral(".jpg")}};
+  windowing::runModal(forms::get<TF_Spxxgl_Pic2>());
+}
+
 void TF_Hygl::printMembers() {
   if (!hasRows()) return;
   report::Report r;
@@ -424,16 +456,47 @@ void TF_Hygl::printMembers() {
 void TF_Hygl::consumptionSearch() {
   loadStatement(gridXs, members::consumptionSearch(dtXs1->date().toString(kDate), dtXs2->date().toString(kDate),
                                                    sanitizeText(tKeyXs->text())));
+  loadGridLayout(QStringLiteral("hyglxs"), *gridXs);
 }
 
 void TF_Hygl::movementSearch() {
   loadStatement(gridXf, members::movementSearch(dtXf1->date().toString(kDate), dtXf2->date().toString(kDate),
                                                 sanitizeText(tKeyXf->text())));
+  loadGridLayout(QStringLiteral("hyglxf"), *gridXf);
 }
 
 void TF_Hygl::birthdaySearch() {
   if (edtDays->value() <= 0) edtDays->setValue(10);
   loadStatement(gridSr, members::birthdaySearch(QDate::currentDate(), edtDays->value()));
+}
+
+void TF_Hygl::printConsumption() {
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/hyxs.fr3")));
+  r.setVariable(QStringLiteral("date1"), quoted(dtXs1->date().toString(kDate)));
+  r.setVariable(QStringLiteral("date2"), quoted(dtXs2->date().toString(kDate)));
+  r.setDataSet(QStringLiteral("hyxs"), gridXs->shownTable());
+  showReport(r);
+}
+
+void TF_Hygl::printMovements() {
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/hyxfb.fr3")));
+  r.setVariable(QStringLiteral("date1"), quoted(dtXf1->date().toString(kDate)));
+  r.setVariable(QStringLiteral("date2"), quoted(dtXf2->date().toString(kDate)));
+  r.setDataSet(QStringLiteral("hyxfb"), gridXf->shownTable());
+  showReport(r);
+}
+
+void TF_Hygl::printMovement() {
+  if (!gridXf->hasRows()) return;
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/hyxf.fr3")));
+  r.setDataSet(QStringLiteral("frxDBDataset1"),
+               dm().db().query(QStringLiteral("select x.*, h.hy_bh, h.hy_name, h.hy_zhje, h.hy_jf from qmx_hyxf x "
+                                              "join qmx_hyxx h on h.hy_sn=x.hy_sn where x.id=?"),
+                               {gridXf->currentValue("id")}));
+  showReport(r);
 }
 
 void TF_Hygl::printBirthdays() {

@@ -44,11 +44,16 @@ class TF_Hygl : public lists::ListScreen {
   void clearConsumptionClick();
   void statusClick();
   void mobileExport();
+  void importClick();
+  void showPhoto();
   void printMembers();
   void consumptionSearch();
   void movementSearch();
   void birthdaySearch();
   void printBirthdays();
+  void printConsumption();
+  void printMovements();
+  void printMovement();  // "查看单据": the focused movement
 
   QTabWidget* tabs;
   QLineEdit* tKey;

@@ -16,7 +16,8 @@ QueryGrid::QueryGrid(QList<Caption> columns, QWidget* parent) : GridView(parent)
 void QueryGrid::load(db::Database& db, const QString& sql, const db::Params& params) {
   sql_ = sql;
   params_ = params;
-  const db::ResultSet r = db.query(sql, params);
+  result_ = db.query(sql, params);
+  const db::ResultSet& r = result_;
   model()->setTable(r.columns, r.rows);
   QStringList shown;
   for (const auto& [field, caption] : columns_) {

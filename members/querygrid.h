@@ -23,6 +23,8 @@ class QueryGrid : public grid::GridView {
   void load(db::Database& db, const QString& sql, const db::Params& params = {});
   void reload(db::Database& db) { load(db, sql_, params_); }
   bool hasRows() const { return recordCount() > 0; }
+  // The rows of the last load, for a print.
+  const db::ResultSet& shownTable() const { return result_; }
   QVariant currentValue(const QString& field) const;
   QString currentText(const QString& field) const;
   // Focuses the row whose field holds the value; false when none.
@@ -32,6 +34,7 @@ class QueryGrid : public grid::GridView {
   QList<Caption> columns_;
   QString sql_;
   db::Params params_;
+  db::ResultSet result_;
 };
 
 // A button at the end of the row whose handler runs guarded on the owner.

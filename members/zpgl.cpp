@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -13,7 +13,10 @@
 #include "core/db/dialect.h"
 #include "core/services/text.h"
 #include "coreui/exportpath.h"
+#include "core/state/state.h"
 #include "members/dhzp.h"
+#include "members/zpgl_sele.h"
+#include "platform/report/listreport.h"
 #include "members/querygrid.h"
 #include "members/rules/gifts.h"
 #include "platform/base/messages.h"
@@ -47,13 +50,8 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   filter->addWidget(new QLabel(QStringLiteral("编号或名称："), setup));
   edtFilter = new QLineEdit(setup);
   filter->addWidget(edtFilter);
-  filter->addWidget(new QLabel(QStringLiteral("该商品赠送一件需"), setup));
-  edtPoints = new QSpinBox(setup);
-  edtPoints->setRange(-99999, 99999);
-  filter->addWidget(edtPoints);
-  filter->addWidget(new QLabel(QStringLiteral("分"), setup));
-  members::guardedButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(edtPoints->value()); });
-  members::guardedButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(edtPoints->value()); });
+  members::guardedButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(); });
+  members::guardedButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(); });
   members::guardedButton(this, filter, QStringLiteral("撤销赠品"), [this] { removeGiftClick(); });
   members::guardedButton(this, filter, QStringLiteral("兑换赠品"), [this] { exchangeClick(); });
   filter->addStretch(1);
@@ -87,10 +85,12 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   row->addWidget(edtGiftKey);
   members::guardedButton(this, row, QStringLiteral("查询(F2)"), [this] { queryRecords(); });
   members::guardedButton(this, row, QStringLiteral("删除"), [this] { revokeClick(); });
+  members::guardedButton(this, row, QStringLiteral("打印"), [this] { printRecords(); });
   members::guardedButton(this, row, QStringLiteral("导出"), [this] {
     const QString path = coreui::askExportPath(this);
     if (!path.isEmpty()) coreui::exportGridTo(*gridRecords, path);
   });
+  members::guardedButton(this, row, QStringLiteral("退出"), [this] { close(); });
   row->addStretch(1);
   rl->addLayout(row);
   gridRecords = new members::QueryGrid({{"gl_djh", QStringLiteral("兑换单据号")},
@@ -108,6 +108,9 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   gridRecords->setSummary("dh_jf", grid::Summary::Sum);
   rl->addWidget(gridRecords, 1);
   tabs->addTab(records, QStringLiteral("赠品管理"));
+  connect(gridGoods->view(), &QTableView::doubleClicked, this, [this] { ui::guard(this, [this] { addGiftClick(); }); });
+  connect(gridGifts->view(), &QTableView::doubleClicked, this, [this] { ui::guard(this, [this] { modiGiftClick(); }); });
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   connect(edtFilter, &QLineEdit::textChanged, this, [this] { ui::guard(this, [this] { loadGiftLists(); }); });
   connect(tabs, &QTabWidget::currentChanged, this, [this](int i) {
     ui::guard(this, [this, i] { i == 0 ? loadGiftLists() : queryRecords(); });
@@ -136,20 +139,24 @@ void TF_Zpgl::loadGiftLists() {
                                             "g_iszp<>0 and g_sy<>0 order by g_sn"));
 }
 
-bool TF_Zpgl::addGiftClick(qlonglong points) {
-  if (!gridGoods->hasRows()) return false;
-  return ui::guard(this, [&] {
-    members::setGiftPoints(dm().db(), gridGoods->currentText("g_sn"), points, true);
-    loadGiftLists();
-  });
+void TF_Zpgl::addGiftClick() {
+  if (!gridGoods->hasRows()) return;
+  auto& dialog = forms::get<TF_Zpgl_Sele>();
+  dialog.goodsSn = gridGoods->currentText("g_sn");
+  state::HandOver h{{state::editMode, QStringLiteral("add")}};
+  windowing::runModal(dialog);
+  loadGiftLists();
 }
 
-bool TF_Zpgl::modiGiftClick(qlonglong points) {
-  if (!gridGifts->hasRows()) return false;
-  return ui::guard(this, [&] {
-    members::setGiftPoints(dm().db(), gridGifts->currentText("g_sn"), points, false);
-    loadGiftLists();
-  });
+void TF_Zpgl::modiGiftClick() {
+  if (!gridGifts->hasRows()) return;
+  auto& dialog = forms::get<TF_Zpgl_Sele>();
+  dialog.goodsSn = gridGifts->currentText("g_sn");
+  state::HandOver h{{state::editMode, QStringLiteral("modi")}};
+  windowing::runModal(dialog);
+  const QString sn = dialog.goodsSn;
+  loadGiftLists();
+  gridGifts->focusValue("g_sn", sn);
 }
 
 void TF_Zpgl::removeGiftClick() {
@@ -168,6 +175,20 @@ void TF_Zpgl::queryRecords() {
   const db::Statement st = members::exchangeRecords(dtFrom->date().toString(kDate), dtTo->date().toString(kDate),
                                                     sanitizeText(edtMemberKey->text()), sanitizeText(edtGiftKey->text()));
   gridRecords->load(dm().db(), st.sql, st.params);
+}
+
+void TF_Zpgl::printRecords() {
+  report::Report r = report::makeListReport(
+      QStringLiteral("兑换赠品信息"),
+      {{QStringLiteral("兑换单据号"), "gl_djh", 2.2}, {QStringLiteral("会员编号"), "hy_bh", 1.3},
+       {QStringLiteral("会员姓名"), "hy_name"}, {QStringLiteral("赠品编号"), "g_sn", 1.3},
+       {QStringLiteral("赠品名称"), "g_name", 1.4}, {QStringLiteral("数量"), "dh_sl", 0.7, report::HAlign::Right},
+       {QStringLiteral("兑换积分"), "dh_jf", 0.9, report::HAlign::Right}, {QStringLiteral("兑换日期"), "dh_dhrq", 2.6},
+       {QStringLiteral("仓库名称"), "ck_name"}, {QStringLiteral("操作员"), "a_name"}},
+      gridRecords->shownTable());
+  r.setVariable(QStringLiteral("date1"), QStringLiteral("'") + dtFrom->date().toString(kDate) + QStringLiteral("'"));
+  r.setVariable(QStringLiteral("date2"), QStringLiteral("'") + dtTo->date().toString(kDate) + QStringLiteral("'"));
+  showReport(r);
 }
 
 void TF_Zpgl::revokeClick() {

@@ -1,10 +1,14 @@
 #pragma once
+#include <functional>
+
 #include "platform/ui/basedialog.h"
 
 class QDateEdit;
 class QLineEdit;
-class QSpinBox;
 class QTabWidget;
+namespace report {
+class Report;
+}
 namespace members {
 class QueryGrid;
 }
@@ -19,18 +23,21 @@ class TF_Zpgl : public BaseDialog {
   void searchKey() override { queryRecords(); }
 
   void loadGiftLists();
-  bool addGiftClick(qlonglong points);
-  bool modiGiftClick(qlonglong points);
+  // "添加" and "修改": the points dialog for the current product or gift.
+  void addGiftClick();
+  void modiGiftClick();
   void removeGiftClick();
   void exchangeClick();
   void queryRecords();
   void revokeClick();
+  void printRecords();
+  // Shows a built report; tests replace it.
+  std::function<void(report::Report&)> showReport;
 
   QTabWidget* tabs;
   QLineEdit* edtFilter;
   members::QueryGrid* gridGoods;
   members::QueryGrid* gridGifts;
-  QSpinBox* edtPoints;
   QDateEdit* dtFrom;
   QDateEdit* dtTo;
   QLineEdit* edtMemberKey;

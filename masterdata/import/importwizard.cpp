@@ -61,7 +61,8 @@ ImportWizard::ImportWizard(importing::Target target, const Texts& texts, QWidget
   auto* buttons3 = new QHBoxLayout;
   buttons3->addStretch();
   btnOpen = addButton(buttons3, QStringLiteral("打开文件"));
-  if (target == importing::Target::Goods) btnPrev3 = addButton(buttons3, QStringLiteral("上一步"));
+  if (target == importing::Target::Goods || target == importing::Target::Members)
+    btnPrev3 = addButton(buttons3, QStringLiteral("上一步"));
   btnNext3 = addButton(buttons3, QStringLiteral("下一步"));
   auto* btnExit3 = addButton(buttons3, QStringLiteral("取消"));
   p3->addLayout(buttons3);
@@ -183,11 +184,13 @@ void ImportWizard::btnImportClick() {
   cxGrid4View->load(dm().db(), owner());
   afterImport();
   msg::notify(s.message());
+  if (closeAfterImport_) accept();
 }
 
 void ImportWizard::afterImport() {
   const QString list = target_ == importing::Target::Goods       ? QStringLiteral("Q_Goods")
                        : target_ == importing::Target::Customers ? QStringLiteral("Q_Khxx")
+                       : target_ == importing::Target::Members   ? QStringLiteral("Q_Hyxx")
                                                                   : QStringLiteral("Q_Ghsxx");
   db::Dataset& q = dm().dataset(list);
   if (q.isActive()) q.refresh();

@@ -84,5 +84,7 @@ class ImportWizard : public BaseDialog {
   importing::Sheet sheet_;
   DataTable staged_;
   int importedTotal_ = 0;
+  // The window closes once the summary was shown.
+  bool closeAfterImport_ = false;
   const QString tag_ = importing::newWorkingTag();
 };

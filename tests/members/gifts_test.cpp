@@ -163,7 +163,11 @@ TEST_F(GiftsTest, AnExchangeAndARevocationAreWholeOrAbsent) {
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QSpinBox>
+
+#include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/matrixmodel.h"
 #include "members/dhzp.h"
 #include "members/hygl.h"
 #include "members/querygrid.h"
@@ -180,7 +184,11 @@ TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
     ASSERT_TRUE(w.gridGifts->focusValue("g_sn", "G2"));
     w.giftChosen();
     ASSERT_EQ(w.cbCell->count(), 2);
-    w.cbCell->setCurrentIndex(1);  // 02 / L
+    // Picked on the stock matrix: colours 01, 02 by sizes M, L.
+    EXPECT_EQ(w.cellModel->cellText(2, 2), "3");
+    EXPECT_FALSE(w.cellClicked(1, 2));  // 01 / L is no cell of the gift
+    EXPECT_TRUE(w.cellClicked(2, 2));
+    EXPECT_EQ(w.cbCell->currentIndex(), 1);  // 02 / L
     EXPECT_TRUE(w.addGiftClick());
     EXPECT_FALSE(w.cbWarehouse->isEnabled());
     EXPECT_TRUE(w.quantityClick(1));
@@ -204,9 +212,63 @@ TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
   testsupport::expectLedgersAgree(db());
 }
 
+// The gift field filters the list; "数量(F4)" shows the line's old
+// quantity and refuses a new one not above 0; with csCgyh an operator who
+// is no administrator picks only among the warehouses they are put on.
+TEST_F(GiftsTest, TheExchangeWindowFiltersGiftsChangesQuantitiesAndKeepsToOwnWarehouses) {
+  db().exec("update qmx_hyxx set hy_status=1");
+  db().exec("update qmx_ckxx set ck_asn='100009,' where ck_sn='900001'");
+  auto& w = forms::get<TF_Dhzp>();
+  state::docFormTag = "K300001";
+  w.FormActivate();
+  state::docFormTag.clear();
+  w.cbWarehouse->setCurrentIndex(w.cbWarehouse->findData("900001"));
+  EXPECT_EQ(w.gridGifts->recordCount(), 3);
+  w.edtGift->setText("g0");
+  w.loadGifts();
+  ASSERT_EQ(w.gridGifts->recordCount(), 1);
+  EXPECT_EQ(w.gridGifts->currentText("g_sn"), "G0");
+  w.edtGift->setText("礼品G1");
+  w.loadGifts();
+  ASSERT_EQ(w.gridGifts->recordCount(), 1);
+  EXPECT_TRUE(w.addGiftClick());
+  EXPECT_TRUE(w.edtGift->text().isEmpty());
+
+  w.quantityPanelClick();
+  EXPECT_FALSE(w.pnlQuantity->isHidden());
+  EXPECT_EQ(w.lblQtyGift->text(), "礼品G1");
+  EXPECT_EQ(w.lblQtyOld->text(), "原  数  量：1");
+  w.edtQtyNew->setValue(0);
+  messages->clear();
+  EXPECT_FALSE(w.quantityOkClick());
+  EXPECT_EQ(messages->texts(), QStringList{"数量必须大于0！"});
+  EXPECT_FALSE(w.pnlQuantity->isHidden());
+  w.edtQtyNew->setValue(3);
+  EXPECT_TRUE(w.quantityOkClick());
+  EXPECT_TRUE(w.pnlQuantity->isHidden());
+  EXPECT_EQ(number("select dh_sl*1000+dh_jf from qmx_dhzp"), 3090);
+  messages->answer(msg::Answer::No);
+  w.show();
+  w.close();
+  EXPECT_EQ(count("select count(*) from qmx_dhzp"), 0);
+
+  const QString kept = settings::csCgyh;
+  settings::csCgyh = "1";
+  loginAs("clerk", "100009", "100002");
+  w.FormActivate();
+  EXPECT_EQ(w.cbWarehouse->count(), 1);
+  EXPECT_EQ(w.cbWarehouse->currentData().toString(), "900001");
+  settings::csCgyh = kept;
+}
+
 }  // namespace
 
+#include <QSpinBox>
+
 #include "members/zpgl.h"
+#include "members/zpgl_sele.h"
+#include "platform/report/report.h"
+#include "tests/report/pdftools.h"
 
 namespace {
 
@@ -215,17 +277,45 @@ TEST_F(GiftsTest, TheGiftWindowKeepsTheListAndRevokesAnExchangedLine) {
   auto& w = forms::get<TF_Zpgl>();
   w.FormActivate();
   ASSERT_TRUE(w.gridGoods->focusValue("g_sn", "G9"));
-  EXPECT_FALSE(w.addGiftClick(-1));
+  scripts["TF_Zpgl_Sele"] = [](QWidget& d) {
+    auto& s = static_cast<TF_Zpgl_Sele&>(d);
+    EXPECT_EQ(s.lblName->text(), "新礼品");
+    EXPECT_EQ(s.edtPoints->value(), 0);
+    s.edtPoints->setValue(-1);
+    EXPECT_FALSE(s.btnOKClick());
+    s.edtPoints->setValue(15);
+    EXPECT_TRUE(s.btnOKClick());
+  };
+  w.addGiftClick();
   EXPECT_EQ(messages->texts(), QStringList{"积分不能为负数！"});
-  EXPECT_TRUE(w.addGiftClick(15));
   EXPECT_EQ(number("select g_zpjf*10+g_sy from qmx_goods where g_sn='G9'"), 151);
   EXPECT_FALSE(w.gridGoods->focusValue("g_sn", "G9"));
+  // Changing the points keeps the gift on the list.
+  ASSERT_TRUE(w.gridGifts->focusValue("g_sn", "G9"));
+  scripts["TF_Zpgl_Sele"] = [](QWidget& d) {
+    auto& s = static_cast<TF_Zpgl_Sele&>(d);
+    EXPECT_EQ(s.edtPoints->value(), 15);
+    s.edtPoints->setValue(20);
+    EXPECT_TRUE(s.btnOKClick());
+  };
+  w.modiGiftClick();
+  EXPECT_EQ(number("select g_zpjf*10+g_sy from qmx_goods where g_sn='G9'"), 201);
 
   pick("G1", "01", "M");
   members::confirmExchange(db(), exchange(), pctx);
   db().exec("update qmx_dhd set dh_dhrq=?", {QDate::currentDate().toString("yyyy-MM-dd") + " 09:00:00"});
   w.queryRecords();
   ASSERT_EQ(w.gridRecords->recordCount(), 1);
+  QString printed;
+  w.showReport = [&](report::Report& r) {
+    const QString pdf = folder->file("tmp/dh.pdf");
+    r.exportPdf(pdf);
+    printed = pdftools::text(pdf).simplified();
+  };
+  w.printRecords();
+  EXPECT_TRUE(printed.contains("兑换赠品信息")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(docNo)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("礼品G1"));
   messages->clear();
   messages->answer(msg::Answer::Yes);
   w.revokeClick();

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "core/db/statement.h"
 #include "core/services/password.h"
 #include "core/state/settings.h"
 #include "members/hygl.h"
@@ -163,6 +164,33 @@ TEST_F(HyglTest, ThePrintsCarryTheListedMembersAndTheBirthdays) {
   w.printBirthdays();
   EXPECT_TRUE(printed.contains("还有10要过生日的会员名单")) << printed.toStdString();
   EXPECT_TRUE(printed.contains("李四"));
+}
+
+// The consumption and movement tabs print their lists with the period, and
+// "查看单据" the focused movement with the member's balance.
+TEST_F(HyglTest, TheTabPrintsCarryTheirPeriodAndRows) {
+  for (const char* t : {"hyxs.fr3", "hyxfb.fr3", "hyxf.fr3"}) copyTemplate(t);
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  db::insertRow(db(), "qmx_posxsd", {{"gl_djh", "XS0001"}, {"hy_sn", "300001"}, {"pos_xsrq", today + " 10:00:00"},
+                                     {"pos_yfje", 55.5}, {"pos_sfje", 55.5}});
+  db::insertRow(db(), "qmx_hyxf", {{"gl_djh", "XF0001"}, {"hy_sn", "300002"}, {"xf_rq", today + " 11:00:00"},
+                                   {"xf_je", 20.0}, {"xf_yhje", 0.0}, {"xf_zt", "会员续费"}});
+  TF_Hygl& w = openList();
+  QString printed;
+  w.showReport = [&](report::Report& r) { printed = pdfOf(r); };
+  w.tabs->setCurrentIndex(1);
+  ASSERT_EQ(w.gridXs->recordCount(), 1);
+  w.printConsumption();
+  EXPECT_TRUE(printed.contains("日期：" + today + " 至 " + today)) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("XS0001"));
+  w.tabs->setCurrentIndex(2);
+  ASSERT_EQ(w.gridXf->recordCount(), 1);
+  w.printMovements();
+  EXPECT_TRUE(printed.contains(QDate::currentDate().toString("yyyy-MM-01"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("XF0001"));
+  w.printMovement();
+  EXPECT_TRUE(printed.contains("单号：XF0001")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("会员姓名：李四"));
 }
 
 TEST_F(HyglTest, TheMobileExportWritesItsLinesAndOneMoreBreak) {

@@ -17,6 +17,7 @@
 #include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
+#include "core/services/password.h"
 #include "core/services/pinyin.h"
 #include "core/state/settings.h"
 #include "masterdata/codes/rules/groups.h"
@@ -171,8 +172,9 @@ bool exists(db::Database& db, const QString& sql, const QString& value) {
 
 // The name cell that decides whether a sheet row was staged.
 QString stagingName(Target target, const FieldCells& cells, int row) {
-  const QString field = target == Target::Goods      ? QStringLiteral("g_name")
+  const QString field = target == Target::Goods       ? QStringLiteral("g_name")
                         : target == Target::Customers ? QStringLiteral("kh_name")
+                        : target == Target::Members   ? QStringLiteral("hy_name")
                                                       : QStringLiteral("ghs_name");
   const QString name = cells.text(row, field);
   return target == Target::Goods ? name.left(64) : name;
@@ -420,6 +422,135 @@ class PartnerImport {
   QString userSn_;
 };
 
+// A member sheet's numbers are lenient: a cell that does not read as a
+// number counts as 0, without a refusal.
+double lenientNumber(const QVariant& cell) {
+  if (sheet::isNumber(cell)) {
+    const double d = cell.toDouble();
+    return std::isfinite(d) ? d : 0;
+  }
+  bool ok = false;
+  const double d = DataTable::cellText(cell).trimmed().toDouble(&ok);
+  return ok && std::isfinite(d) ? d : 0;
+}
+
+// A date cell as "yyyy-MM-dd" (the sheet reader gives date cells that way;
+// typed texts may use "/" or "." or leave out leading zeros and may carry a
+// time); anything else is no date.
+QString dateCell(const QString& trimmed) {
+  const QString day = trimmed.section(QLatin1Char(' '), 0, 0);
+  for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyy.M.d"}) {
+    const QDate d = QDate::fromString(day, QString::fromLatin1(format));
+    if (d.isValid()) return d.toString(QStringLiteral("yyyy-MM-dd"));
+  }
+  return {};
+}
+
+bool memberCardTaken(db::Database& db, const QString& card) {
+  return exists(db, QStringLiteral("select id from qmx_hyxx where hy_bh=?"), card);
+}
+
+// The first automatic card number from `from` on that no member holds. The
+// six-digit rule of nextMemberCardNo stops at "999999"; past it numbers go
+// on counting (1000000, 1000001, …), each checked against the cards held.
+QString freeMemberCard(db::Database& db, QString from) {
+  while (memberCardTaken(db, from)) from = nextCode(from);
+  return from;
+}
+
+class MemberImport {
+ public:
+  MemberImport(db::Database& db, const DataTable& sheet, const Options& o)
+      : db_(db), cells_(db, sheet, o.workingKey()), o_(o) {}
+
+  void import(int row) {
+    const QString name = cells_.trimmed(row, "hy_name").left(32);
+    if (name.isEmpty()) throw UserError(kMemberNameMissing);
+    // A cell that is not a date counts as empty.
+    const QString birthday = dateCell(cells_.trimmed(row, "hy_sr"));
+    const QString joined = dateCell(cells_.trimmed(row, "hy_jrrq"));
+    const QString sex = cells_.trimmed(row, "hy_sex");
+    QString warning;
+    if (birthday.isEmpty()) warning = kNoBirthday;
+    if (joined.isEmpty()) warning = kNoJoinDate;
+    if (sex.isEmpty()) warning = kNoSex;
+
+    QString card;
+    if (o_.autoNumber) {
+      QString next = nextMemberCardNo(db_, QStringLiteral("qmx_hyxx"), QStringLiteral("hy_bh"));
+      if (!running_.isEmpty() && running_.toLongLong() > next.toLongLong()) next = running_;
+      card = freeMemberCard(db_, next);
+    } else {
+      card = cells_.trimmed(row, "hy_bh").left(32);
+      if (memberCardTaken(db_, card)) throw UserError(kMemberCardExists);
+    }
+    if (o_.uniqueNames && exists(db_, QStringLiteral("select id from qmx_hyxx where hy_name=?"), name))
+      throw UserError(kMemberNameExists);
+
+    const double points = lenientNumber(cells_.cell(row, "hy_jf"));
+    const QString today = o_.today;
+    const QDate day = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"));
+    const auto text = [&](const char* field, int length) { return cells_.trimmed(row, field).left(length); };
+    const db::Row member = {
+        {"hy_sn", nextSerial(db_, QStringLiteral("qmx_hyxx"), QStringLiteral("hy_sn"))},
+        {"hy_fsn", QString()},
+        {"hy_bh", card},
+        {"hy_name", name},
+        {"hy_jm", pinyinCode(name)},
+        {"hy_status", 1},
+        {"hl_sn", o_.levelSn},
+        {"hh_sn", o_.methodSn},
+        {"hy_mm", cells_.mapped("hy_mm") ? passwords::hash(passwords::normalize(cells_.trimmed(row, "hy_mm")))
+                                         : QString()},
+        {"hy_jf", points},
+        {"hy_zjf", points},
+        {"hy_zhje", lenientNumber(cells_.cell(row, "hy_zhje"))},
+        {"hy_ye", 0.0},
+        {"hy_zje", lenientNumber(cells_.cell(row, "hy_zje"))},
+        {"hy_jrrq", joined.isEmpty() ? today : joined},
+        {"hy_dqrq", QStringLiteral("2100-12-31")},
+        {"hy_sj", 1},
+        {"hy_qx", 0},
+        {"hy_cs", 0},
+        {"hy_syje", 0.0},
+        {"hy_xjsyje", 0.0},
+        {"hy_note", QString()},
+        {"hy_sex", sex.isEmpty() || sex == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女")},
+        {"hy_sr", birthday.isEmpty() ? day.addMonths(-360).toString(QStringLiteral("yyyy-MM-dd")) : birthday},
+        {"hy_tele", text("hy_tele", 32)},
+        {"hy_mobile", text("hy_mobile", 16)},
+        {"hy_email", text("hy_email", 64)},
+        {"hy_zjlx", text("hy_zjlx", 64)},
+        {"hy_zjhm", text("hy_zjhm", 64)},
+        {"hy_dwzy", text("hy_dwzy", 64)},
+        {"hy_address", text("hy_address", 64)},
+        {"hy_qtxx", QString()},
+        {"hy_cg", 0},
+        {"hy_chk", 0}};
+    db::insertRow(db_, QStringLiteral("qmx_hyxx"), member);
+    used_ = card;
+    outcome_ = warning.isEmpty() ? kImported : warning;
+  }
+  const QString& outcome() const { return outcome_; }
+  void imported() {
+    if (o_.autoNumber) running_ = nextCode(used_);
+  }
+  void failed() {}
+  void batchEnded() {}
+  bool counts(int) const { return true; }
+
+ private:
+  db::Database& db_;
+  FieldCells cells_;
+  const Options& o_;
+  QString running_, used_, outcome_;
+};
+
+void checkMemberCards(db::Database& db, const Options& o) {
+  if (!o.autoNumber && !fieldColumns(db, o.workingKey()).contains(QStringLiteral("hy_bh")))
+    throw UserError(kNoCardColumn);
+}
+
 // Walks the sheet rows and the staged rows together, each staged row with
 // the sheet row it was staged from, and imports the ticked ones. Each row
 // is a savepoint of its own, so a failing row leaves nothing behind; the
@@ -502,6 +633,7 @@ QString targetTable(Target target) {
     case Target::Goods: return QStringLiteral("qmx_goods");
     case Target::Customers: return QStringLiteral("qmx_khxx");
     case Target::Suppliers: return QStringLiteral("qmx_ghsxx");
+    case Target::Members: return QStringLiteral("qmx_hyxx");
   }
   return {};
 }
@@ -577,10 +709,14 @@ QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner) {
 }
 
 int stageRows(db::Database& db, Target target, const DataTable& sheet, const Options& o) {
+  if (target == Target::Members) checkMemberCards(db, o);
   const FieldCells cells(db, sheet, o.workingKey());
   db::ScopedTransaction tx(db);
   db.exec(QStringLiteral("delete from qmx_importdata where coalesce(a_name,'')=?"), {o.workingKey()});
-  QString shownCode = target == Target::Goods && o.autoNumber ? newGoodsCode(db, o.classCid) : QString();
+  QString shownCode;
+  if (o.autoNumber && target == Target::Goods) shownCode = newGoodsCode(db, o.classCid);
+  if (o.autoNumber && target == Target::Members)
+    shownCode = nextMemberCardNo(db, QStringLiteral("qmx_hyxx"), QStringLiteral("hy_bh"));
   int count = 0;
   for (int row = 0; row < sheet.size(); ++row) {
     const QString name = stagingName(target, cells, row);
@@ -590,6 +726,11 @@ int stageRows(db::Database& db, Target target, const DataTable& sheet, const Opt
       if (o.autoNumber) shownCode = nextCode(shownCode);
       if (code.isEmpty()) code = QStringLiteral("------");
       shown = "[" + noApostrophe(code) + "]" + noApostrophe(name);
+    } else if (target == Target::Members) {
+      // The provisional number counts every sheet row.
+      const QString card = o.autoNumber ? shownCode : cells.text(row, "hy_bh").trimmed();
+      if (o.autoNumber) shownCode = nextCode(shownCode);
+      shown = "[" + card + "]" + name;
     }
     if (name.isEmpty()) continue;
     db.exec(QStringLiteral(
@@ -627,6 +768,11 @@ Summary importRows(db::Database& db, Target target, const DataTable& sheet, cons
     GoodsImport importer(db, sheet, options);
     return walk(db, target, sheet, options, importer);
   }
+  if (target == Target::Members) {
+    checkMemberCards(db, options);
+    MemberImport importer(db, sheet, options);
+    return walk(db, target, sheet, options, importer);
+  }
   PartnerImport importer(db, target, sheet, options);
   return walk(db, target, sheet, options, importer);
 }
@@ -661,6 +807,9 @@ QStringList templateColumns(Target target) {
       return {"客户名称", "联系人", "联系电话", "期初应收", "客户类型", "所属地区", "联系地址", "备注"};
     case Target::Suppliers:
       return {"供货商名称", "联系人", "联系电话", "期初应付", "供货商类型", "所属地区", "联系地址", "备注"};
+    case Target::Members:
+      return {"会员卡号", "会员姓名", "会员密码", "性别",     "出生日期", "会员积分", "卡内金额", "累计消费",
+              "加入日期", "单位职业", "移动电话", "固定电话", "电子邮件", "证件类型", "证件号码", "联系地址"};
   }
   return {};
 }
@@ -670,13 +819,14 @@ QString templateFileName(Target target) {
     case Target::Goods: return QStringLiteral("商品信息模板.xlsx");
     case Target::Customers: return QStringLiteral("客户模板.xlsx");
     case Target::Suppliers: return QStringLiteral("供货商模板.xlsx");
+    case Target::Members: return QStringLiteral("会员信息模板.xlsx");
   }
   return {};
 }
 
 void writeTemplates(const QString& folder) {
   QDir().mkpath(folder);
-  for (Target t : {Target::Goods, Target::Customers, Target::Suppliers}) {
+  for (Target t : {Target::Goods, Target::Customers, Target::Suppliers, Target::Members}) {
     sheet::SheetData data;
     data.name = QStringLiteral("Sheet1");
     data.columns = templateColumns(t);

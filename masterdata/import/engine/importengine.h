@@ -7,8 +7,8 @@
 #include "core/db/database.h"
 #include "platform/base/table.h"
 
-// The one engine behind the three import wizards (products, customers,
-// suppliers): the field catalogue lookup, the mapping of the opened sheet
+// The one engine behind the import wizards (products, customers,
+// suppliers, members): the field catalogue lookup, the mapping of the opened sheet
 // (qmx_importchk), the staged rows (qmx_importdata) and the import itself.
 // The working rows belong to the operator who opened the workbook (their
 // a_name), so imports on several workstations do not meet.
@@ -16,9 +16,9 @@
 // opening ledger rows, so a row that fails leaves nothing behind.
 namespace importing {
 
-enum class Target { Goods, Customers, Suppliers };
+enum class Target { Goods, Customers, Suppliers, Members };
 
-// qmx_goods, qmx_khxx or qmx_ghsxx: the i_tablename of the catalogue rows.
+// qmx_goods, qmx_khxx, qmx_ghsxx or qmx_hyxx: the i_tablename of the catalogue rows.
 QString targetTable(Target target);
 
 inline const QString kNotExcel = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
@@ -27,6 +27,14 @@ inline const QString kImported = QStringLiteral("导入成功");
 inline const QString kUnitMissing = QStringLiteral("导入失败,单位不能为空!");
 inline const QString kCodeExists = QStringLiteral("导入失败,商品编号已经存在!");
 inline const QString kNameExists = QStringLiteral("导入失败,商品名称已经存在!");
+inline const QString kMemberNameMissing = QStringLiteral("导入失败,会员名称不能为空!");
+inline const QString kMemberCardExists = QStringLiteral("导入失败,会员卡号不能重复!");
+inline const QString kMemberNameExists = QStringLiteral("导入失败,会员名称已经存在!");
+inline const QString kNoBirthday = QStringLiteral("生日为空，将使用默认日期!");
+inline const QString kNoJoinDate = QStringLiteral("加入日期为空，将使用默认日期!");
+inline const QString kNoSex = QStringLiteral("性别为空，将使用默认性别!");
+// Without automatic numbers the card numbers must come from the sheet.
+inline const QString kNoCardColumn = QStringLiteral("没有字段对应会员卡号，请勾选“自动编号”或选择会员卡号字段！");
 // A colour or size group cell that stands for the built-in group.
 inline const QString kAnyColour = QStringLiteral("不关心颜色");
 inline const QString kAnySize = QStringLiteral("不关心尺码");
@@ -69,9 +77,12 @@ QHash<QString, QString> fieldColumns(db::Database& db, const QString& owner);
 // Settings of one run, as the wizard's controls give them.
 struct Options {
   bool selectAll = true;
-  // Products only.
+  // Products and members.
   bool autoNumber = true;
   bool uniqueNames = false;
+  // Members only: the level and discount method of every imported member.
+  QString levelSn;
+  QString methodSn;
   QString classCid;  // gc_cid of the chosen leaf class: the code prefix
   QString classSn;   // gc_sn
   // The operator of the opening ledger rows.
@@ -121,7 +132,7 @@ QString notANumber(const QString& caption);
 // the file name under the program folder's 模板文件/.
 QStringList templateColumns(Target target);
 QString templateFileName(Target target);
-// Writes the three templates into the folder.
+// Writes the templates of every target into the folder.
 void writeTemplates(const QString& folder);
 
 }  // namespace importing
