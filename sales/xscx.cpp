@@ -1,5 +1,7 @@
 #include "sales/xscx.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -283,7 +285,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
   btnQxsh_ = addButton(QStringLiteral("取消审核"), [this] { btnQxshClick(); }, QStringLiteral("btn_Qxsh"));
   btnQbqx_ = addButton(QStringLiteral("全部取消"), [this] { btnQbqxClick(); }, QStringLiteral("btn_Qbqx"));
   // Receipts come with the finance screens.
-  btnSk_ = addButton(QStringLiteral("销售收款"), [] {}, QStringLiteral("btn_Sk"));
+  btnSk_ = addButton(QStringLiteral("销售收款"), [this] { btnSkClick(); }, QStringLiteral("btn_Sk"));
   btnSk_->setEnabled(false);
   btnZdth_ = addButton(QStringLiteral("整单退货"), [this] { ui::guard(this, [this] { btnZdthClick(); }); },
                        QStringLiteral("btn_Zdth"));
@@ -398,6 +400,22 @@ void TF_Xsdjcx::btnQxshClick() {
 
 void TF_Xsdjcx::btnQbqxClick() {
   if (btnQbqx_->isEnabled()) cancelAll();
+}
+
+bool TF_Xsdjcx::btnSkClick() {
+  if (!onDocuments(QStringLiteral("收款只能在“单据表”进行！"))) return false;
+  const int r = currentMainRow(Documents);
+  if (r < 0) return false;
+  const db::ResultSet& rows = mainRows(Documents);
+  const double due = rows.number(r, "yfje"), paid = rows.number(r, "sfje"), off = rows.number(r, "yhje"),
+               back = rows.number(r, "hkje");
+  const bool owing = prefixOf(rows.text(r, "gl_djh")) == QLatin1String("XS") ? std::abs(due) > std::abs(paid + off + back)
+                                                                            : paid + back > due;
+  if (!owing) {
+    msg::notify(QStringLiteral("该单据不需要收款！"));
+    return false;
+  }
+  return true;
 }
 
 void TF_Xsdjcx::btnZdthClick() {

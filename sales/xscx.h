@@ -27,6 +27,10 @@ class TF_Xsdjcx : public stats::DocumentQuery {
   void btnPrintClick();   // "打印"
   void btnContractClick();  // "查看合同(&Z)"
   void btnSearchClick();    // "高级查询"
+  // "销售收款", "单据收款(&Y)": the view and owing checks; the receipt
+  // dialog comes with the finance screens, so both controls stay disabled.
+  // True when the current document would be paid.
+  bool btnSkClick();
   // "整单退货": the current sale copied into a customer return; opened from
   // the return window the query then closes, else the return window opens.
   void btnZdthClick();

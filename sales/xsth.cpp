@@ -111,6 +111,8 @@ void TF_Xsth::FormActivate() {
     return;
   }
   DocumentForm::FormActivate();
+  // The frame shows its settlement choice again; a return has none.
+  settleBox()->hide();
   barcodePanel()->hide();
   partnerNoBox()->hide();
   setButtons();

@@ -117,6 +117,7 @@ TEST_F(XscxActions, FromTheReturnWindowTheSaleComesWithItsCellsAndCostsAndItsSav
   EXPECT_EQ(count("select count(*) from qmx_xsthspmx where gl_djh=? and tid=?", {no, lines.value(0, "id")}), 2);
   EXPECT_FALSE(form.partnerBox()->isEnabled());
   EXPECT_FALSE(form.warehouseBox()->isEnabled());
+  EXPECT_FALSE(form.settleBox()->isVisibleTo(&form)) << "a return has no settlement choice";
   EXPECT_EQ(form.payableBox()->text(), "27");
   EXPECT_EQ(form.paidBox()->text(), "20");
   EXPECT_EQ(form.dateBox()->date(), QDate::currentDate());
@@ -187,14 +188,51 @@ TEST_F(XscxActions, UnderStockOutsASaleNotDeliveredInFullIsRefused) {
   EXPECT_TRUE(copySaleIntoReturn(db(), "XS2603060001", "XT26031010001", "2026-03-10", true).startsWith("XT"));
 }
 
+// The copy's rows by value: a failed run on the server used up line ids,
+// and the cells name their line by id.
+QStringList copiedRows(db::Database& d) {
+  QStringList out;
+  for (const auto& r : d.query("SELECT l.gl_djh, l.g_sn, l.th_sl, l.th_cbj, l.th_zcb, l.th_lsj, l.th_zhje, "
+                               "CASE WHEN l.tid=l.id THEN 1 ELSE 0 END, (SELECT count(*) FROM qmx_xsthspmx m "
+                               "WHERE m.tid=l.id AND m.gl_djh=l.gl_djh) FROM qmx_xsthsp l ORDER BY l.gl_djh, l.g_sn")
+                          .rows) {
+    QStringList values;
+    for (const QVariant& v : r) values << v.toString();
+    out << values.join('|');
+  }
+  out << d.scalar("SELECT count(*) FROM qmx_xsthspmx").toString();
+  return out;
+}
+
 TEST_F(XscxActions, TheCopyIsWholeOrAbsentWhicheverStatementFailsAndWhereverKilled) {
   const crash::Operation op = [](db::Database& d) {
     copySaleIntoReturn(d, "XS2603060001", "XT26031010001", "2026-03-10", false);
   };
-  EXPECT_GT(crash::failEachStatement(db(), op, crash::wholeOrAbsent(db(), op)), 5);
-  db().exec("delete from qmx_xsthspmx where gl_djh='XT26031010001'");
-  db().exec("delete from qmx_xsthsp where gl_djh='XT26031010001'");
-  crash::killAtRandom(db(), op, crash::wholeOrAbsent(db(), op), 30);
+  QStringList others = db().tables();
+  for (const char* t : {"qmx_xsthsp", "qmx_xsthspmx"}) others.removeAll(t);
+  const crash::Snapshot unchanged = crash::snapshot(db(), others);
+  const QStringList before = copiedRows(db());
+  QStringList after;
+  {
+    db::ScopedTransaction tx(db());
+    op(db());
+    after = copiedRows(db());
+  }
+  ASSERT_NE(before, after);
+  const crash::Invariant check = [=](db::Database& d, const crash::Run& run) {
+    EXPECT_EQ(crash::snapshot(d, others), unchanged) << run.number;
+    const QStringList now = copiedRows(d);
+    if (run.finished) {
+      EXPECT_EQ(now, after) << run.number;
+    } else {
+      EXPECT_TRUE(now == before || now == after) << run.number << ": " << now.join(" / ").toStdString();
+    }
+  };
+  EXPECT_GT(crash::failEachStatement(db(), op, check, crash::Restart::FromStart), 5);
+  // The kill runs start from the database as it is: without the copy.
+  db().exec("DELETE FROM qmx_xsthspmx WHERE gl_djh='XT26031010001'");
+  db().exec("DELETE FROM qmx_xsthsp WHERE gl_djh='XT26031010001'");
+  crash::killAtRandom(db(), op, check, 30);
 }
 
 // "全部取消": each document's cancel is one transaction, so after any
@@ -222,7 +260,9 @@ TEST_F(XscxActions, CancellingEveryListedDocumentStopsBetweenDocumentsWhicheverS
     const crash::Snapshot now = crash::snapshot(d, tables);
     const auto at = std::find(states.begin(), states.end(), now);
     EXPECT_NE(at, states.end()) << "a document half cancelled, run " << run.number;
-    if (run.finished) EXPECT_EQ(now, states.back()) << run.number;
+    if (run.finished) {
+      EXPECT_EQ(now, states.back()) << run.number;
+    }
     testsupport::expectLedgersAgree(d);
   };
   const crash::Operation all = cancelFirst(int(listed.size()));
@@ -247,6 +287,29 @@ TEST_F(XscxActions, TheMailExportsTheDocumentsOfItsDayFromTheFormUnseen) {
   EXPECT_EQ(t.text(1, "单据号"), "XS2603060001");
   EXPECT_EQ(t.text(1, "欠款金额"), "7");
   EXPECT_EQ(t.text(1, "单据类型"), "商品销售");
+}
+
+TEST_F(XscxActions, AReceiptIsOfferedOnlyForAnOwingDocumentOfTheList) {
+  TF_Xsdjcx& q = query();
+  struct Case {
+    const char* no;
+    const char* paid;  // header's paid amount
+    bool owing;
+  };
+  // The sale: due 27; the return: due -9.
+  for (const Case& c : {Case{"XS2603060001", "20", true}, Case{"XS2603060001", "27", false},
+                        Case{"XT2603070001", "-4", true}, Case{"XT2603070001", "-9", false}}) {
+    db().exec("UPDATE qmx_lsxsd SET ls_sfje=? WHERE gl_djh=?", {QString(c.paid).toDouble(), c.no});
+    db().exec("UPDATE qmx_xsthd SET th_sfje=? WHERE gl_djh=?", {QString(c.paid).toDouble(), c.no});
+    q.search();
+    pick(q, c.no);
+    messages->clear();
+    EXPECT_EQ(q.btnSkClick(), c.owing) << c.no << " " << c.paid;
+    EXPECT_EQ(messages->texts(), c.owing ? QStringList{} : QStringList{"该单据不需要收款！"}) << c.no;
+  }
+  q.setCurrentView(TF_Xsdjcx::Detail);
+  EXPECT_FALSE(q.btnSkClick());
+  EXPECT_EQ(messages->last(), "收款只能在“单据表”进行！");
 }
 
 }  // namespace
