@@ -187,18 +187,11 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
     : stats::DocumentQuery(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"),
                            {.keyLabel = QStringLiteral("按供货商/单据号/单据备注查询："), .views = stats::Switch::Radios},
                            {"cj", "ct", "qmx_jhspmx", "qmx_thspmx", "djh"}, parent) {
-
-  const auto redOrBlue = [](const db::ResultSet& rows, int row, const QString& column) -> QColor {
-    if (column.compare("gtype", Qt::CaseInsensitive) == 0 && rows.number(row, "j_th") == 1) return Qt::red;
-    if (column.compare("hkje", Qt::CaseInsensitive) == 0 && rows.number(row, "hkje") != 0) return Qt::blue;
-    if (column.compare("wfje", Qt::CaseInsensitive) == 0 && rows.number(row, "wfje") != 0) return Qt::red;
-    return {};
-  };
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Jthcx_Djb"),
                     .title = QStringLiteral("采购单据表"),
-                    .cellColor = redOrBlue,
+                    .cellColor = documentColours(QStringLiteral("j_th")),
                     .popup = [this](QMenu& m) {
                       if (mainRows(Documents).empty()) return;
                       for (QAction* a : documentMenu()->actions()) m.addAction(a);

@@ -212,17 +212,11 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     : stats::DocumentQuery(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"),
                            {.keyLabel = QStringLiteral("按客户/单据号/单据备注查询："), .views = stats::Switch::Radios},
                            {"xs", "xt", "qmx_lsxsspmx", "qmx_xsthspmx", "gl_djh"}, parent) {
-  const auto colours = [](const db::ResultSet& rows, int row, const QString& column) -> QColor {
-    if (column.compare("gtype", Qt::CaseInsensitive) == 0 && rows.number(row, "ls_th") == 1) return Qt::red;
-    if (column.compare("hkje", Qt::CaseInsensitive) == 0 && rows.number(row, "hkje") != 0) return Qt::blue;
-    if (column.compare("wfje", Qt::CaseInsensitive) == 0 && rows.number(row, "wfje") != 0) return Qt::red;
-    return {};
-  };
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Xsdjcx_Djb"),
                     .title = QStringLiteral("商品销售单据表"),
-                    .cellColor = colours,
+                    .cellColor = documentColours(QStringLiteral("ls_th")),
                     .popup = [this](QMenu& m) {
                       if (mainRows(Documents).empty()) return;
                       for (QAction* a : documentMenu()->actions()) m.addAction(a);

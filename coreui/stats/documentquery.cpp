@@ -23,6 +23,16 @@ DocumentQuery::DocumentQuery(const QString& objectName, const QString& title, co
   order_ = addChoice({}, {QStringLiteral("倒序"), QStringLiteral("顺序")});
 }
 
+std::function<QColor(const db::ResultSet&, int, const QString&)> DocumentQuery::documentColours(
+    const QString& wholeReturnMark) {
+  return [wholeReturnMark](const db::ResultSet& rows, int row, const QString& column) -> QColor {
+    if (column.compare("gtype", Qt::CaseInsensitive) == 0 && rows.number(row, wholeReturnMark) == 1) return Qt::red;
+    if (column.compare("hkje", Qt::CaseInsensitive) == 0 && rows.number(row, "hkje") != 0) return Qt::blue;
+    if (column.compare("wfje", Qt::CaseInsensitive) == 0 && rows.number(row, "wfje") != 0) return Qt::red;
+    return {};
+  };
+}
+
 void DocumentQuery::FormActivate() {
   // A continuous print re-activates the form with each document it shows.
   if (continuous_) return;

@@ -43,6 +43,11 @@ class DocumentQuery : public StatsScreen {
   // The contract of the current document ("查看合同(&Z)"); empty when none.
   QString currentContract() const;
 
+  // The document list's colours: the kind cell of a document returned
+  // whole (`wholeReturnMark` 1) red, a paid-back amount blue, owing red.
+  static std::function<QColor(const db::ResultSet&, int, const QString&)> documentColours(
+      const QString& wholeReturnMark);
+
   QComboBox* dateKindBox() const { return dateKind_; }
   QComboBox* orderBox() const { return order_; }
   bool continuousRun() const { return continuous_; }

@@ -10,6 +10,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/basedialog.h"
 #include "platform/ui/codecombo.h"
@@ -131,6 +132,12 @@ TEST_F(XscxActions, FromTheReturnWindowTheSaleComesWithItsCellsAndCostsAndItsSav
   // Refused: the same sale again, and a return's number.
   messages->clear();
   TF_Xsdjcx& q = query();
+  pick(q, "XS2603060001");
+  grid::ResultModel* model = q.mainGrid(TF_Xsdjcx::Documents)->model();
+  const int row = q.currentMainRow(TF_Xsdjcx::Documents);
+  EXPECT_EQ(model->data(model->index(row, model->columnIndex("gtype")), Qt::ForegroundRole).value<QColor>(),
+            QColor(Qt::red))
+      << "a sale returned whole is drawn red";
   for (const char* refused : {"XS2603060001", "XT2603070001"}) {
     pick(q, refused);
     q.btnZdthClick();
