@@ -87,6 +87,8 @@ void TF_Cgth::FormActivate() {
     return;
   }
   DocumentForm::FormActivate();
+  // The frame shows its settlement choice again; a return has none.
+  settleBox()->hide();
   barcodePanel()->hide();
   partnerNoBox()->hide();
   setButtons();

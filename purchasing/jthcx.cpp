@@ -184,23 +184,14 @@ QString kindOf(const QString& docNo) { return docNo.left(2).toUpper(); }
 }  // namespace
 
 TF_Jthcx::TF_Jthcx(QWidget* parent)
-    : stats::StatsScreen(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"),
-                         {.keyLabel = QStringLiteral("按供货商/单据号/单据备注查询："), .views = stats::Switch::Radios},
-                         parent) {
-  dateColumn_ = addChoice({}, {QStringLiteral("开单日期"), QStringLiteral("审核日期")});
-  order_ = addChoice({}, {QStringLiteral("倒序"), QStringLiteral("顺序")});
-
-  const auto redOrBlue = [](const db::ResultSet& rows, int row, const QString& column) -> QColor {
-    if (column.compare("gtype", Qt::CaseInsensitive) == 0 && rows.number(row, "j_th") == 1) return Qt::red;
-    if (column.compare("hkje", Qt::CaseInsensitive) == 0 && rows.number(row, "hkje") != 0) return Qt::blue;
-    if (column.compare("wfje", Qt::CaseInsensitive) == 0 && rows.number(row, "wfje") != 0) return Qt::red;
-    return {};
-  };
+    : stats::DocumentQuery(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"),
+                           {.keyLabel = QStringLiteral("按供货商/单据号/单据备注查询："), .views = stats::Switch::Radios},
+                           {"cj", "ct", "qmx_jhspmx", "qmx_thspmx", "djh"}, parent) {
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Jthcx_Djb"),
                     .title = QStringLiteral("采购单据表"),
-                    .cellColor = redOrBlue,
+                    .cellColor = documentColours(QStringLiteral("j_th")),
                     .popup = [this](QMenu& m) {
                       if (mainRows(Documents).empty()) return;
                       for (QAction* a : documentMenu()->actions()) m.addAction(a);
@@ -260,19 +251,9 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
   buttonLayout()->insertWidget(buttonLayout()->indexOf(exportButton()), btnLxdy_);
   connect(btnLxdy_, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btn_LxdyClick(); }); });
   onPrint = [this] { btn_PrintClick(); };
-  onExport = [this] {
-    if (currentView() == Detail || currentView() == Cells) {
-      exportView(false);
-      return;
-    }
-    QMenu menu;
-    menu.addAction(currentView() == Documents ? QStringLiteral("采购单据表(&Y)") : QStringLiteral("汇总表(&Y)"),
-                   [this] { exportView(false); });
-    menu.addAction(currentView() == Documents ? QStringLiteral("单据的详细信息(&Z)")
-                                              : QStringLiteral("商品采购明细表(&Z)"),
-                   [this] { exportView(true); });
-    menu.exec(QCursor::pos());
-  };
+  offerExports(QStringLiteral("采购单据表(&Y)"), QStringLiteral("单据的详细信息(&Z)"), QStringLiteral("汇总表(&Y)"),
+               QStringLiteral("商品采购明细表(&Z)"));
+
   // Payments belong to the finance screens, still to come.
   btnFk_->setEnabled(false);
   resize(1100, 650);
@@ -307,12 +288,6 @@ QMenu* TF_Jthcx::lineMenu() {
   return linesMenu_;
 }
 
-void TF_Jthcx::FormActivate() {
-  // A continuous print re-activates the form with each document it shows.
-  if (continuous_) return;
-  stats::StatsScreen::FormActivate();
-}
-
 void TF_Jthcx::prepare() {
   {
     const QSignalBlocker block(this);
@@ -342,31 +317,12 @@ void TF_Jthcx::reject() {
   reopenSuppliers();
 }
 
-void TF_Jthcx::setKindFilter(const QString& kind) {
-  kind_ = kind;
-  search();
-}
-
-void TF_Jthcx::setSearchFilters(const QString& warehouseSn, const QString& operatorName, const QString& classSn) {
-  warehouseFilter_ = warehouseSn;
-  operatorFilter_ = operatorName;
-  classFilter_ = classSn;
-}
-
-bool TF_Jthcx::descending() const { return order_->currentIndex() == 0; }
-
 db::Statement TF_Jthcx::documentsQuery(const stats::Filters& f) const {
-  db::Database& db = dm().db();
   db::Statement s{kDocuments, {kind_, kind_}};
-  const QString dateColumn = dateColumn_->currentIndex() == 1 ? QStringLiteral("t.chkrq") : QStringLiteral("t.rq");
-  stats::matchDates(s, dateColumn, f);
-  stats::matchKey(s, db, f.key, {"t.ghs_sn", "t.ghs_name", "t.ghs_jm", "t.djh", "t.j_sn2", "t.dnote"});
-  if (kind_ == QLatin1String("qk")) s.add(QStringLiteral(" AND t.wfje>0"));
-  if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND t.ck_sn=?"), {warehouseFilter_});
-  if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND t.a_name=?"), {operatorFilter_});
-  stats::bindWarehouses(s, db, QStringLiteral("t.ck_sn"));
-  const QString dir = descending() ? QStringLiteral(" DESC") : QString();
-  s.add(QStringLiteral(" ORDER BY %1%2, t.dsort%2, t.djh%2").arg(dateColumn, dir));
+  const QString date = dateColumn(QStringLiteral("t.rq"), QStringLiteral("t.chkrq"));
+  stats::matchDates(s, date, f);
+  documentConditions(s, f, {"t.ghs_sn", "t.ghs_name", "t.ghs_jm", "t.djh", "t.j_sn2", "t.dnote"});
+  s.add(QStringLiteral(" ORDER BY %1%2, t.dsort%2, t.djh%2").arg(date, direction()));
   return s;
 }
 
@@ -374,35 +330,15 @@ db::Statement TF_Jthcx::linesQuery(const QString& docNo) const {
   return {QStringLiteral("SELECT * FROM qmx_goodslist WHERE gl_djh=? ORDER BY id"), {docNo}};
 }
 
-QString TF_Jthcx::ledgerKinds() const {
-  // Under "qk" the ledger views show both kinds: no ledger row is of kind "qk".
-  return kind_ == QLatin1String("cj") || kind_ == QLatin1String("ct") ? kind_ : QString();
-}
-
-void TF_Jthcx::ledgerFilters(db::Statement& s, const stats::Filters& f, const QString& dateColumn, bool pinyin) const {
-  db::Database& db = dm().db();
-  const QString kind = ledgerKinds();
-  if (kind.isEmpty()) {
-    s.add(QStringLiteral(" AND l.gl_flag IN ('cj','ct')"));
-  } else {
-    s.add(QStringLiteral(" AND l.gl_flag=?"), {kind});
-  }
-  stats::matchDates(s, dateColumn, f);
+void TF_Jthcx::ledgerFilters(db::Statement& s, const stats::Filters& f, const QString& date, bool pinyin) const {
   QStringList columns{"l.gl_djh", "l.ghs_name", "l.gl_note"};
   if (pinyin) columns << "s.ghs_jm" << "l.ghs_sn";
-  stats::matchKey(s, db, f.key, columns);
-  if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND l.ck_sn=?"), {warehouseFilter_});
-  if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {operatorFilter_});
-  if (!classFilter_.isEmpty())
-    s.add(" AND " + db::sql::likeNoCase(db, QStringLiteral("g.gc_sn"), QStringLiteral("?")),
-          {db::sql::likeLiteral(classFilter_) + "%"});
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  ledgerConditions(s, f, date, columns);
 }
 
 db::Statement TF_Jthcx::ledgerQuery(const stats::Filters& f, const QString& goodsSn, bool summary) const {
-  const QString dateColumn =
-      dateColumn_->currentIndex() == 1 ? QStringLiteral("l.gl_chkrq") : QStringLiteral("l.gl_kdrq");
-  const QString dir = descending() ? QStringLiteral(" DESC") : QString();
+  const QString date = dateColumn(QStringLiteral("l.gl_kdrq"), QStringLiteral("l.gl_chkrq"));
+  const QString dir = direction();
   if (summary) {
     db::Statement s{QStringLiteral(
         "SELECT g.id AS gid, l.g_sn, max(g.g_name) AS g_name, max(g.dw_name) AS dw_name, max(g.g_kc) AS g_kc, "
@@ -411,16 +347,16 @@ db::Statement TF_Jthcx::ledgerQuery(const stats::Filters& f, const QString& good
         "sum(l.gl_taxje) AS taxje FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
         "LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=l.ghs_sn "
         "WHERE coalesce(l.gl_djh,'')<>''"), {}};
-    ledgerFilters(s, f, dateColumn, true);
+    ledgerFilters(s, f, date, true);
     s.add(QStringLiteral(" GROUP BY g.id, l.g_sn ORDER BY g.id"));
     return s;
   }
   db::Statement s{QStringLiteral("SELECT * FROM (") + kLedger, {}};
   // The summary's ledger rows match its key the way it did.
-  ledgerFilters(s, f, dateColumn, !goodsSn.isEmpty());
+  ledgerFilters(s, f, date, !goodsSn.isEmpty());
   if (!goodsSn.isEmpty()) s.add(QStringLiteral(" AND l.g_sn=?"), {goodsSn});
   s.add(QStringLiteral(") x"));
-  const QString x = dateColumn.mid(2);
+  const QString x = date.mid(2);
   s.add(QStringLiteral(" ORDER BY x.%1%2, x.gl_flag%2, x.gl_djh%2, x.id").arg(x, dir));
   return s;
 }
@@ -440,54 +376,16 @@ db::Statement TF_Jthcx::cellsQuery(const stats::Filters& f) const {
       "LEFT JOIN qmx_thd t ON t.gl_djh=l.gl_djh AND l.gl_flag='ct' "
       "WHERE coalesce(l.gl_djh,'')<>''"), {}};
   ledgerFilters(s, f, QStringLiteral("l.gl_kdrq"), false);
-  const QString dir = descending() ? QStringLiteral(" DESC") : QString();
-  s.add(QStringLiteral(" ORDER BY l.gl_kdrq%1, l.gl_flag%1, l.gl_djh%1, l.id, m.id").arg(dir));
+  s.add(QStringLiteral(" ORDER BY l.gl_kdrq%1, l.gl_flag%1, l.gl_djh%1, l.id, m.id").arg(direction()));
   return s;
 }
 
-QString TF_Jthcx::currentDocNo() const {
-  switch (currentView()) {
-    case Documents: {
-      const int r = currentMainRow(Documents);
-      return r < 0 ? QString() : mainText(Documents, r, QStringLiteral("djh"));
-    }
-    case Summary: {
-      const int r = currentLowerRow(Summary);
-      return r < 0 ? QString() : lowerRows(Summary).text(r, QStringLiteral("gl_djh"));
-    }
-    case Detail: {
-      const int r = currentMainRow(Detail);
-      return r < 0 ? QString() : mainText(Detail, r, QStringLiteral("gl_djh"));
-    }
-    default:
-      return {};
-  }
-}
-
-bool TF_Jthcx::onDocuments(const QString& refusal) const {
-  if (currentView() == Documents) return true;
-  msg::notify(refusal);
-  return false;
-}
-
 void TF_Jthcx::btn_QxshClick() {
-  if (!btnQxsh_->isEnabled()) return;
-  if (!onDocuments(QStringLiteral("取消审核操作只能在“单据表”进行。"))) return;
-  const QString no = currentDocNo();
-  if (no.isEmpty()) return;
-  if (stats::cancelOne(no)) search();
+  if (btnQxsh_->isEnabled()) cancelCurrent();
 }
 
 void TF_Jthcx::btn_QbqxClick() {
-  if (!btnQbqx_->isEnabled()) return;
-  if (!onDocuments(QStringLiteral("取消审核只能在单据表进行！"))) return;
-  if (mainRows(Documents).empty()) return;
-  QStringList numbers;
-  for (int r : mainRowsInViewOrder(Documents)) numbers << mainText(Documents, r, QStringLiteral("djh"));
-  const std::optional<int> done = stats::cancelListed(numbers);
-  if (!done) return;
-  search();
-  msg::notify(stats::cancelReport(int(numbers.size()), *done));
+  if (btnQbqx_->isEnabled()) cancelAll();
 }
 
 void TF_Jthcx::wholeReturnClick() {
@@ -517,13 +415,10 @@ void TF_Jthcx::wholeReturnClick() {
 }
 
 void TF_Jthcx::viewContractClick() {
-  const int r = currentMainRow(Documents);
-  if (currentView() != Documents || r < 0) return;
-  const QString contract = mainText(Documents, r, QStringLiteral("ht_sn")).trimmed();
+  const QString contract = currentContract();
   if (contract.isEmpty()) return;
   state::HandOver h{{state::detailTable, contract}};
-  auto& viewer = forms::get<TF_Htgl_Chakan>();
-  windowing::runModal(viewer);
+  windowing::runModal(forms::get<TF_Htgl_Chakan>());
 }
 
 DocumentPrinter* TF_Jthcx::printerFor(const QString& docNo) const {
@@ -544,64 +439,29 @@ void TF_Jthcx::btn_ChakanClick() {
 }
 
 void TF_Jthcx::btn_LxdyClick() {
-  if (!onDocuments(QStringLiteral("连续打印只能在“单据表”进行。"))) return;
-  if (mainRows(Documents).empty()) return;
-  if (!msg::ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"))) return;
-  QStringList numbers;
-  for (int r : mainRowsInViewOrder(Documents)) numbers << mainText(Documents, r, QStringLiteral("djh"));
-  continuous_ = true;
-  struct Reset {
-    TF_Jthcx* f;
-    ~Reset() {
-      f->continuous_ = false;
-      f->directPrint_ = false;
-    }
-  } reset{this};
-  for (const QString& no : numbers) {
+  printContinuously([this](const QString& no) {
     directPrint_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{directPrint_};
     if (DocumentPrinter* p = printerFor(no)) p->printStored(no);
-  }
+  });
 }
 
 void TF_Jthcx::btn_PrintClick() {
   if (!printButton()->isEnabled()) return;
-  const auto quoted = [](const QDate& d) { return "'" + d.toString(QStringLiteral("yyyy-MM-dd")) + "'"; };
   switch (currentView()) {
     case Documents:
     case Summary:
       printGrid(*mainGrid(currentView()), view(currentView()).main.title);
       return;
-    case Detail: {
-      if (mainRows(Detail).empty()) return;
-      report::Report r;
-      // A missing layout file is reported by the preview.
-      r.load(paths::inProgram(QStringLiteral("report/jthmxb.fr3")));
-      r.setVariable(QStringLiteral("date1"), quoted(fromBox()->date()));
-      r.setVariable(QStringLiteral("date2"), quoted(toBox()->date()));
-      DataTable rows = mainRows(Detail);
-      r.setDataSet(QStringLiteral("jthmxb"), std::move(rows));
-      showReport(r);
+    case Detail:
+      printDetail(QStringLiteral("jthmxb.fr3"), QStringLiteral("jthmxb"));
       return;
-    }
     default:
       return;
   }
-}
-
-void TF_Jthcx::exportView(bool lower) {
-  grid::GridView* g = lower ? lowerGrid(currentView()) : mainGrid(currentView());
-  if (g) exportGridAsked(*g);
-}
-
-void TF_Jthcx::linkMxClick() {
-  if (currentView() != Documents) return;
-  const int r = currentLowerRow(Documents);
-  if (r < 0) return;
-  const db::ResultSet& rows = lowerRows(Documents);
-  const QString tid = rows.text(r, QStringLiteral("tid"));
-  const QString table = rows.text(r, QStringLiteral("gl_flag")) == QLatin1String("cj") ? QStringLiteral("qmx_jhspmx")
-                                                                                        : QStringLiteral("qmx_thspmx");
-  showLineDetail(table, rows.text(r, QStringLiteral("g_sn")), tid == QLatin1String("0") ? QString() : tid);
 }
 
 void TF_Jthcx::btn_SearchClick() {

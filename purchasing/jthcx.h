@@ -1,7 +1,7 @@
 #pragma once
 #include <QStringList>
 
-#include "coreui/stats/statsscreen.h"
+#include "coreui/stats/documentquery.h"
 
 class QAction;
 class QMenu;
@@ -11,18 +11,12 @@ class DocumentPrinter;
 // "进退货查询": the audited purchase receipts and returns by document,
 // goods, ledger line and colour x size; their audits are cancelled here,
 // a receipt is returned whole, documents are viewed, printed and exported.
-class TF_Jthcx : public stats::StatsScreen {
+class TF_Jthcx : public stats::DocumentQuery {
   Q_OBJECT
  public:
-  enum ViewIndex { Documents = 0, Summary = 1, Detail = 2, Cells = 3 };
-
   explicit TF_Jthcx(QWidget* parent = nullptr);
 
-  // Kind filter: "", "cj", "ct" or "qk".
-  void setKindFilter(const QString& kind);
-  const QString& kindFilter() const { return kind_; }
-  // The advanced search's filters (warehouse code, operator name, class code).
-  void setSearchFilters(const QString& warehouseSn, const QString& operatorName, const QString& classSn);
+  // The kind filter is "", "cj", "ct" or "qk", cleared at every activation.
 
   // Commands.
   void btn_QxshClick();     // "取消审核"
@@ -33,32 +27,23 @@ class TF_Jthcx : public stats::StatsScreen {
   void btn_LxdyClick();     // "连续打印"
   void btn_PrintClick();    // "打印"
   void btn_SearchClick();   // "高级查询"
-  void linkMxClick();       // "查看详细数量"
-  // Export of the current view; `lower` picks the grid below (the menus'
-  // second item).
-  void exportView(bool lower);
 
   QPushButton* cancelButton() const { return btnQxsh_; }
   QPushButton* cancelAllButton() const { return btnQbqx_; }
   QPushButton* payButton() const { return btnFk_; }
   QPushButton* wholeReturnButton() const { return btnZdth_; }
   QMenu* filterMenu() const { return filterMenu_; }
-  QComboBox* dateColumnBox() const { return dateColumn_; }
-  QComboBox* orderBox() const { return order_; }
+  QComboBox* dateColumnBox() const { return dateKindBox(); }
   // The document list's and the lines' right-click items, with their
   // enabled states as the menus show them.
   QMenu* documentMenu();
   QMenu* lineMenu();
 
-  // The number a command works on in the current view; empty when none.
-  QString currentDocNo() const;
   // How a document reaches the operator: the kind's own printer.
   DocumentPrinter* printerFor(const QString& docNo) const;
-  bool continuousRun() const { return continuous_; }
 
  protected:
   void prepare() override;
-  void FormActivate() override;
   void reject() override;
 
  private:
@@ -67,18 +52,10 @@ class TF_Jthcx : public stats::StatsScreen {
   db::Statement ledgerQuery(const stats::Filters& f, const QString& goodsSn, bool summary) const;
   db::Statement cellsQuery(const stats::Filters& f) const;
   void ledgerFilters(db::Statement& s, const stats::Filters& f, const QString& dateColumn, bool pinyin) const;
-  QString ledgerKinds() const;
-  bool descending() const;
-  bool onDocuments(const QString& refusal) const;
   void applyRights();
 
-  QString kind_;
-  QString warehouseFilter_, operatorFilter_, classFilter_;
-  bool continuous_ = false;
   bool directPrint_ = false;
 
-  QComboBox* dateColumn_ = nullptr;
-  QComboBox* order_ = nullptr;
   QPushButton *btnChakan_ = nullptr, *btnFilter_ = nullptr, *btnQxsh_ = nullptr, *btnQbqx_ = nullptr,
               *btnFk_ = nullptr, *btnSearch_ = nullptr, *btnLxdy_ = nullptr, *btnZdth_ = nullptr;
   QMenu* filterMenu_ = nullptr;

@@ -1,5 +1,7 @@
 #include "sales/xscx.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -8,7 +10,11 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QTableView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <QComboBox>
@@ -29,12 +35,16 @@
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/usererror.h"
+#include "platform/grid/exportgrid.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
 #include "sales/xscx_search.h"
+#include "sales/xsth.h"
+#include "sales/xsth_whole.h"
 #include "shell/settings/prinsele.h"
 
 namespace {
@@ -199,22 +209,14 @@ QString prefixOf(const QString& docNo) { return docNo.left(2).toUpper(); }
 }  // namespace
 
 TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
-    : stats::StatsScreen(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"),
-                         {.keyLabel = QStringLiteral("按客户/单据号/单据备注查询："), .views = stats::Switch::Radios},
-                         parent) {
-  comRq_ = addChoice({}, {QStringLiteral("开单日期"), QStringLiteral("审核日期")});
-  comSort_ = addChoice({}, {QStringLiteral("倒序"), QStringLiteral("顺序")});
-  const auto colours = [](const db::ResultSet& rows, int row, const QString& column) -> QColor {
-    if (column.compare("gtype", Qt::CaseInsensitive) == 0 && rows.number(row, "ls_th") == 1) return Qt::red;
-    if (column.compare("hkje", Qt::CaseInsensitive) == 0 && rows.number(row, "hkje") != 0) return Qt::blue;
-    if (column.compare("wfje", Qt::CaseInsensitive) == 0 && rows.number(row, "wfje") != 0) return Qt::red;
-    return {};
-  };
+    : stats::DocumentQuery(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"),
+                           {.keyLabel = QStringLiteral("按客户/单据号/单据备注查询："), .views = stats::Switch::Radios},
+                           {"xs", "xt", "qmx_lsxsspmx", "qmx_xsthspmx", "gl_djh"}, parent) {
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Xsdjcx_Djb"),
                     .title = QStringLiteral("商品销售单据表"),
-                    .cellColor = colours,
+                    .cellColor = documentColours(QStringLiteral("ls_th")),
                     .popup = [this](QMenu& m) {
                       if (mainRows(Documents).empty()) return;
                       for (QAction* a : documentMenu()->actions()) m.addAction(a);
@@ -261,7 +263,9 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
            .refresh =
                [this](const stats::Filters& f) {
                  chartRows_ = dm().db().query(chartQuery(f));
+                 chartGoodsBox_->clear();
                  setChartValue();
+                 loadChartGoods();
                }});
 
   addButton(QStringLiteral("查看单据"), [this] { btnChakanClick(); }, QStringLiteral("btn_Chakan"));
@@ -274,27 +278,18 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
   filter->setMenu(menu);
   btnQxsh_ = addButton(QStringLiteral("取消审核"), [this] { btnQxshClick(); }, QStringLiteral("btn_Qxsh"));
   btnQbqx_ = addButton(QStringLiteral("全部取消"), [this] { btnQbqxClick(); }, QStringLiteral("btn_Qbqx"));
-  // Receipts come with the finance screens; the whole-sale return needs the
-  // customer return window.
-  btnSk_ = addButton(QStringLiteral("销售收款"), [] {}, QStringLiteral("btn_Sk"));
+  // Receipts come with the finance screens.
+  btnSk_ = addButton(QStringLiteral("销售收款"), [this] { btnSkClick(); }, QStringLiteral("btn_Sk"));
   btnSk_->setEnabled(false);
-  btnZdth_ = addButton(QStringLiteral("整单退货"), [] {}, QStringLiteral("btn_Zdth"));
-  btnZdth_->setEnabled(false);
+  btnZdth_ = addButton(QStringLiteral("整单退货"), [this] { ui::guard(this, [this] { btnZdthClick(); }); },
+                       QStringLiteral("btn_Zdth"));
   addButton(QStringLiteral("高级查询"), [this] { btnSearchClick(); }, QStringLiteral("btn_Search"));
   addButton(QStringLiteral("连续打印"), [this] { btnLxdyClick(); }, QStringLiteral("btn_Lxdy"));
   placeButtons();
   onPrint = [this] { btnPrintClick(); };
-  onExport = [this] {
-    if (currentView() == Detail || currentView() == Cells) {
-      exportView(false);
-      return;
-    }
-    QMenu m;
-    const bool docs = currentView() == Documents;
-    m.addAction(docs ? QStringLiteral("单据表(&Y)") : QStringLiteral("汇总表(&Y)"), [this] { exportView(false); });
-    m.addAction(docs ? QStringLiteral("单据的详细信息(&Z)") : QStringLiteral("单据明细表(&Z)"), [this] { exportView(true); });
-    m.exec(QCursor::pos());
-  };
+  offerExports(QStringLiteral("单据表(&Y)"), QStringLiteral("单据的详细信息(&Z)"), QStringLiteral("汇总表(&Y)"),
+               QStringLiteral("单据明细表(&Z)"));
+
   previewDocument = [this](report::Report& r) { r.showPreview(this); };
   printDocumentDirect = [](report::Report& r) { r.printTo(QString()); };
   resize(1100, 650);
@@ -317,16 +312,9 @@ QMenu* TF_Xsdjcx::documentMenu() {
   return docMenu_;
 }
 
-void TF_Xsdjcx::FormActivate() {
-  if (continuous_) return;
-  stats::StatsScreen::FormActivate();
-}
-
 void TF_Xsdjcx::prepare() {
   // The kind filter stays from one opening to the next; the others go.
-  warehouseFilter_.clear();
-  operatorFilter_.clear();
-  classFilter_.clear();
+  clearSearchFilters();
   const QDate today = QDate::currentDate();
   setDates(QDate(today.year(), today.month(), 1).addMonths(-1), today);
   showView(Documents);
@@ -337,58 +325,25 @@ void TF_Xsdjcx::prepare() {
   btnQxsh_->setEnabled(sales || returns);
   btnQbqx_->setEnabled(sales && returns);
   btnSk_->setVisible(on(settings::csZerocost));
+  // The return window's F7 needs the same right.
+  btnZdth_->setEnabled(hasRight(db, QStringLiteral("xsgl"), 1));
   printButton()->setEnabled(settings::canSeeCost && settings::canSeeSalePrice);
 }
 
-void TF_Xsdjcx::setKindFilter(const QString& kind) {
-  kind_ = kind;
-  search();
-}
-
-void TF_Xsdjcx::setSearchFilters(const QString& warehouseSn, const QString& operatorName, const QString& classSn) {
-  warehouseFilter_ = warehouseSn;
-  operatorFilter_ = operatorName;
-  classFilter_ = classSn;
-}
-
-QString TF_Xsdjcx::dateColumn(const QString& document, const QString& audit) const {
-  return comRq_->currentIndex() == 1 ? audit : document;
-}
-
-QString TF_Xsdjcx::direction() const { return comSort_->currentIndex() == 0 ? QStringLiteral(" DESC") : QString(); }
-
 db::Statement TF_Xsdjcx::documentsQuery(const stats::Filters& f) const {
-  db::Database& db = dm().db();
   db::Statement s{kDocuments, {kind_, kind_}};
   const QString date = dateColumn(QStringLiteral("t.rq"), QStringLiteral("t.chkrq"));
   stats::matchDates(s, date, f);
-  stats::matchKey(s, db, f.key, {"t.kh_sn", "t.kh_name", "t.kh_jm", "t.kh_tele", "t.gl_djh", "t.dnote"});
-  if (kind_ == QLatin1String("qk")) s.add(QStringLiteral(" AND t.wfje>0"));
-  if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND t.ck_sn=?"), {warehouseFilter_});
-  if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND t.a_name=?"), {operatorFilter_});
-  stats::bindWarehouses(s, db, QStringLiteral("t.ck_sn"));
+  documentConditions(s, f, {"t.kh_sn", "t.kh_name", "t.kh_jm", "t.kh_tele", "t.gl_djh", "t.dnote"});
   // A sale before a return of the same date, in either order.
   s.add(QStringLiteral(" ORDER BY %1%2, t.dsort, t.gl_djh%2").arg(date, direction()));
   return s;
 }
 
 void TF_Xsdjcx::ledgerConditions(db::Statement& s, const stats::Filters& f, const QString& date, bool withCode) const {
-  db::Database& db = dm().db();
-  // Under "qk" the ledger views show both kinds: no ledger row is of kind "qk".
-  if (kind_ == QLatin1String("xs") || kind_ == QLatin1String("xt"))
-    s.add(QStringLiteral(" AND l.gl_flag=?"), {kind_});
-  else
-    s.add(QStringLiteral(" AND l.gl_flag IN ('xs','xt')"));
-  stats::matchDates(s, date, f);
   QStringList columns{"l.gl_djh", "l.ghs_name", "l.gl_note"};
   if (withCode) columns << "k.kh_jm" << "k.kh_tele" << "l.ghs_sn";
-  stats::matchKey(s, db, f.key, columns);
-  if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND l.ck_sn=?"), {warehouseFilter_});
-  if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {operatorFilter_});
-  if (!classFilter_.isEmpty())
-    s.add(" AND " + db::sql::likeNoCase(db, QStringLiteral("g.gc_sn"), QStringLiteral("?")),
-          {db::sql::likeLiteral(classFilter_) + "%"});
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::DocumentQuery::ledgerConditions(s, f, date, columns);
 }
 
 db::Statement TF_Xsdjcx::summaryQuery(const stats::Filters& f) const {
@@ -433,46 +388,54 @@ db::Statement TF_Xsdjcx::cellsQuery(const stats::Filters& f) const {
   return s;
 }
 
-QString TF_Xsdjcx::currentDocNo() const {
-  int r = -1;
-  switch (currentView()) {
-    case Documents:
-      r = currentMainRow(Documents);
-      return r < 0 ? QString() : mainText(Documents, r, QStringLiteral("gl_djh"));
-    case Summary:
-      r = currentLowerRow(Summary);
-      return r < 0 ? QString() : lowerRows(Summary).text(r, QStringLiteral("gl_djh"));
-    case Detail:
-      r = currentMainRow(Detail);
-      return r < 0 ? QString() : mainText(Detail, r, QStringLiteral("gl_djh"));
-    default:
-      return {};
-  }
-}
-
-bool TF_Xsdjcx::onDocuments(const QString& refusal) const {
-  if (currentView() == Documents) return true;
-  msg::notify(refusal);
-  return false;
-}
-
 void TF_Xsdjcx::btnQxshClick() {
-  if (!btnQxsh_->isEnabled()) return;
-  if (!onDocuments(QStringLiteral("取消审核操作只能在“单据表”进行。"))) return;
-  const QString no = currentDocNo();
-  if (!no.isEmpty() && stats::cancelOne(no)) search();
+  if (btnQxsh_->isEnabled()) cancelCurrent();
 }
 
 void TF_Xsdjcx::btnQbqxClick() {
-  if (!btnQbqx_->isEnabled()) return;
-  if (!onDocuments(QStringLiteral("取消审核只能在单据表进行！"))) return;
-  if (mainRows(Documents).empty()) return;
-  QStringList numbers;
-  for (int r : mainRowsInViewOrder(Documents)) numbers << mainText(Documents, r, QStringLiteral("gl_djh"));
-  const std::optional<int> done = stats::cancelListed(numbers);
-  if (!done) return;
-  search();
-  msg::notify(stats::cancelReport(int(numbers.size()), *done));
+  if (btnQbqx_->isEnabled()) cancelAll();
+}
+
+bool TF_Xsdjcx::btnSkClick() {
+  if (!onDocuments(QStringLiteral("收款只能在“单据表”进行！"))) return false;
+  const int r = currentMainRow(Documents);
+  if (r < 0) return false;
+  const db::ResultSet& rows = mainRows(Documents);
+  const double due = rows.number(r, "yfje"), paid = rows.number(r, "sfje"), off = rows.number(r, "yhje"),
+               back = rows.number(r, "hkje");
+  const bool owing = prefixOf(rows.text(r, "gl_djh")) == QLatin1String("XS") ? std::abs(due) > std::abs(paid + off + back)
+                                                                            : paid + back > due;
+  if (!owing) {
+    msg::notify(QStringLiteral("该单据不需要收款！"));
+    return false;
+  }
+  return true;
+}
+
+void TF_Xsdjcx::btnZdthClick() {
+  if (!btnZdth_->isEnabled()) return;
+  if (currentView() == Chart) {
+    msg::notify(QStringLiteral("整单退货不能在统计图界面完成！"));
+    return;
+  }
+  const QString no = currentDocNo();
+  if (no.isEmpty()) return;
+  try {
+    checkWholeSaleReturn(dm().db(), no);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  const bool fromReturnForm = state::editMode == QLatin1String("xsth");
+  auto& form = forms::get<TF_Xsth>();
+  if (!form.receiveWholeSale(no, fromReturnForm)) return;
+  if (fromReturnForm) {
+    reject();
+  } else {
+    windowing::runModal(form);
+    search();
+  }
+  reopenCustomers();
 }
 
 void TF_Xsdjcx::showDocument(const QString& docNo, bool direct) {
@@ -480,7 +443,7 @@ void TF_Xsdjcx::showDocument(const QString& docNo, bool direct) {
   QString file;
   if (isSale) {
     // The style chooser never interrupts a continuous print.
-    if (on(settings::csCs010) && !continuous_) {
+    if (on(settings::csCs010) && !continuousRun()) {
       state::HandOver h{{state::printStyleKind, QStringLiteral("spxs")}};
       windowing::runModal(forms::get<TF_PrinSele>());
     }
@@ -498,66 +461,46 @@ void TF_Xsdjcx::btnChakanClick() {
 }
 
 void TF_Xsdjcx::btnLxdyClick() {
-  if (!onDocuments(QStringLiteral("连续打印只能在“单据表”进行。"))) return;
-  if (mainRows(Documents).empty()) return;
-  if (!msg::ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？"))) return;
-  QStringList numbers;
-  for (int r : mainRowsInViewOrder(Documents)) numbers << mainText(Documents, r, QStringLiteral("gl_djh"));
-  continuous_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{continuous_};
-  for (const QString& no : numbers) showDocument(no, true);
+  printContinuously([this](const QString& no) { showDocument(no, true); });
 }
 
 void TF_Xsdjcx::btnPrintClick() {
   if (!printButton()->isEnabled()) return;
-  const auto quoted = [](const QDate& d) { return "'" + d.toString(QStringLiteral("yyyy-MM-dd")) + "'"; };
   switch (currentView()) {
     case Documents:
     case Summary:
       printGrid(*mainGrid(currentView()), view(currentView()).main.title);
       return;
-    case Detail: {
-      if (mainRows(Detail).empty()) return;
-      report::Report r;
-      r.load(paths::inProgram(QStringLiteral("report/xsthmxb.fr3")));
-      r.setVariable(QStringLiteral("date1"), quoted(fromBox()->date()));
-      r.setVariable(QStringLiteral("date2"), quoted(toBox()->date()));
-      DataTable rows = mainRows(Detail);
-      r.setDataSet(QStringLiteral("xsthmxb"), std::move(rows));
-      showReport(r);
+    case Detail:
+      printDetail(QStringLiteral("xsthmxb.fr3"), QStringLiteral("xsthmxb"));
       return;
-    }
     default:
       return;
   }
 }
 
 void TF_Xsdjcx::btnContractClick() {
-  const int r = currentMainRow(Documents);
-  if (currentView() != Documents || r < 0) return;
-  const QString contract = mainText(Documents, r, QStringLiteral("ht_sn")).trimmed();
+  const QString contract = currentContract();
   if (contract.isEmpty()) return;
   state::HandOver h{{state::detailTable, contract}};
   windowing::runModal(forms::get<TF_Htgl_Chakan>());
 }
 
-void TF_Xsdjcx::exportView(bool lower) {
-  grid::GridView* g = lower ? lowerGrid(currentView()) : mainGrid(currentView());
-  if (g) exportGridAsked(*g);
-}
-
-void TF_Xsdjcx::linkMxClick() {
-  if (currentView() != Documents) return;
-  const int r = currentLowerRow(Documents);
-  if (r < 0) return;
-  const db::ResultSet& rows = lowerRows(Documents);
-  const QString tid = rows.text(r, QStringLiteral("tid"));
-  showLineDetail(rows.text(r, QStringLiteral("gl_flag")) == QLatin1String("xs") ? QStringLiteral("qmx_lsxsspmx")
-                                                                                : QStringLiteral("qmx_xsthspmx"),
-                 rows.text(r, QStringLiteral("g_sn")), tid == QLatin1String("0") ? QString() : tid);
+void TF_Xsdjcx::exportDocumentsOf(const QDate& from, const QDate& to, const QString& path) {
+  const QString kind = kind_;
+  kind_.clear();
+  clearSearchFilters();
+  keyBox()->clear();
+  dateKindBox()->setCurrentIndex(0);
+  orderBox()->setCurrentIndex(0);
+  setDates(from, to);
+  showView(Documents);
+  search();
+  grid::GridView& g = *mainGrid(Documents);
+  for (const Column& c : documentColumns()) g.setColumnVisible(c.field, true);
+  grid::exportGrid(g, path);
+  kind_ = kind;
+  applyColumns();
 }
 
 void TF_Xsdjcx::btnSearchClick() {
@@ -580,14 +523,112 @@ QWidget* TF_Xsdjcx::makeChartPage() {
   row->addWidget(chartContent_);
   row->addWidget(chartBars_);
   row->addWidget(chartLine_);
+  row->addSpacing(20);
+  row->addWidget(new QLabel(QStringLiteral("统计商品：")));
+  chartGoodsBox_ = new QLineEdit;
+  chartGoodsBox_->setObjectName(QStringLiteral("tTjtKey"));
+  row->addWidget(chartGoodsBox_);
+  auto* pickButton = new QToolButton;
+  pickButton->setText(QStringLiteral("..."));
+  row->addWidget(pickButton);
   row->addStretch(1);
   v->addLayout(row);
+
+  // The product picker over the chart, shown on demand.
+  chartGoodsPanel_ = new QWidget;
+  auto* pv = new QVBoxLayout(chartGoodsPanel_);
+  pv->setContentsMargins(0, 0, 0, 0);
+  chartGoodsGrid_ = new grid::GridView;
+  chartGoodsGrid_->setObjectName(QStringLiteral("cxGrid6"));
+  const QList<std::pair<const char*, const char*>> captions = {
+      {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"gc_name", "商品类别"}, {"dw_name", "单位"},
+      {"gg_name", "款型说明"}, {"color_name", "颜色"}, {"g_bz", "备注"}};
+  QStringList shownColumns;
+  for (const auto& [field, caption] : captions) {
+    chartGoodsGrid_->setCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
+    shownColumns << QString::fromLatin1(field);
+  }
+  chartGoodsGrid_->showColumns(shownColumns);
+  pv->addWidget(chartGoodsGrid_, 1);
+  auto* pb = new QHBoxLayout;
+  auto* ok = new QPushButton(QStringLiteral("确定(F5)"));
+  auto* leave = new QPushButton(QStringLiteral("退出(Esc)"));
+  pb->addStretch(1);
+  pb->addWidget(ok);
+  pb->addWidget(leave);
+  pv->addLayout(pb);
+  chartGoodsPanel_->setMaximumHeight(260);
+  chartGoodsPanel_->hide();
+  v->addWidget(chartGoodsPanel_);
+
   chartView_ = new QChartView;
   chartView_->setRenderHint(QPainter::Antialiasing);
   v->addWidget(chartView_, 1);
   connect(chartContent_, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
   connect(chartBars_, &QRadioButton::toggled, this, [this] { setChartValue(); });
+  connect(pickButton, &QToolButton::clicked, this, [this] { showChartGoods(QString()); });
+  connect(chartGoodsBox_, &QLineEdit::textEdited, this, [this](const QString& t) { showChartGoods(t); });
+  connect(ok, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { chooseChartGoods(); }); });
+  connect(chartGoodsGrid_->view(), &QTableView::doubleClicked, this,
+          [this] { ui::guard(this, [this] { chooseChartGoods(); }); });
+  connect(leave, &QPushButton::clicked, chartGoodsPanel_, &QWidget::hide);
   return page;
+}
+
+void TF_Xsdjcx::keyPressEvent(QKeyEvent* e) {
+  // F5 and Esc belong to the product picker while it is shown.
+  if (chartGoodsPanel_->isVisible() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_Escape)) {
+    if (e->key() == Qt::Key_F5)
+      ui::guard(this, [this] { chooseChartGoods(); });
+    else
+      chartGoodsPanel_->hide();
+    return;
+  }
+  stats::DocumentQuery::keyPressEvent(e);
+}
+
+void TF_Xsdjcx::loadChartGoods() {
+  chartGoods_ = dm().db().query(QStringLiteral(
+      "SELECT g.g_sn, g.g_name, gc.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_bz, g.g_jm FROM qmx_goods g "
+      "LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn WHERE coalesce(g.g_jy,0)=0 ORDER BY g.id"));
+}
+
+void TF_Xsdjcx::showChartGoods(const QString& typed) {
+  // The short code, name or code holding the typed text; all for none.
+  const QString key = typed.trimmed().toUpper();
+  std::vector<QVariantList> rows;
+  for (int r = 0; r < chartGoods_.size(); ++r) {
+    const bool hit = key.isEmpty() || chartGoods_.text(r, "g_jm").contains(key, Qt::CaseInsensitive) ||
+                     chartGoods_.text(r, "g_name").contains(key, Qt::CaseInsensitive) ||
+                     chartGoods_.text(r, "g_sn").contains(key, Qt::CaseInsensitive);
+    if (hit) rows.push_back(chartGoods_.rows[r]);
+  }
+  chartGoodsGrid_->model()->setTable(chartGoods_.columns, std::move(rows));
+  if (chartGoodsGrid_->recordCount() > 0) chartGoodsGrid_->setCurrentRow(0);
+  chartGoodsPanel_->show();
+}
+
+void TF_Xsdjcx::chooseChartGoods() {
+  const int r = chartGoodsGrid_->currentRow();
+  if (r < 0) return;
+  const QString sn = chartGoodsGrid_->model()->value(r, QStringLiteral("g_sn")).toString();
+  chartGoodsBox_->setText(chartGoodsGrid_->model()->value(r, QStringLiteral("g_name")).toString());
+  chartGoodsPanel_->hide();
+  chartRows_ = dm().db().query(goodsChartQuery(filters(), sn));
+  setChartValue();
+}
+
+db::Statement TF_Xsdjcx::goodsChartQuery(const stats::Filters& f, const QString& goodsSn) const {
+  // Saved sales of the product, audited or not, by day; today's sales
+  // carry a time of day. Profit against the product's purchase price.
+  db::Statement s{QStringLiteral("SELECT substr(h.ls_xsrq,1,10) AS ls_xsrq, sum(p.ls_sl) AS xssl, sum(p.ls_zje) AS xsje, "
+                                 "sum(p.ls_zje-p.ls_sl*coalesce(g.g_jj,0)) AS xslr FROM qmx_lsxsd h "
+                                 "JOIN qmx_lsxssp p ON p.gl_djh=h.gl_djh JOIN qmx_goods g ON g.g_sn=p.g_sn "
+                                 "WHERE p.g_sn=? AND h.ls_xsrq>=? AND h.ls_xsrq<=?"),
+                  {goodsSn, f.fromText(), f.toText() + QStringLiteral(" 23:59:59")}};
+  stats::bindWarehouses(s, dm().db(), QStringLiteral("h.ck_sn"));
+  s.add(QStringLiteral(" GROUP BY substr(h.ls_xsrq,1,10) ORDER BY substr(h.ls_xsrq,1,10)"));
+  return s;
 }
 
 db::Statement TF_Xsdjcx::chartQuery(const stats::Filters& f) const {

@@ -1,5 +1,6 @@
 #include "sales/xsth.h"
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,10 +26,12 @@
 #include "posting/purchase_posting.h"
 #include "purchasing/cgth.h"
 #include "purchasing/cgth_sele.h"
+#include "sales/xscx.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_pending.h"
 #include "sales/xsth_print.h"
 #include "sales/xsth_sele.h"
+#include "sales/xsth_whole.h"
 
 namespace {
 
@@ -78,6 +81,8 @@ TF_Xsth::TF_Xsth(QWidget* parent) : StaffDocumentForm(QStringLiteral("XT"), capt
   tabs()->setTabText(0, QStringLiteral("销售退货"));
   pendingTab()->dateButton()->setText(QStringLiteral("更改"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Xsth::setButtons);
+  openSalesQuery = [] { windowing::runModal(forms::get<TF_Xsdjcx>()); };
+  salesQueryShown = [] { return forms::exists<TF_Xsdjcx>() && forms::get<TF_Xsdjcx>().isVisible(); };
 }
 
 DocumentForm::EntryOptions TF_Xsth::entryOptions() const {
@@ -106,6 +111,8 @@ void TF_Xsth::FormActivate() {
     return;
   }
   DocumentForm::FormActivate();
+  // The frame shows its settlement choice again; a return has none.
+  settleBox()->hide();
   barcodePanel()->hide();
   partnerNoBox()->hide();
   setButtons();
@@ -191,6 +198,42 @@ void TF_Xsth::wholeSaleReturn() {
   }
   openGridViewData(docNo());
   setButtons();
+}
+
+bool TF_Xsth::receiveWholeSale(const QString& saleNo, bool keepEntry) {
+  db::Database& db = dm().db();
+  if (!keepEntry) {
+    state::returnOfSaleNo.clear();
+    FormActivate();
+  }
+  const auto sale = db.query(QStringLiteral("select a.*, b.kh_name, c.ck_name, d.u_name from qmx_lsxsd a "
+                                            "left join qmx_khxx b on b.kh_sn=a.kh_sn left join qmx_ckxx c on "
+                                            "c.ck_sn=a.ck_sn left join qmx_user d on d.u_sn=a.u_sn "
+                                            "where a.gl_djh=? and a.ls_status=1"),
+                             {saleNo});
+  if (sale.empty()) return false;
+  // Today's date first: a date change may take another number.
+  dateBox()->setDate(QDate::currentDate());
+  try {
+    takeNumber(copySaleIntoReturn(db, saleNo, docNo(), entryDate(), settings::isTrue(settings::csSpck)));
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return false;
+  }
+  state::returnOfSaleNo = saleNo;
+  state::curCustomerSn = sale.text(0, QStringLiteral("kh_sn"));
+  setPartner(sale.text(0, QStringLiteral("kh_sn")), sale.text(0, QStringLiteral("kh_name")));
+  warehouseBox()->setCurrentIndex(warehouseBox()->findText(sale.text(0, QStringLiteral("ck_name"))));
+  const int handler = handlerBox()->findText(sale.text(0, QStringLiteral("u_name")));
+  if (handler >= 0) handlerBox()->setCurrentIndex(handler);
+  if (accountBox()->count() > 0) accountBox()->setCurrentIndex(0);
+  noteBox()->setText(sale.text(0, QStringLiteral("ls_note")));
+  openGridViewData(docNo());
+  updateBottomJe();
+  payableBox()->setText(sale.text(0, QStringLiteral("ls_yfje")));
+  paidBox()->setText(sale.text(0, QStringLiteral("ls_sfje")));
+  setButtons();
+  return true;
 }
 
 void TF_Xsth::keyPressEvent(QKeyEvent* e) {

@@ -16,8 +16,13 @@ class TF_Xsth : public StaffDocumentForm {
   void checkDj(const QString& docNo) override;
   // "整单退货(F7)": the checks before the sales query is asked for a sale.
   void wholeSaleReturn();
-  // How the sales query is opened for a whole-sale return; unset while the
-  // query window is not part of the program.
+  // Fills the entry tab with a whole audited sale to take back: header
+  // values from the sale, its lines and cells copied under this return's
+  // number; the save then marks the sale. `keepEntry`: the query was opened
+  // from this form, whose number and lists stand. False when refused.
+  bool receiveWholeSale(const QString& saleNo, bool keepEntry);
+  // How the sales query is opened for a whole-sale return, and whether it
+  // is open already (tests replace them).
   std::function<void()> openSalesQuery;
   std::function<bool()> salesQueryShown;
 

@@ -4,7 +4,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "posting/purchase_posting.h"
-#include "sales/modidatexs.h"
+#include "sales/customer_pending.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
@@ -28,21 +28,9 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
              {"含税单价", "th_taxdj"}, {"税额", "th_taxje"},     {"总金额", "th_zje"},    {"操作员", "a_name"},
              {"备注", "th_bz"}};
   c.lineSums = {"th_sl", "th_zcb", "th_je", "th_taxje", "th_zje"};
-  c.cells = {{"开单日期", "th_xsrq"}, {"单据号", "gl_djh"},    {"仓库", "ck_name"},    {"商品编号", "g_sn"},
-             {"商品名称", "g_name"},  {"款型说明", "gg_name"}, {"颜色", "color_name"}, {"尺码", "cm_name"},
-             {"数量", "t_sl"},        {"单价", "th_taxdj"},    {"总金额", "zje"},      {"单位", "dw_name"}};
-  c.cellSums = {"t_sl", "zje"};
-  c.partnerSide = PartnerPanel::customers();
-  c.partnerSearchLabel = QStringLiteral("客户名称：");
-  c.partnerLabel = QStringLiteral("客户：");
-  c.allPartners = {QStringLiteral("全部客户"), QStringLiteral("当前客户")};
+  setCustomerPending(c, QStringLiteral("th_xsrq"), QStringLiteral("th_taxdj"), xsthPendingDialogRunner());
   // Correcting and deleting pending returns need no right of their own.
-  c.rightModule = QStringLiteral("xsgl");
   c.auditRight = 8;
-  c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");
-  c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
-  c.auditAllQuestion =
-      QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
   c.explanation = {QStringLiteral("“待审核”的退货单不会使库存变化，"),
                    QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"), QStringLiteral("帐务，且不允许修改。")};
   c.detailTable = QStringLiteral("qmx_xsthspmx");
@@ -77,12 +65,5 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
     dialog.FormActivate();
     xsthPendingDialogRunner()(dialog);
   };
-  c.changeDate = [](const PendingTab::Selected& s) {
-    auto& dialog = forms::get<TF_ModiDateXs>();
-    dialog.setDocument(s.docNo, s.headerId, s.entryNo);
-    dialog.FormActivate();
-    xsthPendingDialogRunner()(dialog);
-  };
-  c.entryFollowsDateChange = true;
   return c;
 }

@@ -253,4 +253,40 @@ TEST_F(Xscx, TheAdvancedSearchFiltersByCustomerWarehouseAndOperatorUntilTheNextO
   EXPECT_EQ(form->mainRows(TF_Xsdjcx::Documents).size(), 3);
 }
 
+TEST_F(Xscx, TheProductChartSumsSavedSalesOfTheProductToTheEndOfTodayInTheOperatorsWarehouses) {
+  // A pending sale of today entered with a time, and a sale in a warehouse
+  // the operator is not bound to.
+  SaleHeader now;
+  now.date = QDate::currentDate().toString("yyyy-MM-dd") + " 10:15:00";
+  sale("XS" + QDate::currentDate().toString("yyMMdd") + "0001", {{"G1", 4, 9, 5, {{"01", "L", 4}}}}, now);
+  db().exec("INSERT INTO qmx_ckxx (ck_sn, ck_name, ck_asn) VALUES ('02', '分仓', '')");
+  SaleHeader elsewhere;
+  elsewhere.date = "2026-03-06";
+  sale("XS2603060002", {{"G1", 5, 9, 5, {{"01", "L", 5}}}}, elsewhere);
+  db().exec("UPDATE qmx_lsxsd SET ck_sn='02' WHERE gl_djh='XS2603060002'");
+  db().exec("UPDATE qmx_ckxx SET ck_asn='100001' WHERE ck_sn='100001'");
+  db().exec("UPDATE qmx_goods SET g_jj=5 WHERE g_sn='G1'");
+  settings::csCgyh = "1";
+  state::curRoleSn = "200001";
+  state::curOperatorSn = "100001";
+  activate();
+  form->setDates(QDate(2026, 3, 1), QDate::currentDate());
+  form->setCurrentView(TF_Xsdjcx::Chart);
+
+  form->chartGoodsBox()->setText(" g1 ");
+  emit form->chartGoodsBox()->textEdited(" g1 ");
+  ASSERT_TRUE(form->chartGoodsPanel()->isVisibleTo(form));
+  ASSERT_EQ(form->chartGoodsGrid()->recordCount(), 1);
+  form->chooseChartGoods();
+  EXPECT_EQ(form->chartGoodsBox()->text(), text("SELECT g_name FROM qmx_goods WHERE g_sn='G1'"));
+  EXPECT_FALSE(form->chartGoodsPanel()->isVisibleTo(form));
+  const auto& points = form->chartPoints();
+  QStringList got;
+  for (int r = 0; r < points.size(); ++r)
+    got << points.text(r, "ls_xsrq") + "=" + points.text(r, "xssl") + "/" + points.text(r, "xslr");
+  // No returns; profit against the purchase price 5.
+  EXPECT_EQ(got, (QStringList{"2026-03-06=2/8", "2026-03-07=3/12",
+                              QDate::currentDate().toString("yyyy-MM-dd") + "=4/16"}));
+}
+
 }  // namespace
