@@ -10,6 +10,7 @@
 #include "coreui/documents/pendingtab.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_print.h"
 #include "tests/report/pdftools.h"
 #include "tests/support/fixture.h"
@@ -86,12 +87,13 @@ TEST_F(CgrkPrint, TheListReportsCarryTheirTitlesRangeAndSums) {
                                : c.view == CgrkQueryTab::View::Summary ? posting::stockInSummary(db(), q)
                                                                        : posting::stockInDetail(db(), q);
     ASSERT_EQ(rows.size(), 1);
-    report::Report r = cgrkQueryReport(c.view, rows, q.from, q.to);
+    report::Report r = cgrkQueryReport(stockInWindows(), c.view, rows, q.from, q.to);
     r.exportPdf(pdf);
     text = pdftools::text(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.column))) << text.toStdString();
     EXPECT_TRUE(text.contains("2026-12-01 至 2026-12-16")) << text.toStdString();
+    EXPECT_EQ(text.contains("记录数：1"), c.view != CgrkQueryTab::View::Documents) << text.toStdString();
   }
 }
 
