@@ -1,7 +1,8 @@
 // The stock-out on a large shop with stock-outs in use, a twentieth of its
 // sales still awaiting goods: the list of sales awaiting stock-out, the
 // picker's open lines of the customer with the most sales, and the
-// whole-document stock-out of a sale of 161 lines saved with its audit.
+// whole-document stock-out of a sale of 161 lines and its save with the
+// audit.
 // GARM_BENCH_SCALE (default 1) scales the shop. With GARM_PG_HOST,
 // GARM_PG_PORT and GARM_PG_USER naming a server the same runs there too.
 #include <benchmark/benchmark.h>
@@ -97,22 +98,40 @@ void pickerOpenLines(benchmark::State& state) {
 
 int serial = 0;
 
-void wholeSaleOf161LinesOutAndAudited(benchmark::State& state) {
+// A fresh audited sale of 161 open lines; with `taken` its whole take
+// already in the entry under the stock-out's number.
+QString freshSale(db::Database& db, const posting::PostingContext& ctx, bool taken, QString& docNo) {
+  const QString saleNo = QStringLiteral("XS2606019%1").arg(++serial, 4, 10, QChar('0'));
+  docNo = QStringLiteral("CK2606029%1").arg(serial, 4, 10, QChar('0'));
+  db::ScopedTransaction t(db);
+  sale(db, saleNo, customer(0), serial * 3, 161, true);
+  t.commit();
+  if (taken) posting::receiveWholeOrder(db, ctx.operatorName, saleNo, docNo, ctx.date, posting::stockout::stockOutKind());
+  return saleNo;
+}
+
+const posting::PostingContext kCtx{QStringLiteral("bench"), QStringLiteral("2026-06-02"), {}};
+
+void wholeSaleOf161LinesTaken(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
-  const posting::PostingContext ctx{QStringLiteral("bench"), QStringLiteral("2026-06-02"), {}};
   for (auto _ : state) {
     state.PauseTiming();
-    const QString saleNo = QStringLiteral("XS2606019%1").arg(++serial, 4, 10, QChar('0'));
-    const QString docNo = QStringLiteral("CK2606029%1").arg(serial, 4, 10, QChar('0'));
-    {
-      db::ScopedTransaction t(db);
-      sale(db, saleNo, customer(0), serial * 3, 161, true);
-      t.commit();
-    }
+    QString docNo;
+    const QString saleNo = freshSale(db, kCtx, false, docNo);
     state.ResumeTiming();
-    const QString no = posting::receiveWholeOrder(db, ctx.operatorName, saleNo, docNo, ctx.date,
-                                                  posting::stockout::stockOutKind());
-    const auto saved = posting::stockout::saveStockOut(db, {no, ctx.date, "100001", customer(0), "100001", "", true}, ctx);
+    posting::receiveWholeOrder(db, kCtx.operatorName, saleNo, docNo, kCtx.date, posting::stockout::stockOutKind());
+  }
+}
+
+void stockOutOf161LinesSavedWithAudit(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QString docNo;
+    freshSale(db, kCtx, true, docNo);
+    state.ResumeTiming();
+    const auto saved =
+        posting::stockout::saveStockOut(db, {docNo, kCtx.date, "100001", customer(0), "100001", "", true}, kCtx);
     if (!saved.auditRefusal.isEmpty()) state.SkipWithError(saved.auditRefusal.toStdString().c_str());
   }
 }
@@ -128,7 +147,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
              {"awaitingSales", awaitingSales},
              {"pickerOpenLines", pickerOpenLines},
-             {"wholeSaleOf161LinesOutAndAudited", wholeSaleOf161LinesOutAndAudited}})
+             {"wholeSaleOf161LinesTaken", wholeSaleOf161LinesTaken},
+             {"stockOutOf161LinesSavedWithAudit", stockOutOf161LinesSavedWithAudit}})
       benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Arg(engine)->Unit(benchmark::kMillisecond)->Iterations(10);
   }
   benchmark::RunSpecifiedBenchmarks();
