@@ -1,33 +1,22 @@
 // Printing stock-outs: a stored document from report/spck.fr3 with its
 // customer and auditor, and the list reports of the query tab, each read
 // back from a real PDF.
-#include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "core/state/settings.h"
-#include "core/state/state.h"
-#include "coreui/documents/docprint.h"
 #include "posting/stockin_queries.h"
 #include "posting/stockout_posting.h"
 #include "purchasing/cgrk_print.h"
 #include "sales/spck.h"
 #include "tests/report/pdftools.h"
-#include "tests/support/fixture.h"
+#include "tests/purchasing/follower_print_fixture.h"
 
 namespace {
 
-class SpckPrint : public testsupport::ProgramFolderTest {
+class SpckPrint : public FollowerPrintTest<TF_Spck> {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    state::curOperatorName = "张三";
-    state::curRoleSn = state::kAdminRole;
-    db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
-    db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M')");
-    db().exec("insert into qmx_goods (g_sn,g_name,dw_name,g_kc) values ('G1','衬衫','件',7)");
+    FollowerPrintTest::SetUp();
     db().exec("update qmx_khxx set kh_name='东门店', kh_tele='12345' where kh_sn='100001'");
-    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/spck.fr3", folder->file("report/spck.fr3")));
     db().exec("insert into qmx_lsxssp (gl_djh,g_sn,ls_sl,ls_cksl,ls_qxsl,id2) values ('XS2612010001','G1',10,2,0,1)");
     db().exec("insert into qmx_ckd (gl_djh,kh_sn,ck_sn,u_sn,ck_rq,ck_zsl,ck_status,a_name,ck_note,ck_checker) "
               "values ('CK26121610001','100001','100001','100001','2026-12-16',2,1,'张三','送一半','李四')");
@@ -38,22 +27,8 @@ class SpckPrint : public testsupport::ProgramFolderTest {
     db().exec("insert into qmx_ckspmx (gl_djh,g_sn,color_sn,cm_sn,t_sl,tid,a_name) "
               "values ('CK26121610001','G1','01','M',2,?,'张三')",
               {id});
-    form = std::make_unique<TF_Spck>();
-    pdf = folder->file("tmp/out.pdf");
-    form->templatePrinter()->showReport = [this](report::Report& r) {
-      used = QFileInfo(r.fileName()).fileName();
-      r.exportPdf(pdf);
-    };
+    open("spck.fr3");
   }
-  void TearDown() override {
-    form.reset();
-    state::curOperatorName.clear();
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    ProgramFolderTest::TearDown();
-  }
-  std::unique_ptr<TF_Spck> form;
-  QString pdf, used;
 };
 
 TEST_F(SpckPrint, AStoredStockOutPrintsFromItsTemplateWithCustomerAndAuditor) {
