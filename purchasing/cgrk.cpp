@@ -157,8 +157,10 @@ DocumentForm::EntryOptions TF_Cgrk::entryOptions() const {
 
 void TF_Cgrk::FormActivate() {
   DocumentForm::FormActivate();
-  // The form shows the paid box with the payable's: a stock-in has none.
+  // The form shows the paid box and the settlement with the payable's: a
+  // stock-in has neither.
   paidBox()->hide();
+  settleBox()->hide();
   if (paidLabel_) paidLabel_->hide();
   if (query_) query_->FormActivate();
   if (awaiting_) awaiting_->FormActivate();

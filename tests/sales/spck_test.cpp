@@ -74,6 +74,7 @@ class Spck : public StockOutTest {
 
 TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   EXPECT_EQ(form->windowTitle(), "商品出库");
+  EXPECT_FALSE(form->settleBox()->isVisibleTo(form.get())) << "quantities only: no settlement";
   ASSERT_EQ(form->findChildren<PartnerPanel*>().size(), 2);
   for (PartnerPanel* p : form->findChildren<PartnerPanel*>())
     EXPECT_EQ(p->side().table, "qmx_khxx") << "the entry's and the pending list's partner is a customer";
