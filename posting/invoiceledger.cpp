@@ -84,7 +84,8 @@ qint64 writeInvoiceRow(db::Database& db, const InvoiceRow& row) {
   db::inTransaction(db, [&] {
     const double before = invoiceBalanceBefore(db, row.partnerSn, side, "0", row.date).toDouble();
     id = db.scalar(kInsert, {row.docNo, row.date, row.invoiceNo, row.toInvoice, row.paid, row.invoiced,
-                      before + row.toInvoice - row.invoiced, side, row.kind, invoiceKindText(row.kind), row.note,
+                      before + row.toInvoice - row.invoiced, side, row.kind,
+                      row.docText.isEmpty() ? invoiceKindText(row.kind) : row.docText, row.note,
                       row.partnerSn, row.operatorName, row.date.left(10), row.handlerSn, row.operatorName})
              .toLongLong();
     recalcInvoiceBalances(db, row.partnerSn, side, row.date);

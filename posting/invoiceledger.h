@@ -33,6 +33,7 @@ struct InvoiceRow {
   QString note;
   QString handlerSn;  // u_sn
   QString operatorName;
+  QString docText{};  // fp_djtxt; empty: the kind's own text
 };
 
 // The side and kind text of a posting kind; empty side for any other.

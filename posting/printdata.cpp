@@ -64,6 +64,7 @@ const SpreadKind kSpread[] = {
      ", a.th_dj * q as je, a.th_taxdj * q as zje", false, true, "打印采购退货单"},
     {"DB", "DB", "g.g_name", "", "", false, false, "打印库存调拨单"},
     {"RK", "RK", "g.g_name", ", g.g_jm, g.g_sccs, b.id as eid", "", false, false, "打印商品入库单"},
+    {"CK", "CK", "g.g_name", ", g.g_jm, g.g_sccs, b.id as eid", "", false, false, "打印商品出库单"},
     // Loans and their returns share their tables.
     {"khjh", "JH", "g.g_name", ", g.g_bz", ", a.jh_dj * q as zje", false, false,
      "打印客户借货单"},
@@ -308,7 +309,8 @@ PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QStri
 QString printPrefixOfKind(const QString& kind) {
   static const QHash<QString, QString> prefixes = {
       {"cgjh", "CJ"}, {"cgth", "CT"}, {"spxs", "XS"}, {"xsth", "XT"}, {"kcdb", "DB"}, {"spcf", "CF"},
-      {"spkb", "KB"}, {"spbs", "BS"}, {"spby", "BY"}, {"kcpd", "PD"}, {"khjh", "khjh"}, {"cgrk", "RK"}};
+      {"spkb", "KB"}, {"spbs", "BS"}, {"spby", "BY"}, {"kcpd", "PD"}, {"khjh", "khjh"}, {"cgrk", "RK"},
+      {"spck", "CK"}};
   return prefixes.value(kind);
 }
 
@@ -402,23 +404,31 @@ void tradeVariables(db::Database& db, const TradeKind& k, const QString& docNo, 
   v.insert("ljqkje", quoted(ljqkje));
 }
 
-// The stock-in's header with its warehouse, handler and supplier.
-void stockInVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
+// The stock-in's or stock-out's header with its warehouse, handler,
+// auditor and supplier or customer (ghs... or kh... variables).
+void followerVariables(db::Database& db, const char* prefix, const QString& docNo, QHash<QString, QString>& v) {
+  const documents::TDocKind& k = kindOf(prefix);
+  const QString p = k.side == documents::Side::Customer ? QStringLiteral("kh") : QStringLiteral("ghs");
   const db::ResultSet h = db.query(
-      QStringLiteral("select a.rk_rq, a.rk_note, b.ck_name, c.u_name, d.ghs_name, d.ghs_lxr, d.ghs_tele, "
-                     "d.ghs_address from qmx_rkd a left join qmx_ckxx b on b.ck_sn = a.ck_sn "
-                     "left join qmx_user c on c.u_sn = a.u_sn left join qmx_ghsxx d on d.ghs_sn = a.ghs_sn "
-                     "where a.gl_djh = ? order by a.rk_status desc, a.id"),
+      QStringLiteral("select a.%1 as rq, a.%2 as note, a.%3 as checker, b.ck_name, c.u_name, d.%5_name as name, "
+                     "d.%5_lxr as lxr, d.%5_tele as tele, d.%5_address as address from %4 a "
+                     "left join qmx_ckxx b on b.ck_sn = a.%6 left join qmx_user c on c.u_sn = a.u_sn "
+                     "left join %7 d on d.%5_sn = a.%8 where a.%9 = ? order by a.%10 desc, a.id")
+          .arg(k.header.date, k.header.note, k.header.checker, k.header.table, p, k.header.warehouse,
+               p == QLatin1String("kh") ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx"), k.header.partner,
+               k.header.number)
+          .arg(k.header.status),
       {docNo});
   auto col = [&](const char* c) { return quoted(h.size() > 0 ? h.text(0, QString::fromLatin1(c)) : QString()); };
   v.insert("ckName", col("ck_name"));
-  v.insert("jhDate", col("rk_rq"));
-  v.insert("Note", col("rk_note"));
+  v.insert("jhDate", col("rq"));
+  v.insert("Note", col("note"));
   v.insert("uName", col("u_name"));
-  v.insert("ghsName", col("ghs_name"));
-  v.insert("ghsLxr", col("ghs_lxr"));
-  v.insert("ghsTele", col("ghs_tele"));
-  v.insert("ghsAddress", col("ghs_address"));
+  v.insert("chkName", col("checker"));
+  v.insert(p + "Name", col("name"));
+  v.insert(p + "Lxr", col("lxr"));
+  v.insert(p + "Tele", col("tele"));
+  v.insert(p + "Address", col("address"));
 }
 
 void transferVariables(db::Database& db, const QString& docNo, QHash<QString, QString>& v) {
@@ -526,11 +536,11 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   const bool split = kind == QLatin1String("spcf") || kind == QLatin1String("spkb");
   const bool loss = kind == QLatin1String("spbs") || kind == QLatin1String("spby");
   const bool stocktake = kind == QLatin1String("kcpd");
-  const bool stockIn = kind == QLatin1String("cgrk");
-  if (!trade && !transfer && !loan && !split && !loss && !stocktake && !stockIn) return out;
+  const bool stockIn = kind == QLatin1String("cgrk"), stockOut = kind == QLatin1String("spck");
+  if (!trade && !transfer && !loan && !split && !loss && !stocktake && !stockIn && !stockOut) return out;
   out.known = true;
   // The stock documents keep the template's own variables.
-  out.clearTemplate = trade || loan || stockIn;
+  out.clearTemplate = trade || loan || stockIn || stockOut;
   out.values.insert("comName", quoted(company.cName));
   out.values.insert("comTele", quoted(company.cTele));
   out.values.insert("comLxr", quoted(company.cLxr));
@@ -544,7 +554,8 @@ DocumentVariables documentVariables(db::Database& db, const QString& docNo, cons
   if (split) splitVariables(db, docNo, kind.mid(2), out.values);
   if (loss) lossVariables(db, docNo, kind.mid(2), out.values);
   if (stocktake) stocktakeVariables(db, docNo, out.values);
-  if (stockIn) stockInVariables(db, docNo, out.values);
+  if (stockIn) followerVariables(db, "RK", docNo, out.values);
+  if (stockOut) followerVariables(db, "CK", docNo, out.values);
   return out;
 }
 

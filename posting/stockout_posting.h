@@ -40,4 +40,17 @@ QString returnOf(db::Database& db, const QString& docNo);
 QString cancelRefusal(db::Database& db, const QString& docNo, const QString& operatorName, bool isAdmin);
 int unCheckAll(db::Database& db, const QStringList& docNos, const PostingContext& ctx, bool isAdmin);
 
+// "取消出库": what an audited sale still has open will never leave. In one
+// transaction each open line writes off its open quantity (ls_qxsl) and the
+// sale closes, and an audited remainder return (XT) of exactly those
+// quantities is written and posted: its cells are what the sales line sold
+// less what stock-outs of that very line (id2) took out, a line's quantity
+// the sum of its cells (lines left with none go); the customer is owed its
+// amount back (partner and invoice rows, a cash row of 0); its goods-ledger
+// rows name the sales lines and raise the book stock only, since the goods
+// never left. Refused while a stock-out of the sale is pending or when the
+// sale was returned whole. `totalDecimals` >= 0 rounds the line totals
+// (cs_zjews). Returns the return's number, empty when nothing was open.
+QString cancelUndelivered(db::Database& db, const QString& saleNo, const PostingContext& ctx, int totalDecimals);
+
 }  // namespace posting::stockout

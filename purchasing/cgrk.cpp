@@ -25,6 +25,7 @@
 #include "core/documents/documents.h"
 #include "coreui/documents/partnerpanel.h"
 #include "posting/stockin_followup.h"
+#include "posting/purchase_return_posting.h"
 #include "purchasing/cgrk_pending.h"
 #include "purchasing/cgrk_print.h"
 #include "purchasing/cgrk_query.h"
@@ -79,15 +80,41 @@ const Follower& stockInWindows() {
                           .wholeButton = QStringLiteral("整单入库"),
                           .queryTab = QStringLiteral("入库查询"),
                           .partnerName = QStringLiteral("供货商名称"),
-                          .queryTabs = true,
                           .rightModule = QStringLiteral("cggl"),
                           .entryRight = 8,
                           .auditRight = 9,
+                          .awaitingTab = QStringLiteral("待入库单据查询"),
+                          .cancelAuditRight = 12,
+                          .queryDateCaption = QStringLiteral("入库日期"),
+                          .awaitingPartnerCaption = QStringLiteral("供货商名称"),
+                          .payableCaption = QStringLiteral("应付金额"),
+                          .paidCaption = QStringLiteral("实付金额"),
+                          .queryKeyHint = QStringLiteral("单据号或供货商"),
+                          .awaitingKeyHint = QStringLiteral("单据号、供货商或备注"),
+                          .cancelRestButton = QStringLiteral("取消入库"),
+                          .cancelRestQuestion = QStringLiteral(
+                              "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
+                              "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？"),
+                          .cancelRest = posting::cancelNotReceived,
+                          .seesAmounts = [] { return settings::canSeeCost; },
+                          .printKind = QStringLiteral("cgrk"),
+                          .printTitle = QStringLiteral("商品入库单"),
+                          .printPartnerBlock = QStringLiteral("供货单位"),
                           .editor = []() -> TF_Cgrk_Sele& { return forms::get<TF_Cgrk_Sele>(); },
                           .picker = []() -> TF_Cgrk_Add& { return forms::get<TF_Cgrk_Add>(); }};
   return f;
 }
 
+
+bool stockAllowsWholeTake(const Follower& f, const QString& sourceNo, const QString& warehouseSn) {
+  if (!f.shortOfStock) return true;
+  const QString goods = f.shortOfStock(dm().db(), sourceNo, warehouseSn);
+  if (goods.isEmpty()) return true;
+  const QString head = QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + goods;
+  if (settings::isTrue(settings::csKc)) return msg::ask(head + QStringLiteral("’继续出库吗？"));
+  msg::notify(head + QStringLiteral("’不能整单出库！"));
+  return false;
+}
 
 TF_Cgrk::TF_Cgrk(QWidget* parent) : TF_Cgrk(stockInWindows(), parent) {}
 
@@ -109,12 +136,10 @@ TF_Cgrk::TF_Cgrk(const Follower& f, QWidget* parent)
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
-  if (f.queryTabs) {
-    query_ = new CgrkQueryTab(*this);
-    awaiting_ = new CgrkAwaitingTab(*this);
-    tabs()->addTab(query_, QStringLiteral("入库查询"));
-    tabs()->addTab(awaiting_, QStringLiteral("待入库单据查询"));
-  }
+  query_ = new CgrkQueryTab(*this);
+  awaiting_ = new CgrkAwaitingTab(*this);
+  tabs()->addTab(query_, f.queryTab);
+  tabs()->addTab(awaiting_, f.awaitingTab);
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Cgrk::setButtons);
 }
 
@@ -132,8 +157,10 @@ DocumentForm::EntryOptions TF_Cgrk::entryOptions() const {
 
 void TF_Cgrk::FormActivate() {
   DocumentForm::FormActivate();
-  // The form shows the paid box with the payable's: a stock-in has none.
+  // The form shows the paid box and the settlement with the payable's: a
+  // stock-in has neither.
   paidBox()->hide();
+  settleBox()->hide();
   if (paidLabel_) paidLabel_->hide();
   if (query_) query_->FormActivate();
   if (awaiting_) awaiting_->FormActivate();

@@ -248,20 +248,9 @@ void TF_Cgrk_Add::btnZdrkClick() {
   const int r = currentRow();
   if (r < 0 || !btnZdrk->isVisibleTo(this)) return;
   const QString receiptNo = activeLines().text(r, "j_sn");
-  if (f_.shortOfStock) {
-    const QString goods = f_.shortOfStock(dm().ADOConn, receiptNo, opener_.warehouseSn);
-    const QString head = QStringLiteral("至少有一种商品库存小于出库数量，\r\n\r\n如：‘") + goods;
-    if (!goods.isEmpty()) {
-      bool go = false;
-      if (settings::isTrue(settings::csKc))
-        go = msg::ask(head + QStringLiteral("’继续出库吗？"));
-      else
-        msg::notify(head + QStringLiteral("’不能整单出库！"));
-      if (!go) {
-        BaseDialog::reject();
-        return;
-      }
-    }
+  if (!stockAllowsWholeTake(f_, receiptNo, opener_.warehouseSn)) {
+    BaseDialog::reject();
+    return;
   }
   try {
     writtenDocNo_ =

@@ -22,28 +22,45 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/periodmenu.h"
-#include "posting/purchase_return_posting.h"
+#include "core/documents/documents.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_grids.h"
 
 namespace {
 
 QString dateText(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
+// The source's columns the lists show.
+struct Names {
+  QString number, date, payable, paid, partnerName, checker, checkDate, note;
+  QString lineNo, done, qty, price, total;
+};
+Names names(const Follower& f) {
+  const documents::TDocKind& src = *documents::kindByPrefix(f.kind().sourcePrefix);
+  const bool customer = src.side == documents::Side::Customer;
+  return {src.header.number, src.header.date,      src.header.payable,    src.header.paid,
+          customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name"),
+          src.header.checker, src.header.checkDate, src.header.note,      src.lines.number,
+          f.kind().done,      src.lines.quantity,   src.lines.taxedPrice, src.lines.total};
+}
+
 }  // namespace
 
 CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
+  const Follower& f = form.follower();
+  const Names n = names(f);
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
   tdate41 = cgrkgrids::dateBox();
   tdate42 = cgrkgrids::dateBox();
   QToolButton* periods = cgrkgrids::periodButton(this, tdate41, tdate42, [this] { btnSearch4Click(); });
   tKey4 = new QLineEdit;
-  tKey4->setPlaceholderText(QStringLiteral("单据号、供货商或备注"));
+  tKey4->setPlaceholderText(f.awaitingKeyHint);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
-  btnZdrk = new QPushButton(QStringLiteral("整单入库"));
-  btnQxck = new QPushButton(QStringLiteral("取消入库"));
+  btnZdrk = new QPushButton(f.wholeButton);
+  btnQxck = new QPushButton(f.cancelRestButton);
   auto* exportButton = new QPushButton(QStringLiteral("导出"));
   auto* exit = new QPushButton(QStringLiteral("退出"));
   filters->addWidget(new QLabel(QStringLiteral("开单日期：")));
@@ -56,19 +73,32 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
   for (QPushButton* b : {search, btnZdrk, btnQxck, exportButton, exit}) filters->addWidget(b);
   lay->addLayout(filters);
 
-  list = cgrkgrids::listGrid({{"单据号", "j_sn"},     {"开单日期", "j_jhrq"},    {"应付金额", "j_yfje"},
-                              {"实付金额", "j_sfje"},   {"仓库名称", "ck_name"},   {"供货商名称", "ghs_name"},
-                              {"经办人", "u_name"},     {"操作员", "a_name"},      {"审核人", "j_checker"},
-                              {"审核日期", "j_chkrq"},  {"备注", "j_note"}},
-                             {"j_yfje", "j_sfje"});
+  list = cgrkgrids::listGrid({{"单据号", n.number},
+                              {"开单日期", n.date},
+                              {f.payableCaption, n.payable},
+                              {f.paidCaption, n.paid},
+                              {"仓库名称", "ck_name"},
+                              {f.awaitingPartnerCaption, n.partnerName},
+                              {"经办人", "u_name"},
+                              {"操作员", "a_name"},
+                              {"审核人", n.checker},
+                              {"审核日期", n.checkDate},
+                              {"备注", n.note}},
+                             {n.payable, n.paid});
   lay->addWidget(list, 3);
   linesCaption = new QLabel;
   lay->addWidget(linesCaption);
-  lines = cgrkgrids::listGrid({{"单据号", "j_sn"},       {"商品编号", "g_sn"},     {"商品名称", "g_name"},
-                               {"单位", "dw_name"},      {"规格型号", "gg_name"},  {"颜色", "color_name"},
-                               {"入库数量", "jh_rksl"},  {"进货数量", "jh_sl"},    {"单价", "jh_taxdj"},
-                               {"总金额", "jh_zje"}},
-                              {"jh_sl", "jh_rksl", "jh_zje"});
+  lines = cgrkgrids::listGrid({{"单据号", n.lineNo},
+                               {"商品编号", "g_sn"},
+                               {"商品名称", "g_name"},
+                               {"单位", "dw_name"},
+                               {"规格型号", "gg_name"},
+                               {"颜色", "color_name"},
+                               {f.qtyCaption, n.done},
+                               {f.sourceQtyCaption, n.qty},
+                               {"单价", n.price},
+                               {"总金额", n.total}},
+                              {n.qty, n.done, n.total});
   lay->addWidget(lines, 2);
 
   connect(search, &QPushButton::clicked, this, &CgrkAwaitingTab::btnSearch4Click);
@@ -86,11 +116,13 @@ void CgrkAwaitingTab::FormActivate() {
   tdate41->setDate(QDate(today.year(), today.month(), 1));
   tdate42->setDate(today);
   tKey4->clear();
-  cgrkgrids::applyFormats(*list, {}, {"j_yfje", "j_sfje"});
-  cgrkgrids::applyFormats(*lines, {"jh_rksl", "jh_sl"}, {"jh_taxdj", "jh_zje"});
-  const bool cost = settings::canSeeCost;
-  for (const char* c : {"j_yfje", "j_sfje"}) list->setColumnVisible(QString::fromLatin1(c), cost);
-  for (const char* c : {"jh_taxdj", "jh_zje"}) lines->setColumnVisible(QString::fromLatin1(c), cost);
+  const Follower& f = form_.follower();
+  const Names n = names(f);
+  cgrkgrids::applyFormats(*list, {}, {n.payable, n.paid});
+  cgrkgrids::applyFormats(*lines, {n.done, n.qty}, {n.price, n.total});
+  const bool amounts = f.seesAmounts();
+  for (const QString& c : {n.payable, n.paid}) list->setColumnVisible(c, amounts);
+  for (const QString& c : {n.price, n.total}) lines->setColumnVisible(c, amounts);
 }
 
 void CgrkAwaitingTab::showEvent(QShowEvent* e) {
@@ -103,7 +135,7 @@ void CgrkAwaitingTab::btnSearch4Click() {
   posting::StockInQuery q{dateText(tdate41), dateText(tdate42)};
   q.key = sanitizeText(tKey4->text().trimmed());
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) q.boundOperatorSn = state::curOperatorSn;
-  receipts_ = posting::awaitingReceipts(dm().db(), q);
+  receipts_ = posting::awaitingReceipts(dm().db(), q, form_.follower().kind());
   list->model()->setTable(receipts_.columns, receipts_.rows);
   if (receipts_.size() > 0) list->setCurrentRow(0);
   setJhsp();
@@ -112,12 +144,12 @@ void CgrkAwaitingTab::btnSearch4Click() {
 QString CgrkAwaitingTab::selectedReceipt() const {
   const int r = list->currentRow();
   if (r < 0 || r >= list->recordCount()) return {};
-  return list->model()->value(r, QStringLiteral("j_sn")).toString();
+  return list->model()->value(r, names(form_.follower()).number).toString();
 }
 
 bool CgrkAwaitingTab::selectReceipt(const QString& receiptNo) {
   for (int r = 0; r < list->recordCount(); ++r)
-    if (list->model()->value(r, QStringLiteral("j_sn")).toString() == receiptNo) {
+    if (list->model()->value(r, names(form_.follower()).number).toString() == receiptNo) {
       list->setCurrentRow(r);
       setJhsp();
       return true;
@@ -133,26 +165,28 @@ void CgrkAwaitingTab::setJhsp() {
     return;
   }
   linesCaption->setText(no + QLatin1Char(' ') +
-                        list->model()->value(list->currentRow(), QStringLiteral("ghs_name")).toString());
-  const db::ResultSet rs = posting::openLinesOf(dm().db(), no);
+                        list->model()->value(list->currentRow(), names(form_.follower()).partnerName).toString());
+  const db::ResultSet rs = posting::openLinesOf(dm().db(), no, form_.follower().kind());
   lines->model()->setTable(rs.columns, rs.rows);
 }
 
 void CgrkAwaitingTab::btn_Zdrk4Click() {
   const QString no = selectedReceipt();
-  if (no.isEmpty() || !hasRight(dm().db(), QStringLiteral("cggl"), 8)) return;
+  if (no.isEmpty()) return;
+  // Refused for stock, the window closes (asking about unsaved lines).
+  const QString warehouse = list->model()->value(list->currentRow(), QStringLiteral("ck_sn")).toString();
+  if (!stockAllowsWholeTake(form_.follower(), no, warehouse)) return form_.closeKey();
   form_.receiveWholeOrder(no);
 }
 
 void CgrkAwaitingTab::btn_QxckClick() {
   const QString no = selectedReceipt();
   if (no.isEmpty()) return;
-  if (!msg::ask(QStringLiteral("您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
-                               "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？")))
-    return;
+  const Follower& f = form_.follower();
+  if (!msg::ask(f.cancelRestQuestion)) return;
   const int decimals = settings::isTrue(settings::csZjews) ? settings::totalDecimals.toInt() : -1;
   try {
-    posting::cancelNotReceived(dm().db(), no, posting::PostingContext::current(), decimals);
+    f.cancelRest(dm().db(), no, posting::PostingContext::current(), decimals);
   } catch (const UserError& e) {
     msg::notify(e.text());
   }

@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 
+#include "posting/dispatch.h"
 #include "posting/stockin_followup.h"
 
 class QDialog;
@@ -26,9 +27,25 @@ struct Follower {
   QString wholeButton;           // "整单入库"
   QString queryTab;              // "入库查询": where the audit on save can be cancelled
   QString partnerName;    // "供货商名称": the pending list's caption of partner_name
-  bool queryTabs = true;  // the query of audited documents and the sources awaiting goods
   QString rightModule;
   int entryRight = 0, auditRight = 0;
+  // The query of audited documents ("入库查询") and the sources awaiting
+  // goods ("待入库单据查询").
+  QString awaitingTab;
+  int cancelAuditRight = 0;           // the query tab's cancels
+  QString queryDateCaption;           // "入库日期": the line list's date
+  QString awaitingPartnerCaption;     // "供货商名称"
+  QString payableCaption, paidCaption;  // "应付金额", "实付金额"
+  QString queryKeyHint, awaitingKeyHint;
+  QString cancelRestButton;  // "取消入库"
+  QString cancelRestQuestion;
+  // Writes off what the source still has open; the return's number.
+  std::function<QString(db::Database&, const QString& sourceNo, const posting::PostingContext&, int totalDecimals)>
+      cancelRest;
+  // Amounts of the sources are shown to those who may see them.
+  std::function<bool()> seesAmounts;
+  // The print: report/<printKind>.fr3, its title and the partner's block.
+  QString printKind, printTitle, printPartnerBlock;
   // Goods leaving the warehouse are held to its current stock: the editor's
   // total to the stock it shows, the whole-document take to each line's
   // stock (the code of the first goods short of it; empty when none is).
@@ -40,3 +57,7 @@ struct Follower {
 };
 
 const Follower& stockInWindows();
+
+// The stock test of a whole-document take from the source: true to go on.
+// A goods short of stock refuses it, or asks when negative stock is allowed.
+bool stockAllowsWholeTake(const Follower& f, const QString& sourceNo, const QString& warehouseSn);

@@ -43,6 +43,9 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
   c.cellSums = {"t_sl"};
   c.qtyColumns = {total, qty, "t_sl"};
   if (d.side == documents::Side::Customer) c.partnerSide = PartnerPanel::customers();
+  // The lines are those of the document's warehouse.
+  c.partnerLabel = QStringLiteral("仓库：");
+  c.linesCaptionColumn = QStringLiteral("ck_name");
   c.rightModule = f.rightModule;
   c.auditRight = f.auditRight;
   c.deleteQuestion = QStringLiteral("您确定要删除“待审核”单据吗！");

@@ -29,9 +29,11 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/periodmenu.h"
-#include "posting/stockin_posting.h"
+#include "core/documents/documents.h"
+#include "posting/stockin_followup.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_grids.h"
 #include "purchasing/cgrk_print.h"
 
@@ -50,6 +52,24 @@ QString only12() { return QStringLiteral("取消审核只能在单据表进行�
 
 }  // namespace
 
+CgrkQueryTab::Names CgrkQueryTab::names(const Follower& f) {
+  const documents::TDocKind& d = *documents::kindByPrefix(f.kind().prefix);
+  const documents::TDocKind& src = *documents::kindByPrefix(f.kind().sourcePrefix);
+  return {src.side == documents::Side::Customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name"),
+          d.header.date,
+          d.header.quantityTotal,
+          d.header.checker,
+          d.header.checkDate,
+          d.header.note,
+          d.lines.quantity,
+          src.lines.quantity,
+          d.follows.lineColumn};
+}
+
+namespace {
+
+}  // namespace
+
 CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
@@ -58,11 +78,11 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   QToolButton* periods = cgrkgrids::periodButton(this, tdate1, tdate2, [this] { btnSearch3Click(); });
   comCk3 = new CodeCombo;
   tKey = new QLineEdit;
-  tKey->setPlaceholderText(QStringLiteral("单据号或供货商"));
+  tKey->setPlaceholderText(form.follower().queryKeyHint);
   goodsLabel = new QLabel(QStringLiteral("商品："));
   tKey3 = new QLineEdit;
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
-  filters->addWidget(new QLabel(QStringLiteral("入库日期：")));
+  filters->addWidget(new QLabel(form.follower().dateLabel));
   filters->addWidget(tdate1);
   filters->addWidget(new QLabel(QStringLiteral("至")));
   filters->addWidget(tdate2);
@@ -93,26 +113,32 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   lay->addLayout(buttons);
 
   views_ = new QStackedWidget;
-  docs = listGrid({{"供货商名称", "ghs_name"}, {"单据号", "gl_djh"},     {"开单日期", "rk_rq"},
-                   {"入库仓库", "ck_name"},    {"入库数量", "rk_zsl"},     {"审核人", "rk_checker"},
-                   {"审核时间", "rk_chkrq"},   {"经办人", "u_name"},       {"操作员", "a_name"},
-                   {"备注", "rk_note"}},
-                  {"rk_zsl"});
-  docLines = listGrid({{"单据号", "gl_djh"},  {"商品编号", "g_sn"},     {"商品名称", "g_name"}, {"款型说明", "gg_name"},
-                       {"单位", "dw_name"},    {"颜色", "color_name"}, {"入库数量", "rk_sl"},  {"进货数量", "jh_sl"},
-                       {"进货单号", "j_sn"},   {"交货日期", "t_jhrq"}},
-                      {"rk_sl"});
-  summary = listGrid({{"商品编号", "g_sn"},   {"商品名称", "g_name"}, {"单位", "dw_name"},  {"款型说明", "gg_name"},
-                      {"颜色", "color_name"}, {"总库存数", "g_kc"},   {"进货数量", "jh_sl"}, {"入库数量", "rk_sl"},
-                      {"备注", "g_bz"}},
-                     {"jh_sl", "rk_sl"});
+  const Names n = names(form.follower());
+  const Follower& f = form.follower();
+  const QString warehouse = f.kind().verb + QStringLiteral("仓库");
+  docs = listGrid({{f.partnerName, n.partner}, {"单据号", "gl_djh"},      {"开单日期", n.date},
+                   {warehouse, "ck_name"},     {f.qtyCaption, n.total},   {"审核人", n.checker},
+                   {"审核时间", n.checkDate},  {"经办人", "u_name"},      {"操作员", "a_name"},
+                   {"备注", n.note}},
+                  {n.total});
+  docLines = listGrid({{"单据号", "gl_djh"},    {"商品编号", "g_sn"},         {"商品名称", "g_name"},
+                       {"款型说明", "gg_name"}, {"单位", "dw_name"},          {"颜色", "color_name"},
+                       {f.qtyCaption, n.qty},   {f.sourceQtyCaption, n.srcQty}, {f.sourceNoCaption, n.srcNo},
+                       {"交货日期", "t_jhrq"}},
+                      {n.qty});
+  summary = listGrid({{"商品编号", "g_sn"},   {"商品名称", "g_name"},        {"单位", "dw_name"},
+                      {"款型说明", "gg_name"}, {"颜色", "color_name"},         {"总库存数", "g_kc"},
+                      {f.sourceQtyCaption, n.srcQty}, {f.qtyCaption, n.qty}, {"备注", "g_bz"}},
+                     {n.srcQty, n.qty});
   const std::vector<std::pair<QString, QString>> detailColumns{
-      {"单据号", "gl_djh"},     {"入库日期", "rk_rq"},      {"商品编号", "g_sn"},    {"商品名称", "g_name"},
-      {"单位", "dw_name"},      {"款型说明", "gg_name"},    {"颜色", "color_name"}, {"入库数量", "rk_sl"},
-      {"进货数量", "jh_sl"},    {"供货商名称", "ghs_name"}, {"审核人", "rk_checker"}, {"审核日期", "rk_chkrq"},
-      {"操作员", "a_name"},     {"进货单号", "j_sn"},       {"交货日期", "t_jhrq"},  {"备注", "rk_note"}};
-  goodsLines = listGrid(detailColumns, {"rk_sl"});
-  detail = listGrid(detailColumns, {"rk_sl"});
+      {"单据号", "gl_djh"},          {f.queryDateCaption, n.date}, {"商品编号", "g_sn"},
+      {"商品名称", "g_name"},        {"单位", "dw_name"},          {"款型说明", "gg_name"},
+      {"颜色", "color_name"},        {f.qtyCaption, n.qty},        {f.sourceQtyCaption, n.srcQty},
+      {f.partnerName, n.partner},    {"审核人", n.checker},        {"审核日期", n.checkDate},
+      {"操作员", "a_name"},          {f.sourceNoCaption, n.srcNo}, {"交货日期", "t_jhrq"},
+      {"备注", n.note}};
+  goodsLines = listGrid(detailColumns, {n.qty});
+  detail = listGrid(detailColumns, {n.qty});
   docCaption = new QLabel;
   goodsCaption = new QLabel;
   const auto split = [](grid::GridView* top, QLabel* caption, grid::GridView* bottom, QLabel* link) {
@@ -169,12 +195,14 @@ void CgrkQueryTab::FormActivate() {
     fillCodeCombo(comCk3, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), QStringLiteral("所有仓库"));
   if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
-  const bool cancel = hasRight(dm().db(), QStringLiteral("cggl"), 12);
+  const Follower& f = form_.follower();
+  const bool cancel = hasRight(dm().db(), f.rightModule, f.cancelAuditRight);
   btnUnChk->setEnabled(cancel);
   btnUnChkAll->setEnabled(cancel);
-  cgrkgrids::applyFormats(*docs, {"rk_zsl"}, {});
-  for (grid::GridView* g : {docLines, goodsLines, detail}) cgrkgrids::applyFormats(*g, {"rk_sl", "jh_sl"}, {});
-  cgrkgrids::applyFormats(*summary, {"rk_sl", "jh_sl", "g_kc"}, {});
+  const Names n = names(f);
+  cgrkgrids::applyFormats(*docs, {n.total}, {});
+  for (grid::GridView* g : {docLines, goodsLines, detail}) cgrkgrids::applyFormats(*g, {n.qty, n.srcQty}, {});
+  cgrkgrids::applyFormats(*summary, {n.qty, n.srcQty, "g_kc"}, {});
   setView(View::Documents);
 }
 
@@ -202,19 +230,19 @@ void CgrkQueryTab::btnSearch3Click() {
   db::Database& db = dm().db();
   switch (view_) {
     case View::Documents:
-      shown_ = posting::stockInDocuments(db, q);
+      shown_ = posting::stockInDocuments(db, q, form_.follower().kind());
       fill(docs, shown_);
       setRksp();
       break;
     case View::Summary:
       q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      shown_ = posting::stockInSummary(db, q);
+      shown_ = posting::stockInSummary(db, q, form_.follower().kind());
       fill(summary, shown_);
       setRkspList();
       break;
     case View::Detail:
       q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      shown_ = posting::stockInDetail(db, q);
+      shown_ = posting::stockInDetail(db, q, {}, form_.follower().kind());
       fill(detail, shown_);
       break;
   }
@@ -229,7 +257,8 @@ void CgrkQueryTab::setRksp() {
   }
   docCaption->setText(QStringLiteral("单据的详细信息：") + docs->model()->value(r, "gl_djh").toString() +
                       QLatin1Char(' ') + docs->model()->value(r, "ck_name").toString());
-  fill(docLines, posting::stockInLines(dm().db(), docs->model()->value(r, "gl_djh").toString()));
+  fill(docLines,
+       posting::stockInLines(dm().db(), docs->model()->value(r, "gl_djh").toString(), form_.follower().kind()));
 }
 
 void CgrkQueryTab::setRkspList() {
@@ -244,7 +273,8 @@ void CgrkQueryTab::setRkspList() {
   q.warehouseSn = comCk3->code();
   q.key = sanitizeText(tKey->text().trimmed());
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) q.boundOperatorSn = state::curOperatorSn;
-  fill(goodsLines, posting::stockInDetail(dm().db(), q, summary->model()->value(r, "g_sn").toString()));
+  fill(goodsLines, posting::stockInDetail(dm().db(), q, summary->model()->value(r, "g_sn").toString(),
+                                          form_.follower().kind()));
 }
 
 grid::GridView* CgrkQueryTab::currentGrid() const {
@@ -264,11 +294,12 @@ void CgrkQueryTab::btn_UnChkClick() {
   const QString no = selectedDocNo();
   if (no.isEmpty()) return;
   db::Database& db = dm().db();
-  const QString refusal = posting::stockInCancelRefusal(db, no, state::curOperatorName, state::isAdminRole());
+  const posting::followup::Kind& k = form_.follower().kind();
+  const QString refusal = posting::followup::cancelRefusal(db, k, no, state::curOperatorName, state::isAdminRole());
   if (!refusal.isEmpty()) return msg::notify(refusal);
   if (!msg::ask(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？"))) return;
   try {
-    posting::unCheck(db, no, posting::PostingContext::current());
+    posting::followup::unCheck(db, k, no, posting::PostingContext::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
@@ -284,7 +315,8 @@ void CgrkQueryTab::btn_UnChkAllClick() {
     return;
   QStringList numbers;
   for (int r : docs->rowsInViewOrder()) numbers << docs->model()->value(r, QStringLiteral("gl_djh")).toString();
-  const int done = posting::unCheckAll(dm().db(), numbers, posting::PostingContext::current(), state::isAdminRole());
+  const int done = posting::followup::unCheckAll(dm().db(), form_.follower().kind(), numbers,
+                                                 posting::PostingContext::current(), state::isAdminRole());
   btnSearch3Click();
   msg::notify(QStringLiteral("取消审核完成，共 ") + QString::number(numbers.size()) + QStringLiteral(" 个单据，") +
               QStringLiteral("\r\n\r\n") + QStringLiteral("取消审核 ") + QString::number(done) +
@@ -300,7 +332,7 @@ void CgrkQueryTab::btn_Chakan3Click() {
 
 void CgrkQueryTab::btn_Prin3Click() {
   if (shown_.size() == 0 || !form_.templatePrinter()) return;
-  report::Report r = cgrkQueryReport(view_, shown_, dateText(tdate1), dateText(tdate2));
+  report::Report r = cgrkQueryReport(form_.follower(), view_, shown_, dateText(tdate1), dateText(tdate2));
   form_.templatePrinter()->showReport(r);
 }
 
@@ -315,6 +347,6 @@ void CgrkQueryTab::btn_Export3Click() {
 void CgrkQueryTab::linkMx2Click() {
   const int r = docLines->currentRow();
   if (view_ != View::Documents || r < 0 || r >= docLines->recordCount()) return;
-  showLineDetail(QStringLiteral("qmx_rkspmx"), docLines->model()->value(r, "g_sn").toString(),
+  showLineDetail(documents::kindByPrefix(form_.follower().kind().prefix)->sizes.table, docLines->model()->value(r, "g_sn").toString(),
                  docLines->model()->value(r, "tid").toString());
 }

@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TF_Cgrk;
+struct Follower;
 namespace grid {
 class GridView;
 }
@@ -23,6 +24,13 @@ class CgrkQueryTab : public QWidget {
   Q_OBJECT
  public:
   enum class View { Documents, Summary, Detail };
+  // The kind's columns the lists show: the partner's name, the header's
+  // date, quantity total, auditor, audit date and note, the line's and its
+  // source line's quantity and the source number.
+  struct Names {
+    QString partner, date, total, checker, checkDate, note, qty, srcQty, srcNo;
+  };
+  static Names names(const Follower& f);
   explicit CgrkQueryTab(TF_Cgrk& form, QWidget* parent = nullptr);
 
   // Warehouses and dates as the window opens.

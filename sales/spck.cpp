@@ -1,5 +1,6 @@
 #include "sales/spck.h"
 
+#include "core/state/settings.h"
 #include "platform/ui/forms.h"
 #include "posting/stockout_posting.h"
 #include "purchasing/cgrk_follower.h"
@@ -22,10 +23,26 @@ const Follower& stockOutWindows() {
                           .wholeButton = QStringLiteral("整单出库"),
                           .queryTab = QStringLiteral("出库查询"),
                           .partnerName = QStringLiteral("客户名称"),
-                          .queryTabs = false,
                           .rightModule = QStringLiteral("xsgl"),
                           .entryRight = 6,
                           .auditRight = 9,
+                          .awaitingTab = QStringLiteral("待出库单据查询"),
+                          .cancelAuditRight = 13,
+                          .queryDateCaption = QStringLiteral("开单日期"),
+                          .awaitingPartnerCaption = QStringLiteral("客户商名称"),
+                          .payableCaption = QStringLiteral("应收金额"),
+                          .paidCaption = QStringLiteral("实收金额"),
+                          .queryKeyHint = QStringLiteral("单据号或客户"),
+                          .awaitingKeyHint = QStringLiteral("单据号、客户或备注"),
+                          .cancelRestButton = QStringLiteral("取消出库"),
+                          .cancelRestQuestion = QStringLiteral(
+                              "您的操作将取消当前未出库的单据，\r\n\r\n未出库的商品数量将不再出库，\r\n\r\n"
+                              "将会自动生成一个新的销售单据\r\n\r\n冲平未出库商品的数量，确认吗？"),
+                          .cancelRest = posting::stockout::cancelUndelivered,
+                          .seesAmounts = [] { return settings::canSeeSalePrice; },
+                          .printKind = QStringLiteral("spck"),
+                          .printTitle = QStringLiteral("商品出库单"),
+                          .printPartnerBlock = QStringLiteral("收货单位"),
                           .checksStock = true,
                           .shortOfStock = posting::stockout::shortOfStock,
                           .editor = []() -> TF_Cgrk_Sele& { return forms::get<TF_Spck_Sele>(); },

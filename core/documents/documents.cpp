@@ -264,6 +264,7 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::CurrentOnly,
                .audited = true,
                .cancellable = true,
+               .print = {PrintRows::PerCell, gl},
                .follows = {"XS", "gl_djh2", "出库"}});
   k.push_back({.prefix = "DB",
                .windowName = "库存调拨",

@@ -427,7 +427,9 @@ void PendingTab::setShspList() {
   } else {
     fillGrid(lineGrid_, form_.store().pendingLines(s.headerId), config_.lines);
     if (lineModel_->rowCount() > 0) lineGrid_->setCurrentRow(0);
-    linesPartner_->setText(s.partnerName);
+    linesPartner_->setText(config_.linesCaptionColumn.isEmpty()
+                               ? s.partnerName
+                               : headerGrid_->model()->value(headerGrid_->currentRow(), config_.linesCaptionColumn).toString());
   }
   const bool any = s.headerId != 0;
   btnAdd_->setEnabled(any && bool(config_.addLines) && rightOf(config_.addLineRight));

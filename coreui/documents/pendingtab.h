@@ -59,6 +59,9 @@ class PendingTab : public QWidget {
     PartnerPanel::Side partnerSide = pendingSuppliers();
     QString partnerSearchLabel = QStringLiteral("供货商名称：");
     QString partnerLabel = QStringLiteral("供货商：");
+    // The header column shown after that caption above the lines; empty:
+    // the partner's name.
+    QString linesCaptionColumn{};
     // Partner keys that stand for every partner.
     QStringList allPartners{QStringLiteral("全部供货商"), QStringLiteral("当前供货商")};
     QString rightModule;

@@ -24,3 +24,51 @@ inline crash::Invariant postingWholeOrAbsent(db::Database& db, const crash::Oper
     testsupport::expectLedgersAgree(d);
   };
 }
+
+// As postingWholeOrAbsent, for a posting whose new rows of `linked` tables
+// link to each other by their new ids, which a failed run on the server
+// uses up: those tables are compared without id and tid. `linkedOnly`: an
+// operation that writes those tables alone (and no log), the others stay.
+inline crash::Invariant postingWholeOrAbsentUnlinked(db::Database& db, const crash::Operation& op,
+                                                     const QStringList& linked, bool linkedOnly = false) {
+  const auto unlinked = [linked](db::Database& d) {
+    QStringList out;
+    for (const QString& t : linked) {
+      const auto rs = d.query("SELECT * FROM " + t + " ORDER BY id");
+      for (const auto& row : rs.rows) {
+        QStringList cells;
+        for (int i = 0; i < int(row.size()); ++i)
+          if (rs.columns[i] != "id" && rs.columns[i] != "tid") cells << db::valueText(row[i]);
+        out << t + ":" + cells.join('|');
+      }
+    }
+    return out;
+  };
+  QStringList others = db.tables();
+  for (const QString& t : linked) others.removeAll(t);
+  crash::Invariant rest;
+  if (linkedOnly) {
+    const auto untouched = std::make_shared<const crash::Snapshot>(crash::snapshot(db, others));
+    rest = [untouched, others](db::Database& d, const crash::Run& run) {
+      EXPECT_TRUE(crash::snapshot(d, others) == *untouched) << run.number;
+    };
+  } else {
+    rest = postingWholeOrAbsent(db, op, others);
+  }
+  const QStringList before = unlinked(db);
+  QStringList after;
+  {
+    db::ScopedTransaction undone(db);
+    op(db);
+    after = unlinked(db);
+  }
+  EXPECT_NE(before, after) << "the operation changes nothing";
+  return [=](db::Database& d, const crash::Run& run) {
+    rest(d, run);
+    const QStringList now = unlinked(d);
+    EXPECT_TRUE(now == before || now == after) << run.number;
+    if (run.finished) {
+      EXPECT_EQ(now, after) << run.number;
+    }
+  };
+}

@@ -146,39 +146,7 @@ class StockInRemainderCrash : public StockInRemainder {
   const QStringList linked{"qmx_thsp", "qmx_thspmx", "qmx_goodslist", "qmx_goodslistmx"};
   const crash::Operation op = [this](db::Database& d) { posting::cancelNotReceived(d, "CJ2603050001", ctx, -1); };
 
-  static QStringList unlinked(db::Database& d, const QStringList& tables) {
-    QStringList out;
-    for (const QString& t : tables) {
-      const auto rs = d.query("SELECT * FROM " + t + " ORDER BY id");
-      for (const auto& row : rs.rows) {
-        QStringList cells;
-        for (int i = 0; i < int(row.size()); ++i)
-          if (rs.columns[i] != "id" && rs.columns[i] != "tid") cells << db::valueText(row[i]);
-        out << t + ":" + cells.join('|');
-      }
-    }
-    return out;
-  }
-  crash::Invariant wholeOrAbsent() {
-    QStringList others = db().tables();
-    for (const QString& t : linked) others.removeAll(t);
-    const crash::Invariant rest = postingWholeOrAbsent(db(), op, others);
-    const QStringList before = unlinked(db(), linked);
-    QStringList after;
-    {
-      db::ScopedTransaction undone(db());
-      op(db());
-      after = unlinked(db(), linked);
-    }
-    return [=, this](db::Database& d, const crash::Run& run) {
-      rest(d, run);
-      const QStringList now = unlinked(d, linked);
-      EXPECT_TRUE(now == before || now == after) << run.number;
-      if (run.finished) {
-        EXPECT_EQ(now, after) << run.number;
-      }
-    };
-  }
+  crash::Invariant wholeOrAbsent() { return postingWholeOrAbsentUnlinked(db(), op, linked); }
 };
 
 TEST_F(StockInRemainderCrash, TheWriteOffIsWholeOrAbsentWhicheverStatementFails) {

@@ -7,6 +7,7 @@
 #include "platform/base/usererror.h"
 #include "posting/stockin_lines.h"
 #include "posting/stockout_posting.h"
+#include "tests/posting/posting_crash.h"
 #include "tests/posting/stockout_fixture.h"
 
 namespace {
@@ -94,6 +95,34 @@ TEST_F(StockOutLines, AnEditedLineIsHeldToItsDocumentAndAnAuditedOneIsRefused) {
   ASSERT_EQ(openNow.size(), 2u);
   EXPECT_EQ(openNow[0].sizeSn + QString::number(openNow[0].qty), "L1");
   EXPECT_EQ(openNow[1].sizeSn + QString::number(openNow[1].qty), "M3");
+}
+
+// The whole take writes the entry's lines and cells together or not at
+// all; the save with its audit moves the lines and posts them whole.
+class StockOutLinesCrash : public StockOutLines {
+ protected:
+  const QStringList lineTables{"qmx_cksp", "qmx_ckspmx"};
+  const crash::Operation takeOp = [this](db::Database& d) {
+    posting::receiveWholeOrder(d, ctx.operatorName, "XS2603060001", "CK2603070002", "2026-03-07", ck());
+  };
+  const crash::Operation saveOp = [this](db::Database& d) {
+    posting::stockout::saveStockOut(d, {"CK2603070002", "2026-03-07", "100001", "100001", "100001", "", true}, ctx);
+  };
+};
+
+TEST_F(StockOutLinesCrash, TheWholeTakeIsWholeOrAbsentWhicheverStatementFails) {
+  EXPECT_GT(crash::failEachStatement(db(), takeOp, postingWholeOrAbsentUnlinked(db(), takeOp, lineTables, true)), 5);
+}
+TEST_F(StockOutLinesCrash, TheWholeTakeIsWholeOrAbsentWhereverKilled) {
+  crash::killAtRandom(db(), takeOp, postingWholeOrAbsentUnlinked(db(), takeOp, lineTables, true), 30);
+}
+TEST_F(StockOutLinesCrash, TheSaveWithItsAuditIsWholeOrAbsentWhicheverStatementFails) {
+  takeOp(db());
+  EXPECT_GT(crash::failEachStatement(db(), saveOp, postingWholeOrAbsent(db(), saveOp)), 10);
+}
+TEST_F(StockOutLinesCrash, TheSaveWithItsAuditIsWholeOrAbsentWhereverKilled) {
+  takeOp(db());
+  crash::killAtRandom(db(), saveOp, postingWholeOrAbsent(db(), saveOp), 30);
 }
 
 }  // namespace

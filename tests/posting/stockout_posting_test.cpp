@@ -13,73 +13,15 @@
 
 namespace {
 
-struct OutLine {
-  qint64 salesLine;
-  std::vector<receipt_rows::Cell> cells;
-};
-
-class StockOut : public StockOutTest {
+class StockOut : public SaleOfTwoLines {
  protected:
-  void SetUp() override {
-    StockOutTest::SetUp();
-    shirt("G2");
-    receipt("CJ2603050002", {{"G2", 10, 5, {{"01", "M", 10}}}});
-    audit("CJ2603050002");
-    // Sold 5 G1 (red M 3, red L 2) and 5 G2 (red M 5), nothing issued yet.
-    SaleLine p{"G1", 5, 100, 5, {{"01", "M", 3}, {"01", "L", 2}}};
-    SaleLine q{"G2", 5, 100, 5, {{"01", "M", 5}}};
-    undeliveredSale("XS2603060001", {p, q});
-    first = lineOf(0);
-    second = lineOf(1);
-  }
-  void stockOut(const QString& docNo, const std::vector<OutLine>& lines, const QString& auditor = {}) {
-    double total = 0;
-    for (const OutLine& l : lines) {
-      const auto s = db().query("SELECT gl_djh, g_sn FROM qmx_lsxssp WHERE id2=?", {l.salesLine});
-      double qty = 0;
-      for (const auto& c : l.cells) qty += c.qty;
-      const qint64 id = db::insertRow(db(), "qmx_cksp",
-                                      {{"gl_djh", docNo}, {"ck_sl", qty}, {"g_sn", s.text(0, "g_sn")}, {"a_name", "小王"},
-                                       {"gl_djh2", s.text(0, "gl_djh")}, {"id2", l.salesLine}, {"t_jhrq", "2026-03-07"}});
-      db().exec("UPDATE qmx_cksp SET tid=id WHERE id=?", {id});
-      for (const auto& c : l.cells)
-        db::insertRow(db(), "qmx_ckspmx",
-                      {{"gl_djh", docNo}, {"g_sn", s.text(0, "g_sn")}, {"cm_sn", c.size}, {"color_sn", c.colour},
-                       {"t_sl", c.qty}, {"a_name", "小王"}, {"tid", id}});
-      total += qty;
-    }
-    db::insertRow(db(), "qmx_ckd",
-                  {{"gl_djh", docNo}, {"ck_rq", "2026-03-07"}, {"ck_zsl", total}, {"ck_sn", "100001"},
-                   {"kh_sn", "100001"}, {"u_sn", "100001"}, {"ck_note", ""}, {"a_name", "小王"},
-                   {"ck_status", 0}, {"ck_checker", ""}, {"ck_chkrq", ""}});
-    if (!auditor.isEmpty()) {
-      ASSERT_TRUE(checkDj(docNo));
-      db().exec("UPDATE qmx_ckd SET ck_checker=? WHERE gl_djh=?", {auditor, docNo});
-    }
-  }
-  bool checkDj(const QString& docNo) { return posting::stockout::checkDj(db(), docNo, ctx); }
-  bool unCheck(const QString& docNo) { return posting::stockout::unCheck(db(), docNo, ctx); }
   QString refusal(const QString& docNo, bool admin = false) {
     return posting::stockout::cancelRefusal(db(), docNo, ctx.operatorName, admin);
-  }
-  QString state() {
-    QStringList out;
-    for (const auto& r : db().query("SELECT g_sn, kc_sl, kc_zsl FROM qmx_kcsp ORDER BY id").rows)
-      out << r[0].toString() + ":" + r[1].toString() + "/" + r[2].toString();
-    for (const auto& r : db().query("SELECT g_sn, color_sn, cm_sn, t_sl FROM qmx_tkc WHERE t_sl<>0 ORDER BY id").rows)
-      out << r[0].toString() + r[1].toString() + r[2].toString() + "=" + r[3].toString();
-    for (const auto& r : db().query("SELECT g_sn, g_kc FROM qmx_goods ORDER BY id").rows)
-      out << r[0].toString() + " kc " + r[1].toString();
-    for (const auto& r : db().query("SELECT id2, ls_cksl FROM qmx_lsxssp ORDER BY id").rows)
-      out << "line " + r[0].toString() + " ck " + r[1].toString();
-    out << "crk " + text("SELECT coalesce(ls_crk,0) FROM qmx_lsxsd WHERE gl_djh='XS2603060001'");
-    return out.join("; ");
   }
   QString over(const QString& goods) {
     return "商品销售单【XS2603060001】的商品【" + goods +
            "】\r\n\r\n已经完成出库或出库数量大于销售数量或已经取消出库，\r\n\r\n不能重复出库，请检查！";
   }
-  qint64 first = 0, second = 0;
 };
 
 TEST_F(StockOut, TheAuditTakesTheGoodsOutAndTheCancelPutsThemBack) {

@@ -1,31 +1,21 @@
 // Printing stock-ins: a stored document from report/cgrk.fr3, and the list
 // reports of the pending and query tabs, each read back from a real PDF.
-#include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include "core/state/settings.h"
-#include "core/state/state.h"
-#include "coreui/documents/docprint.h"
 #include "coreui/documents/pendingtab.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
+#include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_print.h"
 #include "tests/report/pdftools.h"
-#include "tests/support/fixture.h"
+#include "tests/purchasing/follower_print_fixture.h"
 
 namespace {
 
-class CgrkPrint : public testsupport::ProgramFolderTest {
+class CgrkPrint : public FollowerPrintTest<TF_Cgrk> {
  protected:
   void SetUp() override {
-    ProgramFolderTest::SetUp();
-    state::curOperatorName = "张三";
-    state::curRoleSn = state::kAdminRole;
-    db().exec("insert into qmx_color (color_sn,color_name) values ('01','红')");
-    db().exec("insert into qmx_cm (cm_sn,cm_name) values ('M','M')");
-    db().exec("insert into qmx_goods (g_sn,g_name,dw_name,g_kc) values ('G1','衬衫','件',7)");
-    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/cgrk.fr3", folder->file("report/cgrk.fr3")));
+    FollowerPrintTest::SetUp();
     db().exec("insert into qmx_jhsp (j_sn,g_sn,jh_sl,jh_rksl,jh_qxsl,id2) values ('CJ2612010001','G1',10,2,0,1)");
     for (const auto& [no, status] : std::vector<std::pair<QString, int>>{{"RK26121610001", 1}, {"RK26121610002", 0}}) {
       db().exec("insert into qmx_rkd (gl_djh,ghs_sn,ck_sn,u_sn,rk_rq,rk_zsl,rk_status,a_name,rk_note) "
@@ -39,22 +29,8 @@ class CgrkPrint : public testsupport::ProgramFolderTest {
       db().exec("insert into qmx_rkspmx (gl_djh,g_sn,color_sn,cm_sn,t_sl,tid,a_name) values (?,'G1','01','M',2,?,'张三')",
                 {no, id});
     }
-    form = std::make_unique<TF_Cgrk>();
-    pdf = folder->file("tmp/out.pdf");
-    form->templatePrinter()->showReport = [this](report::Report& r) {
-      used = QFileInfo(r.fileName()).fileName();
-      r.exportPdf(pdf);
-    };
+    open("cgrk.fr3");
   }
-  void TearDown() override {
-    form.reset();
-    state::curOperatorName.clear();
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    ProgramFolderTest::TearDown();
-  }
-  std::unique_ptr<TF_Cgrk> form;
-  QString pdf, used;
 };
 
 TEST_F(CgrkPrint, AStoredStockInPrintsFromItsTemplate) {
@@ -86,12 +62,13 @@ TEST_F(CgrkPrint, TheListReportsCarryTheirTitlesRangeAndSums) {
                                : c.view == CgrkQueryTab::View::Summary ? posting::stockInSummary(db(), q)
                                                                        : posting::stockInDetail(db(), q);
     ASSERT_EQ(rows.size(), 1);
-    report::Report r = cgrkQueryReport(c.view, rows, q.from, q.to);
+    report::Report r = cgrkQueryReport(stockInWindows(), c.view, rows, q.from, q.to);
     r.exportPdf(pdf);
     text = pdftools::text(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.column))) << text.toStdString();
     EXPECT_TRUE(text.contains("2026-12-01 至 2026-12-16")) << text.toStdString();
+    EXPECT_EQ(text.contains("记录数：1"), c.view != CgrkQueryTab::View::Documents) << text.toStdString();
   }
 }
 

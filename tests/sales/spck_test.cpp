@@ -1,6 +1,10 @@
 // The stock-out window through its real widgets: scans held to the open
 // lines of audited sales and to the stock, the save, the pending tab's
-// audit, and the picker's whole-document stock-out.
+// audit, the picker's whole-document stock-out, the sales awaiting goods
+// with their whole take and the cancel of their rest, and the query with
+// its cancels.
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,7 +22,9 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
+#include "purchasing/cgrk_awaiting.h"
 #include "purchasing/cgrk_pending.h"
+#include "purchasing/cgrk_query.h"
 #include "sales/spck.h"
 #include "tests/posting/stockout_fixture.h"
 #include "tests/support/ledger_check.h"
@@ -68,6 +74,7 @@ class Spck : public StockOutTest {
 
 TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   EXPECT_EQ(form->windowTitle(), "商品出库");
+  EXPECT_FALSE(form->settleBox()->isVisibleTo(form.get())) << "quantities only: no settlement";
   ASSERT_EQ(form->findChildren<PartnerPanel*>().size(), 2);
   for (PartnerPanel* p : form->findChildren<PartnerPanel*>())
     EXPECT_EQ(p->side().table, "qmx_khxx") << "the entry's and the pending list's partner is a customer";
@@ -181,6 +188,93 @@ TEST_F(Spck, TheEditorHoldsWhatLeavesToTheStockItShows) {
     EXPECT_EQ(messages->texts(), QStringList{c.message});
     EXPECT_EQ(count("SELECT id FROM qmx_tempspxf WHERE id3=?", {g2}), c.written);
   }
+}
+
+TEST_F(Spck, TheAwaitingTabTakesTheWholeSaleOrCancelsItsRest) {
+  CgrkAwaitingTab* awaiting = form->awaitingTab();
+  ASSERT_NE(awaiting, nullptr);
+  EXPECT_EQ(form->tabs()->tabText(3), "待出库单据查询");
+  awaiting->tdate41->setDate(QDate(2026, 1, 1));
+  awaiting->btnSearch4Click();
+  ASSERT_EQ(awaiting->list->recordCount(), 1);
+  EXPECT_EQ(awaiting->lines->recordCount(), 2);
+  EXPECT_EQ(awaiting->linesCaption->text().left(12), "XS2603060001");
+
+  // Short of stock without negative stock: refused, nothing written.
+  db().exec("UPDATE qmx_kcsp SET kc_sl=2 WHERE g_sn='G1'");
+  messages->clear();
+  awaiting->btn_Zdrk4Click();
+  EXPECT_EQ(messages->texts(), QStringList{"至少有一种商品库存小于出库数量，\r\n\r\n如：‘G1’不能整单出库！"});
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_cksp"), 0);
+  db().exec("UPDATE qmx_kcsp SET kc_sl=10 WHERE g_sn='G1'");
+  db().exec("UPDATE qmx_kcsp SET kc_sl=1 WHERE g_sn='G2'");
+  db().exec("UPDATE qmx_goods SET g_kc=1 WHERE g_sn='G2'");
+
+  form->FormActivate();
+  awaiting->tdate41->setDate(QDate(2026, 1, 1));
+  awaiting->btnSearch4Click();
+  messages->clear();
+  awaiting->btn_Zdrk4Click();
+  EXPECT_EQ(messages->texts(), QStringList{});
+  EXPECT_EQ(form->tabs()->currentIndex(), 0);
+  EXPECT_EQ(form->totalBox()->text(), "6");
+  // Only G1 leaves: the G2 row goes before the save.
+  for (int r = 0; r < form->rowCount(); ++r)
+    if (form->entryGrid()->model()->value(r, "g_sn").toString() == "G2") form->entryGrid()->setCurrentRow(r);
+  messages->answer(msg::Answer::Yes);
+  form->btnDelClick();
+  save();
+  ASSERT_TRUE(checkDj(text("SELECT gl_djh FROM qmx_ckd")));
+  EXPECT_EQ(stock("G1").current, 5);
+
+  form->tabs()->setCurrentIndex(3);
+  awaiting->btnSearch4Click();
+  ASSERT_TRUE(awaiting->selectReceipt("XS2603060001"));
+  EXPECT_EQ(awaiting->lines->recordCount(), 1);
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  awaiting->btn_QxckClick();
+  ASSERT_EQ(messages->texts().size(), 1);
+  EXPECT_TRUE(messages->texts()[0].startsWith("您的操作将取消当前未出库的单据")) << messages->texts()[0].toStdString();
+  EXPECT_EQ(awaiting->list->recordCount(), 0) << "the sale left the list";
+  EXPECT_EQ(text("SELECT g_sn FROM qmx_xsthsp"), "G2");
+  EXPECT_EQ(number("SELECT sum(th_sl) FROM qmx_xsthsp"), 1);
+  EXPECT_EQ(stock("G1").current, 5);
+}
+
+TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) {
+  stockOut("CK26030700001", {{lineOf(0), {{"01", "M", 2}}}}, "小王");
+  stockOut("CK26030700002", {{lineOf(0), {{"01", "L", 1}}}});  // pending: not listed
+  CgrkQueryTab* query = form->queryTab();
+  ASSERT_NE(query, nullptr);
+  query->FormActivate();
+  query->tdate1->setDate(QDate(2026, 3, 1));
+  query->setView(CgrkQueryTab::View::Documents);
+  ASSERT_EQ(query->docs->recordCount(), 1);
+  EXPECT_EQ(query->docs->model()->value(0, "kh_name").toString(),
+            text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'"));
+  EXPECT_EQ(query->docLines->model()->value(0, "ls_sl").toDouble(), 5);
+
+  query->setView(CgrkQueryTab::View::Summary);
+  ASSERT_EQ(query->summary->recordCount(), 1);
+  EXPECT_EQ(query->summary->model()->value(0, "ck_sl").toDouble(), 2);
+  EXPECT_EQ(query->summary->model()->value(0, "ls_sl").toDouble(), 5);
+  EXPECT_EQ(query->goodsLines->recordCount(), 1);
+
+  query->setView(CgrkQueryTab::View::Detail);
+  EXPECT_EQ(query->detail->recordCount(), 1);
+  query->tKey3->setText("G2");
+  query->btnSearch3Click();
+  EXPECT_EQ(query->detail->recordCount(), 0);
+
+  query->setView(CgrkQueryTab::View::Documents);
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  query->btn_UnChkClick();
+  EXPECT_EQ(messages->texts(), QStringList{"您的操作将取消当前已审核的单据，确认吗？"});
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_ckd WHERE ck_status=1"), 0);
+  EXPECT_EQ(stock("G1").current, 10);
+  EXPECT_EQ(query->docs->recordCount(), 0);
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_xjyh_number qmx_xjyh gl_djh",
       "ix_xsthsp_number qmx_xsthsp gl_djh",
       "ix_ysyfk_partner qmx_ysyfk k_ghskh,k_type,k_rq,id",
+      "ix_lsxssp_link qmx_lsxssp id2",
+      "ix_lsxsspmx_line qmx_lsxsspmx tid",
+      "ix_jhsp_link qmx_jhsp id2",
+      "ix_jhspmx_line qmx_jhspmx tid",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
                         "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})
