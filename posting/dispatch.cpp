@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
 #include "posting/loan_posting.h"
+#include "posting/lossoverflow_posting.h"
 #include "posting/gift_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
@@ -16,6 +17,7 @@
 #include "posting/stock_cancel.h"
 #include "posting/stockin_posting.h"
 #include "posting/stockout_posting.h"
+#include "posting/stocktake_posting.h"
 #include "posting/transfer_posting.h"
 
 namespace posting {
@@ -63,6 +65,8 @@ PostingRegistry& postings() {
     registerTransferPostings(r);
     registerGiftPostings(r);
     registerStockCancels(r);
+    registerStocktakePostings(r);
+    registerLossOverflowPostings(r);
     return r;
   }();
   return registry;
