@@ -5,6 +5,7 @@
 #include "core/services/oplog.h"
 #include "masterdata/import/engine/importengine.h"
 #include "platform/base/usererror.h"
+#include "platform/sheet/sheet.h"
 
 namespace stock {
 
@@ -19,6 +20,10 @@ VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?))";
 QString cellText(const DataTable& t, int row, int column) { return DataTable::cellText(t.value(row, column)).trimmed(); }
 
 }  // namespace
+
+void writeCountTemplate(const QString& path) {
+  sheet::writeTable(path, {QStringLiteral("库存盘点"), {QStringLiteral("数量"), QStringLiteral("商品条形码")}});
+}
 
 CountRead stageCounts(db::Database& db, const DataTable& sheet, const QString& warehouseSn,
                       const QString& operatorName) {

@@ -19,6 +19,11 @@ inline const QString kCountNotNumber = QStringLiteral("数量必须是数字");
 inline const QString kCountNoStockDetail = QStringLiteral("仓库中没有该商品的库存明细");
 inline const QString kNoCountWarehouse = QStringLiteral("请选择盘点仓库！");
 
+// The workbook offered to fill, relative to the program folder: the title
+// row of the two columns the import reads.
+inline const QString kCountTemplate = QStringLiteral("模板文件/库存盘点模板.xlsx");
+void writeCountTemplate(const QString& path);
+
 struct CountRead {
   int total = 0;   // sheet rows
   int failed = 0;  // rows marked "2"

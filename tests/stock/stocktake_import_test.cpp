@@ -120,8 +120,10 @@ TEST_F(StocktakeImport, RefusalsOfTheReadAndTheImport) {
   f.close();
   EXPECT_EQ(testsupport::userErrorText([&] { stock::readCountWorkbook(db(), bogus, kA, "小王"); }),
             "您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+  // The template the shop fills holds the title row alone.
   const QString empty = folder->file("tmp/empty.xlsx");
-  sheet::writeTable(empty, {"盘点", {"数量", "商品条形码"}, {}});
+  stock::writeCountTemplate(empty);
+  EXPECT_EQ(sheet::readSheet(empty).columns, (QStringList{"数量", "商品条形码"}));
   const stock::CountRead read = stock::readCountWorkbook(db(), empty, kA, "小王");
   EXPECT_EQ(read.total, 0);
   EXPECT_EQ(testsupport::userErrorText([&] { stock::importCounts(db(), read, no, "2026-03-06", kA, "小王"); }),
