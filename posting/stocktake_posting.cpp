@@ -1,5 +1,8 @@
 #include "posting/stocktake_posting.h"
 
+#include <QSet>
+
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/oplog.h"
@@ -28,9 +31,12 @@ FROM qmx_kcpd h LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
 WHERE h.gl_djh=? AND h.pd_status=1 ORDER BY h.id DESC LIMIT 1)";
 
 // Each line with its goods (when it exists) and the sum of its counted cells.
-constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted,
-  (SELECT sum(m.t_sl) FROM qmx_kcpdspmx m WHERE m.gl_djh=p.gl_djh AND m.tid=p.id) AS cells
-FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn WHERE p.gl_djh=? ORDER BY p.id)";
+// The cells are summed once for the whole document: summed per line, each
+// line would read all of them.
+constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted, c.cells
+FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn
+  LEFT JOIN (SELECT tid, sum(t_sl) AS cells FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid) c ON c.tid=p.id
+WHERE p.gl_djh=? ORDER BY p.id)";
 
 struct Stocktake {
   QString date, warehouse, handler;
@@ -40,7 +46,7 @@ Stocktake readStocktake(db::Database& db, const QString& docNo) {
   const auto h = db.query(kHeader, {docNo});
   if (h.empty()) throw UserError(docText(docNo, "不存在或尚未审核，不能记账！"));
   if (h.value(0, "known").isNull()) throw UserError(docText(docNo, "的盘点仓库不存在，不能审核！"));
-  const auto lines = db.query(kLines, {docNo});
+  const auto lines = db.query(kLines, {docNo, docNo});
   if (lines.empty()) throw UserError(docText(docNo, "中没有盘点商品，不能审核！"));
   QStringList unequal;
   for (int i = 0; i < lines.size(); ++i) {
@@ -69,19 +75,39 @@ FROM qmx_kcpdsp p JOIN qmx_kcpd h ON h.gl_djh=p.gl_djh AND h.pd_status=1 JOIN qm
   JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
 WHERE p.gl_djh=? AND abs(coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0))>0.0000005 ORDER BY p.id)";
 
-constexpr auto kPostedRows = R"(SELECT l.id, l.g_sn, l.ck_sn, l.gl_sl, l.gl_zje, p.pd_sl FROM qmx_goodslist l
-JOIN qmx_kcpdsp p ON p.gl_djh=l.gl_djh AND p.id2=l.id2 WHERE l.gl_djh=? AND l.gl_flag='pd' ORDER BY l.id)";
+// gl_sysl holds the line's count.
+constexpr auto kPostedRows =
+    "SELECT id, g_sn, ck_sn, gl_sl, gl_zje, gl_sysl, gl_kdrq FROM qmx_goodslist WHERE gl_djh=? AND gl_flag='pd' "
+    "ORDER BY id";
 
-// The cells of a counted goods that its line did not count, kept with the
-// stock they held before the count empties them.
-constexpr auto kUncountedCells = R"(INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid)
-SELECT p.gl_djh, t.g_sn, t.cm_sn, t.color_sn, 0, t.t_sl, p.a_name, -p.id
-FROM qmx_kcpdsp p JOIN qmx_tkc t ON t.g_sn=p.g_sn AND t.ck_sn=?
-WHERE p.gl_djh=? AND coalesce(t.t_sl,0)<>0 AND NOT EXISTS (SELECT 1 FROM qmx_kcpdspmx m WHERE m.gl_djh=p.gl_djh
-  AND m.tid=p.id AND m.g_sn=t.g_sn AND m.color_sn=t.color_sn AND m.cm_sn=t.cm_sn)
+// The cells of the counted goods in the warehouse, and the document's own
+// cells; compared in memory, since the document's cells are indexed by
+// number only.
+constexpr auto kGoodsCells = R"(SELECT p.id AS line, p.a_name, t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl
+FROM qmx_kcpdsp p JOIN qmx_tkc t ON t.g_sn=p.g_sn AND t.ck_sn=? WHERE p.gl_djh=? AND coalesce(t.t_sl,0)<>0
 ORDER BY p.id, t.id)";
-constexpr auto kEmptyUncounted = R"(UPDATE qmx_tkc SET t_sl=0 WHERE ck_sn=? AND EXISTS (SELECT 1 FROM qmx_kcpdspmx z
-WHERE z.gl_djh=? AND z.tid<0 AND z.g_sn=qmx_tkc.g_sn AND z.color_sn=qmx_tkc.color_sn AND z.cm_sn=qmx_tkc.cm_sn))";
+constexpr auto kDocCells = "SELECT tid, g_sn, cm_sn, color_sn FROM qmx_kcpdspmx WHERE gl_djh=? AND tid>0";
+constexpr auto kUncountedCell = R"(INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid)
+VALUES (?, ?, ?, ?, 0, ?, ?, ?))";
+
+QString cellKey(const QVariant& line, const QVariant& goods, const QVariant& size, const QVariant& colour) {
+  return db::valueText(line) + QLatin1Char('\x1f') + db::valueText(goods) + QLatin1Char('\x1f') + db::valueText(size) +
+         QLatin1Char('\x1f') + db::valueText(colour);
+}
+
+// Each cell of a counted goods that its line did not count is kept with the
+// stock it held, then emptied.
+void keepUncountedCells(db::Database& db, const QString& docNo, const QString& warehouse) {
+  QSet<QString> counted;
+  for (const auto& r : db.query(kDocCells, {docNo}).rows) counted.insert(cellKey(r[0], r[1], r[2], r[3]));
+  const db::Prepared keep(db, kUncountedCell);
+  const db::Prepared empty(db, "UPDATE qmx_tkc SET t_sl=0 WHERE id=?");
+  for (const auto& r : db.query(kGoodsCells, {warehouse, docNo}).rows) {
+    if (counted.contains(cellKey(r[0], r[3], r[4], r[5]))) continue;
+    keep.exec({docNo, r[3], r[4], r[5], r[6], r[1], -r[0].toLongLong()});
+    empty.exec({r[2]});
+  }
+}
 
 }  // namespace
 
@@ -92,14 +118,29 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
     db.exec(kLedgerRows, {ctx.operatorName, ctx.date, docNo});
 
     // The count is the stock, whatever moved since it was taken.
+    // With one line per goods each row replays its own goods x warehouse,
+    // all of them at once; a goods on two lines replays row by row.
     double total = 0;
     const auto rows = db.query(kPostedRows, {docNo});
+    const db::Prepared setStock(db, "UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?");
+    const db::Prepared moveGoods(db, "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?");
+    std::vector<ReplayStart> replays;
+    QSet<QString> pairs;
+    bool distinct = true;
     for (const auto& r : rows.rows) {
-      db.exec("UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?", {r[5], r[5], r[1], r[2]});
-      db.exec("UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?", {r[3].toDouble(), r[1]});
-      recalcAverageCost(db, r[0].toLongLong(), QStringLiteral("0"), ctx.settings);
+      setStock.exec({r[5], r[5], r[1], r[2]});
+      moveGoods.exec({r[3].toDouble(), r[1]});
+      replays.push_back({r[0].toLongLong(), db::valueText(r[6]), db::valueText(r[1]), db::valueText(r[2]),
+                         QStringLiteral("pd")});
+      const QString pair = replays.back().goods + QLatin1Char('\x1f') + replays.back().warehouse;
+      distinct = distinct && !pairs.contains(pair);
+      pairs.insert(pair);
       total += r[4].toDouble();
     }
+    if (distinct)
+      recalcAverageCosts(db, replays, ctx.settings);
+    else
+      for (const ReplayStart& r : replays) recalcAverageCost(db, r.rowId, QStringLiteral("0"), ctx.settings);
     refreshMonthRows(db, s.warehouse, s.date);
     writeLogAs(db, ctx.operatorName,
                QStringLiteral("库存盘点单通过") + docNo + QStringLiteral("审核，共") + QString::number(rows.size()) +
@@ -122,8 +163,7 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
     }
 
     const QString& cells = stocktakeKind().sizes.table;
-    db.exec(kUncountedCells, {s.warehouse, docNo});
-    db.exec(kEmptyUncounted, {s.warehouse, docNo});
+    keepUncountedCells(db, docNo, s.warehouse);
     applyStocktake(db, cells, docNo, s.warehouse);
   });
 }

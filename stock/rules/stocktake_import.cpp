@@ -1,5 +1,8 @@
 #include "stock/rules/stocktake_import.h"
 
+#include <QHash>
+
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/oplog.h"
@@ -94,9 +97,20 @@ FROM (SELECT g_sn, sum(t_sl) AS qty FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY g_
   JOIN qmx_kcsp k ON k.g_sn=x.g_sn AND k.ck_sn=? ORDER BY x.g_sn)";
 constexpr auto kLineValues = "UPDATE qmx_kcpdsp SET pd_zje=(coalesce(pd_sl,0)-coalesce(kc_sl,0))*coalesce(pd_dj,0), "
                              "tid=id WHERE gl_djh=?";
-constexpr auto kLinkCells = R"(UPDATE qmx_kcpdspmx SET tid=(SELECT max(p.tid) FROM qmx_kcpdsp p
-  WHERE p.gl_djh=qmx_kcpdspmx.gl_djh AND p.g_sn=qmx_kcpdspmx.g_sn)
-WHERE gl_djh=? AND EXISTS (SELECT 1 FROM qmx_kcpdsp p WHERE p.gl_djh=qmx_kcpdspmx.gl_djh AND p.g_sn=qmx_kcpdspmx.g_sn))";
+constexpr auto kLineOfGoods = "SELECT g_sn, tid FROM qmx_kcpdsp WHERE gl_djh=? ORDER BY id";
+constexpr auto kCellsOfNumber = "SELECT id, g_sn FROM qmx_kcpdspmx WHERE gl_djh=?";
+
+// Each cell takes its goods' line; matched in memory, since the document's
+// rows are indexed by number only.
+void linkCells(db::Database& db, const QString& docNo) {
+  QHash<QString, QVariant> lineOf;
+  for (const auto& r : db.query(kLineOfGoods, {docNo}).rows) lineOf.insert(db::valueText(r[0]), r[1]);
+  const db::Prepared link(db, "UPDATE qmx_kcpdspmx SET tid=? WHERE id=?");
+  for (const auto& r : db.query(kCellsOfNumber, {docNo}).rows) {
+    const auto it = lineOf.constFind(db::valueText(r[1]));
+    if (it != lineOf.cend()) link.exec({*it, r[0]});
+  }
+}
 }  // namespace
 
 CountImport importCounts(db::Database& db, const CountRead& read, const QString& docNo, const QString& date,
@@ -111,7 +125,7 @@ CountImport importCounts(db::Database& db, const CountRead& read, const QString&
     db.exec(kCells, {out.docNo, warehouseSn, operatorName});
     db.exec(kLines, {out.docNo, operatorName, out.docNo, warehouseSn});
     db.exec(kLineValues, {out.docNo});
-    db.exec(kLinkCells, {out.docNo});
+    linkCells(db, out.docNo);
     db.exec("DELETE FROM qmx_kcpdspmx WHERE gl_djh=? AND tid=-9", {out.docNo});
     clearTempLines(db, operatorName);
   });
