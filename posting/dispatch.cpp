@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "posting/customer_return_posting.h"
 #include "posting/loan_posting.h"
+#include "posting/lossoverflow_posting.h"
 #include "posting/gift_posting.h"
 #include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
@@ -17,6 +18,7 @@
 #include "posting/stockin_posting.h"
 #include "posting/stockout_posting.h"
 #include "posting/split_posting.h"
+#include "posting/stocktake_posting.h"
 #include "posting/transfer_posting.h"
 
 namespace posting {
@@ -65,6 +67,8 @@ PostingRegistry& postings() {
     registerGiftPostings(r);
     registerStockCancels(r);
     registerSplitPostings(r);
+    registerStocktakePostings(r);
+    registerLossOverflowPostings(r);
     return r;
   }();
   return registry;

@@ -45,7 +45,7 @@ qint64 writeExpenseRow(db::Database& db, const ExpenseRow& row) {
                         {"gl_djh", row.docNo},
                         {"fy_lx", row.kind},
                         {"fy_je", row.amount},
-                        {"fy_flag", QStringLiteral("1")},
+                        {"fy_flag", row.flag},
                         {"u_sn", row.handlerSn},
                         {"de_sn", row.department},
                         {"fy_kmmc", row.account},

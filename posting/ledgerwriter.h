@@ -40,6 +40,7 @@ struct ExpenseRow {
   QString section{};      // fy_sc
   QString department{};   // de_sn
   QString account{};      // fy_kmmc
+  QString flag = QStringLiteral("1");  // fy_flag: "1" an expense, "2" an income
 };
 qint64 writeExpenseRow(db::Database& db, const ExpenseRow& row);
 

@@ -169,10 +169,12 @@ constexpr auto kZeroCounted =
 constexpr auto kCountedRows =
     "SELECT g_sn, cm_sn, color_sn, %2 FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
 
+// `set` writes each row's value; otherwise the rows add up, so that a cell
+// counted on two rows (one barcode scanned twice) holds their sum.
 void setCounted(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn,
-                const char* column) {
+                const char* column, bool set) {
   const QString select = sql(kCountedRows, sizeTable).arg(QString::fromLatin1(column));
-  for (const auto& r : db.query(select, {docNo}).rows) moveCell(db, true, num(r[3]), r[0], warehouseSn, r[1], r[2]);
+  for (const auto& r : db.query(select, {docNo}).rows) moveCell(db, set, num(r[3]), r[0], warehouseSn, r[1], r[2]);
 }
 
 void requireStocktakeTable(const QString& sizeTable) {
@@ -187,7 +189,8 @@ void applyStocktake(db::Database& db, const QString& sizeTable, const QString& d
   requireStocktakeTable(sizeTable);
   db::inTransaction(db, [&] {
     db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
-    setCounted(db, sizeTable, docNo, warehouseSn, "t_sl");
+    // The counted goods' cells are 0 now.
+    setCounted(db, sizeTable, docNo, warehouseSn, "t_sl", false);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }
@@ -196,7 +199,7 @@ void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QStri
                          const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
   db::inTransaction(db, [&] {
-    setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl");
+    setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl", true);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }

@@ -1,0 +1,271 @@
+#include "posting/stocktake_posting.h"
+
+#include <QSet>
+
+#include "core/db/prepared.h"
+#include "core/db/statement.h"
+#include "core/documents/documents.h"
+#include "core/services/oplog.h"
+#include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
+#include "posting/auditframe.h"
+#include "posting/avgcost.h"
+#include "posting/ledgerwriter.h"
+#include "posting/tempstock.h"
+
+namespace posting {
+
+namespace {
+
+const documents::TDocKind& stocktakeKind() {
+  static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("PD"));
+  return k;
+}
+
+QString docText(const QString& docNo, const char* rest) {
+  return QStringLiteral("单据") + docNo + QString::fromUtf8(rest);
+}
+
+constexpr auto kHeader = R"(SELECT h.pd_rq, h.ck_sn, h.u_sn, h.pd_note, c.ck_sn AS known
+FROM qmx_kcpd h LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
+WHERE h.gl_djh=? AND h.pd_status=1 ORDER BY h.id DESC LIMIT 1)";
+
+// Each line with its goods (when it exists) and the sum of its counted cells.
+// The cells are summed once for the whole document: summed per line, each
+// line would read all of them.
+constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted, c.cells
+FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn
+  LEFT JOIN (SELECT tid, sum(t_sl) AS cells FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid) c ON c.tid=p.id
+WHERE p.gl_djh=? ORDER BY p.id)";
+
+struct Stocktake {
+  QString date, warehouse, handler;
+};
+
+Stocktake readStocktake(db::Database& db, const QString& docNo) {
+  const auto h = db.query(kHeader, {docNo});
+  if (h.empty()) throw UserError(docText(docNo, "不存在或尚未审核，不能记账！"));
+  if (h.value(0, "known").isNull()) throw UserError(docText(docNo, "的盘点仓库不存在，不能审核！"));
+  const auto lines = db.query(kLines, {docNo, docNo});
+  if (lines.empty()) throw UserError(docText(docNo, "中没有盘点商品，不能审核！"));
+  QStringList unequal;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString goods = lines.text(i, "g_sn");
+    if (lines.value(i, "known").isNull())
+      throw UserError(docText(docNo, "中的商品") + goods + QStringLiteral("不存在，不能审核！"));
+    // Posted, such a line would part the ledger from the cells.
+    if (roundTo(lines.number(i, "counted") - lines.number(i, "cells"), 6) != 0) unequal << goods;
+  }
+  if (!unequal.isEmpty())
+    throw UserError(docText(docNo, "中商品") + unequal.join(QStringLiteral("、")) +
+                    QStringLiteral("的颜色尺码数量与盘点数量不符，不能审核！"));
+  return {h.text(0, "pd_rq").left(10), h.text(0, "ck_sn"), h.text(0, "u_sn")};
+}
+
+// One row per line whose count differs from its book quantity; the handler
+// joined outside, so a deleted handler leaves the name empty.
+constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
+  gg_name, color_name, gl_dj, gl_pjjj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name,
+  u_name, a_name, gl_checker, gl_chkrq, gl_note, id2, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
+  gl_taxje, gl_lsj, gl_dzl, gl_fdmc)
+SELECT 'pd', h.gl_djh, h.pd_rq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.pd_dj, p.pd_dj,
+  p.pd_dj, coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0), p.pd_zje, p.pd_zje, p.pd_sl, c.ck_sn, c.ck_name, '', '库存盘点',
+  coalesce(u.u_name,''), p.a_name, ?, ?, h.pd_note, p.id2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, ''
+FROM qmx_kcpdsp p JOIN qmx_kcpd h ON h.gl_djh=p.gl_djh AND h.pd_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+  JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
+WHERE p.gl_djh=? AND abs(coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0))>0.0000005 ORDER BY p.id)";
+
+// gl_sysl holds the line's count.
+constexpr auto kPostedRows =
+    "SELECT id, g_sn, ck_sn, gl_sl, gl_zje, gl_sysl, gl_kdrq FROM qmx_goodslist WHERE gl_djh=? AND gl_flag='pd' "
+    "ORDER BY id";
+
+// The cells of the counted goods in the warehouse, and the document's own
+// cells; compared in memory, since the document's cells are indexed by
+// number only.
+constexpr auto kGoodsCells = R"(SELECT p.id AS line, p.a_name, t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl
+FROM qmx_kcpdsp p JOIN qmx_tkc t ON t.g_sn=p.g_sn AND t.ck_sn=? WHERE p.gl_djh=? AND coalesce(t.t_sl,0)<>0
+ORDER BY p.id, t.id)";
+constexpr auto kDocCells = "SELECT tid, g_sn, cm_sn, color_sn FROM qmx_kcpdspmx WHERE gl_djh=? AND tid>0";
+constexpr auto kUncountedCell = R"(INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid)
+VALUES (?, ?, ?, ?, 0, ?, ?, ?))";
+
+QString cellKey(const QVariant& line, const QVariant& goods, const QVariant& size, const QVariant& colour) {
+  return db::valueText(line) + QLatin1Char('\x1f') + db::valueText(goods) + QLatin1Char('\x1f') + db::valueText(size) +
+         QLatin1Char('\x1f') + db::valueText(colour);
+}
+
+// Each cell of a counted goods that its line did not count is kept with the
+// stock it held, then emptied.
+void keepUncountedCells(db::Database& db, const QString& docNo, const QString& warehouse) {
+  QSet<QString> counted;
+  for (const auto& r : db.query(kDocCells, {docNo}).rows) counted.insert(cellKey(r[0], r[1], r[2], r[3]));
+  const db::Prepared keep(db, kUncountedCell);
+  const db::Prepared empty(db, "UPDATE qmx_tkc SET t_sl=0 WHERE id=?");
+  for (const auto& r : db.query(kGoodsCells, {warehouse, docNo}).rows) {
+    if (counted.contains(cellKey(r[0], r[3], r[4], r[5]))) continue;
+    keep.exec({docNo, r[3], r[4], r[5], r[6], r[1], -r[0].toLongLong()});
+    empty.exec({r[2]});
+  }
+}
+
+}  // namespace
+
+void auditStocktake(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::inTransaction(db, [&] {
+    const Stocktake s = readStocktake(db, docNo);
+    db.exec("UPDATE qmx_kcpdsp SET id2=id WHERE gl_djh=?", {docNo});
+    db.exec(kLedgerRows, {ctx.operatorName, ctx.date, docNo});
+
+    // The count is the stock, whatever moved since it was taken.
+    // With one line per goods each row replays its own goods x warehouse,
+    // all of them at once; a goods on two lines replays row by row.
+    double total = 0;
+    const auto rows = db.query(kPostedRows, {docNo});
+    const db::Prepared setStock(db, "UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?");
+    const db::Prepared moveGoods(db, "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?");
+    std::vector<ReplayStart> replays;
+    QSet<QString> pairs;
+    bool distinct = true;
+    for (const auto& r : rows.rows) {
+      setStock.exec({r[5], r[5], r[1], r[2]});
+      moveGoods.exec({r[3].toDouble(), r[1]});
+      replays.push_back({r[0].toLongLong(), db::valueText(r[6]), db::valueText(r[1]), db::valueText(r[2]),
+                         QStringLiteral("pd")});
+      const QString pair = replays.back().goods + QLatin1Char('\x1f') + replays.back().warehouse;
+      distinct = distinct && !pairs.contains(pair);
+      pairs.insert(pair);
+      total += r[4].toDouble();
+    }
+    if (distinct)
+      recalcAverageCosts(db, replays, ctx.settings);
+    else
+      for (const ReplayStart& r : replays) recalcAverageCost(db, r.rowId, QStringLiteral("0"), ctx.settings);
+    refreshMonthRows(db, s.warehouse, s.date);
+    writeLogAs(db, ctx.operatorName,
+               QStringLiteral("库存盘点单通过") + docNo + QStringLiteral("审核，共") + QString::number(rows.size()) +
+                   QStringLiteral("个商品"));
+
+    total = roundTo(total, ctx.settings.amountDecimals);
+    if (total != 0) {
+      const bool loss = total < 0;
+      writeExpenseRow(db, {.docNo = docNo,
+                           .date = s.date,
+                           .kind = loss ? QStringLiteral("费用") : QStringLiteral("收入"),
+                           .amount = total,
+                           .handlerSn = s.handler,
+                           .note = QStringLiteral("商品盘点单") + docNo + QStringLiteral("成本差额"),
+                           .operatorName = ctx.operatorName,
+                           .section = loss ? QStringLiteral("费用") : QStringLiteral("收入"),
+                           .department = QStringLiteral("100001"),
+                           .account = QStringLiteral("现金"),
+                           .flag = loss ? QStringLiteral("1") : QStringLiteral("2")});
+    }
+
+    const QString& cells = stocktakeKind().sizes.table;
+    keepUncountedCells(db, docNo, s.warehouse);
+    applyStocktake(db, cells, docNo, s.warehouse);
+  });
+}
+
+void registerStocktakePostings(PostingRegistry& registry) {
+  registry.registerAudit(QStringLiteral("PD"), auditStocktake);
+}
+
+namespace {
+constexpr auto kHasLine = "SELECT id FROM qmx_kcpdsp WHERE gl_djh=? LIMIT 1";
+constexpr auto kLaterStocktake = "SELECT id FROM qmx_kcpd WHERE ck_sn=? AND pd_rq>? AND gl_djh<>? LIMIT 1";
+// A ledger row of a counted goods in the warehouse after the day; every
+// operator's lines of the number count.
+constexpr auto kLaterBusiness = R"(SELECT l.gl_djh FROM qmx_goodslist l WHERE l.ck_sn=? AND l.gl_kdrq>?
+  AND coalesce(l.gl_djh,'')<>'' AND l.gl_djh<>? AND EXISTS (SELECT 1 FROM qmx_kcpdsp s WHERE s.gl_djh=? AND s.g_sn=l.g_sn)
+ORDER BY l.id LIMIT 1)";
+
+QString dayEnd(const QString& date) { return date.left(10) + QStringLiteral(" 23:59:59"); }
+}  // namespace
+
+void refuseStocktakeSave(db::Database& db, const QString& docNo, const QString& date, const QString& warehouseSn) {
+  if (db.query(kHasLine, {docNo}).empty()) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+  const QString d = date.left(10);
+  if (!db.query(kLaterStocktake, {warehouseSn, d, docNo}).empty())
+    throw UserError(QStringLiteral("在【") + d + QStringLiteral("】日期之后已有盘点单，不能再次盘点！"));
+  if (!db.query(kLaterBusiness, {warehouseSn, dayEnd(d), docNo, docNo}).empty())
+    throw UserError(QStringLiteral("在【") + d + QStringLiteral("】日期之后盘点的商品已发生业务，不能盘点！"));
+}
+
+QString getPdMsg(db::Database& db, const QString& docNo, const QString& date, const QString& warehouseSn) {
+  const auto later = db.query(kLaterBusiness, {warehouseSn, dayEnd(date), docNo, docNo});
+  if (later.empty()) return {};
+  return QStringLiteral("在【") + date.left(10) + QStringLiteral("】日期之后盘点的商品已发生业务，，") +
+         QStringLiteral("\r\n\r\n") + QStringLiteral("单号为：【") + later.text(0, "gl_djh") + QStringLiteral("】，") +
+         QStringLiteral("\r\n\r\n") + QStringLiteral("不能盘点，该盘点单 ") + docNo + QStringLiteral(" 已作废！");
+}
+
+bool checkStocktake(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  db::ScopedTransaction tx(db);
+  const auto h = db.query("SELECT pd_rq, ck_sn FROM qmx_kcpd WHERE gl_djh=? AND coalesce(pd_status,0)=0 ORDER BY id",
+                          {docNo});
+  if (h.empty() || db.query(kHasLine, {docNo}).empty()) return false;
+  if (db.scalar("SELECT count(*) FROM qmx_kcpd WHERE gl_djh=? AND pd_status=1", {docNo}).toInt() > 0) return false;
+  const QString refusal = getPdMsg(db, docNo, h.text(0, "pd_rq"), h.text(0, "ck_sn"));
+  if (!refusal.isEmpty()) throw UserError(refusal);
+  auditDocument(db, stocktakeKind(), docNo, ctx);
+  tx.commit();
+  return true;
+}
+
+LastStocktake lastStocktake(db::Database& db, const QString& warehouseSn) {
+  const auto r = db.query("SELECT gl_djh, pd_rq FROM qmx_kcpd WHERE pd_status=1 AND ck_sn=? "
+                          "ORDER BY pd_rq DESC, id DESC LIMIT 1",
+                          {warehouseSn});
+  if (r.empty()) return {};
+  return {r.text(0, "gl_djh"), r.text(0, "pd_rq")};
+}
+
+QString cascadeQuestion(const LastStocktake& last) {
+  return QStringLiteral("您的操作将取消审核最后一笔库存盘点单：\r\n\r\n单号：") + last.docNo +
+         QStringLiteral("，开单日期：") + last.date + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
+         QStringLiteral("之后的所有其他业务单据，确认吗？");
+}
+
+QStringList numbersAfterStocktake(db::Database& db, const LastStocktake& last, const QString& warehouseSn) {
+  QStringList out;
+  if (last.docNo.isEmpty()) return out;
+  for (const auto& r : db.query("SELECT DISTINCT gl_djh FROM qmx_goodslist WHERE ck_sn=? AND gl_kdrq>? "
+                                "AND coalesce(gl_flag,'') NOT IN ('pd','qc') AND coalesce(gl_djh,'')<>'' "
+                                "ORDER BY gl_djh",
+                                {warehouseSn, last.date})
+                           .rows)
+    out << db::valueText(r[0]);
+  return out;
+}
+
+CascadeResult cancelAfterStocktake(db::Database& db, const LastStocktake& last, const QString& warehouseSn,
+                                   const PostingContext& ctx, const CancelOptions& options,
+                                   const std::function<void(const QString&)>& refused) {
+  static const QStringList kTaken = {"CJ", "CT", "XS", "XT", "DB", "CF", "KB", "BS", "BY", "JH", "HH"};
+  CascadeResult result;
+  const QStringList numbers = numbersAfterStocktake(db, last, warehouseSn);
+  result.found = int(numbers.size());
+  CancelOptions o = options;
+  o.batch = true;
+  for (const QString& no : numbers) {
+    const QString prefix = no.left(2).toUpper();
+    const documents::TDocKind* k = documents::kindByPrefix(prefix);
+    if (!kTaken.contains(prefix) || !k) continue;
+    try {
+      if (cancelAudit(db, *k, no, ctx, o)) ++result.cancelled;
+    } catch (const UserError& e) {
+      if (refused) refused(e.text());
+    }
+  }
+  return result;
+}
+
+QString cascadeSummary(const CascadeResult& result) {
+  return QStringLiteral("取消审核完成，共") + QString::number(result.found) + QStringLiteral("个单据，") +
+         QStringLiteral("\r\n\r\n") + QStringLiteral("取消审核 ") + QString::number(result.cancelled) +
+         QStringLiteral(" 个单据。");
+}
+
+}  // namespace posting
