@@ -72,8 +72,11 @@ double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; 
 class Painted : public QObject {
  public:
   explicit Painted(QWidget* w) { w->installEventFilter(this); }
+  // At most two seconds: a step that changed nothing on screen paints nothing.
   void waitFor(int before) const {
-    while (paints == before) QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    while (paints == before && t.elapsed() < 2000) QCoreApplication::processEvents();
   }
   int paints = 0;
 
@@ -93,7 +96,7 @@ double timed(const Painted& painted, const std::function<void()>& step) {
   return msSince(t);
 }
 
-const QString kTyped = QStringLiteral("衬衫1234");
+const QString kTyped = QStringLiteral("12345");
 
 }  // namespace
 

@@ -213,7 +213,26 @@ TEST_P(SpxsPendingCrash, ThePickersConfirmation) {
     store.addScratch(l);
   }
   const qint64 id = header;
-  expectWhole([id](db::Database& d) { posting::DocumentStore::forPrefix(d, "XS").moveScratchToPending(id, true); }, 0);
+  const crash::Operation op = [id](db::Database& d) {
+    posting::DocumentStore::forPrefix(d, "XS").moveScratchToPending(id, true);
+  };
+  // The new lines carry their own ids in tid, and a server does not give
+  // back the ids a failed run took: the line tables are checked by what
+  // they hold instead of row by row.
+  QStringList tables = db().tables();
+  tables.removeAll("qmx_lsxssp");
+  tables.removeAll("qmx_lsxsspmx");
+  const crash::Invariant rest = postingWholeOrAbsent(db(), op, tables, 0);
+  const crash::Invariant check = [rest](db::Database& d, const crash::Run& run) {
+    rest(d, run);
+    const int lines = d.scalar("select count(*) from qmx_lsxssp").toInt();
+    const int cells = d.scalar("select count(*) from qmx_lsxsspmx m join qmx_lsxssp l on l.id=m.tid and l.tid=l.id")
+                          .toInt();
+    EXPECT_TRUE((lines == 2 || lines == 4) && cells == lines) << run.number << ": " << lines << "/" << cells;
+    EXPECT_EQ(d.scalar("select count(*) from qmx_tempspxf").toInt() == 0, lines == 4) << run.number;
+  };
+  if (GetParam()) crash::killAtRandom(db(), op, check, 20);
+  else crash::failEachStatement(db(), op, check);
   if (GetParam()) return;  // where the last kill left it
   EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and ls_cksl=ls_sl", {kDoc}), 4);
   EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and t_zp='(赠品)' and ls_zje=0 and ls_zcb=5", {kDoc}),
