@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -87,13 +88,16 @@ class Painted : public QObject {
   }
 };
 
+// The step's time to the next paint; a step that painted nothing (the rows
+// shown stayed the same) counts its own time only, negated.
 double timed(const Painted& painted, const std::function<void()>& step) {
   const int before = painted.paints;
   QElapsedTimer t;
   t.start();
   step();
+  const double own = msSince(t);
   painted.waitFor(before);
-  return msSince(t);
+  return painted.paints == before ? -own : msSince(t);
 }
 
 const QString kTyped = QStringLiteral("12345");
@@ -167,13 +171,15 @@ int main(int argc, char** argv) {
   }
 
   std::printf("sale's product picker, %d products held in the warehouse, medians of %d\n", productCount(), runs());
-  std::printf("%-40s %10.2f ms (aim under 1000)\n", "open to painted list", median(opens));
+  std::printf("%-40s %10.2f ms (aim under 1000)%s\n", "open to painted list", std::abs(median(opens)),
+              median(opens) < 0 ? " (no paint)" : "");
   double worst = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     const QString label = i + 1 < keys.size() ? QStringLiteral("key \"%1\"").arg(kTyped.left(int(i) + 1))
                                               : QStringLiteral("clearing");
-    std::printf("%-40s %10.2f ms\n", label.toUtf8().constData(), median(keys[i]));
-    worst = std::max(worst, median(keys[i]));
+    const double m = median(keys[i]);
+    std::printf("%-40s %10.2f ms%s\n", label.toUtf8().constData(), std::abs(m), m < 0 ? " (list unchanged, no paint)" : "");
+    worst = std::max(worst, std::abs(m));
   }
   std::printf("%-40s %10.2f ms (aim under 50)\n", "slowest keystroke", worst);
   std::printf("%-40s %10.2f ms (aim under 1000)\n", "header sort by name", median(sorts));
