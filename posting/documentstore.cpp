@@ -49,6 +49,13 @@ QString discountColumn(const documents::TDocKind& k) {
   return {};
 }
 
+// The product's name as the line grids show it (goods `a`, lines `b`),
+// followed by the line's gift mark where the kind has one.
+QString goodsNameWithGift(const documents::TDocKind& k) {
+  if (k.lines.giftMark.isEmpty()) return QStringLiteral("a.g_name");
+  return QStringLiteral("a.g_name || coalesce(b.%1, '') as g_name").arg(k.lines.giftMark);
+}
+
 // The header's money and note columns, from the registry; a kind without
 // them has no entry window yet.
 const documents::Header& headerMoney(const documents::TDocKind& k) {
@@ -331,15 +338,15 @@ db::ResultSet DocumentStore::workingRows(const QString& docNo) const {
                                     "where b.%8=? and b.a_name=? order by b.id, e.id")
                          .arg(c.cellQty, kColor, kSize, c.lines, c.goods, c.cells, c.cellLine, c.number),
                      {docNo, op()});
-  const QString sql = QStringLiteral(
-                          "select b.*, a.g_name, a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
+  const QString sql = (QStringLiteral("select b.*, ") + goodsNameWithGift(kind_) +
+                       QStringLiteral(", a.g_jm, a.dw_name, a.gg_name, a.g_sccs, a.g_kc, a.g_bz, "
                           "cz.cm_name, co.color_name, b.%1*%2 as dj, e.%3 as t_sl, "
                           "e.%3*b.%1*%2 as je, e.%3*b.%1*%4/100.00*%2 as taxje, "
                           "e.%3*%5*%2 as zje, e.id as eid, e.%6 as e_color, e.%7 as e_size "
                           "from %8 b join qmx_goods a on a.g_sn=b.%9 "
                           "join %10 e on e.%11=b.id and e.g_sn=b.%9 "
                           "left join qmx_cm cz on cz.cm_sn=e.%7 left join qmx_color co on co.color_sn=e.%6 "
-                          "where b.%12=? and b.a_name=? order by b.id, e.id")
+                          "where b.%12=? and b.a_name=? order by b.id, e.id"))
                           .arg(c.price, c.discountOf("b"), c.cellQty, c.taxOf("b"), c.taxedPriceOf("b"), kColor, kSize,
                                c.lines, c.goods)
                           .arg(c.cells, c.cellLine, c.number);
@@ -568,9 +575,10 @@ db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
                         {p.docNo, headerId})
                  .toInt() > 0;
   const QString net = c.priced ? QStringLiteral("b.%1*%2").arg(c.price, c.discountOf("b")) : QStringLiteral("0");
-  db::Statement s{QStringLiteral("select b.*, %1 as dj, a.g_name, a.dw_name, a.gg_name, a.color_name, "
+  db::Statement s{(QStringLiteral("select b.*, %1 as dj, ") + goodsNameWithGift(kind_) +
+                   QStringLiteral(", a.dw_name, a.gg_name, a.color_name, "
                                  "a.g_sccs, a.g_kc, a.g_bz from %2 b left join qmx_goods a on a.g_sn=b.%3 "
-                                 "where b.%4=?")
+                                 "where b.%4=?"))
                       .arg(net, c.lines, c.goods, c.number),
                   {p.docNo}};
   if (p.shared) s.add(QStringLiteral(" and b.a_name=?"), {p.operatorName});

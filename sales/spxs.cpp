@@ -186,16 +186,7 @@ void TF_Spxs::shapeScanLine(const db::ResultSet& goods, posting::LineInput& line
 }
 
 QString TF_Spxs::adjustTyped(posting::LineField field, const QString& typed) {
-  if (field != posting::LineField::Discount) return typed;
-  const std::optional<double> v = posting::typedNumber(typed);
-  const std::optional<double> floor = posting::typedNumber(settings::csZdzk);
-  if (v && *v > 0 && floor && *v < *floor) {
-    msg::notify(QStringLiteral("商品的最低折扣为：“") + settings::csZdzk + QStringLiteral("”，") +
-                QStringLiteral("\r\n\r\n") + QStringLiteral("打折率不能低于最低折扣！") + QStringLiteral("\r\n\r\n") +
-                QStringLiteral("已恢复到无折扣状态！"));
-    return QStringLiteral("1");
-  }
-  return typed;
+  return field == posting::LineField::Discount ? heldToDiscountFloor(typed) : typed;
 }
 
 db::Row TF_Spxs::headerFields(double payable, double paid) const {

@@ -1,16 +1,19 @@
 #include "sales/spxs_add.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 
 #include "core/datamodule/datamodule.h"
 #include "core/documents/documents.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/datasetmodel.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "sales/spxs_sele.h"
@@ -31,6 +34,21 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   chkCk->setText(QStringLiteral("显示当前仓库的商品"));
   temp->setHeaderData(kPrice, Qt::Horizontal, QStringLiteral("单价"));
   temp->setHeaderData(kDiscount, Qt::Horizontal, QStringLiteral("打折率"));
+  // Under the product lists the count of the products the shown one lists.
+  auto* lay = qobject_cast<QBoxLayout*>(cxPage->parentWidget()->layout());
+  if (lay) {
+    productCount = new QLabel(QStringLiteral("商品数：0"));
+    lay->insertWidget(lay->indexOf(cxPage) + 1, productCount);
+    const auto show = [this] {
+      const lists::ListModel* m = cxPage->currentIndex() == 1 ? goods2 : goodsJh;
+      productCount->setText(QStringLiteral("商品数：") + QString::number(m->rowCount()));
+    };
+    for (lists::ListModel* m : {goodsJh, goods2}) {
+      connect(m, &QAbstractItemModel::modelReset, productCount, show);
+      connect(m, &QAbstractItemModel::layoutChanged, productCount, show);
+    }
+    connect(cxPage, &QTabWidget::currentChanged, productCount, show);
+  }
 }
 
 void TF_Spxs_Add::prepare() {

@@ -18,6 +18,8 @@ class TF_Spxs_Add : public TF_Cgjh_Add {
 
   // chkKh ("只显示当前客户的商品信息") is the receipt's supplier tick.
   QCheckBox* chkKh() const { return chkGhs; }
+  // "商品数：" and the count of the products the shown list lists.
+  QLabel* productCount = nullptr;
 
  protected:
   QString documentPrefix() const override { return QStringLiteral("XS"); }

@@ -103,6 +103,9 @@ struct Lines {
   // {scratch column, line column}; a scratch amount column may feed a
   // second line column too (ts_zje → the sale's ls_zhje).
   std::vector<std::pair<QString, QString>> fromScratch{};
+  // The line's gift mark ("(赠品)"), shown after the product's name in the
+  // line grids; empty where the kind has no gift lines.
+  QString giftMark{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.

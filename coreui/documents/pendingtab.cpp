@@ -266,6 +266,11 @@ void PendingTab::applySettings() {
   btnCkHt_->setVisible(config_.contractShown && config_.contractShown());
   // The date dialog is offered once the kind has one.
   btnDate_->setEnabled(bool(config_.changeDate) && settings::canChangeDocDate);
+  QStringList editable;
+  for (const Column& col : config_.lines)
+    if (col.field >= 0 && (!config_.lineFieldEditable || config_.lineFieldEditable(posting::LineField(col.field))))
+      editable << col.column;
+  static_cast<LineModel*>(lineModel_)->editable = editable;
 }
 
 void PendingTab::makePanel() {
@@ -302,10 +307,6 @@ void PendingTab::applyConfig() {
   apply(headerGrid_, config_.headers, config_.headerSums);
   apply(lineGrid_, config_.lines, config_.lineSums);
   apply(cellGrid_, config_.cells, config_.cellSums);
-  QStringList editable;
-  for (const Column& col : config_.lines)
-    if (col.field >= 0) editable << col.column;
-  static_cast<LineModel*>(lineModel_)->editable = editable;
   setView(view_);
 }
 
@@ -588,7 +589,8 @@ void PendingTab::setChange(int row, posting::LineField field, const QString& typ
   if (s.headerId == 0 || row < 0 || row >= lineModel_->rowCount()) return;
   const qint64 line = lineModel_->value(row, QStringLiteral("id")).toLongLong();
   try {
-    form_.store().editPendingLineField(s.headerId, line, field, typed, posting::LineDecimals::current());
+    const QString value = config_.adjustTyped ? config_.adjustTyped(field, typed) : typed;
+    form_.store().editPendingLineField(s.headerId, line, field, value, posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }

@@ -84,6 +84,12 @@ class PendingTab : public QWidget {
     // After a date change the entry tab takes the next number of its date.
     bool entryFollowsDateChange = false;
     std::function<void(const QString& contract)> viewContract;
+    // Which configured line fields take input now (a setting may bar the
+    // prices), and what a typed value becomes before the store takes it (a
+    // discount held to the shop's floor). Unset: every configured field, as
+    // typed.
+    std::function<bool(posting::LineField)> lineFieldEditable;
+    std::function<QString(posting::LineField, const QString&)> adjustTyped;
   };
   enum class View { Documents, Cells };
   // The supplier panel of a pending tab, with its "all" tick.

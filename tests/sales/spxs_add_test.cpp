@@ -2,6 +2,7 @@
 // customer and stock settings, what they let pick, the lines and gift lines
 // their confirmation writes, and the closing question.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -107,7 +108,12 @@ TEST_F(SpxsAdd, TheListFollowsTheCustomerTickTheStockSettingAndTheWarehouseTick)
     picker.chkCk->setChecked(c.warehouse);
     picker.cxPageChange();
     EXPECT_EQ(listed(picker), c.expected);
+    EXPECT_EQ(picker.productCount->text(), "商品数：" + QString::number(c.expected.count(',') + 1));
   }
+  // The count follows the typed filter.
+  picker.tkey->setText("G3");
+  picker.hcjSx();
+  EXPECT_EQ(picker.productCount->text(), "商品数：1");
 }
 
 TEST_F(SpxsAdd, PickingAsksOnARepeatAndRefusesAProductWithoutStock) {

@@ -2,6 +2,7 @@
 // chooser, a missing style file, continuous printing of the pending list.
 #include <QFile>
 #include <QLineEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
@@ -97,6 +98,22 @@ TEST_F(SpxsPrint, ContinuousPrintingPrintsEveryPendingSaleWithoutPreview) {
   ASSERT_EQ(files.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(pdfText(i).contains(QString("XS2603081000%1").arg(i + 1)));
   EXPECT_FALSE(form->batchPrinting);
+  // The list of the pending sales as one report.
+  pending.btn_PrinClick();
+  ASSERT_EQ(files.size(), 4);
+  const QString list = pdfText(3);
+  EXPECT_TRUE(list.contains("销售审核单据清单")) << list.toStdString();
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(list.contains(QString("XS2603081000%1").arg(i)));
+}
+
+TEST_F(SpxsPrint, PrintingOnlyOnSaveHidesThePrintButton) {
+  for (const char* csBcqdy : {"0", "1"}) {
+    SCOPED_TRACE(csBcqdy);
+    settings::csBcqdy = csBcqdy;
+    form->FormActivate();
+    form->tSptmKeyDown("G1RM");
+    EXPECT_EQ(form->printButton()->isVisibleTo(form.get()), QString(csBcqdy) == "0");
+  }
 }
 
 }  // namespace

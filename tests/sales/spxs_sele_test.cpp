@@ -108,6 +108,8 @@ TEST_F(SpxsSele, OkChecksAndFigures) {
     std::vector<msg::Answer> answers;
     QStringList messages;
     double price_, discount_, zje, cost;  // stored; price_ < 0: nothing written
+    const char* csZjews = "0";
+    double qty_ = 0;  // stored quantity; 0: as typed
   };
   const QString low = "该商品销售价格低于其成本价格，是否继续销售?";
   const Case cases[] = {
@@ -120,9 +122,16 @@ TEST_F(SpxsSele, OkChecksAndFigures) {
       // The cost question comes before a price is made from the total.
       {"a total alone", "0", "0.8", "100", "4", {msg::Answer::Yes}, {low}, 25, 1, 100, 20},
       {"discounted", "100", "0.9", "", "2", {}, {}, 100, 0.9, 180, 10},
+      // Totals rounded to their decimals, half away from zero, where the shop asks.
+      {"rounded total", "5.35", "0.5", "", "1", {msg::Answer::Yes}, {low}, 5.35, 0.5, 2.68, 5, "1"},
+      {"unrounded total", "5.35", "0.5", "", "1", {msg::Answer::Yes}, {low}, 5.35, 0.5, 2.675, 5, "0"},
+      // A lone point is no quantity; a cell typed with a second point keeps its first.
+      {"a lone point", "100", "1", "", ".", {}, {"数量必须大于0，重新输入！"}, -1, 0, 0, 0},
+      {"a point too many", "100", "1", "", "1..2", {}, {}, 100, 1, 120, 6, "0", 1.2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    settings::csZjews = c.csZjews;
     open();
     messages->clear();
     for (msg::Answer a : c.answers) messages->answer(a);
@@ -139,8 +148,11 @@ TEST_F(SpxsSele, OkChecksAndFigures) {
     }
     EXPECT_DOUBLE_EQ(lineValue("ls_dj"), c.price_);
     EXPECT_DOUBLE_EQ(lineValue("ls_dzl"), c.discount_);
-    EXPECT_DOUBLE_EQ(lineValue("ls_zje"), c.zje);
-    EXPECT_DOUBLE_EQ(lineValue("ls_zcb"), c.cost) << "the cost total follows the quantity";
+    EXPECT_NEAR(lineValue("ls_zje"), c.zje, 1e-9);
+    EXPECT_NEAR(lineValue("ls_zcb"), c.cost, 1e-9) << "the cost total follows the quantity";
+    if (c.qty_ > 0) {
+      EXPECT_DOUBLE_EQ(lineValue("ls_sl"), c.qty_);
+    }
     // Restore the line for the next case.
     type(0, 0, "1");
   }

@@ -219,7 +219,7 @@ TEST_F(Spxs, APendingSaveLogsItsLinesAndStartsTheNext) {
   ASSERT_EQ(pending.size(), 1);
   EXPECT_EQ(pending.text(0, "partner_name"), text("select kh_name from qmx_khxx where kh_sn='100001'"));
   EXPECT_EQ(pending.text(0, "kh_name"), pending.text(0, "partner_name"));
-  EXPECT_NE(form->docNo(), no);
+  EXPECT_EQ(form->docNo(), no.left(no.size() - 5) + "10002");
   EXPECT_EQ(form->rowCount(), 0);
   EXPECT_TRUE(form->warehouseBox()->isEnabled());
 }
@@ -251,19 +251,37 @@ TEST_F(Spxs, AGapSettledByTheAmountReceived) {
 
 TEST_F(Spxs, SavedWithAuditItPostsStockAndTheReceivable) {
   settings::csShdj = "1";
-  form->tSptmKeyDown("G1RM");
-  form->tSptmKeyDown("G1RM");
-  const QString no = form->docNo();
-  save();
-  ASSERT_EQ(messages->texts().size(), 1);
-  EXPECT_TRUE(messages->texts()[0].startsWith("单据保存后将直接审核")) << messages->texts()[0].toStdString();
-  const auto h = db().query("select ls_status, ls_checker from qmx_lsxsd where gl_djh=?", {no});
-  EXPECT_EQ(h.text(0, "ls_status") + "/" + h.text(0, "ls_checker"), "1/小王");
-  EXPECT_DOUBLE_EQ(number("select kc_sl from qmx_kcsp where g_sn='G1' and ck_sn='100001'"), 8);
-  EXPECT_DOUBLE_EQ(number("select t_sl from qmx_tkc where g_sn='G1' and color_sn='01' and cm_sn='M'"), 4);
-  EXPECT_EQ(count("select count(*) from qmx_goodslist where gl_djh=? and gl_flag='xs'", {no}), 2);
-  EXPECT_EQ(count("select count(*) from qmx_ysyfk where gl_djh=? and k_type=? and k_djlx=?", {no, "kh", "XS"}), 1);
-  testsupport::expectLedgersAgree(db());
+  // With stock-out documents the sale books the stock and leaves the goods
+  // (and their cells) for the stock-out.
+  struct Case {
+    const char* csSpck;
+    double current, book, cellM;
+    const char* crk;
+  };
+  double current = 10, book = 10, cellM = 6;
+  for (const Case& c : {Case{"0", -2, -2, -2, "1"}, Case{"1", 0, -2, 0, "0"}}) {
+    SCOPED_TRACE(c.csSpck);
+    settings::csSpck = c.csSpck;
+    form->FormActivate();
+    form->tSptmKeyDown("G1RM");
+    form->tSptmKeyDown("G1RM");
+    const QString no = form->docNo();
+    messages->clear();
+    save();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith("单据保存后将直接审核")) << messages->texts()[0].toStdString();
+    const auto h = db().query("select ls_status, ls_checker, ls_chkrq, ls_crk from qmx_lsxsd where gl_djh=?", {no});
+    EXPECT_EQ(h.text(0, "ls_status") + "/" + h.text(0, "ls_checker"), "1/小王");
+    EXPECT_FALSE(h.text(0, "ls_chkrq").isEmpty());
+    EXPECT_EQ(h.text(0, "ls_crk"), c.crk);
+    current += c.current, book += c.book, cellM += c.cellM;
+    EXPECT_DOUBLE_EQ(number("select kc_sl from qmx_kcsp where g_sn='G1' and ck_sn='100001'"), current);
+    EXPECT_DOUBLE_EQ(number("select kc_zsl from qmx_kcsp where g_sn='G1' and ck_sn='100001'"), book);
+    EXPECT_DOUBLE_EQ(number("select t_sl from qmx_tkc where g_sn='G1' and color_sn='01' and cm_sn='M'"), cellM);
+    EXPECT_EQ(count("select count(*) from qmx_goodslist where gl_djh=? and gl_flag='xs'", {no}), 2);
+    EXPECT_EQ(count("select count(*) from qmx_ysyfk where gl_djh=? and k_type=? and k_djlx=?", {no, "kh", "XS"}), 1);
+    testsupport::expectLedgersAgree(db());
+  }
 }
 
 TEST_F(Spxs, AuditAllPostsEveryDocumentThatHasTheStock) {
