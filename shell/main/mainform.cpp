@@ -69,7 +69,9 @@
 #include "sales/xscx.h"
 #include "sales/xsth.h"
 #include "stock/kcdb.h"
+#include "stock/kccx/kccb.h"
 #include "stock/kccx/kccx.h"
+#include "stock/kccx/kcbj.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -186,7 +188,9 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu3_Btn6", 3, "库存报警查询", "kcgl", {4}, Sym::Help));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kcbj>(); };
   t.push_back(screen("btn_Menu3_Right3", 3, "库存成本统计", "kcgl", {7}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.back().place = Place::Right;
   t.push_back(screen("btn_Menu3_Btn7", 3, "商品均价修改", "kcgl", {17}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spjjxg>(); };
@@ -209,6 +213,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));

@@ -249,6 +249,11 @@ void TF_Kccx::FormActivate() {
   tabs->setCurrentIndex(0);
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   if (stock::boundToWarehouses()) {
+    // Here the bound operator still has "所有仓库": his own warehouses.
+    ComboItems items{{QStringLiteral("所有仓库"), {QStringLiteral("-1")}}};
+    for (int i = 0; i < comCk->count(); ++i) items.push_back({comCk->itemText(i), {comboCode(comCk, i)}});
+    fillCombo(comCk, items);
+    comCk->setCurrentIndex(0);
     stock::fillStockWarehouses(comCk4, QString());
   } else {
     stock::fillStockWarehouses(comCk4, QStringLiteral("所有仓库"));
