@@ -50,12 +50,13 @@ class StockRepairTest : public LedgerTest {
     return number("SELECT " + column + " FROM qmx_kcsp WHERE g_sn=? AND ck_sn=?", {goodsSn, wh});
   }
 
-  // Per goods and warehouse, its ledger rows (by id) and stock rows as
+  // Per goods and warehouse, its ledger rows (in id order, the id left out:
+  // on the server a rolled-back insert used up its id) and stock rows as
   // text: a repair that commits pair by pair leaves each pair whole.
   using Pairs = std::map<QString, QStringList>;
   Pairs pairs(db::Database& d) {
     Pairs out;
-    for (const auto& r : d.query("SELECT g_sn, ck_sn, id, gl_flag, gl_sl, gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_pjjj "
+    for (const auto& r : d.query("SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_sqsl, gl_sqje, gl_kc, gl_kczje, gl_pjjj "
                                  "FROM qmx_goodslist ORDER BY id")
                              .rows) {
       QStringList cells;
