@@ -1,6 +1,8 @@
 #include "stock/kccx/kcbj.h"
 
+#include <QDateEdit>
 #include <QFormLayout>
+#include <QTableView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,27 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   grid = new grid::GridView;
   grid->setCountCaption(QStringLiteral("商品合计："));
   root->addWidget(grid, 1);
+  auto* lower = new QHBoxLayout;
+  lblGoods = new QLabel(QStringLiteral("进货销售明细："));
+  tdate1 = new QDateEdit;
+  tdate2 = new QDateEdit;
+  for (QDateEdit* d : {tdate1, tdate2}) {
+    d->setDisplayFormat("yyyy-MM-dd");
+    d->setCalendarPopup(true);
+  }
+  auto* search1 = new QPushButton(QStringLiteral("查询"));
+  search1->setAutoDefault(false);
+  lower->addWidget(lblGoods, 1);
+  lower->addWidget(tdate1);
+  lower->addWidget(new QLabel(QStringLiteral("至")));
+  lower->addWidget(tdate2);
+  lower->addWidget(search1);
+  root->addLayout(lower);
+  moveGrid = new grid::GridView;
+  moveGrid->setCountCaption(QStringLiteral("单据合计："));
+  root->addWidget(moveGrid, 1);
+  ui::connectGuarded(search1, &QPushButton::clicked, this, &TF_Kcbj::btnSearch1Click);
+  ui::connectGuarded(grid->view(), &QTableView::clicked, this, &TF_Kcbj::btnSearch1Click);
   ui::connectGuarded(buttons[0], &QPushButton::clicked, this, &TF_Kcbj::btnCxClick);
   ui::connectGuarded(buttons[1], &QPushButton::clicked, this, &TF_Kcbj::btnModi1Click);
   ui::connectGuarded(buttons[2], &QPushButton::clicked, this, &TF_Kcbj::btn_ExportClick);
@@ -57,6 +80,8 @@ void TF_Kcbj::FormActivate() {
   activating_ = true;
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   tkey->clear();
+  tdate2->setDate(QDate::currentDate());
+  tdate1->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
   activating_ = false;
   btnCxClick();
 }
@@ -75,6 +100,29 @@ void TF_Kcbj::btnCxClick() {
     if (settings::canSeeCost || QLatin1String(name) != QLatin1String("g_scjj")) shown << name;
   }
   grid->showColumns(shown);
+  btnSearch1Click();
+}
+
+void TF_Kcbj::btnSearch1Click() {
+  const int row = std::max(0, grid->currentRow());
+  const QString goods = list_.empty() ? QString() : list_.text(row, "g_sn");
+  lblGoods->setText(QStringLiteral("进货销售明细：") + (list_.empty() ? QString() : list_.text(row, "g_name")));
+  moves_ = dm().db().query(kccx::goodsMovements(goods, comCk->code(), tdate1->date().toString("yyyy-MM-dd"),
+                                                 tdate2->date().toString("yyyy-MM-dd")));
+  moveGrid->model()->setTable(moves_.columns, moves_.rows);
+  const std::vector<std::pair<const char*, const char*>> columns = {
+      {"rq", "日期"},      {"djh", "单据编号"}, {"dnote", "单据类型"}, {"ghskh", "供货商/客户"},
+      {"rksl", "入库数量"}, {"cksl", "出库数量"}, {"ck_name", "仓库"},   {"u_name", "经手人"},
+      {"a_name", "操作员"}};
+  QStringList shown;
+  for (const auto& [name, caption] : columns) {
+    moveGrid->setCaption(name, caption);
+    shown << name;
+  }
+  moveGrid->showColumns(shown);
+  moveGrid->setFooterVisible(true);
+  moveGrid->setSummary("rksl", grid::Summary::Sum);
+  moveGrid->setSummary("cksl", grid::Summary::Sum);
 }
 
 void TF_Kcbj::btnModi1Click() {

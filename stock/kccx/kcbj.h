@@ -3,6 +3,8 @@
 #include "platform/ui/basedialog.h"
 
 class CodeCombo;
+class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 namespace grid {
@@ -18,15 +20,21 @@ class TF_Kcbj : public BaseDialog {
   void btnCxClick();
   void btnModi1Click();
   void btn_ExportClick();
+  void btnSearch1Click();
   void searchKey() override { btnCxClick(); }
+  const db::ResultSet& movements() const { return moves_; }
   const db::ResultSet& list() const { return list_; }
 
   CodeCombo* comCk = nullptr;
   QLineEdit* tkey = nullptr;
   grid::GridView* grid = nullptr;
+  QDateEdit* tdate1 = nullptr;
+  QDateEdit* tdate2 = nullptr;
+  QLabel* lblGoods = nullptr;
+  grid::GridView* moveGrid = nullptr;
 
  private:
-  db::ResultSet list_;
+  db::ResultSet list_, moves_;
   bool activating_ = false;
 };
 

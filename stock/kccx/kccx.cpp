@@ -102,6 +102,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   auto* l1 = new QVBoxLayout(page1);
   auto* f1 = new QHBoxLayout;
   comCk = new CodeCombo;
+  comCk->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   tkey = new QLineEdit;
   inputfilter::install(tkey);
   tsplb = classField();

@@ -1,6 +1,7 @@
 #include "stock/rules/kccx_alarm.h"
 
 #include "core/db/dialect.h"
+#include "core/documents/documents.h"
 
 namespace kccx {
 
@@ -20,6 +21,43 @@ db::Statement stockAlarm(const db::Database& db, const QString& warehouseSn, con
           {p, p, p});
   }
   s.add(" ORDER BY t.t_sl, t.g_sn, t.ck_sn, t.color_sn, t.cm_sn");
+  return s;
+}
+
+db::Statement goodsMovements(const QString& goodsSn, const QString& warehouseSn, const QString& from,
+                             const QString& to) {
+  const struct {
+    const char* prefix;
+    const char* text;
+    bool in;
+  } kinds[] = {{"CJ", "进货入库", true}, {"CT", "退货出库", false}, {"XS", "销售出库", false}, {"XT", "退货入库", true}};
+  db::Statement s;
+  s.add("SELECT * FROM (");
+  int order = 0;
+  for (const auto& k : kinds) {
+    const documents::TDocKind* kind = documents::kindByPrefix(k.prefix);
+    const documents::Header& h = kind->header;
+    const documents::Lines& l = kind->lines;
+    const bool supplier = kind->side == documents::Side::Supplier;
+    const QString partner = supplier ? "(SELECT p.ghs_name FROM qmx_ghsxx p WHERE p.ghs_sn=h.%1 LIMIT 1)"
+                                     : "(SELECT p.kh_name FROM qmx_khxx p WHERE p.kh_sn=h.%1 LIMIT 1)";
+    const QString qty = "l." + db::checkedName(l.quantity);
+    if (order++) s.add(" UNION ALL ");
+    s.add(QStringLiteral("SELECT h.%1 AS rq, h.%2 AS djh, CAST(? AS VARCHAR(16)) AS dnote, %3 AS ghskh, %4 AS rksl, "
+                         "%5 AS cksl, h.%6 AS ck_sn, w.ck_name, (SELECT u.u_name FROM qmx_user u WHERE u.u_sn=h.%7 "
+                         "LIMIT 1) AS u_name, h.%8 AS a_name, l.%9 AS g_sn, %10 AS xh FROM %11 h JOIN %12 l ON "
+                         "l.%13=h.%2 LEFT JOIN qmx_ckxx w ON w.ck_sn=h.%6 WHERE h.%14=1 AND l.%9=? AND h.%1>=? AND "
+                         "h.%1<=?")
+              .arg(db::checkedName(h.date), db::checkedName(h.number), partner.arg(db::checkedName(h.partner)),
+                   k.in ? qty : "0", k.in ? "0" : qty, db::checkedName(h.warehouse), db::checkedName(h.handler),
+                   db::checkedName(h.operatorName), db::checkedName(l.goods))
+              .arg(order)
+              .arg(db::checkedName(h.table), db::checkedName(l.table), db::checkedName(l.number),
+                   db::checkedName(h.status)),
+          {QString::fromUtf8(k.text), goodsSn, from, to + " 23:59:59"});
+    if (warehouseSn != QLatin1String("-1")) s.add(" AND h." + db::checkedName(h.warehouse) + "=?", {warehouseSn});
+  }
+  s.add(") m ORDER BY m.xh, m.rq, m.djh");
   return s;
 }
 

@@ -11,6 +11,13 @@ namespace kccx {
 // text; sizes and colours of the goods' own groups; by stock ascending.
 db::Statement stockAlarm(const db::Database& db, const QString& warehouseSn, const QString& key);
 
+// The audited purchase receipts, purchase returns, sales and customer
+// returns of one goods from `from` to the end of `to` ("yyyy-MM-dd"), of one
+// warehouse unless "-1": rq, djh, dnote, ghskh, rksl, cksl, ck_sn, ck_name,
+// u_name, a_name, g_sn, xh; by kind.
+db::Statement goodsMovements(const QString& goodsSn, const QString& warehouseSn, const QString& from,
+                             const QString& to);
+
 // The floor of one goods.
 void setStockFloor(db::Database& db, const QString& goodsSn, int floor);
 

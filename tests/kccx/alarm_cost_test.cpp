@@ -47,6 +47,26 @@ TEST_F(StockAlarm, ListsTheCellsBelowTheFloorOnly) {
   EXPECT_EQ(alarm().size(), 0) << "no floor, no alarm";
 }
 
+TEST_F(StockAlarm, TheMovementsAreTheGoodsAuditedReceiptsReturnsAndSales) {
+  db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name) VALUES ('S1', '华达制衣')");
+  db().exec("INSERT INTO qmx_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_status, a_name) VALUES "
+            "('CJ1', 'S1', ?, '2024-03-01', 1, '小王'), ('CJ2', 'S1', ?, '2024-03-02', 0, '小王')",
+            {kA, kA});
+  db().exec("INSERT INTO qmx_jhsp (j_sn, g_sn, jh_sl) VALUES ('CJ1', 'P', 10), ('CJ2', 'P', 4)");
+  db().exec("INSERT INTO qmx_lsxsd (gl_djh, ck_sn, ls_xsrq, ls_status) VALUES ('XS1', ?, '2024-03-31 18:00:00', 1)",
+            {kB});
+  db().exec("INSERT INTO qmx_lsxssp (gl_djh, g_sn, ls_sl) VALUES ('XS1', 'P', 3)");
+  auto rs = db().query(kccx::goodsMovements("P", "-1", "2024-03-01", "2024-03-31"));
+  ASSERT_EQ(rs.size(), 2) << "the pending receipt is not listed";
+  EXPECT_EQ(rs.text(0, "dnote"), "进货入库");
+  EXPECT_EQ(rs.text(0, "ghskh"), "华达制衣");
+  EXPECT_DOUBLE_EQ(rs.number(0, "rksl"), 10);
+  EXPECT_EQ(rs.text(1, "dnote"), "销售出库");
+  EXPECT_DOUBLE_EQ(rs.number(1, "cksl"), 3);
+  EXPECT_EQ(db().query(kccx::goodsMovements("P", kA, "2024-03-01", "2024-03-31")).size(), 1);
+  EXPECT_EQ(db().query(kccx::goodsMovements("P", "-1", "2024-03-02", "2024-03-30")).size(), 0);
+}
+
 class MonthlyCost : public StockRepairTest {
  protected:
   void month(const QString& m, const QString& wh, double qty, double value) {

@@ -12,7 +12,9 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "stock/kccx/kccx.h"
+#include "platform/grid/numberedit.h"
 #include "stock/kccx/kccx_hd.h"
+#include "stock/kccx/kccx_jj.h"
 #include "stock/kccx/kccx_tb.h"
 #include "stock/rules/kccx_query.h"
 #include "tests/kccx/kccx_fixture.h"
@@ -131,6 +133,31 @@ TEST_F(StockQuery, TheCheckFormSynchronisesAndListsNoMore) {
   EXPECT_TRUE(messages->texts().contains("同步完成！"));
   EXPECT_EQ(hd.list().size(), 0);
   EXPECT_DOUBLE_EQ(stockValue("kc_sl", "P", kA), 10);
+}
+
+TEST_F(StockQuery, TheCostEditRefusesANegativeCostAndSetsOneOrEveryWarehouse) {
+  const qint64 a = row("cj", "P", kA, "2024-02-01 09:00:00", 10, 5, 10, 50, 5);
+  TF_Kccx_Jj& jj = forms::get<TF_Kccx_Jj>();
+  jj.setRow({"P", "衬衫P", kB, "二号仓库", 7});
+  jj.FormActivate();
+  jj.txjj->setValue(-1);
+  jj.btnOKClick();
+  EXPECT_EQ(messages->last(), "商品均价不能为负数！");
+  EXPECT_DOUBLE_EQ(stockValue("kc_cbj", "P", kB), 7);
+  jj.txjj->setValue(9);
+  jj.btnOKClick();
+  EXPECT_DOUBLE_EQ(stockValue("kc_cbj", "P", kB), 9);
+  EXPECT_DOUBLE_EQ(goodsValue("g_pjjj", "P"), 8) << "(10 x 5 + 30 x 9) / 40";
+  jj.setRow({"P", "衬衫P", "-1", "所有仓库", 8});
+  jj.FormActivate();
+  jj.txjj->setValue(6);
+  jj.btnOKClick();
+  EXPECT_DOUBLE_EQ(stockValue("kc_cbj", "P", kA), 6);
+  EXPECT_DOUBLE_EQ(stockValue("kc_cbj", "P", kB), 6) << "also without a ledger row";
+  EXPECT_DOUBLE_EQ(goodsValue("g_pjjj", "P"), 6);
+  EXPECT_DOUBLE_EQ(goodsValue("g_cbj", "P"), 6);
+  EXPECT_DOUBLE_EQ(running(a).p, 6);
+  EXPECT_DOUBLE_EQ(running(a).v, 60);
 }
 
 }  // namespace
