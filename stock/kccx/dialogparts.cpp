@@ -1,6 +1,7 @@
 #include "stock/kccx/dialogparts.h"
 
 #include <QBoxLayout>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +21,18 @@ void addConfirmExitRow(QBoxLayout* into, QObject* owner, const std::function<voi
   into->addLayout(row);
   QObject::connect(ok, &QPushButton::clicked, owner, confirm);
   QObject::connect(close, &QPushButton::clicked, owner, exit);
+}
+
+QDateEdit* dateField() {
+  auto* d = new QDateEdit;
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  d->setCalendarPopup(true);
+  return d;
+}
+
+QDate firstDayOfLastMonth() {
+  const QDate last = QDate::currentDate().addMonths(-1);
+  return QDate(last.year(), last.month(), 1);
 }
 
 void addNotes(QBoxLayout* into, const QString& text) {

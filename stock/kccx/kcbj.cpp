@@ -48,12 +48,8 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   root->addWidget(grid, 1);
   auto* lower = new QHBoxLayout;
   lblGoods = new QLabel(QStringLiteral("进货销售明细："));
-  tdate1 = new QDateEdit;
-  tdate2 = new QDateEdit;
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-  }
+  tdate1 = kccx::dateField();
+  tdate2 = kccx::dateField();
   auto* search1 = new QPushButton(QStringLiteral("查询"));
   search1->setAutoDefault(false);
   lower->addWidget(lblGoods, 1);

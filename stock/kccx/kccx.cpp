@@ -32,6 +32,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "posting/ledgersettings.h"
+#include "stock/kccx/dialogparts.h"
 #include "stock/kccx/kccx_cx.h"
 #include "stock/kccx/kccx_dphd.h"
 #include "stock/kccx/kccx_hd.h"
@@ -139,9 +140,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   auto* l2 = new QVBoxLayout(page2);
   auto* f2 = new QHBoxLayout;
   comCk2 = new CodeCombo;
-  tdate = new QDateEdit;
-  tdate->setDisplayFormat("yyyy-MM-dd");
-  tdate->setCalendarPopup(true);
+  tdate = kccx::dateField();
   tName = new QLineEdit;
   inputfilter::install(tName);
   tsplb2 = classField();

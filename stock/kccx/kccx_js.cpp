@@ -22,9 +22,7 @@ TF_Kccx_Js::TF_Kccx_Js(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("重新计算结存数据"));
   auto* root = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  tdate1 = new QDateEdit;
-  tdate1->setDisplayFormat("yyyy-MM-dd");
-  tdate1->setCalendarPopup(true);
+  tdate1 = kccx::dateField();
   comCk = new CodeCombo;
   form->addRow(QStringLiteral("开始计算日期："), tdate1);
   form->addRow(QStringLiteral("当前仓库："), comCk);
@@ -39,7 +37,7 @@ TF_Kccx_Js::TF_Kccx_Js(QWidget* parent) : BaseDialog(parent) {
 }
 
 void TF_Kccx_Js::FormActivate() {
-  tdate1->setDate(QDate::currentDate().addMonths(-1).addDays(1 - QDate::currentDate().addMonths(-1).day()));
+  tdate1->setDate(kccx::firstDayOfLastMonth());
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
 }
 

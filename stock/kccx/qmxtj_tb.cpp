@@ -19,9 +19,7 @@ TF_Qmxtj_Tb::TF_Qmxtj_Tb(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("出库成本价同步"));
   auto* root = new QVBoxLayout(this);
   auto* form = new QFormLayout;
-  tdate1 = new QDateEdit;
-  tdate1->setDisplayFormat("yyyy-MM-dd");
-  tdate1->setCalendarPopup(true);
+  tdate1 = kccx::dateField();
   comCk = new CodeCombo;
   chkJg = new QCheckBox(QStringLiteral("修改原始单据的价格（销售单修改成本价）"));
   form->addRow(QStringLiteral("开始同步日期："), tdate1);
@@ -37,8 +35,7 @@ TF_Qmxtj_Tb::TF_Qmxtj_Tb(QWidget* parent) : BaseDialog(parent) {
 }
 
 void TF_Qmxtj_Tb::FormActivate() {
-  const QDate last = QDate::currentDate().addMonths(-1);
-  tdate1->setDate(QDate(last.year(), last.month(), 1));
+  tdate1->setDate(kccx::firstDayOfLastMonth());
   chkJg->setChecked(false);
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
 }
