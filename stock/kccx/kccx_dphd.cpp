@@ -55,7 +55,7 @@ TF_Kccx_Dphd::Source TF_Kccx_Dphd::fromCellList(const db::ResultSet& l, int r) {
 void TF_Kccx_Dphd::FormActivate() {
   gsn->setText(source_.goodsSn);
   gname->setText(source_.goodsName);
-  ggname->setText(source_.spec);
+  ggname->setText(source_.styleName);
   dwname->setText(source_.unit);
   gsccs->setText(source_.maker);
   colorname->setText(source_.colourName);

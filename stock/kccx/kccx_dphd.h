@@ -17,7 +17,7 @@ class TF_Kccx_Dphd : public BaseDialog {
   explicit TF_Kccx_Dphd(QWidget* parent = nullptr);
 
   struct Source {
-    QString goodsSn, goodsName, spec, unit, maker, colourName, sizeName;
+    QString goodsSn, goodsName, styleName, unit, maker, colourName, sizeName;
     QString warehouseSn, colourSn, sizeSn;
     double current = 0, balance = 0, cell = 0;
     bool showBalance = true;
