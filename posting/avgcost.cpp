@@ -22,7 +22,8 @@ bool isCostRow(const QString& flag, double qty) {
 }
 
 RunningStock replayStep(const RunningStock& before, const QString& flag, double q, double a, double d,
-                        const LedgerSettings& s) {
+                        const LedgerSettings& s, ReplayMode mode) {
+  const bool recompute = mode == ReplayMode::Recompute;
   const documents::LedgerKind* kind = documents::ledgerKind(flag);
   double K = before.qty, V = before.value, P = before.cost;
   double K2 = 0, V2 = 0;
@@ -49,10 +50,10 @@ RunningStock replayStep(const RunningStock& before, const QString& flag, double 
       K = roundTo(K, s.qtyDecimals);
       if (K != 0) P = std::fabs(V2 / K2);
     }
-    if (K == 0 && K2 != 0) P = d;
+    if (K == 0 && K2 != 0 && !(recompute && flag == QLatin1String("qc"))) P = d;
   }
   P = roundTo(P, s.amountDecimals);
-  K = roundTo(K, s.qtyDecimals);
+  if (!recompute) K = roundTo(K, s.qtyDecimals);
   V = K == 0 ? 0.0 : roundTo(P * K, s.valueDecimals);
   return {K, V, P};
 }
@@ -81,10 +82,11 @@ namespace {
 // lists them: folds it into the state and notes a write when a running
 // column changes.
 void foldRow(RunningStock& state, const QVariantList& r, int at, const LedgerSettings& s,
-             std::vector<db::RowValues>& writes, bool& costRewritten) {
+             std::vector<db::RowValues>& writes, bool& costRewritten, ReplayMode mode = ReplayMode::Posting) {
   const QString flag = r[at + 1].toString();
-  const double q = num(r[at + 2]);
-  const RunningStock next = replayStep(state, flag, q, num(r[at + 3]), num(r[at + 4]), s);
+  const double q = num(r[at + 2]), d = num(r[at + 4]);
+  const double amount = mode == ReplayMode::Recompute ? q * d : num(r[at + 3]);
+  const RunningStock next = replayStep(state, flag, q, amount, d, s, mode);
   if (!(same(r[at + 5], state.qty) && same(r[at + 6], state.value) && same(r[at + 7], next.cost) &&
         same(r[at + 8], next.qty) && same(r[at + 9], next.value))) {
     writes.push_back({r[at].toLongLong(), {state.qty, state.value, next.cost, next.qty, next.value}});
@@ -199,6 +201,24 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
       db.exec(QString::fromLatin1(kSetWarehouseCosts).arg(table), params);
     });
   });
+}
+
+double recomputeHistory(db::Database& db, const QString& goods, const QString& warehouse, const QString& date,
+                        const LedgerSettings& s) {
+  RunningStock state;
+  db::inTransaction(db, [&] {
+    const auto opening = db::Prepared(db, kOpening).query({goods, warehouse, date});
+    if (!opening.empty())
+      state = {num(opening.rows[0][0]), num(opening.rows[0][2]), num(opening.rows[0][1])};
+    else
+      state.cost = num(db::Prepared(db, kGoodsCost).scalar({goods}));
+    const auto rows = db::Prepared(db, kRows).query({goods, warehouse, date, 0});
+    std::vector<db::RowValues> writes;
+    bool costRewritten = false;
+    for (const auto& r : rows.rows) foldRow(state, r, 0, s, writes, costRewritten, ReplayMode::Recompute);
+    db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
+  });
+  return state.cost;
 }
 
 void recalcAverageCost(db::Database& db, const QString& rowId, const QString& mode, const LedgerSettings& s) {

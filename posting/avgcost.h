@@ -14,10 +14,17 @@ struct RunningStock {
   double cost = 0;   // gl_pjjj, the moving-average cost price
 };
 
+// Posting replays after each audit from the row's gl_je, rounding the stock
+// after every row. The full recompute folds the same kinds from gl_sl x
+// gl_dj, rounds the stock only where a row is costed, and an opening row
+// that brings the stock to 0 keeps the cost instead of taking its price.
+enum class ReplayMode { Posting, Recompute };
+
 // One step of the replay: the state after a row of kind `flag` with its
-// quantity gl_sl, amount gl_je and price gl_dj, from the state before it.
+// quantity gl_sl, amount (gl_je, or gl_sl x gl_dj when recomputing) and
+// price gl_dj, from the state before it.
 RunningStock replayStep(const RunningStock& before, const QString& flag, double qty, double amount,
-                        double price, const LedgerSettings& settings);
+                        double price, const LedgerSettings& settings, ReplayMode mode = ReplayMode::Posting);
 // True when a row of the kind (and sign) recomputes the average cost.
 bool isCostRow(const QString& flag, double qty);
 
@@ -46,6 +53,14 @@ struct ReplayStart {
 // Runs in the caller's transaction or its own.
 void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts,
                         const LedgerSettings& settings = LedgerSettings::current());
+
+// The full recompute of one goods in one warehouse from `date`
+// ("yyyy-MM-dd"): every row from that day on replayed in recompute mode
+// from the row before it (or from nothing at the goods' average cost), the
+// changed rows rewritten. Returns the final cost (the opening one when no
+// row follows). Runs in the caller's transaction or its own.
+double recomputeHistory(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
+                        const LedgerSettings& settings);
 
 // The cost price of the goods in the warehouse at the date "yyyy-MM-dd".
 double costPrice(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,

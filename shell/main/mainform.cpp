@@ -71,6 +71,9 @@
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/qcjz.h"
 #include "stock/kcdb.h"
+#include "stock/kccx/kccb.h"
+#include "stock/kccx/kccx.h"
+#include "stock/kccx/kcbj.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -159,6 +162,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.back().target = []() -> QWidget& { return forms::get<TF_Jthcx>(); };
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu1_Btn6", 1, "商品入库", "cggl", {8, 9, 12}, Sym::Box, Shown::Sprk));
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgrk>(); };
 
@@ -168,6 +172,7 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxs>(); };
   t.push_back(screen("btn_Menu2_Btn2", 2, "快递打印", "xsgl", {10}, Sym::Truck, Shown::Kddy));
   t.push_back(screen("btn_Menu2_Btn7", 2, stockNow, "xsgl", {5}, Sym::Box, Shown::NotKddy, stockNow));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu2_Btn3", 2, "商品出库", "xsgl", {6, 9, 13}, Sym::Box, Shown::Spck));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spck>(); };
   t.push_back(screen("btn_Menu2_Btn4", 2, "顾客退货", "xsgl", {2, 8, 12}, Sym::Return));
@@ -184,8 +189,11 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
   t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
   t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu3_Btn6", 3, "库存报警查询", "kcgl", {4}, Sym::Help));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kcbj>(); };
   t.push_back(screen("btn_Menu3_Right3", 3, "库存成本统计", "kcgl", {7}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.back().place = Place::Right;
   t.push_back(screen("btn_Menu3_Btn7", 3, "商品均价修改", "kcgl", {17}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spjjxg>(); };
@@ -208,7 +216,9 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));
   t.back().target = []() -> QWidget& { return forms::get<TF_Wxcx>(); };
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
@@ -244,6 +254,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu5_Btn9", 5, "赠品管理", "rcgl", {11}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Zpgl>(); };
   t.push_back(screen("img_Menu5_Cangku", 5, stockNow, "rcgl", {10}, Sym::Box, Shown::Always, stockNow));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   const QList<std::pair<QString, QString>> money = {
       {"费用及收入", "btn_Menu5_Right1"}, {"现金银行", "btn_Menu5_Right2"},
       {"固定资产", "btn_Menu5_Right3"},   {"财务报表", "btn_Menu5_Right4"}};

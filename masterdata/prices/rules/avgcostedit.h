@@ -24,4 +24,9 @@ double productAverage(db::Database& db, const QString& goodsSn, int amountDecima
 // is not 0; one transaction. Returns that average.
 double correctCost(db::Database& db, qint64 kcspId, double newCost, int amountDecimals);
 
+// The same in every warehouse at once: every stock row of the goods, the
+// goods' g_pjjj and g_cbj, and the newest ledger row of each warehouse
+// take the new cost; one transaction.
+void correctCostEverywhere(db::Database& db, const QString& goodsSn, double newCost);
+
 }  // namespace avgcostedit

@@ -1,0 +1,151 @@
+#include "stock/kccx/kccb.h"
+
+#include <QBarCategoryAxis>
+#include <QStackedBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/settings.h"
+#include "coreui/exportpath.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/guard.h"
+#include "stock/rules/kccx_alarm.h"
+#include "stock/warehouses.h"
+
+namespace {
+
+QString month(const QSpinBox* year, const QSpinBox* m) {
+  return QStringLiteral("%1-%2").arg(year->value()).arg(m->value(), 2, 10, QChar('0'));
+}
+
+}  // namespace
+
+TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
+  setObjectName("TF_Kccb");
+  setWindowTitle(QStringLiteral("库存成本统计"));
+  resize(1100, 650);
+  auto* root = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  for (QSpinBox** s : {&nian1, &yue1, &nian2, &yue2}) *s = new QSpinBox;
+  for (QSpinBox* y : {nian1, nian2}) y->setRange(1900, 2100);
+  for (QSpinBox* m : {yue1, yue2}) m->setRange(1, 12);
+  comCk = new CodeCombo;
+  top->addWidget(nian1);
+  top->addWidget(new QLabel(QStringLiteral("年")));
+  top->addWidget(yue1);
+  top->addWidget(new QLabel(QStringLiteral("月 至")));
+  top->addWidget(nian2);
+  top->addWidget(new QLabel(QStringLiteral("年")));
+  top->addWidget(yue2);
+  top->addWidget(new QLabel(QStringLiteral("月  仓库：")));
+  top->addWidget(comCk);
+  auto* search = new QPushButton(QStringLiteral("查询(F2)"));
+  auto* exportButton = new QPushButton(QStringLiteral("导出"));
+  auto* exit = new QPushButton(QStringLiteral("退出"));
+  for (QPushButton* b : {search, exportButton, exit}) {
+    b->setAutoDefault(false);
+    top->addWidget(b);
+  }
+  top->addStretch();
+  root->addLayout(top);
+  tabs = new QTabWidget;
+  grid = new grid::GridView;
+  chart = new QChartView;
+  tabs->addTab(grid, QStringLiteral("表格显示"));
+  tabs->addTab(chart, QStringLiteral("图形显示"));
+  root->addWidget(tabs, 1);
+  ui::connectGuarded(search, &QPushButton::clicked, this, &TF_Kccb::btnSearch1Click);
+  ui::connectGuarded(exportButton, &QPushButton::clicked, this, &TF_Kccb::btnExport1Click);
+  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, &TF_Kccb::btnSearch1Click);
+}
+
+void TF_Kccb::FormActivate() {
+  const int year = QDate::currentDate().year();
+  nian1->setValue(year);
+  nian2->setValue(year);
+  yue1->setValue(1);
+  yue2->setValue(12);
+  stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
+  tabs->setCurrentIndex(0);
+  btnSearch1Click();
+}
+
+void TF_Kccb::btnSearch1Click() {
+  auto& db = dm().db();
+  list_ = db.query(kccx::monthlyStockCost(db, month(nian1, yue1), month(nian2, yue2), comCk->code(),
+                                          comCk->currentText()));
+  if (tabs->currentIndex() == 1) {
+    setChartValue();
+    return;
+  }
+  grid->model()->setTable(list_.columns, list_.rows);
+  const std::vector<std::pair<const char*, const char*>> columns = {
+      {"js_rq", "结算月份"},     {"ckname", "仓库名称"},   {"sl", "库存数量"},       {"zje", "库存总成本"},
+      {"cgsl", "进货数量"},      {"cgje", "进货总金额"},   {"cgje3", "进货金额"},    {"cgtaxje3", "进货税额"},
+      {"xssl", "销售数量"},      {"xsje", "销售总金额"},   {"xsje3", "销售金额"},    {"xstaxje3", "销售税额"},
+      {"xslr", "销售毛利"}};
+  const QStringList costColumns = {"zje", "cgsl", "cgje", "xslr", "cgje3", "cgtaxje3"};
+  const QStringList taxColumns = {"cgje3", "cgtaxje3", "xsje3", "xstaxje3"};
+  const bool tax = settings::isTrue(settings::csHs);
+  QStringList shown;
+  for (const auto& [name, caption] : columns) {
+    grid->setCaption(name, caption);
+    const bool visible = taxColumns.contains(name) ? tax : (settings::canSeeCost || !costColumns.contains(name));
+    if (visible) shown << name;
+  }
+  grid->showColumns(shown);
+  grid->setFooterVisible(true);
+  grid->setFooterText("js_rq", QStringLiteral("记录数：") + QString::number(list_.size()));
+  for (const char* c : {"sl", "zje", "cgsl", "cgje", "xssl", "xsje", "xslr"}) grid->setSummary(c, grid::Summary::Sum);
+}
+
+void TF_Kccb::setChartValue() {
+  auto* c = new QChart;
+  c->legend()->hide();
+  auto* x = new QBarCategoryAxis;
+  auto* y = new QValueAxis;
+  y->setTitleText(comCk->currentText() + QStringLiteral("库存成本"));
+  auto* series = new QStackedBarSeries;
+  series->setLabelsVisible(true);
+  double high = 0;
+  // One stacked set per month with nothing in the other months: each bar
+  // in its own colour.
+  for (int r = 0; r < list_.size(); ++r) {
+    auto* set = new QBarSet(list_.text(r, "js_rq"));
+    for (int i = 0; i < list_.size(); ++i) *set << (i == r ? list_.number(r, "zje") : 0.0);
+    series->append(set);
+    x->append(list_.text(r, "js_rq"));
+    high = std::max(high, list_.number(r, "zje"));
+  }
+  c->addSeries(series);
+  c->addAxis(x, Qt::AlignBottom);
+  c->addAxis(y, Qt::AlignLeft);
+  y->setRange(0, high > 0 ? high * 1.1 : 1);
+  series->attachAxis(x);
+  series->attachAxis(y);
+  QChart* old = chart->chart();
+  chart->setChart(c);
+  delete old;
+}
+
+int TF_Kccb::chartBars() const {
+  const auto series = chart->chart()->series();
+  return series.isEmpty() ? 0 : int(static_cast<QStackedBarSeries*>(series.first())->count());
+}
+
+void TF_Kccb::btnExport1Click() {
+  if (list_.empty()) return;
+  const QString path = coreui::askExportPath(this);
+  if (!path.isEmpty()) coreui::exportGridTo(*grid, path);
+}

@@ -1,0 +1,473 @@
+#include "stock/kccx/kccx.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/services/rights.h"
+#include "core/services/text.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/classtree.h"
+#include "coreui/combofill.h"
+#include "coreui/exportpath.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/inputfilter.h"
+#include "posting/ledgersettings.h"
+#include "stock/kccx/dialogparts.h"
+#include "stock/kccx/kccx_cx.h"
+#include "stock/kccx/kccx_dphd.h"
+#include "stock/kccx/kccx_hd.h"
+#include "stock/kccx/kccx_jj.h"
+#include "stock/kccx/redrows.h"
+#include "stock/kccx/stockwarehouses.h"
+#include "stock/rules/kccx_query.h"
+#include "stock/warehouses.h"
+
+namespace {
+
+using Captions = std::vector<std::pair<const char*, const char*>>;
+
+const Captions kStockColumns = {
+    {"g_sn", "商品编号"},  {"g_name", "商品名称"},   {"gc_name", "商品类别"}, {"kcsl", "库存量"},
+    {"kczsl", "帐面库存"}, {"xssl", "销售总数"},     {"g_scjj", "上次进价"},  {"cbjj", "成本均价"},
+    {"g_sj", "预设售价"},  {"xszje", "售价总值"},    {"kczje", "库存总值"},   {"dw_name", "单位"},
+    {"gg_name", "款型说明"}, {"color_name", "颜色"}, {"g_jy", "禁用"},        {"g_bz", "备注"}};
+const Captions kHistoryColumns = {{"g_sn", "商品编号"},     {"g_name", "商品名称"},  {"gc_name", "商品类别"},
+                                  {"dw_name", "单位"},      {"gg_name", "规格型号"}, {"color_name", "颜色"},
+                                  {"gl_pjjj", "商品均价"},  {"gl_kc", "库存数量"},   {"gl_kczje", "库存总值"}};
+const Captions kCellColumns = {{"g_sn", "商品编号"},    {"g_name", "商品名称"}, {"dw_name", "单位"},
+                               {"t_sl", "库存数量"},    {"g_jj", "预设进价"},   {"color_name", "颜色"},
+                               {"cm_name", "尺码"},     {"g_sccs", "品牌厂商"}, {"ck_name", "所在仓库"},
+                               {"g_bz", "备注"}};
+
+void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& columns, const QStringList& hidden = {}) {
+  g->model()->setTable(rs.columns, rs.rows);
+  QStringList shown;
+  for (const auto& [name, caption] : columns) {
+    g->setCaption(name, caption);
+    if (!hidden.contains(name)) shown << name;
+  }
+  g->showColumns(shown);
+}
+
+QPushButton* button(const QString& text, QBoxLayout* into) {
+  auto* b = new QPushButton(text);
+  b->setAutoDefault(false);
+  into->addWidget(b);
+  return b;
+}
+
+QLineEdit* classField() {
+  auto* e = new QLineEdit(QStringLiteral("所有类别"));
+  e->setReadOnly(true);
+  return e;
+}
+
+void exportList(QWidget* owner, const grid::GridView& g, const db::ResultSet& rows) {
+  if (rows.empty()) return;
+  const QString path = coreui::askExportPath(owner);
+  if (!path.isEmpty()) coreui::exportGridTo(g, path);
+}
+
+}  // namespace
+
+TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
+  setObjectName("TF_Kccx");
+  setWindowTitle(QStringLiteral("当前库存查询"));
+  resize(1200, 700);
+  auto* root = new QVBoxLayout(this);
+  tabs = new QTabWidget;
+  root->addWidget(tabs, 1);
+
+  // 库存变动情况
+  auto* page1 = new QWidget;
+  auto* l1 = new QVBoxLayout(page1);
+  auto* f1 = new QHBoxLayout;
+  comCk = new CodeCombo;
+  comCk->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  tkey = new QLineEdit;
+  inputfilter::install(tkey);
+  tsplb = classField();
+  chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"));
+  chkJy = new QCheckBox(QStringLiteral("显示禁用商品"));
+  f1->addWidget(new QLabel(QStringLiteral("仓库：")));
+  f1->addWidget(comCk);
+  f1->addWidget(new QLabel(QStringLiteral("类别：")));
+  f1->addWidget(tsplb);
+  f1->addWidget(new QLabel(QStringLiteral("商品：")));
+  f1->addWidget(tkey, 1);
+  f1->addWidget(chk0);
+  f1->addWidget(chkJy);
+  l1->addLayout(f1);
+  auto* b1 = new QHBoxLayout;
+  auto* cx1 = button(QStringLiteral("查询(F2)"), b1);
+  auto* allButton = button(QStringLiteral("全部"), b1);
+  auto* cz = button(QStringLiteral("查找"), b1);
+  btnCkmx = button(QStringLiteral("查看明细"), b1);
+  btnKchd = button(QStringLiteral("库存核对"), b1);
+  btnXgjj = button(QStringLiteral("修改均价"), b1);
+  auto* export1 = button(QStringLiteral("导出"), b1);
+  auto* exit1 = button(QStringLiteral("退出"), b1);
+  b1->addStretch();
+  b1->addWidget(new QLabel(QStringLiteral("红色代表当前库存小于最低库存")));
+  l1->addLayout(b1);
+  cxGrid1 = new grid::GridView;
+  cxGrid1->view()->setItemDelegate(new kccx::BelowFloorDelegate(cxGrid1->model(), "kcsl", "g_zdkc", cxGrid1->view()));
+  l1->addWidget(cxGrid1, 1);
+  tabs->addTab(page1, QStringLiteral("库存变动情况"));
+
+  // 历史库存查询
+  auto* page2 = new QWidget;
+  auto* l2 = new QVBoxLayout(page2);
+  auto* f2 = new QHBoxLayout;
+  comCk2 = new CodeCombo;
+  tdate = kccx::dateField();
+  tName = new QLineEdit;
+  inputfilter::install(tName);
+  tsplb2 = classField();
+  f2->addWidget(new QLabel(QStringLiteral("仓库：")));
+  f2->addWidget(comCk2);
+  f2->addWidget(new QLabel(QStringLiteral("日期：")));
+  f2->addWidget(tdate);
+  f2->addWidget(new QLabel(QStringLiteral("类别：")));
+  f2->addWidget(tsplb2);
+  f2->addWidget(new QLabel(QStringLiteral("商品：")));
+  f2->addWidget(tName, 1);
+  auto* search2 = button(QStringLiteral("查询(F2)"), f2);
+  auto* export2 = button(QStringLiteral("导出"), f2);
+  l2->addLayout(f2);
+  cxGrid2 = new grid::GridView;
+  l2->addWidget(cxGrid2, 1);
+  tabs->addTab(page2, QStringLiteral("历史库存查询"));
+
+  // 库存明细
+  auto* page4 = new QWidget;
+  auto* l4 = new QVBoxLayout(page4);
+  auto* f4 = new QHBoxLayout;
+  comCk4 = new CodeCombo;
+  comColor = new CodeCombo;
+  comCm = new CodeCombo;
+  tkey4 = new QLineEdit;
+  inputfilter::install(tkey4);
+  tsplb4 = classField();
+  chk04 = new QCheckBox(QStringLiteral("不显示库存为零的商品"));
+  for (auto [label, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
+           {"仓库：", comCk4}, {"颜色：", comColor}, {"尺码：", comCm}, {"类别：", tsplb4}, {"商品：", tkey4}}) {
+    f4->addWidget(new QLabel(QString::fromUtf8(label)));
+    f4->addWidget(w, w == tkey4 ? 1 : 0);
+  }
+  f4->addWidget(chk04);
+  auto* cx4 = button(QStringLiteral("查询(F2)"), f4);
+  btnDphd = button(QStringLiteral("单品核对"), f4);
+  auto* export4 = button(QStringLiteral("导出"), f4);
+  l4->addLayout(f4);
+  cxGrid4 = new grid::GridView;
+  l4->addWidget(cxGrid4, 1);
+  tabs->addTab(page4, QStringLiteral("库存明细"));
+
+  // The class picker, shown over the form when a class field is clicked.
+  classPanel = new QFrame(this);
+  classPanel->setFrameShape(QFrame::StyledPanel);
+  classPanel->setAutoFillBackground(true);
+  auto* lp = new QVBoxLayout(classPanel);
+  classTree = new QTreeWidget;
+  classTree->setHeaderHidden(true);
+  lp->addWidget(classTree, 1);
+  auto* bp = new QHBoxLayout;
+  auto* ok2 = button(QStringLiteral("确定"), bp);
+  auto* exit2 = button(QStringLiteral("退出"), bp);
+  lp->addLayout(bp);
+  classPanel->resize(280, 400);
+  classPanel->hide();
+
+  ui::connectGuarded(cx1, &QPushButton::clicked, this, &TF_Kccx::btnCx1Click);
+  ui::connectGuarded(allButton, &QPushButton::clicked, this, &TF_Kccx::btn_AllClick);
+  ui::connectGuarded(cz, &QPushButton::clicked, this, &TF_Kccx::btn_CzClick);
+  ui::connectGuarded(btnCkmx, &QPushButton::clicked, this, &TF_Kccx::btn_CkmxClick);
+  ui::connectGuarded(btnKchd, &QPushButton::clicked, this, &TF_Kccx::btnKchdClick);
+  ui::connectGuarded(btnXgjj, &QPushButton::clicked, this, &TF_Kccx::btn_XgjjClick);
+  ui::connectGuarded(export1, &QPushButton::clicked, this, &TF_Kccx::btn_ExportClick);
+  connect(exit1, &QPushButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(search2, &QPushButton::clicked, this, &TF_Kccx::btnSearch1Click);
+  ui::connectGuarded(export2, &QPushButton::clicked, this, &TF_Kccx::btnExport1Click);
+  ui::connectGuarded(cx4, &QPushButton::clicked, this, &TF_Kccx::btnCx4Click);
+  ui::connectGuarded(btnDphd, &QPushButton::clicked, this, &TF_Kccx::btnDphdClick);
+  ui::connectGuarded(export4, &QPushButton::clicked, this, &TF_Kccx::btn_Export4Click);
+  ui::connectGuarded(ok2, &QPushButton::clicked, this, &TF_Kccx::btnOk2Click);
+  ui::connectGuarded(classTree, &QTreeWidget::itemDoubleClicked, this, &TF_Kccx::btnOk2Click);
+  connect(exit2, &QPushButton::clicked, this, [this] { btnExit2Click(); });
+  ui::connectGuarded(cxGrid1->view(), &QTableView::doubleClicked, this, &TF_Kccx::btn_CkmxClick);
+  ui::connectGuarded(cxGrid4->view(), &QTableView::doubleClicked, this, &TF_Kccx::btnDphdClick);
+  for (QCheckBox* c : {chk0, chkJy})
+    ui::connectGuarded(c, &QCheckBox::toggled, this, [this] {
+      if (!filling_) btnCx1Click();
+    });
+  ui::connectGuarded(comCk, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) btnCx1Click();
+  });
+  ui::connectGuarded(comCk2, &QComboBox::currentIndexChanged, this, [this] {
+    if (!filling_) btnSearch1Click();
+  });
+  ui::connectGuarded(tkey, &QLineEdit::returnPressed, this, &TF_Kccx::btnCx1Click);
+  ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] {
+    if (!filling_) runActiveTab();
+  });
+  for (QLineEdit* f : {tsplb, tsplb2, tsplb4}) f->installEventFilter(this);
+  // Sorting by a header click asks the database again, ordered by the column.
+  cxGrid1->view()->setSortingEnabled(false);
+  cxGrid1->header()->setSectionsClickable(true);
+  ui::connectGuarded(cxGrid1->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    const QString column = cxGrid1->model()->columnName(section);
+    sortDescending_ = column == sortColumn_ ? !sortDescending_ : false;
+    sortColumn_ = column;
+    btnCx1Click();
+  });
+}
+
+void TF_Kccx::FormActivate() {
+  filling_ = true;
+  searchPending_ = false;
+  tabs->setCurrentIndex(0);
+  stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
+  if (stock::boundToWarehouses()) {
+    // Here the bound operator still has "所有仓库": his own warehouses.
+    ComboItems items{{QStringLiteral("所有仓库"), {QStringLiteral("-1")}}};
+    for (int i = 0; i < comCk->count(); ++i) items.push_back({comCk->itemText(i), {comboCode(comCk, i)}});
+    fillCombo(comCk, items);
+    comCk->setCurrentIndex(0);
+    stock::fillStockWarehouses(comCk4, QString());
+  } else {
+    stock::fillStockWarehouses(comCk4, QStringLiteral("所有仓库"));
+  }
+  stock::fillStockWarehouses(comCk2, QString());
+  fillCodeCombo(comColor, "qmx_color", "color_name", "color_sn", "id", QStringLiteral("所有颜色"));
+  fillCodeCombo(comCm, "qmx_cm", "cm_name", "cm_sn", "id", QStringLiteral("所有尺码"));
+  comColor->setCurrentIndex(0);
+  comCm->setCurrentIndex(0);
+  for (QLineEdit* f : {tsplb, tsplb2, tsplb4}) f->setText(QStringLiteral("所有类别"));
+  class1_.clear();
+  class2_.clear();
+  class4_.clear();
+  for (QCheckBox* c : {chk0, chkJy, chk04}) c->setChecked(false);
+  for (QLineEdit* e : {tkey, tName, tkey4}) e->clear();
+  tdate->setDate(QDate::currentDate());
+  fillGoodsClassTree(classTree);
+  classPanel->hide();
+  sortColumn_.clear();
+  filling_ = false;
+  applyRights();
+  btnCx1Click();
+}
+
+void TF_Kccx::applyRights() {
+  const bool check = hasRight(QStringLiteral("kcgl"), 16);
+  btnKchd->setEnabled(check);
+  btnDphd->setEnabled(check);
+  btnXgjj->setEnabled(hasRight(QStringLiteral("kcgl"), 17));
+  btnCkmx->setEnabled(hasRight(QStringLiteral("tjgl"), 13));
+}
+
+void TF_Kccx::setSearchConditions(const SearchConditions& c) {
+  search_ = c;
+  searchPending_ = true;
+}
+
+void TF_Kccx::btnCx1Click() {
+  kccx::StockFilter f;
+  f.warehouseSn = comCk->code();
+  if (f.warehouseSn == QLatin1String("-1")) f.boundWarehouses = kccx::operatorWarehouses();
+  f.classCode = class1_;
+  f.key = sanitizeText(tkey->text().trimmed());
+  f.hideZero = chk0->isChecked();
+  f.showDisabled = chkJy->isChecked();
+  if (searchPending_) {
+    f.supplierSn = search_.supplierSn;
+    f.comparison = search_.comparison;
+    f.threshold = search_.threshold;
+  }
+  searchPending_ = false;
+  f.sortColumn = sortColumn_;
+  f.descending = sortDescending_;
+  const auto s = posting::LedgerSettings::current();
+  f.amountDecimals = s.amountDecimals;
+  f.qtyDecimals = s.qtyDecimals;
+  f.valueDecimals = s.valueDecimals;
+  auto& db = dm().db();
+  list1_ = db.query(kccx::currentStock(db, f));
+  QStringList hidden;
+  if (!settings::canSeeCost) hidden << "g_scjj" << "cbjj" << "kczje";
+  if (!settings::canSeeSalePrice) hidden << "g_sj" << "xszje";
+  if (!TF_kccx_Hd::bookStock()) hidden << "kczsl";
+  fillGrid(cxGrid1, list1_, kStockColumns, hidden);
+  // The footer is one aggregate over the stock rows, not the rows' sum.
+  const auto foot = db.query(kccx::currentStockFooter(db, f));
+  cxGrid1->setFooterVisible(true);
+  cxGrid1->setFooterText("g_sn", QStringLiteral("合计："));
+  cxGrid1->setFooterText("g_name", QString::number(list1_.size()));
+  const char* footerColumns[] = {"kcsl", "xssl", "xszje", "kczje", "kczsl"};
+  for (int i = 0; i < 5; ++i)
+    cxGrid1->setFooterText(footerColumns[i], QString::number(foot.value(0, i).toDouble(), 'f', i == 2 || i == 3 ? 2 : 0));
+}
+
+void TF_Kccx::btn_AllClick() {
+  filling_ = true;
+  tsplb->setText(QStringLiteral("所有类别"));
+  class1_.clear();
+  tkey->clear();
+  chk0->setChecked(false);
+  chkJy->setChecked(false);
+  filling_ = false;
+  btnCx1Click();
+}
+
+void TF_Kccx::btn_CzClick() {
+  searchPending_ = false;
+  auto& cx = forms::get<TF_Kccx_Cx>();
+  if (cx.exec() != QDialog::Accepted) return;
+  filling_ = true;
+  comCk->setCurrentIndex(cx.comCk->currentIndex());
+  filling_ = false;
+  setSearchConditions({cx.tGhs->code(), cx.comKc->currentText(), double(cx.tkc->value())});
+  btnCx1Click();
+}
+
+void TF_Kccx::btn_CkmxClick() {
+  if (!btnCkmx->isEnabled() || list1_.empty()) return;
+  // The goods' purchase-sales-stock detail opens here once that window is built.
+}
+
+void TF_Kccx::btnKchdClick() { forms::get<TF_kccx_Hd>().exec(); }
+
+void TF_Kccx::btn_XgjjClick() {
+  if (list1_.empty()) return;
+  const int row = std::max(0, cxGrid1->currentRow());
+  const QString goods = list1_.text(row, "g_sn");
+  auto& jj = forms::get<TF_Kccx_Jj>();
+  jj.setRow({goods, list1_.text(row, "g_name"), comCk->code(), comCk->currentText(), list1_.number(row, "cbjj")});
+  jj.exec();
+  btnCx1Click();
+  for (int r = 0; r < list1_.size(); ++r)
+    if (list1_.text(r, "g_sn") == goods) cxGrid1->setCurrentRow(r);
+}
+
+void TF_Kccx::btn_ExportClick() { exportList(this, *cxGrid1, list1_); }
+
+void TF_Kccx::btnSearch1Click() {
+  auto& db = dm().db();
+  list2_ = kccx::stockAtDay(db, state::curOperatorName, comCk2->code(), tdate->date().toString("yyyy-MM-dd"), class2_,
+                            sanitizeText(tName->text().trimmed()));
+  QStringList hidden;
+  if (!settings::canSeeCost) hidden << "gl_pjjj" << "gl_kczje";
+  fillGrid(cxGrid2, list2_, kHistoryColumns, hidden);
+  cxGrid2->setFooterVisible(true);
+  cxGrid2->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(list2_.size()));
+  cxGrid2->setSummary("gl_kc", grid::Summary::Sum);
+  cxGrid2->setSummary("gl_kczje", grid::Summary::Sum);
+}
+
+void TF_Kccx::btnExport1Click() { exportList(this, *cxGrid2, list2_); }
+
+void TF_Kccx::btnCx4Click() {
+  kccx::CellFilter f;
+  f.warehouseSn = comCk4->code();
+  if (f.warehouseSn == QLatin1String("-1")) f.boundWarehouses = kccx::operatorWarehouses();
+  f.colourSn = comColor->code() == QLatin1String("-1") ? QString() : comColor->code();
+  f.sizeSn = comCm->code() == QLatin1String("-1") ? QString() : comCm->code();
+  f.classCode = class4_;
+  f.key = sanitizeText(tkey4->text().trimmed());
+  f.hideZero = chk04->isChecked();
+  auto& db = dm().db();
+  list4_ = db.query(kccx::cellStock(db, f));
+  QStringList hidden;
+  if (!settings::canSeeCost) hidden << "g_jj";
+  fillGrid(cxGrid4, list4_, kCellColumns, hidden);
+  cxGrid4->setFooterVisible(true);
+  cxGrid4->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(list4_.size()));
+  cxGrid4->setSummary("t_sl", grid::Summary::Sum);
+}
+
+void TF_Kccx::btnDphdClick() {
+  if (!btnDphd->isEnabled() || list4_.empty()) return;
+  const int row = std::max(0, cxGrid4->currentRow());
+  auto& dphd = forms::get<TF_Kccx_Dphd>();
+  kccx::skuCheckCaller = QStringLiteral("kccx");
+  dphd.setSource(TF_Kccx_Dphd::fromCellList(list4_, row), [this] { btnCx4Click(); });
+  dphd.exec();
+  kccx::skuCheckCaller.clear();
+}
+
+void TF_Kccx::btn_Export4Click() { exportList(this, *cxGrid4, list4_); }
+
+void TF_Kccx::showClassPicker(QLineEdit* field) {
+  pickerFor_ = field;
+  classPanel->move(field->mapTo(this, QPoint(0, field->height())));
+  classPanel->show();
+  classPanel->raise();
+  classTree->setFocus();
+}
+
+QString TF_Kccx::classCodeOf(const QLineEdit*) const {
+  const int key = classKeyOf(classTree);
+  return dm().db().scalar("SELECT gc_sn FROM qmx_goodsclass WHERE gc_key=? LIMIT 1", {key}).toString();
+}
+
+void TF_Kccx::btnOk2Click() {
+  if (!pickerFor_) return;
+  const QTreeWidgetItem* item = classTree->currentItem();
+  const QString code = classCodeOf(pickerFor_);
+  pickerFor_->setText(item ? item->text(0) : QStringLiteral("所有类别"));
+  if (pickerFor_ == tsplb) class1_ = code;
+  if (pickerFor_ == tsplb2) class2_ = code;
+  if (pickerFor_ == tsplb4) class4_ = code;
+  classPanel->hide();
+  runActiveTab();
+}
+
+void TF_Kccx::btnExit2Click() { classPanel->hide(); }
+
+void TF_Kccx::runActiveTab() {
+  switch (tabs->currentIndex()) {
+    case 0:
+      btnCx1Click();
+      break;
+    case 1:
+      btnSearch1Click();
+      break;
+    default:
+      btnCx4Click();
+      break;
+  }
+}
+
+bool TF_Kccx::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress)
+    for (QLineEdit* f : {tsplb, tsplb2, tsplb4})
+      if (watched == f) {
+        showClassPicker(f);
+        return true;
+      }
+  return BaseDialog::eventFilter(watched, event);
+}
+
+void TF_Kccx::searchKey() {
+  if (tabs->currentIndex() == 0) btnCx1Click();
+}

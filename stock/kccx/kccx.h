@@ -1,0 +1,103 @@
+#pragma once
+#include "core/db/database.h"
+#include "platform/ui/basedialog.h"
+
+class CodeCombo;
+class QCheckBox;
+class QDateEdit;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+namespace grid {
+class GridView;
+}
+
+// The stock query: what is in stock per goods, at the end of a past day, and
+// per colour and size, with the check, the cost edit and the details.
+class TF_Kccx : public BaseDialog {
+  Q_OBJECT
+ public:
+  explicit TF_Kccx(QWidget* parent = nullptr);
+
+  void FormActivate() override;
+  // First tab.
+  void btnCx1Click();
+  void btn_AllClick();
+  void btn_CzClick();
+  void btn_CkmxClick();
+  void btnKchdClick();
+  void btn_XgjjClick();
+  void btn_ExportClick();
+  // Second tab.
+  void btnSearch1Click();
+  void btnExport1Click();
+  // Fourth tab.
+  void btnCx4Click();
+  void btnDphdClick();
+  void btn_Export4Click();
+  // Class picker.
+  void showClassPicker(QLineEdit* field);
+  void btnOk2Click();
+  void btnExit2Click();
+  void searchKey() override;
+
+  // The search dialog's conditions for the next run of the first tab.
+  struct SearchConditions {
+    QString supplierSn, comparison;
+    double threshold = 0;
+  };
+  void setSearchConditions(const SearchConditions& c);
+
+  QTabWidget* tabs = nullptr;
+  // First tab.
+  CodeCombo* comCk = nullptr;
+  QLineEdit* tkey = nullptr;
+  QLineEdit* tsplb = nullptr;
+  QCheckBox* chk0 = nullptr;
+  QCheckBox* chkJy = nullptr;
+  grid::GridView* cxGrid1 = nullptr;
+  QPushButton* btnKchd = nullptr;
+  QPushButton* btnXgjj = nullptr;
+  QPushButton* btnCkmx = nullptr;
+  // Second tab.
+  CodeCombo* comCk2 = nullptr;
+  QDateEdit* tdate = nullptr;
+  QLineEdit* tName = nullptr;
+  QLineEdit* tsplb2 = nullptr;
+  grid::GridView* cxGrid2 = nullptr;
+  // Fourth tab.
+  CodeCombo* comCk4 = nullptr;
+  CodeCombo* comColor = nullptr;
+  CodeCombo* comCm = nullptr;
+  QLineEdit* tkey4 = nullptr;
+  QLineEdit* tsplb4 = nullptr;
+  QCheckBox* chk04 = nullptr;
+  grid::GridView* cxGrid4 = nullptr;
+  QPushButton* btnDphd = nullptr;
+  // Class picker.
+  QFrame* classPanel = nullptr;
+  QTreeWidget* classTree = nullptr;
+
+  const db::ResultSet& stockList() const { return list1_; }
+  const db::ResultSet& cellList() const { return list4_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QString classCodeOf(const QLineEdit* field) const;
+  void runActiveTab();
+  void applyRights();
+
+  db::ResultSet list1_, list2_, list4_;
+  SearchConditions search_{};
+  bool searchPending_ = false;  // the dialog's conditions apply to one run
+  bool filling_ = false;        // the form itself is changing its controls
+  QLineEdit* pickerFor_ = nullptr;
+  // Class code per class field, set by the picker.
+  QString class1_, class2_, class4_;
+  QString sortColumn_;
+  bool sortDescending_ = false;
+};
