@@ -29,10 +29,10 @@ struct InvoiceRow {
   double toInvoice = 0;  // fp_yfje, negative for returns
   double paid = 0;       // fp_sfje
   double invoiced = 0;   // fp_kpje
-  QString invoiceNo;     // fp_no
-  QString note;
-  QString handlerSn;  // u_sn
-  QString operatorName;
+  QString invoiceNo{};    // fp_no
+  QString note{};
+  QString handlerSn{}; // u_sn
+  QString operatorName{};
   QString docText{};  // fp_djtxt; empty: the kind's own text
 };
 
