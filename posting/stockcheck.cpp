@@ -12,8 +12,6 @@ namespace {
 
 constexpr auto kAll = "-1";
 
-double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
-
 // Which pairs a check covers, on ledger rows `l`: the chosen warehouse (or
 // the operator's), and the text in one of the row's names.
 db::Statement pairCondition(const db::Database& db, const StockCheckQuery& q, const QString& keyColumns) {

@@ -30,7 +30,7 @@ TEST_F(ShellTest, MaintenanceButtonsRefuseByRightOrRole) {
       {"btnPwdModi", "", "TF_PwdModi"},
       {"btnBbsj", "您没有权限进行报表设计！", "TF_Bbsj"},
       {"btnLog", "您没有权限进行查看日志！", "TF_ViewLog"},
-      {"btnQcjz", "您没有权限进行期初建账！", nullptr},
+      {"btnQcjz", "您没有权限进行期初建账！", "TF_Qcjz"},
       {"btnTmdy", "您没有权限进行条码打印！", "TF_Tmgl"},
       {"btnSkin", "", "TF_Skin"},
       {"btnSjjs", adminOnly, "TF_Nzjs"},
@@ -85,6 +85,6 @@ TEST_F(ShellTest, MaintenanceHidesAccountSetsAndBranchesAndDisablesWhatIsNotBuil
   }
   EXPECT_EQ(shown, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账",
                                 "条码打印", "更换皮肤", "数据结算", "角色管理"}));
-  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "条码打印", "更换皮肤",
-                                 "数据结算", "角色管理"}));
+  EXPECT_EQ(enabled, (QStringList{"备份/恢复数据", "软件数据清理", "修改密码", "报表设计", "查看日志", "期初建账", "条码打印",
+                                 "更换皮肤", "数据结算", "角色管理"}));
 }

@@ -95,8 +95,14 @@ void setVersion(db::Database& db, const QString& version) {
 
 void dropColumns(db::Database& db, const QString& table, const QStringList& columns) {
   const QStringList present = db.columns(table);
-  for (const auto& c : columns)
-    if (present.contains(c, Qt::CaseInsensitive)) db.exec("ALTER TABLE " + table + " DROP COLUMN " + c);
+  for (const auto& c : columns) {
+    if (!present.contains(c, Qt::CaseInsensitive)) continue;
+    // A file older than the column had no index over it either; SQLite
+    // refuses to drop an indexed column.
+    for (const schema::Index& i : schema::indexes())
+      if (i.table == table && i.columns.contains(c, Qt::CaseInsensitive)) db.exec("DROP INDEX IF EXISTS " + i.name);
+    db.exec("ALTER TABLE " + table + " DROP COLUMN " + c);
+  }
 }
 
 namespace {

@@ -209,11 +209,12 @@ TEST_F(SettingsTest, GuideOpensTheScreensTheMainWindowHandsIn) {
   for (int i : {1, 2, 3, 5}) g.setupButtons[i]->click();
   EXPECT_EQ(shownWindows, (QStringList{"TF_Ghsgl", "TF_Khgl", "TF_Ckgl", "TF_Spxxgl"}));
   messages->clear();
-  // The opening-stock screen is not there yet: the guide names it.
-  EXPECT_FALSE(TF_Guide::openTarget(TF_Guide::Target::Qcjz));
-  EXPECT_EQ(messages->texts(), QStringList{"请接着打开“库存商品期初建帐”进行设置。"});
+  shownWindows.clear();
+  EXPECT_TRUE(TF_Guide::openTarget(TF_Guide::Target::Qcjz));
+  EXPECT_EQ(shownWindows, QStringList{"TF_Qcjz"});
+  EXPECT_TRUE(messages->texts().isEmpty());
   for (auto t : {TF_Guide::Target::Warehouses, TF_Guide::Target::Goods, TF_Guide::Target::Suppliers,
-                 TF_Guide::Target::Customers})
+                 TF_Guide::Target::Customers, TF_Guide::Target::Qcjz})
     TF_Guide::setOpener(t, {});
 }
 
