@@ -99,6 +99,16 @@ TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   pending->btnSearch2Click();
   ASSERT_EQ(pending->headerGrid()->recordCount(), 1);
   EXPECT_EQ(pending->headerGrid()->model()->value(0, "ck_zsl").toDouble(), 1);
+  // The customer's filter: its caption, and its "all" texts keep every document listed.
+  QStringList captions;
+  for (const QLabel* l : pending->findChildren<QLabel*>()) captions << l->text();
+  EXPECT_TRUE(captions.contains("客户名称：") && !captions.contains("供货商名称：")) << captions.join(" ").toStdString();
+  EXPECT_EQ(pending->headerGrid()->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
+  for (const char* all : {"全部客户", "当前客户"}) {
+    pending->takePartner(all);
+    EXPECT_EQ(pending->headerGrid()->recordCount(), 1) << all;
+  }
+  pending->takePartner("");
   messages->clear();
   messages->answer(msg::Answer::Yes);
   pending->btn_CheckClick();
