@@ -24,14 +24,13 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
   const QString date = d.header.date, total = d.header.quantityTotal, qty = d.lines.quantity,
                 source = d.follows.lineColumn;
   PendingTab::Config c;
-  c.headers = {{f.partnerName, d.side == documents::Side::Customer ? "kh_name" : "ghs_name"},
-               {"单据号", "gl_djh"},
-               {"开单日期", date},
-               {"仓库", "ck_name"},
-               {f.qtyCaption, total},
-               {"经办人", "u_name"},
-               {"操作员", "a_name"},
-               {"备注", d.header.note}};
+  const bool customers = d.side == documents::Side::Customer;
+  const PendingTab::Column partner{f.partnerName, customers ? "kh_name" : "ghs_name"};
+  c.headers = {{"单据号", "gl_djh"}, {"开单日期", date}, {"仓库", "ck_name"}, {f.qtyCaption, total}};
+  // The stock-in leads with its supplier, the stock-out names its customer after the quantity.
+  c.headers.insert(customers ? c.headers.end() : c.headers.begin(), partner);
+  c.headers.insert(c.headers.end(), {{"经办人", "u_name"}, {"操作员", "a_name"}, {"备注", d.header.note}});
+  c.partnerSearchLabel = f.partnerName + QStringLiteral("：");
   c.headerSums = {total};
   c.lines = {{"单据号", "gl_djh"},  {"商品编号", "g_sn"}, {"商品名称", "g_name"}, {"款型说明", "gg_name"},
              {"颜色", "color_name"}, {"单位", "dw_name"},  {"数量", qty},         {f.sourceNoCaption, source},
@@ -42,7 +41,10 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
              {"数量", "t_sl"},       {"单位", "dw_name"}};
   c.cellSums = {"t_sl"};
   c.qtyColumns = {total, qty, "t_sl"};
-  if (d.side == documents::Side::Customer) c.partnerSide = PartnerPanel::customers();
+  if (customers) {
+    c.partnerSide = PartnerPanel::customers();
+    c.allPartners = {QStringLiteral("全部客户"), QStringLiteral("当前客户")};
+  }
   // The lines are those of the document's warehouse.
   c.partnerLabel = QStringLiteral("仓库：");
   c.linesCaptionColumn = QStringLiteral("ck_name");

@@ -116,11 +116,15 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   const Names n = names(form.follower());
   const Follower& f = form.follower();
   const QString warehouse = f.kind().verb + QStringLiteral("仓库");
-  docs = listGrid({{f.partnerName, n.partner}, {"单据号", "gl_djh"},      {"开单日期", n.date},
-                   {warehouse, "ck_name"},     {f.qtyCaption, n.total},   {"审核人", n.checker},
-                   {"审核时间", n.checkDate},  {"经办人", "u_name"},      {"操作员", "a_name"},
-                   {"备注", n.note}},
-                  {n.total});
+  std::vector<std::pair<QString, QString>> docColumns{{"单据号", "gl_djh"},     {"开单日期", n.date},
+                                                     {warehouse, "ck_name"},    {f.qtyCaption, n.total},
+                                                     {"审核人", n.checker},     {"审核时间", n.checkDate},
+                                                     {"经办人", "u_name"},      {"操作员", "a_name"},
+                                                     {"备注", n.note}};
+  // The stock-in leads with its supplier, the stock-out names its customer after the quantity.
+  const bool customers = documents::kindByPrefix(f.kind().prefix)->side == documents::Side::Customer;
+  docColumns.insert(docColumns.begin() + (customers ? 4 : 0), {f.partnerName, n.partner});
+  docs = listGrid(docColumns, {n.total});
   docLines = listGrid({{"单据号", "gl_djh"},    {"商品编号", "g_sn"},         {"商品名称", "g_name"},
                        {"款型说明", "gg_name"}, {"单位", "dw_name"},          {"颜色", "color_name"},
                        {f.qtyCaption, n.qty},   {f.sourceQtyCaption, n.srcQty}, {f.sourceNoCaption, n.srcNo},

@@ -28,6 +28,9 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
              {"含税单价", "th_taxdj"}, {"税额", "th_taxje"},     {"总金额", "th_zje"},    {"操作员", "a_name"},
              {"备注", "th_bz"}};
   c.lineSums = {"th_sl", "th_zcb", "th_je", "th_taxje", "th_zje"};
+  c.amountColumns = {"th_yfje", "th_sfje", "wfje",  "th_cbj",   "th_lsj", "th_dj",
+                     "th_zcb",  "th_je",   "th_taxdj", "th_taxje", "th_zje", "zje"};
+  c.qtyColumns = {"th_sl", "t_sl"};
   setCustomerPending(c, QStringLiteral("th_xsrq"), QStringLiteral("th_taxdj"), xsthPendingDialogRunner());
   // Correcting and deleting pending returns need no right of their own.
   c.auditRight = 8;

@@ -99,6 +99,16 @@ TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   pending->btnSearch2Click();
   ASSERT_EQ(pending->headerGrid()->recordCount(), 1);
   EXPECT_EQ(pending->headerGrid()->model()->value(0, "ck_zsl").toDouble(), 1);
+  // The customer's filter: its caption, and its "all" texts keep every document listed.
+  QStringList captions;
+  for (const QLabel* l : pending->findChildren<QLabel*>()) captions << l->text();
+  EXPECT_TRUE(captions.contains("客户名称：") && !captions.contains("供货商名称：")) << captions.join(" ").toStdString();
+  EXPECT_EQ(pending->headerGrid()->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
+  for (const char* all : {"全部客户", "当前客户"}) {
+    pending->takePartner(all);
+    EXPECT_EQ(pending->headerGrid()->recordCount(), 1) << all;
+  }
+  pending->takePartner("");
   messages->clear();
   messages->answer(msg::Answer::Yes);
   pending->btn_CheckClick();
@@ -251,6 +261,7 @@ TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   query->tdate1->setDate(QDate(2026, 3, 1));
   query->setView(CgrkQueryTab::View::Documents);
   ASSERT_EQ(query->docs->recordCount(), 1);
+  EXPECT_EQ(query->docs->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
   EXPECT_EQ(query->docs->model()->value(0, "kh_name").toString(),
             text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'"));
   EXPECT_EQ(query->docLines->model()->value(0, "ls_sl").toDouble(), 5);
@@ -275,6 +286,33 @@ TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   EXPECT_EQ(count("SELECT count(*) FROM qmx_ckd WHERE ck_status=1"), 0);
   EXPECT_EQ(stock("G1").current, 10);
   EXPECT_EQ(query->docs->recordCount(), 0);
+}
+
+TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {
+  receipt("CJ2603050002", {{"G2", 10, 5, {{"01", "M", 10}}}});
+  audit("CJ2603050002");
+  stockOut("CK26030700001", {{lineOf(0), {{"01", "M", 1}}}}, "小王");
+  stockOut("CK26030700002", {{lineOf(0), {{"01", "L", 1}}}}, "老李");  // no operator of that name: no right
+  stockOut("CK26030700003", {{lineOf(1), {{"01", "M", 1}}}}, "小王");
+  db::insertRow(db(), "qmx_xsthsp", {{"gl_djh", "XT26030800001"}, {"g_sn", "G2"}, {"th_sl", 1}, {"id2", lineOf(1)}});
+  // May cancel stock-outs (xsgl 13) but is no administrator.
+  db().exec("INSERT INTO qmx_role (r_sn, xsgl) VALUES ('200001', '0000000000001')");
+  state::curRoleSn = "200001";
+  CgrkQueryTab* query = form->queryTab();
+  query->FormActivate();
+  query->tdate1->setDate(QDate(2026, 3, 1));
+  query->setView(CgrkQueryTab::View::Documents);
+  ASSERT_EQ(query->docs->recordCount(), 3);
+  ASSERT_TRUE(query->btnUnChkAll->isEnabled());
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  query->btn_UnChkAllClick();
+  ASSERT_EQ(messages->texts().size(), 2);
+  EXPECT_EQ(messages->texts()[1], "取消审核完成，共 3 个单据，\r\n\r\n取消审核 1 个单据，\r\n\r\n如果有未取消审核的单据，"
+                                  "\r\n\r\n请单独取消审核！");
+  EXPECT_EQ(text("SELECT gl_djh FROM qmx_ckd WHERE ck_status=0"), "CK26030700001");
+  EXPECT_EQ(query->docs->recordCount(), 2);
+  EXPECT_EQ(stock("G1").current, 9) << "only the one stock-out's piece came back";
 }
 
 }  // namespace

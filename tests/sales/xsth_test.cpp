@@ -264,6 +264,10 @@ TEST_F(XsthPending, TheListShowsNegativeAmountsForEveryCustomerKey) {
     ASSERT_EQ(tab()->headerGrid()->recordCount(), 1);
     EXPECT_DOUBLE_EQ(tab()->headerGrid()->model()->value(0, "th_yfje").toDouble(), -30);
   }
+  // Shown as amounts and quantities, as the sales' list shows them.
+  grid::ResultModel* m = tab()->headerGrid()->model();
+  EXPECT_TRUE(m->displayText(0, m->columnIndex("th_yfje")).endsWith("30.00")) << m->displayText(0, 4).toStdString();
+  for (const char* c : {"th_dj", "th_zje", "th_sl"}) EXPECT_FALSE(tab()->lineGrid()->model()->format(c).isEmpty()) << c;
 }
 
 TEST_F(XsthPending, DeletingTheLastLineRemovesTheReturnAndReleasesItsSale) {
