@@ -676,15 +676,18 @@ void TF_Xsdjcx::setChartValue() {
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   if (chartBars_->isChecked()) {
-    // One set per day, stacked over zeros elsewhere, so every bar has a
-    // colour of its own and still stands in its day's place.
+    // A colour of its own for each bar, from a cycle of kColours: set c
+    // holds the days d with d % kColours == c, stacked over zeros
+    // elsewhere, so every bar keeps its day's place. A set per day would
+    // make days x days bars, far too many for a year.
+    constexpr int kColours = 8;
     auto* series = new QStackedBarSeries;
     series->setLabelsVisible(true);
     const int n = chartRows_.size();
-    for (int r = 0; r < n; ++r) {
-      auto* set = new QBarSet(days[r]);
-      for (int c = 0; c < n; ++c) *set << (c == r ? chartRows_.number(r, field) : 0.0);
-      set->setColor(QColor::fromHsv((r * 137) % 360, 200, 230));
+    for (int c = 0; c < std::min(n, kColours); ++c) {
+      auto* set = new QBarSet(chartContent_->currentText());
+      for (int d = 0; d < n; ++d) *set << (d % kColours == c ? chartRows_.number(d, field) : 0.0);
+      set->setColor(QColor::fromHsv(c * 360 / kColours, 200, 230));
       series->append(set);
     }
     chart->addSeries(series);
