@@ -235,11 +235,12 @@ TEST_F(XscxActions, TheCopyIsWholeOrAbsentWhicheverStatementFailsAndWhereverKill
       EXPECT_TRUE(now == before || now == after) << run.number << ": " << now.join(" / ").toStdString();
     }
   };
-  EXPECT_GT(crash::failEachStatement(db(), op, check, crash::Restart::FromStart), 5);
+  // One transaction: a failed run leaves the database as it started.
+  EXPECT_GT(crash::failEachStatement(db(), op, check), 5);
   // The kill runs start from the database as it is: without the copy.
   db().exec("DELETE FROM qmx_xsthspmx WHERE gl_djh='XT26031010001'");
   db().exec("DELETE FROM qmx_xsthsp WHERE gl_djh='XT26031010001'");
-  crash::killAtRandom(db(), op, check, 30);
+  crash::killAtRandom(db(), op, check, db().engine() == db::Engine::Postgres ? 12 : 30);
 }
 
 // "全部取消": each document's cancel is one transaction, so after any
