@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QStackedBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
+#include "sales/express/kdddy_sele.h"
 #include "sales/xscx_search.h"
 #include "sales/xsth.h"
 #include "sales/xsth_whole.h"
@@ -281,6 +283,7 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
   // Receipts come with the finance screens.
   btnSk_ = addButton(QStringLiteral("销售收款"), [this] { btnSkClick(); }, QStringLiteral("btn_Sk"));
   btnSk_->setEnabled(false);
+  btnKdd_ = addButton(QStringLiteral("打快递单"), [this] { btnKddClick(); }, QStringLiteral("btn_Kdd"));
   btnZdth_ = addButton(QStringLiteral("整单退货"), [this] { ui::guard(this, [this] { btnZdthClick(); }); },
                        QStringLiteral("btn_Zdth"));
   addButton(QStringLiteral("高级查询"), [this] { btnSearchClick(); }, QStringLiteral("btn_Search"));
@@ -325,6 +328,7 @@ void TF_Xsdjcx::prepare() {
   btnQxsh_->setEnabled(sales || returns);
   btnQbqx_->setEnabled(sales && returns);
   btnSk_->setVisible(on(settings::csZerocost));
+  btnKdd_->setVisible(on(settings::csKddy));
   // The return window's F7 needs the same right.
   btnZdth_->setEnabled(hasRight(db, QStringLiteral("xsgl"), 1));
   printButton()->setEnabled(settings::canSeeCost && settings::canSeeSalePrice);
@@ -477,6 +481,13 @@ void TF_Xsdjcx::btnPrintClick() {
     default:
       return;
   }
+}
+
+void TF_Xsdjcx::btnKddClick() {
+  const QString no = currentDocNo();
+  if (no.isEmpty()) return;
+  state::HandOver h{{state::handOverText, no}, {state::editMode, QStringLiteral("kdddy_add")}};
+  windowing::runModal(forms::get<TF_Kdddy_Sele>());
 }
 
 void TF_Xsdjcx::btnContractClick() {
@@ -665,11 +676,20 @@ void TF_Xsdjcx::setChartValue() {
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
   if (chartBars_->isChecked()) {
-    auto* series = new QBarSeries;
+    // A colour of its own for each bar, from a cycle of kColours: set c
+    // holds the days d with d % kColours == c, stacked over zeros
+    // elsewhere, so every bar keeps its day's place. A set per day would
+    // make days x days bars, far too many for a year.
+    constexpr int kColours = 8;
+    auto* series = new QStackedBarSeries;
     series->setLabelsVisible(true);
-    auto* set = new QBarSet(chartContent_->currentText());
-    for (int r = 0; r < chartRows_.size(); ++r) *set << chartRows_.number(r, field);
-    series->append(set);
+    const int n = chartRows_.size();
+    for (int c = 0; c < std::min(n, kColours); ++c) {
+      auto* set = new QBarSet(chartContent_->currentText());
+      for (int d = 0; d < n; ++d) *set << (d % kColours == c ? chartRows_.number(d, field) : 0.0);
+      set->setColor(QColor::fromHsv(c * 360 / kColours, 200, 230));
+      series->append(set);
+    }
     chart->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);

@@ -26,6 +26,7 @@ class TF_Xsdjcx : public stats::DocumentQuery {
   void btnLxdyClick();    // "连续打印"
   void btnPrintClick();   // "打印"
   void btnContractClick();  // "查看合同(&Z)"
+  void btnKddClick();       // "打快递单": the waybill of the current document
   void btnSearchClick();    // "高级查询"
   // "销售收款", "单据收款(&Y)": the view and owing checks; the receipt
   // dialog comes with the finance screens, so both controls stay disabled.
@@ -57,6 +58,7 @@ class TF_Xsdjcx : public stats::DocumentQuery {
   QPushButton* cancelButton() const { return btnQxsh_; }
   QPushButton* cancelAllButton() const { return btnQbqx_; }
   QPushButton* wholeReturnButton() const { return btnZdth_; }
+  QPushButton* waybillButton() const { return btnKdd_; }
   QMenu* documentMenu();
   // How a document reaches the operator: preview, or printed without a
   // dialog during a continuous print.
@@ -87,7 +89,7 @@ class TF_Xsdjcx : public stats::DocumentQuery {
   QWidget* chartGoodsPanel_ = nullptr;
   grid::GridView* chartGoodsGrid_ = nullptr;
   db::ResultSet chartGoods_;
-  QPushButton *btnQxsh_ = nullptr, *btnQbqx_ = nullptr, *btnSk_ = nullptr, *btnZdth_ = nullptr;
+  QPushButton *btnQxsh_ = nullptr, *btnQbqx_ = nullptr, *btnSk_ = nullptr, *btnZdth_ = nullptr, *btnKdd_ = nullptr;
   QMenu* docMenu_ = nullptr;
   QAction *miCancel_ = nullptr, *miInvoice_ = nullptr, *miReceipt_ = nullptr, *miContract_ = nullptr;
 };

@@ -66,6 +66,7 @@
 #include "sales/khjh.h"
 #include "sales/smzf_records.h"
 #include "sales/spxs.h"
+#include "sales/express/kdddy.h"
 #include "sales/xscx.h"
 #include "sales/xsth.h"
 #include "stock/cfkb/cfkb.h"
@@ -171,6 +172,7 @@ std::vector<Entry> buildEntries() {
   t.back().resetPrintNo = true;
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxs>(); };
   t.push_back(screen("btn_Menu2_Btn2", 2, "快递打印", "xsgl", {10}, Sym::Truck, Shown::Kddy));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kdddy>(); };
   t.push_back(screen("btn_Menu2_Btn7", 2, stockNow, "xsgl", {5}, Sym::Box, Shown::NotKddy, stockNow));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu2_Btn3", 2, "商品出库", "xsgl", {6, 9, 13}, Sym::Box, Shown::Spck));

@@ -235,34 +235,51 @@ TEST_F(XscxActions, TheCopyIsWholeOrAbsentWhicheverStatementFailsAndWhereverKill
       EXPECT_TRUE(now == before || now == after) << run.number << ": " << now.join(" / ").toStdString();
     }
   };
-  EXPECT_GT(crash::failEachStatement(db(), op, check, crash::Restart::FromStart), 5);
+  // One transaction: a failed run leaves the database as it started.
+  EXPECT_GT(crash::failEachStatement(db(), op, check), 5);
   // The kill runs start from the database as it is: without the copy.
   db().exec("DELETE FROM qmx_xsthspmx WHERE gl_djh='XT26031010001'");
   db().exec("DELETE FROM qmx_xsthsp WHERE gl_djh='XT26031010001'");
-  crash::killAtRandom(db(), op, check, 30);
+  crash::killAtRandom(db(), op, check, db().engine() == db::Engine::Postgres ? 12 : 30);
 }
 
 // "全部取消": each document's cancel is one transaction, so after any
 // failure the listed documents are cancelled up to some point, in order.
 TEST_F(XscxActions, CancellingEveryListedDocumentStopsBetweenDocumentsWhicheverStatementFailsOrWhereverKilled) {
-  SaleHeader h;
-  h.date = "2026-03-08";
-  sale("XS2603080001", {{"G1", 1, 9, 5, {{"01", "L", 1}}}}, h);
-  auditSale("XS2603080001");
-  const QStringList listed{"XS2603080001", "XT2603070001", "XS2603060001"};
+  // A return before its sale, as the list shows them newest first.
+  const QStringList listed{"XT2603070001", "XS2603060001"};
   const auto cancelFirst = [this, listed](int n) -> crash::Operation {
     return [this, listed, n](db::Database& d) {
       posting::CancelOptions o;
       o.batch = true;
       o.checkRights = false;
-      for (int i = 0; i < n; ++i)
+      // As a second "全部取消" after a failure: only what is still audited.
+      for (int i = 0; i < n; ++i) {
+        const bool sale = listed[i].startsWith("XS");
+        const QString audited = sale ? "select ls_status from qmx_lsxsd where gl_djh=?"
+                                     : "select th_status from qmx_xsthd where gl_djh=?";
+        if (d.scalar(audited, {listed[i]}).toInt() != 1) continue;
         EXPECT_TRUE(posting::cancelAudit(d, *documents::kindByPrefix(listed[i].left(2)), listed[i], ctx, o)) << listed[i].toStdString();
+      }
     };
   };
-  QStringList tables = db().tables();
-  tables.removeAll("qmx_log");
+  QStringList every = db().tables();
+  every.removeAll("qmx_log");
+  std::vector<crash::Snapshot> whole;
+  for (int n = 0; n <= listed.size(); ++n) whole.push_back(crash::outcomeOf(db(), cancelFirst(n), every));
+  // Each run compares only the tables some cancel changes: every table on
+  // each run would take minutes on the server.
+  QStringList tables;
+  for (const QString& t : every)
+    for (const crash::Snapshot& s : whole)
+      if (s.at(t) != whole.front().at(t) && !tables.contains(t)) tables << t;
+  ASSERT_TRUE(tables.contains("qmx_goodslist") && tables.contains("qmx_lsxsd") && tables.contains("qmx_xsthd"));
   std::vector<crash::Snapshot> states;
-  for (int n = 0; n <= listed.size(); ++n) states.push_back(crash::outcomeOf(db(), cancelFirst(n), tables));
+  for (const crash::Snapshot& s : whole) {
+    crash::Snapshot kept;
+    for (const QString& t : tables) kept[t] = s.at(t);
+    states.push_back(std::move(kept));
+  }
   const crash::Invariant inOrder = [states, tables](db::Database& d, const crash::Run& run) {
     const crash::Snapshot now = crash::snapshot(d, tables);
     const auto at = std::find(states.begin(), states.end(), now);
@@ -273,8 +290,14 @@ TEST_F(XscxActions, CancellingEveryListedDocumentStopsBetweenDocumentsWhicheverS
     testsupport::expectLedgersAgree(d);
   };
   const crash::Operation all = cancelFirst(int(listed.size()));
-  EXPECT_GT(crash::failEachStatement(db(), all, inOrder, crash::Restart::FromStart), 20);
-  crash::killAtRandom(db(), all, inOrder, 30);
+  // On the server every run from the start would rebuild the database
+  // (a second or so each): there the failures go on where the last run
+  // left off, as a retry does.
+  const bool server = db().engine() == db::Engine::Postgres;
+  EXPECT_GT(crash::failEachStatement(db(), all, inOrder, server ? crash::Restart::WhereLeft : crash::Restart::FromStart),
+            server ? 5 : 20);
+  // Each kill on the server rebuilds the database too: fewer of them there.
+  crash::killAtRandom(db(), all, inOrder, server ? 12 : 30);
 }
 
 TEST_F(XscxActions, TheMailExportsTheDocumentsOfItsDayFromTheFormUnseen) {

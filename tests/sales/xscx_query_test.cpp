@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -142,7 +144,14 @@ TEST_F(Xscx, TheDayChartSumsEachDayOfEveryKindAndDrawsBarsOrALine) {
                                              "('XS2603070001','XT2603070001')"));
   QChart* chart = form->chartView()->chart();
   ASSERT_EQ(chart->series().size(), 1);
-  EXPECT_EQ(chart->series().first()->type(), QAbstractSeries::SeriesTypeBar);
+  ASSERT_EQ(chart->series().first()->type(), QAbstractSeries::SeriesTypeStackedBar);
+  // One colour per bar: each day its own set, its value in its own place.
+  const QList<QBarSet*> bars = static_cast<QAbstractBarSeries*>(chart->series().first())->barSets();
+  ASSERT_EQ(bars.size(), 2);
+  EXPECT_NE(bars[0]->color(), bars[1]->color());
+  for (int b = 0; b < 2; ++b)
+    for (int day = 0; day < 2; ++day)
+      EXPECT_EQ(bars[b]->at(day), b == day ? points.number(day, "xssl") : 0.0) << b << day;
   form->chartContentBox()->setCurrentIndex(1);
   form->lineChartButton()->setChecked(true);
   chart = form->chartView()->chart();

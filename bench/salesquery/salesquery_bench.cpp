@@ -1,0 +1,200 @@
+// The sales and returns query on a shop of a year with 10^6 sales and
+// return ledger lines: each list view of the real screen, rows read and
+// put into its grid, against a bare SELECT of the same rows from the
+// same tables; the day chart over the whole year; "全部取消" over 200
+// audited sales. GARM_BENCH_SCALE (default 1) scales the shop. With
+// GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
+// (scripts/pg-cluster makes one) the same runs on a copy there, dropped at
+// the end. Prints one table: view, screen ms, bare ms, ratio.
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "bench/pgserver.h"
+#include "bench/scale.h"
+#include "bench/servercopy.h"
+#include "core/datamodule/datamodule.h"
+#include "core/db/database.h"
+#include "core/schema/schema.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
+#include "platform/ui/forms.h"
+#include "sales/xscx.h"
+
+namespace {
+
+const int kDocs = std::max(1000, int(100000 * bench::scale()));  // of 10 lines each
+const int kCustomers = 500, kGoods = 2000;
+const int kCancelled = 200;
+const QString kCancelDay = QStringLiteral("2026-01-05");
+
+QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+
+// A year of audited sales and every tenth document a return, ten lines
+// each with one colour x size cell; then 200 sales of five lines on a day
+// of their own for the cancel.
+void fill(db::Database& db) {
+  db::ScopedTransaction t(db);
+  for (int k = 0; k < kCustomers; ++k)
+    db.exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kh_tele, kh_forbid) VALUES (?,?,?,?,0)",
+            {code("K", k), QStringLiteral("客户%1").arg(k), code("KH", k), QString::number(13900000000LL + k)});
+  for (int g = 0; g < kGoods; ++g) {
+    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_pjjj, g_kc, g_jj) VALUES (?,?,5,100000,5)",
+            {code("G", g), QStringLiteral("商品%1").arg(g)});
+    db.exec("INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj, kc_xssl) VALUES (?,'100001',100000,100000,5,0)",
+            {code("G", g)});
+  }
+  auto document = [&db](const QString& no, bool sale, const QString& day, int lines, const QString& customer) {
+    const QString p = sale ? QStringLiteral("ls") : QStringLiteral("th");
+    const double amount = 12.0 * lines;
+    db.exec(QStringLiteral("INSERT INTO %1 (gl_djh, kh_sn, ck_sn, u_sn, %2_xsrq, %2_yfje, %2_sfje, %2_hkje, %2_status, "
+                           "%2_checker, %2_chkrq, a_name, %2_note) VALUES (?,?,'100001','100001',?,?,?,0,1,'admin',?,"
+                           "'admin','')")
+                .arg(sale ? QStringLiteral("qmx_lsxsd") : QStringLiteral("qmx_xsthd"), p),
+            {no, customer, day, sale ? amount : -amount, sale ? amount : -amount, day});
+    for (int l = 0; l < lines; ++l) {
+      const QString g = code("G", (no.mid(2).toInt() * 7 + l * 131) % kGoods);
+      const double qty = sale ? 1 : -1;
+      const qint64 tid = db.scalar(QStringLiteral("INSERT INTO %1 (gl_djh, g_sn, %2_dj, %2_sl, %2_je, %2_zje, %2_cbj, "
+                                                  "%2_zcb, a_name) VALUES (?,?,12,1,12,12,5,5,'admin') RETURNING id")
+                                       .arg(sale ? QStringLiteral("qmx_lsxssp") : QStringLiteral("qmx_xsthsp"), p),
+                                   {no, g})
+                             .toLongLong();
+      db.exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, gl_dj, gl_sl, gl_je, gl_zje, gl_cbj, "
+              "gl_zcb, gl_lr, gl_chkrq, ck_sn, ck_name, ghs_sn, ghs_name, u_name, a_name, tid, gl_dzl) "
+              "VALUES (?,?,?,?,?,12,?,?,?,5,?,?,?,'100001','默认仓库',?,?,'经办人','admin',?,1)",
+              {sale ? "xs" : "xt", no, day, g, g, qty, 12 * qty, 12 * qty, 5 * qty, 7 * qty, day, customer,
+               customer, tid});
+      db.exec("INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, gl_kdrq, g_sn, gl_dj, gl_sl, cm_sn, color_sn, ck_sn, "
+              "ghs_sn, tid) VALUES (?,?,?,?,12,1,'M','01','100001',?,?)",
+              {sale ? "xs" : "xt", no, day, g, customer, tid});
+    }
+  };
+  const QDate first(2025, 1, 1);
+  for (int d = 0; d < kDocs; ++d) {
+    const bool sale = d % 10 != 0;
+    const QString day = first.addDays(qint64(d) * 365 / kDocs).toString("yyyy-MM-dd");
+    document(QStringLiteral("%1%2").arg(sale ? "XS" : "XT").arg(d, 10, 10, QChar('0')), sale, day, 10,
+             code("K", d % kCustomers));
+  }
+  for (int c = 0; c < kCancelled; ++c)
+    document(QStringLiteral("XS9%1").arg(c, 9, 10, QChar('0')), true, kCancelDay, 5, code("K", c % kCustomers));
+  t.commit();
+  if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
+}
+
+double ms(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return t.nsecsElapsed() / 1e6;
+}
+
+void row(const char* engine, const char* what, double screen, double bare, int rows) {
+  std::printf("%-10s %-34s %10.1f %10.1f %6.2f %9d\n", engine, what, screen, bare, bare > 0 ? screen / bare : 0, rows);
+  std::fflush(stdout);
+}
+
+void run(const char* engine) {
+  db::Database& db = dm().db();
+  TF_Xsdjcx& q = forms::get<TF_Xsdjcx>();
+  q.resize(1366, 740);
+  q.activate();
+  q.setDates(QDate(2025, 12, 1), QDate(2025, 12, 31));
+  const db::Params month{QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31 99")};
+  struct View {
+    int index;
+    const char* name;
+    const char* bare;
+  };
+  const View views[] = {
+      {TF_Xsdjcx::Documents, "单据表 (a month)",
+       "SELECT gl_djh, kh_sn, ls_xsrq, ls_yfje, ls_sfje FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq>=? AND "
+       "ls_xsrq<=? UNION ALL SELECT gl_djh, kh_sn, th_xsrq, th_yfje, th_sfje FROM qmx_xsthd WHERE th_status=1 AND "
+       "th_xsrq>=? AND th_xsrq<=?"},
+      {TF_Xsdjcx::Summary, "汇总表 (a month)",
+       "SELECT g_sn, sum(gl_sl), sum(gl_zje), sum(gl_je) FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND "
+       "gl_kdrq>=? AND gl_kdrq<=? GROUP BY g_sn"},
+      {TF_Xsdjcx::Detail, "明细表 (a month)",
+       "SELECT * FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?"},
+      {TF_Xsdjcx::Cells, "颜色尺码 (a month)",
+       "SELECT * FROM qmx_goodslistmx WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?"},
+  };
+  for (const View& v : views) {
+    q.setCurrentView(v.index);  // warm: the pages in the cache
+    const double screen = ms([&] { q.search(); });
+    db::Params p = month;
+    if (v.index == TF_Xsdjcx::Documents) p += month;
+    db::ResultSet bare;
+    const double plain = ms([&] { bare = db.query(v.bare, p); });
+    row(engine, v.name, screen, plain, q.mainRows(v.index).size());
+  }
+  q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
+  q.setCurrentView(TF_Xsdjcx::Chart);
+  const double chart = ms([&] { q.search(); });
+  db::ResultSet days;
+  const double plainChart = ms([&] {
+    days = db.query("SELECT substr(gl_kdrq,1,10), sum(gl_sl), sum(gl_zje), sum(gl_lr) FROM qmx_goodslist "
+                    "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? GROUP BY substr(gl_kdrq,1,10)",
+                    {QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 99")});
+  });
+  row(engine, "统计图 (the year, by day)", chart, plainChart, int(q.chartPoints().size()));
+
+  const QDate cancelDay = QDate::fromString(kCancelDay, "yyyy-MM-dd");
+  q.setDates(cancelDay, cancelDay);
+  q.setCurrentView(TF_Xsdjcx::Documents);
+  msg::ScriptedMessages answers;
+  for (int i = 0; i < 4; ++i) answers.answer(msg::Answer::Yes);
+  const int listed = q.mainRows(TF_Xsdjcx::Documents).size();
+  const double cancel = ms([&] { q.btnQbqxClick(); });
+  const int left = db.scalar("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq=?", {kCancelDay}).toInt();
+  row(engine, "全部取消 (200 sales of 5 lines)", cancel, 0, listed - left);
+  if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
+  forms::destroyAll();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  paths::ensureProgramFolders();
+  const QString file = paths::dataFile("qmx.mdb");
+  QElapsedTimer filling;
+  filling.start();
+  {
+    db::Database made;
+    made.open(file, true);
+    schema::createAllTables(made);
+    fill(made);
+    made.close();
+  }
+  std::fprintf(stderr, "filled %d documents, %d ledger lines in %lld ms\n", kDocs + kCancelled,
+               kDocs * 10 + kCancelled * 5, filling.elapsed());
+  state::curOperatorName = QStringLiteral("admin");
+  state::curRoleSn = state::kAdminRole;
+  settings::canSeeCost = true;
+  settings::canSeeSalePrice = true;
+  std::printf("%-10s %-34s %10s %10s %6s %9s\n", "engine", "view", "screen ms", "bare ms", "ratio", "rows");
+  // The server's copy is made before the file's cancel changes it.
+  QString server;
+  if (benchpg::serverGiven()) server = benchpg::copyToServer(file, QStringLiteral("garm_bench_xscx_"));
+  dm().connectDB("qmx.mdb");
+  run("sqlite");
+  if (!server.isEmpty()) {
+    dm().closeConnections();
+    dm().setServer(benchpg::serverFor(server));
+    dm().connectDB("qmx.mdb");
+    run("postgresql");
+    dm().closeConnections();
+    benchpg::dropDatabase(server);
+  }
+  return 0;
+}
