@@ -255,6 +255,27 @@ TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
   }
 }
 
+TEST_F(KhjhScreen, TheLowerPanelsFollowTheFormHeightAndSearchesFocusTheirList) {
+  lendThroughTheWindow();
+  form.show();
+  const struct {
+    int formHeight, panel;
+  } cases[] = {{600, 245}, {650, 245}, {651, 195}, {900, 320}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formHeight);
+    form.resize(1000, c.formHeight);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.height(), c.formHeight);
+    for (QWidget* panel : {form.lowerPanel2, form.lowerPanel3}) EXPECT_EQ(panel->maximumHeight(), c.panel);
+    for (grid::GridView* g : {form.cxGrid22, form.cxGrid32}) EXPECT_EQ(g->maximumHeight(), c.panel - 36);
+  }
+  form.cxPage->setCurrentIndex(2);
+  EXPECT_EQ(form.focusWidget(), form.cxGrid31->view());
+  form.cxPage->setCurrentIndex(1);
+  EXPECT_EQ(form.focusWidget(), form.cxGrid21->view());
+  form.hide();
+}
+
 TEST_F(KhjhScreen, ReturnSaleAndCancelsFromTheQuery) {
   lendThroughTheWindow();
   form.cxPage->setCurrentIndex(2);
