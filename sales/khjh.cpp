@@ -219,7 +219,6 @@ QWidget* TF_Khjhgl::buildPendingTab() {
     if (cxGrid21->recordCount() > 0) menu->popup(cxGrid21->view()->viewport()->mapToGlobal(at));
   });
   inputfilter::install(tKhName2);
-  connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
   connect(btnDeleDoc, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
@@ -319,7 +318,6 @@ QWidget* TF_Khjhgl::buildQueryTab() {
 
   for (QLineEdit* e : {tKhName3, tKhName1}) inputfilter::install(e);
   connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
-  connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
   connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });
   connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanel_Kh->showFiltered(t.trimmed()); });
   connect(RzPanel_Kh, &PartnerPanel::picked, this, &TF_Khjhgl::setQueryCustomer);
@@ -706,6 +704,13 @@ void TF_Khjhgl::btnSearch3Click() {
   if (cxGrid31->recordCount() > 0) cxGrid31->setCurrentRow(0);
   setKhjh6Value();
   if (cxPage->currentIndex() == 2) cxGrid31->view()->setFocus();
+}
+
+bool TF_Khjhgl::enterKey(QWidget* field) {
+  if (field == tKhName2) btnSearch2Click();
+  else if (field == tKhName3) btnSearch3Click();
+  else return false;
+  return true;
 }
 
 int TF_Khjhgl::lowerPanelHeight(int formHeight) { return formHeight <= 650 ? 245 : (formHeight - 260) / 2; }

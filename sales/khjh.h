@@ -90,6 +90,8 @@ class TF_Khjhgl : public BaseDialog {
   void confirmKey() override;
   void closeKey() override;
   void searchKey() override;
+  // Enter searches from the pending and query tabs' search boxes.
+  bool enterKey(QWidget* field) override;
   void reject() override;
   // The lower line panels' height for a form of that height.
   static int lowerPanelHeight(int formHeight);

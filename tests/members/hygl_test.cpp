@@ -1,12 +1,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "core/db/statement.h"
 #include "core/services/password.h"
@@ -159,10 +161,13 @@ TEST_F(HyglTest, ATransferAsksThePasswordThenMovesTheValue) {
     EXPECT_EQ(z.edtAmount->value(), 80);
     EXPECT_FALSE(z.edtAmount->isEnabled());
     EXPECT_FALSE(z.btnOKClick());  // nobody picked
-    z.edtCard->setText("K300002");
-    z.filterPicker();
+    // Typed into the shown window the picker filters; Enter takes its row.
+    z.show();
+    z.edtCard->setFocus();
+    QTest::keyClicks(z.edtCard, "K300002");
     ASSERT_EQ(z.gridPicker->recordCount(), 1);
-    z.takePicked();
+    QTest::keyClick(z.edtCard, Qt::Key_Return);
+    EXPECT_TRUE(z.lblTo->text().startsWith("K300002"));
     z.rbPart->setChecked(true);
     z.edtAmount->setValue(81);
     EXPECT_FALSE(z.btnOKClick());

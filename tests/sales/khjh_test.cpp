@@ -271,6 +271,12 @@ TEST_F(KhjhScreen, TheLowerPanelsFollowTheFormHeightAndSearchesFocusTheirList) {
   }
   form.cxPage->setCurrentIndex(2);
   EXPECT_EQ(form.focusWidget(), form.cxGrid31->view());
+  // Enter in a search box searches.
+  ASSERT_EQ(form.cxGrid31->recordCount(), 1);
+  form.tKhName3->setFocus();
+  QTest::keyClicks(form.tKhName3, "zz");
+  QTest::keyClick(form.tKhName3, Qt::Key_Return);
+  EXPECT_EQ(form.cxGrid31->recordCount(), 0);
   form.cxPage->setCurrentIndex(1);
   EXPECT_EQ(form.focusWidget(), form.cxGrid21->view());
   form.hide();
