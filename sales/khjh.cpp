@@ -436,6 +436,7 @@ void TF_Khjhgl::btnAddOldClick() {
     gldjh->setText(docNo_);
   }
   openGridViewData();
+  comUser->setFocus();
 }
 
 void TF_Khjhgl::openEditor(const QString& mode, const QString& goods, qint64 lineId, const QString& warehouse,

@@ -3,6 +3,7 @@
 // on the query tab the gates, a return, a sale and the cancels.
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -279,6 +280,32 @@ TEST_F(KhjhScreen, TheLowerPanelsFollowTheFormHeightAndSearchesFocusTheirList) {
   EXPECT_EQ(form.cxGrid31->recordCount(), 0);
   form.cxPage->setCurrentIndex(1);
   EXPECT_EQ(form.focusWidget(), form.cxGrid21->view());
+  form.hide();
+}
+
+TEST_F(KhjhScreen, ThePickersSelectedGroupWidensPast1300PixelsAndTheHandlerTakesTheFocusAfterIt) {
+  form.FormActivate();
+  form.show();
+  auto& picker = forms::get<TF_Khjhgl_Add>();
+  picker.show();
+  QGroupBox* selected = nullptr;
+  for (QGroupBox* g : picker.findChildren<QGroupBox*>())
+    if (g->title() == "所选商品") selected = g;
+  ASSERT_TRUE(selected);
+  const struct {
+    int width, group;
+  } cases[] = {{1200, 488}, {1300, 488}, {1366, 583}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    picker.resize(c.width, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(picker.width(), c.width);
+    EXPECT_EQ(selected->maximumWidth(), c.group);
+  }
+  picker.hide();
+  pickOnOpen("G2", {{0, "1"}});
+  form.btnAddOldClick();
+  EXPECT_EQ(form.focusWidget(), form.comUser);
   form.hide();
 }
 
