@@ -119,13 +119,11 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
   members::guardedButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
   layout->addLayout(buttons);
-  connect(edtMember, &QLineEdit::returnPressed, this, [this] { lookupMember(edtMember->text()); });
   connect(chkWalkIn, &QCheckBox::toggled, this, [this](bool on) { walkInToggled(on); });
   connect(cbWarehouse, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { loadGifts(); });
   connect(gridGifts->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { giftChosen(); });
   connect(gridGifts->view(), &QTableView::doubleClicked, this, [this] { addGiftClick(); });
   connect(edtGift, &QLineEdit::textEdited, this, [this] { ui::guard(this, [this] { loadGifts(); }); });
-  connect(edtGift, &QLineEdit::returnPressed, this, [this] { addGiftClick(); });
   const std::pair<Qt::Key, std::function<void()>> keys[] = {
       {Qt::Key_F3, [this] { deleteLineClick(); }},
       {Qt::Key_F4, [this] { quantityPanelClick(); }},
@@ -176,6 +174,18 @@ void TF_Dhzp::newExchange() {
   cbWarehouse->setEnabled(true);
   loadGifts();
   loadLines();
+}
+
+bool TF_Dhzp::enterKey(QWidget* field) {
+  if (field == edtMember) {
+    lookupMember(edtMember->text());
+    return true;
+  }
+  if (field == edtGift) {
+    addGiftClick();
+    return true;
+  }
+  return false;
 }
 
 bool TF_Dhzp::lookupMember(const QString& typed) {

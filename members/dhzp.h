@@ -23,6 +23,8 @@ class TF_Dhzp : public BaseDialog {
   void confirmKey() override { btnOKClick(); }
   void closeKey() override { close(); }
   void searchKey() override;  // F2: the gift field
+  // Enter looks the member up in its field and adds the gift in the gift field.
+  bool enterKey(QWidget* field) override;
 
   bool lookupMember(const QString& typed);
   void walkInToggled(bool on);

@@ -60,12 +60,12 @@ TF_Hygl_Zz2::TF_Hygl_Zz2(QWidget* parent) : MemberDialog("TF_Hygl_Zz2", QStringL
     if (all && !member_.empty()) edtAmount->setValue(member_.number(0, "hy_zhje"));
   });
   connect(find, &QPushButton::clicked, this, [this] { showPicker(); });
+  // Slots run guarded: a failed query is shown, it must not end the program.
   connect(edtCard, &QLineEdit::textEdited, this, [this] {
     pickedSn_.clear();
     showPicker();
-    filterPicker();
+    ui::guard(this, [this] { filterPicker(); });
   });
-  connect(edtCard, &QLineEdit::returnPressed, this, [this] { takePicked(); });
   connect(ok, &QPushButton::clicked, this, [this] { takePicked(); });
   connect(quit, &QPushButton::clicked, pickerPanel, &QWidget::hide);
   connect(gridPicker->view(), &QAbstractItemView::doubleClicked, this, [this] { takePicked(); });
@@ -95,6 +95,12 @@ void TF_Hygl_Zz2::filterPicker() {
                      "where a.hy_sn<>'100001' and a.hy_sn<>? and (?='' or a.hy_bh like ? escape '!' "
                      "or a.hy_name like ? escape '!' or a.hy_sn like ? escape '!') order by a.id desc"),
       {memberSn, key, db::sql::likeContaining(key), db::sql::likeContaining(key), db::sql::likeContaining(key)});
+}
+
+bool TF_Hygl_Zz2::enterKey(QWidget* field) {
+  if (field != edtCard) return false;
+  takePicked();
+  return true;
 }
 
 void TF_Hygl_Zz2::takePicked() {

@@ -21,6 +21,8 @@ class TF_Hygl_Zz2 : public MemberDialog {
   void showPicker();
   void filterPicker();
   void takePicked();  // the focused picker row becomes the receiver
+  // Enter in the card field takes the picker's focused row.
+  bool enterKey(QWidget* field) override;
 
   QRadioButton* rbAll;
   QRadioButton* rbPart;

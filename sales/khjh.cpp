@@ -190,6 +190,9 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   v->addLayout(search);
   cxGrid21 = listGrid();
   v->addWidget(cxGrid21, 1);
+  lowerPanel2 = new QWidget;
+  auto* lowerBox = new QVBoxLayout(lowerPanel2);
+  lowerBox->setContentsMargins(0, 0, 0, 0);
   auto* lower = new QHBoxLayout;
   lower->addWidget(new QLabel(QStringLiteral("客户借货明细：")));
   gname = new QLabel;
@@ -201,10 +204,11 @@ QWidget* TF_Khjhgl::buildPendingTab() {
   btnAdd = button("新增商品", lower);
   btnTab2Modi = button("修改商品", lower);
   btnDele = button("删除商品", lower);
-  v->addLayout(lower);
+  lowerBox->addLayout(lower);
   cxGrid22 = listGrid();
   cxGrid22->setSummary(QStringLiteral("jh_sl"), grid::Summary::Sum);
-  v->addWidget(cxGrid22, 1);
+  lowerBox->addWidget(cxGrid22);
+  v->addWidget(lowerPanel2);
 
   auto* menu = new QMenu(this);
   menu->addAction(QStringLiteral("审核单据(&X)"), this, &TF_Khjhgl::checkSelected);
@@ -215,7 +219,6 @@ QWidget* TF_Khjhgl::buildPendingTab() {
     if (cxGrid21->recordCount() > 0) menu->popup(cxGrid21->view()->viewport()->mapToGlobal(at));
   });
   inputfilter::install(tKhName2);
-  connect(tKhName2, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnSearch2, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch2Click);
   connect(btnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_CheckClick);
   connect(btnDeleDoc, &QPushButton::clicked, this, &TF_Khjhgl::btn_DeleClick);
@@ -309,13 +312,12 @@ QWidget* TF_Khjhgl::buildQueryTab() {
   for (grid::GridView* g : {cxGrid32, cxGrid33})
     for (const char* c : {"jh_sl", "jh_hhsl", "jh_xssl"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   lower->addWidget(cxGrid32);
-  v->addWidget(lowerPanel3, 1);
+  v->addWidget(lowerPanel3);
   v->addWidget(cxGrid33, 2);
   cxGrid33->hide();
 
   for (QLineEdit* e : {tKhName3, tKhName1}) inputfilter::install(e);
   connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
-  connect(tKhName3, &QLineEdit::returnPressed, this, &TF_Khjhgl::btnSearch3Click);
   connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });
   connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanel_Kh->showFiltered(t.trimmed()); });
   connect(RzPanel_Kh, &PartnerPanel::picked, this, &TF_Khjhgl::setQueryCustomer);
@@ -434,6 +436,7 @@ void TF_Khjhgl::btnAddOldClick() {
     gldjh->setText(docNo_);
   }
   openGridViewData();
+  comUser->setFocus();
 }
 
 void TF_Khjhgl::openEditor(const QString& mode, const QString& goods, qint64 lineId, const QString& warehouse,
@@ -543,6 +546,7 @@ void TF_Khjhgl::btnSearch2Click() {
                   {"jh_note", "备注"}});
   if (cxGrid21->recordCount() > 0) cxGrid21->setCurrentRow(0);
   setShspList();
+  if (cxPage->currentIndex() == 1) cxGrid21->view()->setFocus();
 }
 
 QString TF_Khjhgl::selectedPendingNo() const { return rowText(cxGrid21, "gl_djh"); }
@@ -700,6 +704,23 @@ void TF_Khjhgl::btnSearch3Click() {
                   {"jh_note", "备注"}});
   if (cxGrid31->recordCount() > 0) cxGrid31->setCurrentRow(0);
   setKhjh6Value();
+  if (cxPage->currentIndex() == 2) cxGrid31->view()->setFocus();
+}
+
+bool TF_Khjhgl::enterKey(QWidget* field) {
+  if (field == tKhName2) btnSearch2Click();
+  else if (field == tKhName3) btnSearch3Click();
+  else return false;
+  return true;
+}
+
+int TF_Khjhgl::lowerPanelHeight(int formHeight) { return formHeight <= 650 ? 245 : (formHeight - 260) / 2; }
+
+void TF_Khjhgl::resizeEvent(QResizeEvent* e) {
+  BaseDialog::resizeEvent(e);
+  const int h = lowerPanelHeight(height());
+  for (QWidget* panel : {lowerPanel2, lowerPanel3}) panel->setFixedHeight(h);
+  for (grid::GridView* g : {cxGrid22, cxGrid32}) g->setFixedHeight(h - 36);
 }
 
 void TF_Khjhgl::setKhjh6Value() {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QResizeEvent;
 class QTabWidget;
 class QToolButton;
 namespace grid {
@@ -89,7 +90,16 @@ class TF_Khjhgl : public BaseDialog {
   void confirmKey() override;
   void closeKey() override;
   void searchKey() override;
+  // Enter searches from the pending and query tabs' search boxes.
+  bool enterKey(QWidget* field) override;
   void reject() override;
+  // The lower line panels' height for a form of that height.
+  static int lowerPanelHeight(int formHeight);
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ public:
 
   QTabWidget* cxPage;
   QLabel* gldjh;
@@ -110,6 +120,7 @@ class TF_Khjhgl : public BaseDialog {
   QRadioButton *rDjb, *rMxb;
   grid::GridView *cxGrid31, *cxGrid32, *cxGrid33;
   QLabel* gname3;
+  QWidget* lowerPanel2;  // the pending loan's lines with their caption and buttons
   QWidget* lowerPanel3;  // the lower line list of "单据表" with its caption
   QToolButton* btnMenu3;
 

@@ -1,6 +1,7 @@
 #include "sales/khjh_add.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,14 @@ void TF_Khjhgl_Add::prepare() {
   for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, true);
   searchCaption->setText(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"));
   tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+}
+
+int TF_Khjhgl_Add::selectedGroupWidth(int windowWidth) { return windowWidth > 1300 ? windowWidth / 2 - 100 : 488; }
+
+void TF_Khjhgl_Add::resizeEvent(QResizeEvent* e) {
+  TF_Cgjh_Add::resizeEvent(e);
+  for (QGroupBox* g : findChildren<QGroupBox*>())
+    if (g->title() == QStringLiteral("所选商品")) g->setFixedWidth(selectedGroupWidth(width()));
 }
 
 TF_Cgjh_Sele& TF_Khjhgl_Add::lineEditor() { return forms::get<TF_Khjhgl_Sele>(); }

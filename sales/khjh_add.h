@@ -13,8 +13,11 @@ class TF_Khjhgl_Add : public TF_Cgjh_Add {
   void prepare();
   void FormActivate() { prepare(); }
   void btnSeleClick() override;
+  // Width of the "所选商品" group for a window of that width.
+  static int selectedGroupWidth(int windowWidth);
 
  protected:
+  void resizeEvent(QResizeEvent* e) override;
   QString documentPrefix() const override { return QStringLiteral("JH"); }
   QString modeStem() const override { return QStringLiteral("khjh"); }
   TF_Cgjh_Sele& lineEditor() override;

@@ -107,12 +107,23 @@ QAction* ListScreen::addMenuItem(const QString& caption, std::function<void()> a
 
 void ListScreen::addMenuSeparator() { popup_->addSeparator(); }
 
+QMenu* ListScreen::subMenu(const QString& title) {
+  for (QAction* a : popup_->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return popup_->addMenu(title);
+}
+
 ActionParts ListScreen::addAction(const Action& action) {
   ActionParts parts;
   if (!action.button.isEmpty()) parts.button = addButton(action.button, action.run);
   if (!action.item.isEmpty()) {
     if (action.separatorBefore) addMenuSeparator();
-    parts.item = addMenuItem(action.item, action.run);
+    if (action.subMenu.isEmpty()) {
+      parts.item = addMenuItem(action.item, action.run);
+    } else {
+      parts.item = subMenu(action.subMenu)->addAction(action.item);
+      connect(parts.item, &QAction::triggered, this, [this, run = action.run] { ui::guard(this, run); });
+    }
   }
   if (!action.key.isEmpty()) {
     auto* key = new QShortcut(action.key, this);
@@ -319,8 +330,13 @@ QPushButton* ListScreen::button(const QString& caption) const {
 }
 
 QAction* ListScreen::menuItem(const QString& caption) const {
-  for (QAction* a : popup_->actions())
-    if (a->text() == caption) return a;
+  QList<QMenu*> menus{popup_};
+  while (!menus.isEmpty()) {
+    for (QAction* a : menus.takeFirst()->actions()) {
+      if (a->menu()) menus << a->menu();
+      else if (a->text() == caption) return a;
+    }
+  }
   return nullptr;
 }
 

@@ -63,6 +63,7 @@ struct Action {
   std::function<void()> run = {};
   QKeySequence key = {};  // a key of the screen's own, e.g. F8
   bool separatorBefore = false;  // a line above the popup item
+  QString subMenu = {};  // e.g. "会员续费(&W)": the item goes into that sub-menu of the popup
 };
 
 // The parts addAction made, for screens that change them later.
@@ -101,6 +102,8 @@ class ListScreen : public BaseDialog {
   void setColumnShown(const QString& field, bool shown);
   QPushButton* addButton(const QString& caption, std::function<void()> action, const QString& objectName = {});
   QAction* addMenuItem(const QString& caption, std::function<void()> action);
+  // The popup's sub-menu of that title, made at the popup's end the first time.
+  QMenu* subMenu(const QString& title);
   void addMenuSeparator();
   ActionParts addAction(const Action& action);
   void addActions(const QList<Action>& actions);
@@ -163,6 +166,7 @@ class ListScreen : public BaseDialog {
   QPushButton* searchButton() const { return searchButton_; }
   QMenu* popup() const { return popup_; }
   QPushButton* button(const QString& caption) const;
+  // The popup item of that caption, also inside its sub-menus.
   QAction* menuItem(const QString& caption) const;
   // The popup as it would open (before-popup step run), for keys and tests.
   void preparePopup();

@@ -162,6 +162,7 @@ TEST_F(GiftsTest, AnExchangeAndARevocationAreWholeOrAbsent) {
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <QSpinBox>
 
@@ -210,6 +211,26 @@ TEST_F(GiftsTest, TheExchangeWindowTakesTheListedMemberAndBooksTheGift) {
   EXPECT_FALSE(w.lookupMember("nobody"));
   EXPECT_EQ(messages->texts(), QStringList{"该会员信息不存在，请重新输入！"});
   testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(GiftsTest, EnterLooksTheTypedMemberUpAndAddsTheTypedGift) {
+  db().exec("update qmx_hyxx set hy_status=1");
+  auto& w = forms::get<TF_Dhzp>();
+  w.show();
+  w.edtMember->setFocus();
+  QTest::keyClicks(w.edtMember, "K300001");
+  QTest::keyClick(w.edtMember, Qt::Key_Return);
+  EXPECT_TRUE(w.lblMember->text().contains("张三"));
+  w.cbWarehouse->setCurrentIndex(w.cbWarehouse->findData("900001"));
+  w.edtGift->setFocus();
+  w.edtGift->setText("礼品G1");
+  w.loadGifts();
+  ASSERT_EQ(w.gridGifts->recordCount(), 1);
+  QTest::keyClick(w.edtGift, Qt::Key_Return);
+  EXPECT_EQ(w.lineCount(), 1);
+  messages->answer(msg::Answer::No);
+  w.close();
+  EXPECT_EQ(count("select count(*) from qmx_dhzp"), 0);
 }
 
 // The gift field filters the list; "数量(F4)" shows the line's old

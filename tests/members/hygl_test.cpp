@@ -1,15 +1,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include "core/db/statement.h"
 #include "core/services/password.h"
 #include "core/state/settings.h"
+#include "coreui/gridlayout.h"
 #include "members/hygl.h"
 #include "members/hygl_gjcx.h"
 #include "members/hygl_mobile.h"
@@ -103,6 +107,39 @@ TEST_F(HyglTest, TheListSearchesClearsAndKeepsMembersWithHistory) {
   EXPECT_EQ(count("select count(*) from qmx_hyxx where hy_sn='300003'"), 0);
 }
 
+TEST_F(HyglTest, TheMemberMenuGroupsTopUpPointsAndConsumptionInSubMenus) {
+  TF_Hygl& w = openList();
+  const struct {
+    const char* title;
+    QStringList items;
+  } groups[] = {{"会员续费(&W)", {"储值续费(&Y)", "批量续费(&Z)"}},
+                {"调整会员积分(&X)", {"调整当前会员积分(&Y)", "清除所有会员积分(&Z)"}},
+                {"调整累计消费(&R)", {"调整当前会员消费金额(&Y)", "清除所有会员消费金额(&Z)"}}};
+  QStringList top;
+  for (QAction* a : w.popup()->actions())
+    if (!a->isSeparator()) top << a->text();
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.title);
+    EXPECT_TRUE(top.contains(g.title));
+    QMenu* sub = w.subMenu(g.title);
+    QStringList inside;
+    for (QAction* a : sub->actions()) inside << a->text();
+    EXPECT_EQ(inside, g.items);
+    for (const QString& item : g.items) EXPECT_FALSE(top.contains(item));
+  }
+  EXPECT_EQ(top.count("会员续费(&W)"), 1);
+  EXPECT_EQ(top.last(), gridLayoutMenuCaption());
+
+  // An item inside a sub-menu runs its handler on the focused member.
+  w.tKey->setText("138");
+  w.searchKey();
+  messages->answer(msg::Answer::Yes);
+  w.menuItem("清除所有会员积分(&Z)")->trigger();
+  EXPECT_EQ(messages->texts().value(0), "您确定要清除当前1会员的积分吗？");
+  EXPECT_EQ(number("select hy_jf from qmx_hyxx where hy_sn='300001'"), 0);
+  EXPECT_EQ(number("select hy_jf from qmx_hyxx where hy_sn='300002'"), 30);
+}
+
 TEST_F(HyglTest, ATransferAsksThePasswordThenMovesTheValue) {
   TF_Hygl& w = openList();
   ASSERT_TRUE(w.focusRow("hy_sn", "300003"));
@@ -124,10 +161,13 @@ TEST_F(HyglTest, ATransferAsksThePasswordThenMovesTheValue) {
     EXPECT_EQ(z.edtAmount->value(), 80);
     EXPECT_FALSE(z.edtAmount->isEnabled());
     EXPECT_FALSE(z.btnOKClick());  // nobody picked
-    z.edtCard->setText("K300002");
-    z.filterPicker();
+    // Typed into the shown window the picker filters; Enter takes its row.
+    z.show();
+    z.edtCard->setFocus();
+    QTest::keyClicks(z.edtCard, "K300002");
     ASSERT_EQ(z.gridPicker->recordCount(), 1);
-    z.takePicked();
+    QTest::keyClick(z.edtCard, Qt::Key_Return);
+    EXPECT_TRUE(z.lblTo->text().startsWith("K300002"));
     z.rbPart->setChecked(true);
     z.edtAmount->setValue(81);
     EXPECT_FALSE(z.btnOKClick());

@@ -207,6 +207,37 @@ TEST_F(MemberImportTest, ALegacyWorkbookImportsLikeTheNewFormat) {
   EXPECT_EQ(m.text(1, "hy_mobile"), "13700003333");
 }
 
+// The build's template filled and saved again by a calc program: its dates
+// are day numbers with a date format, typed numbers (card, password,
+// mobile) are numbers, both file formats.
+TEST_F(MemberImportTest, TheTemplateFilledInACalcProgramImportsInEitherFormat) {
+  options.autoNumber = false;
+  for (const char* file : {"members.xlsx", "members.xls"}) {
+    SCOPED_TRACE(file);
+    db().exec("delete from qmx_hyxx where hy_bh in ('880001','880002')");
+    sheet = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/lo_templates/" + file).table;
+    importing::loadMapping(db(), Target::Members, sheet.columns, options.workingKey());
+    ASSERT_EQ(importing::stageRows(db(), Target::Members, sheet, options), 2);
+    EXPECT_EQ(run().imported, 2);
+    EXPECT_EQ(staged("id_status"), (QStringList{"导入成功", importing::kNoSex}));
+    const auto m = db().query("select hy_bh, hy_name, hy_mm, hy_sex, hy_sr, hy_jf, hy_zhje, hy_jrrq, hy_dwzy, "
+                              "hy_mobile, hy_address from qmx_hyxx where hy_bh like '88000%' order by hy_bh");
+    ASSERT_EQ(m.size(), 2);
+    QStringList rows;
+    for (int i = 0; i < m.size(); ++i) {
+      QStringList v;
+      for (const char* c : {"hy_bh", "hy_name", "hy_sex", "hy_sr"}) v << m.text(i, c);
+      v << QString::number(m.number(i, "hy_jf")) << QString::number(m.number(i, "hy_zhje"));
+      for (const char* c : {"hy_jrrq", "hy_dwzy", "hy_mobile", "hy_address"}) v << m.text(i, c);
+      rows << v.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{"880001|陈一|女|1991-02-03|30|12.5|2025-06-01||13600001111|海滨路1号",
+                                 "880002|林二|男|1988-11-12|0|0|2026-03-05|教师|13700003333|"}));
+    EXPECT_TRUE(passwords::matches(m.text(0, "hy_mm"), passwords::normalize("123")));
+    EXPECT_EQ(m.text(1, "hy_mm"), passwords::hash(passwords::normalize("")));
+  }
+}
+
 // Each committed row is a whole member with its outcome; a row not
 // committed leaves no member and stays pending.
 TEST_F(MemberImportTest, EveryRowWholeOrAbsentWhicheverStatementFailsAndWhereverKilled) {

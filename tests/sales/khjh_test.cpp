@@ -3,6 +3,7 @@
 // on the query tab the gates, a return, a sale and the cancels.
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -253,6 +254,59 @@ TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
     QTest::keyClicks(box, "J%H'0_1");
     EXPECT_EQ(box->text(), "JH0_1");
   }
+}
+
+TEST_F(KhjhScreen, TheLowerPanelsFollowTheFormHeightAndSearchesFocusTheirList) {
+  lendThroughTheWindow();
+  form.show();
+  const struct {
+    int formHeight, panel;
+  } cases[] = {{600, 245}, {650, 245}, {651, 195}, {900, 320}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.formHeight);
+    form.resize(1000, c.formHeight);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.height(), c.formHeight);
+    for (QWidget* panel : {form.lowerPanel2, form.lowerPanel3}) EXPECT_EQ(panel->maximumHeight(), c.panel);
+    for (grid::GridView* g : {form.cxGrid22, form.cxGrid32}) EXPECT_EQ(g->maximumHeight(), c.panel - 36);
+  }
+  form.cxPage->setCurrentIndex(2);
+  EXPECT_EQ(form.focusWidget(), form.cxGrid31->view());
+  // Enter in a search box searches.
+  ASSERT_EQ(form.cxGrid31->recordCount(), 1);
+  form.tKhName3->setFocus();
+  QTest::keyClicks(form.tKhName3, "zz");
+  QTest::keyClick(form.tKhName3, Qt::Key_Return);
+  EXPECT_EQ(form.cxGrid31->recordCount(), 0);
+  form.cxPage->setCurrentIndex(1);
+  EXPECT_EQ(form.focusWidget(), form.cxGrid21->view());
+  form.hide();
+}
+
+TEST_F(KhjhScreen, ThePickersSelectedGroupWidensPast1300PixelsAndTheHandlerTakesTheFocusAfterIt) {
+  form.FormActivate();
+  form.show();
+  auto& picker = forms::get<TF_Khjhgl_Add>();
+  picker.show();
+  QGroupBox* selected = nullptr;
+  for (QGroupBox* g : picker.findChildren<QGroupBox*>())
+    if (g->title() == "所选商品") selected = g;
+  ASSERT_TRUE(selected);
+  const struct {
+    int width, group;
+  } cases[] = {{1200, 488}, {1300, 488}, {1366, 583}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    picker.resize(c.width, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(picker.width(), c.width);
+    EXPECT_EQ(selected->maximumWidth(), c.group);
+  }
+  picker.hide();
+  pickOnOpen("G2", {{0, "1"}});
+  form.btnAddOldClick();
+  EXPECT_EQ(form.focusWidget(), form.comUser);
+  form.hide();
 }
 
 TEST_F(KhjhScreen, ReturnSaleAndCancelsFromTheQuery) {
