@@ -378,6 +378,7 @@ TEST_F(Spxs, TheAuditDialogSettlesByTheAmountReceived) {
     TF_Spxs_Check dialog;
     dialog.setHeader(header);
     dialog.FormActivate();
+    EXPECT_EQ(dialog.partnerCaption->text(), "客户名称：");
     EXPECT_EQ(dialog.lyfje->text(), "100元");
     dialog.cbJsfs->setCurrentIndex(0);
     dialog.tsfje->setText("90");

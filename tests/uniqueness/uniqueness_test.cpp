@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include "tests/support/fixture.h"
 #include "tests/support/pg.h"
+#include "tests/support/workstations.h"
 
 namespace {
 
@@ -81,25 +82,12 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
   // the same moment.
   std::vector<Outcome> runTwo(const Rule& r) {
     const QString helper = QCoreApplication::applicationDirPath() + "/save_masters";
-    QProcess a, b;
-    const std::pair<QProcess*, QString> runs[] = {{&a, "a"}, {&b, "b"}};
-    for (const auto& [p, tag] : runs) {
-      QDir(dir.path()).mkpath(tag);
-      p->start(helper, where() + QStringList{dir.filePath(tag), r.name, QString::number(r.count), tag});
-      EXPECT_TRUE(p->waitForStarted());
-    }
-    for (int waited = 0; waited < 60000; waited += 10) {
-      if (QFile::exists(dir.filePath("a/ready")) && QFile::exists(dir.filePath("b/ready"))) break;
-      QThread::msleep(10);
-    }
-    QFile go(dir.filePath("go"));
-    EXPECT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    const QString count = QString::number(r.count);
     std::vector<Outcome> out;
-    for (const auto& [p, tag] : runs) {
-      EXPECT_TRUE(p->waitForFinished(180000)) << "workstation " << tag.toStdString() << " did not finish";
-      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-      const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).split(' ');
+    for (const QString& printed :
+         testsupport::runWorkstationsTogether(helper, dir.path(), where(),
+                                              {{"a", {r.name, count, "a"}}, {"b", {r.name, count, "b"}}})) {
+      const QStringList v = printed.split(' ');
       out.push_back({v.value(0).toInt(), v.value(1).toInt(), v.value(2).toLongLong(), v.value(3).toLongLong()});
     }
     return out;
