@@ -19,22 +19,12 @@ class SalesWorkstations : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    if (testsupport::testEngine() == db::Engine::Postgres) {
-      server = std::make_unique<testsupport::PgDatabase>(testsupport::PgDatabase::Contents::Schema);
-      db.openServer(server->server());
-    } else {
-      testsupport::makeFreshDatabase(dir.filePath("qmx.mdb"));
-      db.open(dir.filePath("qmx.mdb"));
-    }
+    shared = std::make_unique<testsupport::SharedDatabase>(dir.path());
     for (const char* g : {"G1", "G2"})
-      db.exec("insert into qmx_goods (g_sn,g_name,g_jy,g_kc) values (?,?,0,0)", {QString(g), QString("商品") + g});
+      db().exec("insert into qmx_goods (g_sn,g_name,g_jy,g_kc) values (?,?,0,0)", {QString(g), QString("商品") + g});
   }
-
-  QStringList where() const {
-    if (!server) return {"--file", dir.filePath("qmx.mdb")};
-    const db::ServerSpec s = server->server();
-    return {"--host", s.host, "--port", QString::number(s.port), "--database", s.database, "--user", s.user};
-  }
+  db::Database& db() { return shared->db(); }
+  QStringList where() const { return shared->where(); }
 
   struct Run {
     qint64 first = 0, last = 0;  // when the first save began and the last ended
@@ -53,8 +43,7 @@ class SalesWorkstations : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  db::Database db;
-  std::unique_ptr<testsupport::PgDatabase> server;
+  std::unique_ptr<testsupport::SharedDatabase> shared;
 };
 
 TEST_F(SalesWorkstations, TwoTillsSavingOneProvisionalNumberKeepEverySaleWholeUnderItsOwnNumber) {
@@ -64,7 +53,7 @@ TEST_F(SalesWorkstations, TwoTillsSavingOneProvisionalNumberKeepEverySaleWholeUn
       << "the two tills saved one after the other";
   EXPECT_GT(two[0].renumbered + two[1].renumbered, 0) << "the tills never began a sale under one number";
 
-  const db::ResultSet h = db.query("select gl_djh, a_name, ls_status from qmx_lsxsd order by gl_djh");
+  const db::ResultSet h = db().query("select gl_djh, a_name, ls_status from qmx_lsxsd order by gl_djh");
   ASSERT_EQ(h.size(), 2 * kEach);
   QSet<QString> numbers;
   int changes = 0;
@@ -78,23 +67,23 @@ TEST_F(SalesWorkstations, TwoTillsSavingOneProvisionalNumberKeepEverySaleWholeUn
     if (i > 0 && op != h.text(i - 1, "a_name")) ++changes;
     // The sale's own two lines and three cells, all its operator's.
     const db::ResultSet l =
-        db.query("select g_sn, a_name, ls_sl from qmx_lsxssp where gl_djh=? order by g_sn", {no});
+        db().query("select g_sn, a_name, ls_sl from qmx_lsxssp where gl_djh=? order by g_sn", {no});
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l.text(0, "g_sn") + l.text(0, "ls_sl") + l.text(1, "g_sn") + l.text(1, "ls_sl"), "G13G21");
     EXPECT_EQ(l.text(0, "a_name") + l.text(1, "a_name"), op + op);
-    EXPECT_EQ(db.scalar("select count(*) from qmx_lsxsspmx c join qmx_lsxssp l on l.id=c.tid "
+    EXPECT_EQ(db().scalar("select count(*) from qmx_lsxsspmx c join qmx_lsxssp l on l.id=c.tid "
                         "where c.gl_djh=? and l.gl_djh=? and c.a_name=?",
                         {no, no, op})
                   .toInt(),
               3);
   }
   EXPECT_GE(changes, 2) << "the two tills' sales alternate in number order";
-  EXPECT_EQ(db.scalar("select count(*) from qmx_lsxssp l where not exists "
+  EXPECT_EQ(db().scalar("select count(*) from qmx_lsxssp l where not exists "
                       "(select 1 from qmx_lsxsd h where h.gl_djh=l.gl_djh and h.a_name=l.a_name)")
                 .toInt(),
             0)
       << "a line left under a number without its own sale";
-  EXPECT_EQ(db.scalar("select count(*) from qmx_lsxsspmx").toInt(), 3 * 2 * kEach);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_lsxsspmx").toInt(), 3 * 2 * kEach);
 }
 
 }  // namespace

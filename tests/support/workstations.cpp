@@ -7,7 +7,28 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "tests/support/fixture.h"
+#include "tests/support/pg.h"
+
 namespace testsupport {
+
+SharedDatabase::SharedDatabase(const QString& dir) : dir_(dir) {
+  if (testEngine() == db::Engine::Postgres) {
+    server_ = std::make_unique<PgDatabase>(PgDatabase::Contents::Schema);
+    db_.openServer(server_->server());
+  } else {
+    makeFreshDatabase(QDir(dir).filePath("qmx.mdb"));
+    db_.open(QDir(dir).filePath("qmx.mdb"));
+  }
+}
+
+SharedDatabase::~SharedDatabase() = default;
+
+QStringList SharedDatabase::where() const {
+  if (!server_) return {"--file", QDir(dir_).filePath("qmx.mdb")};
+  const db::ServerSpec s = server_->server();
+  return {"--host", s.host, "--port", QString::number(s.port), "--database", s.database, "--user", s.user};
+}
 
 QStringList runWorkstationsTogether(const QString& helper, const QString& dir, const QStringList& where,
                                     const std::vector<std::pair<QString, QStringList>>& runs) {

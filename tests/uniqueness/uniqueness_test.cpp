@@ -56,22 +56,12 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    if (testsupport::testEngine() == db::Engine::Postgres) {
-      server = std::make_unique<testsupport::PgDatabase>(testsupport::PgDatabase::Contents::Schema);
-      db.openServer(server->server());
-    } else {
-      testsupport::makeFreshDatabase(dir.filePath("qmx.mdb"));
-      db.open(dir.filePath("qmx.mdb"));
-    }
+    shared = std::make_unique<testsupport::SharedDatabase>(dir.path());
   }
+  db::Database& db() { return shared->db(); }
+  QStringList where() const { return shared->where(); }
 
-  QStringList where() const {
-    if (!server) return {"--file", dir.filePath("qmx.mdb")};
-    const db::ServerSpec s = server->server();
-    return {"--host", s.host, "--port", QString::number(s.port), "--database", s.database, "--user", s.user};
-  }
-
-  int rows(const Rule& r) { return db.scalar(QString("select count(*) from %1").arg(r.table)).toInt(); }
+  int rows(const Rule& r) { return db().scalar(QString("select count(*) from %1").arg(r.table)).toInt(); }
 
   struct Outcome {
     int saved = 0, refused = 0;
@@ -94,17 +84,16 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
   }
 
   QTemporaryDir dir;
-  db::Database db;
-  std::unique_ptr<testsupport::PgDatabase> server;
+  std::unique_ptr<testsupport::SharedDatabase> shared;
 };
 
 TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) {
   const Rule& r = GetParam();
   if (QString(r.name) == "member") {
     // One group and the colours both workstations put into it.
-    db.exec("insert into qmx_colorz (colorz_sn, colorz_name) values ('100002', 'G')");
+    db().exec("insert into qmx_colorz (colorz_sn, colorz_name) values ('100002', 'G')");
     for (int i = 0; i < r.count; ++i)
-      db.exec("insert into qmx_color (color_sn, color_name, color_tm) values (?, ?, ?)",
+      db().exec("insert into qmx_color (color_sn, color_name, color_tm) values (?, ?, ?)",
               {QString::number(100002 + i), "c" + QString::number(i), "c" + QString::number(i)});
   }
   const int before = rows(r);
@@ -124,7 +113,7 @@ TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) 
   EXPECT_EQ(rows(r) - before, expected);
 
   const auto duplicates = [&](const QString& columns) {
-    return db.query(QString("select %2 from %1 group by %2 having count(*) > 1").arg(r.table, columns)).size();
+    return db().query(QString("select %2 from %1 group by %2 having count(*) > 1").arg(r.table, columns)).size();
   };
   EXPECT_EQ(duplicates(r.code), 0) << "one " << r.code << " stored twice";
   if (*r.alsoUnique) {
