@@ -117,6 +117,23 @@ posting::PostingContext context(db::Database& db) {
   return {"bench", "2026-11-30", posting::LedgerSettings::fromDatabase(db)};
 }
 
+// The save of the entered lines with the audit at once, as under csShdj.
+posting::SaveInput savedAndAudited(const QString& docNo, const QString& date, const QString& warehouse,
+                                   const posting::PostingContext& ctx) {
+  posting::SaveInput in;
+  in.proposedNo = docNo;
+  in.date = date;
+  in.partnerText = "bench";
+  in.partnerSn = "100001";
+  in.handlerSn = "100001";
+  in.warehouseSn = warehouse;
+  in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
+  in.after.push_back([ctx](db::Database& d, const QString& no) {
+    posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
+  });
+  return in;
+}
+
 // state.range(0): the engine.
 void saleOf161Lines(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
@@ -165,18 +182,7 @@ void scanAndSaveOf161Lines(benchmark::State& state) {
     }
     scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scans += 161;
-    posting::SaveInput in;
-    in.proposedNo = docNo;
-    in.date = "2026-11-30";
-    in.partnerText = "bench";
-    in.partnerSn = "100001";
-    in.handlerSn = "100001";
-    in.warehouseSn = "100001";
-    in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
-    in.after.push_back([&ctx](db::Database& d, const QString& no) {
-      posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
-    });
-    store.save(in);
+    store.save(savedAndAudited(docNo, "2026-11-30", "100001", ctx));
   }
   state.counters["ms_per_scan"] = scans > 0 ? 1000 * scanSeconds / scans : 0;
 }
@@ -223,23 +229,12 @@ void saveAndAuditOnTheLedgerShop(benchmark::State& state) {
       store.addLine(docNo, "2025-01-01", line);
     }
     state.ResumeTiming();
-    posting::SaveInput in;
-    in.proposedNo = docNo;
-    in.date = "2025-01-01";
-    in.partnerText = "bench";
-    in.partnerSn = "100001";
-    in.handlerSn = "100001";
-    in.warehouseSn = warehouse;
-    in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
-    in.after.push_back([&ctx](db::Database& d, const QString& no) {
-      posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
-    });
-    store.save(in);
+    store.save(savedAndAudited(docNo, "2025-01-01", warehouse, ctx));
   }
   state.counters["history_rows"] = shop.scale.saleRows + shop.scale.purchaseRows;
   // What the audits posted, so that a figure of nothing posted shows.
   state.counters["posted_rows"] =
-      db.scalar("SELECT count(*) FROM qmx_goodslist WHERE gl_djh LIKE 'XS25010110%'").toDouble();
+      db.scalar("SELECT count(*) FROM qmx_goodslist WHERE substr(gl_djh, 1, 10) = 'XS25010110'").toDouble();
 }
 
 // 800 till sales of two lines on one day; state.range(0): the engine,
