@@ -75,7 +75,8 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : BaseDialog(parent) {
   int r = 0;
   g->addWidget(new QLabel(QStringLiteral("单据编号：")), r, 0);
   g->addWidget(lsn, r, 1);
-  g->addWidget(new QLabel(QStringLiteral("供  货  商：")), r, 2);
+  partnerCaption = new QLabel(QStringLiteral("供  货  商："));
+  g->addWidget(partnerCaption, r, 2);
   g->addWidget(lghs, r++, 3);
   g->addWidget(new QLabel(QStringLiteral("开单日期：")), r, 0);
   g->addWidget(lrq, r, 1);

@@ -1,6 +1,7 @@
 #include "sales/spxs.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/auditframe.h"
 #include "posting/avgcost.h"
@@ -129,7 +131,8 @@ DocumentForm::EntryOptions TF_Spxs::entryOptions() const {
 
 void TF_Spxs::FormActivate() {
   DocumentForm::FormActivate();
-  wxButton_->setVisible(settings::isTrue(settings::csWxzf));
+  wxButton_->setVisible(settings::isTrue(settings::csWxzf) && !settings::csMchid.trimmed().isEmpty() &&
+                        !settings::csKey.trimmed().isEmpty());
   setButtons();
 }
 
@@ -319,6 +322,16 @@ void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
 void TF_Spxs::partnerChanged() {
   if (settings::csXsyh == QLatin1String("1"))
     fillCustomerUserCombo(handlerBox(), QStringLiteral("u_name"), QStringLiteral("u_sn"), {});
+}
+
+void TF_Spxs::keyPressEvent(QKeyEvent* e) {
+  const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  const auto panelUp = [](const PartnerPanel* p) { return p && p->shown(); };
+  if (plain && e->key() == Qt::Key_F6 && !panelUp(partnerPanel()) && !panelUp(pendingTab()->partnerPanel())) {
+    if (!wxButton_->isHidden()) ui::guard(this, [this] { openWxfk(); });
+    return;
+  }
+  StaffDocumentForm::keyPressEvent(e);
 }
 
 void TF_Spxs::openWxfk() {

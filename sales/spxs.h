@@ -58,6 +58,8 @@ class TF_Spxs : public StaffDocumentForm {
   // The workbook import (sales/xs_import.cpp).
   bool hasImport() const override { return true; }
   void openImport() override;
+  // F6 charges the sale when no customer panel is up.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   bool directOut() const;

@@ -39,6 +39,7 @@ bool auditCheckedSale(db::Database& db, qint64 headerId, const CgjhCheckValues& 
 }
 
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent) : TF_Cgjh_Check(parent) {
+  partnerCaption->setText(QStringLiteral("客户名称："));
   yfjeCaption->setText(QStringLiteral("应收金额："));
   sfjeCaption->setText(QStringLiteral("实收金额："));
   zhCaption->setText(QStringLiteral("收款账户："));

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <map>
 
+#include "bench/ledgershop.h"
 #include "bench/pgserver.h"
+#include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
@@ -115,6 +117,23 @@ posting::PostingContext context(db::Database& db) {
   return {"bench", "2026-11-30", posting::LedgerSettings::fromDatabase(db)};
 }
 
+// The save of the entered lines with the audit at once, as under csShdj.
+posting::SaveInput savedAndAudited(const QString& docNo, const QString& date, const QString& warehouse,
+                                   const posting::PostingContext& ctx) {
+  posting::SaveInput in;
+  in.proposedNo = docNo;
+  in.date = date;
+  in.partnerText = "bench";
+  in.partnerSn = "100001";
+  in.handlerSn = "100001";
+  in.warehouseSn = warehouse;
+  in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
+  in.after.push_back([ctx](db::Database& d, const QString& no) {
+    posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
+  });
+  return in;
+}
+
 // state.range(0): the engine.
 void saleOf161Lines(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
@@ -163,20 +182,59 @@ void scanAndSaveOf161Lines(benchmark::State& state) {
     }
     scanSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scans += 161;
-    posting::SaveInput in;
-    in.proposedNo = docNo;
-    in.date = "2026-11-30";
-    in.partnerText = "bench";
-    in.partnerSn = "100001";
-    in.handlerSn = "100001";
-    in.warehouseSn = "100001";
-    in.fields = {{"ls_yfje", 0}, {"ls_sfje", 0}, {"ls_jsfs", 0}, {"ls_kmmc", "现金"}, {"ls_yffs", ""}};
-    in.after.push_back([&ctx](db::Database& d, const QString& no) {
-      posting::auditDocument(d, *documents::kindByPrefix("XS"), no, ctx);
-    });
-    store.save(in);
+    store.save(savedAndAudited(docNo, "2026-11-30", "100001", ctx));
   }
   state.counters["ms_per_scan"] = scans > 0 ? 1000 * scanSeconds / scans : 0;
+}
+
+// The ledger benchmark's large shop, made once and copied to the server
+// when one is given.
+struct LedgerShop {
+  QTemporaryDir dir;
+  ledgershop::Scale scale = ledgershop::scaled();  // before the path: the shop is made of it
+  QString path;
+  benchpg::ShopCopies copies{QStringLiteral("bench_sales_ledger_")};
+  LedgerShop() : path(ledgershop::generate(dir.filePath("qmx.mdb"), scale)) {}
+};
+LedgerShop& ledgerShop() {
+  static LedgerShop s;
+  return s;
+}
+
+// The back-office sale of 161 lines on that shop, saved and audited at once
+// (as under csShdj): its goods each with a year of history in the
+// warehouse, the hottest among them, so the posting replays onto long
+// ledgers. state.range(0): the engine.
+void saveAndAuditOnTheLedgerShop(benchmark::State& state) {
+  LedgerShop& shop = ledgerShop();
+  db::Database db;
+  shop.copies.open(db, state.range(0) ? db::Engine::Postgres : db::Engine::Sqlite, shop.path);
+  const auto ctx = context(db);
+  state::curOperatorName = QStringLiteral("bench");
+  posting::DocumentStore store(db, *documents::kindByPrefix("XS"));
+  const QString warehouse = ledgershop::kHotWarehouse;
+  int sale = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QString docNo = QStringLiteral("XS25010110%1").arg(++sale, 3, 10, QChar('0'));
+    for (int l = 0; l < 161; ++l) {
+      const QString g = QString::fromLatin1(ledgershop::sn("G", 1 + (l * 37 + sale) % shop.scale.goods));
+      posting::LineInput line;
+      line.goodsSn = g;
+      line.amounts = {12, 0, 12, 1, 1, 12, 0, 12};
+      line.received = 1;
+      line.cells = {{"100001", "100001", 1}};
+      const double cost = posting::costPrice(db, g, warehouse, "2025-01-01");
+      line.extra = {{"ls_cbj", cost}, {"ls_cbj2", cost}, {"t_zp", QString()}};
+      store.addLine(docNo, "2025-01-01", line);
+    }
+    state.ResumeTiming();
+    store.save(savedAndAudited(docNo, "2025-01-01", warehouse, ctx));
+  }
+  state.counters["history_rows"] = shop.scale.saleRows + shop.scale.purchaseRows;
+  // What the audits posted, so that a figure of nothing posted shows.
+  state.counters["posted_rows"] =
+      db.scalar("SELECT count(*) FROM qmx_goodslist WHERE substr(gl_djh, 1, 10) = 'XS25010110'").toDouble();
 }
 
 // 800 till sales of two lines on one day; state.range(0): the engine,
@@ -214,6 +272,11 @@ int main(int argc, char** argv) {
         ->Arg(engine)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    benchmark::RegisterBenchmark(("saveAndAuditOnTheLedgerShop" + suffix).c_str(), saveAndAuditOnTheLedgerShop)
+        ->Arg(engine)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(5);
     for (int withTime = 0; withTime <= 1; ++withTime)
       benchmark::RegisterBenchmark(("tillDay" + suffix + (withTime ? "/withTime" : "/dateOnly")).c_str(), tillDay)
           ->Args({engine, withTime})
@@ -223,5 +286,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (server) benchpg::dropDatabase(kServerDatabase);
+  ledgerShop().copies.drop();
   return 0;
 }

@@ -248,6 +248,9 @@ TF_SjtxKc::TF_SjtxKc(QWidget* parent) : ListScreen("TF_SjtxKc", QStringLiteral("
   comCk = new QComboBox(this);
   toolbar()->addWidget(new QLabel(QStringLiteral("当前仓库："), this));
   toolbar()->addWidget(comCk);
+  // Without it the three buttons spread over the row, and a click where the
+  // reminder tab keeps "退出" lands on "打印" of this tab instead.
+  toolbar()->addStretch();
   connect(comCk, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) {
     if (!loading_) ui::guard(this, [&] { search(); });
   });

@@ -7,10 +7,13 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/documents/partnerpanel.h"
 #include "coreui/documents/pendingtab.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
@@ -375,6 +378,7 @@ TEST_F(Spxs, TheAuditDialogSettlesByTheAmountReceived) {
     TF_Spxs_Check dialog;
     dialog.setHeader(header);
     dialog.FormActivate();
+    EXPECT_EQ(dialog.partnerCaption->text(), "客户名称：");
     EXPECT_EQ(dialog.lyfje->text(), "100元");
     dialog.cbJsfs->setCurrentIndex(0);
     dialog.tsfje->setText("90");
@@ -401,6 +405,46 @@ namespace {
 TEST_F(Spxs, AWalletChargeNeedsLinesAndTheGatewaySettings) {
   form->openWxfk();
   EXPECT_EQ(messages->texts(), QStringList{"单据中没有业务发生，不能收款！"});
+
+  // The button and F6 (typed where the scanner types) follow the switch,
+  // the merchant id and the key together.
+  form->tSptmKeyDown("G1RM");
+  QPushButton* button = nullptr;
+  for (QPushButton* b : form->findChildren<QPushButton*>())
+    if (b->text() == "微信收款(F6)") button = b;
+  ASSERT_NE(button, nullptr);
+  struct Case {
+    const char *on, *mchId, *key;
+    bool offered;
+  };
+  const Case cases[] = {{"1", "7551000001", "k", true},
+                        {"0", "7551000001", "k", false},
+                        {"1", " ", "k", false},
+                        {"1", "7551000001", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.on) + "/" + c.mchId + "/" + c.key);
+    settings::csWxzf = c.on;
+    settings::csMchid = c.mchId;
+    settings::csKey = c.key;
+    form->FormActivate();
+    EXPECT_EQ(!button->isHidden(), c.offered);
+    QStringList opened;
+    windowing::setModalRunner([&](QWidget& w) { opened << w.objectName(); });
+    QTest::keyClick(form->barcodeBox(), Qt::Key_F6);
+    windowing::setModalRunner(nullptr);
+    EXPECT_EQ(opened.size(), c.offered ? 1 : 0);
+  }
+  // The customer panel takes the keys while it is up.
+  settings::csWxzf = "1";
+  settings::csMchid = "7551000001";
+  settings::csKey = "k";
+  form->FormActivate();
+  form->partnerPanel()->show();
+  int opened = 0;
+  windowing::setModalRunner([&](QWidget&) { ++opened; });
+  QTest::keyClick(form->barcodeBox(), Qt::Key_F6);
+  windowing::setModalRunner(nullptr);
+  EXPECT_EQ(opened, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableView>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -314,3 +316,33 @@ TEST_F(SjtxTest, DebtTabFollowsItsRightAndItsCustomerPicker) {
 }
 
 }  // namespace
+
+// The window comes up over the main window at start, often with the stock
+// alarm in front: its buttons must keep their own size, and both a click on
+// "退出" and Esc from inside the tab's list must close the whole window.
+TEST_F(SjtxTest, StockAlarmInFrontClosesByItsExitButtonAndByEsc) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Esc" : "退出");
+    TF_Sjtx w;
+    w.today = QDate(2024, 5, 6);
+    w.FormActivate();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.tabs->currentIndex(), TF_Sjtx::StockTab);
+    QPushButton* exit = nullptr;
+    for (QPushButton* b : w.stockTab->findChildren<QPushButton*>()) {
+      if (!b->isVisible() || b->parentWidget() != w.stockTab) continue;
+      EXPECT_LE(b->width(), b->sizeHint().width() + 8) << b->text().toStdString();
+      if (b->text() == "退出") exit = b;
+    }
+    ASSERT_NE(exit, nullptr);
+    if (byKey) {
+      w.stockTab->grid()->view()->setFocus();
+      QTest::keyClick(w.stockTab->grid()->view(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(exit, Qt::LeftButton);
+    }
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+  }
+}

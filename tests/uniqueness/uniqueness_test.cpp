@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include "tests/support/fixture.h"
 #include "tests/support/pg.h"
+#include "tests/support/workstations.h"
 
 namespace {
 
@@ -55,22 +56,12 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    if (testsupport::testEngine() == db::Engine::Postgres) {
-      server = std::make_unique<testsupport::PgDatabase>(testsupport::PgDatabase::Contents::Schema);
-      db.openServer(server->server());
-    } else {
-      testsupport::makeFreshDatabase(dir.filePath("qmx.mdb"));
-      db.open(dir.filePath("qmx.mdb"));
-    }
+    shared = std::make_unique<testsupport::SharedDatabase>(dir.path());
   }
+  db::Database& db() { return shared->db(); }
+  QStringList where() const { return shared->where(); }
 
-  QStringList where() const {
-    if (!server) return {"--file", dir.filePath("qmx.mdb")};
-    const db::ServerSpec s = server->server();
-    return {"--host", s.host, "--port", QString::number(s.port), "--database", s.database, "--user", s.user};
-  }
-
-  int rows(const Rule& r) { return db.scalar(QString("select count(*) from %1").arg(r.table)).toInt(); }
+  int rows(const Rule& r) { return db().scalar(QString("select count(*) from %1").arg(r.table)).toInt(); }
 
   struct Outcome {
     int saved = 0, refused = 0;
@@ -81,42 +72,28 @@ class UniquenessTest : public ::testing::TestWithParam<Rule> {
   // the same moment.
   std::vector<Outcome> runTwo(const Rule& r) {
     const QString helper = QCoreApplication::applicationDirPath() + "/save_masters";
-    QProcess a, b;
-    const std::pair<QProcess*, QString> runs[] = {{&a, "a"}, {&b, "b"}};
-    for (const auto& [p, tag] : runs) {
-      QDir(dir.path()).mkpath(tag);
-      p->start(helper, where() + QStringList{dir.filePath(tag), r.name, QString::number(r.count), tag});
-      EXPECT_TRUE(p->waitForStarted());
-    }
-    for (int waited = 0; waited < 60000; waited += 10) {
-      if (QFile::exists(dir.filePath("a/ready")) && QFile::exists(dir.filePath("b/ready"))) break;
-      QThread::msleep(10);
-    }
-    QFile go(dir.filePath("go"));
-    EXPECT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    const QString count = QString::number(r.count);
     std::vector<Outcome> out;
-    for (const auto& [p, tag] : runs) {
-      EXPECT_TRUE(p->waitForFinished(180000)) << "workstation " << tag.toStdString() << " did not finish";
-      EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-      const QStringList v = QString::fromUtf8(p->readAllStandardOutput()).split(' ');
+    for (const QString& printed :
+         testsupport::runWorkstationsTogether(helper, dir.path(), where(),
+                                              {{"a", {r.name, count, "a"}}, {"b", {r.name, count, "b"}}})) {
+      const QStringList v = printed.split(' ');
       out.push_back({v.value(0).toInt(), v.value(1).toInt(), v.value(2).toLongLong(), v.value(3).toLongLong()});
     }
     return out;
   }
 
   QTemporaryDir dir;
-  db::Database db;
-  std::unique_ptr<testsupport::PgDatabase> server;
+  std::unique_ptr<testsupport::SharedDatabase> shared;
 };
 
 TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) {
   const Rule& r = GetParam();
   if (QString(r.name) == "member") {
     // One group and the colours both workstations put into it.
-    db.exec("insert into qmx_colorz (colorz_sn, colorz_name) values ('100002', 'G')");
+    db().exec("insert into qmx_colorz (colorz_sn, colorz_name) values ('100002', 'G')");
     for (int i = 0; i < r.count; ++i)
-      db.exec("insert into qmx_color (color_sn, color_name, color_tm) values (?, ?, ?)",
+      db().exec("insert into qmx_color (color_sn, color_name, color_tm) values (?, ?, ?)",
               {QString::number(100002 + i), "c" + QString::number(i), "c" + QString::number(i)});
   }
   const int before = rows(r);
@@ -136,7 +113,7 @@ TEST_P(UniquenessTest, TwoWorkstationsSavingAtOnceNeverStoreOneCodeOrNameTwice) 
   EXPECT_EQ(rows(r) - before, expected);
 
   const auto duplicates = [&](const QString& columns) {
-    return db.query(QString("select %2 from %1 group by %2 having count(*) > 1").arg(r.table, columns)).size();
+    return db().query(QString("select %2 from %1 group by %2 having count(*) > 1").arg(r.table, columns)).size();
   };
   EXPECT_EQ(duplicates(r.code), 0) << "one " << r.code << " stored twice";
   if (*r.alsoUnique) {
