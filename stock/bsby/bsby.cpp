@@ -105,6 +105,8 @@ PendingTab::Config pendingConfig(const QString& prefix) {
              {"款型说明", "gg_name"}, {"颜色", "color_name"}, {"尺码", "cm_name"}, {"数量", "t_sl"},
              {"单价", col("_dj")}, {"总金额", "zje"}, {"单位", "dw_name"}, {"品牌", "g_sccs"}, {"仓库", "ck_name"}};
   c.cellSums = {"t_sl", "zje"};
+  c.amountColumns = {col("_dj"), col("_zje"), "zje"};
+  c.qtyColumns = {col("_sl"), "t_sl"};
   c.rightModule = QStringLiteral("kcgl");
   c.auditRight = 10;
   c.addLineRight = 3;
