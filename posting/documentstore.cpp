@@ -402,6 +402,13 @@ QString DocumentStore::save(const SaveInput& in) {
   const documents::Header& h = kind_.header;
   db::ScopedTransaction tx(db_);
   checkSave(in);
+  // The same operator saved this number on another workstation: the rows
+  // under it are that document's now, not this entry's to take along.
+  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?")
+                     .arg(db::checkedName(h.table), db::checkedName(h.number), db::checkedName(h.operatorName)),
+                 {in.proposedNo, op()})
+          .toInt() > 0)
+    throw UserError(QStringLiteral("单据") + in.proposedNo + QStringLiteral("已保存，不能重复保存！"));
   const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, in.proposedNo);
   renumber(in.proposedNo, docNo);
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
