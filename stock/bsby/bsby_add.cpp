@@ -10,20 +10,9 @@
 #include "core/state/state.h"
 #include "coreui/datasetmodel.h"
 #include "platform/ui/forms.h"
+#include "stock/bsby/bsby_queries.h"
 #include "stock/bsby/bsby_sele.h"
 
-namespace {
-
-// Each picked line at the warehouse's average cost of its goods, amount
-// not rounded; goods without a stock row there are priced 0.
-constexpr auto kPriceScratch = R"(UPDATE qmx_tempspxf SET
-  ts_dj=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0),
-  ts_taxdj=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0),
-  ts_je=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0)*ts_sl,
-  ts_zje=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0)*ts_sl
-WHERE a_name=?)";
-
-}  // namespace
 
 TF_Bsby_Add::TF_Bsby_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,11 +63,6 @@ void TF_Bsby_Add::btnSeleClick() {
 }
 
 QString TF_Bsby_Add::moveScratch() {
-  db::Database& db = dm().db();
-  db::ScopedTransaction tx(db);
-  const QString w = opener().warehouseSn;
-  db.exec(kPriceScratch, {w, w, w, w, state::curOperatorName});
-  const QString no = TF_Cgjh_Add::moveScratch();
-  tx.commit();
-  return no;
+  const Opener& o = opener();
+  return stock::confirmLossPicks(dm().db(), {kind_, o.warehouseSn, o.docNo, o.date, o.headerId});
 }

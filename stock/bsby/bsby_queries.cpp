@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/documents/documents.h"
+#include "core/state/state.h"
 #include "posting/documentstore.h"
 
 namespace stock {
@@ -138,6 +139,32 @@ db::Statement lossesOfGoods(const QString& prefix, const QString& goodsSn, const
   addStocktakeRule(s, k, f);
   s.add(" AND p.g_sn=? ORDER BY a.id DESC", {goodsSn});
   return s;
+}
+
+namespace {
+
+constexpr auto kPriceScratch = R"(UPDATE qmx_tempspxf SET
+  ts_dj=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0),
+  ts_taxdj=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0),
+  ts_je=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0)*ts_sl,
+  ts_zje=coalesce((SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=qmx_tempspxf.g_sn AND k.ck_sn=?),0)*ts_sl
+WHERE a_name=?)";
+
+}  // namespace
+
+QString confirmLossPicks(db::Database& db, const LossPicks& p) {
+  kindOf(p.prefix);
+  db::ScopedTransaction tx(db);
+  const QString& w = p.warehouseSn;
+  db.exec(kPriceScratch, {w, w, w, w, state::curOperatorName});
+  auto store = posting::DocumentStore::forPrefix(db, p.prefix);
+  QString no = p.docNo;
+  if (p.headerId)
+    store.moveScratchToPending(p.headerId, false);
+  else
+    no = store.moveScratchToWorking(p.docNo, p.date, false);
+  tx.commit();
+  return no;
 }
 
 }  // namespace stock

@@ -26,4 +26,15 @@ db::Statement lossQuery(const QString& prefix, QueryMode mode, const LossFilter&
 db::Statement lossLines(const QString& prefix, const QString& docNo);
 db::Statement lossesOfGoods(const QString& prefix, const QString& goodsSn, const LossFilter& f);
 
+// The picker's OK: the operator's picked lines, each at the average cost of
+// its goods in the warehouse (0 without a stock row there), amount not
+// rounded, moved into the document being entered (docNo, date) or into the
+// pending one (headerId), in one transaction. Returns the number written
+// under.
+struct LossPicks {
+  QString prefix, warehouseSn, docNo, date;
+  qint64 headerId = 0;
+};
+QString confirmLossPicks(db::Database& db, const LossPicks& p);
+
 }  // namespace stock
