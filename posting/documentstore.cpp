@@ -379,9 +379,19 @@ QString DocumentStore::changeEntryDate(const QString& docNo, const QString& newD
   return next;
 }
 
+bool DocumentStore::savedByOperator(const QString& docNo) const {
+  const documents::Header& h = kind_.header;
+  return db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=?")
+                        .arg(db::checkedName(h.table), db::checkedName(h.number), db::checkedName(h.operatorName)),
+                    {docNo, op()})
+             .toInt() > 0;
+}
+
 void DocumentStore::discardWorking(const QString& docNo) {
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
+  // Saved meanwhile by the same operator elsewhere: the rows are that document's.
+  if (savedByOperator(docNo)) return;
   db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.lines, c.number), {docNo, op()});
   db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.cells, c.cellNumber), {docNo, op()});
   tx.commit();
@@ -402,6 +412,10 @@ QString DocumentStore::save(const SaveInput& in) {
   const documents::Header& h = kind_.header;
   db::ScopedTransaction tx(db_);
   checkSave(in);
+  // The same operator saved this number on another workstation: the rows
+  // under it are that document's now, not this entry's to take along.
+  if (savedByOperator(in.proposedNo))
+    throw UserError(QStringLiteral("单据") + in.proposedNo + QStringLiteral("已保存，不能重复保存！"));
   const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, in.proposedNo);
   renumber(in.proposedNo, docNo);
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},

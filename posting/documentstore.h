@@ -226,6 +226,8 @@ class DocumentStore {
     bool shared = false;  // another header carries the number
   };
   PendingHeader pendingHeader(qint64 headerId) const;
+  // Whether the current operator has a saved header of the number.
+  bool savedByOperator(const QString& docNo) const;
   void updateHeaderQuantity(qint64 headerId);
   db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.

@@ -26,20 +26,22 @@ struct Correction {
 constexpr Correction kLoss{"BS", -1, "商品报损", "费用", "1", "报损单", "增加已审核商品报损单"};
 constexpr Correction kOverflow{"BY", 1, "商品报溢", "收入", "2", "报溢单", "增加已审核商品报溢单"};
 
-// {h} header, {l} lines, {c} cells, {p} column prefix, {d} header date;
-// a statement need not name them all.
+// {h} header, {l} lines, {c} cells, {d} header date, {s} status, {n}
+// header note; {q} quantity, {r} price, {t} amount, {b} note of a line;
+// {k} ledger kind. A statement need not name them all.
 QString sql(const char* text, const documents::TDocKind& k) {
-  return QString::fromLatin1(text)
-      .replace(QLatin1String("{h}"), db::checkedName(k.header.table))
-      .replace(QLatin1String("{l}"), db::checkedName(k.lines.table))
-      .replace(QLatin1String("{c}"), db::checkedName(k.sizes.table))
-      .replace(QLatin1String("{p}"), k.prefix.toLower())
-      .replace(QLatin1String("{d}"), db::checkedName(k.header.date));
+  const std::pair<const char*, QString> names[] = {
+      {"{h}", k.header.table}, {"{l}", k.lines.table},    {"{c}", k.sizes.table},     {"{d}", k.header.date},
+      {"{s}", k.header.status}, {"{n}", k.header.note},   {"{q}", k.lines.quantity},  {"{r}", k.lines.price},
+      {"{t}", k.lines.total},  {"{b}", k.lines.note},     {"{k}", k.ledgerKind}};
+  QString out = QString::fromLatin1(text);
+  for (const auto& [key, name] : names) out.replace(QLatin1String(key), db::checkedName(name));
+  return out;
 }
 
 constexpr auto kHeader = R"(SELECT h.{d} AS rq, h.ck_sn, h.u_sn, c.ck_sn AS known FROM {h} h
-LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn WHERE h.gl_djh=? AND h.{p}_status=1 ORDER BY h.id DESC LIMIT 1)";
-constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.{p}_sl,0) AS qty,
+LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn WHERE h.gl_djh=? AND h.{s}=1 ORDER BY h.id DESC LIMIT 1)";
+constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.{q},0) AS qty,
   (SELECT sum(m.t_sl) FROM {c} m WHERE m.gl_djh=p.gl_djh AND m.tid=p.id) AS cells
 FROM {l} p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn WHERE p.gl_djh=? ORDER BY p.id)";
 // The handler joined outside, so a deleted handler leaves the name empty.
@@ -47,10 +49,10 @@ constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_k
   gg_name, color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name, u_name,
   a_name, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
   gl_taxje, gl_lsj, gl_dzl, gl_fdmc, id2)
-SELECT '{p}', h.gl_djh, h.{d}, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.{p}_dj, p.{p}_dj,
-  ?*p.{p}_sl, ?*p.{p}_zje, ?*p.{p}_zje, p.{p}_sl, c.ck_sn, c.ck_name, '', ?, coalesce(u.u_name,''), p.a_name,
-  g.g_pjjj, ?, ?, p.{p}_note, h.{p}_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', 0
-FROM {l} p JOIN {h} h ON h.gl_djh=p.gl_djh AND h.{p}_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
+SELECT '{k}', h.gl_djh, h.{d}, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.{r}, p.{r},
+  ?*p.{q}, ?*p.{t}, ?*p.{t}, p.{q}, c.ck_sn, c.ck_name, '', ?, coalesce(u.u_name,''), p.a_name,
+  g.g_pjjj, ?, ?, p.{b}, h.{n}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', 0
+FROM {l} p JOIN {h} h ON h.gl_djh=p.gl_djh AND h.{s}=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
   JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
 WHERE p.gl_djh=? ORDER BY p.id)";
 constexpr auto kPostedRows = "SELECT id, g_sn, ck_sn, gl_sl, gl_zje, gl_dj FROM qmx_goodslist WHERE gl_djh=? ORDER BY id";

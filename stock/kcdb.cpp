@@ -31,6 +31,7 @@
 #include "stock/kcdb_query.h"
 #include "stock/kcdb_sele.h"
 #include "stock/rules/transfer_rules.h"
+#include "stock/stockpending.h"
 #include "stock/warehouses.h"
 
 namespace {
@@ -148,39 +149,9 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     editor.FormActivate();
     windowing::runModal(editor);
   };
-  c.changeDate = [this](const PendingTab::Selected& s) {
-    auto& dialog = forms::get<TF_ModiDate>();
-    state::handoverTag.clear();
-    dialog.setDocument(s.docNo, s.date);
-    dialog.FormActivate();
-    windowing::runModal(dialog);
-    if (state::handoverTag != QLatin1String("1")) return;
-    state::handoverTag.clear();
-    posting::Redate r;
-    r.headerId = s.headerId;
-    r.newDate = dialog.chosenDate();
-    r.proposedNo = dialog.gldjh->text();
-    r.avoidNo = s.entryNo;
-    try {
-      posting::moveToDate(dm().db(), store().kind(), r);
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
-  };
-  c.entryFollowsDateChange = true;
-  c.auditDialog = [this](const PendingTab::Selected& s) {
-    if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) checkDj(s.docNo);
-  };
+  stock::configureStockPending(*this, c, [this](const QString& no) { checkDj(no); });
   pendingTab()->configure(c);
-  // A transfer names no partner: its search box, button and caption go.
-  pendingTab()->partnerBox()->hide();
-  pendingTab()->linesPartner()->hide();
-  for (QLabel* l : pendingTab()->findChildren<QLabel*>())
-    if (l->buddy() == pendingTab()->partnerBox() || l->text() == QStringLiteral("供货商名称：") ||
-        l->text() == QStringLiteral("供货商："))
-      l->hide();
-  for (QPushButton* b : pendingTab()->findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("…")) b->hide();
+  stock::hidePartner(*pendingTab());
 
   queryTab_ = new TransferQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };

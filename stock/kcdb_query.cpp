@@ -30,6 +30,12 @@
 namespace {
 
 using Columns = std::vector<std::pair<const char*, const char*>>;
+
+StockQueryTab::Columns named(const Columns& c) {
+  StockQueryTab::Columns out;
+  for (const auto& [caption, column] : c) out.push_back({QString::fromUtf8(caption), QString::fromLatin1(column)});
+  return out;
+}
 const Columns kDocuments = {{"单据号", "gl_djh"},  {"调拨日期", "db_dbrq"}, {"调出仓库", "dcck"},
                             {"调入仓库", "drck"},  {"经办人", "u_name"},    {"审核人", "db_checker"},
                             {"审核日期", "db_chkrq"}, {"操作员", "a_name"},  {"备注", "db_note"}};
@@ -59,25 +65,15 @@ grid::GridView* makeGrid(QWidget* parent) {
   return g;
 }
 
-void fill(grid::GridView* g, const db::ResultSet& rs, const Columns& cols) {
-  g->model()->setTable(rs.columns, rs.rows);
-  QStringList shown;
-  for (const auto& [caption, column] : cols) {
-    g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(column);
-  }
-  g->showColumns(shown);
-  if (rs.size() > 0) g->setCurrentRow(0);
-}
-
 QString typed(const QLineEdit* e) { return sanitizeText(e->text().trimmed()); }
 
 }  // namespace
 
-TransferQueryTab::TransferQueryTab(QWidget* parent) : QWidget(parent) {
+StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
   askExportPath = [this] { return coreui::askExportPath(this); };
   auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
+  bar_ = new QHBoxLayout;
+  auto* bar = bar_;
   tdate1 = new QDateEdit;
   tdate2 = new QDateEdit;
   for (QDateEdit* d : {tdate1, tdate2}) {
@@ -134,12 +130,12 @@ TransferQueryTab::TransferQueryTab(QWidget* parent) : QWidget(parent) {
   for (QPushButton* b : {view, btnCancel, btnPrint, exportButton}) buttons->addWidget(b);
   root->addLayout(buttons);
 
-  connect(search, &QPushButton::clicked, this, &TransferQueryTab::btnSearch2Click);
-  connect(advanced, &QPushButton::clicked, this, &TransferQueryTab::btn_CxClick);
-  connect(view, &QPushButton::clicked, this, &TransferQueryTab::btn_ChaKanClick);
-  connect(btnCancel, &QPushButton::clicked, this, &TransferQueryTab::btn_UnChkClick);
-  connect(btnPrint, &QPushButton::clicked, this, &TransferQueryTab::btn_PrinClick);
-  connect(exportButton, &QPushButton::clicked, this, &TransferQueryTab::btn_ExportClick);
+  connect(search, &QPushButton::clicked, this, &StockQueryTab::btnSearch2Click);
+  connect(advanced, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
+  connect(view, &QPushButton::clicked, this, &StockQueryTab::btn_ChaKanClick);
+  connect(btnCancel, &QPushButton::clicked, this, &StockQueryTab::btn_UnChkClick);
+  connect(btnPrint, &QPushButton::clicked, this, &StockQueryTab::btn_PrinClick);
+  connect(exportButton, &QPushButton::clicked, this, &StockQueryTab::btn_ExportClick);
   const std::pair<QRadioButton*, stock::QueryMode> modes[] = {{rDj, stock::QueryMode::Documents},
                                                               {rHz, stock::QueryMode::Summary},
                                                               {rMx, stock::QueryMode::Details},
@@ -149,18 +145,29 @@ TransferQueryTab::TransferQueryTab(QWidget* parent) : QWidget(parent) {
   connect(upper->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     mode_ == stock::QueryMode::Summary ? setDbhzb2() : setDbdjb2();
   });
-  connect(upper->view(), &QAbstractItemView::doubleClicked, this, &TransferQueryTab::btn_ChaKanClick);
+  connect(upper->view(), &QAbstractItemView::doubleClicked, this, &StockQueryTab::btn_ChaKanClick);
   connect(lower->view(), &QAbstractItemView::doubleClicked, this, [this] {
     if (mode_ == stock::QueryMode::Summary) btn_ChaKanClick();
   });
-  connect(details->view(), &QAbstractItemView::doubleClicked, this, &TransferQueryTab::btn_ChaKanClick);
+  connect(details->view(), &QAbstractItemView::doubleClicked, this, &StockQueryTab::btn_ChaKanClick);
   goodsLabel->setVisible(false);
   tgname3->setVisible(false);
   connect(rYscm, &QRadioButton::toggled, goodsLabel, &QWidget::setVisible);
   connect(rYscm, &QRadioButton::toggled, tgname3, &QWidget::setVisible);
 }
 
-void TransferQueryTab::arrive() {
+void StockQueryTab::fill(grid::GridView* g, const db::ResultSet& rs, List l) {
+  g->model()->setTable(rs.columns, rs.rows);
+  QStringList shown;
+  for (const auto& [caption, column] : columns(l)) {
+    g->setCaption(column, caption);
+    shown << column;
+  }
+  g->showColumns(shown);
+  if (rs.size() > 0) g->setCurrentRow(0);
+}
+
+void StockQueryTab::arrive() {
   const QDate today = QDate::currentDate();
   tdate1->setDate(QDate(today.year(), today.month(), 1));
   tdate2->setDate(today);
@@ -170,29 +177,24 @@ void TransferQueryTab::arrive() {
   setMode(stock::QueryMode::Documents);
 }
 
-void TransferQueryTab::setMode(stock::QueryMode m) {
+void StockQueryTab::setMode(stock::QueryMode m) {
   mode_ = m;
-  filterOutWarehouse.clear();
-  filterInWarehouse.clear();
-  filterHandler.clear();
+  modeChanged();
   views_->setCurrentIndex(m == stock::QueryMode::Details ? 1 : m == stock::QueryMode::Cells ? 2 : 0);
   btnSearch2Click();
 }
 
-stock::QueryFilter TransferQueryTab::filter() const {
+stock::QueryFilter StockQueryTab::filter() const {
   stock::QueryFilter f;
   f.from = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
   f.to = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
   f.key = typed(tkey3);
   f.goodsKey = mode_ == stock::QueryMode::Cells ? typed(tgname3) : QString();
-  f.outSn = filterOutWarehouse;
-  f.inSn = filterInWarehouse;
-  f.handlerSn = filterHandler;
   if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
   return f;
 }
 
-grid::GridView* TransferQueryTab::modeGrid() const {
+grid::GridView* StockQueryTab::modeGrid() const {
   switch (mode_) {
     case stock::QueryMode::Details: return details;
     case stock::QueryMode::Cells: return cells;
@@ -200,53 +202,43 @@ grid::GridView* TransferQueryTab::modeGrid() const {
   }
 }
 
-void TransferQueryTab::btnSearch2Click() {
-  rows_ = dm().db().query(stock::transferQuery(mode_, filter()));
+void StockQueryTab::btnSearch2Click() {
+  rows_ = dm().db().query(query(mode_, filter()));
   switch (mode_) {
-    case stock::QueryMode::Documents: fill(upper, rows_, kDocuments); setDbdjb2(); break;
-    case stock::QueryMode::Summary: fill(upper, rows_, kSummary); setDbhzb2(); break;
-    case stock::QueryMode::Details: fill(details, rows_, kDetails); break;
-    case stock::QueryMode::Cells: fill(cells, rows_, kCells); break;
+    case stock::QueryMode::Documents: fill(upper, rows_, List::Documents); setDbdjb2(); break;
+    case stock::QueryMode::Summary: fill(upper, rows_, List::Summary); setDbhzb2(); break;
+    case stock::QueryMode::Details: fill(details, rows_, List::Details); break;
+    case stock::QueryMode::Cells: fill(cells, rows_, List::Cells); break;
   }
 }
 
-void TransferQueryTab::setDbdjb2() {
+void StockQueryTab::setDbdjb2() {
   if (mode_ != stock::QueryMode::Documents) return;
   const int r = upper->currentRow();
   const QString no = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("gl_djh")).toString();
-  fill(lower, dm().db().query(stock::transferLines(no)), kLines);
+  fill(lower, dm().db().query(linesOf(no)), List::Lines);
 }
 
-void TransferQueryTab::setDbhzb2() {
+void StockQueryTab::setDbhzb2() {
   if (mode_ != stock::QueryMode::Summary) return;
   const int r = upper->currentRow();
   const QString goods = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("g_sn")).toString();
-  fill(lower, dm().db().query(stock::transfersOfGoods(goods, filter())), kOfGoods);
+  fill(lower, dm().db().query(documentsOfGoods(goods, filter())), List::OfGoods);
 }
 
-QString TransferQueryTab::currentDocNo() const {
+QString StockQueryTab::currentDocNo() const {
   grid::GridView* g = mode_ == stock::QueryMode::Summary ? lower : modeGrid();
   if (mode_ == stock::QueryMode::Cells) return {};
   const int r = g->currentRow();
   return r < 0 ? QString() : g->model()->value(r, QStringLiteral("gl_djh")).toString();
 }
 
-void TransferQueryTab::btn_CxClick() {
+void StockQueryTab::btn_CxClick() {
   if (mode_ == stock::QueryMode::Cells) return;
-  state::formParam.clear();
-  auto& dialog = forms::get<TF_Kcdb_Cx>();
-  dialog.FormActivate();
-  windowing::runModal(dialog);
-  if (state::formParam != QLatin1String("1")) return;
-  state::formParam.clear();
-  const auto code = [](const QString& c) { return c == QLatin1String("-1") ? QString() : c; };
-  filterOutWarehouse = code(dialog.comCk->code());
-  filterInWarehouse = code(dialog.comCk2->code());
-  filterHandler = code(dialog.comUser->code());
-  btnSearch2Click();
+  if (advancedSearch()) btnSearch2Click();
 }
 
-void TransferQueryTab::btn_UnChkClick() {
+void StockQueryTab::btn_UnChkClick() {
   if (!canCancel) return;
   if (mode_ != stock::QueryMode::Documents) {
     msg::notify(QStringLiteral("取消审核操作只能在“单据表”进行。"));
@@ -255,38 +247,95 @@ void TransferQueryTab::btn_UnChkClick() {
   const QString no = currentDocNo();
   if (no.isEmpty()) return;
   state::cancelResult.clear();
-  posting::cancelAuditTransfer(no);
+  cancelAudit(no);
   if (state::cancelResult == QLatin1String("ok")) btnSearch2Click();
 }
 
-void TransferQueryTab::btn_ChaKanClick() {
+void StockQueryTab::btn_ChaKanClick() {
   const QString no = currentDocNo();
   if (!no.isEmpty() && viewDocument) viewDocument(no);
 }
 
-void TransferQueryTab::btn_PrinClick() {
-  if (!canPrint || mode_ == stock::QueryMode::Cells || !printList) return;
-  struct ModeList {
-    stock::QueryMode mode;
-    const char* title;
-    const Columns* columns;
-  };
-  static const ModeList lists[] = {{stock::QueryMode::Documents, "库存调拨货品单据表", &kDocuments},
-                                   {stock::QueryMode::Summary, "库存调拨货品汇总表", &kSummary},
-                                   {stock::QueryMode::Details, "库存调拨货品明细表", &kDetails}};
-  for (const ModeList& l : lists) {
-    if (l.mode != mode_) continue;
-    QList<report::ListColumn> columns;
-    for (const auto& [caption, column] : *l.columns)
-      columns.push_back({QString::fromUtf8(caption), QString::fromLatin1(column)});
-    printList(QString::fromUtf8(l.title), columns, rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
-              tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
-  }
+void StockQueryTab::btn_PrinClick() {
+  if (!canPrint || !printList) return;
+  const QString title = listTitle(mode_);
+  if (title.isEmpty()) return;
+  const List l = mode_ == stock::QueryMode::Summary   ? List::Summary
+                 : mode_ == stock::QueryMode::Details ? List::Details
+                                                      : List::Documents;
+  QList<report::ListColumn> shown;
+  for (const auto& [caption, column] : columns(l)) shown.push_back({caption, column});
+  printList(title, shown, rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+            tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-void TransferQueryTab::btn_ExportClick() {
+void StockQueryTab::btn_ExportClick() {
   grid::GridView* g = modeGrid();
   if (g->recordCount() == 0) return;
   const QString path = askExportPath();
   if (!path.isEmpty()) coreui::exportGridTo(*g, path);
 }
+
+// ---------------------------------------------------------------- transfers
+
+db::Statement TransferQueryTab::query(stock::QueryMode m, const stock::QueryFilter& f) const {
+  return stock::transferQuery(m, f);
+}
+
+db::Statement TransferQueryTab::linesOf(const QString& docNo) const { return stock::transferLines(docNo); }
+
+db::Statement TransferQueryTab::documentsOfGoods(const QString& goodsSn, const stock::QueryFilter& f) const {
+  return stock::transfersOfGoods(goodsSn, f);
+}
+
+StockQueryTab::Columns TransferQueryTab::columns(List l) const {
+  switch (l) {
+    case List::Documents: return named(kDocuments);
+    case List::Summary: return named(kSummary);
+    case List::Details: return named(kDetails);
+    case List::Cells: return named(kCells);
+    case List::Lines: return named(kLines);
+    case List::OfGoods: return named(kOfGoods);
+  }
+  return {};
+}
+
+QString TransferQueryTab::listTitle(stock::QueryMode m) const {
+  switch (m) {
+    case stock::QueryMode::Documents: return QStringLiteral("库存调拨货品单据表");
+    case stock::QueryMode::Summary: return QStringLiteral("库存调拨货品汇总表");
+    case stock::QueryMode::Details: return QStringLiteral("库存调拨货品明细表");
+    case stock::QueryMode::Cells: return {};
+  }
+  return {};
+}
+
+void TransferQueryTab::modeChanged() {
+  filterOutWarehouse.clear();
+  filterInWarehouse.clear();
+  filterHandler.clear();
+}
+
+stock::QueryFilter TransferQueryTab::filter() const {
+  stock::QueryFilter f = StockQueryTab::filter();
+  f.outSn = filterOutWarehouse;
+  f.inSn = filterInWarehouse;
+  f.handlerSn = filterHandler;
+  return f;
+}
+
+bool TransferQueryTab::advancedSearch() {
+  state::formParam.clear();
+  auto& dialog = forms::get<TF_Kcdb_Cx>();
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  if (state::formParam != QLatin1String("1")) return false;
+  state::formParam.clear();
+  const auto code = [](const QString& c) { return c == QLatin1String("-1") ? QString() : c; };
+  filterOutWarehouse = code(dialog.comCk->code());
+  filterInWarehouse = code(dialog.comCk2->code());
+  filterHandler = code(dialog.comUser->code());
+  return true;
+}
+
+void TransferQueryTab::cancelAudit(const QString& docNo) { posting::cancelAuditTransfer(docNo); }

@@ -1,12 +1,15 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/db/database.h"
 #include "platform/report/listreport.h"
 #include "stock/rules/transfer_rules.h"
 
 class QDateEdit;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -15,18 +18,24 @@ namespace grid {
 class GridView;
 }
 
-// The query tab of audited transfers (库存调拨查询): a period, a key and,
-// in the colour x size view, a goods key; four views (单据表, 汇总表,
-// 明细表, 颜色尺码) with the lower grids of the first two; the advanced
-// search, the cancel of an audit, the document view, list prints and
-// exports.
-class TransferQueryTab : public QWidget {
+// The query tab of audited stock documents: a period, a key and, in the
+// colour x size view, a goods key; four views (单据表, 汇总表, 明细表,
+// 颜色尺码) with the lower grids of the first two; the advanced search,
+// the cancel of an audit, the document view, list prints and exports. A
+// kind supplies its statements, columns, titles, search and cancel.
+class StockQueryTab : public QWidget {
   Q_OBJECT
  public:
-  explicit TransferQueryTab(QWidget* parent = nullptr);
+  // Caption, column.
+  using Columns = std::vector<std::pair<QString, QString>>;
+  // The grids a kind names columns for: the four views and the lower
+  // grids of the first two.
+  enum class List { Documents, Summary, Details, Cells, Lines, OfGoods };
+
+  explicit StockQueryTab(QWidget* parent = nullptr);
 
   // Arriving on the tab: this month, 单据表, the query run.
-  void arrive();
+  virtual void arrive();
   void setMode(stock::QueryMode m);
   stock::QueryMode mode() const { return mode_; }
   void btnSearch2Click();
@@ -37,8 +46,6 @@ class TransferQueryTab : public QWidget {
   void btn_ChaKanClick();
   void btn_PrinClick();
   void btn_ExportClick();
-  // The advanced search's codes; empty: any.
-  QString filterOutWarehouse, filterInWarehouse, filterHandler;
 
   // What the window supplies: the document view and the list print.
   std::function<void(const QString& docNo)> viewDocument;
@@ -46,7 +53,7 @@ class TransferQueryTab : public QWidget {
                      const QString& from, const QString& to)>
       printList;
   std::function<QString()> askExportPath;
-  // The cancel right (kcgl 12) and the see-cost right, asked at arrival.
+  // The cancel right and the see-cost right, asked at arrival.
   bool canCancel = false, canPrint = false;
 
   QDateEdit *tdate1, *tdate2;
@@ -55,12 +62,49 @@ class TransferQueryTab : public QWidget {
   QPushButton *btnCancel, *btnPrint;
   grid::GridView *upper, *lower, *details, *cells;
 
- private:
-  stock::QueryFilter filter() const;
+ protected:
+  virtual db::Statement query(stock::QueryMode m, const stock::QueryFilter& f) const = 0;
+  virtual db::Statement linesOf(const QString& docNo) const = 0;
+  virtual db::Statement documentsOfGoods(const QString& goodsSn, const stock::QueryFilter& f) const = 0;
+  virtual Columns columns(List l) const = 0;
+  // The list print's title of a view; empty: the view prints nothing.
+  virtual QString listTitle(stock::QueryMode m) const = 0;
+  // The view changed (before its query runs).
+  virtual void modeChanged() {}
+  // The advanced search; true when it was confirmed and the query runs again.
+  virtual bool advancedSearch() = 0;
+  virtual void cancelAudit(const QString& docNo) = 0;
+  virtual stock::QueryFilter filter() const;
+  // The bar above the grids, for a kind's further filters.
+  QHBoxLayout* bar() const { return bar_; }
   QString currentDocNo() const;
+
+ private:
   grid::GridView* modeGrid() const;
+  void fill(grid::GridView* g, const db::ResultSet& rs, List l);
 
   stock::QueryMode mode_ = stock::QueryMode::Documents;
   QStackedWidget* views_;
+  QHBoxLayout* bar_;
   db::ResultSet rows_;
+};
+
+// The query tab of audited transfers (库存调拨查询).
+class TransferQueryTab : public StockQueryTab {
+  Q_OBJECT
+ public:
+  using StockQueryTab::StockQueryTab;
+  // The advanced search's codes; empty: any.
+  QString filterOutWarehouse, filterInWarehouse, filterHandler;
+
+ protected:
+  db::Statement query(stock::QueryMode m, const stock::QueryFilter& f) const override;
+  db::Statement linesOf(const QString& docNo) const override;
+  db::Statement documentsOfGoods(const QString& goodsSn, const stock::QueryFilter& f) const override;
+  Columns columns(List l) const override;
+  QString listTitle(stock::QueryMode m) const override;
+  void modeChanged() override;
+  bool advancedSearch() override;
+  void cancelAudit(const QString& docNo) override;
+  stock::QueryFilter filter() const override;
 };

@@ -4,7 +4,8 @@
 // of a minimal writer of the same rows in one transaction; then the cancel of
 // such a receipt a year back, and 200 audited receipts cancelled in a row;
 // beside them a loan's audit of 100 lines and the sale of one lent line (its
-// return and its audited sale). The shop is made
+// return and its audited sale), and a transfer of 100 lines audited today and
+// a year back against a minimal writer. The shop is made
 // once per run as a SQLite file in a temporary folder and copied to the
 // PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
 // (default 1) scales its row counts. Each figure is the median of its runs.
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/pgserver.h"
@@ -33,6 +35,7 @@
 #include "posting/cancelaudit.h"
 #include "posting/ledgersettings.h"
 #include "posting/loan_posting.h"
+#include "posting/transfer_posting.h"
 
 namespace {
 
@@ -197,6 +200,52 @@ class FloorStatement {
 
 // The same rows written the cheapest plain way: status, ledger rows and
 // cells, stock and cell updates, one journal and one partner row.
+// A pending transfer of `lines` goods from the first warehouse to the
+// second, two pieces each in two cells, as the transfer window leaves it.
+QString writeTransfer(db::Database& db, int lines, const QString& date) {
+  static int serial = 0;
+  const QString docNo = QStringLiteral("DB%1").arg(++serial, 10, 10, QChar('0'));
+  db::ScopedTransaction t(db);
+  const db::Prepared line(db,
+                          "INSERT INTO qmx_dbsp (gl_djh, g_sn, db_sl, db_dj, db_sj, db_zje, a_name) "
+                          "VALUES (?, ?, 2, 5, 0, 10, 'bench') RETURNING id");
+  const db::Prepared lineId(db, "UPDATE qmx_dbsp SET tid=id WHERE id=?");
+  const db::Prepared cell(db,
+                          "INSERT INTO qmx_dbspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
+                          "VALUES (?,?,?,'01',1,'bench',?)");
+  for (int i = 0; i < lines; ++i) {
+    const QString g = goodsSn(1 + (serial * lines + i) % scaled(8000));
+    const qint64 id = line.scalar({docNo, g}).toLongLong();
+    lineId.exec({id});
+    for (const char* size : {"M", "L"}) cell.exec({docNo, g, QString::fromLatin1(size), id});
+  }
+  db.exec("INSERT INTO qmx_kcdbd (gl_djh, ck_out, ck_in, db_dbrq, db_status, u_sn, a_name) "
+          "VALUES (?, '100001', '100002', ?, 0, '100001', 'bench')",
+          {docNo, date});
+  t.commit();
+  return docNo;
+}
+
+// The least a transfer's audit must write: the status, two ledger rows
+// and both stock rows of each line, and the two cells in each warehouse.
+void writeTransferFloor(db::Database& db, const QString& docNo, const QString& date) {
+  db::ScopedTransaction t(db);
+  db.exec("UPDATE qmx_kcdbd SET db_status=1 WHERE gl_djh=?", {docNo});
+  const auto lines = db.query("SELECT id, g_sn FROM qmx_dbsp WHERE gl_djh=? ORDER BY id", {docNo});
+  const db::Prepared ledger(db,
+                            "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj) "
+                            "VALUES ('db', ?, ?, ?, ?, ?, ?, 5)");
+  const db::Prepared stock(db, "UPDATE qmx_kcsp SET kc_sl=kc_sl+?, kc_zsl=kc_zsl+? WHERE g_sn=? AND ck_sn=?");
+  const db::Prepared cell(db, "UPDATE qmx_tkc SET t_sl=t_sl+? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn='01'");
+  for (const auto& l : lines.rows)
+    for (const auto& [wh, sign] : {std::pair{QStringLiteral("100002"), 1}, std::pair{QStringLiteral("100001"), -1}}) {
+      ledger.exec({docNo, date, l[1], wh, 2 * sign, 10 * sign});
+      stock.exec({2 * sign, 2 * sign, l[1], wh});
+      for (const char* size : {"M", "L"}) cell.exec({sign, l[1], wh, QString::fromLatin1(size)});
+    }
+  t.commit();
+}
+
 void writeFloor(db::Database& db, const QString& docNo, const QString& date, bool prepared) {
   db::ScopedTransaction t(db);
   db.exec("UPDATE qmx_jhd SET j_status=1 WHERE j_sn=?", {docNo});
@@ -240,7 +289,8 @@ std::map<std::string, qint64>& statementCounts() {
 
 // Cancel: the audited receipt's cancel; CancelAll: 200 audited receipts
 // cancelled one after the other under the batch mark, as "全部取消" does.
-enum class Writer { Audit, Floor, PreparedFloor, Cancel, CancelAll, Loan, LoanSale };
+// Transfer: a transfer's audit; TransferFloor: its minimal writer.
+enum class Writer { Audit, Floor, PreparedFloor, Cancel, CancelAll, Loan, LoanSale, Transfer, TransferFloor };
 constexpr int kCancelAllDocuments = 200;
 
 const QString kToday = QStringLiteral("2026-12-31");
@@ -255,15 +305,16 @@ void run(benchmark::State& state, const std::string& key, db::Engine engine, Wri
     auto& times = samples()[key];
     for (auto _ : state) {
       const bool loan = writer == Writer::Loan || writer == Writer::LoanSale;
+      const bool transfer = writer == Writer::Transfer || writer == Writer::TransferFloor;
       const auto [loanNo, lentLine] = loan ? writeLoan(db, int(state.range(0)), date) : std::pair<QString, qint64>{};
       if (writer == Writer::LoanSale) posting::checkLoan(db, loanNo, ctx);
       QStringList audited;
-      const int documents = loan ? 0 : writer == Writer::CancelAll ? kCancelAllDocuments : 1;
+      const int documents = loan || transfer ? 0 : writer == Writer::CancelAll ? kCancelAllDocuments : 1;
       for (int d = 0; d < documents; ++d) {
         audited << writeReceipt(db, int(state.range(0)), date);
         if (writer == Writer::Cancel || writer == Writer::CancelAll) posting::auditDocument(db, kind, audited.back(), ctx);
       }
-      const QString docNo = loan ? loanNo : audited.front();
+      const QString docNo = transfer ? writeTransfer(db, int(state.range(0)), date) : loan ? loanNo : audited.front();
       const qint64 before = db::statementsRun(db);
       QElapsedTimer t;
       t.start();
@@ -274,6 +325,10 @@ void run(benchmark::State& state, const std::string& key, db::Engine engine, Wri
         batch.batch = true;
         batch.checkRights = false;
         for (const QString& no : audited) posting::cancelAudit(db, kind, no, ctx, batch);
+      } else if (writer == Writer::Transfer) {
+        posting::checkTransfer(db, docNo, ctx);
+      } else if (writer == Writer::TransferFloor) {
+        writeTransferFloor(db, docNo, date);
       } else if (writer == Writer::Loan) {
         posting::checkLoan(db, docNo, ctx);
       } else if (writer == Writer::LoanSale) {
@@ -313,6 +368,10 @@ const Figure kFigures[] = {
     {"cancelAll", Writer::CancelAll, &kToday, 5, 2},
     {"loanToday", Writer::Loan, &kToday, 100, 15},
     {"loanSaleToday", Writer::LoanSale, &kToday, 1, 15},
+    {"transferToday", Writer::Transfer, &kToday, 100, 15},
+    {"transferFloorToday", Writer::TransferFloor, &kToday, 100, 15},
+    {"transferYearBack", Writer::Transfer, &kYearBack, 100, 7},
+    {"transferFloorYearBack", Writer::TransferFloor, &kYearBack, 100, 7},
 };
 
 std::string figureName(const char* name, int lines, int engine) {
@@ -371,6 +430,15 @@ void printMedians() {
   for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanToday", 100, e)), 1).c_str());
   std::printf("\n%-22s", "sale of a lent line");
   for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanSaleToday", 1, e)), 1).c_str());
+  for (const auto& [label, audit, floor] : {std::tuple{"\ntransfer, 100 lines today", "transferToday", "transferFloorToday"},
+                                            std::tuple{"\ntransfer, 100 lines a year back", "transferYearBack",
+                                                       "transferFloorYearBack"}}) {
+    std::printf("%-32s", label);
+    for (int e = 0; e < 2; ++e) {
+      const auto a = median(figureName(audit, 100, e)), f = median(figureName(floor, 100, e));
+      std::printf(" %8s %7s %6s", shown(a, 1).c_str(), shown(f, 1).c_str(), shown(over(a, f), 2).c_str());
+    }
+  }
   std::printf("\ncancel medians in ms%-8s", "");
   for (const char* engine : {"SQLite", "PG"}) std::printf(" %8s %6s ", engine, "stmts");
   std::printf("\n");

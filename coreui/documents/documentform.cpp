@@ -456,19 +456,13 @@ void DocumentForm::build(const Captions& c) {
 }
 
 void DocumentForm::buildGrid(const std::vector<GridColumn>& columns) {
-  columns_ = columns.empty() ? entryColumns(store_->kind()) : columns;
   grid_ = new grid::GridView;
   auto* model = new LineModel(grid_);
   grid_->setModel(model);
   model->edited = [this](int row, int field, const QString& text) {
     ui::guard(this, [&] { setChange(row, posting::LineField(field), text); });
   };
-  QStringList shown;
-  for (const auto& col : columns_) {
-    grid_->setCaption(col.column, col.caption);
-    shown << col.column;
-  }
-  grid_->showColumns(shown);
+  showGridColumns(columns);
   grid_->view()->setItemDelegate(new NumberCellDelegate(grid_->view()));
   grid_->setFooterVisible(true);
   for (const char* c : {"t_sl", "je", "taxje", "zje"}) grid_->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
@@ -476,6 +470,16 @@ void DocumentForm::buildGrid(const std::vector<GridColumn>& columns) {
   grid_->view()->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
+}
+
+void DocumentForm::showGridColumns(const std::vector<GridColumn>& columns) {
+  columns_ = columns.empty() ? entryColumns(store_->kind()) : columns;
+  QStringList shown;
+  for (const auto& col : columns_) {
+    grid_->setCaption(col.column, col.caption);
+    shown << col.column;
+  }
+  grid_->showColumns(shown);
 }
 
 void DocumentForm::FormActivate() {
@@ -604,6 +608,17 @@ void DocumentForm::initTab() {
   cbCk_->setEnabled(true);
   if (cbZh_->count() > 0) cbZh_->setCurrentIndex(0);
   chkZjrk_->setChecked(false);
+}
+
+void DocumentForm::switchKind(const QString& prefix, const std::vector<GridColumn>& columns) {
+  prefix_ = prefix;
+  store_ = std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(dm().db(), prefix));
+  showGridColumns(columns);
+  if (lastDocDate_.isEmpty()) lastDocDate_ = dateCg_->date().toString(QStringLiteral("yyyy-MM-dd"));
+  const documents::TDocKind& k = store_->kind();
+  takeNumber(newDocNoForDate(dm().db(), k.header.table, k.header.number, prefix_, lastDocDate_));
+  openGridViewData(docNo_);
+  updateLineButtons();
 }
 
 void DocumentForm::takeNumber(const QString& docNo) {

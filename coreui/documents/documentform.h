@@ -287,12 +287,17 @@ class DocumentForm : public BaseDialog {
 
   // A number the store takes: the form shows it.
   void takeNumber(const QString& docNo);
+  // A window of two kinds (loss and overflow) turns to the other: its
+  // store, its grid columns (empty: the kind's priced columns), and a
+  // fresh number of that kind for the entry date.
+  void switchKind(const QString& prefix, const std::vector<GridColumn>& columns = {});
 
   QString partnerSn_;
 
  private:
   void build(const Captions& c);
   void buildGrid(const std::vector<GridColumn>& columns);
+  void showGridColumns(const std::vector<GridColumn>& columns);
   bool customerSide() const;
   void applyOptions();
   void updateLineButtons();

@@ -69,6 +69,7 @@
 #include "sales/express/kdddy.h"
 #include "sales/xscx.h"
 #include "sales/xsth.h"
+#include "stock/bsby/bsby.h"
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/qcjz.h"
 #include "stock/kcdb.h"
@@ -189,6 +190,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn2", 3, "商品拆分捆绑", "kcgl", {5, 11, 15}, Sym::Box));
   t.back().target = []() -> QWidget& { return forms::get<TF_Cfkb>(); };
   t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Bsby>(); };
   t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
   t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };

@@ -123,11 +123,18 @@ TEST_F(TransferSaveCrash, ThePickersOkIsWholeOrAbsentWhicheverStatementFails) {
                                      }),
             5);
 }
-TEST_F(TransferSaveCrash, TheSaveIsWholeOrAbsentWhicheverStatementFailsOrWhereverKilled) {
+// Each from the picked lines not yet saved: a number saved once is not
+// saved again.
+TEST_F(TransferSaveCrash, TheSaveIsWholeOrAbsentWhicheverStatementFails) {
   const QString picked = posting::DocumentStore::forPrefix(db(), "DB").moveScratchToWorking(no, "2026-03-05", false);
   EXPECT_NE(picked, no);
   const crash::Operation op = save(picked);
   EXPECT_GT(crash::failEachStatement(db(), op, crash::wholeOrAbsent(db(), op)), 3);
+}
+
+TEST_F(TransferSaveCrash, TheSaveIsWholeOrAbsentWhereverKilled) {
+  const QString picked = posting::DocumentStore::forPrefix(db(), "DB").moveScratchToWorking(no, "2026-03-05", false);
+  const crash::Operation op = save(picked);
   crash::killAtRandom(db(), op, crash::wholeOrAbsent(db(), op), 20);
 }
 

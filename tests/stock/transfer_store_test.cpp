@@ -82,6 +82,22 @@ TEST_F(TransferStore, TwoOperatorsOnOneProvisionalNumberEndWithTwoDocumentsOfThe
   }
 }
 
+// One operator on two workstations shares the working rows of a number: the
+// first save takes them, the second is refused instead of moving the saved
+// document's lines to a header of its own.
+TEST_F(TransferStore, TheSameOperatorSavingANumberTwiceLeavesTheFirstDocumentWhole) {
+  const QString no = "DB2603050001";
+  store().addLine(no, "2026-03-05", line("P", 1, 10, {{kRed, kM, 1}}));
+  store().addLine(no, "2026-03-05", line("P", 2, 10, {{kRed, kL, 2}}));
+  EXPECT_EQ(save(no), no);
+  EXPECT_EQ(testsupport::userErrorText([&] { save(no); }), "单据" + no + "已保存，不能重复保存！");
+  // The second workstation's window closed without saving leaves them too.
+  store().discardWorking(no);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcdbd"), 1);
+  EXPECT_EQ(number("SELECT sum(db_sl) FROM qmx_dbsp WHERE gl_djh=?", {no}), 3);
+  EXPECT_EQ(number("SELECT sum(t_sl) FROM qmx_dbspmx WHERE gl_djh=?", {no}), 3);
+}
+
 TEST_F(TransferStore, DeletingAPendingTransferTakesItsRowsAndLeavesAnAuditedOne) {
   store().addLine("DB2603050001", "2026-03-05", line("P", 1, 10, {{kRed, kM, 1}}));
   const QString no = save("DB2603050001");
