@@ -361,7 +361,10 @@ std::vector<TDocKind> makeKinds() {
                            .price = s + "_dj",
                            .warehouse = c.ownWarehouse ? "ck_sn" : "",
                            .operatorName = op,
-                           .total = c.ownWarehouse ? s + "_zje" : QString()},
+                           .total = c.ownWarehouse ? s + "_zje" : QString(),
+                           // A picked line keeps its own warehouse in the scratch list's ghs_sn.
+                           .fromScratch = c.ownWarehouse ? std::vector<std::pair<QString, QString>>{{"ghs_sn", "ck_sn"}}
+                                                         : std::vector<std::pair<QString, QString>>{}},
                  .sizes = cells(sizeTable.constData(), c.ownWarehouse),
                  .side = Side::None,
                  .ledgerKind = s,

@@ -37,6 +37,7 @@
 #include "posting/documentstore.h"
 #include "posting/purchase_posting.h"
 #include "posting/stock_cancel.h"
+#include "stock/cfkb/cfkb_add.h"
 #include "stock/cfkb/cfkb_sele.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
@@ -144,10 +145,13 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
                          {col(e.prefix, "_sl"), s ? "拆分数量" : "捆绑数量"}, {col(e.prefix, "_zje"), "总金额"},
                          {"ck_name", s ? "入库仓库" : "出库仓库"}});
   e.btnAdd = new QPushButton(QStringLiteral("新增商品(F2)"), w);
+  e.btnModi = new QPushButton(QStringLiteral("修改"), w);
   e.btnDel = new QPushButton(QStringLiteral("删除"), w);
   e.btnOk = new QPushButton(QStringLiteral("确定(F5)"), w);
   auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), w);
   ui::connectGuarded(e.btnAdd, &QPushButton::clicked, this, [this, &e] { addLine(e); });
+  ui::connectGuarded(e.btnModi, &QPushButton::clicked, this, [this, &e] { modifyLine(e); });
+  ui::connectGuarded(e.lines->view(), &QTableView::doubleClicked, this, [this, &e] { modifyLine(e); });
   ui::connectGuarded(e.btnDel, &QPushButton::clicked, this, [this, &e] { deleteLine(e); });
   ui::connectGuarded(e.btnOk, &QPushButton::clicked, this, [this, &e] { btnOkClick(e); });
   ui::connectGuarded(cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -169,7 +173,7 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
     }
   });
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {e.btnAdd, e.btnDel}) buttons->addWidget(b);
+  for (QPushButton* b : {e.btnAdd, e.btnModi, e.btnDel}) buttons->addWidget(b);
   buttons->addStretch();
   for (QPushButton* b : {e.btnOk, cancel}) buttons->addWidget(b);
   auto* right = new QVBoxLayout;
@@ -241,6 +245,8 @@ QWidget* TF_Cfkb::buildList(List& l) {
     button(QStringLiteral("审核全部"), [this, &l] { auditAll(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("审核单据"), [this, &l] { auditSelected(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("删除单据"), [this, &l] { deletePending(l); });
+    button(QStringLiteral("新增商品"), [this, &l] { addPendingLines(l); });
+    button(QStringLiteral("修改商品"), [this, &l] { modifyPendingLine(l); });
     button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
   }
   button(QStringLiteral("导出"), [this, &l] { exportList(l); });
@@ -289,6 +295,7 @@ void TF_Cfkb::initcxTab(Entry& e) {
 void TF_Cfkb::openLines(Entry& e) {
   fill(e.lines, stock::cfkbLines(conn(), e.gldjh->text(), state::curOperatorName));
   const bool any = e.lines->recordCount() > 0;
+  e.btnModi->setVisible(any);
   e.btnDel->setVisible(any);
   e.btnOk->setEnabled(any);
   if (!isSplit(e.prefix)) setKbdZje(e);
@@ -351,12 +358,72 @@ void TF_Cfkb::quantityChanged(Entry& e) {
     e.kcCbj->setText(roundedText(numberOf(e.zje->text()) / qty, 6));
 }
 
+namespace {
+
+// Lines picked through the kind's picker into a new document (no header)
+// or a pending one; the number the lines went under.
+QString pickLines(const QString& prefix, const TF_Cgjh_Add::Opener& o, const QString& headerGoods) {
+  state::HandOver h{{state::docFormTag, o.headerId ? QStringLiteral("cfkb_sh") : QStringLiteral("cfkb")}};
+  TF_Cfkb_Add* picker = nullptr;
+  if (isSplit(prefix)) {
+    picker = &forms::get<TF_Cfkb_Add>();
+    picker->setOpener(o);
+    picker->prepare(headerGoods);
+  } else {
+    auto& p = forms::get<TF_Cfkb_Add2>();
+    p.setOpener(o);
+    p.prepare(headerGoods);
+    picker = &p;
+  }
+  windowing::runModal(*picker);
+  // Closed without confirming: the lines stay where they were.
+  return picker->result() == QDialog::Accepted ? picker->writtenDocNo() : QString();
+}
+
+// One line through the kind's colour x size dialog in `mode` ("cfkb" a
+// line of the document being entered, "cfkb_sh" one of a pending one).
+void editLine(const QString& prefix, const QString& mode, const QString& goods, const TF_Cgjh_Sele::Opener& o) {
+  state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
+  TF_Cfkb_Sele& dialog = isSplit(prefix) ? forms::get<TF_Cfkb_Sele>() : forms::get<TF_Cfkb_Sele2>();
+  dialog.setOpener(o);
+  dialog.prepare();
+  windowing::runModal(dialog);
+}
+
+}  // namespace
+
 void TF_Cfkb::addLine(Entry& e) {
-  TF_Cfkb_Sele dialog(this);
-  dialog.prepare(e.prefix, e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), e.goodsSn);
-  dialog.exec();
-  if (dialog.added) e.gldjh->setText(dialog.docNo);
+  const QString no = pickLines(e.prefix, {e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), 0, {}, {}}, e.goodsSn);
+  if (!no.isEmpty()) e.gldjh->setText(no);
   openLines(e);
+}
+
+void TF_Cfkb::modifyLine(Entry& e) {
+  const QString id = cellOf(e.lines, "id");
+  if (id.isEmpty()) return;
+  editLine(e.prefix, QStringLiteral("cfkb"), cellOf(e.lines, "g_sn"),
+           {e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), cellOf(e.lines, "ck_sn"), id.toLongLong(), 0, 0});
+  openLines(e);
+}
+
+void TF_Cfkb::addPendingLines(List& l) {
+  const QString no = selectedNo(l), id = cellOf(l.headers, "id");
+  if (no.isEmpty() || id.isEmpty()) return;
+  pickLines(l.prefix, {no, {}, id.toLongLong(), {}, {}}, cellOf(l.headers, "g_sn"));
+  search(l);
+  l.headers->locate(no);
+  showLines(l);
+}
+
+void TF_Cfkb::modifyPendingLine(List& l) {
+  const QString no = selectedNo(l), header = cellOf(l.headers, "id"), line = cellOf(l.lines, "id");
+  if (no.isEmpty() || header.isEmpty() || line.isEmpty()) return;
+  const QString date = cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq")).left(10);
+  editLine(l.prefix, QStringLiteral("cfkb_sh"), cellOf(l.lines, "g_sn"),
+           {no, date, cellOf(l.lines, "ck_sn"), line.toLongLong(), header.toLongLong(), 0});
+  search(l);
+  l.headers->locate(no);
+  showLines(l);
 }
 
 void TF_Cfkb::deleteLine(Entry& e) {

@@ -30,7 +30,7 @@ class TF_Cfkb : public BaseDialog {
     QLineEdit *tsp, *tsl, *tnote;
     QLabel *gName, *kcSl, *kcCbj, *zje;
     grid::GridView* lines;
-    QPushButton *btnAdd, *btnDel, *btnOk;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnOk;
     QString goodsSn;  // cfkbGoodsSn
     bool loading = false;
   };
@@ -50,7 +50,8 @@ class TF_Cfkb : public BaseDialog {
   void setCfkc(Entry& e);
   void setKbdZje(Entry& e);
   void quantityChanged(Entry& e);
-  void addLine(Entry& e);
+  void addLine(Entry& e);     // the kind's picker (btnAddClick / btnAddkbClick)
+  void modifyLine(Entry& e);  // the kind's colour x size dialog on the line
   void deleteLine(Entry& e);
   void btnOkClick(Entry& e);  // btnOkCf3Click / btnOkKb3Click
   // The audit of a pending split / bundle; a refusal is shown and the
@@ -63,6 +64,8 @@ class TF_Cfkb : public BaseDialog {
   void auditSelected(List& l);
   void deletePending(List& l);
   void deletePendingLine(List& l);
+  void addPendingLines(List& l);   // btnAdd3Click / btnAdd4Click
+  void modifyPendingLine(List& l);  // btnModi3Click / btnModi4Click
   void cancelAudit(List& l);
   void advancedSearch(List& l);  // btn_Cx5Click / btn_Cx6Click
   void changeDate(List& l);      // btn_DateClick / btn_DateKbClick
