@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "coreui/documents/docprint.h"
+#include "platform/report/expression.h"
 #include "core/services/codes.h"
 #include "core/services/rights.h"
 #include "core/state/dates.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "platform/ui/codecombo.h"
+#include "sales/khjh_support.h"
 #include "sales/modidate.h"
 #include "stock/cfkb_cx.h"
 #include "platform/base/messages.h"
@@ -72,12 +75,65 @@ double numberOf(const QString& text) { return text.trimmed().toDouble(); }
 
 }  // namespace
 
+// The kind's template (without cost columns for who may not see costs),
+// and the entry tab's values as the template reads them.
+std::unique_ptr<docprint::TemplatePrinter> TF_Cfkb::makePrinter(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  docprint::PrintDescription d;
+  d.printKind = s ? QStringLiteral("spcf") : QStringLiteral("spkb");
+  d.linePrefix = e.prefix;
+  d.templateFile = [s] {
+    const QString stem = s ? QStringLiteral("cfd") : QStringLiteral("kbd");
+    return stem + (settings::canSeeCost ? QString() : QStringLiteral("2")) + QStringLiteral(".fr3");
+  };
+  d.builtInLayout = [s] {
+    docprint::DocumentLayout l;
+    l.title = s ? QStringLiteral("商品拆分单") : QStringLiteral("商品捆绑单");
+    l.headerFields = {QStringLiteral("单号：[djh]"), QStringLiteral("日期：[jhDate]"), QStringLiteral("仓库：[ckName]")};
+    l.columns = {{QStringLiteral("商品编号"), docprint::lineField("g_sn")},
+                 {QStringLiteral("商品名称"), docprint::lineField("g_name"), 2},
+                 {QStringLiteral("仓库"), docprint::lineField("ck_name")},
+                 {QStringLiteral("数量"), docprint::lineField(s ? "cf_sl" : "kb_sl"), 1, report::HAlign::Right}};
+    l.footerLines = {QStringLiteral("[gSn] [gName] [cfSl]"), QStringLiteral("备注：[cfNote]")};
+    return docprint::documentLayout(l);
+  };
+  d.builtInWhenMissing = true;
+  d.entryDocNo = [&e] { return e.gldjh->text(); };
+  d.entryHasLines = [&e] { return e.lines->recordCount() > 0; };
+  d.entryGrid = [&e] { return e.lines; };
+  d.entryValues = [&e] {
+    const auto g = conn().query("SELECT dw_name, gg_name, color_name FROM qmx_goods WHERE g_sn=?", {e.goodsSn});
+    return QHash<QString, QString>{{"comName", settings::cName},
+                                   {"comTele", settings::cTele},
+                                   {"comLxr", settings::cLxr},
+                                   {"comAddress", settings::cAddress},
+                                   {"jhDate", e.date->date().toString("yyyy-MM-dd")},
+                                   {"aName", state::curOperatorName},
+                                   {"ckName", e.comCk->currentText()},
+                                   {"uName", e.comUser->currentText()},
+                                   {"gName", e.gName->text()},
+                                   {"gSn", e.goodsSn},
+                                   {"dwName", g.text(0, "dw_name")},
+                                   {"ggName", g.text(0, "gg_name")},
+                                   {"colorName", g.text(0, "color_name")},
+                                   {"cfCbj", e.kcCbj->text()},
+                                   {"cfSl", e.tsl->text()},
+                                   {"cfZje", e.zje->text()},
+                                   {"cfNote", e.tnote->text().trimmed()}};
+  };
+  return std::make_unique<docprint::TemplatePrinter>(std::move(d), this);
+}
+
+TF_Cfkb::~TF_Cfkb() = default;
+
 TF_Cfkb::TF_Cfkb(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Cfkb");
   setWindowTitle(QStringLiteral("商品拆分捆绑"));
   resize(1180, 680);
   split.prefix = QStringLiteral("CF");
   bundle.prefix = QStringLiteral("KB");
+  splitPrinter = makePrinter(split);
+  bundlePrinter = makePrinter(bundle);
   pendingSplits = {QStringLiteral("CF"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
   pendingBundles = {QStringLiteral("KB"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
   splits = {QStringLiteral("CF"), true, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -147,12 +203,14 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   e.btnAdd = new QPushButton(QStringLiteral("新增商品(F2)"), w);
   e.btnModi = new QPushButton(QStringLiteral("修改"), w);
   e.btnDel = new QPushButton(QStringLiteral("删除"), w);
+  e.btnPrin = new QPushButton(QStringLiteral("打印"), w);
   e.btnOk = new QPushButton(QStringLiteral("确定(F5)"), w);
   auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), w);
   ui::connectGuarded(e.btnAdd, &QPushButton::clicked, this, [this, &e] { addLine(e); });
   ui::connectGuarded(e.btnModi, &QPushButton::clicked, this, [this, &e] { modifyLine(e); });
   ui::connectGuarded(e.lines->view(), &QTableView::doubleClicked, this, [this, &e] { modifyLine(e); });
   ui::connectGuarded(e.btnDel, &QPushButton::clicked, this, [this, &e] { deleteLine(e); });
+  ui::connectGuarded(e.btnPrin, &QPushButton::clicked, this, [this, &e] { btnPrin_XClick(e); });
   ui::connectGuarded(e.btnOk, &QPushButton::clicked, this, [this, &e] { btnOkClick(e); });
   ui::connectGuarded(cancel, &QPushButton::clicked, this, [this] { reject(); });
   ui::connectGuarded(e.tsp, &QLineEdit::returnPressed, this, [this, &e] { takeGoods(e); });
@@ -162,7 +220,21 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   });
   for (QComboBox* c : {e.comColor, e.comCm})
     ui::connectGuarded(c, &QComboBox::currentIndexChanged, this, [this, &e] { setCfkc(e); });
+  ui::connectGuarded(e.date, &QDateEdit::dateChanged, this, [this, &e](const QDate& d) {
+    if (e.loading || e.dateState != QLatin1String("0")) return;
+    if (khjh::futureDateAllowed(d)) {
+      e.dateState = QStringLiteral("2");
+      return;
+    }
+    e.dateState = QStringLiteral("1");
+    e.date->setDate(QDate::currentDate());
+  });
   ui::connectGuarded(e.date, &QDateEdit::editingFinished, this, [this, &e] {
+    if (e.dateState == QLatin1String("1")) {
+      const QSignalBlocker quiet(e.date);
+      e.date->setDate(QDate::currentDate());
+    }
+    e.dateState = QStringLiteral("0");
     // The lines move to the number of the new date; a failure keeps them.
     try {
       const QString no = posting::DocumentStore::forPrefix(conn(), e.prefix)
@@ -173,7 +245,7 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
     }
   });
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {e.btnAdd, e.btnModi, e.btnDel}) buttons->addWidget(b);
+  for (QPushButton* b : {e.btnAdd, e.btnModi, e.btnDel, e.btnPrin}) buttons->addWidget(b);
   buttons->addStretch();
   for (QPushButton* b : {e.btnOk, cancel}) buttons->addWidget(b);
   auto* right = new QVBoxLayout;
@@ -249,9 +321,12 @@ QWidget* TF_Cfkb::buildList(List& l) {
     button(QStringLiteral("修改商品"), [this, &l] { modifyPendingLine(l); });
     button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
   }
+  button(QStringLiteral("查看单据"), [this, &l] { viewDocument(l); });
+  button(QStringLiteral("打印"), [this, &l] { printList(l); });
   button(QStringLiteral("导出"), [this, &l] { exportList(l); });
   button(QStringLiteral("退出"), [this] { reject(); });
   ui::connectGuarded(l.headers->view(), &QTableView::clicked, this, [this, &l] { showLines(l); });
+  ui::connectGuarded(l.headers->view(), &QTableView::doubleClicked, this, [this, &l] { viewDocument(l); });
   auto* layout = new QVBoxLayout(w);
   layout->addLayout(bar);
   layout->addWidget(l.headers, 1);
@@ -273,6 +348,7 @@ void TF_Cfkb::FormActivate() {
 void TF_Cfkb::initcxTab(Entry& e) {
   e.loading = true;
   e.goodsSn.clear();
+  e.dateState = QStringLiteral("0");
   e.date->setDate(QDate::currentDate());
   const bool s = isSplit(e.prefix);
   const QString no = newDocNo(conn(), s ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"), "gl_djh", e.prefix);
@@ -297,6 +373,7 @@ void TF_Cfkb::openLines(Entry& e) {
   const bool any = e.lines->recordCount() > 0;
   e.btnModi->setVisible(any);
   e.btnDel->setVisible(any);
+  e.btnPrin->setVisible(any && !settings::isTrue(settings::csBcqdy));
   e.btnOk->setEnabled(any);
   if (!isSplit(e.prefix)) setKbdZje(e);
 }
@@ -495,7 +572,8 @@ void TF_Cfkb::search(List& l) {
     f.handlerSn = cfkbCxUser;
   }
   if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
-  fill(l.headers, stock::cfkbHeaders(conn(), l.prefix, l.audited, f));
+  l.rows = stock::cfkbHeaders(conn(), l.prefix, l.audited, f);
+  fill(l.headers, l.rows);
   if (l.headers->recordCount() > 0) l.headers->setCurrentRow(0);
   showLines(l);
 }
@@ -618,6 +696,43 @@ void TF_Cfkb::exportList(List& l) {
   if (l.headers->recordCount() == 0) return;
   const QString path = coreui::askExportPath(this);
   if (!path.isEmpty()) coreui::exportGridTo(*l.headers, path);
+}
+
+docprint::TemplatePrinter& TF_Cfkb::printerOf(const QString& prefix) {
+  return isSplit(prefix) ? *splitPrinter : *bundlePrinter;
+}
+
+void TF_Cfkb::btnPrin_XClick(Entry& e) {
+  if (e.lines->recordCount() > 0) printerOf(e.prefix).printEntry(true);
+}
+
+void TF_Cfkb::viewDocument(List& l) {
+  const QString no = selectedNo(l);
+  if (!no.isEmpty()) printerOf(l.prefix).viewStored(no);
+}
+
+void TF_Cfkb::printList(List& l) {
+  if (l.headers->recordCount() == 0) return;
+  const bool s = isSplit(l.prefix);
+  const QString title = (l.audited ? QString() : QStringLiteral("待审核")) +
+                        (s ? QStringLiteral("商品拆分单据表") : QStringLiteral("商品捆绑单据表"));
+  QList<report::ListColumn> columns = {{QStringLiteral("单据号"), "gl_djh", 1.5},
+                                       {s ? QStringLiteral("拆分日期") : QStringLiteral("捆绑日期"),
+                                        col(l.prefix, s ? "_cfrq" : "_kbrq"), 1.1},
+                                       {s ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), "ck_name"},
+                                       {QStringLiteral("商品编号"), "g_sn"},
+                                       {QStringLiteral("商品名称"), "g_name", 1.5},
+                                       {QStringLiteral("数量"), col(l.prefix, "_sl"), 0.7, report::HAlign::Right}};
+  if (settings::canSeeCost)
+    columns.push_back({QStringLiteral("总金额"), "zje", 0.9, report::HAlign::Right, QStringLiteral("#,##0.00")});
+  columns.push_back({QStringLiteral("经办人"), "u_name", 0.8});
+  columns.push_back({QStringLiteral("备注"), col(l.prefix, "_note"), 1.2});
+  report::Report r = docprint::listReport(title, columns, {}, l.rows, QDateTime::currentDateTime());
+  if (l.audited) {
+    r.setVariable(QStringLiteral("date1"), report::quoted(l.from->date().toString("yyyy-MM-dd")));
+    r.setVariable(QStringLiteral("date2"), report::quoted(l.to->date().toString("yyyy-MM-dd")));
+  }
+  printerOf(l.prefix).showReport(r);
 }
 
 TF_Cfkb::Entry* TF_Cfkb::currentEntry() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
 
+#include "core/db/database.h"
 #include "platform/ui/basedialog.h"
 
 class QComboBox;
@@ -12,6 +14,9 @@ class QTabWidget;
 namespace grid {
 class GridView;
 }
+namespace docprint {
+class TemplatePrinter;
+}
 
 // "商品拆分捆绑": a new split and a new bundle, their pending lists and
 // their audited queries. Each new-document tab and each list tab is one
@@ -20,6 +25,7 @@ class TF_Cfkb : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Cfkb(QWidget* parent = nullptr);
+  ~TF_Cfkb() override;
 
   // The new document of one kind being entered.
   struct Entry {
@@ -30,9 +36,12 @@ class TF_Cfkb : public BaseDialog {
     QLineEdit *tsp, *tsl, *tnote;
     QLabel *gName, *kcSl, *kcCbj, *zje;
     grid::GridView* lines;
-    QPushButton *btnAdd, *btnModi, *btnDel, *btnOk;
+    QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnOk;
     QString goodsSn;  // cfkbGoodsSn
     bool loading = false;
+    // The later-date question: "0" to ask, "1" refused (back to today when
+    // the field is left), "2" accepted until then.
+    QString dateState = QStringLiteral("0");
   };
   // A pending list or an audited query of one kind.
   struct List {
@@ -41,6 +50,7 @@ class TF_Cfkb : public BaseDialog {
     QLineEdit* key;
     QDateEdit *from, *to;
     grid::GridView *headers, *lines;
+    db::ResultSet rows{};  // the headers listed
   };
 
   void FormActivate() override;
@@ -70,6 +80,13 @@ class TF_Cfkb : public BaseDialog {
   void advancedSearch(List& l);  // btn_Cx5Click / btn_Cx6Click
   void changeDate(List& l);      // btn_DateClick / btn_DateKbClick
   void exportList(List& l);
+  // The document being entered previewed through its template (btnPrin_XClick).
+  void btnPrin_XClick(Entry& e);
+  // 查看单据: the selected document previewed (setPrinPara).
+  void viewDocument(List& l);
+  // The listed headers as a list report; a query's carries its period.
+  void printList(List& l);
+  docprint::TemplatePrinter& printerOf(const QString& prefix);
   void keyPressEvent(QKeyEvent* event) override;
 
   QString selectedNo(const List& l) const;
@@ -79,10 +96,13 @@ class TF_Cfkb : public BaseDialog {
   static inline QString cfkbCxCk{}, cfkbCxUser{};
 
   QTabWidget* tabs;
+  // The split's and the bundle's document printers.
+  std::unique_ptr<docprint::TemplatePrinter> splitPrinter, bundlePrinter;
   Entry split, bundle;
   List pendingSplits, pendingBundles, splits, bundles;
 
  private:
+  std::unique_ptr<docprint::TemplatePrinter> makePrinter(Entry& e);
   QWidget* buildEntry(Entry& e);
   QWidget* buildList(List& l);
   Entry* currentEntry();

@@ -8,9 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTableView>
+#include <QFile>
+#include <QFileInfo>
 
 #include "core/state/settings.h"
+#include "coreui/documents/docprint.h"
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
@@ -26,6 +30,7 @@
 #include "sales/modidate.h"
 #include "core/state/state.h"
 #include "tests/cfkb/cfkb_fixture.h"
+#include "tests/report/pdftools.h"
 
 namespace {
 
@@ -378,6 +383,82 @@ TEST_F(CfkbForm, APendingBundleTakesComponentsFromThePickerAndItsCostFollowsEach
   EXPECT_DOUBLE_EQ(cell("Q", kA, kM), 1);
   EXPECT_DOUBLE_EQ(cell("K", kA, kM), 5);
   testsupport::expectLedgersAgree(db());
+}
+
+
+TEST_F(CfkbForm, DocumentsPrintFromTheirKindsTemplateAndTheListsAsReports) {
+  for (const char* f : {"cfd.fr3", "cfd2.fr3", "kbd.fr3", "kbd2.fr3"})
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + f, folder->file(QString("report/") + f)));
+  lines("CF", "CF26030510001", {{"X", 2, 12, kB}});
+  auto in = CfkbTest::header("CF", "CF26030510001", "S", 1, 10);
+  in.auditAtOnce = true;
+  ASSERT_TRUE(stock::saveCfkb(db(), in, ctx).audited);
+  TF_Cfkb form;
+  form.FormActivate();
+  QString used, pdf;
+  int n = 0;
+  for (auto* p : {form.splitPrinter.get(), form.bundlePrinter.get()})
+    p->showReport = [&](report::Report& r) {
+      used = QFileInfo(r.fileName()).fileName();
+      pdf = folder->file(QString("tmp/%1.pdf").arg(++n));
+      r.exportPdf(pdf);
+    };
+  const auto printed = [&](const QStringList& parts) {
+    const QString text = pdftools::text(pdf);
+    for (const QString& part : parts) EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+    return text;
+  };
+
+  // 查看单据 on the query tab: the stored split with its cost.
+  form.tabs->setCurrentIndex(4);
+  form.splits.from->setDate(QDate(2026, 3, 1));
+  form.splits.to->setDate(QDate(2026, 3, 31));
+  form.search(form.splits);
+  ASSERT_EQ(form.splits.headers->recordCount(), 1);
+  form.viewDocument(form.splits);
+  EXPECT_EQ(used, "cfd.fr3");
+  printed({"CF26030510001", "商品拆分单", "衬衫S", "衬衫X", "二号仓库", "24.00"});
+  form.printList(form.splits);
+  printed({"商品拆分单据表", "CF26030510001", "衬衫S"});
+
+  // The bundle being entered, previewed by who may not see costs.
+  settings::canSeeCost = false;
+  form.tabs->setCurrentIndex(1);
+  TF_Cfkb::Entry& e = form.bundle;
+  header(e, "K", kB, "2", form);
+  pickLine(form, e, "C1", kA, 2);
+  ASSERT_TRUE(e.btnPrin->isVisibleTo(&form));
+  form.btnPrin_XClick(e);
+  EXPECT_EQ(used, "kbd2.fr3");
+  const QString text = printed({"商品捆绑单", "衬衫K", "衬衫C1", "主仓库"});
+  EXPECT_FALSE(text.contains("成本价")) << text.toStdString();
+
+  messages->answer(msg::Answer::Yes);
+  settings::csShdj = "0";
+  form.btnOkClick(e);
+  form.tabs->setCurrentIndex(3);
+  form.printList(form.pendingBundles);
+  printed({"待审核商品捆绑单据表", "衬衫K"});
+}
+
+
+TEST_F(CfkbForm, ALaterDateIsAskedForAndARefusalGoesBackToToday) {
+  TF_Cfkb form;
+  form.FormActivate();
+  TF_Cfkb::Entry& e = form.split;
+  const QDate today = QDate::currentDate(), later = today.addDays(3);
+  messages->answer(msg::Answer::No);
+  e.date->setDate(later);
+  EXPECT_EQ(messages->last(), "您选择的日期：" + later.toString("yyyy-MM-dd") + "，\r\n\r\n大于计算机的当前日期：" +
+                                  today.toString("yyyy-MM-dd") + "，\r\n\r\n确认继续吗？");
+  EXPECT_EQ(e.date->date(), today);
+  emit e.date->editingFinished();
+  messages->answer(msg::Answer::Yes);
+  e.date->setDate(later);
+  e.date->setDate(later.addDays(1));  // asked once until the field is left
+  EXPECT_EQ(e.date->date(), later.addDays(1));
+  emit e.date->editingFinished();
+  EXPECT_TRUE(e.gldjh->text().startsWith("CF" + later.addDays(1).toString("yyMMdd"))) << e.gldjh->text().toStdString();
 }
 
 }  // namespace
