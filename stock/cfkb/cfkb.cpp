@@ -751,12 +751,19 @@ TF_Cfkb::List* TF_Cfkb::currentList() {
   }
 }
 
-void TF_Cfkb::keyPressEvent(QKeyEvent* event) {
-  if (Entry* e = currentEntry()) {
-    if (event->key() == Qt::Key_F2) return addLine(*e);
-    if (event->key() == Qt::Key_F5) return btnOkClick(*e);
-  } else if (List* l = currentList(); l && event->key() == Qt::Key_F2) {
-    return search(*l);
-  }
-  BaseDialog::keyPressEvent(event);
+void TF_Cfkb::keyPressEvent(QKeyEvent* event) { BaseDialog::keyPressEvent(event); }
+
+void TF_Cfkb::confirmKey() {
+  if (Entry* e = currentEntry(); e && e->btnOk->isEnabled()) btnOkClick(*e);
+}
+
+void TF_Cfkb::searchKey() {
+  if (Entry* e = currentEntry()) return addLine(*e);
+  if (List* l = currentList()) search(*l);
+}
+
+bool TF_Cfkb::enterKey(QWidget* field) {
+  for (Entry* e : {&split, &bundle})
+    if (field == e->tsp) takeGoods(*e);
+  return false;
 }

@@ -88,6 +88,11 @@ class TF_Cfkb : public BaseDialog {
   void printList(List& l);
   docprint::TemplatePrinter& printerOf(const QString& prefix);
   void keyPressEvent(QKeyEvent* event) override;
+  // F5 saves the document being entered, F2 adds lines there and searches a
+  // list; Enter in the goods box takes the goods typed.
+  void confirmKey() override;
+  void searchKey() override;
+  bool enterKey(QWidget* field) override;
 
   QString selectedNo(const List& l) const;
 

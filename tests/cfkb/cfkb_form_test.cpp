@@ -3,6 +3,8 @@
 // and cancelled; a bundle left pending and audited from its pending tab.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -459,6 +461,30 @@ TEST_F(CfkbForm, ALaterDateIsAskedForAndARefusalGoesBackToToday) {
   EXPECT_EQ(e.date->date(), later.addDays(1));
   emit e.date->editingFinished();
   EXPECT_TRUE(e.gldjh->text().startsWith("CF" + later.addDays(1).toString("yyMMdd"))) << e.gldjh->text().toStdString();
+}
+
+
+TEST_F(CfkbForm, TheWindowsKeysReachItThroughItsFields) {
+  TF_Cfkb form;
+  form.FormActivate();
+  form.show();
+  TF_Cfkb::Entry& e = form.split;
+  e.tsp->setFocus();
+  e.tsp->setText("S");
+  QTest::keyClick(e.tsp, Qt::Key_Return);  // Enter takes the goods typed
+  EXPECT_EQ(e.gName->text(), "衬衫S");
+  bool picked = false;
+  windowing::setModalRunner([&](QWidget& w) { picked = qobject_cast<TF_Cfkb_Add*>(&w) != nullptr; });
+  QTest::keyClick(e.tsl, Qt::Key_F2);  // 新增商品(F2)
+  windowing::setModalRunner(nullptr);
+  EXPECT_TRUE(picked);
+  lines("CF", e.gldjh->text(), {{"X", 1, 10, kB}});
+  form.openLines(e);
+  messages->answer(msg::Answer::No);
+  QTest::keyClick(e.tsl, Qt::Key_F5);  // 确定(F5) asks to save instead of closing the window
+  EXPECT_TRUE(messages->last().startsWith("单据保存后")) << messages->last().toStdString();
+  EXPECT_TRUE(form.isVisible());
+  form.hide();
 }
 
 }  // namespace
