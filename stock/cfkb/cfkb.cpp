@@ -7,12 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/documents/documents.h"
+#include "coreui/detail.h"
 #include "coreui/documents/docprint.h"
 #include "platform/report/expression.h"
 #include "core/services/codes.h"
@@ -244,17 +248,70 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
     } catch (const std::exception&) {
     }
   });
+  // Page 0: the lines and 下一步; page 1: the preview with 上一步 and 确定(F5).
+  e.btnNext = new QPushButton(QStringLiteral("下一步(&N)"), w);
+  e.btnPrev = new QPushButton(QStringLiteral("上一步(&P)"), w);
+  auto* cancel2 = new QPushButton(QStringLiteral("取消(Esc)"), w);
+  ui::connectGuarded(e.btnNext, &QPushButton::clicked, this, [this, &e] { btnNext2Click(e); });
+  ui::connectGuarded(e.btnPrev, &QPushButton::clicked, this, [this, &e] { showPreview(e, false); });
+  ui::connectGuarded(cancel2, &QPushButton::clicked, this, [this] { reject(); });
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {e.btnAdd, e.btnModi, e.btnDel, e.btnPrin}) buttons->addWidget(b);
   buttons->addStretch();
-  for (QPushButton* b : {e.btnOk, cancel}) buttons->addWidget(b);
-  auto* right = new QVBoxLayout;
+  for (QPushButton* b : {e.btnNext, cancel}) buttons->addWidget(b);
+  auto* linesPage = new QWidget(w);
+  auto* right = new QVBoxLayout(linesPage);
+  right->setContentsMargins(0, 0, 0, 0);
   right->addWidget(e.lines, 1);
   right->addLayout(buttons);
+  auto* previewPage = new QWidget(w);
+  auto* result = new QVBoxLayout(previewPage);
+  result->setContentsMargins(0, 0, 0, 0);
+  e.preview = makeGrid(w, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"tmp_cksl", "出库数量"}, {"tmp_ckje", "出库金额"},
+                           {"tmp_rksl", "入库数量"}, {"tmp_rkje", "入库金额"}, {"tmp_currkc", "当前库存数量"},
+                           {"tmp_kc", s ? "拆分后库存数量" : "捆绑后库存数量"}});
+  result->addWidget(e.preview, 1);
+  auto* hint = new QLabel(s ? QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成拆分。\r仓库金额与入库金额不相符时，差价将写入营业费用--拆分差价中，可在营业情况表中查询。")
+                            : QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成捆绑。\r仓库金额与入库金额不相符时，差价将写入营业费用--捆绑差价中，可在营业情况表中查询。"),
+                          w);
+  hint->setWordWrap(true);
+  result->addWidget(hint);
+  auto* resultButtons = new QHBoxLayout;
+  resultButtons->addWidget(e.btnPrev);
+  resultButtons->addStretch();
+  for (QPushButton* b : {e.btnOk, cancel2}) resultButtons->addWidget(b);
+  result->addLayout(resultButtons);
+  e.steps = new QStackedWidget(w);
+  e.steps->addWidget(linesPage);
+  e.steps->addWidget(previewPage);
   auto* l = new QHBoxLayout(w);
   l->addLayout(head);
-  l->addLayout(right, 1);
+  l->addWidget(e.steps, 1);
   return w;
+}
+
+void TF_Cfkb::btnNext2Click(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  const double qty = numberOf(e.tsl->text());
+  QString refusal;
+  if (e.comCk->count() == 0)
+    refusal = QStringLiteral("请添加仓库信息！");
+  else if (e.goodsSn.isEmpty())
+    refusal = s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
+  else if (!(qty > 0))
+    refusal = s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
+  else if (s && qty > numberOf(e.kcSl->text()))
+    refusal = QStringLiteral("拆分数量不允许大于库存数量！");
+  if (!refusal.isEmpty()) return msg::notify(refusal);
+  const double amount = s ? numberOf(e.zje->text()) : numberOf(e.kcCbj->text()) * qty;
+  fill(e.preview, stock::writeCfkbPreview(conn(), e.prefix, e.gldjh->text(), e.goodsSn, qty, amount,
+                                          numberOf(e.kcSl->text())));
+  showPreview(e, true);
+}
+
+void TF_Cfkb::showPreview(Entry& e, bool on) {
+  e.steps->setCurrentIndex(on ? 1 : 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{e.comCk, e.tsl, e.date, e.tsp, e.btnAdd}) w->setEnabled(!on);
 }
 
 QWidget* TF_Cfkb::buildList(List& l) {
@@ -321,12 +378,27 @@ QWidget* TF_Cfkb::buildList(List& l) {
     button(QStringLiteral("修改商品"), [this, &l] { modifyPendingLine(l); });
     button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
   }
+  button(QStringLiteral("查看详细数量"), [this, &l] { showCells(l); });
   button(QStringLiteral("查看单据"), [this, &l] { viewDocument(l); });
   button(QStringLiteral("打印"), [this, &l] { printList(l); });
   button(QStringLiteral("导出"), [this, &l] { exportList(l); });
   button(QStringLiteral("退出"), [this] { reject(); });
   ui::connectGuarded(l.headers->view(), &QTableView::clicked, this, [this, &l] { showLines(l); });
   ui::connectGuarded(l.headers->view(), &QTableView::doubleClicked, this, [this, &l] { viewDocument(l); });
+  if (!l.audited) {
+    // The right button audits or deletes the document under it.
+    auto* menu = new QMenu(w);
+    ui::connectGuarded(menu->addAction(QStringLiteral("审核单据(&Y)")), &QAction::triggered, this,
+                       [this, &l] { auditSelected(l); });
+    ui::connectGuarded(menu->addAction(QStringLiteral("删除单据(&Z)")), &QAction::triggered, this,
+                       [this, &l] { deletePending(l); });
+    menu->actions().first()->setEnabled(hasRight(QStringLiteral("kcgl"), 11));
+    l.headers->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    l.menu = menu;
+    ui::connectGuarded(l.headers->view(), &QWidget::customContextMenuRequested, this, [&l](const QPoint& at) {
+      if (l.headers->recordCount() > 0) l.menu->popup(l.headers->view()->viewport()->mapToGlobal(at));
+    });
+  }
   auto* layout = new QVBoxLayout(w);
   layout->addLayout(bar);
   layout->addWidget(l.headers, 1);
@@ -347,6 +419,7 @@ void TF_Cfkb::FormActivate() {
 
 void TF_Cfkb::initcxTab(Entry& e) {
   e.loading = true;
+  showPreview(e, false);
   e.goodsSn.clear();
   e.dateState = QStringLiteral("0");
   e.date->setDate(QDate::currentDate());
@@ -374,7 +447,7 @@ void TF_Cfkb::openLines(Entry& e) {
   e.btnModi->setVisible(any);
   e.btnDel->setVisible(any);
   e.btnPrin->setVisible(any && !settings::isTrue(settings::csBcqdy));
-  e.btnOk->setEnabled(any);
+  e.btnNext->setEnabled(any);
   if (!isSplit(e.prefix)) setKbdZje(e);
 }
 
@@ -615,6 +688,9 @@ void TF_Cfkb::checkDj(const QString& docNo) {
 void TF_Cfkb::auditSelected(List& l) {
   const QString no = selectedNo(l);
   if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
+  const QString period =
+      posting::checkPeriod(no, cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq")));
+  if (period != QLatin1String("ok")) return msg::notify(period);
   checkDj(no);
   search(l);
 }
@@ -706,6 +782,12 @@ void TF_Cfkb::btnPrin_XClick(Entry& e) {
   if (e.lines->recordCount() > 0) printerOf(e.prefix).printEntry(true);
 }
 
+void TF_Cfkb::showCells(List& l) {
+  const QString tid = cellOf(l.lines, "tid");
+  if (l.lines->recordCount() == 0 || tid.isEmpty()) return;
+  showLineDetail(documents::kindByPrefix(l.prefix)->sizes.table, cellOf(l.lines, "g_sn"), tid);
+}
+
 void TF_Cfkb::viewDocument(List& l) {
   const QString no = selectedNo(l);
   if (!no.isEmpty()) printerOf(l.prefix).viewStored(no);
@@ -754,11 +836,14 @@ TF_Cfkb::List* TF_Cfkb::currentList() {
 void TF_Cfkb::keyPressEvent(QKeyEvent* event) { BaseDialog::keyPressEvent(event); }
 
 void TF_Cfkb::confirmKey() {
-  if (Entry* e = currentEntry(); e && e->btnOk->isEnabled()) btnOkClick(*e);
+  if (Entry* e = currentEntry(); e && e->steps->currentIndex() == 1) btnOkClick(*e);
 }
 
 void TF_Cfkb::searchKey() {
-  if (Entry* e = currentEntry()) return addLine(*e);
+  if (Entry* e = currentEntry()) {
+    if (e->steps->currentIndex() == 0) addLine(*e);
+    return;
+  }
   if (List* l = currentList()) search(*l);
 }
 

@@ -9,6 +9,8 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QStackedWidget;
 class QPushButton;
 class QTabWidget;
 namespace grid {
@@ -37,6 +39,9 @@ class TF_Cfkb : public BaseDialog {
     QLabel *gName, *kcSl, *kcCbj, *zje;
     grid::GridView* lines;
     QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnOk;
+    QPushButton *btnNext, *btnPrev;  // 下一步 to the preview, 上一步 back
+    QStackedWidget* steps;           // the lines, then the preview
+    grid::GridView* preview;
     QString goodsSn;  // cfkbGoodsSn
     bool loading = false;
     // The later-date question: "0" to ask, "1" refused (back to today when
@@ -50,7 +55,8 @@ class TF_Cfkb : public BaseDialog {
     QLineEdit* key;
     QDateEdit *from, *to;
     grid::GridView *headers, *lines;
-    db::ResultSet rows{};  // the headers listed
+    db::ResultSet rows{};     // the headers listed
+    QMenu* menu = nullptr;    // a pending list's right button
   };
 
   void FormActivate() override;
@@ -64,6 +70,10 @@ class TF_Cfkb : public BaseDialog {
   void modifyLine(Entry& e);  // the kind's colour x size dialog on the line
   void deleteLine(Entry& e);
   void btnOkClick(Entry& e);  // btnOkCf3Click / btnOkKb3Click
+  // 下一步 (btnNext2Click / btnNextKb2Click): the checks, then the preview of
+  // what leaves and arrives with the stock before and after.
+  void btnNext2Click(Entry& e);
+  void showPreview(Entry& e, bool on);
   // The audit of a pending split / bundle; a refusal is shown and the
   // document stays pending.
   void checkDj(const QString& docNo);
@@ -84,6 +94,8 @@ class TF_Cfkb : public BaseDialog {
   void btnPrin_XClick(Entry& e);
   // 查看单据: the selected document previewed (setPrinPara).
   void viewDocument(List& l);
+  // 查看详细数量: the selected line's colour x size quantities.
+  void showCells(List& l);
   // The listed headers as a list report; a query's carries its period.
   void printList(List& l);
   docprint::TemplatePrinter& printerOf(const QString& prefix);

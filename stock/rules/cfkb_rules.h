@@ -37,6 +37,13 @@ struct CfkbSave {
 // The checks in their order, each a UserError with its message.
 void checkCfkbSave(db::Database& db, const CfkbSave& in);
 
+// The preview of the document being entered (下一步): the operator's rows of
+// qmx_cfsptmp rewritten, the header's goods first (a split's leaving, a
+// bundle's arriving, `amount` its value), then each of the operator's lines
+// with its stock now and after in its own warehouse. Returns them by id.
+db::ResultSet writeCfkbPreview(db::Database& db, const QString& prefix, const QString& docNo, const QString& goodsSn,
+                               double qty, double amount, double currentStock);
+
 struct CfkbSaved {
   QString docNo;
   bool audited = false;

@@ -9,8 +9,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QFile>
 #include <QFileInfo>
@@ -378,8 +380,10 @@ TEST_F(CfkbForm, APendingBundleTakesComponentsFromThePickerAndItsCostFollowsEach
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kbspmx WHERE g_sn='C1' AND tid>0 AND t_sl=3 AND ck_sn=?", {kA}), 1);
   EXPECT_DOUBLE_EQ(number("SELECT kb_cbj FROM qmx_kbd"), 7.6);  // (30 + 8) / 5
 
+  // 审核单据(&Y) of the right button.
   messages->answer(msg::Answer::Yes);
-  form.auditSelected(form.pendingBundles);
+  ASSERT_NE(form.pendingBundles.menu, nullptr);
+  form.pendingBundles.menu->actions().first()->trigger();
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kbd WHERE kb_status=1"), 1);
   EXPECT_DOUBLE_EQ(cell("C1", kA, kM), 1);
   EXPECT_DOUBLE_EQ(cell("Q", kA, kM), 1);
@@ -480,11 +484,54 @@ TEST_F(CfkbForm, TheWindowsKeysReachItThroughItsFields) {
   EXPECT_TRUE(picked);
   lines("CF", e.gldjh->text(), {{"X", 1, 10, kB}});
   form.openLines(e);
+  const int said = messages->texts().size();
+  QTest::keyClick(e.tsl, Qt::Key_F5);  // nothing to confirm before the preview, and the window stays
+  EXPECT_EQ(messages->texts().size(), said);
+  EXPECT_TRUE(form.isVisible());
+  form.btnNext2Click(e);
   messages->answer(msg::Answer::No);
-  QTest::keyClick(e.tsl, Qt::Key_F5);  // 确定(F5) asks to save instead of closing the window
+  QTest::keyClick(e.preview->view(), Qt::Key_F5);  // 确定(F5) on the preview asks to save
   EXPECT_TRUE(messages->last().startsWith("单据保存后")) << messages->last().toStdString();
   EXPECT_TRUE(form.isVisible());
   form.hide();
+}
+
+TEST_F(CfkbForm, ThePreviewShowsWhatLeavesAndArrivesWithTheStockBeforeAndAfter) {
+  TF_Cfkb form;
+  form.FormActivate();
+  TF_Cfkb::Entry& e = form.split;
+  header(e, "S", kA, "3", form);
+  EXPECT_FALSE(e.btnNext->isEnabled());  // no line yet
+  lines("CF", e.gldjh->text(), {{"X", 2, 12, kB}, {"C1", 1, 6, kA}});
+  form.openLines(e);
+  e.tsl->setText("6");
+  form.btnNext2Click(e);
+  EXPECT_EQ(messages->last(), "拆分数量不允许大于库存数量！");
+  EXPECT_EQ(e.steps->currentIndex(), 0);
+  e.tsl->setText("3");
+  form.quantityChanged(e);
+  form.btnNext2Click(e);
+  ASSERT_EQ(e.steps->currentIndex(), 1);
+  EXPECT_FALSE(e.comCk->isEnabled());
+  struct Row {
+    const char* goods;
+    double out, outAmount, in, inAmount, now, after;
+  };
+  const Row want[] = {{"S", 3, 30, 0, 0, 5, 2}, {"X", 0, 0, 2, 24, 0, 2}, {"C1", 0, 0, 1, 6, 4, 5}};
+  const db::ResultSet r = db().query("SELECT * FROM qmx_cfsptmp WHERE a_name=? ORDER BY id", {state::curOperatorName});
+  ASSERT_EQ(r.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].goods);
+    EXPECT_EQ(r.text(i, "g_sn"), want[i].goods);
+    const double got[] = {r.number(i, "tmp_cksl"), r.number(i, "tmp_ckje"),   r.number(i, "tmp_rksl"),
+                          r.number(i, "tmp_rkje"), r.number(i, "tmp_currkc"), r.number(i, "tmp_kc")};
+    const double expected[] = {want[i].out, want[i].outAmount, want[i].in, want[i].inAmount, want[i].now, want[i].after};
+    for (int c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(got[c], expected[c]) << c;
+  }
+  EXPECT_EQ(e.preview->recordCount(), 3);
+  e.btnPrev->click();  // 上一步: back to the lines, the fields open again
+  EXPECT_EQ(e.steps->currentIndex(), 0);
+  EXPECT_TRUE(e.comCk->isEnabled());
 }
 
 }  // namespace
