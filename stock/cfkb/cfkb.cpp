@@ -290,19 +290,22 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   return w;
 }
 
+// What the header of the document being entered lacks, as 下一步 and 确定 tell it.
+QString TF_Cfkb::entryRefusal(const Entry& e) const {
+  const bool s = isSplit(e.prefix);
+  const double qty = numberOf(e.tsl->text());
+  if (e.comCk->count() == 0) return QStringLiteral("请添加仓库信息！");
+  if (e.goodsSn.isEmpty())
+    return s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
+  if (!(qty > 0)) return s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
+  if (s && qty > numberOf(e.kcSl->text())) return QStringLiteral("拆分数量不允许大于库存数量！");
+  return {};
+}
+
 void TF_Cfkb::btnNext2Click(Entry& e) {
   const bool s = isSplit(e.prefix);
   const double qty = numberOf(e.tsl->text());
-  QString refusal;
-  if (e.comCk->count() == 0)
-    refusal = QStringLiteral("请添加仓库信息！");
-  else if (e.goodsSn.isEmpty())
-    refusal = s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
-  else if (!(qty > 0))
-    refusal = s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
-  else if (s && qty > numberOf(e.kcSl->text()))
-    refusal = QStringLiteral("拆分数量不允许大于库存数量！");
-  if (!refusal.isEmpty()) return msg::notify(refusal);
+  if (const QString refusal = entryRefusal(e); !refusal.isEmpty()) return msg::notify(refusal);
   const double amount = s ? numberOf(e.zje->text()) : numberOf(e.kcCbj->text()) * qty;
   fill(e.preview, stock::writeCfkbPreview(conn(), e.prefix, e.gldjh->text(), e.goodsSn, qty, amount,
                                           numberOf(e.kcSl->text())));
@@ -586,16 +589,7 @@ void TF_Cfkb::deleteLine(Entry& e) {
 void TF_Cfkb::btnOkClick(Entry& e) {
   const bool s = isSplit(e.prefix);
   const double qty = numberOf(e.tsl->text());
-  QString refusal;
-  if (e.comCk->count() == 0)
-    refusal = QStringLiteral("请添加仓库信息！");
-  else if (e.goodsSn.isEmpty())
-    refusal = s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
-  else if (!(qty > 0))
-    refusal = s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
-  else if (s && qty > numberOf(e.kcSl->text()))
-    refusal = QStringLiteral("拆分数量不允许大于库存数量！");
-  if (!refusal.isEmpty()) return msg::notify(refusal);
+  if (const QString refusal = entryRefusal(e); !refusal.isEmpty()) return msg::notify(refusal);
   const bool atOnce = settings::csShdj != QLatin1String("0") && settings::csShdj != QLatin1String("False") &&
                       !settings::csShdj.isEmpty();
   const QString word = s ? QStringLiteral("拆分") : QStringLiteral("捆绑");

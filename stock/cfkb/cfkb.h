@@ -120,6 +120,7 @@ class TF_Cfkb : public BaseDialog {
 
  private:
   std::unique_ptr<docprint::TemplatePrinter> makePrinter(Entry& e);
+  QString entryRefusal(const Entry& e) const;
   QWidget* buildEntry(Entry& e);
   QWidget* buildList(List& l);
   Entry* currentEntry();
