@@ -45,6 +45,7 @@
 #include "posting/purchase_posting.h"
 #include "posting/stock_cancel.h"
 #include "stock/cfkb/cfkb_add.h"
+#include "stock/cfkb/cfkb_goods.h"
 #include "stock/cfkb/cfkb_sele.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
@@ -190,7 +191,13 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   head->addRow(QStringLiteral("单据编号："), e.gldjh);
   head->addRow(s ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), e.date);
   head->addRow(s ? QStringLiteral("出库仓库：") : QStringLiteral("入库仓库："), e.comCk);
-  head->addRow(s ? QStringLiteral("被拆分商品：") : QStringLiteral("捆绑成的商品："), e.tsp);
+  e.btnGoods = new QPushButton(QStringLiteral("…"), w);
+  e.btnGoods->setFixedWidth(28);
+  ui::connectGuarded(e.btnGoods, &QPushButton::clicked, this, [this, &e] { chooseGoods(e); });
+  auto* goodsRow = new QHBoxLayout;
+  goodsRow->addWidget(e.tsp, 1);
+  goodsRow->addWidget(e.btnGoods);
+  head->addRow(s ? QStringLiteral("被拆分商品：") : QStringLiteral("捆绑成的商品："), goodsRow);
   head->addRow(QStringLiteral("商品名称："), e.gName);
   head->addRow(QStringLiteral("颜色："), e.comColor);
   head->addRow(QStringLiteral("尺码："), e.comCm);
@@ -314,7 +321,8 @@ void TF_Cfkb::btnNext2Click(Entry& e) {
 
 void TF_Cfkb::showPreview(Entry& e, bool on) {
   e.steps->setCurrentIndex(on ? 1 : 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{e.comCk, e.tsl, e.date, e.tsp, e.btnAdd}) w->setEnabled(!on);
+  for (QWidget* w : std::initializer_list<QWidget*>{e.comCk, e.tsl, e.date, e.tsp, e.btnGoods, e.btnAdd})
+    w->setEnabled(!on);
 }
 
 QWidget* TF_Cfkb::buildList(List& l) {
@@ -484,6 +492,16 @@ void TF_Cfkb::takeGoods(Entry& e) {
   e.loading = false;
   if (!isSplit(e.prefix)) setKbdZje(e);
   setCfkc(e);
+}
+
+void TF_Cfkb::chooseGoods(Entry& e) {
+  if (e.comCk->count() == 0) return msg::notify(QStringLiteral("请添加仓库信息！"));
+  auto& list = forms::get<TF_Cfkb_Goods>();
+  list.prepare(stock::cfkbHeaderGoods(conn(), e.prefix, e.gldjh->text(), comboCode(e.comCk)));
+  windowing::runModal(list);
+  if (list.chosen.isEmpty()) return;
+  e.tsp->setText(list.chosen);
+  takeGoods(e);
 }
 
 void TF_Cfkb::setCfkc(Entry& e) {

@@ -40,6 +40,7 @@ class TF_Cfkb : public BaseDialog {
     grid::GridView* lines;
     QPushButton *btnAdd, *btnModi, *btnDel, *btnPrin, *btnOk;
     QPushButton *btnNext, *btnPrev;  // 下一步 to the preview, 上一步 back
+    QPushButton* btnGoods;           // the floating goods list
     QStackedWidget* steps;           // the lines, then the preview
     grid::GridView* preview;
     QString goodsSn;  // cfkbGoodsSn
@@ -63,6 +64,7 @@ class TF_Cfkb : public BaseDialog {
   void initcxTab(Entry& e);
   void openLines(Entry& e);
   void takeGoods(Entry& e);  // the header goods typed into its box
+  void chooseGoods(Entry& e);  // the header goods from the goods list
   void setCfkc(Entry& e);
   void setKbdZje(Entry& e);
   void quantityChanged(Entry& e);

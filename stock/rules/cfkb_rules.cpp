@@ -261,4 +261,20 @@ db::ResultSet writeCfkbPreview(db::Database& db, const QString& prefix, const QS
   return db.query("SELECT * FROM qmx_cfsptmp WHERE a_name=? ORDER BY id", {op});
 }
 
+db::ResultSet cfkbHeaderGoods(db::Database& db, const QString& prefix, const QString& docNo, const QString& warehouseSn) {
+  const Kind k = kindOf(prefix);
+  db::Statement s;
+  if (k.split)
+    s.add("SELECT DISTINCT g.g_sn, g.g_name, g.g_jm, g.g_jj, k.kc_sl, g.dw_name, g.gg_name, k.kc_cbj, g.color_name "
+          "FROM qmx_goods g JOIN qmx_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? WHERE ",
+          {warehouseSn});
+  else
+    s.add("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.g_kc AS kc_sl, g.dw_name, g.gg_name, g.color_name "
+          "FROM qmx_goods g WHERE ");
+  s.add(sql(k, "coalesce(g.g_jy,0)=0 AND g.g_sn<>? AND NOT EXISTS (SELECT 1 FROM %2 p WHERE p.gl_djh=? AND "
+               "p.g_sn=g.g_sn) ORDER BY g.g_sn"),
+        {documents::kPlaceholderGoods, docNo});
+  return db.query(s);
+}
+
 }  // namespace stock

@@ -27,6 +27,7 @@
 #include "coreui/datasetmodel.h"
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/cfkb_add.h"
+#include "stock/cfkb/cfkb_goods.h"
 #include "stock/cfkb/cfkb_sele.h"
 #include "stock/cfkb_cx.h"
 #include "platform/ui/codecombo.h"
@@ -532,6 +533,40 @@ TEST_F(CfkbForm, ThePreviewShowsWhatLeavesAndArrivesWithTheStockBeforeAndAfter) 
   e.btnPrev->click();  // 上一步: back to the lines, the fields open again
   EXPECT_EQ(e.steps->currentIndex(), 0);
   EXPECT_TRUE(e.comCk->isEnabled());
+}
+
+
+TEST_F(CfkbForm, TheGoodsListOffersTheHeaderGoodsByKindAndTakesTheChosenOne) {
+  TF_Cfkb form;
+  form.FormActivate();
+  TF_Cfkb::Entry& e = form.split;
+  choose(e.comCk, kA);
+  lines("CF", e.gldjh->text(), {{"C1", 1, 10, kA}});  // a goods already made here is not offered
+  QStringList listed;
+  windowing::setModalRunner([&](QWidget& w) {
+    auto& list = static_cast<TF_Cfkb_Goods&>(w);
+    for (int r = 0; r < list.grid->recordCount(); ++r) listed << list.grid->model()->value(r, "g_sn").toString();
+    list.tGoods->setText("衬衫s");  // by name, upper-cased
+    ASSERT_EQ(list.grid->recordCount(), 1);
+    list.btnOkClick();
+  });
+  form.chooseGoods(e);
+  EXPECT_EQ(listed, QStringList({"P", "S"}));  // stocked in A, by code
+  EXPECT_EQ(e.goodsSn, "S");
+  EXPECT_EQ(e.gName->text(), "衬衫S");
+  EXPECT_EQ(e.kcSl->text(), "5");  // its red M cell
+
+  listed.clear();
+  windowing::setModalRunner([&](QWidget& w) {
+    auto& list = static_cast<TF_Cfkb_Goods&>(w);
+    for (int r = 0; r < list.grid->recordCount(); ++r) listed << list.grid->model()->value(r, "g_sn").toString();
+    list.reject();
+  });
+  form.tabs->setCurrentIndex(1);
+  form.chooseGoods(form.bundle);
+  windowing::setModalRunner(nullptr);
+  EXPECT_EQ(listed, QStringList({"C1", "K", "P", "S", "X"}));  // every goods, stocked or not
+  EXPECT_TRUE(form.bundle.goodsSn.isEmpty());
 }
 
 }  // namespace
