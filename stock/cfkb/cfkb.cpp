@@ -192,7 +192,7 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   head->addRow(s ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), e.date);
   head->addRow(s ? QStringLiteral("出库仓库：") : QStringLiteral("入库仓库："), e.comCk);
   e.btnGoods = new QPushButton(QStringLiteral("…"), w);
-  e.btnGoods->setFixedWidth(28);
+  e.btnGoods->setFixedWidth(40);  // wide enough for its ellipsis under the skin's padding
   ui::connectGuarded(e.btnGoods, &QPushButton::clicked, this, [this, &e] { chooseGoods(e); });
   auto* goodsRow = new QHBoxLayout;
   goodsRow->addWidget(e.tsp, 1);
