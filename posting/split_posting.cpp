@@ -24,13 +24,16 @@ struct Shape {
   const char* headerText;
   const char* lineText;
   const char* docWord;  // "拆分" / "捆绑"
-  const char* logText;
-  const char* diffText;
 };
-const Shape kSplit{"CF", "cf", -1, "被拆分出库", "拆分入库", "拆分", "增加已审核商品拆分单", "拆分单"};
-const Shape kBundle{"KB", "kb", +1, "捆绑入库", "被捆绑出库", "捆绑", "增加已审核商品捆绑单", "捆绑单"};
+const Shape kSplit{"CF", "cf", -1, "被拆分出库", "拆分入库", "拆分"};
+const Shape kBundle{"KB", "kb", +1, "捆绑入库", "被捆绑出库", "捆绑"};
 
 const documents::TDocKind& kindOf(const Shape& s) { return *documents::kindByPrefix(QString::fromLatin1(s.prefix)); }
+// The document's name without its "商品": "拆分单" of "商品拆分单".
+QString shortName(const Shape& s) {
+  const QString& name = kindOf(s).docName;
+  return name.startsWith(QStringLiteral("商品")) ? name.mid(2) : name;
+}
 
 // %1 header table, %2 lines, %3 cells, %4 column prefix, %5 date column.
 QString sql(const Shape& s, const char* text) {
@@ -140,7 +143,7 @@ void post(db::Database& db, const Shape& s, const QString& docNo, const PostingC
     }
     for (const QString& wh : warehouses) refreshMonthRows(db, wh, date);
     writeLogAs(db, ctx.operatorName,
-               QString::fromUtf8(s.logText) + docNo + QStringLiteral("，共") + QString::number(rows.size()) +
+               QStringLiteral("增加已审核") + kindOf(s).docName + docNo + QStringLiteral("，共") + QString::number(rows.size()) +
                    QStringLiteral("种商品"));
     // Stored values carry six places; below that the sides agree.
     if (roundTo(ledgerTotal, 6) != 0)
@@ -149,7 +152,7 @@ void post(db::Database& db, const Shape& s, const QString& docNo, const PostingC
                            .kind = QStringLiteral("费用"),
                            .amount = roundTo(ledgerTotal, 6),
                            .handlerSn = handler,
-                           .note = QString::fromUtf8(s.diffText) + docNo + QStringLiteral("成本差额"),
+                           .note = shortName(s) + docNo + QStringLiteral("成本差额"),
                            .operatorName = ctx.operatorName,
                            .section = QStringLiteral("费用"),
                            .department = QStringLiteral("100001"),

@@ -365,7 +365,10 @@ std::vector<TDocKind> makeKinds() {
                            .warehouse = c.ownWarehouse ? "ck_sn" : "",
                            .operatorName = op,
                            .total = s + "_zje",
-                           .note = c.ownWarehouse ? QString() : s + "_note"},
+                           .note = c.ownWarehouse ? QString() : s + "_note",
+                           // A picked line keeps its own warehouse in the scratch list's ghs_sn.
+                           .fromScratch = c.ownWarehouse ? std::vector<std::pair<QString, QString>>{{"ghs_sn", "ck_sn"}}
+                                                         : std::vector<std::pair<QString, QString>>{}},
                  .sizes = cells(sizeTable.constData(), c.ownWarehouse),
                  .side = Side::None,
                  .ledgerKind = s,

@@ -7,12 +7,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/documents/documents.h"
+#include "coreui/detail.h"
+#include "coreui/documents/docprint.h"
+#include "platform/report/expression.h"
 #include "core/services/codes.h"
 #include "core/services/rights.h"
 #include "core/state/dates.h"
@@ -24,6 +30,7 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "platform/ui/codecombo.h"
+#include "sales/khjh_support.h"
 #include "sales/modidate.h"
 #include "stock/cfkb_cx.h"
 #include "platform/base/messages.h"
@@ -37,6 +44,8 @@
 #include "posting/documentstore.h"
 #include "posting/purchase_posting.h"
 #include "posting/stock_cancel.h"
+#include "stock/cfkb/cfkb_add.h"
+#include "stock/cfkb/cfkb_goods.h"
 #include "stock/cfkb/cfkb_sele.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
@@ -71,12 +80,65 @@ double numberOf(const QString& text) { return text.trimmed().toDouble(); }
 
 }  // namespace
 
+// The kind's template (without cost columns for who may not see costs),
+// and the entry tab's values as the template reads them.
+std::unique_ptr<docprint::TemplatePrinter> TF_Cfkb::makePrinter(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  docprint::PrintDescription d;
+  d.printKind = s ? QStringLiteral("spcf") : QStringLiteral("spkb");
+  d.linePrefix = e.prefix;
+  d.templateFile = [s] {
+    const QString stem = s ? QStringLiteral("cfd") : QStringLiteral("kbd");
+    return stem + (settings::canSeeCost ? QString() : QStringLiteral("2")) + QStringLiteral(".fr3");
+  };
+  d.builtInLayout = [s] {
+    docprint::DocumentLayout l;
+    l.title = s ? QStringLiteral("商品拆分单") : QStringLiteral("商品捆绑单");
+    l.headerFields = {QStringLiteral("单号：[djh]"), QStringLiteral("日期：[jhDate]"), QStringLiteral("仓库：[ckName]")};
+    l.columns = {{QStringLiteral("商品编号"), docprint::lineField("g_sn")},
+                 {QStringLiteral("商品名称"), docprint::lineField("g_name"), 2},
+                 {QStringLiteral("仓库"), docprint::lineField("ck_name")},
+                 {QStringLiteral("数量"), docprint::lineField(s ? "cf_sl" : "kb_sl"), 1, report::HAlign::Right}};
+    l.footerLines = {QStringLiteral("[gSn] [gName] [cfSl]"), QStringLiteral("备注：[cfNote]")};
+    return docprint::documentLayout(l);
+  };
+  d.builtInWhenMissing = true;
+  d.entryDocNo = [&e] { return e.gldjh->text(); };
+  d.entryHasLines = [&e] { return e.lines->recordCount() > 0; };
+  d.entryGrid = [&e] { return e.lines; };
+  d.entryValues = [&e] {
+    const auto g = conn().query("SELECT dw_name, gg_name, color_name FROM qmx_goods WHERE g_sn=?", {e.goodsSn});
+    return QHash<QString, QString>{{"comName", settings::cName},
+                                   {"comTele", settings::cTele},
+                                   {"comLxr", settings::cLxr},
+                                   {"comAddress", settings::cAddress},
+                                   {"jhDate", e.date->date().toString("yyyy-MM-dd")},
+                                   {"aName", state::curOperatorName},
+                                   {"ckName", e.comCk->currentText()},
+                                   {"uName", e.comUser->currentText()},
+                                   {"gName", e.gName->text()},
+                                   {"gSn", e.goodsSn},
+                                   {"dwName", g.text(0, "dw_name")},
+                                   {"ggName", g.text(0, "gg_name")},
+                                   {"colorName", g.text(0, "color_name")},
+                                   {"cfCbj", e.kcCbj->text()},
+                                   {"cfSl", e.tsl->text()},
+                                   {"cfZje", e.zje->text()},
+                                   {"cfNote", e.tnote->text().trimmed()}};
+  };
+  return std::make_unique<docprint::TemplatePrinter>(std::move(d), this);
+}
+
+TF_Cfkb::~TF_Cfkb() = default;
+
 TF_Cfkb::TF_Cfkb(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Cfkb");
   setWindowTitle(QStringLiteral("商品拆分捆绑"));
   resize(1180, 680);
   split.prefix = QStringLiteral("CF");
   bundle.prefix = QStringLiteral("KB");
+  splitPrinter = makePrinter(split);
+  bundlePrinter = makePrinter(bundle);
   pendingSplits = {QStringLiteral("CF"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
   pendingBundles = {QStringLiteral("KB"), false, nullptr, nullptr, nullptr, nullptr, nullptr};
   splits = {QStringLiteral("CF"), true, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -129,7 +191,13 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   head->addRow(QStringLiteral("单据编号："), e.gldjh);
   head->addRow(s ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), e.date);
   head->addRow(s ? QStringLiteral("出库仓库：") : QStringLiteral("入库仓库："), e.comCk);
-  head->addRow(s ? QStringLiteral("被拆分商品：") : QStringLiteral("捆绑成的商品："), e.tsp);
+  e.btnGoods = new QPushButton(QStringLiteral("…"), w);
+  e.btnGoods->setFixedWidth(40);  // wide enough for its ellipsis under the skin's padding
+  ui::connectGuarded(e.btnGoods, &QPushButton::clicked, this, [this, &e] { chooseGoods(e); });
+  auto* goodsRow = new QHBoxLayout;
+  goodsRow->addWidget(e.tsp, 1);
+  goodsRow->addWidget(e.btnGoods);
+  head->addRow(s ? QStringLiteral("被拆分商品：") : QStringLiteral("捆绑成的商品："), goodsRow);
   head->addRow(QStringLiteral("商品名称："), e.gName);
   head->addRow(QStringLiteral("颜色："), e.comColor);
   head->addRow(QStringLiteral("尺码："), e.comCm);
@@ -144,11 +212,16 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
                          {col(e.prefix, "_sl"), s ? "拆分数量" : "捆绑数量"}, {col(e.prefix, "_zje"), "总金额"},
                          {"ck_name", s ? "入库仓库" : "出库仓库"}});
   e.btnAdd = new QPushButton(QStringLiteral("新增商品(F2)"), w);
+  e.btnModi = new QPushButton(QStringLiteral("修改"), w);
   e.btnDel = new QPushButton(QStringLiteral("删除"), w);
+  e.btnPrin = new QPushButton(QStringLiteral("打印"), w);
   e.btnOk = new QPushButton(QStringLiteral("确定(F5)"), w);
   auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), w);
   ui::connectGuarded(e.btnAdd, &QPushButton::clicked, this, [this, &e] { addLine(e); });
+  ui::connectGuarded(e.btnModi, &QPushButton::clicked, this, [this, &e] { modifyLine(e); });
+  ui::connectGuarded(e.lines->view(), &QTableView::doubleClicked, this, [this, &e] { modifyLine(e); });
   ui::connectGuarded(e.btnDel, &QPushButton::clicked, this, [this, &e] { deleteLine(e); });
+  ui::connectGuarded(e.btnPrin, &QPushButton::clicked, this, [this, &e] { btnPrin_XClick(e); });
   ui::connectGuarded(e.btnOk, &QPushButton::clicked, this, [this, &e] { btnOkClick(e); });
   ui::connectGuarded(cancel, &QPushButton::clicked, this, [this] { reject(); });
   ui::connectGuarded(e.tsp, &QLineEdit::returnPressed, this, [this, &e] { takeGoods(e); });
@@ -158,7 +231,21 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
   });
   for (QComboBox* c : {e.comColor, e.comCm})
     ui::connectGuarded(c, &QComboBox::currentIndexChanged, this, [this, &e] { setCfkc(e); });
+  ui::connectGuarded(e.date, &QDateEdit::dateChanged, this, [this, &e](const QDate& d) {
+    if (e.loading || e.dateState != QLatin1String("0")) return;
+    if (khjh::futureDateAllowed(d)) {
+      e.dateState = QStringLiteral("2");
+      return;
+    }
+    e.dateState = QStringLiteral("1");
+    e.date->setDate(QDate::currentDate());
+  });
   ui::connectGuarded(e.date, &QDateEdit::editingFinished, this, [this, &e] {
+    if (e.dateState == QLatin1String("1")) {
+      const QSignalBlocker quiet(e.date);
+      e.date->setDate(QDate::currentDate());
+    }
+    e.dateState = QStringLiteral("0");
     // The lines move to the number of the new date; a failure keeps them.
     try {
       const QString no = posting::DocumentStore::forPrefix(conn(), e.prefix)
@@ -168,17 +255,74 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
     } catch (const std::exception&) {
     }
   });
+  // Page 0: the lines and 下一步; page 1: the preview with 上一步 and 确定(F5).
+  e.btnNext = new QPushButton(QStringLiteral("下一步(&N)"), w);
+  e.btnPrev = new QPushButton(QStringLiteral("上一步(&P)"), w);
+  auto* cancel2 = new QPushButton(QStringLiteral("取消(Esc)"), w);
+  ui::connectGuarded(e.btnNext, &QPushButton::clicked, this, [this, &e] { btnNext2Click(e); });
+  ui::connectGuarded(e.btnPrev, &QPushButton::clicked, this, [this, &e] { showPreview(e, false); });
+  ui::connectGuarded(cancel2, &QPushButton::clicked, this, [this] { reject(); });
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {e.btnAdd, e.btnDel}) buttons->addWidget(b);
+  for (QPushButton* b : {e.btnAdd, e.btnModi, e.btnDel, e.btnPrin}) buttons->addWidget(b);
   buttons->addStretch();
-  for (QPushButton* b : {e.btnOk, cancel}) buttons->addWidget(b);
-  auto* right = new QVBoxLayout;
+  for (QPushButton* b : {e.btnNext, cancel}) buttons->addWidget(b);
+  auto* linesPage = new QWidget(w);
+  auto* right = new QVBoxLayout(linesPage);
+  right->setContentsMargins(0, 0, 0, 0);
   right->addWidget(e.lines, 1);
   right->addLayout(buttons);
+  auto* previewPage = new QWidget(w);
+  auto* result = new QVBoxLayout(previewPage);
+  result->setContentsMargins(0, 0, 0, 0);
+  e.preview = makeGrid(w, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"tmp_cksl", "出库数量"}, {"tmp_ckje", "出库金额"},
+                           {"tmp_rksl", "入库数量"}, {"tmp_rkje", "入库金额"}, {"tmp_currkc", "当前库存数量"},
+                           {"tmp_kc", s ? "拆分后库存数量" : "捆绑后库存数量"}});
+  result->addWidget(e.preview, 1);
+  auto* hint = new QLabel(s ? QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成拆分。\r仓库金额与入库金额不相符时，差价将写入营业费用--拆分差价中，可在营业情况表中查询。")
+                            : QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成捆绑。\r仓库金额与入库金额不相符时，差价将写入营业费用--捆绑差价中，可在营业情况表中查询。"),
+                          w);
+  hint->setWordWrap(true);
+  result->addWidget(hint);
+  auto* resultButtons = new QHBoxLayout;
+  resultButtons->addWidget(e.btnPrev);
+  resultButtons->addStretch();
+  for (QPushButton* b : {e.btnOk, cancel2}) resultButtons->addWidget(b);
+  result->addLayout(resultButtons);
+  e.steps = new QStackedWidget(w);
+  e.steps->addWidget(linesPage);
+  e.steps->addWidget(previewPage);
   auto* l = new QHBoxLayout(w);
   l->addLayout(head);
-  l->addLayout(right, 1);
+  l->addWidget(e.steps, 1);
   return w;
+}
+
+// What the header of the document being entered lacks, as 下一步 and 确定 tell it.
+QString TF_Cfkb::entryRefusal(const Entry& e) const {
+  const bool s = isSplit(e.prefix);
+  const double qty = numberOf(e.tsl->text());
+  if (e.comCk->count() == 0) return QStringLiteral("请添加仓库信息！");
+  if (e.goodsSn.isEmpty())
+    return s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
+  if (!(qty > 0)) return s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
+  if (s && qty > numberOf(e.kcSl->text())) return QStringLiteral("拆分数量不允许大于库存数量！");
+  return {};
+}
+
+void TF_Cfkb::btnNext2Click(Entry& e) {
+  const bool s = isSplit(e.prefix);
+  const double qty = numberOf(e.tsl->text());
+  if (const QString refusal = entryRefusal(e); !refusal.isEmpty()) return msg::notify(refusal);
+  const double amount = s ? numberOf(e.zje->text()) : numberOf(e.kcCbj->text()) * qty;
+  fill(e.preview, stock::writeCfkbPreview(conn(), e.prefix, e.gldjh->text(), e.goodsSn, qty, amount,
+                                          numberOf(e.kcSl->text())));
+  showPreview(e, true);
+}
+
+void TF_Cfkb::showPreview(Entry& e, bool on) {
+  e.steps->setCurrentIndex(on ? 1 : 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{e.comCk, e.tsl, e.date, e.tsp, e.btnGoods, e.btnAdd})
+    w->setEnabled(!on);
 }
 
 QWidget* TF_Cfkb::buildList(List& l) {
@@ -241,11 +385,31 @@ QWidget* TF_Cfkb::buildList(List& l) {
     button(QStringLiteral("审核全部"), [this, &l] { auditAll(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("审核单据"), [this, &l] { auditSelected(l); }, hasRight(QStringLiteral("kcgl"), 11));
     button(QStringLiteral("删除单据"), [this, &l] { deletePending(l); });
+    button(QStringLiteral("新增商品"), [this, &l] { addPendingLines(l); });
+    button(QStringLiteral("修改商品"), [this, &l] { modifyPendingLine(l); });
     button(QStringLiteral("删除商品"), [this, &l] { deletePendingLine(l); });
   }
+  button(QStringLiteral("查看详细数量"), [this, &l] { showCells(l); });
+  button(QStringLiteral("查看单据"), [this, &l] { viewDocument(l); });
+  button(QStringLiteral("打印"), [this, &l] { printList(l); });
   button(QStringLiteral("导出"), [this, &l] { exportList(l); });
   button(QStringLiteral("退出"), [this] { reject(); });
   ui::connectGuarded(l.headers->view(), &QTableView::clicked, this, [this, &l] { showLines(l); });
+  ui::connectGuarded(l.headers->view(), &QTableView::doubleClicked, this, [this, &l] { viewDocument(l); });
+  if (!l.audited) {
+    // The right button audits or deletes the document under it.
+    auto* menu = new QMenu(w);
+    ui::connectGuarded(menu->addAction(QStringLiteral("审核单据(&Y)")), &QAction::triggered, this,
+                       [this, &l] { auditSelected(l); });
+    ui::connectGuarded(menu->addAction(QStringLiteral("删除单据(&Z)")), &QAction::triggered, this,
+                       [this, &l] { deletePending(l); });
+    menu->actions().first()->setEnabled(hasRight(QStringLiteral("kcgl"), 11));
+    l.headers->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    l.menu = menu;
+    ui::connectGuarded(l.headers->view(), &QWidget::customContextMenuRequested, this, [&l](const QPoint& at) {
+      if (l.headers->recordCount() > 0) l.menu->popup(l.headers->view()->viewport()->mapToGlobal(at));
+    });
+  }
   auto* layout = new QVBoxLayout(w);
   layout->addLayout(bar);
   layout->addWidget(l.headers, 1);
@@ -266,7 +430,9 @@ void TF_Cfkb::FormActivate() {
 
 void TF_Cfkb::initcxTab(Entry& e) {
   e.loading = true;
+  showPreview(e, false);
   e.goodsSn.clear();
+  e.dateState = QStringLiteral("0");
   e.date->setDate(QDate::currentDate());
   const bool s = isSplit(e.prefix);
   const QString no = newDocNo(conn(), s ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"), "gl_djh", e.prefix);
@@ -289,8 +455,10 @@ void TF_Cfkb::initcxTab(Entry& e) {
 void TF_Cfkb::openLines(Entry& e) {
   fill(e.lines, stock::cfkbLines(conn(), e.gldjh->text(), state::curOperatorName));
   const bool any = e.lines->recordCount() > 0;
+  e.btnModi->setVisible(any);
   e.btnDel->setVisible(any);
-  e.btnOk->setEnabled(any);
+  e.btnPrin->setVisible(any && !settings::isTrue(settings::csBcqdy));
+  e.btnNext->setEnabled(any);
   if (!isSplit(e.prefix)) setKbdZje(e);
 }
 
@@ -326,6 +494,16 @@ void TF_Cfkb::takeGoods(Entry& e) {
   setCfkc(e);
 }
 
+void TF_Cfkb::chooseGoods(Entry& e) {
+  if (e.comCk->count() == 0) return msg::notify(QStringLiteral("请添加仓库信息！"));
+  auto& list = forms::get<TF_Cfkb_Goods>();
+  list.prepare(stock::cfkbHeaderGoods(conn(), e.prefix, e.gldjh->text(), comboCode(e.comCk)));
+  windowing::runModal(list);
+  if (list.chosen.isEmpty()) return;
+  e.tsp->setText(list.chosen);
+  takeGoods(e);
+}
+
 void TF_Cfkb::setCfkc(Entry& e) {
   if (e.loading || e.goodsSn.isEmpty()) return;
   const QVariant v = conn().scalar("SELECT t_sl FROM qmx_tkc WHERE g_sn=? AND ck_sn=? AND color_sn=? AND cm_sn=?",
@@ -351,12 +529,72 @@ void TF_Cfkb::quantityChanged(Entry& e) {
     e.kcCbj->setText(roundedText(numberOf(e.zje->text()) / qty, 6));
 }
 
+namespace {
+
+// Lines picked through the kind's picker into a new document (no header)
+// or a pending one; the number the lines went under.
+QString pickLines(const QString& prefix, const TF_Cgjh_Add::Opener& o, const QString& headerGoods) {
+  state::HandOver h{{state::docFormTag, o.headerId ? QStringLiteral("cfkb_sh") : QStringLiteral("cfkb")}};
+  TF_Cfkb_Add* picker = nullptr;
+  if (isSplit(prefix)) {
+    picker = &forms::get<TF_Cfkb_Add>();
+    picker->setOpener(o);
+    picker->prepare(headerGoods);
+  } else {
+    auto& p = forms::get<TF_Cfkb_Add2>();
+    p.setOpener(o);
+    p.prepare(headerGoods);
+    picker = &p;
+  }
+  windowing::runModal(*picker);
+  // Closed without confirming: the lines stay where they were.
+  return picker->result() == QDialog::Accepted ? picker->writtenDocNo() : QString();
+}
+
+// One line through the kind's colour x size dialog in `mode` ("cfkb" a
+// line of the document being entered, "cfkb_sh" one of a pending one).
+void editLine(const QString& prefix, const QString& mode, const QString& goods, const TF_Cgjh_Sele::Opener& o) {
+  state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
+  TF_Cfkb_Sele& dialog = isSplit(prefix) ? forms::get<TF_Cfkb_Sele>() : forms::get<TF_Cfkb_Sele2>();
+  dialog.setOpener(o);
+  dialog.prepare();
+  windowing::runModal(dialog);
+}
+
+}  // namespace
+
 void TF_Cfkb::addLine(Entry& e) {
-  TF_Cfkb_Sele dialog(this);
-  dialog.prepare(e.prefix, e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), e.goodsSn);
-  dialog.exec();
-  if (dialog.added) e.gldjh->setText(dialog.docNo);
+  const QString no = pickLines(e.prefix, {e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), 0, {}, {}}, e.goodsSn);
+  if (!no.isEmpty()) e.gldjh->setText(no);
   openLines(e);
+}
+
+void TF_Cfkb::modifyLine(Entry& e) {
+  const QString id = cellOf(e.lines, "id");
+  if (id.isEmpty()) return;
+  editLine(e.prefix, QStringLiteral("cfkb"), cellOf(e.lines, "g_sn"),
+           {e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"), cellOf(e.lines, "ck_sn"), id.toLongLong(), 0, 0});
+  openLines(e);
+}
+
+void TF_Cfkb::addPendingLines(List& l) {
+  const QString no = selectedNo(l), id = cellOf(l.headers, "id");
+  if (no.isEmpty() || id.isEmpty()) return;
+  pickLines(l.prefix, {no, {}, id.toLongLong(), {}, {}}, cellOf(l.headers, "g_sn"));
+  search(l);
+  l.headers->locate(no);
+  showLines(l);
+}
+
+void TF_Cfkb::modifyPendingLine(List& l) {
+  const QString no = selectedNo(l), header = cellOf(l.headers, "id"), line = cellOf(l.lines, "id");
+  if (no.isEmpty() || header.isEmpty() || line.isEmpty()) return;
+  const QString date = cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq")).left(10);
+  editLine(l.prefix, QStringLiteral("cfkb_sh"), cellOf(l.lines, "g_sn"),
+           {no, date, cellOf(l.lines, "ck_sn"), line.toLongLong(), header.toLongLong(), 0});
+  search(l);
+  l.headers->locate(no);
+  showLines(l);
 }
 
 void TF_Cfkb::deleteLine(Entry& e) {
@@ -369,16 +607,7 @@ void TF_Cfkb::deleteLine(Entry& e) {
 void TF_Cfkb::btnOkClick(Entry& e) {
   const bool s = isSplit(e.prefix);
   const double qty = numberOf(e.tsl->text());
-  QString refusal;
-  if (e.comCk->count() == 0)
-    refusal = QStringLiteral("请添加仓库信息！");
-  else if (e.goodsSn.isEmpty())
-    refusal = s ? QStringLiteral("被拆分商品不存在，请选择被拆分商品！") : QStringLiteral("捆绑成的商品不存在，请选择捆绑成的商品！");
-  else if (!(qty > 0))
-    refusal = s ? QStringLiteral("拆分数量必须大于0！") : QStringLiteral("捆绑数量必须大于0！");
-  else if (s && qty > numberOf(e.kcSl->text()))
-    refusal = QStringLiteral("拆分数量不允许大于库存数量！");
-  if (!refusal.isEmpty()) return msg::notify(refusal);
+  if (const QString refusal = entryRefusal(e); !refusal.isEmpty()) return msg::notify(refusal);
   const bool atOnce = settings::csShdj != QLatin1String("0") && settings::csShdj != QLatin1String("False") &&
                       !settings::csShdj.isEmpty();
   const QString word = s ? QStringLiteral("拆分") : QStringLiteral("捆绑");
@@ -428,7 +657,8 @@ void TF_Cfkb::search(List& l) {
     f.handlerSn = cfkbCxUser;
   }
   if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
-  fill(l.headers, stock::cfkbHeaders(conn(), l.prefix, l.audited, f));
+  l.rows = stock::cfkbHeaders(conn(), l.prefix, l.audited, f);
+  fill(l.headers, l.rows);
   if (l.headers->recordCount() > 0) l.headers->setCurrentRow(0);
   showLines(l);
 }
@@ -470,6 +700,9 @@ void TF_Cfkb::checkDj(const QString& docNo) {
 void TF_Cfkb::auditSelected(List& l) {
   const QString no = selectedNo(l);
   if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
+  const QString period =
+      posting::checkPeriod(no, cellOf(l.headers, col(l.prefix, isSplit(l.prefix) ? "_cfrq" : "_kbrq")));
+  if (period != QLatin1String("ok")) return msg::notify(period);
   checkDj(no);
   search(l);
 }
@@ -553,6 +786,49 @@ void TF_Cfkb::exportList(List& l) {
   if (!path.isEmpty()) coreui::exportGridTo(*l.headers, path);
 }
 
+docprint::TemplatePrinter& TF_Cfkb::printerOf(const QString& prefix) {
+  return isSplit(prefix) ? *splitPrinter : *bundlePrinter;
+}
+
+void TF_Cfkb::btnPrin_XClick(Entry& e) {
+  if (e.lines->recordCount() > 0) printerOf(e.prefix).printEntry(true);
+}
+
+void TF_Cfkb::showCells(List& l) {
+  const QString tid = cellOf(l.lines, "tid");
+  if (l.lines->recordCount() == 0 || tid.isEmpty()) return;
+  showLineDetail(documents::kindByPrefix(l.prefix)->sizes.table, cellOf(l.lines, "g_sn"), tid);
+}
+
+void TF_Cfkb::viewDocument(List& l) {
+  const QString no = selectedNo(l);
+  if (!no.isEmpty()) printerOf(l.prefix).viewStored(no);
+}
+
+void TF_Cfkb::printList(List& l) {
+  if (l.headers->recordCount() == 0) return;
+  const bool s = isSplit(l.prefix);
+  const QString title = (l.audited ? QString() : QStringLiteral("待审核")) +
+                        (s ? QStringLiteral("商品拆分单据表") : QStringLiteral("商品捆绑单据表"));
+  QList<report::ListColumn> columns = {{QStringLiteral("单据号"), "gl_djh", 1.5},
+                                       {s ? QStringLiteral("拆分日期") : QStringLiteral("捆绑日期"),
+                                        col(l.prefix, s ? "_cfrq" : "_kbrq"), 1.1},
+                                       {s ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), "ck_name"},
+                                       {QStringLiteral("商品编号"), "g_sn"},
+                                       {QStringLiteral("商品名称"), "g_name", 1.5},
+                                       {QStringLiteral("数量"), col(l.prefix, "_sl"), 0.7, report::HAlign::Right}};
+  if (settings::canSeeCost)
+    columns.push_back({QStringLiteral("总金额"), "zje", 0.9, report::HAlign::Right, QStringLiteral("#,##0.00")});
+  columns.push_back({QStringLiteral("经办人"), "u_name", 0.8});
+  columns.push_back({QStringLiteral("备注"), col(l.prefix, "_note"), 1.2});
+  report::Report r = docprint::listReport(title, columns, {}, l.rows, QDateTime::currentDateTime());
+  if (l.audited) {
+    r.setVariable(QStringLiteral("date1"), report::quoted(l.from->date().toString("yyyy-MM-dd")));
+    r.setVariable(QStringLiteral("date2"), report::quoted(l.to->date().toString("yyyy-MM-dd")));
+  }
+  printerOf(l.prefix).showReport(r);
+}
+
 TF_Cfkb::Entry* TF_Cfkb::currentEntry() {
   if (tabs->currentIndex() == 0) return &split;
   if (tabs->currentIndex() == 1) return &bundle;
@@ -569,12 +845,22 @@ TF_Cfkb::List* TF_Cfkb::currentList() {
   }
 }
 
-void TF_Cfkb::keyPressEvent(QKeyEvent* event) {
+void TF_Cfkb::keyPressEvent(QKeyEvent* event) { BaseDialog::keyPressEvent(event); }
+
+void TF_Cfkb::confirmKey() {
+  if (Entry* e = currentEntry(); e && e->steps->currentIndex() == 1) btnOkClick(*e);
+}
+
+void TF_Cfkb::searchKey() {
   if (Entry* e = currentEntry()) {
-    if (event->key() == Qt::Key_F2) return addLine(*e);
-    if (event->key() == Qt::Key_F5) return btnOkClick(*e);
-  } else if (List* l = currentList(); l && event->key() == Qt::Key_F2) {
-    return search(*l);
+    if (e->steps->currentIndex() == 0) addLine(*e);
+    return;
   }
-  BaseDialog::keyPressEvent(event);
+  if (List* l = currentList()) search(*l);
+}
+
+bool TF_Cfkb::enterKey(QWidget* field) {
+  for (Entry* e : {&split, &bundle})
+    if (field == e->tsp) takeGoods(*e);
+  return false;
 }

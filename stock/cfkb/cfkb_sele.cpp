@@ -1,126 +1,177 @@
 #include "stock/cfkb/cfkb_sele.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "core/matrix/matrixdb.h"
-#include "coreui/matrixmodel.h"
+#include "core/services/lookups.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/combobox.h"
-#include "platform/ui/guard.h"
-#include "posting/documentstore.h"
+#include "posting/avgcost.h"
+#include "purchasing/cgth_sele.h"
+#include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
 
-TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent) : BaseDialog(parent) {
-  setObjectName("TF_Cfkb_Sele");
-  resize(640, 420);
-  tsp = new QLineEdit(this);
-  tsp->setObjectName("tsp");
-  gname = new QLabel(this);
-  comCk = new QComboBox(this);
-  tdj = new QLineEdit(this);
-  tdj->setValidator(new QDoubleValidator(0, 1e9, 6, tdj));
-  lsl = new QLabel(this);
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("商品编号："), tsp);
-  form->addRow(QStringLiteral("商品名称："), gname);
-  form->addRow(QStringLiteral("仓库："), comCk);
-  form->addRow(QStringLiteral("单价："), tdj);
-  form->addRow(QStringLiteral("数量："), lsl);
-  model = new MatrixModel(grid, MatrixModel::Look::Input, this);
-  cxGrid = new QTableView(this);
-  cxGrid->setModel(model);
-  cxGrid->horizontalHeader()->hide();
-  cxGrid->verticalHeader()->hide();
-  ui::connectGuarded(model, &MatrixModel::totalChanged, this,
-                     [this](double total) { lsl->setText(roundedText(total, 6)); });
-  ui::connectGuarded(tsp, &QLineEdit::returnPressed, this, [this] { takeGoods(); });
-  ui::connectGuarded(comCk, &QComboBox::currentIndexChanged, this, [this] { takeGoods(); });
-  auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-  auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-  ui::connectGuarded(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  ui::connectGuarded(cancel, &QPushButton::clicked, this, [this] { reject(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* l = new QVBoxLayout(this);
-  l->addLayout(form);
-  l->addWidget(cxGrid, 1);
-  l->addLayout(buttons);
+namespace {
+
+QString numberText(double v) { return roundedText(v, 6); }
+QString mode() { return state::editMode; }
+bool onScratch() { return mode() == QLatin1String("cfkb_add") || mode() == QLatin1String("cfkb_modi"); }
+
+void hideCaptioned(QWidget* field) {
+  field->setVisible(false);
+  for (QLabel* l : field->window()->findChildren<QLabel*>())
+    if (l->buddy() == field) l->setVisible(false);
 }
 
-void TF_Cfkb_Sele::prepare(const QString& prefix, const QString& no, const QString& date, const QString& headerGoods) {
-  prefix_ = prefix;
-  docNo = no;
-  date_ = date;
-  headerGoods_ = headerGoods;
-  added = false;
-  setWindowTitle(prefix == QLatin1String("CF") ? QStringLiteral("商品信息(拆分入库)")
-                                               : QStringLiteral("商品信息(捆绑出库)"));
-  QSignalBlocker block(comCk);
-  stock::fillStockWarehouses(comCk, QString());
-  tsp->clear();
-  gname->clear();
-  tdj->clear();
-  grid.setLayout({}, {});
-  model->reload();
-  lsl->setText(QStringLiteral("0"));
+}  // namespace
+
+TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent) : TF_Cfkb_Sele(parent, QStringLiteral("CF")) {}
+
+TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent, const QString& prefix) : TF_Cgjh_Sele(parent), prefix_(prefix) {
+  const bool split = isSplit();
+  setWindowTitle(split ? QStringLiteral("商品信息(商品拆分)") : QStringLiteral("商品信息(商品捆绑)"));
+  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入商品数量");
+  relabelReturn(*this, "商品进货信息", split ? "商品拆分信息" : "商品捆绑信息");
+  relabelReturn(*this, "参考进价：", split ? "拆分单价：" : "捆绑单价：");
+  if (!split) return;
+  comCk = new QComboBox;
+  comCk->setObjectName(QStringLiteral("comCk"));
+  auto* caption = new QLabel(QStringLiteral("入库仓库："));
+  caption->setBuddy(comCk);
+  for (QGroupBox* g : findChildren<QGroupBox*>())
+    if (auto* grid = qobject_cast<QGridLayout*>(g->layout())) {
+      grid->addWidget(caption, 4, 0);
+      grid->addWidget(comCk, 4, 1);
+    }
+  connect(comCk, &QComboBox::currentIndexChanged, this, [this] { comCkPropertiesChange(); });
 }
 
-void TF_Cfkb_Sele::takeGoods() {
-  const QString goods = tsp->text().trimmed();
-  if (goods.isEmpty()) return;
+TF_Cfkb_Sele2::TF_Cfkb_Sele2(QWidget* parent) : TF_Cfkb_Sele(parent, QStringLiteral("KB")) {}
+
+QString TF_Cfkb_Sele::lineWarehouse() const { return isSplit() ? warehouse_ : opener().warehouseSn; }
+
+void TF_Cfkb_Sele::prepare() {
   db::Database& db = dm().ADOConn;
-  const auto g = db.query("SELECT g_name, colorz_sn, cmz_sn FROM qmx_goods WHERE g_sn=? AND coalesce(g_jy,0)=0 "
-                          "AND g_sn<>'00000000' ORDER BY id LIMIT 1",
-                          {goods});
-  if (g.empty() || goods == headerGoods_) {
-    msg::notify(QStringLiteral("该商品不存在，请重新输入！"));
-    return;
+  suppress_ = true;
+  // A picked line keeps the warehouse it was picked for.
+  if (mode() == QLatin1String("cfkb_modi")) {
+    Opener o = opener();
+    o.warehouseSn = db::valueText(db.scalar(QStringLiteral("select ghs_sn from qmx_tempspxf where id=?"), {o.scratchId}));
+    setOpener(o);
   }
-  gname->setText(g.text(0, "g_name"));
-  matrix::layoutFromGroups(db, g.text(0, "colorz_sn"), g.text(0, "cmz_sn"), grid);
-  // A component may take no more than each cell holds there.
-  if (prefix_ == QLatin1String("KB")) {
-    matrix::fillFromStock(db, goods, comboCode(comCk), grid, true);
-    grid.clearQuantities();
+  if (comCk) {
+    // The line's own warehouse, else the shop's default one.
+    stock::fillStockWarehouses(comCk, QString());
+    const QString wanted = opener().warehouseSn;
+    if (wanted.isEmpty() || !selectComboCode(comCk, wanted)) {
+      const int i = comCk->findText(defaultWarehouseName(db));
+      if (i >= 0) comCk->setCurrentIndex(i);
+    }
+    Opener o = opener();
+    o.warehouseSn = comboCode(comCk);
+    setOpener(o);
+    warehouse_ = o.warehouseSn;
   }
-  model->reload();
-  const QVariant cost = db.scalar("SELECT kc_cbj FROM qmx_kcsp WHERE g_sn=? AND ck_sn=?", {goods, comboCode(comCk)});
-  tdj->setText(roundedText(cost.isNull() ? 0.0 : cost.toDouble(), 6));
+  TF_Cgjh_Sele::prepare();
+  setWindowTitle((isSplit() ? QStringLiteral("商品信息(商品拆分)(商品编号:") : QStringLiteral("商品信息(商品捆绑)(商品编号:")) +
+                 gsn->text() + QStringLiteral(",商品名称:") + gname->text() + QStringLiteral(",当前库存:") +
+                 gkc->text() + ")");
+  // Neither tax, discount, note nor a last purchase price belongs to a split or bundle line.
+  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote}) hideCaptioned(w);
+
+  const Opener& o = opener();
+  double price = db.scalar(QStringLiteral("select g_pjjj from qmx_goods where g_sn=?"), {gsn->text()}).toDouble();
+  double qty = 0;
+  if (mode() == QLatin1String("cfkb_add")) {
+    price = posting::costPrice(db, gsn->text(), lineWarehouse(), o.date);
+    qty = 1;
+  } else if (mode() == QLatin1String("cfkb_modi")) {
+    price = tgpjjj->text().toDouble();  // the scratch line's, loaded by the editor
+  } else if (const auto a = store().lineAmounts(o.lineId)) {
+    price = a->price;
+    setGoodsSLValue(o.warehouseSn, gsn->text(), QStringLiteral("3"), Grid::In, o.lineId);
+  }
+  tgpjjj->setText(numberText(price));
+  // An added line starts at one piece with an empty grid.
+  if (quantities().total() == 0 && qty > 0) tsl->setText(numberText(qty));
+  recomputeTaxedPrice();
+  if (!settings::canSeeCost)
+    for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tzje}) hideCaptioned(w);
+  suppress_ = false;
+}
+
+void TF_Cfkb_Sele::comCkPropertiesChange() {
+  if (suppress_ || !comCk) return;
+  db::Database& db = dm().ADOConn;
+  warehouse_ = comboCode(comCk);
+  tgpjjj->setText(numberText(posting::costPrice(db, gsn->text(), warehouse_, opener().date)));
+  gkc->setText(stockQty(db, warehouse_, gsn->text()));
+  recomputeTaxedPrice();
+}
+
+bool TF_Cfkb_Sele2::checkGridNum() {
+  return holdCellsToStock(QStringLiteral("库存为0不能捆绑，重新输入！"),
+                          QStringLiteral("捆绑数量不能大于库存数量，重新输入！"));
 }
 
 void TF_Cfkb_Sele::btnOKClick() {
-  if (gname->text().isEmpty()) return msg::notify(QStringLiteral("请输入商品编号！"));
-  if (comboCode(comCk).isEmpty()) return msg::notify(QStringLiteral("请选择仓库！"));
-  if (!(grid.total() > 0)) return msg::notify(QStringLiteral("请在表格中输入商品数量！"));
-  if (prefix_ == QLatin1String("KB") && grid.firstBreach())
-    return msg::notify(QStringLiteral("捆绑数量不允许大于库存数量！"));
-  posting::LineInput in;
-  in.goodsSn = tsp->text().trimmed();
-  const double price = tdj->text().toDouble(), qty = grid.total();
-  in.amounts.price = in.amounts.taxedPrice = price;
-  in.amounts.qty = qty;
-  in.amounts.amount = in.amounts.total = price * qty;
-  for (const matrix::FilledCell& c : grid.filledCells()) in.cells.push_back({c.colorSn, c.sizeSn, c.qty});
-  in.extra = {{QStringLiteral("ck_sn"), comboCode(comCk)}};
-  try {
-    docNo = posting::DocumentStore::forPrefix(dm().ADOConn, prefix_).addLine(docNo, date_, in).docNo;
-  } catch (const UserError& e) {
-    return msg::notify(e.text());
+  matrix::ColorSizeMatrix& in = quantities();
+  // A goods of one colour and one size needs no cell typed: its one cell
+  // takes the piece, so the line never goes without cells.
+  if (in.total() == 0 && mode() == QLatin1String("cfkb_add") && in.colorCount() == 1 && in.sizeCount() == 1)
+    placeCells(Grid::In, {{in.color(0).sn, in.size(0).sn, 1}});
+  const double qty = in.total();
+  if (isSplit() ? qty == 0 : !(qty > 0)) {
+    msg::notify(isSplit() ? QStringLiteral("数量不能为0！") : QStringLiteral("数量不能为0或负数！"));
+    return;
   }
-  added = true;
+  if (!checkGridNum()) return;
+  double price = 0;
+  try {
+    price = posting::typedNumber(tgpjjj->text()).value_or(0);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  if (lineWarehouse().isEmpty()) {
+    msg::notify(QStringLiteral("请选择仓库！"));
+    return;
+  }
+  posting::LineInput line;
+  line.goodsSn = gsn->text();
+  line.amounts.price = line.amounts.taxedPrice = price;
+  line.amounts.qty = qty;
+  line.amounts.amount = line.amounts.total = price * qty;
+  line.cells = saveGridValueMx();
+  line.extra = {{QStringLiteral("ck_sn"), lineWarehouse()}};
+  if (onScratch()) {
+    writeLine(line);
+    return;
+  }
+  try {
+    const Opener& o = opener();
+    db::Database& db = dm().ADOConn;
+    db::ScopedTransaction tx(db);
+    if (mode() == QLatin1String("cfkb_sh")) {
+      store().updatePendingLine(o.headerId, o.lineId, line);
+      // A pending bundle's cost follows its components.
+      if (!isSplit()) stock::setKbdZje2(db, db::valueText(db.scalar(
+                                               QStringLiteral("select gl_djh from qmx_kbd where id=?"), {o.headerId})));
+    } else {
+      store().updateLine(o.lineId, line);
+    }
+    tx.commit();
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
   accept();
 }

@@ -1,40 +1,51 @@
 #pragma once
-#include <QString>
-
-#include "core/matrix/colorsizematrix.h"
-#include "platform/ui/basedialog.h"
+#include "purchasing/cgjh_sele.h"
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class MatrixModel;
 
-// One line of a split (a goods made, into its own warehouse) or a bundle (a
-// component, out of its own warehouse): goods, warehouse, price proposed
-// from the goods' cost there, and its colour x size quantities. A
-// component's cells are held to the warehouse's stock of each cell.
-class TF_Cfkb_Sele : public BaseDialog {
+// The colour x size quantity dialog of a split line (a goods a split makes,
+// into the warehouse chosen here): the receipt's line editor with the
+// split's unit price and amount. Modes (state::editMode) "cfkb_add" and
+// "cfkb_modi" (the picker's scratch lines), "cfkb" (a line of the document
+// being entered) and "cfkb_sh" (a line of a pending one). The opener's
+// warehouse is the line's own; empty when adding.
+class TF_Cfkb_Sele : public TF_Cgjh_Sele {
   Q_OBJECT
  public:
   explicit TF_Cfkb_Sele(QWidget* parent = nullptr);
 
-  // `prefix` "CF" or "KB"; `headerGoods` is left out (the document's own).
-  void prepare(const QString& prefix, const QString& docNo, const QString& date, const QString& headerGoods);
-  // Takes the goods typed into tsp: its grid and its proposed price.
-  void takeGoods();
-  void btnOKClick();
-  void confirmKey() override { btnOKClick(); }
+  void prepare() override;
+  void FormActivate() { prepare(); }
+  void btnOKClick() override;
+  // Re-prices the line at the chosen warehouse's cost and shows its stock;
+  // the stock grid keeps the warehouse it opened on.
+  void comCkPropertiesChange();
 
-  QLineEdit *tsp, *tdj;
-  QComboBox* comCk;
-  QLabel *gname, *lsl;
-  matrix::ColorSizeMatrix grid;
-  MatrixModel* model;
-  QTableView* cxGrid;
-  bool added = false;
-  QString docNo;  // the number the line went under
+  QComboBox* comCk = nullptr;  // 入库仓库 (split only)
+
+ protected:
+  TF_Cfkb_Sele(QWidget* parent, const QString& prefix);
+  QString documentPrefix() const override { return prefix_; }
+  bool isSplit() const { return prefix_ == QLatin1String("CF"); }
+  // The warehouse the line goes out of or into.
+  QString lineWarehouse() const;
+  // The cells held to the stock grid; a split takes any quantity.
+  virtual bool checkGridNum() { return true; }
 
  private:
-  QString prefix_, date_, headerGoods_;
+  QString prefix_;
+  bool suppress_ = false;
+  QString warehouse_;
+};
+
+// The same dialog for a bundle's component: its warehouse is fixed by the
+// opener (the component picker's or the line's), and every cell is held to
+// that warehouse's stock.
+class TF_Cfkb_Sele2 : public TF_Cfkb_Sele {
+  Q_OBJECT
+ public:
+  explicit TF_Cfkb_Sele2(QWidget* parent = nullptr);
+  // The first cell bundled beyond its stock is reported and made current;
+  // false then.
+  bool checkGridNum() override;
 };

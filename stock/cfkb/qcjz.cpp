@@ -1,6 +1,7 @@
 #include "stock/cfkb/qcjz.h"
 
 #include <QAbstractItemView>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,9 +40,26 @@ QString cell(grid::GridView* grid, const QString& column) {
   return grid->model()->index(row, col).data(Qt::EditRole).toString();
 }
 
-grid::GridView* makeGrid(QWidget* parent, const std::vector<std::pair<const char*, const char*>>& captions) {
+// A list whose marked rows (a non-empty `mark` column) draw in their colour.
+class MarkedRows : public grid::ResultModel {
+ public:
+  MarkedRows(const QString& mark, const QColor& color, QObject* parent)
+      : grid::ResultModel(parent), mark_(mark), color_(color) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::ForegroundRole && index.isValid() && !value(index.row(), mark_).toString().isEmpty())
+      return color_;
+    return grid::ResultModel::data(index, role);
+  }
+
+ private:
+  QString mark_;
+  QColor color_;
+};
+
+grid::GridView* makeGrid(QWidget* parent, const std::vector<std::pair<const char*, const char*>>& captions,
+                         const QString& mark, const QColor& color) {
   auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
+  g->setModel(new MarkedRows(mark, color, g));
   QStringList shown;
   for (const auto& [column, caption] : captions) {
     g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
@@ -63,10 +81,12 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : BaseDialog(parent) {
   tkey2 = new QLineEdit(this);
   for (QLineEdit* e : {tKey, tkey2}) inputfilter::install(e);
   gridLeft = makeGrid(this, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"},
-                             {"color_name", "颜色"}, {"g_jj", "进价"}, {"jz", "已建账"}});
+                             {"color_name", "颜色"}, {"g_jj", "进价"}, {"jz", "已建账"}},
+                      QStringLiteral("jz"), Qt::red);
   gridLeft->setCountCaption(QStringLiteral("商品合计："));
   gridRight = makeGrid(this, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"},
-                              {"color_name", "颜色"}, {"kc_sl", "库存数量"}, {"kc_cbj", "成本价"}, {"yw", "已发生业务"}});
+                              {"color_name", "颜色"}, {"kc_sl", "库存数量"}, {"kc_cbj", "成本价"}, {"yw", "已发生业务"}},
+                       QStringLiteral("yw"), QColor(0, 128, 0));
   gridRight->setCountCaption(QStringLiteral("合计："));
   gridRight->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gridRight->view()->setSelectionBehavior(QAbstractItemView::SelectRows);

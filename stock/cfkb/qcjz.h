@@ -26,7 +26,9 @@ class TF_Qcjz : public BaseDialog {
   void btnRDispClick();
   void btnRAllClick();
   void btnDeleClick();
-  void searchKey() override { btnSearchClick(); }
+  // F2 makes an entry (the dialog's keys are its own); F5 is none of the form's.
+  void searchKey() override { btnAddClick(); }
+  void confirmKey() override {}
   void keyPressEvent(QKeyEvent* event) override;
 
   QString warehouseSn() const;

@@ -1,5 +1,6 @@
 #include "stock/cfkb/qcjz_add.h"
 
+#include <QColor>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,23 @@
 #include "posting/ledgersettings.h"
 #include "stock/rules/qckc_opening.h"
 
+namespace {
+
+// An opening entry keeps every cell, zeros too: a "0" cell shows apart from
+// a counted one (the totals keep the input grid's colours).
+class OpeningCells : public MatrixModel {
+ public:
+  OpeningCells(matrix::ColorSizeMatrix& m, QObject* parent) : MatrixModel(m, Look::Input, parent) {}
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::ForegroundRole && index.isValid() && isDataCell(index.row(), index.column()) &&
+        cellText(index.row(), index.column()) == QLatin1String("0"))
+      return QColor(Qt::gray);
+    return MatrixModel::data(index, role);
+  }
+};
+
+}  // namespace
+
 TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Qcjz_Add");
   setWindowTitle(QStringLiteral("商品期初建账"));
@@ -43,7 +61,7 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : BaseDialog(parent) {
   form->addRow(QStringLiteral("仓库："), lck);
   form->addRow(QStringLiteral("数量："), tsl);
   form->addRow(QStringLiteral("成本价："), tcbj);
-  model = new MatrixModel(grid, MatrixModel::Look::Input, this);
+  model = new OpeningCells(grid, this);
   cxGrid = new QTableView(this);
   cxGrid->setModel(model);
   cxGrid->horizontalHeader()->hide();

@@ -230,4 +230,51 @@ db::ResultSet cfkbLines(db::Database& db, const QString& docNo, const QString& o
   return db.query(s);
 }
 
+db::ResultSet writeCfkbPreview(db::Database& db, const QString& prefix, const QString& docNo, const QString& goodsSn,
+                               double qty, double amount, double currentStock) {
+  const Kind k = kindOf(prefix);
+  const bool split = k.split;
+  const QString op = state::curOperatorName;
+  const auto name = [&](const QString& goods) {
+    return db::valueText(db.scalar("SELECT g_name FROM qmx_goods WHERE g_sn=?", {goods}));
+  };
+  // A split's header goods leaves and its lines arrive; a bundle the other way.
+  const auto row = [&](const QString& goods, double q, double value, double stock, bool leaves) {
+    db.exec("INSERT INTO qmx_cfsptmp (g_sn, g_name, tmp_cksl, tmp_ckje, tmp_rksl, tmp_rkje, tmp_currkc, tmp_kc, a_name) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {goods, name(goods), leaves ? q : 0.0, leaves ? value : 0.0, leaves ? 0.0 : q, leaves ? 0.0 : value, stock,
+             leaves ? stock - q : stock + q, op});
+  };
+  db::ScopedTransaction tx(db);
+  db.exec("DELETE FROM qmx_cfsptmp WHERE a_name=?", {op});
+  row(goodsSn, qty, amount, currentStock, split);
+  const db::ResultSet lines = cfkbLines(db, docNo, op);
+  const QString& c = k.col;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString goods = lines.text(i, "g_sn");
+    const double stock = db::valueText(db.scalar("SELECT kc_sl FROM qmx_kcsp WHERE g_sn=? AND ck_sn=?",
+                                                 {goods, lines.text(i, "ck_sn")}))
+                             .toDouble();
+    row(goods, lines.number(i, c + "_sl"), lines.number(i, c + "_zje"), stock, !split);
+  }
+  tx.commit();
+  return db.query("SELECT * FROM qmx_cfsptmp WHERE a_name=? ORDER BY id", {op});
+}
+
+db::ResultSet cfkbHeaderGoods(db::Database& db, const QString& prefix, const QString& docNo, const QString& warehouseSn) {
+  const Kind k = kindOf(prefix);
+  db::Statement s;
+  if (k.split)
+    s.add("SELECT DISTINCT g.g_sn, g.g_name, g.g_jm, g.g_jj, k.kc_sl, g.dw_name, g.gg_name, k.kc_cbj, g.color_name "
+          "FROM qmx_goods g JOIN qmx_kcsp k ON k.g_sn=g.g_sn AND k.ck_sn=? WHERE ",
+          {warehouseSn});
+  else
+    s.add("SELECT g.g_sn, g.g_name, g.g_jm, g.g_jj, g.g_kc AS kc_sl, g.dw_name, g.gg_name, g.color_name "
+          "FROM qmx_goods g WHERE ");
+  s.add(sql(k, "coalesce(g.g_jy,0)=0 AND g.g_sn<>? AND NOT EXISTS (SELECT 1 FROM %2 p WHERE p.gl_djh=? AND "
+               "p.g_sn=g.g_sn) ORDER BY g.g_sn"),
+        {documents::kPlaceholderGoods, docNo});
+  return db.query(s);
+}
+
 }  // namespace stock

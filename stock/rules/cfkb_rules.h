@@ -37,6 +37,19 @@ struct CfkbSave {
 // The checks in their order, each a UserError with its message.
 void checkCfkbSave(db::Database& db, const CfkbSave& in);
 
+// The goods the header may take (the floating goods list): a split's, those
+// with a stock row in the warehouse (kc_sl its stock there); a bundle's,
+// every goods (kc_sl its total g_kc); never the placeholder, a disabled
+// goods or one already a line of the number; by code.
+db::ResultSet cfkbHeaderGoods(db::Database& db, const QString& prefix, const QString& docNo, const QString& warehouseSn);
+
+// The preview of the document being entered (下一步): the operator's rows of
+// qmx_cfsptmp rewritten, the header's goods first (a split's leaving, a
+// bundle's arriving, `amount` its value), then each of the operator's lines
+// with its stock now and after in its own warehouse. Returns them by id.
+db::ResultSet writeCfkbPreview(db::Database& db, const QString& prefix, const QString& docNo, const QString& goodsSn,
+                               double qty, double amount, double currentStock);
+
 struct CfkbSaved {
   QString docNo;
   bool audited = false;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QColor>
 #include <QLineEdit>
+#include <QTableView>
 
 #include "coreui/matrixmodel.h"
 #include "core/services/oplog.h"
@@ -67,6 +69,36 @@ TEST_F(QcjzForm, TheDialogWritesTheTypedGridAndTheListsShowTheEntry) {
   EXPECT_FALSE(again.saved);
   EXPECT_EQ(messages->last(), "当前仓库中已存在该商品，不能重复建账！");
   testsupport::expectLedgersAgree(db());
+}
+
+
+TEST_F(QcjzForm, EntriedAndBusyGoodsDrawInTheirColoursAndAChangeShowsZeroCellsApart) {
+  TF_Qcjz_Add add;
+  add.prepare("N1", kA, "1");
+  add.model->setData(add.model->index(1, 1), "3", Qt::EditRole);
+  add.saveValue();
+  ASSERT_TRUE(add.saved);
+  TF_Qcjz form;
+  form.FormActivate();
+  const auto colourOf = [](grid::GridView* g, const QString& goods) {
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+      if (g->model()->value(r, "g_sn").toString() == goods)
+        return g->model()->data(g->model()->index(r, 0), Qt::ForegroundRole).value<QColor>();
+    return QColor();
+  };
+  EXPECT_EQ(colourOf(form.gridLeft, "N1"), QColor(Qt::red));  // has its stock row here
+  EXPECT_FALSE(colourOf(form.gridRight, "N1").isValid());      // only its opening row
+  EXPECT_EQ(colourOf(form.gridRight, "P"), QColor(0, 128, 0));  // received: business
+  // A click on a caption orders the list by that column.
+  form.gridRight->view()->sortByColumn(form.gridRight->model()->columnIndex("kc_sl"), Qt::DescendingOrder);
+  EXPECT_EQ(form.gridRight->model()->value(form.gridRight->rowsInViewOrder().value(0), "g_sn").toString(), "P");
+
+  TF_Qcjz_Add change;
+  change.prepare("N1", kA, "2");
+  const QModelIndex zero = change.model->index(1, 2), three = change.model->index(1, 1);
+  EXPECT_EQ(change.model->data(zero, Qt::DisplayRole).toString(), "0");
+  EXPECT_EQ(change.model->data(zero, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+  EXPECT_NE(change.model->data(three, Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
 }
 
 }  // namespace
