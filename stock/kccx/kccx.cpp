@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,17 +27,23 @@
 #include "coreui/classtree.h"
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
+#include "coreui/gridlayout.h"
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
+#include "posting/printdata.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
+#include "platform/ui/windowing.h"
 #include "posting/ledgersettings.h"
 #include "stock/kccx/dialogparts.h"
 #include "stock/kccx/kccx_cx.h"
 #include "stock/kccx/kccx_dphd.h"
 #include "stock/kccx/kccx_hd.h"
 #include "stock/kccx/kccx_jj.h"
+#include "stock/kccx/qmxtj.h"
 #include "stock/kccx/redrows.h"
 #include "stock/kccx/stockwarehouses.h"
 #include "stock/rules/kccx_query.h"
@@ -91,6 +98,7 @@ void exportList(QWidget* owner, const grid::GridView& g, const db::ResultSet& ro
 }  // namespace
 
 TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   setObjectName("TF_Kccx");
   setWindowTitle(QStringLiteral("当前库存查询"));
   resize(1200, 700);
@@ -125,6 +133,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   btnCkmx = button(QStringLiteral("查看明细"), b1);
   btnKchd = button(QStringLiteral("库存核对"), b1);
   btnXgjj = button(QStringLiteral("修改均价"), b1);
+  btnPrin = button(QStringLiteral("打印"), b1);
   auto* export1 = button(QStringLiteral("导出"), b1);
   auto* exit1 = button(QStringLiteral("退出"), b1);
   b1->addStretch();
@@ -178,6 +187,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   f4->addWidget(chk04);
   auto* cx4 = button(QStringLiteral("查询(F2)"), f4);
   btnDphd = button(QStringLiteral("单品核对"), f4);
+  btnPrin4 = button(QStringLiteral("打印"), f4);
   auto* export4 = button(QStringLiteral("导出"), f4);
   l4->addLayout(f4);
   cxGrid4 = new grid::GridView;
@@ -206,6 +216,14 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnKchd, &QPushButton::clicked, this, &TF_Kccx::btnKchdClick);
   ui::connectGuarded(btnXgjj, &QPushButton::clicked, this, &TF_Kccx::btn_XgjjClick);
   ui::connectGuarded(export1, &QPushButton::clicked, this, &TF_Kccx::btn_ExportClick);
+  ui::connectGuarded(btnPrin, &QPushButton::clicked, this, &TF_Kccx::btn_PrinClick);
+  ui::connectGuarded(btnPrin4, &QPushButton::clicked, this, &TF_Kccx::btn_Prin4Click);
+  cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    fillStockPopup(menu);
+    menu.exec(cxGrid1->view()->viewport()->mapToGlobal(at));
+  });
   connect(exit1, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(search2, &QPushButton::clicked, this, &TF_Kccx::btnSearch1Click);
   ui::connectGuarded(export2, &QPushButton::clicked, this, &TF_Kccx::btnExport1Click);
@@ -272,13 +290,61 @@ void TF_Kccx::FormActivate() {
   tdate->setDate(QDate::currentDate());
   fillGoodsClassTree(classTree);
   classPanel->hide();
+  loadGridLayout(QStringLiteral("kccx"), *cxGrid1);
   sortColumn_.clear();
   filling_ = false;
   applyRights();
   btnCx1Click();
 }
 
+void TF_Kccx::fillStockPopup(QMenu& menu) {
+  auto item = [&](const QString& caption, bool enabled, void (TF_Kccx::*handler)()) {
+    QAction* a = menu.addAction(caption, this, [this, handler] { ui::guard(this, [this, handler] { (this->*handler)(); }); });
+    a->setEnabled(enabled);
+  };
+  item(QStringLiteral("查看该商品变动情况(&X)"), btnCkmx->isEnabled(), &TF_Kccx::btn_CkmxClick);
+  item(QStringLiteral("修改成本均价(&W)"), btnXgjj->isEnabled(), &TF_Kccx::btn_XgjjClick);
+  item(QStringLiteral("导出为Excel(&E)"), true, &TF_Kccx::btn_ExportClick);
+  menu.addSeparator();
+  item(QStringLiteral("复制商品名称(&Y)"), !list1_.empty(), &TF_Kccx::copyGoodsName);
+  item(QStringLiteral("复制商品编号(&Z)"), !list1_.empty(), &TF_Kccx::copyGoodsCode);
+  menu.addSeparator();
+  menu.addAction(gridLayoutMenuCaption(), this, [this] { gridLayoutMenuClick(QStringLiteral("kccx"), *cxGrid1); });
+}
+
+void TF_Kccx::copyGoodsName() {
+  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_name"));
+}
+
+void TF_Kccx::copyGoodsCode() {
+  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_sn"));
+}
+
+void TF_Kccx::printList(const QString& file, const QString& dataSet, const db::ResultSet& rows,
+                        grid::GridView* g, const QString& warehouse) {
+  if (rows.empty()) return;
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/") + file));
+  r.setVariable(QStringLiteral("ckName"), posting::quoted(warehouse));
+  db::ResultSet shown;
+  shown.columns = rows.columns;
+  for (int i : g->rowsInViewOrder()) shown.rows.push_back(rows.rows[i]);
+  r.setDataSet(dataSet, std::move(shown));
+  showReport(r);
+}
+
+void TF_Kccx::btn_PrinClick() {
+  if (btnPrin->isEnabled()) printList(QStringLiteral("kccx.fr3"), QStringLiteral("kccx"), list1_, cxGrid1, comCk->currentText());
+}
+
+void TF_Kccx::btn_Prin4Click() {
+  if (btnPrin4->isEnabled())
+    printList(QStringLiteral("kcspmxb.fr3"), QStringLiteral("kcspmxb"), list4_, cxGrid4, comCk4->currentText());
+}
+
 void TF_Kccx::applyRights() {
+  btnPrin->setEnabled(settings::canSeeCost && settings::canSeeSalePrice);
+  btnPrin4->setEnabled(btnPrin->isEnabled());
   const bool check = hasRight(QStringLiteral("kcgl"), 16);
   btnKchd->setEnabled(check);
   btnDphd->setEnabled(check);
@@ -352,7 +418,11 @@ void TF_Kccx::btn_CzClick() {
 
 void TF_Kccx::btn_CkmxClick() {
   if (!btnCkmx->isEnabled() || list1_.empty()) return;
-  // The goods' purchase-sales-stock detail opens here once that window is built.
+  const int row = std::max(0, cxGrid1->currentRow());
+  auto& stats = forms::get<TF_Qmxtj>();
+  kccx::statsGoodsSn = list1_.text(row, "g_sn");
+  stats.setWindowTitle(QStringLiteral("商品库存明细表(") + list1_.text(row, "g_name") + ")");
+  windowing::runModal(stats);
 }
 
 void TF_Kccx::btnKchdClick() { forms::get<TF_kccx_Hd>().exec(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "core/db/database.h"
 #include "platform/ui/basedialog.h"
 
@@ -7,11 +9,15 @@ class QCheckBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 namespace grid {
 class GridView;
+}
+namespace report {
+class Report;
 }
 
 // The stock query: what is in stock per goods, at the end of a past day, and
@@ -30,6 +36,11 @@ class TF_Kccx : public BaseDialog {
   void btnKchdClick();
   void btn_XgjjClick();
   void btn_ExportClick();
+  void btn_PrinClick();  // report/kccx.fr3
+  // The first list's right-click items.
+  void fillStockPopup(QMenu& menu);
+  void copyGoodsName();
+  void copyGoodsCode();
   // Second tab.
   void btnSearch1Click();
   void btnExport1Click();
@@ -37,6 +48,9 @@ class TF_Kccx : public BaseDialog {
   void btnCx4Click();
   void btnDphdClick();
   void btn_Export4Click();
+  void btn_Prin4Click();  // report/kcspmxb.fr3
+  // How a print reaches the operator: the preview unless a test looks at it.
+  std::function<void(report::Report&)> showReport;
   // Class picker.
   void showClassPicker(QLineEdit* field);
   void btnOk2Click();
@@ -61,6 +75,8 @@ class TF_Kccx : public BaseDialog {
   QPushButton* btnKchd = nullptr;
   QPushButton* btnXgjj = nullptr;
   QPushButton* btnCkmx = nullptr;
+  QPushButton* btnPrin = nullptr;
+  QPushButton* btnPrin4 = nullptr;
   // Second tab.
   CodeCombo* comCk2 = nullptr;
   QDateEdit* tdate = nullptr;
@@ -90,6 +106,8 @@ class TF_Kccx : public BaseDialog {
   QString classCodeOf(const QLineEdit* field) const;
   void runActiveTab();
   void applyRights();
+  void printList(const QString& file, const QString& dataSet, const db::ResultSet& rows, grid::GridView* g,
+                 const QString& warehouse);
 
   db::ResultSet list1_, list2_, list4_;
   SearchConditions search_{};

@@ -9,7 +9,22 @@ namespace kccx {
 
 namespace {
 
-bool all(const QString& warehouseSn) { return warehouseSn == QLatin1String("-1"); }
+const QStringList kKeyColumns = {"g.g_sn", "g.g_jm", "g.g_name", "g.g_sccs", "g.gg_name", "g.g_sptm", "g.color_name"};
+
+// Sort expressions by result column: the values sort by what they are made of.
+const std::map<QString, QString>& sortable() {
+  static const std::map<QString, QString> m = {
+      {"g_sn", "x.g_sn"},       {"g_name", "x.g_name"},     {"gc_name", "x.gc_name"}, {"kcsl", "x.kcsl"},
+      {"kczsl", "x.kczsl"},     {"xssl", "x.xssl"},         {"g_scjj", "x.g_scjj"},   {"cbjj", "x.cbjj"},
+      {"g_sj", "x.g_sj"},       {"xszje", "x.g_sj*x.kcsl"}, {"kczje", "x.cbjj*x.kcsl"}, {"dw_name", "x.dw_name"},
+      {"gg_name", "x.gg_name"}, {"color_name", "x.color_name"}, {"g_sccs", "x.g_sccs"}, {"g_jy", "x.g_jy"},
+      {"g_bz", "x.g_bz"}};
+  return m;
+}
+
+}  // namespace
+
+bool allWarehouses(const QString& warehouseSn) { return warehouseSn == QLatin1String("-1"); }
 
 void addIn(db::Statement& s, const QString& column, const QStringList& values) {
   s.add(" AND " + column + " IN (");
@@ -18,7 +33,7 @@ void addIn(db::Statement& s, const QString& column, const QStringList& values) {
 }
 
 void addWarehouse(db::Statement& s, const QString& column, const QString& warehouseSn, const QStringList& bound) {
-  if (!all(warehouseSn))
+  if (!allWarehouses(warehouseSn))
     s.add(" AND " + column + "=?", {warehouseSn});
   else if (!bound.isEmpty())
     addIn(s, column, bound);
@@ -40,26 +55,11 @@ void addClass(db::Statement& s, const QString& classCode) {
   if (!classCode.isEmpty()) s.add(" AND g.gc_sn LIKE ? ESCAPE '!'", {db::sql::likeLiteral(classCode) + "%"});
 }
 
-const QStringList kKeyColumns = {"g.g_sn", "g.g_jm", "g.g_name", "g.g_sccs", "g.gg_name", "g.g_sptm", "g.color_name"};
-
-// Sort expressions by result column: the values sort by what they are made of.
-const std::map<QString, QString>& sortable() {
-  static const std::map<QString, QString> m = {
-      {"g_sn", "x.g_sn"},       {"g_name", "x.g_name"},     {"gc_name", "x.gc_name"}, {"kcsl", "x.kcsl"},
-      {"kczsl", "x.kczsl"},     {"xssl", "x.xssl"},         {"g_scjj", "x.g_scjj"},   {"cbjj", "x.cbjj"},
-      {"g_sj", "x.g_sj"},       {"xszje", "x.g_sj*x.kcsl"}, {"kczje", "x.cbjj*x.kcsl"}, {"dw_name", "x.dw_name"},
-      {"gg_name", "x.gg_name"}, {"color_name", "x.color_name"}, {"g_sccs", "x.g_sccs"}, {"g_jy", "x.g_jy"},
-      {"g_bz", "x.g_bz"}};
-  return m;
-}
-
-}  // namespace
-
 QStringList comparisons() { return {"=", ">=", "<=", "<>", ">", "<"}; }
 
 db::Statement currentStock(const db::Database& db, const StockFilter& f) {
   const db::Engine e = db.engine();
-  const QString cost = all(f.warehouseSn)
+  const QString cost = allWarehouses(f.warehouseSn)
                            ? "CASE WHEN s.kczsl<>0 THEN abs(" + db::sql::roundTo(e, "s.v/s.kczsl", f.amountDecimals) +
                                  ") ELSE g.g_pjjj END"
                            : db::sql::roundTo(e, "s.cbj", f.amountDecimals);

@@ -25,6 +25,15 @@ struct StockFilter {
   int amountDecimals = 2, qtyDecimals = 0, valueDecimals = 2;
 };
 
+// Conditions the stock windows share, added as " AND …" with bound values.
+bool allWarehouses(const QString& warehouseSn);  // "-1"
+// The warehouse, or under "-1" the bound ones (none: no condition).
+void addWarehouse(db::Statement& s, const QString& column, const QString& warehouseSn, const QStringList& bound);
+// The text in any of the columns, matched literally whatever the case.
+void addKey(db::Statement& s, const db::Database& db, const QString& key, const QStringList& columns);
+// The goods class (alias g) and its subclasses.
+void addClass(db::Statement& s, const QString& classCode);
+
 // The search dialog's stock comparisons after its empty first item.
 QStringList comparisons();
 
