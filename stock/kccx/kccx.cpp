@@ -17,9 +17,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/rights.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
@@ -61,6 +63,10 @@ const Captions kStockColumns = {
 const Captions kHistoryColumns = {{"g_sn", "商品编号"},     {"g_name", "商品名称"},  {"gc_name", "商品类别"},
                                   {"dw_name", "单位"},      {"gg_name", "规格型号"}, {"color_name", "颜色"},
                                   {"gl_pjjj", "商品均价"},  {"gl_kc", "库存数量"},   {"gl_kczje", "库存总值"}};
+const Captions kBrowserColumns = {{"g_sn", "商品编号"},   {"g_name", "商品名称"}, {"gc_name", "商品类别"},
+                                  {"dw_name", "单位"},    {"gg_name", "款型说明"}, {"color_name", "颜色"},
+                                  {"g_jj", "预设进价"},   {"g_sj", "预设售价"},   {"g_kc", "库存数量"},
+                                  {"g_jy", "禁用"},       {"g_bz", "备注"}};
 const Captions kCellColumns = {{"g_sn", "商品编号"},    {"g_name", "商品名称"}, {"dw_name", "单位"},
                                {"t_sl", "库存数量"},    {"g_jj", "预设进价"},   {"color_name", "颜色"},
                                {"cm_name", "尺码"},     {"g_sccs", "品牌厂商"}, {"ck_name", "所在仓库"},
@@ -168,6 +174,32 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   l2->addWidget(cxGrid2, 1);
   tabs->addTab(page2, QStringLiteral("历史库存查询"));
 
+  // 商品信息查询
+  auto* page3 = new QWidget;
+  auto* l3 = new QHBoxLayout(page3);
+  auto* left3 = new QVBoxLayout;
+  tlb = new QLineEdit;
+  tlb->setPlaceholderText(QStringLiteral("类别简码或名称"));
+  goodsTree = new QTreeWidget;
+  goodsTree->setHeaderHidden(true);
+  left3->addWidget(tlb);
+  left3->addWidget(goodsTree, 1);
+  l3->addLayout(left3);
+  auto* right3 = new QVBoxLayout;
+  auto* f3 = new QHBoxLayout;
+  tbm = new QLineEdit;
+  inputfilter::install(tbm);
+  chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"));
+  f3->addWidget(new QLabel(QStringLiteral("商品：")));
+  f3->addWidget(tbm, 1);
+  f3->addWidget(chkDisp);
+  right3->addLayout(f3);
+  cxGrid3 = new grid::GridView;
+  cxGrid3->setCountCaption(QStringLiteral("商品合计："));
+  right3->addWidget(cxGrid3, 1);
+  l3->addLayout(right3, 1);
+  tabs->addTab(page3, QStringLiteral("商品信息查询"));
+
   // 库存明细
   auto* page4 = new QWidget;
   auto* l4 = new QVBoxLayout(page4);
@@ -234,6 +266,12 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(classTree, &QTreeWidget::itemDoubleClicked, this, &TF_Kccx::btnOk2Click);
   connect(exit2, &QPushButton::clicked, this, [this] { btnExit2Click(); });
   ui::connectGuarded(cxGrid1->view(), &QTableView::doubleClicked, this, &TF_Kccx::btn_CkmxClick);
+  ui::connectGuarded(goodsTree, &QTreeWidget::itemClicked, this, &TF_Kccx::DBTreeView1Click);
+  ui::connectGuarded(tbm, &QLineEdit::textEdited, this, &TF_Kccx::goodsFilter);
+  ui::connectGuarded(tlb, &QLineEdit::textEdited, this, &TF_Kccx::tlbKeyUp);
+  ui::connectGuarded(chkDisp, &QCheckBox::toggled, this, [this] {
+    if (!filling_) setGoodsValue();
+  });
   ui::connectGuarded(cxGrid4->view(), &QTableView::doubleClicked, this, &TF_Kccx::btnDphdClick);
   for (QCheckBox* c : {chk0, chkJy})
     ui::connectGuarded(c, &QCheckBox::toggled, this, [this] {
@@ -475,6 +513,49 @@ void TF_Kccx::btnCx4Click() {
   cxGrid4->setSummary("t_sl", grid::Summary::Sum);
 }
 
+void TF_Kccx::setGoodsValue() {
+  list3_ = dm().db().query(kccx::goodsBrowser(chkDisp->isChecked()));
+  filterGoods();
+}
+
+void TF_Kccx::DBTreeView1Click() {
+  const int key = classKeyOf(goodsTree);
+  browseClass_ = dm().db().scalar("SELECT gc_sn FROM qmx_goodsclass WHERE gc_key=? LIMIT 1", {key}).toString();
+  filterGoods();
+}
+
+void TF_Kccx::goodsFilter() { filterGoods(); }
+
+void TF_Kccx::filterGoods() {
+  db::ResultSet shown;
+  shown.columns = list3_.columns;
+  for (int r : kccx::browsedRows(list3_, browseClass_, sanitizeText(tbm->text().trimmed())))
+    shown.rows.push_back(list3_.rows[r]);
+  QStringList hidden;
+  if (!settings::canSeeCost) hidden << "g_jj";
+  if (!settings::canSeeSalePrice) hidden << "g_sj";
+  fillGrid(cxGrid3, shown, kBrowserColumns, hidden);
+  cxGrid3->setFooterVisible(true);
+}
+
+void TF_Kccx::tlbKeyUp() {
+  const QString text = tlb->text().trimmed();
+  if (text.isEmpty()) return;
+  const auto r = dm().db().query(
+      "SELECT gc_key FROM qmx_goodsclass WHERE gc_pid<>0 AND (" + db::sql::likeNoCase(dm().db(), "gc_jm", "?") + " OR " +
+          db::sql::likeNoCase(dm().db(), "gc_name", "?") + ") ORDER BY gc_key LIMIT 1",
+      {db::sql::likeLiteral(text) + "%", db::sql::likeLiteral(text) + "%"});
+  if (r.empty()) return;
+  const int key = r.value(0, "gc_key").toInt();
+  for (QTreeWidgetItemIterator it(goodsTree); *it; ++it) {
+    if ((*it)->data(0, kGoodsClassKeyRole).toInt() != key) continue;
+    goodsTree->setCurrentItem(*it);
+    (*it)->setExpanded(true);
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) p->setExpanded(true);
+    break;
+  }
+}
+
 void TF_Kccx::btnDphdClick() {
   if (!btnDphd->isEnabled() || list4_.empty()) return;
   const int row = std::max(0, cxGrid4->currentRow());
@@ -521,6 +602,17 @@ void TF_Kccx::runActiveTab() {
       break;
     case 1:
       btnSearch1Click();
+      break;
+    case 2:
+      // The browser starts over: every class, no text.
+      filling_ = true;
+      tbm->clear();
+      tlb->clear();
+      chkDisp->setChecked(false);
+      filling_ = false;
+      fillGoodsClassTree(goodsTree);
+      browseClass_.clear();
+      setGoodsValue();
       break;
     default:
       btnCx4Click();

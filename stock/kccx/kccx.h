@@ -44,6 +44,12 @@ class TF_Kccx : public BaseDialog {
   // Second tab.
   void btnSearch1Click();
   void btnExport1Click();
+  // Third tab: the product browser.
+  void setGoodsValue();
+  void DBTreeView1Click();
+  void filterGoods();
+  void goodsFilter();  // typed in tbm
+  void tlbKeyUp();     // typed in tlb: finds a class
   // Fourth tab.
   void btnCx4Click();
   void btnDphdClick();
@@ -83,6 +89,12 @@ class TF_Kccx : public BaseDialog {
   QLineEdit* tName = nullptr;
   QLineEdit* tsplb2 = nullptr;
   grid::GridView* cxGrid2 = nullptr;
+  // Third tab.
+  QLineEdit* tbm = nullptr;
+  QLineEdit* tlb = nullptr;
+  QCheckBox* chkDisp = nullptr;
+  QTreeWidget* goodsTree = nullptr;
+  grid::GridView* cxGrid3 = nullptr;
   // Fourth tab.
   CodeCombo* comCk4 = nullptr;
   CodeCombo* comColor = nullptr;
@@ -98,6 +110,7 @@ class TF_Kccx : public BaseDialog {
 
   const db::ResultSet& stockList() const { return list1_; }
   const db::ResultSet& cellList() const { return list4_; }
+  const db::ResultSet& goodsList() const { return list3_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,7 +122,8 @@ class TF_Kccx : public BaseDialog {
   void printList(const QString& file, const QString& dataSet, const db::ResultSet& rows, grid::GridView* g,
                  const QString& warehouse);
 
-  db::ResultSet list1_, list2_, list4_;
+  db::ResultSet list1_, list2_, list3_, list4_;
+  QString browseClass_;
   SearchConditions search_{};
   bool searchPending_ = false;  // the dialog's conditions apply to one run
   bool filling_ = false;        // the form itself is changing its controls

@@ -137,4 +137,29 @@ db::Statement cellStock(const db::Database& db, const CellFilter& f) {
   return s;
 }
 
+db::Statement goodsBrowser(bool showDisabled) {
+  db::Statement s;
+  s.add("SELECT g.g_sn, g.g_name, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_kc, g.g_jy, "
+        "g.g_bz, g.g_jm, g.gc_sn FROM qmx_goods g LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE g.g_sn<>?",
+        {documents::kPlaceholderGoods});
+  if (!showDisabled) s.add(" AND coalesce(g.g_jy,0)=0");
+  s.add(" ORDER BY g.g_sn");
+  return s;
+}
+
+std::vector<int> browsedRows(const db::ResultSet& goods, const QString& classCode, const QString& text) {
+  std::vector<int> out;
+  for (int r = 0; r < goods.size(); ++r) {
+    if (!classCode.isEmpty() && !goods.text(r, "gc_sn").startsWith(classCode)) continue;
+    if (!text.isEmpty()) {
+      bool found = false;
+      for (const char* c : {"g_jm", "g_name", "g_sn", "gg_name"})
+        found = found || goods.text(r, c).contains(text, Qt::CaseInsensitive);
+      if (!found) continue;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace kccx

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "core/db/database.h"
 
@@ -62,5 +63,13 @@ struct CellFilter {
   bool hideZero = false;
 };
 db::Statement cellStock(const db::Database& db, const CellFilter& f);
+
+// The product browser: every goods with its class name, disabled ones
+// only when asked, by code.
+db::Statement goodsBrowser(bool showDisabled);
+// The rows of the browser's list that stay in place under a class (its
+// code and subclasses; empty: all) and a text (contained in the short
+// code, name, code or specification, whatever the case; empty: all).
+std::vector<int> browsedRows(const db::ResultSet& goods, const QString& classCode, const QString& text);
 
 }  // namespace kccx
