@@ -182,8 +182,10 @@ TF_Qmxtj::TF_Qmxtj(QWidget* parent)
   auto* search1 = new QPushButton(QStringLiteral("查询(F2)"));
   search1->setObjectName(QStringLiteral("btnSearch1"));
   filterLayout()->insertWidget(filterLayout()->indexOf(keyBox()) + 1, search1);
+  // The boxes go to the button row: in the filter row they would widen the
+  // form past a small screen.
   for (QCheckBox* c : {chkCbj, chkBq, chkJq, chkQcjz, chkZero}) {
-    filterLayout()->addWidget(c);
+    buttonLayout()->addWidget(c);
     connect(c, &QCheckBox::toggled, this, [this] {
       if (!filling_) ui::guard(this, [this] { chkBqClick(); });
     });
