@@ -87,9 +87,18 @@ void addGoodsKey(db::Statement& s, const db::Database& db, const MovementFilter&
   s.add(" AND (g.g_sn=? OR g.g_jm=? OR g.g_name=? OR g.gg_name=?)", {f.key, f.key, f.key, f.key});
 }
 
+// The same on ledger rows (alias l) as the goods codes it picks, so that
+// one goods' rows are found by the ledger's index, not by a scan.
+void addLedgerKey(db::Statement& s, const db::Database& db, const MovementFilter& f) {
+  if (f.key.isEmpty()) return;
+  s.add(" AND l.g_sn IN (SELECT g.g_sn FROM qmx_goods g WHERE 1=1");
+  addGoodsKey(s, db, f);
+  s.add(")");
+}
+
 // Key, class and warehouse of a ledger row (alias l, goods g).
 void addRowFilters(db::Statement& s, const db::Database& db, const MovementFilter& f, bool withClass) {
-  addGoodsKey(s, db, f);
+  addLedgerKey(s, db, f);
   if (withClass) addClass(s, f.classCode);
   addWarehouse(s, "l.ck_sn", f.warehouseSn, f.boundWarehouses);
 }
