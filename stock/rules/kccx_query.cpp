@@ -111,9 +111,10 @@ db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QS
   });
   db::Statement s;
   s.add("SELECT DISTINCT g.g_sn, g.g_name, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_pjjj, k.kc_sl, "
-        "k.kc_zsl, l.ck_name, l.gl_pjjj, l.gl_kc, l.gl_kczje FROM qmx_qmxhz h JOIN qmx_goodslist l ON l.id=h.id2 "
+        "k.kc_zsl, l.ck_name, l.gl_pjjj, l.gl_kc, l.gl_kczje FROM qmx_goodslist l "
         "JOIN qmx_goods g ON g.g_sn=l.g_sn JOIN qmx_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=l.ck_sn "
-        "LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE h.a_name=? AND coalesce(g.g_jy,0)=0",
+        "LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE l.id IN (SELECT h.id2 FROM qmx_qmxhz h WHERE "
+        "h.a_name=?) AND coalesce(g.g_jy,0)=0",
         {operatorName});
   addClass(s, classCode);
   addKey(s, db, key, {"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "l.ck_name"});

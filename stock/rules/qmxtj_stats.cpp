@@ -216,12 +216,12 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     // not, so that opening + in - out is the closing.
     storeLatest("m.gl_kdrq<=?", {E}, periodOnly);
     db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_tempspxf t JOIN qmx_goodslist l ON l.id=t.rid WHERE t.a_name=?",
+            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
             {operatorName, operatorName});
     // Opening: each warehouse's last balance before the period.
     storeLatest("m.gl_kdrq<?", {S}, periodOnly);
     db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_kc, hz_kczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_tempspxf t JOIN qmx_goodslist l ON l.id=t.rid WHERE t.a_name=?",
+            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
             {operatorName, operatorName});
   });
 }
