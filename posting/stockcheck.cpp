@@ -54,12 +54,14 @@ db::ResultSet stockCheck(db::Database& db, const StockCheckQuery& q) {
   db::Statement list;
   list.add("SELECT DISTINCT g.g_sn, g.g_name, g.g_jm, g.dw_name, g.g_pjjj, k.kc_sl, k.kc_zsl, l.ck_sn, l.ck_name, "
            "g.gg_name, c.color_name, g.g_sccs, l.gl_kc, l.gl_kczje, m.cm_name, t.t_sl, t.color_sn, t.cm_sn "
-           "FROM qmx_qmxhz h JOIN qmx_goodslist l ON l.id=h.hz_kc "
-           "JOIN qmx_goods g ON g.g_sn=l.g_sn "
+           "FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
            "JOIN qmx_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=l.ck_sn "
            "JOIN qmx_tkc t ON t.g_sn=l.g_sn AND t.ck_sn=l.ck_sn "
            "LEFT JOIN qmx_color c ON c.color_sn=t.color_sn LEFT JOIN qmx_cm m ON m.cm_sn=t.cm_sn "
-           "WHERE h.a_name=? AND coalesce(" + stock + ",0)<>coalesce(l.gl_kc,0)",
+           // The scratch rows as a set of ids: joined, the planner may scan
+           // them once per ledger row.
+           "WHERE l.id IN (SELECT h.hz_kc FROM qmx_qmxhz h WHERE h.a_name=?) AND coalesce(" + stock +
+               ",0)<>coalesce(l.gl_kc,0)",
            {q.operatorName});
   const db::Statement cond = pairCondition(db, q, "g.g_sn,g.g_name,g.g_jm,g.gg_name,g.color_name,l.ck_name");
   list.add(cond.sql, cond.params).add(" ORDER BY g.g_sn, l.ck_sn, t.color_sn, t.cm_sn");

@@ -76,6 +76,7 @@
 #include "stock/kccx/kccb.h"
 #include "stock/kccx/kccx.h"
 #include "stock/kccx/kcbj.h"
+#include "stock/kccx/qmxtj.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
 #include "shell/admin/admin.h"
@@ -216,6 +217,7 @@ std::vector<Entry> buildEntries() {
 
   // 统计报表
   t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Qmxtj>(); };
   t.push_back(screen("btn_Menu4_Btn1", 4, "进货月报", "tjgl", {1}, Sym::Ledger));
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));

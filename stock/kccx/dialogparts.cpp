@@ -1,5 +1,11 @@
 #include "stock/kccx/dialogparts.h"
 
+#include <QDateTime>
+
+#include "coreui/documents/docprint.h"
+#include "platform/grid/gridview.h"
+#include "posting/printdata.h"
+
 #include <QBoxLayout>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -41,6 +47,29 @@ void addNotes(QBoxLayout* into, const QString& text) {
   notes->setWordWrap(true);
   (new QVBoxLayout(box))->addWidget(notes);
   into->addWidget(box);
+}
+
+report::Report gridReport(const grid::GridView& g, const QString& title, const QStringList& sums,
+                          const std::vector<std::pair<QString, QString>>& variables) {
+  QList<report::ListColumn> columns;
+  for (const QString& field : g.visibleColumns()) {
+    const QString fmt = g.model()->format(field);
+    columns << report::ListColumn(g.model()->caption(g.model()->columnIndex(field)), field, 1,
+                                  fmt.isEmpty() ? report::HAlign::Left : report::HAlign::Right, fmt);
+  }
+  db::ResultSet rows;
+  rows.columns = g.model()->columnNames();
+  for (int r : g.rowsInViewOrder()) {
+    QVariantList row;
+    for (int c = 0; c < rows.columns.size(); ++c) row << g.model()->value(r, c);
+    rows.rows.push_back(std::move(row));
+  }
+  QStringList shownSums;
+  for (const QString& s : sums)
+    if (g.isColumnVisible(s)) shownSums << s;
+  report::Report r = docprint::listReport(title, columns, shownSums, std::move(rows), QDateTime::currentDateTime());
+  for (const auto& [name, text] : variables) r.setVariable(name, posting::quoted(text));
+  return r;
 }
 
 }  // namespace kccx

@@ -1,11 +1,20 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+#include "platform/report/report.h"
 
 class QBoxLayout;
 class QDateEdit;
 class QObject;
+namespace grid {
+class GridView;
+}
+namespace report {
+class Report;
+}
 
 namespace kccx {
 
@@ -19,5 +28,11 @@ QDate firstDayOfLastMonth();
 
 // The fixed explanation of a dialog, in a group box "说明".
 void addNotes(QBoxLayout* into, const QString& text);
+
+// The list report of a grid: its shown columns and rows in on-screen
+// order, the columns `sums` totalled at the foot, and each variable
+// (name, text) set as a quoted string.
+report::Report gridReport(const grid::GridView& g, const QString& title, const QStringList& sums,
+                          const std::vector<std::pair<QString, QString>>& variables);
 
 }  // namespace kccx

@@ -18,6 +18,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/periodmenu.h"
 #include "platform/ui/inputfilter.h"
 #include "stock/kccx/dialogparts.h"
 #include "stock/rules/kccx_alarm.h"
@@ -35,9 +36,9 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   top->addWidget(new QLabel(QStringLiteral("当前仓库：")));
   top->addWidget(comCk);
   top->addWidget(tkey, 1);
-  QPushButton* buttons[4];
-  const char* captions[] = {"查询(F2)", "修改数量", "导出", "退出"};
-  for (int i = 0; i < 4; ++i) {
+  QPushButton* buttons[5];
+  const char* captions[] = {"查询(F2)", "修改数量", "打印", "导出", "退出"};
+  for (int i = 0; i < 5; ++i) {
     buttons[i] = new QPushButton(QString::fromUtf8(captions[i]));
     buttons[i]->setAutoDefault(false);
     top->addWidget(buttons[i]);
@@ -52,10 +53,16 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   tdate2 = kccx::dateField();
   auto* search1 = new QPushButton(QStringLiteral("查询"));
   search1->setAutoDefault(false);
+  auto* periods = new QPushButton(QStringLiteral("…"));
+  periods->setAutoDefault(false);
+  periods->setFixedWidth(24);
+  periodMenu = period::makeMenu(this, tdate1, tdate2, [this] { ui::guard(this, [this] { btnSearch1Click(); }); });
+  periods->setMenu(periodMenu);
   lower->addWidget(lblGoods, 1);
   lower->addWidget(tdate1);
   lower->addWidget(new QLabel(QStringLiteral("至")));
   lower->addWidget(tdate2);
+  lower->addWidget(periods);
   lower->addWidget(search1);
   root->addLayout(lower);
   moveGrid = new grid::GridView;
@@ -65,8 +72,10 @@ TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(grid->view(), &QTableView::clicked, this, &TF_Kcbj::btnSearch1Click);
   ui::connectGuarded(buttons[0], &QPushButton::clicked, this, &TF_Kcbj::btnCxClick);
   ui::connectGuarded(buttons[1], &QPushButton::clicked, this, &TF_Kcbj::btnModi1Click);
-  ui::connectGuarded(buttons[2], &QPushButton::clicked, this, &TF_Kcbj::btn_ExportClick);
-  connect(buttons[3], &QPushButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(buttons[2], &QPushButton::clicked, this, &TF_Kcbj::btn_PrinClick);
+  ui::connectGuarded(buttons[3], &QPushButton::clicked, this, &TF_Kcbj::btn_ExportClick);
+  connect(buttons[4], &QPushButton::clicked, this, &QDialog::reject);
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   ui::connectGuarded(comCk, &QComboBox::currentIndexChanged, this, [this] {
     if (!activating_) btnCxClick();
   });
@@ -80,6 +89,12 @@ void TF_Kcbj::FormActivate() {
   tdate1->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
   activating_ = false;
   btnCxClick();
+}
+
+void TF_Kcbj::btn_PrinClick() {
+  if (list_.empty()) return;
+  report::Report r = kccx::gridReport(*grid, QStringLiteral("库存报警商品"), {"t_sl"}, {{"ckName", comCk->currentText()}});
+  showReport(r);
 }
 
 void TF_Kcbj::btnCxClick() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "core/db/database.h"
 #include "platform/ui/basedialog.h"
 
@@ -6,9 +8,13 @@ class CodeCombo;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 namespace grid {
 class GridView;
+}
+namespace report {
+class Report;
 }
 
 // "库存报警查询": colour-and-size rows below their goods' floor.
@@ -20,7 +26,10 @@ class TF_Kcbj : public BaseDialog {
   void btnCxClick();
   void btnModi1Click();
   void btn_ExportClick();
+  void btn_PrinClick();  // the alarm list "库存报警商品"
   void btnSearch1Click();
+  // How a print reaches the operator: the preview unless a test looks at it.
+  std::function<void(report::Report&)> showReport;
   void searchKey() override { btnCxClick(); }
   const db::ResultSet& movements() const { return moves_; }
   const db::ResultSet& list() const { return list_; }
@@ -32,6 +41,7 @@ class TF_Kcbj : public BaseDialog {
   QDateEdit* tdate2 = nullptr;
   QLabel* lblGoods = nullptr;
   grid::GridView* moveGrid = nullptr;
+  QMenu* periodMenu = nullptr;  // the movements' date ranges
 
  private:
   db::ResultSet list_, moves_;

@@ -15,6 +15,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
+#include "stock/kccx/dialogparts.h"
 #include "coreui/exportpath.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
@@ -50,9 +51,10 @@ TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
   top->addWidget(new QLabel(QStringLiteral("月  仓库：")));
   top->addWidget(comCk);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
+  btnPrin1 = new QPushButton(QStringLiteral("打印"));
   auto* exportButton = new QPushButton(QStringLiteral("导出"));
   auto* exit = new QPushButton(QStringLiteral("退出"));
-  for (QPushButton* b : {search, exportButton, exit}) {
+  for (QPushButton* b : {search, btnPrin1, exportButton, exit}) {
     b->setAutoDefault(false);
     top->addWidget(b);
   }
@@ -66,6 +68,8 @@ TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
   root->addWidget(tabs, 1);
   ui::connectGuarded(search, &QPushButton::clicked, this, &TF_Kccb::btnSearch1Click);
   ui::connectGuarded(exportButton, &QPushButton::clicked, this, &TF_Kccb::btnExport1Click);
+  ui::connectGuarded(btnPrin1, &QPushButton::clicked, this, &TF_Kccb::btnPrin1Click);
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, &TF_Kccb::btnSearch1Click);
 }
@@ -78,7 +82,18 @@ void TF_Kccb::FormActivate() {
   yue2->setValue(12);
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   tabs->setCurrentIndex(0);
+  btnPrin1->setEnabled(settings::canSeeCost);
   btnSearch1Click();
+}
+
+void TF_Kccb::btnPrin1Click() {
+  if (!btnPrin1->isEnabled() || list_.empty()) return;
+  auto yearMonth = [](const QSpinBox* y, const QSpinBox* m) {
+    return QString::number(y->value()) + "年 " + QString::number(m->value()).rightJustified(2, '0') + "月";
+  };
+  report::Report r = kccx::gridReport(*grid, windowTitle(), {"sl", "zje", "cgsl", "cgje", "xssl", "xsje"},
+                                      {{"date1", yearMonth(nian1, yue1)}, {"date2", yearMonth(nian2, yue2)}});
+  showReport(r);
 }
 
 void TF_Kccb::btnSearch1Click() {

@@ -1,13 +1,19 @@
 #pragma once
+#include <functional>
+
 #include "core/db/database.h"
 #include "platform/ui/basedialog.h"
 
 class CodeCombo;
 class QChartView;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 namespace grid {
 class GridView;
+}
+namespace report {
+class Report;
 }
 
 // "库存成本统计": stock quantity and value per month, as a table or a chart.
@@ -19,6 +25,9 @@ class TF_Kccb : public BaseDialog {
   void btnSearch1Click();
   void setChartValue();
   void btnExport1Click();
+  void btnPrin1Click();
+  // How a print reaches the operator: the preview unless a test looks at it.
+  std::function<void(report::Report&)> showReport;
   void searchKey() override { btnSearch1Click(); }
   const db::ResultSet& list() const { return list_; }
   int chartBars() const;
@@ -28,6 +37,7 @@ class TF_Kccb : public BaseDialog {
   QTabWidget* tabs = nullptr;
   grid::GridView* grid = nullptr;
   QChartView* chart = nullptr;
+  QPushButton* btnPrin1 = nullptr;
 
  private:
   db::ResultSet list_;

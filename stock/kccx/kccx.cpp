@@ -12,13 +12,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
+#include "core/db/dialect.h"
 #include "core/services/rights.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
@@ -26,17 +29,23 @@
 #include "coreui/classtree.h"
 #include "coreui/combofill.h"
 #include "coreui/exportpath.h"
+#include "coreui/gridlayout.h"
+#include "platform/base/paths.h"
+#include "platform/report/report.h"
+#include "posting/printdata.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
+#include "platform/ui/windowing.h"
 #include "posting/ledgersettings.h"
 #include "stock/kccx/dialogparts.h"
 #include "stock/kccx/kccx_cx.h"
 #include "stock/kccx/kccx_dphd.h"
 #include "stock/kccx/kccx_hd.h"
 #include "stock/kccx/kccx_jj.h"
+#include "stock/kccx/qmxtj.h"
 #include "stock/kccx/redrows.h"
 #include "stock/kccx/stockwarehouses.h"
 #include "stock/rules/kccx_query.h"
@@ -54,6 +63,10 @@ const Captions kStockColumns = {
 const Captions kHistoryColumns = {{"g_sn", "商品编号"},     {"g_name", "商品名称"},  {"gc_name", "商品类别"},
                                   {"dw_name", "单位"},      {"gg_name", "规格型号"}, {"color_name", "颜色"},
                                   {"gl_pjjj", "商品均价"},  {"gl_kc", "库存数量"},   {"gl_kczje", "库存总值"}};
+const Captions kBrowserColumns = {{"g_sn", "商品编号"},   {"g_name", "商品名称"}, {"gc_name", "商品类别"},
+                                  {"dw_name", "单位"},    {"gg_name", "款型说明"}, {"color_name", "颜色"},
+                                  {"g_jj", "预设进价"},   {"g_sj", "预设售价"},   {"g_kc", "库存数量"},
+                                  {"g_jy", "禁用"},       {"g_bz", "备注"}};
 const Captions kCellColumns = {{"g_sn", "商品编号"},    {"g_name", "商品名称"}, {"dw_name", "单位"},
                                {"t_sl", "库存数量"},    {"g_jj", "预设进价"},   {"color_name", "颜色"},
                                {"cm_name", "尺码"},     {"g_sccs", "品牌厂商"}, {"ck_name", "所在仓库"},
@@ -91,6 +104,7 @@ void exportList(QWidget* owner, const grid::GridView& g, const db::ResultSet& ro
 }  // namespace
 
 TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
+  showReport = [this](report::Report& r) { r.showPreview(this); };
   setObjectName("TF_Kccx");
   setWindowTitle(QStringLiteral("当前库存查询"));
   resize(1200, 700);
@@ -125,6 +139,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   btnCkmx = button(QStringLiteral("查看明细"), b1);
   btnKchd = button(QStringLiteral("库存核对"), b1);
   btnXgjj = button(QStringLiteral("修改均价"), b1);
+  btnPrin = button(QStringLiteral("打印"), b1);
   auto* export1 = button(QStringLiteral("导出"), b1);
   auto* exit1 = button(QStringLiteral("退出"), b1);
   b1->addStretch();
@@ -159,6 +174,32 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   l2->addWidget(cxGrid2, 1);
   tabs->addTab(page2, QStringLiteral("历史库存查询"));
 
+  // 商品信息查询
+  auto* page3 = new QWidget;
+  auto* l3 = new QHBoxLayout(page3);
+  auto* left3 = new QVBoxLayout;
+  tlb = new QLineEdit;
+  tlb->setPlaceholderText(QStringLiteral("类别简码或名称"));
+  goodsTree = new QTreeWidget;
+  goodsTree->setHeaderHidden(true);
+  left3->addWidget(tlb);
+  left3->addWidget(goodsTree, 1);
+  l3->addLayout(left3);
+  auto* right3 = new QVBoxLayout;
+  auto* f3 = new QHBoxLayout;
+  tbm = new QLineEdit;
+  inputfilter::install(tbm);
+  chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"));
+  f3->addWidget(new QLabel(QStringLiteral("商品：")));
+  f3->addWidget(tbm, 1);
+  f3->addWidget(chkDisp);
+  right3->addLayout(f3);
+  cxGrid3 = new grid::GridView;
+  cxGrid3->setCountCaption(QStringLiteral("商品合计："));
+  right3->addWidget(cxGrid3, 1);
+  l3->addLayout(right3, 1);
+  tabs->addTab(page3, QStringLiteral("商品信息查询"));
+
   // 库存明细
   auto* page4 = new QWidget;
   auto* l4 = new QVBoxLayout(page4);
@@ -178,6 +219,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   f4->addWidget(chk04);
   auto* cx4 = button(QStringLiteral("查询(F2)"), f4);
   btnDphd = button(QStringLiteral("单品核对"), f4);
+  btnPrin4 = button(QStringLiteral("打印"), f4);
   auto* export4 = button(QStringLiteral("导出"), f4);
   l4->addLayout(f4);
   cxGrid4 = new grid::GridView;
@@ -206,6 +248,14 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(btnKchd, &QPushButton::clicked, this, &TF_Kccx::btnKchdClick);
   ui::connectGuarded(btnXgjj, &QPushButton::clicked, this, &TF_Kccx::btn_XgjjClick);
   ui::connectGuarded(export1, &QPushButton::clicked, this, &TF_Kccx::btn_ExportClick);
+  ui::connectGuarded(btnPrin, &QPushButton::clicked, this, &TF_Kccx::btn_PrinClick);
+  ui::connectGuarded(btnPrin4, &QPushButton::clicked, this, &TF_Kccx::btn_Prin4Click);
+  cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu;
+    fillStockPopup(menu);
+    menu.exec(cxGrid1->view()->viewport()->mapToGlobal(at));
+  });
   connect(exit1, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(search2, &QPushButton::clicked, this, &TF_Kccx::btnSearch1Click);
   ui::connectGuarded(export2, &QPushButton::clicked, this, &TF_Kccx::btnExport1Click);
@@ -216,6 +266,12 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(classTree, &QTreeWidget::itemDoubleClicked, this, &TF_Kccx::btnOk2Click);
   connect(exit2, &QPushButton::clicked, this, [this] { btnExit2Click(); });
   ui::connectGuarded(cxGrid1->view(), &QTableView::doubleClicked, this, &TF_Kccx::btn_CkmxClick);
+  ui::connectGuarded(goodsTree, &QTreeWidget::itemClicked, this, &TF_Kccx::DBTreeView1Click);
+  ui::connectGuarded(tbm, &QLineEdit::textEdited, this, &TF_Kccx::goodsFilter);
+  ui::connectGuarded(tlb, &QLineEdit::textEdited, this, &TF_Kccx::tlbKeyUp);
+  ui::connectGuarded(chkDisp, &QCheckBox::toggled, this, [this] {
+    if (!filling_) setGoodsValue();
+  });
   ui::connectGuarded(cxGrid4->view(), &QTableView::doubleClicked, this, &TF_Kccx::btnDphdClick);
   for (QCheckBox* c : {chk0, chkJy})
     ui::connectGuarded(c, &QCheckBox::toggled, this, [this] {
@@ -272,13 +328,61 @@ void TF_Kccx::FormActivate() {
   tdate->setDate(QDate::currentDate());
   fillGoodsClassTree(classTree);
   classPanel->hide();
+  loadGridLayout(QStringLiteral("kccx"), *cxGrid1);
   sortColumn_.clear();
   filling_ = false;
   applyRights();
   btnCx1Click();
 }
 
+void TF_Kccx::fillStockPopup(QMenu& menu) {
+  auto item = [&](const QString& caption, bool enabled, void (TF_Kccx::*handler)()) {
+    QAction* a = menu.addAction(caption, this, [this, handler] { ui::guard(this, [this, handler] { (this->*handler)(); }); });
+    a->setEnabled(enabled);
+  };
+  item(QStringLiteral("查看该商品变动情况(&X)"), btnCkmx->isEnabled(), &TF_Kccx::btn_CkmxClick);
+  item(QStringLiteral("修改成本均价(&W)"), btnXgjj->isEnabled(), &TF_Kccx::btn_XgjjClick);
+  item(QStringLiteral("导出为Excel(&E)"), true, &TF_Kccx::btn_ExportClick);
+  menu.addSeparator();
+  item(QStringLiteral("复制商品名称(&Y)"), !list1_.empty(), &TF_Kccx::copyGoodsName);
+  item(QStringLiteral("复制商品编号(&Z)"), !list1_.empty(), &TF_Kccx::copyGoodsCode);
+  menu.addSeparator();
+  menu.addAction(gridLayoutMenuCaption(), this, [this] { gridLayoutMenuClick(QStringLiteral("kccx"), *cxGrid1); });
+}
+
+void TF_Kccx::copyGoodsName() {
+  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_name"));
+}
+
+void TF_Kccx::copyGoodsCode() {
+  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_sn"));
+}
+
+void TF_Kccx::printList(const QString& file, const QString& dataSet, const db::ResultSet& rows,
+                        grid::GridView* g, const QString& warehouse) {
+  if (rows.empty()) return;
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/") + file));
+  r.setVariable(QStringLiteral("ckName"), posting::quoted(warehouse));
+  db::ResultSet shown;
+  shown.columns = rows.columns;
+  for (int i : g->rowsInViewOrder()) shown.rows.push_back(rows.rows[i]);
+  r.setDataSet(dataSet, std::move(shown));
+  showReport(r);
+}
+
+void TF_Kccx::btn_PrinClick() {
+  if (btnPrin->isEnabled()) printList(QStringLiteral("kccx.fr3"), QStringLiteral("kccx"), list1_, cxGrid1, comCk->currentText());
+}
+
+void TF_Kccx::btn_Prin4Click() {
+  if (btnPrin4->isEnabled())
+    printList(QStringLiteral("kcspmxb.fr3"), QStringLiteral("kcspmxb"), list4_, cxGrid4, comCk4->currentText());
+}
+
 void TF_Kccx::applyRights() {
+  btnPrin->setEnabled(settings::canSeeCost && settings::canSeeSalePrice);
+  btnPrin4->setEnabled(btnPrin->isEnabled());
   const bool check = hasRight(QStringLiteral("kcgl"), 16);
   btnKchd->setEnabled(check);
   btnDphd->setEnabled(check);
@@ -352,7 +456,11 @@ void TF_Kccx::btn_CzClick() {
 
 void TF_Kccx::btn_CkmxClick() {
   if (!btnCkmx->isEnabled() || list1_.empty()) return;
-  // The goods' purchase-sales-stock detail opens here once that window is built.
+  const int row = std::max(0, cxGrid1->currentRow());
+  auto& stats = forms::get<TF_Qmxtj>();
+  kccx::statsGoodsSn = list1_.text(row, "g_sn");
+  stats.setWindowTitle(QStringLiteral("商品库存明细表(") + list1_.text(row, "g_name") + ")");
+  windowing::runModal(stats);
 }
 
 void TF_Kccx::btnKchdClick() { forms::get<TF_kccx_Hd>().exec(); }
@@ -405,6 +513,49 @@ void TF_Kccx::btnCx4Click() {
   cxGrid4->setSummary("t_sl", grid::Summary::Sum);
 }
 
+void TF_Kccx::setGoodsValue() {
+  list3_ = dm().db().query(kccx::goodsBrowser(chkDisp->isChecked()));
+  filterGoods();
+}
+
+void TF_Kccx::DBTreeView1Click() {
+  const int key = classKeyOf(goodsTree);
+  browseClass_ = dm().db().scalar("SELECT gc_sn FROM qmx_goodsclass WHERE gc_key=? LIMIT 1", {key}).toString();
+  filterGoods();
+}
+
+void TF_Kccx::goodsFilter() { filterGoods(); }
+
+void TF_Kccx::filterGoods() {
+  db::ResultSet shown;
+  shown.columns = list3_.columns;
+  for (int r : kccx::browsedRows(list3_, browseClass_, sanitizeText(tbm->text().trimmed())))
+    shown.rows.push_back(list3_.rows[r]);
+  QStringList hidden;
+  if (!settings::canSeeCost) hidden << "g_jj";
+  if (!settings::canSeeSalePrice) hidden << "g_sj";
+  fillGrid(cxGrid3, shown, kBrowserColumns, hidden);
+  cxGrid3->setFooterVisible(true);
+}
+
+void TF_Kccx::tlbKeyUp() {
+  const QString text = tlb->text().trimmed();
+  if (text.isEmpty()) return;
+  const auto r = dm().db().query(
+      "SELECT gc_key FROM qmx_goodsclass WHERE gc_pid<>0 AND (" + db::sql::likeNoCase(dm().db(), "gc_jm", "?") + " OR " +
+          db::sql::likeNoCase(dm().db(), "gc_name", "?") + ") ORDER BY gc_key LIMIT 1",
+      {db::sql::likeLiteral(text) + "%", db::sql::likeLiteral(text) + "%"});
+  if (r.empty()) return;
+  const int key = r.value(0, "gc_key").toInt();
+  for (QTreeWidgetItemIterator it(goodsTree); *it; ++it) {
+    if ((*it)->data(0, kGoodsClassKeyRole).toInt() != key) continue;
+    goodsTree->setCurrentItem(*it);
+    (*it)->setExpanded(true);
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) p->setExpanded(true);
+    break;
+  }
+}
+
 void TF_Kccx::btnDphdClick() {
   if (!btnDphd->isEnabled() || list4_.empty()) return;
   const int row = std::max(0, cxGrid4->currentRow());
@@ -451,6 +602,17 @@ void TF_Kccx::runActiveTab() {
       break;
     case 1:
       btnSearch1Click();
+      break;
+    case 2:
+      // The browser starts over: every class, no text.
+      filling_ = true;
+      tbm->clear();
+      tlb->clear();
+      chkDisp->setChecked(false);
+      filling_ = false;
+      fillGoodsClassTree(goodsTree);
+      browseClass_.clear();
+      setGoodsValue();
       break;
     default:
       btnCx4Click();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "core/db/database.h"
 #include "platform/ui/basedialog.h"
 
@@ -7,11 +9,15 @@ class QCheckBox;
 class QDateEdit;
 class QFrame;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 namespace grid {
 class GridView;
+}
+namespace report {
+class Report;
 }
 
 // The stock query: what is in stock per goods, at the end of a past day, and
@@ -30,13 +36,27 @@ class TF_Kccx : public BaseDialog {
   void btnKchdClick();
   void btn_XgjjClick();
   void btn_ExportClick();
+  void btn_PrinClick();  // report/kccx.fr3
+  // The first list's right-click items.
+  void fillStockPopup(QMenu& menu);
+  void copyGoodsName();
+  void copyGoodsCode();
   // Second tab.
   void btnSearch1Click();
   void btnExport1Click();
+  // Third tab: the product browser.
+  void setGoodsValue();
+  void DBTreeView1Click();
+  void filterGoods();
+  void goodsFilter();  // typed in tbm
+  void tlbKeyUp();     // typed in tlb: finds a class
   // Fourth tab.
   void btnCx4Click();
   void btnDphdClick();
   void btn_Export4Click();
+  void btn_Prin4Click();  // report/kcspmxb.fr3
+  // How a print reaches the operator: the preview unless a test looks at it.
+  std::function<void(report::Report&)> showReport;
   // Class picker.
   void showClassPicker(QLineEdit* field);
   void btnOk2Click();
@@ -61,12 +81,20 @@ class TF_Kccx : public BaseDialog {
   QPushButton* btnKchd = nullptr;
   QPushButton* btnXgjj = nullptr;
   QPushButton* btnCkmx = nullptr;
+  QPushButton* btnPrin = nullptr;
+  QPushButton* btnPrin4 = nullptr;
   // Second tab.
   CodeCombo* comCk2 = nullptr;
   QDateEdit* tdate = nullptr;
   QLineEdit* tName = nullptr;
   QLineEdit* tsplb2 = nullptr;
   grid::GridView* cxGrid2 = nullptr;
+  // Third tab.
+  QLineEdit* tbm = nullptr;
+  QLineEdit* tlb = nullptr;
+  QCheckBox* chkDisp = nullptr;
+  QTreeWidget* goodsTree = nullptr;
+  grid::GridView* cxGrid3 = nullptr;
   // Fourth tab.
   CodeCombo* comCk4 = nullptr;
   CodeCombo* comColor = nullptr;
@@ -82,6 +110,7 @@ class TF_Kccx : public BaseDialog {
 
   const db::ResultSet& stockList() const { return list1_; }
   const db::ResultSet& cellList() const { return list4_; }
+  const db::ResultSet& goodsList() const { return list3_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +119,11 @@ class TF_Kccx : public BaseDialog {
   QString classCodeOf(const QLineEdit* field) const;
   void runActiveTab();
   void applyRights();
+  void printList(const QString& file, const QString& dataSet, const db::ResultSet& rows, grid::GridView* g,
+                 const QString& warehouse);
 
-  db::ResultSet list1_, list2_, list4_;
+  db::ResultSet list1_, list2_, list3_, list4_;
+  QString browseClass_;
   SearchConditions search_{};
   bool searchPending_ = false;  // the dialog's conditions apply to one run
   bool filling_ = false;        // the form itself is changing its controls

@@ -9,7 +9,22 @@ namespace kccx {
 
 namespace {
 
-bool all(const QString& warehouseSn) { return warehouseSn == QLatin1String("-1"); }
+const QStringList kKeyColumns = {"g.g_sn", "g.g_jm", "g.g_name", "g.g_sccs", "g.gg_name", "g.g_sptm", "g.color_name"};
+
+// Sort expressions by result column: the values sort by what they are made of.
+const std::map<QString, QString>& sortable() {
+  static const std::map<QString, QString> m = {
+      {"g_sn", "x.g_sn"},       {"g_name", "x.g_name"},     {"gc_name", "x.gc_name"}, {"kcsl", "x.kcsl"},
+      {"kczsl", "x.kczsl"},     {"xssl", "x.xssl"},         {"g_scjj", "x.g_scjj"},   {"cbjj", "x.cbjj"},
+      {"g_sj", "x.g_sj"},       {"xszje", "x.g_sj*x.kcsl"}, {"kczje", "x.cbjj*x.kcsl"}, {"dw_name", "x.dw_name"},
+      {"gg_name", "x.gg_name"}, {"color_name", "x.color_name"}, {"g_sccs", "x.g_sccs"}, {"g_jy", "x.g_jy"},
+      {"g_bz", "x.g_bz"}};
+  return m;
+}
+
+}  // namespace
+
+bool allWarehouses(const QString& warehouseSn) { return warehouseSn == QLatin1String("-1"); }
 
 void addIn(db::Statement& s, const QString& column, const QStringList& values) {
   s.add(" AND " + column + " IN (");
@@ -18,7 +33,7 @@ void addIn(db::Statement& s, const QString& column, const QStringList& values) {
 }
 
 void addWarehouse(db::Statement& s, const QString& column, const QString& warehouseSn, const QStringList& bound) {
-  if (!all(warehouseSn))
+  if (!allWarehouses(warehouseSn))
     s.add(" AND " + column + "=?", {warehouseSn});
   else if (!bound.isEmpty())
     addIn(s, column, bound);
@@ -40,26 +55,11 @@ void addClass(db::Statement& s, const QString& classCode) {
   if (!classCode.isEmpty()) s.add(" AND g.gc_sn LIKE ? ESCAPE '!'", {db::sql::likeLiteral(classCode) + "%"});
 }
 
-const QStringList kKeyColumns = {"g.g_sn", "g.g_jm", "g.g_name", "g.g_sccs", "g.gg_name", "g.g_sptm", "g.color_name"};
-
-// Sort expressions by result column: the values sort by what they are made of.
-const std::map<QString, QString>& sortable() {
-  static const std::map<QString, QString> m = {
-      {"g_sn", "x.g_sn"},       {"g_name", "x.g_name"},     {"gc_name", "x.gc_name"}, {"kcsl", "x.kcsl"},
-      {"kczsl", "x.kczsl"},     {"xssl", "x.xssl"},         {"g_scjj", "x.g_scjj"},   {"cbjj", "x.cbjj"},
-      {"g_sj", "x.g_sj"},       {"xszje", "x.g_sj*x.kcsl"}, {"kczje", "x.cbjj*x.kcsl"}, {"dw_name", "x.dw_name"},
-      {"gg_name", "x.gg_name"}, {"color_name", "x.color_name"}, {"g_sccs", "x.g_sccs"}, {"g_jy", "x.g_jy"},
-      {"g_bz", "x.g_bz"}};
-  return m;
-}
-
-}  // namespace
-
 QStringList comparisons() { return {"=", ">=", "<=", "<>", ">", "<"}; }
 
 db::Statement currentStock(const db::Database& db, const StockFilter& f) {
   const db::Engine e = db.engine();
-  const QString cost = all(f.warehouseSn)
+  const QString cost = allWarehouses(f.warehouseSn)
                            ? "CASE WHEN s.kczsl<>0 THEN abs(" + db::sql::roundTo(e, "s.v/s.kczsl", f.amountDecimals) +
                                  ") ELSE g.g_pjjj END"
                            : db::sql::roundTo(e, "s.cbj", f.amountDecimals);
@@ -111,9 +111,10 @@ db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QS
   });
   db::Statement s;
   s.add("SELECT DISTINCT g.g_sn, g.g_name, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_pjjj, k.kc_sl, "
-        "k.kc_zsl, l.ck_name, l.gl_pjjj, l.gl_kc, l.gl_kczje FROM qmx_qmxhz h JOIN qmx_goodslist l ON l.id=h.id2 "
+        "k.kc_zsl, l.ck_name, l.gl_pjjj, l.gl_kc, l.gl_kczje FROM qmx_goodslist l "
         "JOIN qmx_goods g ON g.g_sn=l.g_sn JOIN qmx_kcsp k ON k.g_sn=l.g_sn AND k.ck_sn=l.ck_sn "
-        "LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE h.a_name=? AND coalesce(g.g_jy,0)=0",
+        "LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE l.id IN (SELECT h.id2 FROM qmx_qmxhz h WHERE "
+        "h.a_name=?) AND coalesce(g.g_jy,0)=0",
         {operatorName});
   addClass(s, classCode);
   addKey(s, db, key, {"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "l.ck_name"});
@@ -135,6 +136,31 @@ db::Statement cellStock(const db::Database& db, const CellFilter& f) {
   if (f.hideZero) s.add(" AND t.t_sl<>0");
   s.add(" ORDER BY t.g_sn, t.color_sn, t.cm_sn");
   return s;
+}
+
+db::Statement goodsBrowser(bool showDisabled) {
+  db::Statement s;
+  s.add("SELECT g.g_sn, g.g_name, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_sj, g.g_kc, g.g_jy, "
+        "g.g_bz, g.g_jm, g.gc_sn FROM qmx_goods g LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn WHERE g.g_sn<>?",
+        {documents::kPlaceholderGoods});
+  if (!showDisabled) s.add(" AND coalesce(g.g_jy,0)=0");
+  s.add(" ORDER BY g.g_sn");
+  return s;
+}
+
+std::vector<int> browsedRows(const db::ResultSet& goods, const QString& classCode, const QString& text) {
+  std::vector<int> out;
+  for (int r = 0; r < goods.size(); ++r) {
+    if (!classCode.isEmpty() && !goods.text(r, "gc_sn").startsWith(classCode)) continue;
+    if (!text.isEmpty()) {
+      bool found = false;
+      for (const char* c : {"g_jm", "g_name", "g_sn", "gg_name"})
+        found = found || goods.text(r, c).contains(text, Qt::CaseInsensitive);
+      if (!found) continue;
+    }
+    out.push_back(r);
+  }
+  return out;
 }
 
 }  // namespace kccx

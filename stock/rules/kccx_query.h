@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "core/db/database.h"
 
@@ -24,6 +25,15 @@ struct StockFilter {
   bool descending = false;
   int amountDecimals = 2, qtyDecimals = 0, valueDecimals = 2;
 };
+
+// Conditions the stock windows share, added as " AND …" with bound values.
+bool allWarehouses(const QString& warehouseSn);  // "-1"
+// The warehouse, or under "-1" the bound ones (none: no condition).
+void addWarehouse(db::Statement& s, const QString& column, const QString& warehouseSn, const QStringList& bound);
+// The text in any of the columns, matched literally whatever the case.
+void addKey(db::Statement& s, const db::Database& db, const QString& key, const QStringList& columns);
+// The goods class (alias g) and its subclasses.
+void addClass(db::Statement& s, const QString& classCode);
 
 // The search dialog's stock comparisons after its empty first item.
 QStringList comparisons();
@@ -53,5 +63,13 @@ struct CellFilter {
   bool hideZero = false;
 };
 db::Statement cellStock(const db::Database& db, const CellFilter& f);
+
+// The product browser: every goods with its class name, disabled ones
+// only when asked, by code.
+db::Statement goodsBrowser(bool showDisabled);
+// The rows of the browser's list that stay in place under a class (its
+// code and subclasses; empty: all) and a text (contained in the short
+// code, name, code or specification, whatever the case; empty: all).
+std::vector<int> browsedRows(const db::ResultSet& goods, const QString& classCode, const QString& text);
 
 }  // namespace kccx

@@ -2,9 +2,12 @@
 // operator drives them, offscreen.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -158,6 +161,34 @@ TEST_F(StockQuery, TheCostEditRefusesANegativeCostAndSetsOneOrEveryWarehouse) {
   EXPECT_DOUBLE_EQ(goodsValue("g_cbj", "P"), 6);
   EXPECT_DOUBLE_EQ(running(a).p, 6);
   EXPECT_DOUBLE_EQ(running(a).v, 60);
+}
+
+TEST_F(StockQuery, TheProductBrowserFiltersByClassAndTextInPlace) {
+  db().exec("INSERT INTO qmx_goodsclass (gc_name, gc_pid, gc_cid, gc_sn, gc_jm, gc_key) VALUES ('上衣', 2, 3, '1001', 'SY', 3)");
+  db().exec("UPDATE qmx_goods SET gc_sn='1001', g_jm='CSP' WHERE g_sn='P'");
+  db().exec("UPDATE qmx_goods SET gc_sn='1000' WHERE g_sn='Z'");
+  goods("D");
+  db().exec("UPDATE qmx_goods SET g_jy=1, gc_sn='1001' WHERE g_sn='D'");
+  TF_Kccx& form = forms::get<TF_Kccx>();
+  form.activate();
+  form.tabs->setCurrentIndex(2);
+  EXPECT_EQ(form.goodsList().size(), 2) << "P and Z; the disabled D and the placeholder not";
+  form.chkDisp->setChecked(true);
+  EXPECT_EQ(form.goodsList().size(), 3);
+  form.tlb->setText("sy");
+  form.tlbKeyUp();
+  ASSERT_NE(form.goodsTree->currentItem(), nullptr);
+  EXPECT_EQ(form.goodsTree->currentItem()->text(0), "上衣");
+  form.DBTreeView1Click();
+  EXPECT_EQ(form.cxGrid3->recordCount(), 2) << "P and D of 上衣";
+  form.tbm->setText("csp");
+  form.goodsFilter();
+  EXPECT_EQ(form.cxGrid3->recordCount(), 1);
+  EXPECT_EQ(form.goodsList().size(), 3) << "filtered in place, not read again";
+  const db::ResultSet& all = form.goodsList();
+  EXPECT_EQ(kccx::browsedRows(all, "", "衬衫").size(), 3u);
+  EXPECT_EQ(kccx::browsedRows(all, "10", "").size(), 3u) << "a class and its subclasses";
+  EXPECT_EQ(kccx::browsedRows(all, "1000", "").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// The stock queries and repairs on the ledger benchmarks' large shop, grown
+// with rows of every other kind and a year of month rows: the current-stock
+// list with its footer, history at a date, the check, the statistics
+// summary (a month and all time) and one goods' detail, the monthly cost of
+// a year, each against a bare SELECT of the rows it reads; then the
+// recompute from two years back against a plain fold over one SELECT, and
+// the outgoing-cost run from three months back. Both engines when
+// GARM_PG_HOST names a server (scripts/pg-cluster).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bench/ledgershop.h"
+#include "bench/servercopy.h"
+#include "posting/costsync.h"
+#include "posting/recompute.h"
+#include "posting/stockcheck.h"
+#include "stock/rules/kccx_alarm.h"
+#include "stock/rules/kccx_query.h"
+#include "stock/rules/qmxtj_stats.h"
+
+namespace {
+
+using namespace ledgershop;
+
+const QString kOperator = QStringLiteral("bench");
+
+// Every other kind of row, spread over the year's goods and warehouses, and
+// the month rows of each warehouse.
+void grow(const QString& path, const Scale& sc) {
+  RawDb raw(path);
+  sqlite3* h = raw.get();
+  raw.exec("BEGIN");
+  static const char* const kinds[] = {"db", "pd", "bs", "by", "ct", "xt", "qc", "dh", "ly", "lt", "cf", "kb"};
+  const int extra = std::max(1, (sc.saleRows + sc.purchaseRows) / 6);
+  Stmt row(h,
+           "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_zje, gl_dj, gl_sqsl, "
+           "gl_sqje, gl_kc, gl_kczje, gl_pjjj, gl_cbj, gl_zcb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 5, 0, 0, 0, 0, 5, 5, ?)");
+  std::mt19937 rnd(20240202);
+  std::uniform_int_distribution<int> day(0, 364), goods(2, std::max(2, sc.goods)), wh(1, sc.warehouses);
+  for (int i = 0; i < extra; ++i) {
+    const char* k = kinds[i % std::size(kinds)];
+    const double qty = (i % 2 ? 2.0 : -2.0);
+    const QByteArray date = QDate(2024, 1, 1).addDays(day(rnd)).toString("yyyy-MM-dd").toLatin1();
+    row.text(1, k).text(2, QByteArray(k).toUpper() + QByteArray::number(i)).text(3, date)
+        .text(4, sn("G", goods(rnd))).text(5, QByteArray::number(100000 + wh(rnd)))
+        .real(6, qty).real(7, qty * 5).real(8, qty * 5).real(9, qty * 5).run();
+  }
+  Stmt month(h, "INSERT INTO qmx_kcjs (js_rq, ck_sn, js_sl, js_zje) VALUES (?, ?, 1000, 5000)");
+  for (int m = 1; m <= 12; ++m)
+    for (int w = 1; w <= sc.warehouses; ++w)
+      month.text(1, QByteArray("2024-") + QByteArray::number(m).rightJustified(2, '0'))
+          .text(2, QByteArray::number(100000 + w)).run();
+  raw.exec("COMMIT");
+  raw.exec("ANALYZE");
+}
+
+struct Shop {
+  QTemporaryDir dir;
+  QString path;
+  Scale scale;
+  qint64 rows = 0;
+};
+
+Shop& shop() {
+  static std::unique_ptr<Shop> s = [] {
+    auto out = std::make_unique<Shop>();
+    out->scale = scaled();
+    out->path = generate(out->dir.path() + "/qmx.mdb", out->scale);
+    grow(out->path, out->scale);
+    db::Database db;
+    db.open(out->path);
+    out->rows = db.scalar("SELECT count(*) FROM qmx_goodslist").toLongLong();
+    return out;
+  }();
+  return *s;
+}
+
+benchpg::ShopCopies& copies() {
+  static benchpg::ShopCopies c(QStringLiteral("bench_stockquery_"));
+  return c;
+}
+
+template <class F>
+void guarded(benchmark::State& state, db::Engine engine, F&& body) {
+  try {
+    db::Database db;
+    copies().open(db, engine, shop().path);
+    body(db);
+    state.counters["ledger_rows"] = double(shop().rows);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+
+// A figure: what it runs on the open shop.
+using Body = std::function<void(db::Database&)>;
+
+void timed(benchmark::State& state, db::Engine engine, const Body& body) {
+  guarded(state, engine, [&](db::Database& db) {
+    for (auto _ : state) body(db);
+  });
+}
+
+kccx::MovementFilter period(const QString& from, const QString& to) {
+  kccx::MovementFilter f;
+  f.from = from;
+  f.to = to;
+  return f;
+}
+
+void read(db::Database& db, const QString& sql, const db::Params& params = {}) {
+  benchmark::DoNotOptimize(db.query(sql, params).size());
+}
+
+struct Figure {
+  const char* name;
+  Body body;
+  int iterations = 0;  // 0: as many as the library likes
+};
+
+const std::vector<Figure>& figures() {
+  static const std::vector<Figure> f = {
+      {"current_stock_with_footer",
+       [](db::Database& db) {
+         kccx::StockFilter s;
+         benchmark::DoNotOptimize(db.query(kccx::currentStock(db, s)).size());
+         benchmark::DoNotOptimize(db.query(kccx::currentStockFooter(db, s)).size());
+       }},
+      {"current_stock_floor",
+       [](db::Database& db) {
+         read(db, "SELECT k.g_sn, k.kc_sl, k.kc_zsl, k.kc_cbj, k.kc_xssl, g.g_name FROM qmx_kcsp k JOIN qmx_goods g "
+                  "ON g.g_sn=k.g_sn");
+       }},
+      {"history_at_a_date",
+       [](db::Database& db) {
+         benchmark::DoNotOptimize(kccx::stockAtDay(db, kOperator, kBuiltInCode, "2024-06-30", "", "").size());
+       }},
+      {"history_floor",
+       [](db::Database& db) {
+         read(db, "SELECT g_sn, gl_kc, gl_kczje, gl_pjjj FROM qmx_goodslist WHERE ck_sn=? AND gl_kdrq<=?",
+              {kBuiltInCode, "2024-06-30 23:59:59"});
+       }},
+      {"stock_check",
+       [](db::Database& db) {
+         posting::StockCheckQuery q;
+         q.operatorName = kOperator;
+         q.warehouseSn = "-1";
+         benchmark::DoNotOptimize(posting::stockCheck(db, q).size());
+       }},
+      {"stock_check_floor",
+       [](db::Database& db) {
+         read(db, "SELECT l.g_sn, l.ck_sn, l.gl_kdrq, l.id, l.gl_kc FROM qmx_goodslist l");
+         read(db, "SELECT t.g_sn, t.ck_sn, t.t_sl, k.kc_sl FROM qmx_tkc t JOIN qmx_kcsp k ON k.g_sn=t.g_sn AND "
+                  "k.ck_sn=t.ck_sn");
+       }},
+      {"summary_a_month",
+       [](db::Database& db) {
+         benchmark::DoNotOptimize(
+             kccx::movementSummary(db, kOperator, period("2024-12-01", "2024-12-31"), true).size());
+       }},
+      {"summary_a_month_floor",
+       [](db::Database& db) {
+         read(db, "SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_kc, gl_kczje FROM qmx_goodslist WHERE gl_kdrq>=? "
+                  "AND gl_kdrq<=?",
+              {"2024-12-01", "2024-12-31 23:59:59"});
+       }},
+      {"summary_all_time",
+       [](db::Database& db) {
+         benchmark::DoNotOptimize(
+             kccx::movementSummary(db, kOperator, period("2000-01-01", "9999-12-31"), true).size());
+       }},
+      {"summary_all_time_floor",
+       [](db::Database& db) { read(db, "SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_kc, gl_kczje FROM qmx_goodslist"); }},
+      {"one_goods_detail",
+       [](db::Database& db) {
+         kccx::MovementFilter f = period("2000-01-01", "9999-12-31");
+         f.key = kHotGoods;
+         f.exact = true;
+         benchmark::DoNotOptimize(db.query(kccx::movementLines(db, f)).size());
+       }},
+      {"one_goods_detail_floor",
+       [](db::Database& db) { read(db, "SELECT * FROM qmx_goodslist WHERE g_sn=?", {kHotGoods}); }},
+      {"monthly_cost_a_year",
+       [](db::Database& db) {
+         benchmark::DoNotOptimize(
+             db.query(kccx::monthlyStockCost(db, "2024-01", "2024-12", "-1", QStringLiteral("所有仓库"))).size());
+       }},
+      {"monthly_cost_floor",
+       [](db::Database& db) {
+         read(db, "SELECT js_rq, ck_sn, js_sl, js_zje FROM qmx_kcjs WHERE js_rq>=? AND js_rq<=?", {"2024-01", "2024-12"});
+         read(db, "SELECT gl_kdrq, gl_flag, gl_sl, gl_je FROM qmx_goodslist WHERE gl_flag IN ('cj','ct','xs','xt') AND "
+                  "gl_kdrq>=? AND gl_kdrq<=?",
+              {"2024-01-01", "2024-12-31 23:59:59"});
+       }},
+      // The floor of the recompute: every row read in ledger order with one
+      // SELECT and folded in C++, without writing.
+      {"recompute_floor_fold",
+       [](db::Database& db) {
+         const auto rs = db.query("SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_dj FROM qmx_goodslist "
+                                  "ORDER BY g_sn, ck_sn, gl_kdrq, id");
+         posting::RunningStock s{0, 0, 5};
+         QString pair;
+         for (const auto& r : rs.rows) {
+           const QString p = r[0].toString() + '|' + r[1].toString();
+           if (p != pair) s = {0, 0, 5}, pair = p;
+           s = posting::replayStep(s, r[2].toString(), r[3].toDouble(), r[4].toDouble(), r[5].toDouble(), kSettings);
+         }
+         benchmark::DoNotOptimize(s);
+       },
+       1},
+      {"recompute_two_years_back",
+       [](db::Database& db) { posting::recomputeLedger(db, "2023-01-01", "-1", kSettings); }, 1},
+      {"outgoing_costs_three_months_back",
+       [](db::Database& db) {
+         posting::CostSyncRun run;
+         run.startDate = "2024-10-01";
+         run.documentLines = true;
+         run.settings = kSettings;
+         posting::synchroniseOutgoingCosts(db, run);
+       },
+       1},
+  };
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  const bool server = benchpg::serverGiven();
+  for (const Figure& f : figures())
+    for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
+      if (engine == db::Engine::Postgres && !server) continue;
+      const std::string name = std::string(f.name) + "/" + benchpg::kEngineNames[int(engine)];
+      auto* b = benchmark::RegisterBenchmark(name.c_str(), [&f, engine](benchmark::State& s) {
+                  timed(s, engine, f.body);
+                })->UseRealTime()->Unit(benchmark::kMillisecond);
+      if (f.iterations > 0) b->Iterations(f.iterations);
+    }
+  benchmark::RunSpecifiedBenchmarks();
+  copies().drop();
+  benchmark::Shutdown();
+  return 0;
+}
