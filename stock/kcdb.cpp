@@ -31,6 +31,7 @@
 #include "stock/kcdb_query.h"
 #include "stock/kcdb_sele.h"
 #include "stock/rules/transfer_rules.h"
+#include "stock/stockpending.h"
 #include "stock/warehouses.h"
 
 namespace {
@@ -50,8 +51,6 @@ DocumentForm::Captions captions() {
   c.staffFlag = QStringLiteral("u_kc");
   return c;
 }
-
-QString quoted(const QString& text) { return QStringLiteral("'") + text + QStringLiteral("'"); }
 
 report::Template transferLayout() {
   const auto line = [](const char* field) { return QStringLiteral("[frxDBDataset1.\"%1\"]").arg(QLatin1String(field)); };
@@ -148,48 +147,19 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     editor.FormActivate();
     windowing::runModal(editor);
   };
-  c.changeDate = [this](const PendingTab::Selected& s) {
-    auto& dialog = forms::get<TF_ModiDate>();
-    state::handoverTag.clear();
-    dialog.setDocument(s.docNo, s.date);
-    dialog.FormActivate();
-    windowing::runModal(dialog);
-    if (state::handoverTag != QLatin1String("1")) return;
-    state::handoverTag.clear();
-    posting::Redate r;
-    r.headerId = s.headerId;
-    r.newDate = dialog.chosenDate();
-    r.proposedNo = dialog.gldjh->text();
-    r.avoidNo = s.entryNo;
-    try {
-      posting::moveToDate(dm().db(), store().kind(), r);
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
-  };
+  c.changeDate = [this](const PendingTab::Selected& s) { stock::changePendingDate(store().kind(), s); };
   c.entryFollowsDateChange = true;
   c.auditDialog = [this](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) checkDj(s.docNo);
   };
   pendingTab()->configure(c);
-  // A transfer names no partner: its search box, button and caption go.
-  pendingTab()->partnerBox()->hide();
-  pendingTab()->linesPartner()->hide();
-  for (QLabel* l : pendingTab()->findChildren<QLabel*>())
-    if (l->buddy() == pendingTab()->partnerBox() || l->text() == QStringLiteral("供货商名称：") ||
-        l->text() == QStringLiteral("供货商："))
-      l->hide();
-  for (QPushButton* b : pendingTab()->findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("…")) b->hide();
+  stock::hidePendingPartner(*pendingTab());
 
   queryTab_ = new TransferQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
   queryTab_->printList = [this](const QString& title, const QList<report::ListColumn>& columns,
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
-    report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
-    r.setVariable(QStringLiteral("date1"), quoted(from));
-    r.setVariable(QStringLiteral("date2"), quoted(to));
-    printer_->showReport(r);
+    stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
   tabs()->addTab(queryTab_, QStringLiteral("库存调拨查询"));
   connect(tabs(), &QTabWidget::currentChanged, this, [this](int i) {

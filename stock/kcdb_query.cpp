@@ -25,11 +25,12 @@
 #include "platform/ui/windowing.h"
 #include "posting/cancelaudit.h"
 #include "stock/kcdb_cx.h"
+#include "stock/stockpending.h"
 #include "stock/warehouses.h"
 
 namespace {
 
-using Columns = std::vector<std::pair<const char*, const char*>>;
+using Columns = stock::QueryColumns;
 const Columns kDocuments = {{"单据号", "gl_djh"},  {"调拨日期", "db_dbrq"}, {"调出仓库", "dcck"},
                             {"调入仓库", "drck"},  {"经办人", "u_name"},    {"审核人", "db_checker"},
                             {"审核日期", "db_chkrq"}, {"操作员", "a_name"},  {"备注", "db_note"}};
@@ -49,26 +50,6 @@ const Columns kCells = {{"单据号", "gl_djh"},   {"调拨日期", "db_dbrq"}, 
                         {"颜色", "color_name"}, {"尺码", "cm_name"},     {"数量", "t_sl"},      {"单价", "db_dj"},
                         {"总金额", "zje"},      {"单位", "dw_name"},     {"品牌", "g_sccs"},    {"调出仓库", "ck_name"},
                         {"调入仓库", "ck_name2"}};
-
-grid::GridView* makeGrid(QWidget* parent) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return g;
-}
-
-void fill(grid::GridView* g, const db::ResultSet& rs, const Columns& cols) {
-  g->model()->setTable(rs.columns, rs.rows);
-  QStringList shown;
-  for (const auto& [caption, column] : cols) {
-    g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(column);
-  }
-  g->showColumns(shown);
-  if (rs.size() > 0) g->setCurrentRow(0);
-}
 
 QString typed(const QLineEdit* e) { return sanitizeText(e->text().trimmed()); }
 
@@ -112,10 +93,10 @@ TransferQueryTab::TransferQueryTab(QWidget* parent) : QWidget(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{rDj, rHz, rMx, rYscm, search, advanced}) bar->addWidget(w);
   root->addLayout(bar);
 
-  upper = makeGrid(this);
-  lower = makeGrid(this);
-  details = makeGrid(this);
-  cells = makeGrid(this);
+  upper = stock::makeQueryGrid(this);
+  lower = stock::makeQueryGrid(this);
+  details = stock::makeQueryGrid(this);
+  cells = stock::makeQueryGrid(this);
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(upper);
   split->addWidget(lower);
@@ -203,10 +184,10 @@ grid::GridView* TransferQueryTab::modeGrid() const {
 void TransferQueryTab::btnSearch2Click() {
   rows_ = dm().db().query(stock::transferQuery(mode_, filter()));
   switch (mode_) {
-    case stock::QueryMode::Documents: fill(upper, rows_, kDocuments); setDbdjb2(); break;
-    case stock::QueryMode::Summary: fill(upper, rows_, kSummary); setDbhzb2(); break;
-    case stock::QueryMode::Details: fill(details, rows_, kDetails); break;
-    case stock::QueryMode::Cells: fill(cells, rows_, kCells); break;
+    case stock::QueryMode::Documents: stock::fillQueryGrid(upper, rows_, kDocuments); setDbdjb2(); break;
+    case stock::QueryMode::Summary: stock::fillQueryGrid(upper, rows_, kSummary); setDbhzb2(); break;
+    case stock::QueryMode::Details: stock::fillQueryGrid(details, rows_, kDetails); break;
+    case stock::QueryMode::Cells: stock::fillQueryGrid(cells, rows_, kCells); break;
   }
 }
 
@@ -214,14 +195,14 @@ void TransferQueryTab::setDbdjb2() {
   if (mode_ != stock::QueryMode::Documents) return;
   const int r = upper->currentRow();
   const QString no = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("gl_djh")).toString();
-  fill(lower, dm().db().query(stock::transferLines(no)), kLines);
+  stock::fillQueryGrid(lower, dm().db().query(stock::transferLines(no)), kLines);
 }
 
 void TransferQueryTab::setDbhzb2() {
   if (mode_ != stock::QueryMode::Summary) return;
   const int r = upper->currentRow();
   const QString goods = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("g_sn")).toString();
-  fill(lower, dm().db().query(stock::transfersOfGoods(goods, filter())), kOfGoods);
+  stock::fillQueryGrid(lower, dm().db().query(stock::transfersOfGoods(goods, filter())), kOfGoods);
 }
 
 QString TransferQueryTab::currentDocNo() const {

@@ -1,0 +1,84 @@
+#include "stock/stockpending.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "core/datamodule/datamodule.h"
+#include "core/state/state.h"
+#include "coreui/documents/docprint.h"
+#include "platform/base/messages.h"
+#include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
+#include "posting/docdate.h"
+#include "sales/modidate.h"
+
+namespace stock {
+
+void hidePendingPartner(PendingTab& tab) {
+  tab.partnerBox()->hide();
+  tab.linesPartner()->hide();
+  for (QLabel* l : tab.findChildren<QLabel*>())
+    if (l->buddy() == tab.partnerBox() || l->text() == QStringLiteral("供货商名称：") ||
+        l->text() == QStringLiteral("供货商："))
+      l->hide();
+  for (QPushButton* b : tab.findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("…")) b->hide();
+}
+
+void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s) {
+  auto& dialog = forms::get<TF_ModiDate>();
+  state::handoverTag.clear();
+  dialog.setDocument(s.docNo, s.date);
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  if (state::handoverTag != QLatin1String("1")) return;
+  state::handoverTag.clear();
+  posting::Redate r;
+  r.headerId = s.headerId;
+  r.newDate = dialog.chosenDate();
+  r.proposedNo = dialog.gldjh->text();
+  r.avoidNo = s.entryNo;
+  try {
+    posting::moveToDate(dm().db(), kind, r);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+}
+
+grid::GridView* makeQueryGrid(QWidget* parent) {
+  auto* g = new grid::GridView(parent);
+  g->setModel(new grid::ResultModel(g));
+  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns) {
+  g->model()->setTable(rs.columns, rs.rows);
+  QStringList shown;
+  for (const auto& [caption, column] : columns) {
+    g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
+    shown << QString::fromLatin1(column);
+  }
+  g->showColumns(shown);
+  if (rs.size() > 0) g->setCurrentRow(0);
+}
+
+void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
+                     const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
+                     const QString& to) {
+  const auto quoted = [](const QString& t) { return QStringLiteral("'") + t + QStringLiteral("'"); };
+  report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
+  r.setVariable(QStringLiteral("date1"), quoted(from));
+  r.setVariable(QStringLiteral("date2"), quoted(to));
+  printer.showReport(r);
+}
+
+}  // namespace stock

@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "coreui/documents/pendingtab.h"
+#include "core/db/database.h"
+#include "platform/report/listreport.h"
+
+class QWidget;
+namespace docprint {
+class TemplatePrinter;
+}
+namespace grid {
+class GridView;
+}
+
+// What the stock documents' windows share beyond the document form: their
+// pending tab without a partner, the date change of a pending document, and
+// the read-only grids and list prints of their query tabs.
+namespace stock {
+
+// A stock document names no partner: the pending tab's search box, button
+// and captions go.
+void hidePendingPartner(PendingTab& tab);
+// 更改日期 of a pending document: the date dialog, then the document moved
+// to the new date's number; a refusal is shown.
+void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s);
+
+using QueryColumns = std::vector<std::pair<const char*, const char*>>;
+grid::GridView* makeQueryGrid(QWidget* parent);
+// The rows shown under their captions, the first current.
+void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns);
+// A query tab's list printed with its period as `date1` and `date2`.
+void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
+                     const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
+                     const QString& to);
+
+}  // namespace stock
