@@ -15,6 +15,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/docprint.h"
+#include "coreui/documents/pendingtab.h"
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
@@ -159,6 +160,10 @@ TEST_F(Kcpd, TheSaveRefusesWhatLaterBusinessContradictsAndAPendingCountCanBeOver
   EXPECT_TRUE(messages->texts()[0].startsWith("单据保存后处于“未审核”状态")) << messages->last().toStdString();
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpd WHERE gl_djh=? AND pd_status=0 AND pd_sl=5 AND kc_sl=10", {no}), 1);
   EXPECT_EQ(count("SELECT count(*) FROM qmx_log WHERE log_note=?", {"增加库存盘点单" + no + "，共1种商品"}), 1);
+  // The pending tab lists it with its line.
+  form->tabs()->setCurrentIndex(1);
+  ASSERT_EQ(form->pendingTab()->headerGrid()->recordCount(), 1);
+  EXPECT_EQ(form->pendingTab()->lineGrid()->recordCount(), 1);
   const QString later = QDate::fromString(today, "yyyy-MM-dd").addDays(1).toString("yyyy-MM-dd");
   transfer("DB9912310001", {{"S", 1, 2.5, {{kRed, kM, 1}}}}, kA, kB, later);
   ASSERT_TRUE(checkDj("DB9912310001"));
