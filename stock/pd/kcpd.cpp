@@ -16,6 +16,7 @@
 #include "core/state/state.h"
 #include "coreui/documents/docprint.h"
 #include "coreui/documents/pendingtab.h"
+#include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
@@ -214,6 +215,13 @@ void TF_Kcpd::FormActivate() {
   saveButton()->setEnabled(hasKcgl(2));
   queryTab_->canCancel = hasKcgl(13);
   for (const char* c : {"pd_dj", "pd_zje"}) entryGrid()->setColumnVisible(QLatin1String(c), settings::canSeeCost);
+  const formats::Decimals d = formats::currentDecimals();
+  for (const char* c : {"kc_sl", "pd_sl", "cysl"}) {
+    formats::setQtyColumnFormat(*entryGrid(), QLatin1String(c), d);
+    formats::setQtyFooterFormat(*entryGrid(), QLatin1String(c), d);
+  }
+  formats::setAmountColumnFormat(*entryGrid(), QStringLiteral("pd_zje"), d);
+  formats::setTotalFooterFormat(*entryGrid(), QStringLiteral("pd_zje"), d);
   state::openerTag.clear();
 }
 

@@ -22,7 +22,7 @@
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("盘点数据导入"));
-  resize(760, 520);
+  resize(1000, 520);
   pickFile = [](QWidget* w) {
     return QFileDialog::getOpenFileName(w, QString(), QString(), QStringLiteral("(*.xlsx);;(*.xls)"));
   };
