@@ -158,6 +158,17 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
   c.auditDialog = [this](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) checkDj(s.docNo);
   };
+  c.auditAll = [](const QStringList& numbers) {
+    QStringList refusals;
+    for (const QString& no : numbers) {
+      try {
+        posting::checkStocktake(dm().db(), no, posting::PostingContext::current());
+      } catch (const UserError& e) {
+        refusals << e.text();
+      }
+    }
+    return refusals.join(QStringLiteral("\r\n\r\n"));
+  };
   pendingTab()->configure(c);
   stock::hidePendingPartner(*pendingTab());
 

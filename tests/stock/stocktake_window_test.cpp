@@ -167,10 +167,18 @@ TEST_F(Kcpd, TheSaveRefusesWhatLaterBusinessContradictsAndAPendingCountCanBeOver
   const QString later = QDate::fromString(today, "yyyy-MM-dd").addDays(1).toString("yyyy-MM-dd");
   transfer("DB9912310001", {{"S", 1, 2.5, {{kRed, kM, 1}}}}, kA, kB, later);
   ASSERT_TRUE(checkDj("DB9912310001"));
+  // 审核全部 audits the count of P and tells the overtaken one in one box.
+  stocktake("PD9912300001", {{"P", {{kRed, kM, 5}, {kRed, kL, 3}}}}, kA, today);
+  form->pendingTab()->btnSearch2Click();
   messages->clear();
-  form->checkDj(no);
+  messages->answer(msg::Answer::Yes);
+  form->pendingTab()->btn_CheckClick();
+  ASSERT_EQ(messages->texts().size(), 2);
   EXPECT_TRUE(messages->last().endsWith("不能盘点，该盘点单 " + no + " 已作废！")) << messages->last().toStdString();
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpd WHERE gl_djh=? AND pd_status=0", {no}), 1);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpd WHERE gl_djh='PD9912300001' AND pd_status=1"), 1);
+  EXPECT_EQ(form->pendingTab()->headerGrid()->recordCount(), 1);
+  testsupport::expectLedgersAgree(db());
   EXPECT_EQ(count("SELECT count(*) FROM qmx_goodslist WHERE gl_djh=?", {no}), 0);
 }
 
