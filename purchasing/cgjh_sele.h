@@ -75,6 +75,8 @@ class TF_Cgjh_Sele : public BaseDialog {
   // Writes the line as the mode says and closes; a refusal is shown and
   // keeps the dialog open.
   void writeLine(const posting::LineInput& line);
+  // A kind that writes its scratch line its own way names the new line.
+  void setNewScratchId(qint64 id) { newScratchId_ = id; }
   double fieldValue(QLineEdit* e) const;
   const Opener& opener() const { return opener_; }
   // Puts cells by code into a grid and refreshes its totals.

@@ -52,8 +52,6 @@ DocumentForm::Captions captions() {
   return c;
 }
 
-QString quoted(const QString& text) { return QStringLiteral("'") + text + QStringLiteral("'"); }
-
 report::Template transferLayout() {
   const auto line = [](const char* field) { return QStringLiteral("[frxDBDataset1.\"%1\"]").arg(QLatin1String(field)); };
   const QString money = QStringLiteral("#,##0.00");
@@ -157,10 +155,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
   queryTab_->printList = [this](const QString& title, const QList<report::ListColumn>& columns,
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
-    report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
-    r.setVariable(QStringLiteral("date1"), quoted(from));
-    r.setVariable(QStringLiteral("date2"), quoted(to));
-    printer_->showReport(r);
+    stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
   tabs()->addTab(queryTab_, QStringLiteral("库存调拨查询"));
   connect(tabs(), &QTabWidget::currentChanged, this, [this](int i) {

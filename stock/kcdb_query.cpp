@@ -25,6 +25,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/cancelaudit.h"
 #include "stock/kcdb_cx.h"
+#include "stock/stockpending.h"
 #include "stock/warehouses.h"
 
 namespace {
@@ -55,15 +56,6 @@ const Columns kCells = {{"单据号", "gl_djh"},   {"调拨日期", "db_dbrq"}, 
                         {"颜色", "color_name"}, {"尺码", "cm_name"},     {"数量", "t_sl"},      {"单价", "db_dj"},
                         {"总金额", "zje"},      {"单位", "dw_name"},     {"品牌", "g_sccs"},    {"调出仓库", "ck_name"},
                         {"调入仓库", "ck_name2"}};
-
-grid::GridView* makeGrid(QWidget* parent) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return g;
-}
 
 QString typed(const QLineEdit* e) { return sanitizeText(e->text().trimmed()); }
 
@@ -108,10 +100,10 @@ StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{rDj, rHz, rMx, rYscm, search, advanced}) bar->addWidget(w);
   root->addLayout(bar);
 
-  upper = makeGrid(this);
-  lower = makeGrid(this);
-  details = makeGrid(this);
-  cells = makeGrid(this);
+  upper = stock::makeQueryGrid(this);
+  lower = stock::makeQueryGrid(this);
+  details = stock::makeQueryGrid(this);
+  cells = stock::makeQueryGrid(this);
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(upper);
   split->addWidget(lower);

@@ -1,14 +1,19 @@
 #include "stock/stockpending.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
+#include "coreui/documents/docprint.h"
 #include "coreui/documents/documentform.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "posting/docdate.h"
@@ -27,30 +32,62 @@ void hidePartner(PendingTab& tab) {
     if (b->text() == QStringLiteral("…")) b->hide();
 }
 
+void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s) {
+  auto& dialog = forms::get<TF_ModiDate>();
+  state::handoverTag.clear();
+  dialog.setDocument(s.docNo, s.date);
+  dialog.FormActivate();
+  windowing::runModal(dialog);
+  if (state::handoverTag != QLatin1String("1")) return;
+  state::handoverTag.clear();
+  posting::Redate r;
+  r.headerId = s.headerId;
+  r.newDate = dialog.chosenDate();
+  r.proposedNo = dialog.gldjh->text();
+  r.avoidNo = s.entryNo;
+  try {
+    posting::moveToDate(dm().db(), kind, r);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+}
+
 void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::function<void(const QString&)> audit) {
-  c.changeDate = [&form](const PendingTab::Selected& s) {
-    auto& dialog = forms::get<TF_ModiDate>();
-    state::handoverTag.clear();
-    dialog.setDocument(s.docNo, s.date);
-    dialog.FormActivate();
-    windowing::runModal(dialog);
-    if (state::handoverTag != QLatin1String("1")) return;
-    state::handoverTag.clear();
-    posting::Redate r;
-    r.headerId = s.headerId;
-    r.newDate = dialog.chosenDate();
-    r.proposedNo = dialog.gldjh->text();
-    r.avoidNo = s.entryNo;
-    try {
-      posting::moveToDate(dm().db(), form.store().kind(), r);
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
-  };
+  c.changeDate = [&form](const PendingTab::Selected& s) { changePendingDate(form.store().kind(), s); };
   c.entryFollowsDateChange = true;
   c.auditDialog = [audit](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) audit(s.docNo);
   };
+}
+
+grid::GridView* makeQueryGrid(QWidget* parent) {
+  auto* g = new grid::GridView(parent);
+  g->setModel(new grid::ResultModel(g));
+  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return g;
+}
+
+void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns) {
+  g->model()->setTable(rs.columns, rs.rows);
+  QStringList shown;
+  for (const auto& [caption, column] : columns) {
+    g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
+    shown << QString::fromLatin1(column);
+  }
+  g->showColumns(shown);
+  if (rs.size() > 0) g->setCurrentRow(0);
+}
+
+void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
+                     const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
+                     const QString& to) {
+  const auto quoted = [](const QString& t) { return QStringLiteral("'") + t + QStringLiteral("'"); };
+  report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
+  r.setVariable(QStringLiteral("date1"), quoted(from));
+  r.setVariable(QStringLiteral("date2"), quoted(to));
+  printer.showReport(r);
 }
 
 }  // namespace stock

@@ -1,16 +1,45 @@
 #pragma once
+#include <QList>
+#include <functional>
+#include <QString>
+#include <utility>
+#include <vector>
+
 #include "coreui/documents/pendingtab.h"
+#include "core/db/database.h"
+#include "platform/report/listreport.h"
 
 class DocumentForm;
+class QWidget;
+namespace docprint {
+class TemplatePrinter;
+}
+namespace grid {
+class GridView;
+}
 
-// What the pending tabs of the stock documents share: no partner to show,
-// the date change through TF_ModiDate, and the audit asked for one document.
+// What the stock documents' windows share beyond the document form: their
+// pending tab without a partner, the date change of a pending document, and
+// the read-only grids and list prints of their query tabs.
 namespace stock {
 
-// The partner's search box, button and captions go.
+// A stock document names no partner: the pending tab's search box, button
+// and captions go.
 void hidePartner(PendingTab& tab);
+// 更改日期 of a pending document: the date dialog, then the document moved
+// to the new date's number; a refusal is shown.
+void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s);
 // The date change, audit question and entry number of a stock kind's
 // pending tab; `audit` runs the audit of a number.
 void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::function<void(const QString&)> audit);
+
+using QueryColumns = std::vector<std::pair<const char*, const char*>>;
+grid::GridView* makeQueryGrid(QWidget* parent);
+// The rows shown under their captions, the first current.
+void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns);
+// A query tab's list printed with its period as `date1` and `date2`.
+void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
+                     const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
+                     const QString& to);
 
 }  // namespace stock

@@ -628,7 +628,7 @@ void DocumentForm::takeNumber(const QString& docNo) {
 
 void DocumentForm::openGridViewData(const QString& docNo) {
   loading_ = true;
-  const db::ResultSet rs = store_->workingRows(docNo);
+  const db::ResultSet rs = entryRows(docNo);
   auto* model = static_cast<LineModel*>(grid_->model());
   model->setTable(rs.columns, rs.rows);
   GridColumns editable = columns_;
@@ -663,7 +663,7 @@ void DocumentForm::updateLineButtons() {
 void DocumentForm::updateBottomJe() {
   const documents::TDocKind& k = store_->kind();
   // A kind without prices totals its quantity instead.
-  const QString summed = k.lines.priced() ? k.lines.total : k.lines.quantity;
+  const QString summed = k.lines.priced() && !k.lines.total.isEmpty() ? k.lines.total : k.lines.quantity;
   const double payable = dm().db()
                              .scalar(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and %4<>?")
                                          .arg(summed, k.lines.table, k.lines.number, k.lines.goods),

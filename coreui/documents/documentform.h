@@ -154,7 +154,7 @@ class DocumentForm : public BaseDialog {
   void btnAddOldClick();
   void btnAddNewClick();
   void btnModiClick();
-  void btnDelClick();
+  virtual void btnDelClick();
   // "从Excel导入…": the kind's import dialog, then the lines reloaded.
   void btnImportClick();
 
@@ -263,6 +263,9 @@ class DocumentForm : public BaseDialog {
   // After a save: audit at once, or the log line.
   virtual void afterSave(const QString& docNo, int rows) = 0;
   virtual EntryOptions entryOptions() const { return {}; }
+  // The entry grid's rows of the number: by default one per colour x size
+  // cell; a kind whose lines may hold no cell lists its lines.
+  virtual db::ResultSet entryRows(const QString& docNo) const { return store_->workingRows(docNo); }
 
   // The kind's dialogs; the form knows none of them. Each returns after
   // the dialog closed; the form reloads the lines.

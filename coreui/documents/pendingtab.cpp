@@ -481,6 +481,12 @@ void PendingTab::btn_CheckClick() {
   const QString number = form_.store().kind().header.number;
   QStringList numbers;
   for (int r = 0; r < headers_.size(); ++r) numbers << headers_.text(r, number);
+  if (config_.auditAll) {
+    const QString refusals = config_.auditAll(numbers);
+    btnSearch2Click();
+    if (!refusals.isEmpty()) msg::notify(refusals);
+    return;
+  }
   for (const QString& no : numbers) form_.checkDj(no);
   btnSearch2Click();
 }

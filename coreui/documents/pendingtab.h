@@ -80,6 +80,10 @@ class PendingTab : public QWidget {
     std::function<void(const Selected&)> addOtherLines;
     std::function<void(const Selected&, qint64 lineId, const QString& goodsSn)> modifyLine;
     std::function<void(const Selected&)> auditDialog;
+    // 审核全部 of a kind that tells its refusals in one box after the list
+    // is refreshed: audits the numbers, returns the joined refusals. Unset:
+    // each number through the form's checkDj.
+    std::function<QString(const QStringList& numbers)> auditAll;
     std::function<void(const Selected&)> changeDate;
     // After a date change the entry tab takes the next number of its date.
     bool entryFollowsDateChange = false;

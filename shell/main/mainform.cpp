@@ -73,6 +73,7 @@
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/qcjz.h"
 #include "stock/kcdb.h"
+#include "stock/pd/kcpd.h"
 #include "stock/kccx/kccb.h"
 #include "stock/kccx/kccx.h"
 #include "stock/kccx/kcbj.h"
@@ -193,6 +194,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu3_Btn3", 3, "库存报损报溢", "kcgl", {3, 10, 14}, Sym::Ledger));
   t.back().target = []() -> QWidget& { return forms::get<TF_Bsby>(); };
   t.push_back(screen("btn_Menu3_Btn4", 3, "库存盘点", "kcgl", {2, 9, 13}, Sym::Note));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Kcpd>(); };
   t.push_back(screen("btn_Menu3_Btn5", 3, "库存变动情况", "kcgl", {6}, Sym::Search, Shown::Always, stockMoves));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccx>(); };
   t.push_back(screen("btn_Menu3_Btn6", 3, "库存报警查询", "kcgl", {4}, Sym::Help));

@@ -1,8 +1,9 @@
-// The stocktake and loss audits are whole or absent whichever statement
-// fails and wherever the process dies; the cancel of everything after a
-// count leaves each document whole.
+// The stocktake and loss audits and the count import are whole or absent
+// whichever statement fails and wherever the process dies; the cancel of
+// everything after a count leaves each document whole.
 #include <gtest/gtest.h>
 
+#include "stock/rules/stocktake_import.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/stock/stocktake_fixture.h"
 
@@ -77,6 +78,44 @@ TEST_F(StockControlCrash, TheCascadeLeavesEachDocumentWholeWhereverItStops) {
   };
   EXPECT_GT(crash::failEachStatement(db(), op, each, crash::Restart::FromStart), 10);
   crash::killAtRandom(db(), op, each, 20);
+}
+
+TEST_F(StockControlCrash, TheCountImportReplacesTheLinesWholeOrNotAtAll) {
+  const QString no = "PD2603060001";
+  db().exec("INSERT INTO qmx_tm (g_sn, color_sn, cm_sn, tm_tm) VALUES ('S', ?, ?, 'S-M'), ('S', ?, ?, 'S-L')",
+            {kRed, kM, kRed, kL});
+  DataTable sheet;
+  sheet.columns = {"数量", "商品条形码"};
+  sheet.rows = {{3, "S-M"}, {4, "S-L"}};
+  stock::CountRead read;
+  // An earlier count of P under the number; the staged sheet counts S.
+  const auto prepare = [&] {
+    db().exec("DELETE FROM qmx_kcpdspmx WHERE gl_djh=?", {no});
+    db().exec("DELETE FROM qmx_kcpdsp WHERE gl_djh=?", {no});
+    stocktake(no, {{"P", {{kRed, kM, 5}}}});
+    db().exec("DELETE FROM qmx_kcpd WHERE gl_djh=?", {no});
+    read = stock::stageCounts(db(), sheet, kA, "小王");
+  };
+  const crash::Operation op = [&](db::Database& d) { stock::importCounts(d, read, no, "2026-03-06", kA, "小王"); };
+  const crash::Invariant whole = [&](db::Database& d, const crash::Run& run) {
+    const int p = d.scalar("SELECT count(*) FROM qmx_kcpdsp WHERE gl_djh=? AND g_sn='P'", {no}).toInt();
+    const int s = d.scalar("SELECT count(*) FROM qmx_kcpdsp WHERE gl_djh=? AND g_sn='S' AND pd_sl=7 AND tid=id", {no})
+                      .toInt();
+    const int cells = d.scalar("SELECT count(*) FROM qmx_kcpdspmx m JOIN qmx_kcpdsp b ON b.id=m.tid WHERE "
+                               "m.gl_djh=? AND m.g_sn='S' AND m.t_oldsl=5",
+                               {no})
+                          .toInt();
+    const int staged = d.scalar("SELECT count(*) FROM qmx_tempspxf WHERE a_name='小王'").toInt();
+    const bool before = p == 1 && s == 0 && cells == 0 && staged == 2;
+    const bool after = p == 0 && s == 1 && cells == 2 && staged == 0;
+    EXPECT_TRUE(run.finished ? after : before || after)
+        << "run " << run.number << ": P " << p << ", S " << s << ", cells " << cells << ", staged " << staged;
+    EXPECT_EQ(d.scalar("SELECT count(*) FROM qmx_kcpdspmx WHERE tid=-9").toInt(), 0);
+  };
+  prepare();
+  EXPECT_GT(crash::failEachStatement(db(), op, whole), 5);
+  prepare();
+  crash::killAtRandom(db(), op, whole, 20);
 }
 
 }  // namespace
