@@ -825,8 +825,9 @@ void DocumentStore::clearScratch() { clearTempLines(db_, op()); }
 
 db::ResultSet DocumentStore::scratchLines() const {
   return db_.query(
-      QStringLiteral("select t.*, t.ts_dj*t.ts_dzl as g_sj, g.g_name, g.dw_name, g.gg_name, g.color_name "
+      QStringLiteral("select t.*, t.ts_dj*t.ts_dzl as g_sj, g.g_name, g.dw_name, g.gg_name, g.color_name, w.ck_name "
                      "from qmx_tempspxf t left join qmx_goods g on g.g_sn=t.g_sn "
+                     "left join qmx_ckxx w on w.ck_sn=t.ghs_sn "
                      "where t.a_name=? and t.ts_dzl>0 order by t.id"),
       {op()});
 }

@@ -40,7 +40,10 @@ const std::vector<std::pair<QString, QString>> kGoodsColumns = {
     {"", "color_name"}};
 const std::vector<std::pair<QString, QString>> kTempColumns = {
     {"商品名称", "g_name"}, {"单位", "dw_name"}, {"进价", "ts_dj"},  {"税率", "ts_tax"},    {"含税单价", "ts_taxdj"},
-    {"折扣", "ts_dzl"},     {"折后价", "g_sj"},  {"数量", "ts_sl"}, {"总金额", "ts_zje"}};
+    {"折扣", "ts_dzl"},     {"折后价", "g_sj"},  {"数量", "ts_sl"}, {"总金额", "ts_zje"},
+    // Shown by the kinds that list them: a transfer's style, a loss's note, the
+    // warehouse a split or bundle line keeps in the scratch row's ghs_sn.
+    {"款型说明", "gg_name"}, {"备注", "ts_note"}, {"仓库", "ck_name"}};
 
 
 // Searched by the live filter, compared upper-cased.
@@ -194,6 +197,7 @@ void TF_Cgjh_Add::prepare() {
   gridTemp->setColumnHidden(4, !tax);
   gridTemp->setColumnHidden(5, !discount);
   gridTemp->setColumnHidden(6, !discount);
+  for (int c : {kStyleColumn, kNoteColumn, kWarehouseColumn}) gridTemp->setColumnHidden(c, true);
   store().clearScratch();
   cxPageChange();
   loadScratch();

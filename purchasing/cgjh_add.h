@@ -77,6 +77,8 @@ class TF_Cgjh_Add : public BaseDialog {
   QLabel* searchCaption;
   QTabWidget* cxPage;
   QTableView *gridGoodsJh, *gridGoods2, *gridTemp;
+  // Picked-list columns hidden unless a kind shows them.
+  static constexpr int kStyleColumn = 9, kNoteColumn = 10, kWarehouseColumn = 11;
   QTreeWidget* classTree;
   QCheckBox *chkCk, *chkGhs;
   lists::ListModel *goodsJh, *goods2;

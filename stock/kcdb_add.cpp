@@ -42,6 +42,7 @@ void TF_Kcdb_Add::prepare() {
   for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !priced);
   gridTemp->setColumnHidden(2, !priced);
   gridTemp->setColumnHidden(8, !priced);
+  gridTemp->setColumnHidden(kStyleColumn, false);
 }
 
 TF_Cgjh_Sele& TF_Kcdb_Add::lineEditor() { return forms::get<TF_Kcdb_Sele>(); }

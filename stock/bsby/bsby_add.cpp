@@ -34,6 +34,7 @@ void TF_Bsby_Add::prepare() {
   chkGhs->hide();
   // The picked lines show name, unit, quantity and note: the price comes at OK.
   for (int c : {2, 3, 4, 5, 6, 8}) gridTemp->setColumnHidden(c, true);
+  gridTemp->setColumnHidden(kNoteColumn, false);
   for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, true);
 }
 

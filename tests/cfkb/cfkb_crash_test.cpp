@@ -38,11 +38,18 @@ class CfkbCrash : public CfkbTest {
   }
 };
 
-TEST_F(CfkbCrash, BothSavesAreWholeOrAbsent) {
+// Each from the lines not yet saved: a number saved once is not saved again.
+TEST_F(CfkbCrash, BothSavesAreWholeOrAbsentWhicheverStatementFails) {
   for (const QString& no : {split, bundle}) {
     SCOPED_TRACE(no.toStdString());
     const crash::Operation op = save(no, false);
     EXPECT_GT(crash::failEachStatement(db(), op, postingWholeOrAbsent(db(), op)), 3);
+  }
+}
+TEST_F(CfkbCrash, BothSavesAreWholeOrAbsentWhereverKilled) {
+  for (const QString& no : {split, bundle}) {
+    SCOPED_TRACE(no.toStdString());
+    const crash::Operation op = save(no, false);
     crash::killAtRandom(db(), op, postingWholeOrAbsent(db(), op), 15);
   }
 }

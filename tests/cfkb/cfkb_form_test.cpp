@@ -311,6 +311,12 @@ TEST_F(CfkbForm, TheSplitDialogRepricesByItsWarehouseAndALineIsChangedInPlace) {
     };
     ASSERT_TRUE(selectGoods(picker, "C1"));
     picker.btnSeleClick();
+    // The picked line names the warehouse it goes into.
+    const QAbstractItemModel* picked = picker.gridTemp->model();
+    const int wh = TF_Cgjh_Add::kWarehouseColumn;
+    EXPECT_FALSE(picker.gridTemp->isColumnHidden(wh));
+    EXPECT_EQ(picked->headerData(wh, Qt::Horizontal).toString(), "入库仓库");
+    EXPECT_EQ(picked->index(0, wh).data().toString(), "二号仓库");
     picker.btnOKClick();
   });
   form.addLine(e);
