@@ -3,7 +3,8 @@
 // opening to a painted list, each keystroke of a typed search to a painted
 // list, a header sort by name, and the confirmation of 100 picked lines
 // into the sale. Medians of GARM_BENCH_RUNS (default 5); GARM_BENCH_SCALE
-// scales the product count.
+// scales the product count. With GARM_PG_HOST, GARM_PG_PORT and
+// GARM_PG_USER naming a server the same runs there too, on a copy of the shop.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/scale.h"
+#include "bench/servercopy.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
@@ -119,73 +121,89 @@ int main(int argc, char** argv) {
     fill(made, productCount());
     made.close();
   }
-  dm().connectDB("qmx.mdb");
-  db::Database& db = dm().db();
   state::curOperatorName = QStringLiteral("bench");
   settings::csKc = "0";
   settings::csSpck = "0";
   settings::canSeeSalePrice = true;
+  // One engine's figures: the picker opened, typed into and sorted, then
+  // 100 picked lines confirmed.
+  const auto measure = [](const char* engine) {
+    db::Database& db = dm().db();
 
-  TF_Spxs_Add& picker = forms::get<TF_Spxs_Add>();
-  picker.resize(1366, 740);
-  Painted painted(picker.gridGoodsJh->viewport());
-  std::vector<double> opens, sorts;
-  std::vector<std::vector<double>> keys(size_t(kTyped.size()) + 1);
-  int docNo = 10000;
-  for (int run = 0; run < runs(); ++run) {
-    picker.setOpener({QStringLiteral("XS261216%1").arg(++docNo), "2026-12-16", 0, "100001", "100001"});
-    opens.push_back(timed(painted, [&] {
-      picker.prepare();
-      picker.show();
-    }));
-    picker.tkey->setFocus();
-    for (int i = 0; i < kTyped.size(); ++i)
-      keys[size_t(i)].push_back(timed(painted, [&] {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, kTyped.mid(i, 1));
-        QCoreApplication::sendEvent(picker.tkey, &press);
+    TF_Spxs_Add& picker = forms::get<TF_Spxs_Add>();
+    picker.resize(1366, 740);
+    Painted painted(picker.gridGoodsJh->viewport());
+    std::vector<double> opens, sorts;
+    std::vector<std::vector<double>> keys(size_t(kTyped.size()) + 1);
+    int docNo = 10000;
+    for (int run = 0; run < runs(); ++run) {
+      picker.setOpener({QStringLiteral("XS261216%1").arg(++docNo), "2026-12-16", 0, "100001", "100001"});
+      opens.push_back(timed(painted, [&] {
+        picker.prepare();
+        picker.show();
       }));
-    keys.back().push_back(timed(painted, [&] { picker.tkey->clear(); }));
-    sorts.push_back(timed(painted, [&] { picker.sortBy(TF_Cgjh_Add::SortKey::Name, run % 2 == 0); }));
-    picker.hide();
-  }
-
-  // 100 picked lines, one cell each, confirmed into a sale being entered.
-  std::vector<double> confirms;
-  posting::DocumentStore store = posting::DocumentStore::forPrefix(db, "XS");
-  for (int run = 0; run < runs(); ++run) {
-    picker.setOpener({QStringLiteral("XS261216%1").arg(++docNo), "2026-12-16", 0, "100001", "100001"});
-    picker.prepare();
-    for (int l = 0; l < 100; ++l) {
-      posting::LineInput line;
-      line.goodsSn = QString::number(20000000 + run * 100 + l);
-      line.amounts = {100, 0, 100, 1, 1, 100, 0, 100};
-      line.received = 1;
-      line.cells = {{"01", "M", 1}};
-      line.extra = {{"ls_cbj", 5}, {"ls_cbj2", 5}, {"ls_zcb", 5}, {"t_zp", QString()}};
-      store.addScratch(line);
+      picker.tkey->setFocus();
+      for (int i = 0; i < kTyped.size(); ++i)
+        keys[size_t(i)].push_back(timed(painted, [&] {
+          QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, kTyped.mid(i, 1));
+          QCoreApplication::sendEvent(picker.tkey, &press);
+        }));
+      keys.back().push_back(timed(painted, [&] { picker.tkey->clear(); }));
+      sorts.push_back(timed(painted, [&] { picker.sortBy(TF_Cgjh_Add::SortKey::Name, run % 2 == 0); }));
+      picker.hide();
     }
-    QElapsedTimer t;
-    t.start();
-    picker.btnOKClick();
-    confirms.push_back(msSince(t));
-  }
 
-  std::printf("sale's product picker, %d products held in the warehouse, medians of %d\n", productCount(), runs());
-  std::printf("%-40s %10.2f ms (aim under 1000)%s\n", "open to painted list", std::abs(median(opens)),
-              median(opens) < 0 ? " (no paint)" : "");
-  double worst = 0;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const QString label = i + 1 < keys.size() ? QStringLiteral("key \"%1\"").arg(kTyped.left(int(i) + 1))
-                                              : QStringLiteral("clearing");
-    const double m = median(keys[i]);
-    std::printf("%-40s %10.2f ms%s\n", label.toUtf8().constData(), std::abs(m), m < 0 ? " (list unchanged, no paint)" : "");
-    worst = std::max(worst, std::abs(m));
+    // 100 picked lines, one cell each, confirmed into a sale being entered.
+    std::vector<double> confirms;
+    posting::DocumentStore store = posting::DocumentStore::forPrefix(db, "XS");
+    for (int run = 0; run < runs(); ++run) {
+      picker.setOpener({QStringLiteral("XS261216%1").arg(++docNo), "2026-12-16", 0, "100001", "100001"});
+      picker.prepare();
+      for (int l = 0; l < 100; ++l) {
+        posting::LineInput line;
+        line.goodsSn = QString::number(20000000 + run * 100 + l);
+        line.amounts = {100, 0, 100, 1, 1, 100, 0, 100};
+        line.received = 1;
+        line.cells = {{"01", "M", 1}};
+        line.extra = {{"ls_cbj", 5}, {"ls_cbj2", 5}, {"ls_zcb", 5}, {"t_zp", QString()}};
+        store.addScratch(line);
+      }
+      QElapsedTimer t;
+      t.start();
+      picker.btnOKClick();
+      confirms.push_back(msSince(t));
+    }
+
+    std::printf("%s: sale's product picker, %d products held in the warehouse, medians of %d\n", engine, productCount(), runs());
+    std::printf("%-40s %10.2f ms (aim under 1000)%s\n", "open to painted list", std::abs(median(opens)),
+                median(opens) < 0 ? " (no paint)" : "");
+    double worst = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const QString label = i + 1 < keys.size() ? QStringLiteral("key \"%1\"").arg(kTyped.left(int(i) + 1))
+                                                : QStringLiteral("clearing");
+      const double m = median(keys[i]);
+      std::printf("%-40s %10.2f ms%s\n", label.toUtf8().constData(), std::abs(m), m < 0 ? " (list unchanged, no paint)" : "");
+      worst = std::max(worst, std::abs(m));
+    }
+    std::printf("%-40s %10.2f ms (aim under 50)\n", "slowest keystroke", worst);
+    std::printf("%-40s %10.2f ms (aim under 1000)\n", "header sort by name", median(sorts));
+    std::printf("%-40s %10.2f ms\n", "confirmation of 100 lines", median(confirms));
+    std::fflush(stdout);
+    picker.close();
+  };
+  // The server's copy is made before the file's runs change it.
+  QString server;
+  if (benchpg::serverGiven()) server = benchpg::copyToServer(paths::dataFile("qmx.mdb"), QStringLiteral("garm_bench_picker_"));
+  dm().connectDB("qmx.mdb");
+  measure("sqlite");
+  if (!server.isEmpty()) {
+    dm().closeConnections();
+    dm().setServer(benchpg::serverFor(server));
+    dm().connectDB("qmx.mdb");
+    measure("postgresql");
+    dm().closeConnections();
+    benchpg::dropDatabase(server);
   }
-  std::printf("%-40s %10.2f ms (aim under 50)\n", "slowest keystroke", worst);
-  std::printf("%-40s %10.2f ms (aim under 1000)\n", "header sort by name", median(sorts));
-  std::printf("%-40s %10.2f ms\n", "confirmation of 100 lines", median(confirms));
-  std::fflush(stdout);
-  dm().ADOConn.close();
   dir.remove();
   return 0;
 }

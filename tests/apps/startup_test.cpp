@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -107,7 +108,9 @@ TEST(Startup, SecondCopyExitsAtOnceAndTheTillRunsBeside) {
 TEST(Startup, LockIsFreeAgainAfterACrash) {
   Installation inst;
   auto first = inst.start("garmledge");
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(inst.lock("vmgarmledge")); }, 10000));
+  // Killed once the lock names its process: a kill between making the file
+  // and writing the id leaves an unreadable lock, not the stale one meant here.
+  ASSERT_TRUE(waitFor([&] { return QFileInfo(inst.lock("vmgarmledge")).size() > 0; }, 10000));
   stop(*first);  // killed: the lock file stays behind with a dead process id
   auto again = inst.start("garmledge");
   EXPECT_FALSE(again->waitForFinished(2000)) << "a stale lock must not keep the program out";
