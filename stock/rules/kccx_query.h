@@ -69,7 +69,7 @@ db::Statement cellStock(const db::Database& db, const CellFilter& f);
 db::Statement goodsBrowser(bool showDisabled);
 // The rows of the browser's list that stay in place under a class (its
 // code and subclasses; empty: all) and a text (contained in the short
-// code, name, code or specification, whatever the case; empty: all).
+// code, name, code or model (规格型号), whatever the case; empty: all).
 std::vector<int> browsedRows(const db::ResultSet& goods, const QString& classCode, const QString& text);
 
 }  // namespace kccx

@@ -77,7 +77,7 @@ QString sideColumn(bool in, bool atCost, int part) {
 }
 
 // The key on the goods (alias g): equal to, or contained in, its code,
-// short code, name or specification.
+// short code, name or model (规格型号).
 void addGoodsKey(db::Statement& s, const db::Database& db, const MovementFilter& f) {
   if (f.key.isEmpty()) return;
   if (!f.exact) {

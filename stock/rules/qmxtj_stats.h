@@ -13,7 +13,7 @@ namespace kccx {
 struct MovementFilter {
   QString from, to;  // "yyyy-MM-dd", both included
   QString key{};     // trimmed, normalised text
-  bool exact = false;  // the key equals the code, short code, name or specification
+  bool exact = false;  // the key equals the code, short code, name or model (规格型号)
   QString classCode{};
   QString warehouseSn = QStringLiteral("-1");
   QStringList boundWarehouses{};  // for "-1" under the binding: only these
