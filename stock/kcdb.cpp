@@ -148,8 +148,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     windowing::runModal(editor);
   };
   stock::configureStockPending(*this, c, [this](const QString& no) { checkDj(no); });
-  pendingTab()->configure(c);
-  stock::hidePartner(*pendingTab());
 
   queryTab_ = new TransferQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
@@ -157,10 +155,7 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
     stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
-  tabs()->addTab(queryTab_, QStringLiteral("库存调拨查询"));
-  connect(tabs(), &QTabWidget::currentChanged, this, [this](int i) {
-    if (tabs()->widget(i) == queryTab_) ui::guard(this, [this] { queryTab_->arrive(); });
-  });
+  stock::addQueryTab(*this, queryTab_, QStringLiteral("库存调拨查询"), [this] { queryTab_->arrive(); });
   for (QToolButton* b : findChildren<QToolButton*>())
     if (b->text() == QStringLiteral("导入、导出")) b->hide();
   for (QPushButton* b : findChildren<QPushButton*>())

@@ -1,5 +1,7 @@
 #include "stock/stockpending.h"
 
+#include "platform/ui/guard.h"
+#include <QTabWidget>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,16 @@ void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::funct
   c.auditDialog = [audit](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) audit(s.docNo);
   };
+  form.pendingTab()->configure(c);
+  hidePartner(*form.pendingTab());
+}
+
+void addQueryTab(DocumentForm& form, QWidget* tab, const QString& caption, std::function<void()> arrive) {
+  QTabWidget* tabs = form.tabs();
+  tabs->addTab(tab, caption);
+  QObject::connect(tabs, &QTabWidget::currentChanged, &form, [&form, tabs, tab, arrive](int i) {
+    if (tabs->widget(i) == tab) ui::guard(&form, arrive);
+  });
 }
 
 grid::GridView* makeQueryGrid(QWidget* parent) {

@@ -31,7 +31,11 @@ void hidePartner(PendingTab& tab);
 void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s);
 // The date change, audit question and entry number of a stock kind's
 // pending tab; `audit` runs the audit of a number.
+// Then configures the form's pending tab with `c` and hides its partner.
 void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::function<void(const QString&)> audit);
+// A query tab of a stock window: added under `caption`, refreshed each time
+// it comes to the front.
+void addQueryTab(DocumentForm& form, QWidget* tab, const QString& caption, std::function<void()> arrive);
 
 using QueryColumns = std::vector<std::pair<const char*, const char*>>;
 grid::GridView* makeQueryGrid(QWidget* parent);

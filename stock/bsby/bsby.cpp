@@ -164,10 +164,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), capt
     r.setVariable(QStringLiteral("date2"), quoted(to));
     printer_->showReport(r);
   };
-  tabs()->addTab(queryTab_, QStringLiteral("报损/报溢查询"));
-  connect(tabs(), &QTabWidget::currentChanged, this, [this](int i) {
-    if (tabs()->widget(i) == queryTab_) ui::guard(this, [this] { queryTab_->arrive(); });
-  });
+  stock::addQueryTab(*this, queryTab_, QStringLiteral("报损/报溢查询"), [this] { queryTab_->arrive(); });
   makePrinter(QStringLiteral("BS"));
   configurePending(QStringLiteral("BS"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Bsby::setButtons);
@@ -223,8 +220,6 @@ void TF_Bsby::configurePending(const QString& prefix) {
     windowing::runModal(editor);
   };
   stock::configureStockPending(*this, c, [this](const QString& no) { checkDj(no); });
-  pendingTab()->configure(c);
-  stock::hidePartner(*pendingTab());
 }
 
 DocumentForm::EntryOptions TF_Bsby::entryOptions() const {

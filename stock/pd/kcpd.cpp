@@ -153,7 +153,6 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
     editor.FormActivate();
     windowing::runModal(editor);
   };
-  stock::configureStockPending(*this, c, [this](const QString& no) { checkDj(no); });
   c.auditAll = [](const QStringList& numbers) {
     QStringList refusals;
     for (const QString& no : numbers) {
@@ -165,8 +164,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
     }
     return refusals.join(QStringLiteral("\r\n\r\n"));
   };
-  pendingTab()->configure(c);
-  stock::hidePartner(*pendingTab());
+  stock::configureStockPending(*this, c, [this](const QString& no) { checkDj(no); });
 
   queryTab_ = new StocktakeQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { printer_->viewStored(no); };
@@ -174,10 +172,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
     stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
-  tabs()->addTab(queryTab_, QStringLiteral("库存盘点查询"));
-  connect(tabs(), &QTabWidget::currentChanged, this, [this](int i) {
-    if (tabs()->widget(i) == queryTab_) ui::guard(this, [this] { queryTab_->arrive(); });
-  });
+  stock::addQueryTab(*this, queryTab_, QStringLiteral("库存盘点查询"), [this] { queryTab_->arrive(); });
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("产品添加(F2)"));
 
