@@ -98,6 +98,13 @@ void expectIntact(db::Database& db) {
 }
 
 // Where the database is put back from before each run.
+//
+// On the server, dropping and copying a database costs a forced checkpoint
+// of the whole cluster and a copy of every page each time; the rows are put
+// back in place instead, from a copy of every table kept in a schema of its
+// own inside the same database (no code of the system looks outside its own
+// schema). A run that changed the tables themselves is put back from a copy
+// of the whole database.
 class StartingPoint {
  public:
   explicit StartingPoint(db::Database& db) : db_(db) {
@@ -110,6 +117,7 @@ class StartingPoint {
         throw std::runtime_error("not a plain database name: " + server_.database.toStdString());
       onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy_));
       onCluster(createFrom(copy_, server_.database));
+      keepRowsInPlace();
     } else {
       file_ = db_.path();
       copy_ = file_ + QStringLiteral(".crash");
@@ -123,6 +131,8 @@ class StartingPoint {
   ~StartingPoint() {
     if (db_.engine() == db::Engine::Postgres) {
       try {
+        if (inPlace_) keeper_.exec(QStringLiteral("DROP SCHEMA IF EXISTS garm_crash CASCADE"));
+        keeper_.close();
         onCluster(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(copy_));
       } catch (...) {
       }
@@ -134,6 +144,13 @@ class StartingPoint {
   // With the connection closed.
   void restore() {
     if (db_.engine() == db::Engine::Postgres) {
+      // Waits for a killed run's transaction to be undone, then puts the
+      // rows and the id sequences back in one transaction. An operation that
+      // changes the tables themselves does so on every run: from then on the
+      // whole database is copied back.
+      if (inPlace_ && keeper_.scalar(QStringLiteral("SELECT garm_crash.put_back()")).toBool()) return;
+      inPlace_ = false;
+      keeper_.close();
       onCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(server_.database));
       onCluster(createFrom(server_.database, copy_));
       return;
@@ -156,7 +173,97 @@ class StartingPoint {
     admin.exec(sql);
   }
 
+  // The copy of the rows and sequences, and the routine that puts them back
+  // (false, writing nothing, when a table, column, index or trigger is no
+  // longer what it was). Its connection stays open from run to run, so that
+  // the server keeps what it learnt of the tables (a fresh one reads the
+  // catalog again for every table); a forked run leaves by _exit and never
+  // closes it.
+  void keepRowsInPlace() {
+    db::Database& own = keeper_;
+    own.openServer(server_);
+    static const char* const statements[] = {
+        "DROP SCHEMA IF EXISTS garm_crash CASCADE",
+        "CREATE SCHEMA garm_crash",
+        R"(CREATE FUNCTION garm_crash.shape(s text) RETURNS text LANGUAGE sql STABLE AS $f$
+  SELECT coalesce((SELECT string_agg(c.relname || '.' || a.attname || ':' || a.atttypid::text || ':' ||
+                                     coalesce(pg_get_expr(d.adbin, d.adrelid), ''), ','
+                                     ORDER BY c.relname, a.attnum)
+                     FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid
+                     LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum
+                    WHERE c.relnamespace = s::regnamespace AND c.relkind IN ('r', 'i')
+                      AND a.attnum > 0 AND NOT a.attisdropped), '') || '/' ||
+         coalesce((SELECT string_agg(c.relname || '.' || t.tgname, ',' ORDER BY c.relname, t.tgname)
+                     FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+                    WHERE c.relnamespace = s::regnamespace AND NOT t.tgisinternal), '')
+$f$)",
+        R"(CREATE TABLE garm_crash.kept AS
+  SELECT current_schema() AS home, garm_crash.shape(current_schema()) AS shape)",
+        R"(CREATE TABLE garm_crash.sequences AS
+  SELECT format('%I.%I', schemaname, sequencename) AS name, last_value, start_value
+    FROM pg_sequences WHERE schemaname = current_schema())",
+        R"(DO $f$
+DECLARE t text;
+BEGIN
+  CREATE TABLE garm_crash.tables (name text, filled boolean);
+  FOR t IN SELECT tablename FROM pg_tables WHERE schemaname = current_schema() LOOP
+    EXECUTE format('INSERT INTO garm_crash.tables SELECT %L, EXISTS (SELECT 1 FROM %I.%I)', t, current_schema(), t);
+  END LOOP;
+  -- Only the tables that hold rows are copied.
+  FOR t IN SELECT name FROM garm_crash.tables WHERE filled LOOP
+    EXECUTE format('CREATE TABLE garm_crash.%I AS SELECT * FROM %I.%I', t, current_schema(), t);
+  END LOOP;
+END
+$f$)",
+        R"(CREATE FUNCTION garm_crash.put_back() RETURNS boolean LANGUAGE plpgsql AS $f$
+DECLARE
+  home text := (SELECT k.home FROM garm_crash.kept k);
+  t record;
+  s record;
+  n text;
+  changed boolean;
+  emptied text := '';
+  refill text[] := '{}';
+BEGIN
+  IF garm_crash.shape(home) <> (SELECT k.shape FROM garm_crash.kept k) THEN RETURN false; END IF;
+  -- Most tables are as they were: only those that differ are emptied (by
+  -- truncation, so that a hundred runs leave no dead rows to scan) and filled.
+  FOR t IN SELECT name, filled FROM garm_crash.tables LOOP
+    IF t.filled THEN
+      EXECUTE format('SELECT EXISTS (SELECT * FROM %I.%I EXCEPT ALL SELECT * FROM garm_crash.%I) OR '
+                     'EXISTS (SELECT * FROM garm_crash.%I EXCEPT ALL SELECT * FROM %I.%I)',
+                     home, t.name, t.name, t.name, home, t.name) INTO changed;
+    ELSE
+      EXECUTE format('SELECT EXISTS (SELECT 1 FROM %I.%I)', home, t.name) INTO changed;
+    END IF;
+    IF changed THEN
+      emptied := emptied || CASE WHEN emptied = '' THEN '' ELSE ', ' END || format('%I.%I', home, t.name);
+      IF t.filled THEN refill := refill || t.name; END IF;
+    END IF;
+  END LOOP;
+  IF emptied <> '' THEN EXECUTE 'TRUNCATE ' || emptied; END IF;
+  FOREACH n IN ARRAY refill LOOP
+    EXECUTE format('INSERT INTO %I.%I SELECT * FROM garm_crash.%I', home, n, n);
+  END LOOP;
+  FOR s IN SELECT name, last_value, start_value FROM garm_crash.sequences LOOP
+    IF s.last_value IS NULL THEN
+      PERFORM setval(s.name, s.start_value, false);
+    ELSE
+      PERFORM setval(s.name, s.last_value, true);
+    END IF;
+  END LOOP;
+  RETURN true;
+END
+$f$)",
+    };
+    db::ScopedTransaction keep(own);
+    for (const char* sql : statements) own.exec(QString::fromUtf8(sql));
+    keep.commit();
+  }
+
   db::Database& db_;
+  db::Database keeper_;
+  bool inPlace_ = true;
   db::ServerSpec server_;
   QString file_;
   QString copy_;
