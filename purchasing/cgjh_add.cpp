@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/rights.h"
@@ -202,6 +204,24 @@ void TF_Cgjh_Add::prepare() {
   cxPageChange();
   loadScratch();
   tkey->setFocus();
+  preparedForShow_ = !isVisible();
+}
+
+void TF_Cgjh_Add::showEvent(QShowEvent* event) {
+  if (std::exchange(preparedForShow_, false)) {
+    QDialog::showEvent(event);
+    tkey->setFocus();
+    return;
+  }
+  BaseDialog::showEvent(event);
+  preparedForShow_ = false;
+}
+
+// A picker closed without being shown (driven by its handlers) leaves no
+// preparation standing for a later show.
+void TF_Cgjh_Add::done(int r) {
+  preparedForShow_ = false;
+  BaseDialog::done(r);
 }
 
 QTableView* TF_Cgjh_Add::activeGrid() const { return cxPage->currentIndex() == 0 ? gridGoodsJh : gridGoods2; }

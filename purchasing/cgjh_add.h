@@ -47,7 +47,9 @@ class TF_Cgjh_Add : public BaseDialog {
   // working rows held the proposed one).
   const QString& writtenDocNo() const { return writtenDocNo_; }
 
-  // Opening: empty scratch list, class tree, the plain product list.
+  // Opening: empty scratch list, class tree, the plain product list. An
+  // opener that prepares the picker before showing it has done that
+  // showing's activation: the show does not read the lists again.
   void prepare();
 
   virtual void btnSeleClick();
@@ -86,6 +88,8 @@ class TF_Cgjh_Add : public BaseDialog {
 
  protected:
   void reject() override;
+  void done(int r) override;
+  void showEvent(QShowEvent* event) override;
 
   // What a document kind configures: its store, its line editor and its
   // mode names, and the statement of its product lists with the column the
@@ -135,5 +139,6 @@ class TF_Cgjh_Add : public BaseDialog {
   SortKey sortKey_ = SortKey::UseCount;
   bool sortDescending_ = true;
   bool loadingScratch_ = false;
+  bool preparedForShow_ = false;  // prepared while hidden, the show still to come
   std::optional<lists::TextIndex> indexJh_, index2_;  // searched texts of each list
 };

@@ -116,6 +116,40 @@ TEST_F(SpxsAdd, TheListFollowsTheCustomerTickTheStockSettingAndTheWarehouseTick)
   EXPECT_EQ(picker.productCount->text(), "商品数：1");
 }
 
+// The sale's openers prepare the picker and then show it: that showing's
+// activation is done, and the whole product list is not read a second time.
+// A show of its own still activates, also after a preparation that closed
+// unshown.
+TEST_F(SpxsAdd, AShowingReadsTheProductListOnce) {
+  struct Case {
+    const char* name;
+    bool prepared, closedUnshown;
+    int readsAtShow;
+  };
+  const Case cases[] = {
+      {"prepared by the opener", true, false, 0},
+      {"shown only", false, false, 1},
+      {"prepared, closed unshown, shown", true, true, 1},
+  };
+  int reads = 0;
+  const auto read = [&reads] { ++reads; };
+  QObject::connect(picker.goodsJh, &QAbstractItemModel::modelReset, picker.goodsJh, read);
+  QObject::connect(picker.goodsJh, &QAbstractItemModel::layoutChanged, picker.goodsJh, read);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.prepared) picker.prepare();
+    if (c.closedUnshown) picker.btnCancelClick();
+    // A row left from before: the activation of the showing removes it.
+    if (c.readsAtShow) db().exec("insert into qmx_tempspxf (g_sn,a_name,ts_dzl,ts_sl) values ('G3','小王',1,1)");
+    reads = 0;
+    picker.show();
+    EXPECT_EQ(reads, c.readsAtShow);
+    EXPECT_EQ(listed(picker), "G1:10,G3:3");
+    EXPECT_EQ(count("select count(*) from qmx_tempspxf"), 0);
+    picker.hide();
+  }
+}
+
 TEST_F(SpxsAdd, PickingAsksOnARepeatAndRefusesAProductWithoutStock) {
   settings::csKc = "1";
   picker.FormActivate();
