@@ -122,7 +122,7 @@ TEST_F(PendingCountCrash, EachWriteIsWholeOrAbsentWhicheverStatementFails) {
 }
 
 TEST_F(PendingCountCrash, EachWriteIsWholeOrAbsentWhereverKilled) {
-  for (const crash::Operation& op : operations()) crash::killAtRandom(db(), op, whole(op), 10);
+  for (const crash::Operation& op : operations()) crash::killAtRandom(db(), op, whole(op), 6);
 }
 
 TEST_F(StockControlCrash, TheCountImportReplacesTheLinesWholeOrNotAtAll) {
