@@ -482,12 +482,12 @@ db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
                                      : QStringLiteral("0 as zje");
   // Two headers sharing a number would list each cell twice.
   db::Statement s{
-      QStringLiteral("select distinct a.*, c.%1, d.g_name, d.gg_name, %2, d.dw_name, e.ck_name, "
+      QStringLiteral("select distinct a.*, c.%1, d.g_name, d.gg_name, %2, b.%13 as line_qty, d.dw_name, e.ck_name, "
                      "f.cm_name, g.color_name, d.g_sccs "
                      "from %3 a join %4 b on b.%5=a.g_sn and b.%6=a.%7 "
                      "join %8 c on c.%9=b.%10 and c.%9=a.%11 and c.%12=0 ")
               .arg(h.date, priceCols, c.cells, c.lines, c.goods, c.tid, c.cellLine, h.table, h.number, c.number,
-                   c.cellNumber, h.status) +
+                   c.cellNumber, h.status, c.qty) +
           QStringLiteral("left join qmx_goods d on d.g_sn=a.g_sn left join qmx_ckxx e on e.ck_sn=c.%1 "
                          "left join qmx_cm f on f.cm_sn=a.cm_sn left join qmx_color g on g.color_sn=a.color_sn "
                          "where 1=1")
@@ -508,6 +508,11 @@ db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
                          "or upper(d.g_jm) like upper(?) escape '\\')"),
           {k, k, k});
   }
+  // Half the smallest quantity step: a sum read back as a float still matches.
+  if (f.unequalLinesOnly)
+    s.add(QStringLiteral(" and abs(b.%1-(select coalesce(sum(x.%2),0) from %3 x where x.%4=b.%5 and x.%6=b.%7 "
+                         "and x.g_sn=b.%8))>0.0000005")
+              .arg(c.qty, c.cellQty, c.cells, c.cellLine, c.tid, c.cellNumber, c.number, c.goods));
   s.add(QStringLiteral(" order by a.%1, a.g_sn, a.cm_sn, a.color_sn, a.%2, a.id").arg(c.cellNumber, c.cellQty));
   return db_.query(s);
 }
@@ -681,7 +686,10 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
     updateHeaderQuantity(headerId);
     return;
   }
-  if (kind_.header.payable.isEmpty()) return;  // stock documents keep no money on the header
+  if (kind_.header.payable.isEmpty()) {  // stock documents keep no money on the header
+    updateHeaderSums(headerId);
+    return;
+  }
   const documents::Header& m = headerMoney(kind_);
   db::ScopedTransaction tx(db_);
   const PendingHeader h = pendingHeader(headerId);
@@ -702,6 +710,56 @@ void DocumentStore::updateHeaderAmounts(qint64 headerId) {
   if (!(settle == 1 && settings::isTrue(keepsPaid))) row.push_back({m.paid, sign * all});
   db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
   tx.commit();
+}
+
+void DocumentStore::updateHeaderSums(qint64 headerId) {
+  if (kind_.header.lineSums.empty()) return;
+  db::ScopedTransaction tx(db_);
+  const PendingHeader h = pendingHeader(headerId);
+  db::Row row;
+  for (const auto& [header, line] : kind_.header.lineSums)
+    row.push_back({db::checkedName(header),
+                   db_.scalar(ownLines(h, QStringLiteral("select coalesce(sum(%1),0)").arg(db::checkedName(line))))
+                       .toDouble()});
+  db::updateRow(db_, kind_.header.table, row, QStringLiteral("id"), headerId);
+  tx.commit();
+}
+
+db::Statement DocumentStore::pendingCellOf(qint64 cellId, const QString& select) const {
+  const Cols c(kind_);
+  const documents::Header& h = kind_.header;
+  return {QStringLiteral("%1 from %2 a join %3 b on b.%4=a.g_sn and b.%5=a.%6 and b.%7=a.%8 "
+                         "join %9 c on c.%10=b.%7 and c.%11=0 where a.id=?")
+              .arg(select, c.cells, c.lines, c.goods, c.tid, c.cellLine, c.number, c.cellNumber, h.table, h.number,
+                   h.status),
+          {cellId}};
+}
+
+void DocumentStore::setPendingCellQty(qint64 cellId, const QString& typed) {
+  const Cols c(kind_);
+  const double v = typedNumber(typed).value_or(0);
+  if (v < 0) throw UserError(QStringLiteral("数量不能小于0，重新输入！"));
+  db::ScopedTransaction tx(db_);
+  if (db_.scalar(pendingCellOf(cellId, QStringLiteral("select count(*)"))).toInt() == 0) {
+    const bool exists = db_.scalar(QStringLiteral("select count(*) from %1 where id=?").arg(c.cells), {cellId}).toInt() > 0;
+    throw UserError(exists ? QStringLiteral("该单据已审核，不能修改或删除！")
+                           : QStringLiteral("该商品已被删除，请刷新后重试！"));
+  }
+  db_.exec(QStringLiteral("update %1 set %2=? where id=?").arg(c.cells, c.cellQty), {v, cellId});
+  tx.commit();
+}
+
+int DocumentStore::deletePendingCells(const std::vector<qint64>& cellIds) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  int deleted = 0;
+  for (const qint64 id : cellIds) {
+    if (db_.scalar(pendingCellOf(id, QStringLiteral("select count(*)"))).toInt() == 0) continue;
+    db_.exec(QStringLiteral("delete from %1 where id=?").arg(c.cells), {id});
+    ++deleted;
+  }
+  tx.commit();
+  return deleted;
 }
 
 void DocumentStore::updateHeaderQuantity(qint64 headerId) {

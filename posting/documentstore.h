@@ -54,6 +54,9 @@ struct PendingFilter {
   bool descending = false;
   // Non-empty: only warehouses bound to this operator code (ck_asn).
   QString boundOperatorSn{};
+  // Colour x size view: only the cells of lines whose quantity differs from
+  // the sum of their cells.
+  bool unequalLinesOnly = false;
 };
 
 // The header of a save: what the form collected. `fields` are further
@@ -127,8 +130,16 @@ class DocumentStore {
   db::ResultSet pendingHeaders(const PendingFilter& f = {}) const;
   // The colour x size rows of pending documents (the partner key is not
   // used), with date, goods, warehouse, size and colour names and the
-  // taxed amount zje, by number, goods, size, colour.
+  // taxed amount zje and the line's quantity line_qty, by number, goods,
+  // size, colour.
   db::ResultSet pendingCells(const PendingFilter& f = {}) const;
+  // A cell of a pending document takes a typed quantity (empty: 0); its
+  // line keeps its own. Refused when the cell or its document is gone or
+  // audited.
+  void setPendingCellQty(qint64 cellId, const QString& typed);
+  // Deletes those cells that belong to pending documents, their lines left
+  // as they are; returns how many went.
+  int deletePendingCells(const std::vector<qint64>& cellIds);
   // Lines of a pending header (all operators' unless another header shares
   // its number), with goods columns, by id.
   db::ResultSet pendingLines(qint64 headerId) const;
@@ -146,7 +157,7 @@ class DocumentStore {
   LineAmounts editPendingLineField(qint64 headerId, qint64 lineId, LineField field, const QString& typed,
                                    const LineDecimals& d);
   // Header payable (and paid) from its lines; the quantity total for a
-  // kind without prices.
+  // kind without prices; a stock kind's line sums.
   void updateHeaderAmounts(qint64 headerId);
   // Sets a pending header's date; refused when audited.
   void changePendingDate(qint64 headerId, const QString& newDate);
@@ -229,6 +240,10 @@ class DocumentStore {
   // Whether the current operator has a saved header of the number.
   bool savedByOperator(const QString& docNo) const;
   void updateHeaderQuantity(qint64 headerId);
+  void updateHeaderSums(qint64 headerId);
+  // `select` over a cell of a pending document, joined with its line (b)
+  // and header (c).
+  db::Statement pendingCellOf(qint64 cellId, const QString& select) const;
   db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;

@@ -164,15 +164,8 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
 }
 
 DocumentForm::EntryOptions TF_Kcdb::entryOptions() const {
-  EntryOptions o;
-  o.lines = hasKcgl(1);
-  o.newProduct = false;
-  o.partnerEdit = false;
+  EntryOptions o = stock::stockEntryOptions(1);
   o.canSeeCost = settings::canSeeCost && settings::csDbdj != QLatin1String("1");
-  o.partnerNo = false;
-  o.money = false;
-  o.printButtons = !settings::isTrue(settings::csBcqdy);
-  o.ownWarehouses = stock::boundToWarehouses();
   return o;
 }
 

@@ -9,6 +9,8 @@
 #include <QTableView>
 
 #include "core/datamodule/datamodule.h"
+#include "core/services/rights.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/docprint.h"
 #include "coreui/documents/documentform.h"
@@ -20,8 +22,22 @@
 #include "platform/ui/windowing.h"
 #include "posting/docdate.h"
 #include "sales/modidate.h"
+#include "stock/warehouses.h"
 
 namespace stock {
+
+DocumentForm::EntryOptions stockEntryOptions(int linesRight) {
+  DocumentForm::EntryOptions o;
+  o.lines = hasRight(QStringLiteral("kcgl"), linesRight);
+  o.newProduct = false;
+  o.partnerEdit = false;
+  o.canSeeCost = settings::canSeeCost;
+  o.partnerNo = false;
+  o.money = false;
+  o.printButtons = !settings::isTrue(settings::csBcqdy);
+  o.ownWarehouses = boundToWarehouses();
+  return o;
+}
 
 void hidePartner(PendingTab& tab) {
   tab.partnerBox()->hide();
@@ -55,7 +71,10 @@ void changePendingDate(const documents::TDocKind& kind, const PendingTab::Select
 }
 
 void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::function<void(const QString&)> audit) {
-  c.changeDate = [&form](const PendingTab::Selected& s) { changePendingDate(form.store().kind(), s); };
+  c.changeDate = [&form](const PendingTab::Selected& s) {
+    const documents::TDocKind* k = documents::kindByPrefix(s.prefix);
+    changePendingDate(k ? *k : form.store().kind(), s);
+  };
   c.entryFollowsDateChange = true;
   c.auditDialog = [audit](const PendingTab::Selected& s) {
     if (msg::ask(QStringLiteral("您确定要审核当前选中的单据吗！"))) audit(s.docNo);

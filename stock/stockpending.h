@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "coreui/documents/documentform.h"
 #include "coreui/documents/pendingtab.h"
 #include "core/db/database.h"
 #include "platform/report/listreport.h"
 
-class DocumentForm;
 class QWidget;
 namespace docprint {
 class TemplatePrinter;
@@ -22,6 +22,11 @@ class GridView;
 // pending tab without a partner, the date change of a pending document, and
 // the read-only grids and list prints of their query tabs.
 namespace stock {
+
+// A stock window's entry: no partner, no money and no new goods; lines
+// under kcgl `linesRight`; prices by canSeeCost; the print buttons unless
+// csBcqdy; only the operator's own warehouses when bound to them.
+DocumentForm::EntryOptions stockEntryOptions(int linesRight);
 
 // A stock document names no partner: the pending tab's search box, button
 // and captions go.

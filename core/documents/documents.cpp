@@ -313,7 +313,8 @@ std::vector<TDocKind> makeKinds() {
                           .warehouse = "ck_sn",
                           .operatorName = op,
                           .note = "pd_note",
-                          .handler = "u_sn"},
+                          .handler = "u_sn",
+                          .lineSums = {{"pd_sl", "pd_sl"}, {"kc_sl", "kc_sl"}}},
                // The line's value is its difference's: (pd_sl - kc_sl) x pd_dj.
                .lines = {.table = "qmx_kcpdsp",
                          .number = gl,

@@ -67,6 +67,9 @@ struct Header {
   QString contract{};
   // A kind without prices keeps the sum of its line quantities here.
   QString quantityTotal{};
+  // Header columns kept as the sum of a line column while pending (a
+  // stocktake's counted and book totals): header column, line column.
+  std::vector<std::pair<QString, QString>> lineSums{};
 };
 
 // One row per product line (id = the line id).

@@ -2,6 +2,9 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,6 +89,58 @@ PendingTab::Config defaultConfig(const documents::TDocKind& k) {
   return c;
 }
 
+// A kind's rows with its prefix in `kind`, its caption in `djlx` and its
+// columns under the shared names.
+db::ResultSet withShared(db::ResultSet rs, const QString& prefix, const QString& caption,
+                         const std::vector<std::pair<QString, QString>>& shared) {
+  std::vector<int> from;
+  for (const auto& [name, column] : shared) {
+    rs.columns << name;
+    from.push_back(column.isEmpty() ? -1 : rs.columnIndex(column));
+  }
+  rs.columns << QStringLiteral("kind") << QStringLiteral("djlx");
+  for (QVariantList& row : rs.rows) {
+    const QVariantList own = row;
+    for (const int i : from) row << (i >= 0 ? own.value(i) : QVariant());
+    row << prefix << caption;
+  }
+  return rs;
+}
+
+// The rows of several kinds under the union of their columns.
+db::ResultSet united(const std::vector<db::ResultSet>& parts) {
+  db::ResultSet out;
+  for (const db::ResultSet& p : parts)
+    for (const QString& c : p.columns)
+      if (out.columnIndex(c) < 0) out.columns << c;
+  for (const db::ResultSet& p : parts) {
+    std::vector<int> at;
+    for (const QString& c : p.columns) at.push_back(out.columnIndex(c));
+    for (const QVariantList& row : p.rows) {
+      QVariantList r(out.columns.size());
+      for (int i = 0; i < row.size(); ++i) r[at[size_t(i)]] = row[i];
+      out.rows.push_back(r);
+    }
+  }
+  return out;
+}
+
+// Rows ordered by the columns given (numbers as numbers), then kind and id.
+void sortRows(db::ResultSet& rs, QStringList by, bool descending) {
+  by << QStringLiteral("kind") << QStringLiteral("id");
+  std::vector<int> at;
+  for (const QString& c : by) at.push_back(rs.columnIndex(c));
+  std::stable_sort(rs.rows.begin(), rs.rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+    for (const int i : at) {
+      if (i < 0) continue;
+      const QPartialOrdering o = QVariant::compare(a[i], b[i]);
+      if (o == QPartialOrdering::Less) return !descending;
+      if (o == QPartialOrdering::Greater) return descending;
+    }
+    return false;
+  });
+}
+
 QStringList columnNames(const std::vector<PendingTab::Column>& cols) {
   QStringList out;
   for (const auto& c : cols) out << c.column;
@@ -136,6 +191,9 @@ void PendingTab::build() {
   search->addWidget(btnSearch);
   search->addWidget(viewDocs_);
   search->addWidget(viewCells_);
+  unequal_ = new QCheckBox;
+  unequal_->hide();
+  search->addWidget(unequal_);
   root->addLayout(search);
 
   auto* commands = new QHBoxLayout;
@@ -193,8 +251,22 @@ void PendingTab::build() {
   lv->addWidget(lineGrid_, 1);
   dv->addWidget(linesPanel_);
   views_->addWidget(docs);
+  auto* cells = new QWidget;
+  auto* cv = new QVBoxLayout(cells);
+  cv->setContentsMargins(0, 0, 0, 0);
+  cellsHint_ = new QLabel;
+  cellsHint_->setStyleSheet(QStringLiteral("color:#0000c0"));
+  cellsHint_->hide();
+  cv->addWidget(cellsHint_);
   cellGrid_ = new grid::GridView;
-  views_->addWidget(cellGrid_);
+  auto* cm = new LineModel(this);
+  cm->edited = [this](int row, const QString&, const QString& typed) { setCellChange(row, typed); };
+  cellModel_ = cm;
+  cellGrid_->setModel(cellModel_);
+  cellGrid_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+  cv->addWidget(cellGrid_, 1);
+  views_->addWidget(cells);
   root->addWidget(views_, 1);
   for (grid::GridView* g : {headerGrid_, lineGrid_, cellGrid_}) {
     g->setFooterVisible(true);
@@ -213,10 +285,13 @@ void PendingTab::build() {
   lineMenu_->addAction(QStringLiteral("增加商品(&X)"), this, &PendingTab::btnAddClick);
   lineMenu_->addAction(QStringLiteral("修改商品(&Y)"), this, &PendingTab::btnTab2ModiClick);
   lineMenu_->addAction(QStringLiteral("删除商品 (&Z)"), this, &PendingTab::btnDeleClick);
+  cellMenu_ = new QMenu(this);
+  cellMenu_->addAction(QStringLiteral("删除(&D)"), this, &PendingTab::deleteCellsClick);
 
   connect(btnSearch, &QPushButton::clicked, this, &PendingTab::btnSearch2Click);
   connect(order_, &QComboBox::currentIndexChanged, this, &PendingTab::btnSearch2Click);
   connect(viewDocs_, &QRadioButton::toggled, this, [this](bool on) { setView(on ? View::Documents : View::Cells); });
+  connect(unequal_, &QCheckBox::toggled, this, &PendingTab::btnSearch2Click);
   connect(partnerKey_, &QLineEdit::returnPressed, this, &PendingTab::btnSearch2Click);
   connect(partnerKey_, &QLineEdit::textEdited, this, &PendingTab::partnerTyped);
   connect(btnPartner_, &QPushButton::clicked, this, &PendingTab::btnPartnerClick);
@@ -234,7 +309,7 @@ void PendingTab::build() {
     const Selected s = selected();
     if (s.headerId == 0 || !config_.addOtherLines || !rightOf(config_.addLineRight)) return;
     config_.addOtherLines(s);
-    reloadKeeping(s.headerId, 0);
+    reloadKeeping(s, 0);
   });
   connect(btnModi_, &QPushButton::clicked, this, &PendingTab::btnTab2ModiClick);
   connect(btnDeleLine_, &QPushButton::clicked, this, &PendingTab::btnDeleClick);
@@ -248,6 +323,10 @@ void PendingTab::build() {
   });
   connect(lineGrid_->view(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { lineMenu()->popup(lineGrid_->view()->viewport()->mapToGlobal(p)); });
+  connect(cellGrid_->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (!config_.deleteCellsQuestion.isEmpty() && cellGrid_->recordCount() > 0)
+      cellMenu()->popup(cellGrid_->view()->viewport()->mapToGlobal(p));
+  });
   // Any move to another header (click, arrows, page keys) shows its lines.
   connect(headerGrid_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (!loading_) setShspList();
@@ -271,6 +350,9 @@ void PendingTab::applySettings() {
     if (col.field >= 0 && (!config_.lineFieldEditable || config_.lineFieldEditable(posting::LineField(col.field))))
       editable << col.column;
   static_cast<LineModel*>(lineModel_)->editable = editable;
+  const bool cellsEditable = config_.cellQtyEditable && rightOf(config_.addLineRight);
+  static_cast<LineModel*>(cellModel_)->editable =
+      cellsEditable ? QStringList{form_.store().kind().sizes.quantity} : QStringList{};
 }
 
 void PendingTab::makePanel() {
@@ -307,6 +389,10 @@ void PendingTab::applyConfig() {
   apply(headerGrid_, config_.headers, config_.headerSums);
   apply(lineGrid_, config_.lines, config_.lineSums);
   apply(cellGrid_, config_.cells, config_.cellSums);
+  unequal_->setText(config_.unequalCellsCaption);
+  cellsHint_->setText(config_.cellsHint);
+  cellGrid_->view()->setSelectionMode(config_.deleteCellsQuestion.isEmpty() ? QAbstractItemView::SingleSelection
+                                                                            : QAbstractItemView::ExtendedSelection);
   setView(view_);
 }
 
@@ -331,6 +417,8 @@ void PendingTab::setView(View v) {
   views_->setCurrentIndex(v == View::Documents ? 0 : 1);
   goodsLabel_->setVisible(v == View::Cells);
   goodsKey_->setVisible(v == View::Cells);
+  unequal_->setVisible(v == View::Cells && !config_.unequalCellsCaption.isEmpty());
+  cellsHint_->setVisible(v == View::Cells && !config_.cellsHint.isEmpty());
   btnSearch2Click();
 }
 
@@ -344,16 +432,59 @@ void PendingTab::btnSearch2Click() {
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) f.boundOperatorSn = state::curOperatorSn;
   if (view_ == View::Cells) {
     f.partnerKey.clear();
-    fillGrid(cellGrid_, form_.store().pendingCells(f), config_.cells);
+    f.unequalLinesOnly = !config_.unequalCellsCaption.isEmpty() && unequal_->isChecked();
+    fillGrid(cellGrid_, listed(Rows::Cells, f), config_.cells);
     return;
   }
   loading_ = true;
-  headers_ = form_.store().pendingHeaders(f);
+  headers_ = listed(Rows::Headers, f);
   fillGrid(headerGrid_, headers_, config_.headers);
   if (headers_.size() > 0) headerGrid_->setCurrentRow(0);
   loading_ = false;
   setShspList();
   if (isVisible() && headers_.size() > 0) headerGrid_->view()->setFocus();
+}
+
+db::ResultSet PendingTab::listed(Rows which, const posting::PendingFilter& f) {
+  if (config_.kinds.empty())
+    return which == Rows::Cells ? form_.store().pendingCells(f) : form_.store().pendingHeaders(f);
+  std::vector<db::ResultSet> parts;
+  for (const auto& [prefix, caption] : config_.kinds) {
+    posting::DocumentStore& st = storeOf(prefix);
+    const documents::TDocKind& k = st.kind();
+    if (which == Rows::Cells)
+      parts.push_back(withShared(st.pendingCells(f), prefix, caption,
+                                 {{QStringLiteral("doc_date"), k.header.date}, {QStringLiteral("line_dj"), k.lines.price}}));
+    else
+      parts.push_back(withShared(st.pendingHeaders(f), prefix, caption,
+                                 {{QStringLiteral("doc_date"), k.header.date}, {QStringLiteral("doc_note"), k.header.note}}));
+  }
+  db::ResultSet all = united(parts);
+  const documents::TDocKind& k = form_.store().kind();
+  if (which == Rows::Cells)
+    sortRows(all, {k.sizes.number, QStringLiteral("g_sn"), QStringLiteral("cm_sn"), QStringLiteral("color_sn"), k.sizes.quantity},
+             false);
+  else
+    sortRows(all, {k.header.number}, f.descending);
+  return all;
+}
+
+posting::DocumentStore& PendingTab::storeOf(const QString& prefix) const {
+  if (prefix.isEmpty() || prefix == form_.store().kind().prefix) return form_.store();
+  auto& st = stores_[prefix];
+  if (!st)
+    st = std::make_unique<posting::DocumentStore>(posting::DocumentStore::forPrefix(form_.store().database(), prefix));
+  return *st;
+}
+
+QString PendingTab::kindAt(int row) const {
+  if (config_.kinds.empty()) return form_.store().kind().prefix;
+  return db::ResultSet::cellText(headerGrid_->model()->value(row, QStringLiteral("kind")));
+}
+
+QString PendingTab::cellKindAt(int row) const {
+  if (config_.kinds.empty()) return form_.store().kind().prefix;
+  return db::ResultSet::cellText(cellModel_->value(row, QStringLiteral("kind")));
 }
 
 void PendingTab::takePartner(const QString& name) {
@@ -383,7 +514,8 @@ PendingTab::Selected PendingTab::selected() const {
   const int r = headerGrid_->currentRow();
   if (r < 0 || r >= headerGrid_->model()->rowCount()) return s;
   const grid::ResultModel* m = headerGrid_->model();
-  const documents::Header& h = form_.store().kind().header;
+  s.prefix = kindAt(r);
+  const documents::Header& h = storeOf(s.prefix).kind().header;
   s.headerId = m->value(r, QStringLiteral("id")).toLongLong();
   s.docNo = m->value(r, h.number).toString();
   s.date = m->value(r, h.date).toString();
@@ -401,9 +533,11 @@ qint64 PendingTab::selectedLineId() const {
   return lineModel_->value(r, QStringLiteral("id")).toLongLong();
 }
 
-bool PendingTab::selectHeader(qint64 headerId) {
+bool PendingTab::selectHeader(qint64 headerId) { return selectHeader(form_.store().kind().prefix, headerId); }
+
+bool PendingTab::selectHeader(const QString& prefix, qint64 headerId) {
   for (int r = 0; r < headerGrid_->model()->rowCount(); ++r)
-    if (headerGrid_->model()->value(r, QStringLiteral("id")).toLongLong() == headerId) {
+    if (headerGrid_->model()->value(r, QStringLiteral("id")).toLongLong() == headerId && kindAt(r) == prefix) {
       headerGrid_->setCurrentRow(r);
       setShspList();
       return true;
@@ -426,7 +560,15 @@ void PendingTab::setShspList() {
     lineModel_->clear();
     linesPartner_->clear();
   } else {
-    fillGrid(lineGrid_, form_.store().pendingLines(s.headerId), config_.lines);
+    const documents::Lines& l = storeOf(s.prefix).kind().lines;
+    db::ResultSet lines = storeOf(s.prefix).pendingLines(s.headerId);
+    if (!config_.kinds.empty())
+      lines = withShared(std::move(lines), s.prefix, QString(),
+                         {{QStringLiteral("line_sl"), l.quantity},
+                          {QStringLiteral("line_dj"), l.price},
+                          {QStringLiteral("line_zje"), l.total},
+                          {QStringLiteral("line_note"), l.note}});
+    fillGrid(lineGrid_, lines, config_.lines);
     if (lineModel_->rowCount() > 0) lineGrid_->setCurrentRow(0);
     linesPartner_->setText(config_.linesCaptionColumn.isEmpty()
                                ? s.partnerName
@@ -439,9 +581,9 @@ void PendingTab::setShspList() {
   btnDeleLine_->setEnabled(any && rightOf(config_.deleteRight));
 }
 
-void PendingTab::reloadKeeping(qint64 headerId, qint64 lineId) {
+void PendingTab::reloadKeeping(const Selected& s, qint64 lineId) {
   btnSearch2Click();
-  if (!selectHeader(headerId)) return;
+  if (!selectHeader(s.prefix, s.headerId)) return;
   if (lineId) selectLine(lineId);
 }
 
@@ -456,8 +598,11 @@ bool PendingTab::documentsOnly() {
 void PendingTab::btn_ChaKanClick() {
   if (!documentsOnly()) return;
   const Selected s = selected();
-  if (s.headerId == 0 || !form_.printer()) return;
-  form_.printer()->viewStored(s.docNo);
+  if (s.headerId == 0) return;
+  if (config_.viewDocument)
+    config_.viewDocument(s);
+  else if (form_.printer())
+    form_.printer()->viewStored(s.docNo);
 }
 
 void PendingTab::btn_DeleClick() {
@@ -466,12 +611,12 @@ void PendingTab::btn_DeleClick() {
   if (s.headerId == 0 || !rightOf(config_.deleteRight)) return;
   if (msg::ask(config_.deleteQuestion)) {
     try {
-      form_.store().deletePending(s.headerId);
+      storeOf(s.prefix).deletePending(s.headerId);
     } catch (const UserError& e) {
       msg::notify(e.text());
     }
   }
-  reloadKeeping(s.headerId, 0);
+  reloadKeeping(s, 0);
 }
 
 void PendingTab::btn_CheckClick() {
@@ -504,7 +649,7 @@ void PendingTab::btn_DateClick() {
   if (s.headerId == 0 || !config_.changeDate || !settings::canChangeDocDate) return;
   config_.changeDate(s);
   if (config_.entryFollowsDateChange) form_.refreshEntryNumber();
-  reloadKeeping(s.headerId, 0);
+  reloadKeeping(s, 0);
 }
 
 void PendingTab::btnCkHtClick() {
@@ -546,16 +691,16 @@ void PendingTab::btnAddClick() {
   const Selected s = selected();
   if (s.headerId == 0 || !config_.addLines || !rightOf(config_.addLineRight)) return;
   config_.addLines(s);
-  reloadKeeping(s.headerId, 0);
+  reloadKeeping(s, 0);
 }
 
 void PendingTab::btnTab2ModiClick() {
   const Selected s = selected();
   const qint64 line = selectedLineId();
   if (s.headerId == 0 || line == 0 || !config_.modifyLine) return;
-  const QString goods = lineModel_->value(lineGrid_->currentRow(), form_.store().kind().lines.goods).toString();
+  const QString goods = lineModel_->value(lineGrid_->currentRow(), storeOf(s.prefix).kind().lines.goods).toString();
   config_.modifyLine(s, line, goods);
-  reloadKeeping(s.headerId, line);
+  reloadKeeping(s, line);
 }
 
 void PendingTab::btnDeleClick() {
@@ -565,21 +710,56 @@ void PendingTab::btnDeleClick() {
   if (!msg::ask(config_.deleteLineQuestion)) return;
   bool documentWent = false;
   try {
-    documentWent = form_.store().deletePendingLine(s.headerId, line);
+    documentWent = storeOf(s.prefix).deletePendingLine(s.headerId, line);
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
   if (documentWent)
     btnSearch2Click();
   else
-    reloadKeeping(s.headerId, 0);
+    reloadKeeping(s, 0);
 }
 
 void PendingTab::linkMxClick() {
   const int r = lineGrid_->currentRow();
   if (r < 0 || r >= lineModel_->rowCount()) return;
-  showLineDetail(config_.detailTable, lineModel_->value(r, form_.store().kind().lines.goods).toString(),
-                 db::ResultSet::cellText(lineModel_->value(r, form_.store().kind().sizes.line)));
+  const documents::TDocKind& k = storeOf(selected().prefix).kind();
+  showLineDetail(config_.kinds.empty() ? config_.detailTable : k.sizes.table,
+                 lineModel_->value(r, k.lines.goods).toString(),
+                 db::ResultSet::cellText(lineModel_->value(r, k.sizes.line)));
+}
+
+void PendingTab::setCellChange(int row, const QString& typed) {
+  if (!config_.cellQtyEditable || !rightOf(config_.addLineRight) || row < 0 || row >= cellModel_->rowCount()) return;
+  const qint64 cell = cellModel_->value(row, QStringLiteral("id")).toLongLong();
+  try {
+    storeOf(cellKindAt(row)).setPendingCellQty(cell, typed);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+  }
+  btnSearch2Click();
+  for (int r = 0; r < cellModel_->rowCount(); ++r)
+    if (cellModel_->value(r, QStringLiteral("id")).toLongLong() == cell) {
+      cellGrid_->setCurrentRow(r);
+      break;
+    }
+}
+
+void PendingTab::deleteCellsClick() {
+  if (config_.deleteCellsQuestion.isEmpty() || !rightOf(config_.deleteRight)) return;
+  std::map<QString, std::vector<qint64>> ids;
+  for (const QModelIndex& i : cellGrid_->view()->selectionModel()->selectedRows())
+    ids[cellKindAt(i.row())].push_back(cellModel_->value(i.row(), QStringLiteral("id")).toLongLong());
+  if (ids.empty() || !msg::ask(config_.deleteCellsQuestion)) return;
+  int deleted = 0;
+  try {
+    for (const auto& [prefix, cells] : ids) deleted += storeOf(prefix).deletePendingCells(cells);
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
+  btnSearch2Click();
+  msg::notify(QStringLiteral("成功删除：") + QString::number(deleted) + QStringLiteral("  个商品信息。"));
 }
 
 void PendingTab::lineEdited(int row, const QString& column, const QString& typed) {
@@ -596,11 +776,11 @@ void PendingTab::setChange(int row, posting::LineField field, const QString& typ
   const qint64 line = lineModel_->value(row, QStringLiteral("id")).toLongLong();
   try {
     const QString value = config_.adjustTyped ? config_.adjustTyped(field, typed) : typed;
-    form_.store().editPendingLineField(s.headerId, line, field, value, posting::LineDecimals::current());
+    storeOf(s.prefix).editPendingLineField(s.headerId, line, field, value, posting::LineDecimals::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
-  reloadKeeping(s.headerId, line);
+  reloadKeeping(s, line);
 }
 
 void PendingTab::updateCheckShdjYfje() {
@@ -608,11 +788,11 @@ void PendingTab::updateCheckShdjYfje() {
   if (s.headerId == 0) return;
   const qint64 line = selectedLineId();
   try {
-    form_.store().updateHeaderAmounts(s.headerId);
+    storeOf(s.prefix).updateHeaderAmounts(s.headerId);
   } catch (const UserError& e) {
     msg::notify(e.text());
   }
-  reloadKeeping(s.headerId, line);
+  reloadKeeping(s, line);
 }
 
 // ---------------------------------------------------------------- menus, layout
@@ -631,6 +811,11 @@ QMenu* PendingTab::lineMenu() {
   a[1]->setEnabled(btnModi_->isEnabled());
   a[2]->setEnabled(btnDeleLine_->isEnabled());
   return lineMenu_;
+}
+
+QMenu* PendingTab::cellMenu() {
+  cellMenu_->actions()[0]->setEnabled(rightOf(config_.deleteRight));
+  return cellMenu_;
 }
 
 void PendingTab::layoutLines() {

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "coreui/documents/partnerpanel.h"
@@ -49,6 +51,7 @@ class PendingTab : public QWidget {
     QString partnerName;
     QString contract;
     QString entryNo;  // the number the form's entry tab shows
+    QString prefix;   // the document's kind
   };
   struct Config {
     std::vector<Column> headers, lines, cells;
@@ -94,6 +97,25 @@ class PendingTab : public QWidget {
     // typed.
     std::function<bool(posting::LineField)> lineFieldEditable;
     std::function<QString(posting::LineField, const QString&)> adjustTyped;
+    // The colour x size view of a kind whose cells may come apart from
+    // their line's quantity (a count): a tick listing only such lines'
+    // cells, the cell quantity typed into (under addLineRight), the
+    // selected cells deleted after this question (under deleteRight), and
+    // a hint shown in that view. Empty / false: not offered.
+    QString unequalCellsCaption{};
+    bool cellQtyEditable = false;
+    QString deleteCellsQuestion{};
+    QString cellsHint{};
+    // Kinds listed together in one list (a loss beside an overflow), by
+    // prefix, with the caption each shows in `djlx`. Their header ids
+    // overlap: rows are told apart by `kind` (the prefix) and id, and each
+    // command runs through its row's kind. Each row also carries its
+    // kind's columns under shared names: headers doc_date and doc_note,
+    // lines line_sl, line_dj, line_zje and line_note, cells doc_date and
+    // line_dj. Empty: the form's kind alone.
+    std::vector<std::pair<QString, QString>> kinds{};
+    // 查看单据 of a listed document; unset: the form's printer.
+    std::function<void(const Selected&)> viewDocument;
   };
   enum class View { Documents, Cells };
   // The supplier panel of a pending tab, with its "all" tick.
@@ -136,6 +158,9 @@ class PendingTab : public QWidget {
   void btnTab2ModiClick();
   void btnDeleClick();
   void linkMxClick();
+  // Colour x size view: a typed cell quantity; the selected cells deleted.
+  void setCellChange(int row, const QString& typed);
+  void deleteCellsClick();
   // A typed value in an editable line cell.
   void setChange(int row, posting::LineField field, const QString& typed);
   void updateCheckShdjYfje();
@@ -143,7 +168,9 @@ class PendingTab : public QWidget {
   // The selected header and line; headerId 0 / 0 when none.
   Selected selected() const;
   qint64 selectedLineId() const;
+  // A header of the form's kind, or of the kind named.
   bool selectHeader(qint64 headerId);
+  bool selectHeader(const QString& prefix, qint64 headerId);
   bool selectLine(qint64 lineId);
 
   // Where an export goes; the save dialog unless a test sets its own.
@@ -166,8 +193,11 @@ class PendingTab : public QWidget {
   QPushButton* deleteLineButton() const { return btnDeleLine_; }
   QPushButton* dateButton() const { return btnDate_; }
   QPushButton* contractButton() const { return btnCkHt_; }
+  QCheckBox* unequalCellsBox() const { return unequal_; }
+  QLabel* cellsHint() const { return cellsHint_; }
   QMenu* headerMenu();
   QMenu* lineMenu();
+  QMenu* cellMenu();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -179,7 +209,15 @@ class PendingTab : public QWidget {
   void fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols);
   bool documentsOnly();
   bool rightOf(int position) const;
-  void reloadKeeping(qint64 headerId, qint64 lineId);
+  void reloadKeeping(const Selected& s, qint64 lineId);
+  // The store of a listed kind; the form's own for its kind.
+  posting::DocumentStore& storeOf(const QString& prefix) const;
+  // The kind of a row of the header or the cell grid.
+  QString kindAt(int row) const;
+  QString cellKindAt(int row) const;
+  // The rows of every listed kind, one query per kind.
+  enum class Rows { Headers, Cells };
+  db::ResultSet listed(Rows which, const posting::PendingFilter& f);
   void lineEdited(int row, const QString& column, const QString& typed);
   void layoutLines();
   void makePanel();
@@ -215,4 +253,9 @@ class PendingTab : public QWidget {
   grid::ResultModel* lineModel_ = nullptr;
   QMenu* headerMenu_ = nullptr;
   QMenu* lineMenu_ = nullptr;
+  QMenu* cellMenu_ = nullptr;
+  mutable std::map<QString, std::unique_ptr<posting::DocumentStore>> stores_;
+  QCheckBox* unequal_ = nullptr;
+  QLabel* cellsHint_ = nullptr;
+  grid::ResultModel* cellModel_ = nullptr;
 };

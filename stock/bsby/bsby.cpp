@@ -90,23 +90,23 @@ report::Template lossLayout() {
   return docprint::documentLayout(l);
 }
 
-PendingTab::Config pendingConfig(const QString& prefix) {
-  const QString p = prefix.toLower();
-  const auto col = [&](const char* rest) { return p + QString::fromLatin1(rest); };
-  const QString date = p + QStringLiteral("_") + p + QStringLiteral("rq");
+// One pending list over both kinds, their columns under the shared names.
+PendingTab::Config pendingConfig() {
   PendingTab::Config c;
-  c.headers = {{"单据号", "gl_djh"}, {isLoss(prefix) ? "报损日期" : "报溢日期", date},
-               {"仓库", "ck_name"}, {"经办人", "u_name"}, {"操作员", "a_name"}, {"备注", col("_note")}};
-  c.lines = {{"商品编号", "g_sn"}, {"商品名称", "g_name"}, {"单位", "dw_name"}, {"款型说明", "gg_name"},
-             {"颜色", "color_name"}, {"单价", col("_dj")},  {"数量", col("_sl")}, {"总金额", col("_zje")},
-             {"备注", col("_note")}};
-  c.lineSums = {col("_sl"), col("_zje")};
-  c.cells = {{"日期", date}, {"单据号", "gl_djh"}, {"商品名称", "g_name"},
-             {"款型说明", "gg_name"}, {"颜色", "color_name"}, {"尺码", "cm_name"}, {"数量", "t_sl"},
-             {"单价", col("_dj")}, {"总金额", "zje"}, {"单位", "dw_name"}, {"品牌", "g_sccs"}, {"仓库", "ck_name"}};
+  c.kinds = {{QStringLiteral("BS"), QStringLiteral("商品报损")}, {QStringLiteral("BY"), QStringLiteral("商品报溢")}};
+  c.headers = {{"单据类型", "djlx"}, {"单据号", "gl_djh"},  {"日期", "doc_date"}, {"仓库", "ck_name"},
+               {"经办人", "u_name"}, {"操作员", "a_name"}, {"备注", "doc_note"}};
+  c.lines = {{"商品编号", "g_sn"},      {"商品名称", "g_name"}, {"单位", "dw_name"},   {"款型说明", "gg_name"},
+             {"颜色", "color_name"},    {"单价", "line_dj"},    {"数量", "line_sl"},   {"总金额", "line_zje"},
+             {"备注", "line_note"}};
+  c.lineSums = {"line_sl", "line_zje"};
+  c.cells = {{"日期", "doc_date"},      {"单据类型", "djlx"},    {"单据号", "gl_djh"}, {"商品名称", "g_name"},
+             {"款型说明", "gg_name"},   {"颜色", "color_name"},  {"尺码", "cm_name"},  {"数量", "t_sl"},
+             {"单价", "line_dj"},       {"总金额", "zje"},       {"单位", "dw_name"},  {"品牌", "g_sccs"},
+             {"仓库", "ck_name"}};
   c.cellSums = {"t_sl", "zje"};
-  c.amountColumns = {col("_dj"), col("_zje"), "zje"};
-  c.qtyColumns = {col("_sl"), "t_sl"};
+  c.amountColumns = {"line_dj", "line_zje", "zje"};
+  c.qtyColumns = {"line_sl", "t_sl"};
   c.rightModule = QStringLiteral("kcgl");
   c.auditRight = 10;
   c.addLineRight = 3;
@@ -115,7 +115,6 @@ PendingTab::Config pendingConfig(const QString& prefix) {
   c.deleteLineQuestion = QStringLiteral("您确定要删除当前选中的商品吗！");
   c.auditAllQuestion =
       QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-  c.detailTable = QStringLiteral("qmx_") + p + QStringLiteral("spmx");
   c.partnerLabel.clear();
   c.partnerSearchLabel.clear();
   return c;
@@ -148,14 +147,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), capt
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
 
   queryTab_ = new LossQueryTab;
-  queryTab_->viewDocument = [this](const QString& no) {
-    // The stored document prints by its own kind.
-    if (prefixOf(no) != kindPrefix() && rowCount() == 0) {
-      const QSignalBlocker b(comDjlx);
-      useKind(prefixOf(no));
-    }
-    if (prefixOf(no) == store().kind().prefix) printer_->viewStored(no);
-  };
+  queryTab_->viewDocument = [this](const QString& no) { viewStored(no); };
   queryTab_->printList = [this](const QString& title, const QList<report::ListColumn>& columns,
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
     report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
@@ -166,7 +158,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), capt
   };
   stock::addQueryTab(*this, queryTab_, QStringLiteral("报损/报溢查询"), [this] { queryTab_->arrive(); });
   makePrinter(QStringLiteral("BS"));
-  configurePending(QStringLiteral("BS"));
+  configurePending();
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Bsby::setButtons);
 }
 
@@ -177,8 +169,10 @@ void TF_Bsby::makePrinter(const QString& prefix) {
   d.templateFile = [] { return settings::canSeeCost ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3"); };
   d.builtInLayout = lossLayout;
   d.builtInWhenMissing = true;
-  d.listTitle = kindName(prefix) + QStringLiteral("待审核单据表");
-  d.listColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 1.5},
+  // The pending list holds both kinds.
+  d.listTitle = QStringLiteral("商品报损/报溢待审核单据表");
+  d.listColumns = {{QStringLiteral("单据类型"), QStringLiteral("djlx"), 1},
+                   {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 1.5},
                    {QStringLiteral("仓库"), QStringLiteral("ck_name"), 1.2},
                    {QStringLiteral("经办人"), QStringLiteral("u_name"), 0.8},
                    {QStringLiteral("操作员"), QStringLiteral("a_name"), 0.8}};
@@ -199,8 +193,18 @@ void TF_Bsby::makePrinter(const QString& prefix) {
   setPrinter(std::move(printer));
 }
 
-void TF_Bsby::configurePending(const QString& prefix) {
-  PendingTab::Config c = pendingConfig(prefix);
+void TF_Bsby::viewStored(const QString& no) {
+  // The stored document prints by its own kind.
+  if (prefixOf(no) != kindPrefix() && rowCount() == 0) {
+    const QSignalBlocker b(comDjlx);
+    useKind(prefixOf(no));
+  }
+  if (prefixOf(no) == store().kind().prefix) printer_->viewStored(no);
+}
+
+void TF_Bsby::configurePending() {
+  PendingTab::Config c = pendingConfig();
+  c.viewDocument = [this](const PendingTab::Selected& s) { viewStored(s.docNo); };
   c.addLines = [this](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, QStringLiteral("bsby_sh")}};
     auto& picker = forms::get<TF_Bsby_Add>();
@@ -223,16 +227,7 @@ void TF_Bsby::configurePending(const QString& prefix) {
 }
 
 DocumentForm::EntryOptions TF_Bsby::entryOptions() const {
-  EntryOptions o;
-  o.lines = hasKcgl(3);
-  o.newProduct = false;
-  o.partnerEdit = false;
-  o.canSeeCost = settings::canSeeCost;
-  o.partnerNo = false;
-  o.money = false;
-  o.printButtons = !settings::isTrue(settings::csBcqdy);
-  o.ownWarehouses = stock::boundToWarehouses();
-  return o;
+  return stock::stockEntryOptions(3);
 }
 
 QString TF_Bsby::kindPrefix() const {
@@ -245,7 +240,6 @@ void TF_Bsby::useKind(const QString& prefix) {
   if (titleLabel_) titleLabel_->setText(kindName(prefix));
   if (dateLabel_) dateLabel_->setText(isLoss(prefix) ? QStringLiteral("报损日期：") : QStringLiteral("报溢日期："));
   makePrinter(prefix);
-  configurePending(prefix);
 }
 
 void TF_Bsby::FormActivate() {

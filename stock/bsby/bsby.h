@@ -12,7 +12,7 @@ class TemplatePrinter;
 // warehouse without partner or money, in two kinds chosen by comDjlx (item
 // 0 loss BS, item 1 overflow BY) while the document has no line; lines
 // through the picker priced at the warehouse's average cost; saved pending
-// or audited at once; the pending tab of the chosen kind; and the query
+// or audited at once; one pending tab over both kinds; and the query
 // tab of audited documents, where an audit is cancelled.
 class TF_Bsby : public StaffDocumentForm {
   Q_OBJECT
@@ -50,7 +50,10 @@ class TF_Bsby : public StaffDocumentForm {
 
  private:
   void useKind(const QString& prefix);
-  void configurePending(const QString& prefix);
+  void configurePending();
+  // A stored document previewed by its own kind (the entry takes that kind
+  // while it has no line).
+  void viewStored(const QString& docNo);
   void makePrinter(const QString& prefix);
 
   LossQueryTab* queryTab_;

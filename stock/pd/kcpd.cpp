@@ -1,5 +1,6 @@
 #include "stock/pd/kcpd.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,9 +124,17 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
              {"颜色", "color_name"},   {"库存数量", "kc_sl"},  {"盘点数量", "pd_sl"}, {"核算单价", "pd_dj"},
              {"盈亏金额", "pd_zje"},   {"操作员", "a_name"}};
   c.lineSums = {"kc_sl", "pd_sl", "pd_zje"};
-  c.cells = {{"盘点日期", "pd_rq"}, {"单据号", "gl_djh"}, {"商品名称", "g_name"}, {"颜色", "color_name"},
-             {"尺码", "cm_name"},   {"数量", "t_sl"},     {"盘点仓库", "ck_name"}};
-  c.cellSums = {"t_sl"};
+  c.cells = {{"盘点日期", "pd_rq"},  {"单据号", "gl_djh"},        {"盘点仓库", "ck_name"},
+             {"商品名称", "g_name"},  {"颜色", "color_name"},       {"尺码", "cm_name"},
+             {"盘点数量", "t_sl"},    {"商品盘点总数", "line_qty"}, {"库存数量", "t_oldsl"},
+             {"核算单价", "pd_dj"},   {"金额", "zje"}};
+  c.cellSums = {"t_sl", "zje"};
+  // Cells edited here may no longer add up to their line: the tick finds
+  // those lines, whose audit is refused until they agree.
+  c.unequalCellsCaption = QStringLiteral("显示盘点明细和总数不一致的商品");
+  c.cellQtyEditable = true;
+  c.deleteCellsQuestion = QStringLiteral("您确定要删除选中商品信息吗？");
+  c.cellsHint = QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选,鼠标右键删除");
   c.rightModule = QStringLiteral("kcgl");
   c.auditRight = 9;
   c.addLineRight = 2;
@@ -190,16 +199,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
 }
 
 DocumentForm::EntryOptions TF_Kcpd::entryOptions() const {
-  EntryOptions o;
-  o.lines = hasKcgl(2);
-  o.newProduct = false;
-  o.partnerEdit = false;
-  o.canSeeCost = settings::canSeeCost;
-  o.partnerNo = false;
-  o.money = false;
-  o.printButtons = !settings::isTrue(settings::csBcqdy);
-  o.ownWarehouses = stock::boundToWarehouses();
-  return o;
+  return stock::stockEntryOptions(2);
 }
 
 void TF_Kcpd::FormActivate() {
@@ -210,6 +210,11 @@ void TF_Kcpd::FormActivate() {
     dm().db().exec("DELETE FROM qmx_kcpdsp WHERE gl_djh=? AND a_name=?", {docNo(), state::curOperatorName});
   });
   openGridViewData(docNo());
+  {
+    const QSignalBlocker b(pendingTab()->unequalCellsBox());
+    pendingTab()->unequalCellsBox()->setChecked(false);
+  }
+  pendingTab()->setView(PendingTab::View::Documents);
   // Counts are entered through the picker, the dialog or the import.
   barcodePanel()->hide();
   partnerBox()->hide();

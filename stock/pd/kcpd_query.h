@@ -1,61 +1,40 @@
 #pragma once
-#include <QWidget>
-#include <functional>
-
-#include "core/db/database.h"
-#include "platform/report/listreport.h"
+#include "stock/kcdb_query.h"
 
 class CodeCombo;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStackedWidget;
-namespace grid {
-class GridView;
-}
+class QLabel;
 
-// The query tab of audited stocktakes (库存盘点查询): a period, a key, a
-// warehouse and three views (单据表 with the lines beneath, 明细表, 颜色尺码);
-// the cancel of an audit, the cancel of every document after the last
-// stocktake of the selected count's warehouse, the document view, list
-// prints and exports.
-class StocktakeQueryTab : public QWidget {
+// The query tab of audited stocktakes (库存盘点查询): the stock query tab
+// with a warehouse and three views (单据表 with the lines beneath, 明细表,
+// 颜色尺码), no summary and no advanced search; beside the cancel of an
+// audit, the cancel of every document after the last stocktake of the
+// selected count's warehouse.
+class StocktakeQueryTab : public StockQueryTab {
   Q_OBJECT
  public:
-  enum class Mode { Documents, Details, Cells };
   explicit StocktakeQueryTab(QWidget* parent = nullptr);
 
-  void arrive();
-  void setMode(Mode m);
-  Mode mode() const { return mode_; }
-  void btnSearch3Click();
-  void setDjbList();
-  void btn_UnChkClick();
+  // Arriving: this month, 单据表, the key emptied, the query run.
+  void arrive() override;
+  void btnSearch3Click() { btnSearch2Click(); }
+  void setDjbList() { setDbdjb2(); }
   void btnUnChkAllClick();
-  void btn_ChaKanClick();
-  void btn_PrinClick();
-  void btn_ExportClick();
-
-  std::function<void(const QString& docNo)> viewDocument;
-  std::function<void(const QString& title, const QList<report::ListColumn>& columns, const db::ResultSet& rows,
-                     const QString& from, const QString& to)>
-      printList;
-  std::function<QString()> askExportPath;
-  bool canCancel = false;
 
   QDateEdit *tdate31, *tdate32;
-  QLineEdit *tkey3, *tgname3;
   CodeCombo* comCk3;
-  QRadioButton *rDj, *rMx, *rYscm;
-  QPushButton *btnCancel, *btnUnChkAll;
-  grid::GridView *upper, *lower, *details, *cells;
+  QPushButton* btnUnChkAll;
+
+ protected:
+  db::Statement query(stock::QueryMode m, const stock::QueryFilter& f) const override;
+  db::Statement linesOf(const QString& docNo) const override;
+  db::Statement documentsOfGoods(const QString& goodsSn, const stock::QueryFilter& f) const override;
+  Columns columns(List l) const override;
+  QString listTitle(stock::QueryMode m) const override;
+  void modeChanged() override;
+  bool advancedSearch() override { return false; }
+  void cancelAudit(const QString& docNo) override;
+  stock::QueryFilter filter() const override;
 
  private:
-  QString currentDocNo() const;
-  grid::GridView* modeGrid() const;
-
-  Mode mode_ = Mode::Documents;
-  db::ResultSet rows_;
-  QStackedWidget* views_;
+  QLabel* keyLabel_ = nullptr;
 };

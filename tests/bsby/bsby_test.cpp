@@ -28,34 +28,17 @@
 #include "stock/bsby/bsby_query.h"
 #include "stock/bsby/bsby_sele.h"
 #include "tests/report/pdftools.h"
+#include "tests/stock/stock_window_fixture.h"
 #include "tests/stock/stocktake_fixture.h"
 
 namespace {
 
-class Bsby : public StockControlTest {
+class Bsby : public StockWindowTest<TF_Bsby, StockControlTest> {
  protected:
-  void SetUp() override {
-    StockControlTest::SetUp();
-    state::curRoleSn = state::kAdminRole;
-    settings::canSeeCost = true;
-    stocked("S", 10, 12.5, {{kRed, kM, 10}});
-    db().exec("INSERT INTO qmx_colorz2 (colorz_sn, color_sn) VALUES ('C1', ?)", {kRed});
-    db().exec("INSERT INTO qmx_cmz2 (cmz_sn, cm_sn) VALUES ('S1', ?), ('S1', ?)", {kM, kL});
-    db().exec("UPDATE qmx_goods SET cmz_sn='S1', colorz_sn='C1', g_jy=0");
-    windowing::setModalRunner([this](QWidget& w) {
-      const QString name = QString::fromLatin1(w.metaObject()->className());
-      if (scripts.contains(name)) scripts[name](w);
-    });
-    form = std::make_unique<TF_Bsby>();
-    form->FormActivate();
-  }
+  void stockShop() override { stocked("S", 10, 12.5, {{kRed, kM, 10}}); }
   void TearDown() override {
-    form.reset();
-    windowing::setModalRunner(nullptr);
-    state::curRoleSn.clear();
-    settings::resetDefaults();
     testsupport::expectLedgersAgree(db());
-    StockControlTest::TearDown();
+    StockWindowTest::TearDown();
   }
   // The dialog's input grid: the cell of a colour row and a size column
   // (sizes in id order: L, M).
@@ -78,9 +61,6 @@ class Bsby : public StockControlTest {
     };
     form->btnAddOldClick();
   }
-
-  std::unique_ptr<TF_Bsby> form;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(Bsby, ALossSavedPendingIsAuditedFromThePendingTabAndCancelledFromTheQueryTab) {
@@ -145,6 +125,63 @@ TEST_F(Bsby, ALossSavedPendingIsAuditedFromThePendingTabAndCancelledFromTheQuery
   EXPECT_EQ(count("SELECT count(*) FROM qmx_yyfy WHERE gl_djh=?", {no}), 0);
   form->tabs()->setCurrentIndex(1);
   EXPECT_EQ(form->pendingTab()->headerGrid()->recordCount(), 1);
+}
+
+TEST_F(Bsby, OnePendingListHoldsBothKindsEachRowActingOnItsOwnKind) {
+  correction("BS2603060001", {{"S", 2, 12.5, {{kRed, kM, 2}}}});
+  correction("BY2603060001", {{"S", 1, 12.5, {{kRed, kM, 1}}}});
+  correction("BY2603060002", {{"S", 3, 12.5, {{kRed, kM, 3}}}});
+  // The loss and the first overflow share their header id.
+  ASSERT_EQ(number("SELECT id FROM qmx_bsd WHERE gl_djh='BS2603060001'"),
+            number("SELECT id FROM qmx_byd WHERE gl_djh='BY2603060001'"));
+  form->tabs()->setCurrentIndex(1);
+  PendingTab& p = *form->pendingTab();
+  grid::GridView& h = *p.headerGrid();
+  ASSERT_EQ(h.recordCount(), 3);
+  const auto column = [](grid::GridView& g, const char* c) {
+    QStringList out;
+    for (int r = 0; r < g.recordCount(); ++r) out << g.model()->value(r, c).toString();
+    return out;
+  };
+  EXPECT_EQ(column(h, "gl_djh"), (QStringList{"BS2603060001", "BY2603060001", "BY2603060002"}));
+  EXPECT_EQ(column(h, "djlx"), (QStringList{"商品报损", "商品报溢", "商品报溢"}));
+  EXPECT_EQ(column(h, "doc_date"), (QStringList{"2026-03-06", "2026-03-06", "2026-03-06"}));
+  h.setCurrentRow(1);
+  p.setShspList();
+  EXPECT_EQ(p.selected().prefix, "BY");
+  ASSERT_EQ(p.lineGrid()->recordCount(), 1);
+  EXPECT_EQ(p.lineGrid()->model()->value(0, "line_sl").toDouble(), 1);
+  EXPECT_EQ(p.lineGrid()->model()->value(0, "line_note").toString(), "破损");
+
+  // 删除单据 on the overflow leaves the loss of the same id.
+  messages->answer(msg::Answer::Yes);
+  p.btn_DeleClick();
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_byd WHERE gl_djh='BY2603060001'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_bsd WHERE gl_djh='BS2603060001'"), 1);
+  EXPECT_EQ(column(h, "gl_djh"), (QStringList{"BS2603060001", "BY2603060002"}));
+
+  // The colour x size view lists both kinds' cells at their line price.
+  p.setView(PendingTab::View::Cells);
+  grid::GridView& c = *p.cellGrid();
+  ASSERT_EQ(c.recordCount(), 2);
+  EXPECT_EQ(column(c, "djlx"), (QStringList{"商品报损", "商品报溢"}));
+  EXPECT_EQ(column(c, "zje"), (QStringList{"25", "37.5"}));
+  EXPECT_EQ(column(c, "line_dj"), (QStringList{"12.5", "12.5"}));
+
+  // The overflow audited from the list by its own kind; the loss stays.
+  p.setView(PendingTab::View::Documents);
+  h.setCurrentRow(1);
+  p.setShspList();
+  messages->answer(msg::Answer::Yes);
+  p.btnRChkClick();
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_byd WHERE gl_djh='BY2603060002' AND by_status=1"), 1);
+  EXPECT_DOUBLE_EQ(stock("S", kA), 13);
+  EXPECT_EQ(column(h, "gl_djh"), QStringList{"BS2603060001"});
+  // 审核全部 takes the loss.
+  messages->answer(msg::Answer::Yes);
+  p.btn_CheckClick();
+  EXPECT_DOUBLE_EQ(stock("S", kA), 11);
+  EXPECT_EQ(h.recordCount(), 0);
 }
 
 TEST_F(Bsby, AnOverflowChosenWithoutLinesIsAuditedAtItsSave) {

@@ -25,44 +25,24 @@
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_query.h"
 #include "stock/kcdb_sele.h"
+#include "tests/stock/stock_window_fixture.h"
 #include "tests/stock/transfer_fixture.h"
 
 namespace {
 
-class Kcdb : public TransferTest {
+class Kcdb : public StockWindowTest<TF_Kcdb, TransferTest> {
  protected:
-  void SetUp() override {
-    TransferTest::SetUp();
-    state::curRoleSn = state::kAdminRole;
-    settings::canSeeCost = true;
+  void stockShop() override {
     settings::csKc = "0";
     settings::csDbdj = "0";
-    db().exec("INSERT INTO qmx_colorz2 (colorz_sn, color_sn) VALUES ('C1', ?)", {kRed});
-    db().exec("INSERT INTO qmx_cmz2 (cmz_sn, cm_sn) VALUES ('S1', ?), ('S1', ?)", {kM, kL});
-    db().exec("UPDATE qmx_goods SET cmz_sn='S1', colorz_sn='C1', g_jy=0, g_sptm='P01', g_sj=25");
+    db().exec("UPDATE qmx_goods SET g_sptm='P01', g_sj=25");
     db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES ('P', ?, ?, 'P01'), ('P', ?, ?, 'P-RL')",
               {kM, kRed, kL, kRed});
-    windowing::setModalRunner([this](QWidget& w) {
-      const QString name = QString::fromLatin1(w.metaObject()->className());
-      if (scripts.contains(name)) scripts[name](w);
-    });
-    form = std::make_unique<TF_Kcdb>();
-    form->FormActivate();
-  }
-  void TearDown() override {
-    form.reset();
-    windowing::setModalRunner(nullptr);
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    TransferTest::TearDown();
   }
   // The dialog's input grid: the cell of a colour row and a size column.
   static void type(TF_Kcdb_Sele& e, int row, int col, const QString& text) {
     e.inputModel()->setData(e.inputModel()->index(row + 1, col + 1), text, Qt::EditRole);
   }
-
-  std::unique_ptr<TF_Kcdb> form;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(Kcdb, APickedTransferSavedAuditedAndCancelledFromTheQueryTab) {

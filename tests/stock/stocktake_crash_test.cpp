@@ -2,7 +2,9 @@
 // whichever statement fails and wherever the process dies; the cancel of
 // everything after a count leaves each document whole.
 #include <gtest/gtest.h>
+#include <memory>
 
+#include "posting/documentstore.h"
 #include "stock/rules/stocktake_import.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/stock/stocktake_fixture.h"
@@ -78,6 +80,49 @@ TEST_F(StockControlCrash, TheCascadeLeavesEachDocumentWholeWhereverItStops) {
   };
   EXPECT_GT(crash::failEachStatement(db(), op, each, crash::Restart::FromStart), 10);
   crash::killAtRandom(db(), op, each, 20);
+}
+
+// The pending tab's writes on a count: a cell retyped, two cells deleted, a
+// line deleted with the header totals following; each on its own document.
+class PendingCountCrash : public StockControlCrash {
+ protected:
+  void SetUp() override {
+    StockControlCrash::SetUp();
+    for (const char* no : {"PD2603060001", "PD2603060002", "PD2603060003"})
+      header[no] = stocktake(no, {{"S", {{kRed, kM, 4}, {kRed, kL, 5}}}, {"P", {{kRed, kM, 5}, {kRed, kL, 2}}}});
+  }
+  qint64 id(const char* sql, const QString& no) { return db().scalar(sql, {no}).toLongLong(); }
+  std::vector<crash::Operation> operations() {
+    const qint64 cell = id("SELECT min(id) FROM qmx_kcpdspmx WHERE gl_djh=?", "PD2603060001");
+    const qint64 a = id("SELECT min(id) FROM qmx_kcpdspmx WHERE gl_djh=?", "PD2603060002");
+    const qint64 b = id("SELECT max(id) FROM qmx_kcpdspmx WHERE gl_djh=?", "PD2603060002");
+    const qint64 line = id("SELECT min(id) FROM qmx_kcpdsp WHERE gl_djh=?", "PD2603060003");
+    const qint64 h = header["PD2603060003"];
+    const auto store = [](db::Database& d) { return posting::DocumentStore(d, *documents::kindByPrefix("PD")); };
+    return {[=](db::Database& d) { store(d).setPendingCellQty(cell, "7"); },
+            [=](db::Database& d) { EXPECT_EQ(store(d).deletePendingCells({a, b}), 2); },
+            [=](db::Database& d) { store(d).deletePendingLine(h, line); }};
+  }
+  // Whole or absent over the count's tables, which are all these writes touch.
+  crash::Invariant whole(const crash::Operation& op) {
+    const QStringList tables{"qmx_kcpd", "qmx_kcpdsp", "qmx_kcpdspmx", "qmx_log"};
+    const auto before = std::make_shared<const crash::Snapshot>(crash::snapshot(db(), tables));
+    const auto after = std::make_shared<const crash::Snapshot>(crash::outcomeOf(db(), op, tables));
+    EXPECT_NE(*before, *after);
+    return [=](db::Database& d, const crash::Run& run) {
+      crash::expectWholeOrAbsent(crash::snapshot(d, tables), *before, *after, run);
+    };
+  }
+  std::map<QString, qint64> header;
+};
+
+TEST_F(PendingCountCrash, EachWriteIsWholeOrAbsentWhicheverStatementFails) {
+  for (const crash::Operation& op : operations()) EXPECT_GT(crash::failEachStatement(db(), op, whole(op)), 0);
+  EXPECT_EQ(db().scalar("SELECT pd_sl FROM qmx_kcpd WHERE gl_djh='PD2603060003'").toDouble(), 7);
+}
+
+TEST_F(PendingCountCrash, EachWriteIsWholeOrAbsentWhereverKilled) {
+  for (const crash::Operation& op : operations()) crash::killAtRandom(db(), op, whole(op), 6);
 }
 
 TEST_F(StockControlCrash, TheCountImportReplacesTheLinesWholeOrNotAtAll) {

@@ -3,6 +3,8 @@
 // cancelled from the query tab; the save's guards; the count import from a
 // workbook saved by LibreOffice; the cancel of every later document; the
 // printed count.
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -27,45 +30,27 @@
 #include "stock/pd/kcpd_query.h"
 #include "stock/pd/kcpd_sele.h"
 #include "tests/report/pdftools.h"
+#include "tests/stock/stock_window_fixture.h"
 #include "tests/stock/stocktake_fixture.h"
 
 namespace {
 
-class Kcpd : public StockControlTest {
+class Kcpd : public StockWindowTest<TF_Kcpd, StockControlTest> {
  protected:
-  void SetUp() override {
-    StockControlTest::SetUp();
-    state::curRoleSn = state::kAdminRole;
-    settings::canSeeCost = true;
-    // S in A: red M 5, red L 5 at cost 2.5.
-    stocked("S", 10, 2.5, {{kRed, kM, 5}, {kRed, kL, 5}});
-    db().exec("INSERT INTO qmx_colorz2 (colorz_sn, color_sn) VALUES ('C1', ?)", {kRed});
-    db().exec("INSERT INTO qmx_cmz2 (cmz_sn, cm_sn) VALUES ('S1', ?), ('S1', ?)", {kM, kL});
-    db().exec("UPDATE qmx_goods SET cmz_sn='S1', colorz_sn='C1', g_jy=0");
-    windowing::setModalRunner([this](QWidget& w) {
-      const QString name = QString::fromLatin1(w.metaObject()->className());
-      if (scripts.contains(name)) scripts[name](w);
-    });
-    form = std::make_unique<TF_Kcpd>();
-    form->FormActivate();
-  }
-  void TearDown() override {
-    form.reset();
-    windowing::setModalRunner(nullptr);
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    StockControlTest::TearDown();
-  }
+  // S in A: red M 5, red L 5 at cost 2.5.
+  void stockShop() override { stocked("S", 10, 2.5, {{kRed, kM, 5}, {kRed, kL, 5}}); }
   // The count dialog's input grid: sizes in id order, L then M.
   static void type(TF_Kcpd_Sele& e, int col, const QString& text) {
     e.inputModel()->setData(e.inputModel()->index(1, col + 1), text, Qt::EditRole);
   }
+  void updateCountTotalsOf(const QString& docNo) {
+    db().exec("UPDATE qmx_kcpd SET pd_sl=(SELECT sum(pd_sl) FROM qmx_kcpdsp WHERE gl_djh=?), "
+              "kc_sl=(SELECT sum(kc_sl) FROM qmx_kcpdsp WHERE gl_djh=?) WHERE gl_djh=?",
+              {docNo, docNo, docNo});
+  }
   double oldQty(const QString& docNo, const QString& size) {
     return number("SELECT t_oldsl FROM qmx_kcpdspmx WHERE gl_djh=? AND cm_sn=? AND tid>0", {docNo, size});
   }
-
-  std::unique_ptr<TF_Kcpd> form;
-  QHash<QString, std::function<void(QWidget&)>> scripts;
 };
 
 TEST_F(Kcpd, ACountPickedCorrectedSavedAuditedAndCancelledFromTheQueryTab) {
@@ -215,6 +200,110 @@ TEST_F(Kcpd, ACountImportedFromAWorkbookSavedByLibreOffice) {
   form->btnOKClick();
   EXPECT_DOUBLE_EQ(cell("K", kA, kM), 4);
   testsupport::expectLedgersAgree(db());
+}
+
+TEST_F(Kcpd, ThePendingCellsAreRetypedDeletedAndFoundWhenTheyNoLongerAddUp) {
+  // S counted 9 (red L 5, red M 4), P 8 (red L 3, red M 5).
+  stocktake("PD2603060001", {{"S", {{kRed, kM, 4}, {kRed, kL, 5}}}, {"P", {{kRed, kM, 5}, {kRed, kL, 3}}}});
+  form->tabs()->setCurrentIndex(1);
+  PendingTab& t = *form->pendingTab();
+  EXPECT_FALSE(t.unequalCellsBox()->isVisibleTo(&t));
+  t.setView(PendingTab::View::Cells);
+  EXPECT_TRUE(t.unequalCellsBox()->isVisibleTo(&t));
+  EXPECT_TRUE(t.cellsHint()->isVisibleTo(&t));
+  grid::GridView& g = *t.cellGrid();
+  // By goods, then size: P/L, P/M, S/L, S/M.
+  ASSERT_EQ(g.recordCount(), 4);
+  const auto at = [&](int row, const char* column) { return g.model()->value(row, column).toDouble(); };
+  EXPECT_EQ(at(3, "t_sl"), 4);
+  EXPECT_EQ(at(3, "line_qty"), 9);
+  EXPECT_EQ(at(3, "t_oldsl"), 5);
+  EXPECT_EQ(at(3, "zje"), 10);
+  t.unequalCellsBox()->setChecked(true);
+  EXPECT_EQ(g.recordCount(), 0);
+
+  // Only the count takes typing; what is typed goes to the cell at once,
+  // the line keeps its 9 and the tick now finds S's cells.
+  const int qty = g.model()->columnIndex("t_sl");
+  EXPECT_FALSE(g.model()->flags(g.model()->index(0, g.model()->columnIndex("t_oldsl"))) & Qt::ItemIsEditable);
+  t.unequalCellsBox()->setChecked(false);
+  ASSERT_TRUE(g.model()->flags(g.model()->index(3, qty)) & Qt::ItemIsEditable);
+  const qint64 sm = g.model()->value(3, "id").toLongLong();
+  const auto typeInto = [&](int row, const QString& text) {
+    g.model()->setData(g.model()->index(row, qty), text, Qt::EditRole);
+    QCoreApplication::processEvents();
+  };
+  struct Typed {
+    const char* text;
+    double stored;
+    const char* message;
+  };
+  for (const Typed& c : {Typed{"6", 6, ""}, Typed{"abc", 6, "“abc”不是有效的数字，请重新输入！"},
+                         Typed{"-1", 6, "数量不能小于0，重新输入！"}, Typed{"", 0, ""}, Typed{"4", 4, ""},
+                         Typed{"7", 7, ""}}) {
+    SCOPED_TRACE(c.text);
+    messages->clear();
+    typeInto(3, c.text);
+    EXPECT_EQ(number("SELECT t_sl FROM qmx_kcpdspmx WHERE id=?", {sm}), c.stored);
+    EXPECT_EQ(messages->texts(), QString(c.message).isEmpty() ? QStringList{} : QStringList{c.message});
+    EXPECT_EQ(g.currentRow(), 3);
+  }
+  EXPECT_EQ(number("SELECT pd_sl FROM qmx_kcpdsp WHERE gl_djh='PD2603060001' AND g_sn='S'"), 9);
+  t.unequalCellsBox()->setChecked(true);
+  ASSERT_EQ(g.recordCount(), 2);
+  EXPECT_EQ(g.model()->value(0, "g_sn").toString(), "S");
+
+  // The audit refuses the document until they agree.
+  t.setView(PendingTab::View::Documents);
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  t.btnRChkClick();
+  ASSERT_EQ(messages->texts().size(), 2);
+  EXPECT_TRUE(messages->last().contains("S的颜色尺码数量与盘点数量不符")) << messages->last().toStdString();
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpd WHERE pd_status=0"), 1);
+
+  // Both of S's cells selected and deleted; P's stay.
+  t.setView(PendingTab::View::Cells);
+  ASSERT_EQ(g.recordCount(), 2);
+  g.view()->selectAll();
+  messages->clear();
+  messages->answer(msg::Answer::No);
+  t.deleteCellsClick();
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE g_sn='S'"), 2);
+  messages->answer(msg::Answer::Yes);
+  t.deleteCellsClick();
+  EXPECT_EQ(messages->texts(),
+            (QStringList{"您确定要删除选中商品信息吗？", "您确定要删除选中商品信息吗？", "成功删除：2  个商品信息。"}));
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE g_sn='S'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE g_sn='P'"), 2);
+
+  // Another workstation audits P's count meanwhile: a typed cell is refused.
+  t.unequalCellsBox()->setChecked(false);
+  ASSERT_EQ(g.recordCount(), 2);
+  db().exec("UPDATE qmx_kcpd SET pd_status=1");
+  messages->clear();
+  typeInto(0, "1");
+  EXPECT_EQ(messages->texts(), QStringList{"该单据已审核，不能修改或删除！"});
+  EXPECT_EQ(number("SELECT t_sl FROM qmx_kcpdspmx WHERE g_sn='P' AND cm_sn=?", {kL}), 3);
+}
+
+TEST_F(Kcpd, APendingLineDeletedTakesTheHeaderTotalsWithIt) {
+  stocktake("PD2603060001", {{"S", {{kRed, kM, 4}, {kRed, kL, 5}}}, {"P", {{kRed, kM, 5}, {kRed, kL, 2}}}});
+  updateCountTotalsOf("PD2603060001");
+  form->tabs()->setCurrentIndex(1);
+  PendingTab& t = *form->pendingTab();
+  ASSERT_EQ(t.headerGrid()->recordCount(), 1);
+  EXPECT_EQ(t.headerGrid()->model()->value(0, "pd_sl").toDouble(), 16);
+  ASSERT_EQ(t.lineGrid()->recordCount(), 2);
+  t.lineGrid()->setCurrentRow(0);  // S
+  messages->answer(msg::Answer::Yes);
+  t.btnDeleClick();
+  EXPECT_EQ(number("SELECT pd_sl FROM qmx_kcpd WHERE gl_djh='PD2603060001'"), 7);
+  EXPECT_EQ(number("SELECT kc_sl FROM qmx_kcpd WHERE gl_djh='PD2603060001'"), 8);
+  ASSERT_EQ(t.headerGrid()->recordCount(), 1);
+  EXPECT_EQ(t.headerGrid()->model()->value(0, "pd_sl").toDouble(), 7);
+  EXPECT_EQ(t.headerGrid()->model()->value(0, "kc_sl").toDouble(), 8);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE g_sn='S'"), 0);
 }
 
 TEST_F(Kcpd, TheQueryTabCancelsEveryLaterDocumentOfTheSelectedCountsWarehouse) {
