@@ -176,8 +176,10 @@ QList<Column> cellColumns() {
           {"gl_note", "商品备注"}, {"dnote", "单据备注"}};
 }
 
-// Audited sales and returns whose customer, handler and warehouse exist.
-constexpr auto kDocuments =
+// Audited sales and returns whose customer, handler and warehouse exist;
+// each part takes its date range before the union, so that only the
+// period's documents are joined.
+constexpr auto kSales =
     "SELECT * FROM ("
     "SELECT a.gl_djh, a.kh_sn, a.ck_sn, a.u_sn, a.a_name, a.ls_xsrq AS rq, a.ls_yfje AS yfje, a.ls_sfje AS sfje, "
     "coalesce(a.ls_yfje,0)-coalesce(a.ls_sfje,0)-coalesce(a.ls_yhje,0)-coalesce(a.ls_hkje,0) AS wfje, "
@@ -186,14 +188,14 @@ constexpr auto kDocuments =
     "'1' AS dsort, a.ht_sn AS ht_sn, a.ls_checker AS checker, a.ls_chkrq AS chkrq, coalesce(a.ls_yf,0) AS ls_yf, "
     "coalesce(a.ls_bzf,0) AS ls_bzf, a.ls_yffs AS ls_yffs "
     "FROM qmx_lsxsd a JOIN qmx_khxx k ON k.kh_sn=a.kh_sn JOIN qmx_user u ON u.u_sn=a.u_sn "
-    "JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn WHERE a.ls_status=1 AND ?<>'xt' "
-    "UNION ALL "
+    "JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn WHERE a.ls_status=1 AND ?<>'xt'";
+constexpr auto kReturns =
+    " UNION ALL "
     "SELECT b.gl_djh, b.kh_sn, b.ck_sn, b.u_sn, b.a_name, b.th_xsrq, b.th_yfje, b.th_sfje, "
     "coalesce(b.th_yfje,0)-coalesce(b.th_sfje,0)-coalesce(b.th_hkje,0), 0, coalesce(b.th_hkje,0), '顾客退货', "
     "b.th_note, '', 0, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, '2', '', b.th_checker, b.th_chkrq, 0, 0, "
     "'' FROM qmx_xsthd b JOIN qmx_khxx k ON k.kh_sn=b.kh_sn JOIN qmx_user u ON u.u_sn=b.u_sn "
-    "JOIN qmx_ckxx c ON c.ck_sn=b.ck_sn WHERE b.th_status=1 AND ?<>'xs'"
-    ") t WHERE 1=1";
+    "JOIN qmx_ckxx c ON c.ck_sn=b.ck_sn WHERE b.th_status=1 AND ?<>'xs'";
 
 // Ledger rows of sales and returns with goods, class, customer and document.
 constexpr auto kLedger =
@@ -335,9 +337,12 @@ void TF_Xsdjcx::prepare() {
 }
 
 db::Statement TF_Xsdjcx::documentsQuery(const stats::Filters& f) const {
-  db::Statement s{kDocuments, {kind_, kind_}};
+  db::Statement s{kSales, {kind_}};
+  stats::matchDates(s, dateColumn(QStringLiteral("a.ls_xsrq"), QStringLiteral("a.ls_chkrq")), f);
+  s.add(kReturns, {kind_});
+  stats::matchDates(s, dateColumn(QStringLiteral("b.th_xsrq"), QStringLiteral("b.th_chkrq")), f);
+  s.add(QStringLiteral(") t WHERE 1=1"));
   const QString date = dateColumn(QStringLiteral("t.rq"), QStringLiteral("t.chkrq"));
-  stats::matchDates(s, date, f);
   documentConditions(s, f, {"t.kh_sn", "t.kh_name", "t.kh_jm", "t.kh_tele", "t.gl_djh", "t.dnote"});
   // A sale before a return of the same date, in either order.
   s.add(QStringLiteral(" ORDER BY %1%2, t.dsort, t.gl_djh%2").arg(date, direction()));
@@ -382,7 +387,7 @@ db::Statement TF_Xsdjcx::cellsQuery(const stats::Filters& f) const {
                       "coalesce(a.ls_note, b.th_note, '') AS dnote "
                       "FROM qmx_goodslistmx m JOIN qmx_goodslist l ON l.gl_djh=m.gl_djh AND l.g_sn=m.g_sn AND l.tid=m.tid "
                       "LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn "
-                      "LEFT JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn LEFT JOIN qmx_color c ON c.color_sn=m.color_sn "
+                      "LEFT JOIN qmx_color c ON c.color_sn=m.color_sn "
                       "LEFT JOIN qmx_cm z ON z.cm_sn=m.cm_sn LEFT JOIN qmx_lsxsd a ON a.gl_djh=l.gl_djh AND l.gl_flag='xs' "
                       "LEFT JOIN qmx_xsthd b ON b.gl_djh=l.gl_djh AND l.gl_flag='xt' WHERE coalesce(l.gl_djh,'')<>''"),
                   {}};

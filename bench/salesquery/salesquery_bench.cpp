@@ -5,13 +5,15 @@
 // audited sales. GARM_BENCH_SCALE (default 1) scales the shop. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
 // (scripts/pg-cluster makes one) the same runs on a copy there, dropped at
-// the end. Prints one table: view, screen ms, bare ms, ratio.
+// the end. Prints one table: view, screen ms, statement ms, bare ms, ratio.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "bench/pgserver.h"
 #include "bench/scale.h"
@@ -95,8 +97,19 @@ double ms(const std::function<void()>& f) {
   return t.nsecsElapsed() / 1e6;
 }
 
-void row(const char* engine, const char* what, double screen, double bare, int rows) {
-  std::printf("%-10s %-34s %10.1f %10.1f %6.2f %9d\n", engine, what, screen, bare, bare > 0 ? screen / bare : 0, rows);
+// The machine is shared: the median of several runs.
+double medianMs(const std::function<void()>& f, int runs = 5) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(ms(f));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// statement: the screen's own statement read alone, no grid; -1 when not
+// measured.
+void row(const char* engine, const char* what, double screen, double statement, double bare, int rows) {
+  std::printf("%-10s %-34s %10.1f %10.1f %10.1f %6.2f %9d\n", engine, what, screen, statement, bare,
+              bare > 0 ? screen / bare : 0, rows);
   std::fflush(stdout);
 }
 
@@ -127,23 +140,22 @@ void run(const char* engine) {
   };
   for (const View& v : views) {
     q.setCurrentView(v.index);  // warm: the pages in the cache
-    const double screen = ms([&] { q.search(); });
+    const double screen = medianMs([&] { q.search(); });
     db::Params p = month;
     if (v.index == TF_Xsdjcx::Documents) p += month;
-    db::ResultSet bare;
-    const double plain = ms([&] { bare = db.query(v.bare, p); });
-    row(engine, v.name, screen, plain, q.mainRows(v.index).size());
+    const double plain = medianMs([&] { db.query(v.bare, p); });
+    const double statement = medianMs([&] { db.query(q.view(v.index).query(q.filters())); });
+    row(engine, v.name, screen, statement, plain, q.mainRows(v.index).size());
   }
   q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
   q.setCurrentView(TF_Xsdjcx::Chart);
-  const double chart = ms([&] { q.search(); });
-  db::ResultSet days;
-  const double plainChart = ms([&] {
-    days = db.query("SELECT substr(gl_kdrq,1,10), sum(gl_sl), sum(gl_zje), sum(gl_lr) FROM qmx_goodslist "
-                    "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? GROUP BY substr(gl_kdrq,1,10)",
-                    {QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 99")});
-  });
-  row(engine, "统计图 (the year, by day)", chart, plainChart, int(q.chartPoints().size()));
+  const double chart = medianMs([&] { q.search(); }, 3);
+  const double plainChart = medianMs([&] {
+    db.query("SELECT substr(gl_kdrq,1,10), sum(gl_sl), sum(gl_zje), sum(gl_lr) FROM qmx_goodslist "
+             "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? GROUP BY substr(gl_kdrq,1,10)",
+             {QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 99")});
+  }, 3);
+  row(engine, "统计图 (the year, by day)", chart, -1, plainChart, int(q.chartPoints().size()));
 
   const QDate cancelDay = QDate::fromString(kCancelDay, "yyyy-MM-dd");
   q.setDates(cancelDay, cancelDay);
@@ -153,7 +165,7 @@ void run(const char* engine) {
   const int listed = q.mainRows(TF_Xsdjcx::Documents).size();
   const double cancel = ms([&] { q.btnQbqxClick(); });
   const int left = db.scalar("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq=?", {kCancelDay}).toInt();
-  row(engine, "全部取消 (200 sales of 5 lines)", cancel, 0, listed - left);
+  row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, listed - left);
   if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
   forms::destroyAll();
 }
@@ -182,7 +194,8 @@ int main(int argc, char** argv) {
   state::curRoleSn = state::kAdminRole;
   settings::canSeeCost = true;
   settings::canSeeSalePrice = true;
-  std::printf("%-10s %-34s %10s %10s %6s %9s\n", "engine", "view", "screen ms", "bare ms", "ratio", "rows");
+  std::printf("%-10s %-34s %10s %10s %10s %6s %9s\n", "engine", "view", "screen ms", "stmt ms", "bare ms", "ratio",
+              "rows");
   // The server's copy is made before the file's cancel changes it.
   QString server;
   if (benchpg::serverGiven()) server = benchpg::copyToServer(file, QStringLiteral("garm_bench_xscx_"));

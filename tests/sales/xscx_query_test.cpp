@@ -134,6 +134,32 @@ TEST_F(Xscx, DocumentsListSalesBeforeReturnsOfADayAndFilterByKindKeyAndOwing) {
   EXPECT_EQ(column(TF_Xsdjcx::Documents, "gl_djh"), (QStringList{"XS2603070001", "XT2603070001"}));
 }
 
+TEST_F(Xscx, DocumentsKeepToTheRangeOfTheChosenDateOnEitherSide) {
+  db().exec("UPDATE qmx_lsxsd SET ls_chkrq='2026-04-02 10:00:00' WHERE gl_djh='XS2603060001'");
+  db().exec("UPDATE qmx_lsxsd SET ls_chkrq='2026-03-08 09:00:00' WHERE gl_djh='XS2603070001'");
+  db().exec("UPDATE qmx_xsthd SET th_chkrq='2026-04-02 11:00:00' WHERE gl_djh='XT2603070001'");
+  struct Case {
+    int dateKind;  // 0 开单日期, 1 审核日期
+    QDate from, to;
+    QStringList numbers;
+  };
+  const Case cases[] = {
+      {0, {2026, 3, 6}, {2026, 3, 6}, {"XS2603060001"}},
+      {0, {2026, 3, 7}, {2026, 3, 7}, {"XS2603070001", "XT2603070001"}},
+      {0, {2026, 4, 2}, {2026, 4, 2}, {}},
+      {1, {2026, 3, 6}, {2026, 3, 7}, {}},
+      {1, {2026, 3, 8}, {2026, 3, 8}, {"XS2603070001"}},
+      {1, {2026, 4, 2}, {2026, 4, 2}, {"XT2603070001", "XS2603060001"}},
+  };
+  for (const Case& c : cases) {
+    form->dateKindBox()->setCurrentIndex(c.dateKind);
+    form->setDates(c.from, c.to);
+    form->search();
+    EXPECT_EQ(column(TF_Xsdjcx::Documents, "gl_djh"), c.numbers)
+        << c.dateKind << " " << c.from.toString(Qt::ISODate).toStdString();
+  }
+}
+
 TEST_F(Xscx, TheDayChartSumsEachDayOfEveryKindAndDrawsBarsOrALine) {
   form->setKindFilter("xt");  // the chart ignores the kind filter
   form->setCurrentView(TF_Xsdjcx::Chart);
