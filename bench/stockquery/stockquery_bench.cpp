@@ -3,9 +3,10 @@
 // list with its footer, history at a date, the check, the statistics
 // summary (a month and all time) and one goods' detail, the monthly cost of
 // a year, each against a bare SELECT of the rows it reads; then the
-// recompute from two years back against a plain fold over one SELECT, and
-// the outgoing-cost run from three months back. Both engines when
-// GARM_PG_HOST names a server (scripts/pg-cluster).
+// recompute from two years back against a plain fold over one SELECT (and
+// the same fold writing the changed rows back), and the outgoing-cost run
+// from three months back; the writing figures each on a fresh copy. Both
+// engines when GARM_PG_HOST names a server (scripts/pg-cluster).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>

@@ -4,6 +4,10 @@
 
 namespace db {
 
+namespace {
+constexpr int kCheckpointPages = 20000;
+}  // namespace
+
 LazyCommits::LazyCommits(Database& db) : db_(db) {
   if (db_.inTransaction()) return;  // the outer transaction's commit decides
   if (db_.engine() == Engine::Postgres) {
@@ -12,6 +16,10 @@ LazyCommits::LazyCommits(Database& db) : db_(db) {
   } else {
     before_ = db_.scalar(QStringLiteral("PRAGMA synchronous")).toString();
     db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Each checkpoint syncs the file; copying back every thousand pages
+    // would cost the run more than its commits did.
+    checkpointPagesBefore_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
+    db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
   }
 }
 
@@ -20,8 +28,11 @@ LazyCommits::~LazyCommits() {
   try {
     if (db_.engine() == Engine::Postgres)
       db_.query(QStringLiteral("SELECT set_config('synchronous_commit', ?, false)"), {before_});
-    else
+    else {
       db_.exec(QStringLiteral("PRAGMA synchronous=%1").arg(before_.toInt()));
+      db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpointPagesBefore_));
+      db_.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
   } catch (const std::exception&) {
     // A lost connection has no setting left to restore.
   }

@@ -7,10 +7,11 @@ namespace db {
 
 // For a long repair made of many short transactions that a second run
 // redoes: while it lives, the connection's commits stop waiting for the
-// disk (SQLite's write-ahead log is synced at checkpoints, the server
-// flushes its log a moment later). A crashed program loses nothing; a
-// crash of the machine may lose the last transactions, each one whole.
-// Restores the connection's setting when it ends.
+// disk (SQLite's write-ahead log is synced at checkpoints, which come
+// less often meanwhile; the server flushes its log a moment later). A
+// crashed program loses nothing; a crash of the machine may lose the last
+// transactions, each one whole. Restores the connection's settings when it
+// ends.
 class LazyCommits {
  public:
   explicit LazyCommits(Database& db);
@@ -21,6 +22,7 @@ class LazyCommits {
  private:
   Database& db_;
   QString before_;
+  int checkpointPagesBefore_ = 0;
 };
 
 }  // namespace db

@@ -175,7 +175,8 @@ TEST_F(Recompute, OneWarehouseReplaysOnlyItsPairsWhileStockAndSalesCoverAll) {
 TEST_F(Recompute, TheRepairsLeaveTheConnectionCommittingAsBefore) {
   const auto setting = [this] {
     return db().engine() == db::Engine::Postgres ? db().scalar("SELECT current_setting('synchronous_commit')").toString()
-                                                 : db().scalar("PRAGMA synchronous").toString();
+                                                 : db().scalar("PRAGMA synchronous").toString() + "/" +
+                                                       db().scalar("PRAGMA wal_autocheckpoint").toString();
   };
   goods("P", 5);
   stock("P", kA, 0, 0);
