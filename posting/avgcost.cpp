@@ -203,22 +203,61 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
   });
 }
 
-double recomputeHistory(db::Database& db, const QString& goods, const QString& warehouse, const QString& date,
-                        const LedgerSettings& s) {
-  RunningStock state;
+namespace {
+
+// The pair's opening row, the goods' cost and the costs and book stocks of
+// its stock rows (part 0), then its history from the date on (part 1, as
+// kRows from the second column), read in one round trip.
+constexpr auto kHistoryWithOpening =
+    "SELECT 0, o.id, NULL, o.gl_kc, o.gl_pjjj, o.gl_kczje, "
+    "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), "
+    "(SELECT min(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
+    "(SELECT max(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
+    "(SELECT count(*)-count(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
+    "(SELECT sum(k.kc_cbj*k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=?), '', "
+    "(SELECT sum(k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=?) "
+    "FROM (SELECT 1 AS one) d LEFT JOIN qmx_goodslist o ON o.id=(SELECT x.id FROM qmx_goodslist x WHERE "
+    "x.g_sn=? AND x.ck_sn=? AND x.gl_kdrq<? ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1) "
+    "UNION ALL "
+    "SELECT 1, id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, gl_kdrq, NULL "
+    "FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY 1, 12, 2";
+
+}  // namespace
+
+RecomputedHistory recomputeHistory(db::Database& db, const QString& goods, const QString& warehouse,
+                                   const QString& date, const LedgerSettings& s) {
+  RecomputedHistory out;
   db::inTransaction(db, [&] {
-    const auto opening = db::Prepared(db, kOpening).query({goods, warehouse, date});
-    if (!opening.empty())
-      state = {num(opening.rows[0][0]), num(opening.rows[0][2]), num(opening.rows[0][1])};
-    else
-      state.cost = num(db::Prepared(db, kGoodsCost).scalar({goods}));
-    const auto rows = db::Prepared(db, kRows).query({goods, warehouse, date, 0});
+    const auto rs = db::Prepared(db, kHistoryWithOpening)
+                        .query({goods, goods, warehouse, goods, warehouse, goods, warehouse, goods, goods, goods,
+                                warehouse, date, goods, warehouse, date});
+    RunningStock state;
     std::vector<db::RowValues> writes;
     bool costRewritten = false;
-    for (const auto& r : rows.rows) foldRow(state, r, 0, s, writes, costRewritten, ReplayMode::Recompute);
+    for (const auto& r : rs.rows) {
+      if (r[0].toInt() == 1) {
+        foldRow(state, r, 1, s, writes, costRewritten, ReplayMode::Recompute);
+        continue;
+      }
+      if (!r[1].isNull())
+        state = {num(r[3]), num(r[5]), num(r[4])};
+      else
+        state.cost = num(r[6]);
+      out.goodsCost = r[6];
+      out.warehouseCostMin = r[7];
+      out.warehouseCostMax = r[8];
+      out.warehouseCostsEmpty = r[9].toLongLong();
+      out.bookValue = r[10];
+      out.bookStock = r[12];
+    }
     db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
+    out.cost = state.cost;
   });
-  return state.cost;
+  return out;
+}
+
+bool RecomputedHistory::warehouseCostIs(double value) const {
+  return warehouseCostsEmpty == 0 && same(warehouseCostMin, value) && same(warehouseCostMax, value);
 }
 
 void recalcAverageCost(db::Database& db, const QString& rowId, const QString& mode, const LedgerSettings& s) {

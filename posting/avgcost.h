@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include "core/db/database.h"
@@ -57,10 +58,20 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
 // The full recompute of one goods in one warehouse from `date`
 // ("yyyy-MM-dd"): every row from that day on replayed in recompute mode
 // from the row before it (or from nothing at the goods' average cost), the
-// changed rows rewritten. Returns the final cost (the opening one when no
-// row follows). Runs in the caller's transaction or its own.
-double recomputeHistory(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,
-                        const LedgerSettings& settings);
+// changed rows rewritten. Runs in the caller's transaction or its own.
+struct RecomputedHistory {
+  double cost = 0;  // the final cost (the opening one when no row follows)
+  // As read before the replay: the goods' g_pjjj, the pair's stock rows'
+  // kc_cbj (least, greatest, how many empty) and the goods' book value
+  // sum(kc_cbj x kc_zsl) and book stock sum(kc_zsl) over its stock rows.
+  QVariant goodsCost{}, warehouseCostMin{}, warehouseCostMax{};
+  qint64 warehouseCostsEmpty = 0;
+  QVariant bookValue{}, bookStock{};
+  // True when every stock row of the pair already holds `value`.
+  bool warehouseCostIs(double value) const;
+};
+RecomputedHistory recomputeHistory(db::Database& db, const QString& goodsSn, const QString& warehouseSn,
+                                   const QString& date, const LedgerSettings& settings);
 
 // The cost price of the goods in the warehouse at the date "yyyy-MM-dd".
 double costPrice(db::Database& db, const QString& goodsSn, const QString& warehouseSn, const QString& date,

@@ -1,7 +1,9 @@
 #include "posting/recompute.h"
 
 #include <cmath>
+#include <optional>
 
+#include "core/db/lazycommits.h"
 #include "core/db/prepared.h"
 #include "core/documents/documents.h"
 #include "platform/base/rounding.h"
@@ -74,12 +76,29 @@ QStringList mergeDuplicateStockRows(db::Database& db, const QString& warehouseSn
 
 // The goods' cost over its warehouses by book stock; untouched when the
 // book stocks add up to nothing.
-void setGoodsCost(db::Database& db, const QString& goodsSn, const LedgerSettings& s) {
-  const auto sums = db::Prepared(db, kBookValue).query({goodsSn});
-  const double book = num(sums.rows[0][1]);
-  if (book == 0) return;
-  const double cost = std::fabs(roundTo(num(sums.rows[0][0]) / book, s.amountDecimals));
-  db::Prepared(db, kSetGoodsCost).exec({cost, goodsSn, cost});
+std::optional<double> goodsCost(const QVariant& bookValue, const QVariant& bookStock, const LedgerSettings& s) {
+  const double book = num(bookStock);
+  if (book == 0) return std::nullopt;
+  return std::fabs(roundTo(num(bookValue) / book, s.amountDecimals));
+}
+
+void setGoodsCost(db::Database& db, const QString& goodsSn, const std::optional<double>& cost,
+                  const QVariant& before) {
+  if (!cost || (!before.isNull() && before.toDouble() == *cost)) return;
+  db::Prepared(db, kSetGoodsCost).exec({*cost, goodsSn, *cost});
+}
+
+// The pair's kc_cbj and then the goods' g_pjjj from the replayed cost; a
+// statement only where a value changes.
+void setCosts(db::Database& db, const QString& goods, const QString& warehouse, const RecomputedHistory& h,
+              const LedgerSettings& s) {
+  if (h.warehouseCostIs(h.cost)) {
+    setGoodsCost(db, goods, goodsCost(h.bookValue, h.bookStock, s), h.goodsCost);
+    return;
+  }
+  db::Prepared(db, kSetWarehouseCost).exec({h.cost, goods, warehouse, h.cost});
+  const auto sums = db::Prepared(db, kBookValue).query({goods});
+  setGoodsCost(db, goods, goodsCost(sums.rows[0][0], sums.rows[0][1], s), h.goodsCost);
 }
 
 }  // namespace
@@ -87,6 +106,7 @@ void setGoodsCost(db::Database& db, const QString& goodsSn, const LedgerSettings
 RecomputeOutcome recomputeLedger(db::Database& db, const QString& startDate, const QString& warehouseSn,
                                  const LedgerSettings& s, const RecomputeProgress& progress) {
   RecomputeOutcome out;
+  const db::LazyCommits lazy(db);
   db::inTransaction(db, [&] { out.openingsDeleted = db.exec(kDeleteOpenings); });
   out.merged = mergeDuplicateStockRows(db, warehouseSn);
 
@@ -97,10 +117,8 @@ RecomputeOutcome recomputeLedger(db::Database& db, const QString& startDate, con
   for (int i = 0; i < total; ++i) {
     const QString goods = pairs.rows[i][0].toString(), warehouse = pairs.rows[i][1].toString();
     db::inTransaction(db, [&] {
-      const double cost = recomputeHistory(db, goods, warehouse, startDate, s);
-      if (s.fixedCostPrice) return;
-      db::Prepared(db, kSetWarehouseCost).exec({cost, goods, warehouse, cost});
-      setGoodsCost(db, goods, s);
+      const RecomputedHistory h = recomputeHistory(db, goods, warehouse, startDate, s);
+      if (!s.fixedCostPrice) setCosts(db, goods, warehouse, h, s);
     });
     ++out.pairs;
     if (progress) progress(i + 1, total);

@@ -3,17 +3,20 @@
 // list with its footer, history at a date, the check, the statistics
 // summary (a month and all time) and one goods' detail, the monthly cost of
 // a year, each against a bare SELECT of the rows it reads; then the
-// recompute from two years back against a plain fold over one SELECT, and
-// the outgoing-cost run from three months back. Both engines when
-// GARM_PG_HOST names a server (scripts/pg-cluster).
+// recompute from two years back against a plain fold over one SELECT (and
+// the same fold writing the changed rows back), and the outgoing-cost run
+// from three months back; the writing figures each on a fresh copy. Both
+// engines when GARM_PG_HOST names a server (scripts/pg-cluster).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
 #include "bench/ledgershop.h"
 #include "bench/servercopy.h"
+#include "core/db/batchwrite.h"
 #include "posting/costsync.h"
 #include "posting/recompute.h"
 #include "posting/stockcheck.h"
@@ -83,12 +86,52 @@ benchpg::ShopCopies& copies() {
   return c;
 }
 
+// A copy of the shop as generated, for a figure that writes, so that each
+// writing figure starts from the same ledger. Removed when closed.
+class FreshCopy {
+ public:
+  FreshCopy(db::Engine engine) : engine_(engine) {
+    static int made = 0;
+    const QString tag = QString::number(++made);
+    if (engine == db::Engine::Sqlite) {
+      path_ = shop().dir.path() + "/fresh" + tag + ".mdb";
+      if (!QFile::copy(shop().path, path_)) throw std::runtime_error("could not copy the shop");
+    } else {
+      name_ = copies().serverDatabase(shop().path) + "_fresh" + tag;
+      benchpg::onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                 .arg(name_, copies().serverDatabase(shop().path)));
+    }
+  }
+  ~FreshCopy() {
+    if (!name_.isEmpty()) benchpg::dropDatabase(name_);
+    if (!path_.isEmpty()) QFile::remove(path_);
+  }
+  void open(db::Database& db) {
+    if (engine_ == db::Engine::Sqlite)
+      db.open(path_);
+    else
+      db.openServer(benchpg::serverFor(name_));
+  }
+
+ private:
+  db::Engine engine_;
+  QString path_, name_;
+};
+
 template <class F>
-void guarded(benchmark::State& state, db::Engine engine, F&& body) {
+void guarded(benchmark::State& state, db::Engine engine, bool fresh, F&& body) {
   try {
-    db::Database db;
-    copies().open(db, engine, shop().path);
-    body(db);
+    std::unique_ptr<FreshCopy> copy;
+    {
+      db::Database db;
+      if (fresh) {
+        copy = std::make_unique<FreshCopy>(engine);
+        copy->open(db);
+      } else {
+        copies().open(db, engine, shop().path);
+      }
+      body(db);
+    }
     state.counters["ledger_rows"] = double(shop().rows);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -98,8 +141,8 @@ void guarded(benchmark::State& state, db::Engine engine, F&& body) {
 // A figure: what it runs on the open shop.
 using Body = std::function<void(db::Database&)>;
 
-void timed(benchmark::State& state, db::Engine engine, const Body& body) {
-  guarded(state, engine, [&](db::Database& db) {
+void timed(benchmark::State& state, db::Engine engine, bool fresh, const Body& body) {
+  guarded(state, engine, fresh, [&](db::Database& db) {
     for (auto _ : state) body(db);
   });
 }
@@ -115,10 +158,38 @@ void read(db::Database& db, const QString& sql, const db::Params& params = {}) {
   benchmark::DoNotOptimize(db.query(sql, params).size());
 }
 
+// Every pair folded in recompute mode from nothing at the goods' cost of
+// the generated shop; with `write`, the changed rows written back. Returns
+// the rows that changed.
+size_t floorFold(db::Database& db, bool write) {
+  db::ScopedTransaction t(db);
+  const auto rs = db.query("SELECT g_sn, ck_sn, id, gl_flag, gl_sl, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
+                           "FROM qmx_goodslist ORDER BY g_sn, ck_sn, gl_kdrq, id");
+  posting::RunningStock s{0, 0, 5};
+  QString goods, warehouse;
+  std::vector<db::RowValues> changed;
+  auto same = [](const QVariant& v, double x) { return !v.isNull() && v.toDouble() == x; };
+  for (const auto& r : rs.rows) {
+    if (r[0].toString() != goods || r[1].toString() != warehouse)
+      s = {0, 0, 5}, goods = r[0].toString(), warehouse = r[1].toString();
+    const double q = r[4].toDouble(), d = r[5].toDouble();
+    const auto next =
+        posting::replayStep(s, r[3].toString(), q, q * d, d, kSettings, posting::ReplayMode::Recompute);
+    if (!(same(r[6], s.qty) && same(r[7], s.value) && same(r[8], next.cost) && same(r[9], next.qty) &&
+          same(r[10], next.value)))
+      changed.push_back({r[2].toLongLong(), {s.qty, s.value, next.cost, next.qty, next.value}});
+    s = next;
+  }
+  if (write) db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, changed);
+  t.commit();
+  return changed.size();
+}
+
 struct Figure {
   const char* name;
   Body body;
   int iterations = 0;  // 0: as many as the library likes
+  bool fresh = false;  // writes: runs on its own copy of the shop as generated
 };
 
 const std::vector<Figure>& figures() {
@@ -195,24 +266,15 @@ const std::vector<Figure>& figures() {
                   "gl_kdrq>=? AND gl_kdrq<=?",
               {"2024-01-01", "2024-12-31 23:59:59"});
        }},
-      // The floor of the recompute: every row read in ledger order with one
-      // SELECT and folded in C++, without writing.
+      // The floors of the recompute: every row read in ledger order with one
+      // SELECT and folded in C++, first without writing, then writing the
+      // rows whose running columns changed back in one transaction.
       {"recompute_floor_fold",
-       [](db::Database& db) {
-         const auto rs = db.query("SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_dj FROM qmx_goodslist "
-                                  "ORDER BY g_sn, ck_sn, gl_kdrq, id");
-         posting::RunningStock s{0, 0, 5};
-         QString pair;
-         for (const auto& r : rs.rows) {
-           const QString p = r[0].toString() + '|' + r[1].toString();
-           if (p != pair) s = {0, 0, 5}, pair = p;
-           s = posting::replayStep(s, r[2].toString(), r[3].toDouble(), r[4].toDouble(), r[5].toDouble(), kSettings);
-         }
-         benchmark::DoNotOptimize(s);
-       },
-       1},
+       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, false)); }, 1},
+      {"recompute_floor_fold_and_write",
+       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, true)); }, 1, true},
       {"recompute_two_years_back",
-       [](db::Database& db) { posting::recomputeLedger(db, "2023-01-01", "-1", kSettings); }, 1},
+       [](db::Database& db) { posting::recomputeLedger(db, "2023-01-01", "-1", kSettings); }, 1, true},
       {"outgoing_costs_three_months_back",
        [](db::Database& db) {
          posting::CostSyncRun run;
@@ -221,7 +283,7 @@ const std::vector<Figure>& figures() {
          run.settings = kSettings;
          posting::synchroniseOutgoingCosts(db, run);
        },
-       1},
+       1, true},
   };
   return f;
 }
@@ -237,7 +299,7 @@ int main(int argc, char** argv) {
       if (engine == db::Engine::Postgres && !server) continue;
       const std::string name = std::string(f.name) + "/" + benchpg::kEngineNames[int(engine)];
       auto* b = benchmark::RegisterBenchmark(name.c_str(), [&f, engine](benchmark::State& s) {
-                  timed(s, engine, f.body);
+                  timed(s, engine, f.fresh, f.body);
                 })->UseRealTime()->Unit(benchmark::kMillisecond);
       if (f.iterations > 0) b->Iterations(f.iterations);
     }

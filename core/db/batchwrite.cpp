@@ -69,7 +69,7 @@ void updateOnServer(db::Database& db, const QString& table, const QStringList& c
     db::Params params;
     params.reserve(qsizetype(texts.size()));
     for (auto& t : texts) params << QString::fromLatin1(t + '}');
-    db.exec(statement, params);
+    Prepared(db, statement).exec(params);
   }
 }
 
@@ -89,30 +89,36 @@ void updateById(db::Database& db, const QString& table, const QStringList& colum
   const QString tuple = "(" + cells.join(",") + ")";
 
   QString statement;
-  int statementRows = -1;
-  for (size_t start = 0; start < rows.size(); start += kBatchRows) {
-    const int n = int(std::min<size_t>(kBatchRows, rows.size() - start));
-    if (n != statementRows) {
+  const size_t whole = rows.size() - rows.size() % kBatchRows;
+  for (size_t start = 0; start < whole; start += kBatchRows) {
+    if (statement.isEmpty()) {
       QStringList tuples;
-      tuples.reserve(n);
-      for (int i = 0; i < n; ++i) tuples << tuple;
+      tuples.reserve(kBatchRows);
+      for (int i = 0; i < kBatchRows; ++i) tuples << tuple;
       statement = "UPDATE " + table + " SET " + sets + " FROM (VALUES " + tuples.join(",") + ") AS v WHERE " +
                   table + ".id=v.column1";
-      statementRows = n;
     }
     db::Params params;
-    params.reserve(n * (columns.size() + 1));
-    for (int i = 0; i < n; ++i) {
-      const RowValues& r = rows[start + i];
-      params << r.id;
-      for (double v : r.values) params << v;
+    params.reserve(kBatchRows * (columns.size() + 1));
+    for (size_t i = start; i < start + kBatchRows; ++i) {
+      params << rows[i].id;
+      for (double v : rows[i].values) params << v;
     }
-    // Whole batches reuse one statement; the last, shorter one is parsed
-    // afresh, so that a connection keeps no statement per length.
-    if (n == kBatchRows)
-      Prepared(db, statement).exec(params);
-    else
-      db.exec(statement, params);
+    Prepared(db, statement).exec(params);
+  }
+  // The rest, fewer than a batch, one prepared statement per row: a list of
+  // each length would be parsed afresh, or kept per length by the
+  // connection, which costs more than the rows' few lookups by id.
+  if (whole == rows.size()) return;
+  QStringList oneRow;
+  for (const QString& c : columns) oneRow << c + "=?";
+  const Prepared single(db, "UPDATE " + table + " SET " + oneRow.join(",") + " WHERE id=?");
+  for (size_t i = whole; i < rows.size(); ++i) {
+    db::Params params;
+    params.reserve(columns.size() + 1);
+    for (double v : rows[i].values) params << v;
+    params << rows[i].id;
+    single.exec(params);
   }
 }
 

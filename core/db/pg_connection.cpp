@@ -254,16 +254,24 @@ class PgConnection : public Connection {
       readOnly_ = true;
       return;
     }
-    exec(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED"), {});
+    if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), QStringLiteral("BEGIN"));
+    // The lock waits as long as SQLite's busy timeout would; 0 means no
+    // limit to the server, so no wait at all is the shortest one it knows.
+    // The three go in one round trip: a run of short transactions pays it
+    // for each of them.
+    const QString sql = QStringLiteral(
+                            "BEGIN ISOLATION LEVEL READ COMMITTED; SET LOCAL lock_timeout = %1; "
+                            "SELECT pg_advisory_xact_lock(%2)")
+                            .arg(std::max(busyMs_, 1))
+                            .arg(kWriterLock);
+    PGresult* r = PQexec(c_, sql.toUtf8().constData());
     try {
-      // The lock waits as long as SQLite's busy timeout would; 0 means no
-      // limit to the server, so no wait at all is the shortest one it knows.
-      exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(busyMs_, 1)), {});
-      Result r{run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kWriterLock})};
+      check(r, sql);  // clears it when it throws
     } catch (...) {
       rollback();
       throw;
     }
+    PQclear(r);
   }
 
   void commit() override {

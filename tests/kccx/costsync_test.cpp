@@ -62,6 +62,59 @@ TEST_F(CostSync, WithoutTheBoxTheLinesStayAndARowAtItsCostGetsAMissingAverage) {
   EXPECT_DOUBLE_EQ(number("SELECT bs_zje FROM qmx_bssp"), -30);
 }
 
+// Which row's average cost a sale takes, read from the pair's own rows.
+TEST_F(StockRepairTest, ASaleTakesTheAverageCostOfTheRightEarlierRow) {
+  struct Row {
+    const char* flag;
+    const char* date;
+    double pjjj;
+    double cbj = -1;  // -1: no cost on the row
+  };
+  const struct {
+    const char* name;
+    std::vector<Row> rows;
+    double expected;  // the cost of the sale looked at
+    bool fixed = false;
+    int at = -1;  // the row looked at; -1 the last
+  } cases[] = {
+      {"an earlier row of the same moment", {{"cj", "2024-01-05 10:00:00", 7}, {"xs", "2024-01-05 10:00:00", 0}}, 7},
+      {"an opening row of the moment passed over for one before the date",
+       {{"cj", "2023-12-01 10:00:00", 3}, {"qc", "2024-01-05 10:00:00", 9}, {"xs", "2024-01-05 10:00:00", 0}},
+       3},
+      {"only openings before: the latest of them",
+       {{"qc", "2023-11-01", 2}, {"qc", "2023-12-01", 8}, {"xs", "2024-01-05 10:00:00", 0}},
+       8},
+      {"nothing before: the latest row of its moment",
+       {{"xs", "2024-01-05 10:00:00", 0}, {"cj", "2024-01-05 10:00:00", 11}},
+       11,
+       false,
+       0},
+      {"an empty cost falls to the warehouse's", {{"cj", "2024-01-02", 0}, {"xs", "2024-01-03", 0}}, 6},
+      {"an average the run fills in counts for the next row",
+       {{"cj", "2024-01-02", 7}, {"xs", "2024-01-03", 0, 7}, {"xs", "2024-01-04", 0}},
+       7},
+      {"fixed-cost goods take their purchase price", {{"cj", "2024-01-02", 7}, {"xs", "2024-01-03", 0}}, 5.5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* t : {"qmx_goodslist", "qmx_goods", "qmx_kcsp"}) db().exec(QString("DELETE FROM ") + t);
+    goods("P", 4);
+    db().exec("UPDATE qmx_goods SET g_gdcbj=?, g_jj=5.5", {c.fixed ? 1 : 0});
+    stock("P", kA, 0, 0, 6);
+    std::vector<qint64> ids;
+    for (const Row& r : c.rows) {
+      ids.push_back(row(r.flag, "P", kA, r.date, 1, 9, 0, 0, r.pjjj));
+      if (r.cbj >= 0) db().exec("UPDATE qmx_goodslist SET gl_cbj=? WHERE id=?", {r.cbj, ids.back()});
+    }
+    const qint64 looked = ids[c.at < 0 ? ids.size() - 1 : size_t(c.at)];
+    posting::CostSyncRun run;
+    run.startDate = "2024-01-01";
+    run.settings = settings;
+    posting::synchroniseOutgoingCosts(db(), run);
+    EXPECT_DOUBLE_EQ(number("SELECT gl_cbj FROM qmx_goodslist WHERE id=?", {looked}), c.expected);
+  }
+}
+
 class CostSyncCrash : public CostSync {
  protected:
   crash::Operation op = [this](db::Database& d) { posting::synchroniseOutgoingCosts(d, run()); };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "posting/avgcost.h"
+#include "posting/costsync.h"
 #include "posting/recompute.h"
 #include "tests/kccx/kccx_fixture.h"
 #include "tests/support/ledger_check.h"
@@ -169,6 +170,27 @@ TEST_F(Recompute, OneWarehouseReplaysOnlyItsPairsWhileStockAndSalesCoverAll) {
 }
 
 // A database the postings left balanced: the recompute finds nothing to do.
+// The long repairs commit without waiting for the disk while they run; the
+// postings on the same connection afterwards must wait again.
+TEST_F(Recompute, TheRepairsLeaveTheConnectionCommittingAsBefore) {
+  const auto setting = [this] {
+    return db().engine() == db::Engine::Postgres ? db().scalar("SELECT current_setting('synchronous_commit')").toString()
+                                                 : db().scalar("PRAGMA synchronous").toString() + "/" +
+                                                       db().scalar("PRAGMA wal_autocheckpoint").toString();
+  };
+  goods("P", 5);
+  stock("P", kA, 0, 0);
+  row("xs", "P", kA, "2024-02-01 10:00:00", 1, 9, 0, 0, 0);
+  const QString before = setting();
+  run();
+  EXPECT_EQ(setting(), before) << "recompute";
+  posting::CostSyncRun sync;
+  sync.startDate = "2024-01-01";
+  sync.settings = settings;
+  EXPECT_EQ(posting::synchroniseOutgoingCosts(db(), sync), 1);
+  EXPECT_EQ(setting(), before) << "outgoing costs";
+}
+
 TEST_F(Recompute, ACleanDatabaseIsLeftAsItIs) {
   goods("P", 5, 12);
   stock("P", kA, 10, 10, 0, 4);

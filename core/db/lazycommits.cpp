@@ -1,0 +1,41 @@
+#include "core/db/lazycommits.h"
+
+#include <exception>
+
+namespace db {
+
+namespace {
+constexpr int kCheckpointPages = 20000;
+}  // namespace
+
+LazyCommits::LazyCommits(Database& db) : db_(db) {
+  if (db_.inTransaction()) return;  // the outer transaction's commit decides
+  if (db_.engine() == Engine::Postgres) {
+    before_ = db_.scalar(QStringLiteral("SELECT current_setting('synchronous_commit')")).toString();
+    db_.query(QStringLiteral("SELECT set_config('synchronous_commit', 'off', false)"));
+  } else {
+    before_ = db_.scalar(QStringLiteral("PRAGMA synchronous")).toString();
+    db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // Each checkpoint syncs the file; copying back every thousand pages
+    // would cost the run more than its commits did.
+    checkpointPagesBefore_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
+    db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
+  }
+}
+
+LazyCommits::~LazyCommits() {
+  if (before_.isEmpty()) return;
+  try {
+    if (db_.engine() == Engine::Postgres)
+      db_.query(QStringLiteral("SELECT set_config('synchronous_commit', ?, false)"), {before_});
+    else {
+      db_.exec(QStringLiteral("PRAGMA synchronous=%1").arg(before_.toInt()));
+      db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpointPagesBefore_));
+      db_.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
+  } catch (const std::exception&) {
+    // A lost connection has no setting left to restore.
+  }
+}
+
+}  // namespace db
