@@ -1,12 +1,6 @@
 #include <QApplication>
-#include <gtest/gtest.h>
 
-#include "core/state/maker.h"
+#include "tests/support/test_main.h"
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  maker::setMakerInfo();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+// A test program with a main of its own keeps this one out of the link.
+int main(int argc, char** argv) { return testsupport::runTests<QApplication>(argc, argv); }

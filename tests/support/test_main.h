@@ -1,0 +1,20 @@
+#pragma once
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include "core/state/maker.h"
+
+namespace testsupport {
+
+// The body of every test program's main, over the application class App
+// (QApplication; the programs' own one where its event handling is tested).
+template <class App>
+int runTests(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  App app(argc, argv);
+  maker::setMakerInfo();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace testsupport
