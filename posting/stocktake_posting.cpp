@@ -34,13 +34,13 @@ constexpr auto kHeader = R"(SELECT h.pd_rq, h.ck_sn, h.u_sn, h.pd_note, c.ck_sn 
 FROM qmx_kcpd h LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
 WHERE h.gl_djh=? AND h.pd_status=1 ORDER BY h.id DESC LIMIT 1)";
 
-// Each line with its goods (when it exists) and the sum of its counted cells.
-// The cells are summed once for the whole document: summed per line, each
-// line would read all of them.
-constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted, c.cells
-FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn
-  LEFT JOIN (SELECT tid, sum(t_sl) AS cells FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid) c ON c.tid=p.id
-WHERE p.gl_djh=? ORDER BY p.id)";
+// Each line with its goods (when it exists), and the counted cells summed
+// per line once for the whole document; matched in memory, since joined
+// the server planned a fresh count's unanalysed rows as a few and summed
+// all the cells again for every line.
+constexpr auto kLines = R"(SELECT p.id, p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted
+FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn WHERE p.gl_djh=? ORDER BY p.id)";
+constexpr auto kCellSums = "SELECT tid, sum(t_sl) FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid";
 
 struct Stocktake {
   QString date, warehouse, handler;
@@ -50,15 +50,19 @@ Stocktake readStocktake(db::Database& db, const QString& docNo) {
   const auto h = db.query(kHeader, {docNo});
   if (h.empty()) throw UserError(docText(docNo, "不存在或尚未审核，不能记账！"));
   if (h.value(0, "known").isNull()) throw UserError(docText(docNo, "的盘点仓库不存在，不能审核！"));
-  const auto lines = db.query(kLines, {docNo, docNo});
+  const auto lines = db.query(kLines, {docNo});
   if (lines.empty()) throw UserError(docText(docNo, "中没有盘点商品，不能审核！"));
+  QHash<qint64, double> cells;
+  for (const auto& r : db.query(kCellSums, {docNo}).rows)
+    if (!r[1].isNull()) cells.insert(r[0].toLongLong(), r[1].toDouble());
   QStringList unequal;
   for (int i = 0; i < lines.size(); ++i) {
     const QString goods = lines.text(i, "g_sn");
     if (lines.value(i, "known").isNull())
       throw UserError(docText(docNo, "中的商品") + goods + QStringLiteral("不存在，不能审核！"));
     // Posted, such a line would part the ledger from the cells.
-    if (roundTo(lines.number(i, "counted") - lines.number(i, "cells"), 6) != 0) unequal << goods;
+    if (roundTo(lines.number(i, "counted") - cells.value(lines.value(i, "id").toLongLong(), 0), 6) != 0)
+      unequal << goods;
   }
   if (!unequal.isEmpty())
     throw UserError(docText(docNo, "中商品") + unequal.join(QStringLiteral("、")) +
