@@ -147,7 +147,7 @@ constexpr auto kOpenings =
 // earliest start's date, bound as a value, changes no row: it tells the
 // server's planner how few rows follow it, which it cannot tell from the
 // list's dates, so that it walks each goods' history by the index instead
-// of scanning the whole ledger.
+// of scanning the whole ledger; so it runs as text, planned for its value.
 constexpr auto kHistories =
     "SELECT v.column1, l.id, l.gl_flag, l.gl_sl, l.gl_je, l.gl_dj, l.gl_sqsl, l.gl_sqje, l.gl_pjjj, l.gl_kc, "
     "l.gl_kczje FROM %1 JOIN qmx_goodslist l ON l.g_sn=v.column2 AND l.ck_sn=v.column3 AND l.gl_kdrq>=v.column4 "
@@ -169,8 +169,8 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
       replayed.push_back(i);
     }
     std::vector<RunningStock> state(replayed.size());
-    list.forChunks([&](const QString& table, const db::Params& params) {
-      for (const auto& r : db.query(QString::fromLatin1(kOpenings).arg(table), params).rows) {
+    list.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      for (const auto& r : chunkQuery(db, QString::fromLatin1(kOpenings).arg(table), params, full).rows) {
         RunningStock& st = state[size_t(r[0].toLongLong())];
         if (!r[1].isNull())
           st = {num(r[2]), num(r[4]), num(r[3])};
@@ -197,8 +197,8 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
       const ReplayStart& start = starts[replayed[at]];
       if (setsWarehouseCost(start.flag, costRewritten[at])) costs.add({start.goods, start.warehouse, state[at].cost});
     }
-    costs.forChunks([&](const QString& table, const db::Params& params) {
-      db.exec(QString::fromLatin1(kSetWarehouseCosts).arg(table), params);
+    costs.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      chunkExec(db, QString::fromLatin1(kSetWarehouseCosts).arg(table), params, full);
     });
   });
 }

@@ -1,6 +1,9 @@
 #include "posting/stocktake_posting.h"
 
+#include <QHash>
 #include <QSet>
+#include <utility>
+#include <vector>
 
 #include "core/db/prepared.h"
 #include "core/db/statement.h"
@@ -12,6 +15,7 @@
 #include "posting/avgcost.h"
 #include "posting/ledgerwriter.h"
 #include "posting/tempstock.h"
+#include "posting/valuelist.h"
 
 namespace posting {
 
@@ -30,13 +34,13 @@ constexpr auto kHeader = R"(SELECT h.pd_rq, h.ck_sn, h.u_sn, h.pd_note, c.ck_sn 
 FROM qmx_kcpd h LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
 WHERE h.gl_djh=? AND h.pd_status=1 ORDER BY h.id DESC LIMIT 1)";
 
-// Each line with its goods (when it exists) and the sum of its counted cells.
-// The cells are summed once for the whole document: summed per line, each
-// line would read all of them.
-constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted, c.cells
-FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn
-  LEFT JOIN (SELECT tid, sum(t_sl) AS cells FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid) c ON c.tid=p.id
-WHERE p.gl_djh=? ORDER BY p.id)";
+// Each line with its goods (when it exists), and the counted cells summed
+// per line once for the whole document; matched in memory, since joined
+// the server planned a fresh count's unanalysed rows as a few and summed
+// all the cells again for every line.
+constexpr auto kLines = R"(SELECT p.id, p.g_sn, g.g_sn AS known, coalesce(p.pd_sl,0) AS counted
+FROM qmx_kcpdsp p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn WHERE p.gl_djh=? ORDER BY p.id)";
+constexpr auto kCellSums = "SELECT tid, sum(t_sl) FROM qmx_kcpdspmx WHERE gl_djh=? GROUP BY tid";
 
 struct Stocktake {
   QString date, warehouse, handler;
@@ -46,15 +50,19 @@ Stocktake readStocktake(db::Database& db, const QString& docNo) {
   const auto h = db.query(kHeader, {docNo});
   if (h.empty()) throw UserError(docText(docNo, "不存在或尚未审核，不能记账！"));
   if (h.value(0, "known").isNull()) throw UserError(docText(docNo, "的盘点仓库不存在，不能审核！"));
-  const auto lines = db.query(kLines, {docNo, docNo});
+  const auto lines = db.query(kLines, {docNo});
   if (lines.empty()) throw UserError(docText(docNo, "中没有盘点商品，不能审核！"));
+  QHash<qint64, double> cells;
+  for (const auto& r : db.query(kCellSums, {docNo}).rows)
+    if (!r[1].isNull()) cells.insert(r[0].toLongLong(), r[1].toDouble());
   QStringList unequal;
   for (int i = 0; i < lines.size(); ++i) {
     const QString goods = lines.text(i, "g_sn");
     if (lines.value(i, "known").isNull())
       throw UserError(docText(docNo, "中的商品") + goods + QStringLiteral("不存在，不能审核！"));
     // Posted, such a line would part the ledger from the cells.
-    if (roundTo(lines.number(i, "counted") - lines.number(i, "cells"), 6) != 0) unequal << goods;
+    if (roundTo(lines.number(i, "counted") - cells.value(lines.value(i, "id").toLongLong(), 0), 6) != 0)
+      unequal << goods;
   }
   if (!unequal.isEmpty())
     throw UserError(docText(docNo, "中商品") + unequal.join(QStringLiteral("、")) +
@@ -79,6 +87,11 @@ WHERE p.gl_djh=? AND abs(coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0))>0.0000005 ORDE
 constexpr auto kPostedRows =
     "SELECT id, g_sn, ck_sn, gl_sl, gl_zje, gl_sysl, gl_kdrq FROM qmx_goodslist WHERE gl_djh=? AND gl_flag='pd' "
     "ORDER BY id";
+
+constexpr auto kSetStock = "UPDATE qmx_kcsp SET kc_sl=v.column3, kc_zsl=v.column3 FROM %1 "
+                          "WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2";
+constexpr auto kMoveGoods =
+    "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+v.column2 FROM %1 WHERE qmx_goods.g_sn=v.column1";
 
 // The cells of the counted goods in the warehouse, and the document's own
 // cells; compared in memory, since the document's cells are indexed by
@@ -117,27 +130,45 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
     db.exec("UPDATE qmx_kcpdsp SET id2=id WHERE gl_djh=?", {docNo});
     db.exec(kLedgerRows, {ctx.operatorName, ctx.date, docNo});
 
-    // The count is the stock, whatever moved since it was taken.
+    // The count is the stock, whatever moved since it was taken: the stock
+    // row takes the count of the goods' last line, the goods the sum of
+    // its differences, a batch of goods per statement.
     // With one line per goods each row replays its own goods x warehouse,
     // all of them at once; a goods on two lines replays row by row.
     double total = 0;
     const auto rows = db.query(kPostedRows, {docNo});
-    const db::Prepared setStock(db, "UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?");
-    const db::Prepared moveGoods(db, "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?");
     std::vector<ReplayStart> replays;
-    QSet<QString> pairs;
-    bool distinct = true;
+    QHash<QString, size_t> pairAt;  // -> into `counts`
+    std::vector<db::Params> counts;
+    QHash<QString, size_t> goodsAt;  // -> into `moves`
+    std::vector<std::pair<QVariant, double>> moves;
     for (const auto& r : rows.rows) {
-      setStock.exec({r[5], r[5], r[1], r[2]});
-      moveGoods.exec({r[3].toDouble(), r[1]});
       replays.push_back({r[0].toLongLong(), db::valueText(r[6]), db::valueText(r[1]), db::valueText(r[2]),
                          QStringLiteral("pd")});
       const QString pair = replays.back().goods + QLatin1Char('\x1f') + replays.back().warehouse;
-      distinct = distinct && !pairs.contains(pair);
-      pairs.insert(pair);
+      if (!pairAt.contains(pair)) {
+        pairAt.insert(pair, counts.size());
+        counts.push_back({r[1], r[2], {}});
+      }
+      counts[pairAt.value(pair)][2] = r[5];
+      if (!goodsAt.contains(replays.back().goods)) {
+        goodsAt.insert(replays.back().goods, moves.size());
+        moves.push_back({r[1], 0.0});
+      }
+      moves[goodsAt.value(replays.back().goods)].second += r[3].toDouble();
       total += r[4].toDouble();
     }
-    if (distinct)
+    ValueList stock({ValueType::Text, ValueType::Text, ValueType::Number});
+    for (db::Params& c : counts) stock.add(std::move(c));
+    stock.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      chunkExec(db, QString::fromLatin1(kSetStock).arg(table), params, full);
+    });
+    ValueList goods({ValueType::Text, ValueType::Number});
+    for (const auto& [sn, qty] : moves) goods.add({sn, qty});
+    goods.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      chunkExec(db, QString::fromLatin1(kMoveGoods).arg(table), params, full);
+    });
+    if (size_t(pairAt.size()) == replays.size())
       recalcAverageCosts(db, replays, ctx.settings);
     else
       for (const ReplayStart& r : replays) recalcAverageCost(db, r.rowId, QStringLiteral("0"), ctx.settings);
@@ -177,8 +208,10 @@ constexpr auto kHasLine = "SELECT id FROM qmx_kcpdsp WHERE gl_djh=? LIMIT 1";
 constexpr auto kLaterStocktake = "SELECT id FROM qmx_kcpd WHERE ck_sn=? AND pd_rq>? AND gl_djh<>? LIMIT 1";
 // A ledger row of a counted goods in the warehouse after the day; every
 // operator's lines of the number count.
+// The counted goods as a list read once: tested row by row, each ledger
+// row of the warehouse would walk the document's lines.
 constexpr auto kLaterBusiness = R"(SELECT l.gl_djh FROM qmx_goodslist l WHERE l.ck_sn=? AND l.gl_kdrq>?
-  AND coalesce(l.gl_djh,'')<>'' AND l.gl_djh<>? AND EXISTS (SELECT 1 FROM qmx_kcpdsp s WHERE s.gl_djh=? AND s.g_sn=l.g_sn)
+  AND coalesce(l.gl_djh,'')<>'' AND l.gl_djh<>? AND l.g_sn IN (SELECT s.g_sn FROM qmx_kcpdsp s WHERE s.gl_djh=?)
 ORDER BY l.id LIMIT 1)";
 
 QString dayEnd(const QString& date) { return date.left(10) + QStringLiteral(" 23:59:59"); }

@@ -70,15 +70,15 @@ void moveDocument(db::Database& db, const QString& sizeTable, const QString& doc
   for (size_t i = 0; i < cells.size(); ++i)
     found.add({qint64(i), cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour});
   std::vector<char> kept(cells.size(), 0);
-  found.forChunks([&](const QString& table, const db::Params& params) {
-    for (const auto& r : db.query(QString::fromLatin1(kCellsKept).arg(table), params).rows)
+  found.forChunks([&](const QString& table, const db::Params& params, bool full) {
+    for (const auto& r : chunkQuery(db, QString::fromLatin1(kCellsKept).arg(table), params, full).rows)
       kept[size_t(r[0].toLongLong())] = 1;
   });
   ValueList moves({ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Number});
   for (size_t i = 0; i < cells.size(); ++i)
     if (kept[i]) moves.add({cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour, cells[i].qty});
-  moves.forChunks([&](const QString& table, const db::Params& params) {
-    db.exec(QString::fromLatin1(kCellsAdd).arg(table), params);
+  moves.forChunks([&](const QString& table, const db::Params& params, bool full) {
+    chunkExec(db, QString::fromLatin1(kCellsAdd).arg(table), params, full);
   });
   for (size_t i = 0; i < cells.size(); ++i)
     if (!kept[i])
@@ -166,15 +166,28 @@ namespace {
 
 constexpr auto kZeroCounted =
     "UPDATE qmx_tkc SET t_sl=0 WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=? AND s.tid>0)";
+// The counted rows summed per cell, so that a cell counted on two rows
+// (one barcode scanned twice) holds their sum; set on the emptied cells in
+// one statement, the missing cells made in another, in the order the
+// rows first name them.
+constexpr auto kCountedCells =
+    "(SELECT g_sn, cm_sn, color_sn, sum(coalesce(t_sl,0)) AS qty, min(id) AS first_id FROM %1 "
+    "WHERE gl_djh=? AND tid>0 GROUP BY g_sn, cm_sn, color_sn) c";
+constexpr auto kSetCounted =
+    "UPDATE qmx_tkc SET t_sl=c.qty FROM %1 WHERE qmx_tkc.ck_sn=? AND qmx_tkc.g_sn=c.g_sn "
+    "AND qmx_tkc.cm_sn=c.cm_sn AND qmx_tkc.color_sn=c.color_sn";
+constexpr auto kAddCounted =
+    "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) SELECT c.g_sn, c.cm_sn, c.color_sn, c.qty, ? FROM %1 "
+    "WHERE NOT EXISTS (SELECT 1 FROM qmx_tkc t WHERE t.g_sn=c.g_sn AND t.ck_sn=? AND t.cm_sn=c.cm_sn "
+    "AND t.color_sn=c.color_sn) ORDER BY c.first_id";
 constexpr auto kCountedRows =
-    "SELECT g_sn, cm_sn, color_sn, %2 FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
+    "SELECT g_sn, cm_sn, color_sn, t_oldsl FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
 
-// `set` writes each row's value; otherwise the rows add up, so that a cell
-// counted on two rows (one barcode scanned twice) holds their sum.
-void setCounted(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn,
-                const char* column, bool set) {
-  const QString select = sql(kCountedRows, sizeTable).arg(QString::fromLatin1(column));
-  for (const auto& r : db.query(select, {docNo}).rows) moveCell(db, set, num(r[3]), r[0], warehouseSn, r[1], r[2]);
+// Each counted cell back to the stock it held, row by row: a cell counted
+// on two rows takes the later one's.
+void restoreCounted(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
+  for (const auto& r : db.query(sql(kCountedRows, sizeTable), {docNo}).rows)
+    moveCell(db, true, num(r[3]), r[0], warehouseSn, r[1], r[2]);
 }
 
 void requireStocktakeTable(const QString& sizeTable) {
@@ -190,7 +203,9 @@ void applyStocktake(db::Database& db, const QString& sizeTable, const QString& d
   db::inTransaction(db, [&] {
     db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
     // The counted goods' cells are 0 now.
-    setCounted(db, sizeTable, docNo, warehouseSn, "t_sl", false);
+    const QString counted = sql(kCountedCells, sizeTable);
+    db.exec(QString::fromLatin1(kSetCounted).arg(counted), {docNo, warehouseSn});
+    db.exec(QString::fromLatin1(kAddCounted).arg(counted), {warehouseSn, docNo, warehouseSn});
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }
@@ -199,7 +214,7 @@ void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QStri
                          const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
   db::inTransaction(db, [&] {
-    setCounted(db, sizeTable, docNo, warehouseSn, "t_oldsl", true);
+    restoreCounted(db, sizeTable, docNo, warehouseSn);
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
 }

@@ -1,7 +1,9 @@
 #include "stock/rules/stocktake_import.h"
 
 #include <QHash>
+#include <vector>
 
+#include "core/db/batchwrite.h"
 #include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
@@ -9,16 +11,21 @@
 #include "masterdata/import/engine/importengine.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
+#include "posting/valuelist.h"
 
 namespace stock {
 
 namespace {
 
-constexpr auto kBarcode = R"(SELECT g.g_sn, g.g_sj, m.color_sn, m.cm_sn FROM qmx_tm m JOIN qmx_goods g ON g.g_sn=m.g_sn
-WHERE m.tm_tm=? ORDER BY m.id LIMIT 1)";
-constexpr auto kStockDetail = "SELECT id FROM qmx_tkc WHERE g_sn=? AND ck_sn=? AND color_sn=? AND cm_sn=? LIMIT 1";
+// The sheet's barcodes and cells are looked up and its rows staged a chunk
+// of rows per statement: a statement per row made reading a large count
+// mostly round trips.
+constexpr auto kBarcodes = R"(SELECT v.column1, m.id, g.g_sn, g.g_sj, m.color_sn, m.cm_sn FROM %1
+  JOIN qmx_tm m ON m.tm_tm=v.column1 JOIN qmx_goods g ON g.g_sn=m.g_sn)";
+constexpr auto kStockDetails = R"(SELECT v.column1 FROM %1 WHERE EXISTS (SELECT 1 FROM qmx_tkc t
+  WHERE t.g_sn=v.column2 AND t.ck_sn=? AND t.color_sn=v.column3 AND t.cm_sn=v.column4))";
 constexpr auto kStage = R"(INSERT INTO qmx_tempspxf (g_sn, t_ph, ts_sl, ts_dj, ts_dzl, ts_zje, ghs_sn, ts_note, a_name)
-VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?))";
+SELECT v.column2, v.column3, v.column4, v.column5, 1, v.column6, v.column7, v.column8, ? FROM %1 ORDER BY v.column1)";
 
 QString cellText(const DataTable& t, int row, int column) { return DataTable::cellText(t.value(row, column)).trimmed(); }
 
@@ -30,43 +37,93 @@ void writeCountTemplate(const QString& path) {
 
 CountRead stageCounts(db::Database& db, const DataTable& sheet, const QString& warehouseSn,
                       const QString& operatorName) {
+  using posting::chunkExec;
+  using posting::chunkQuery;
+  using posting::ValueList;
+  using posting::ValueType;
+  struct Row {
+    QString barcode;
+    QVariant qty;  // null unless a number
+    QString note = kCountImportable, mark = QStringLiteral("0");
+    int goods = -1;  // into `found`
+  };
+  struct Goods {
+    qint64 tmId;
+    QVariant sn, price, colour, size;
+    bool stocked = false;
+  };
+  std::vector<Row> rows(size_t(sheet.size()));
+  QHash<QString, int> barcodes;  // -> into `found`, -1 while unknown
+  for (int i = 0; i < sheet.size(); ++i) {
+    Row& r = rows[size_t(i)];
+    const QString qtyText = cellText(sheet, i, 0);
+    r.barcode = cellText(sheet, i, 1);
+    bool isNumber = false;
+    const double qty = qtyText.toDouble(&isNumber);
+    if (isNumber) r.qty = qty;
+    // Each later check overwrites the note of an earlier one.
+    if (qtyText.isEmpty()) {
+      r.note = kCountEmpty;
+      r.mark = "2";
+    } else if (!isNumber) {
+      r.note = kCountNotNumber;
+      r.mark = "2";
+    } else if (qty <= 0) {
+      r.note = kCountNotPositive;
+      r.mark = "2";
+    }
+    barcodes.insert(r.barcode, -1);
+  }
+
   CountRead read;
   db::inTransaction(db, [&] {
+    // A barcode's first qmx_tm row whose goods exists.
+    std::vector<Goods> found;
+    ValueList codes({ValueType::Text});
+    for (auto it = barcodes.cbegin(); it != barcodes.cend(); ++it) codes.add({it.key()});
+    codes.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      for (const auto& r : chunkQuery(db, QString::fromLatin1(kBarcodes).arg(table), params, full).rows) {
+        int& at = barcodes[db::valueText(r[0])];
+        const qint64 tmId = r[1].toLongLong();
+        if (at >= 0 && found[size_t(at)].tmId <= tmId) continue;
+        if (at < 0) {
+          at = int(found.size());
+          found.push_back({});
+        }
+        found[size_t(at)] = {tmId, r[2], r[3], r[4], r[5]};
+      }
+    });
+    ValueList cells({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Text});
+    for (size_t i = 0; i < found.size(); ++i) cells.add({qint64(i), found[i].sn, found[i].colour, found[i].size});
+    cells.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      const QString statement = QString::fromLatin1(kStockDetails).arg(table);
+      for (const auto& r : chunkQuery(db, statement, params + db::Params{warehouseSn}, full).rows)
+        found[size_t(r[0].toLongLong())].stocked = true;
+    });
+
     clearTempLines(db, operatorName);
     read.total = sheet.size();
-    for (int i = 0; i < sheet.size(); ++i) {
-      const QString qtyText = cellText(sheet, i, 0), barcode = cellText(sheet, i, 1);
-      QString note = kCountImportable, mark = QStringLiteral("0");
-      bool isNumber = false;
-      const double qty = qtyText.toDouble(&isNumber);
-      // Each later check overwrites the note of an earlier one.
-      if (qtyText.isEmpty()) {
-        note = kCountEmpty;
-        mark = "2";
-      } else if (!isNumber) {
-        note = kCountNotNumber;
-        mark = "2";
-      } else if (qty <= 0) {
-        note = kCountNotPositive;
-        mark = "2";
+    ValueList staged({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Number, ValueType::Number,
+                      ValueType::Number, ValueType::Text, ValueType::Text});
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Row& r = rows[i];
+      const int at = barcodes.value(r.barcode, -1);
+      if (at < 0) {
+        r.note = kCountBadBarcode;
+        r.mark = "2";
+      } else if (!found[size_t(at)].stocked) {
+        r.note = kCountNoStockDetail;
+        r.mark = "2";
       }
-      const auto goods = db.query(kBarcode, {barcode});
-      if (goods.empty()) {
-        note = kCountBadBarcode;
-        mark = "2";
-      } else if (db.query(kStockDetail, {goods.value(0, "g_sn"), warehouseSn, goods.value(0, "color_sn"),
-                                         goods.value(0, "cm_sn")})
-                     .empty()) {
-        note = kCountNoStockDetail;
-        mark = "2";
-      }
-      if (mark != QLatin1String("0")) ++read.failed;
-      const QVariant q = isNumber ? QVariant(qty) : QVariant();
-      const QVariant price = goods.empty() ? QVariant() : goods.value(0, "g_sj");
-      const QVariant total = isNumber && !goods.empty() ? QVariant(qty * price.toDouble()) : QVariant();
-      db.exec(kStage, {goods.empty() ? QVariant(QString()) : goods.value(0, "g_sn"), barcode, q, price, total, mark,
-                       note, operatorName});
+      if (r.mark != QLatin1String("0")) ++read.failed;
+      const Goods* g = at < 0 ? nullptr : &found[size_t(at)];
+      const QVariant total = !r.qty.isNull() && g ? QVariant(r.qty.toDouble() * g->price.toDouble()) : QVariant();
+      staged.add({qint64(i), g ? g->sn : QVariant(QString()), r.barcode, r.qty, g ? g->price : QVariant(), total,
+                  r.mark, r.note});
     }
+    staged.forChunks([&](const QString& table, const db::Params& params, bool full) {
+      chunkExec(db, QString::fromLatin1(kStage).arg(table), db::Params{operatorName} + params, full);
+    });
   });
   return read;
 }
@@ -74,8 +131,7 @@ CountRead stageCounts(db::Database& db, const DataTable& sheet, const QString& w
 CountRead readCountWorkbook(db::Database& db, const QString& path, const QString& warehouseSn,
                             const QString& operatorName) {
   if (warehouseSn.isEmpty()) throw UserError(kNoCountWarehouse);
-  const importing::Sheet s = importing::readWorkbook(path);
-  return stageCounts(db, s.table, warehouseSn, operatorName);
+  return stageCounts(db, importing::readFirstSheet(path), warehouseSn, operatorName);
 }
 
 db::ResultSet stagedCounts(db::Database& db, const QString& operatorName) {
@@ -101,15 +157,16 @@ constexpr auto kLineOfGoods = "SELECT g_sn, tid FROM qmx_kcpdsp WHERE gl_djh=? O
 constexpr auto kCellsOfNumber = "SELECT id, g_sn FROM qmx_kcpdspmx WHERE gl_djh=?";
 
 // Each cell takes its goods' line; matched in memory, since the document's
-// rows are indexed by number only.
+// rows are indexed by number only, and written a batch of cells at a time.
 void linkCells(db::Database& db, const QString& docNo) {
-  QHash<QString, QVariant> lineOf;
-  for (const auto& r : db.query(kLineOfGoods, {docNo}).rows) lineOf.insert(db::valueText(r[0]), r[1]);
-  const db::Prepared link(db, "UPDATE qmx_kcpdspmx SET tid=? WHERE id=?");
+  QHash<QString, double> lineOf;
+  for (const auto& r : db.query(kLineOfGoods, {docNo}).rows) lineOf.insert(db::valueText(r[0]), r[1].toDouble());
+  std::vector<db::RowValues> links;
   for (const auto& r : db.query(kCellsOfNumber, {docNo}).rows) {
     const auto it = lineOf.constFind(db::valueText(r[1]));
-    if (it != lineOf.cend()) link.exec({*it, r[0]});
+    if (it != lineOf.cend()) links.push_back({r[0].toLongLong(), {*it}});
   }
+  db::updateById(db, "qmx_kcpdspmx", {"tid"}, links);
 }
 }  // namespace
 

@@ -202,6 +202,8 @@ TEST_F(StockCancel, AStocktakeIsRefusedWhileACountedGoodsMovedAfterItEvenTheSame
 }
 
 TEST_F(StockCancel, TheWindowsRoutinesAskTheirQuestionAndSkipItInABatch) {
+  // Left "ok" by any cancel an earlier test of the binary ran.
+  state::cancelResult.clear();
   state::curOperatorName = "小王";
   state::curRoleSn = state::kAdminRole;
   stocktake("PD2603100001", "2026-03-10");

@@ -110,6 +110,27 @@ TEST_F(StocktakeImport, ASecondImportReplacesTheLinesAndAnSkuWithoutStockDetailF
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdsp WHERE gl_djh=?", {moved.docNo}), 2);
 }
 
+TEST_F(StocktakeImport, ASheetLongerThanABatchKeepsItsOrderAndABarcodeTakesItsFirstRecord) {
+  // A later record of the same barcode naming another goods is not taken.
+  db().exec("INSERT INTO qmx_tm (g_sn, color_sn, cm_sn, tm_tm) VALUES ('P', ?, ?, 'K-红-L')", {kRed, kM});
+  DataTable t;
+  t.columns = {"数量", "商品条形码"};
+  const char* codes[] = {"K-红-L", "NOPE", "K-红-M"};
+  for (int i = 0; i < 1000; ++i) t.rows.push_back({i + 1, codes[i % 3]});
+  const stock::CountRead read = stock::stageCounts(db(), t, kA, "小王");
+  EXPECT_EQ(read.total, 1000);
+  EXPECT_EQ(read.failed, 333);
+  const auto r = stock::stagedCounts(db(), "小王");
+  ASSERT_EQ(r.size(), 1000);
+  for (int i = 0; i < r.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_DOUBLE_EQ(r.number(i, "ts_sl"), i + 1);
+    ASSERT_EQ(r.text(i, "t_ph"), codes[i % 3]);
+    ASSERT_EQ(r.text(i, "g_sn"), i % 3 == 1 ? "" : "K");
+    ASSERT_EQ(r.text(i, "ghs_sn"), i % 3 == 1 ? "2" : "0");
+  }
+}
+
 TEST_F(StocktakeImport, RefusalsOfTheReadAndTheImport) {
   EXPECT_EQ(testsupport::userErrorText([&] { stock::readCountWorkbook(db(), folder->file("tmp/none.xlsx"), "", "小王"); }),
             "请选择盘点仓库！");

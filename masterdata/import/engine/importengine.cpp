@@ -660,6 +660,14 @@ Sheet readWorkbook(const QString& path) {
   return s;
 }
 
+DataTable readFirstSheet(const QString& path) {
+  try {
+    return sheet::readSheet(path, sheet::formatOf(path));
+  } catch (const UserError&) {
+    throw UserError(kNotExcel);
+  }
+}
+
 void clearWorkingRows(db::Database& db, const QString& owner) {
   db::ScopedTransaction tx(db);
   clearMapping(db, owner);

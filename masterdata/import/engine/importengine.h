@@ -56,6 +56,10 @@ struct Sheet {
   DataTable table;
 };
 Sheet readWorkbook(const QString& path);
+// The first sheet's rows alone, with readWorkbook's refusal, for a caller
+// that needs no sheet name: the workbook is parsed once, not once for its
+// names and again for the sheet.
+DataTable readFirstSheet(const QString& path);
 
 // Empties the operator's qmx_importchk rows and adds one per sheet column
 // in order, ticked when the header maps to a field of the target.
