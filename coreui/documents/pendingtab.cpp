@@ -3,6 +3,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +70,19 @@ class LineModel : public grid::ResultModel {
     return true;
   }
 };
+
+// A grid over a LineModel whose typed values go to `edited`.
+grid::GridView* editableGrid(QObject* owner, std::function<void(int, const QString&, const QString&)> edited,
+                             grid::ResultModel** model) {
+  auto* grid = new grid::GridView;
+  auto* m = new LineModel(owner);
+  m->edited = std::move(edited);
+  *model = m;
+  grid->setModel(m);
+  grid->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+  return grid;
+}
 
 // What a generic kind shows until its window configures the tab.
 PendingTab::Config defaultConfig(const documents::TDocKind& k) {
@@ -241,13 +256,9 @@ void PendingTab::build() {
   lineBar->addWidget(btnModi_);
   lineBar->addWidget(btnDeleLine_);
   lv->addLayout(lineBar);
-  lineGrid_ = new grid::GridView;
-  auto* lm = new LineModel(this);
-  lm->edited = [this](int row, const QString& column, const QString& typed) { lineEdited(row, column, typed); };
-  lineModel_ = lm;
-  lineGrid_->setModel(lineModel_);
-  lineGrid_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+  lineGrid_ = editableGrid(
+      this, [this](int row, const QString& column, const QString& typed) { lineEdited(row, column, typed); },
+      &lineModel_);
   lv->addWidget(lineGrid_, 1);
   dv->addWidget(linesPanel_);
   views_->addWidget(docs);
@@ -258,13 +269,8 @@ void PendingTab::build() {
   cellsHint_->setStyleSheet(QStringLiteral("color:#0000c0"));
   cellsHint_->hide();
   cv->addWidget(cellsHint_);
-  cellGrid_ = new grid::GridView;
-  auto* cm = new LineModel(this);
-  cm->edited = [this](int row, const QString&, const QString& typed) { setCellChange(row, typed); };
-  cellModel_ = cm;
-  cellGrid_->setModel(cellModel_);
-  cellGrid_->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+  cellGrid_ = editableGrid(
+      this, [this](int row, const QString&, const QString& typed) { setCellChange(row, typed); }, &cellModel_);
   cv->addWidget(cellGrid_, 1);
   views_->addWidget(cells);
   root->addWidget(views_, 1);
