@@ -271,6 +271,7 @@ TEST_F(CfkbForm, TheLineDialogsRefuseWhatTheirKindCannotTake) {
     const qint64 line = QLatin1String(c.mode) == QLatin1String("cfkb") ? (split ? splitLine : bundleLine) : 0;
     d.setOpener({split ? "CF26030510001" : "KB26030510001", kDate, c.warehouse, line, 0, 0});
     d.prepare();
+    d.setResult(0);  // as exec() starts it; the shared dialog keeps an earlier test's result
     const int before = messages->texts().size();
     d.inputModel()->setData(d.inputModel()->index(1, 1), QString::fromUtf8(c.typed), Qt::EditRole);
     d.btnOKClick();
