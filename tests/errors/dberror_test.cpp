@@ -1,5 +1,7 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -139,6 +141,11 @@ TEST(DbErrorEnd, ErrorNamingTheDatabaseFileStillEnds) {
   EXPECT_TRUE(messages.entries().back().details.isEmpty());
   EXPECT_TRUE(dm().terminateRequested());
   EXPECT_TRUE(readLog().contains("file is not a database"));
+  // The program ends here; this binary goes on, and a pending end makes every
+  // later event loop return at once. Only the application's own loop clears it.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  dm().resetTerminateRequest();
 }
 
 }  // namespace
