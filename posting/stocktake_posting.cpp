@@ -93,12 +93,9 @@ constexpr auto kSetStock = "UPDATE qmx_kcsp SET kc_sl=v.column3, kc_zsl=v.column
 constexpr auto kMoveGoods =
     "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+v.column2 FROM %1 WHERE qmx_goods.g_sn=v.column1";
 
-// The cells of the counted goods in the warehouse, and the document's own
-// cells; compared in memory, since the document's cells are indexed by
-// number only.
-constexpr auto kGoodsCells = R"(SELECT p.id AS line, p.a_name, t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl
-FROM qmx_kcpdsp p JOIN qmx_tkc t ON t.g_sn=p.g_sn AND t.ck_sn=? WHERE p.gl_djh=? AND coalesce(t.t_sl,0)<>0
-ORDER BY p.id, t.id)";
+// The document's lines and its own cells; matched in memory against the
+// warehouse's cells, since the document's cells are indexed by number only.
+constexpr auto kLinesOfGoods = "SELECT id, g_sn, a_name FROM qmx_kcpdsp WHERE gl_djh=? ORDER BY id";
 constexpr auto kDocCells = "SELECT tid, g_sn, cm_sn, color_sn FROM qmx_kcpdspmx WHERE gl_djh=? AND tid>0";
 constexpr auto kUncountedCell = R"(INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid)
 VALUES (?, ?, ?, ?, 0, ?, ?, ?))";
@@ -108,17 +105,25 @@ QString cellKey(const QVariant& line, const QVariant& goods, const QVariant& siz
          QLatin1Char('\x1f') + db::valueText(colour);
 }
 
-// Each cell of a counted goods that its line did not count is kept with the
-// stock it held, then emptied.
-void keepUncountedCells(db::Database& db, const QString& docNo, const QString& warehouse) {
+// Each cell of a counted goods that its line did not count and that held
+// stock before the count emptied it is kept with that stock, by line, then
+// by cell.
+void keepUncountedCells(db::Database& db, const QString& docNo, const std::vector<StockCell>& before) {
+  QHash<QString, std::vector<size_t>> cellsOf;  // goods -> into `before`
+  for (size_t i = 0; i < before.size(); ++i)
+    if (!before[i].qty.isNull() && before[i].qty.toDouble() != 0) cellsOf[db::valueText(before[i].goods)].push_back(i);
+  if (cellsOf.isEmpty()) return;
   QSet<QString> counted;
   for (const auto& r : db.query(kDocCells, {docNo}).rows) counted.insert(cellKey(r[0], r[1], r[2], r[3]));
   const db::Prepared keep(db, kUncountedCell);
-  const db::Prepared empty(db, "UPDATE qmx_tkc SET t_sl=0 WHERE id=?");
-  for (const auto& r : db.query(kGoodsCells, {warehouse, docNo}).rows) {
-    if (counted.contains(cellKey(r[0], r[3], r[4], r[5]))) continue;
-    keep.exec({docNo, r[3], r[4], r[5], r[6], r[1], -r[0].toLongLong()});
-    empty.exec({r[2]});
+  for (const auto& line : db.query(kLinesOfGoods, {docNo}).rows) {
+    const auto it = cellsOf.constFind(db::valueText(line[1]));
+    if (it == cellsOf.cend()) continue;
+    for (size_t i : *it) {
+      const StockCell& c = before[i];
+      if (counted.contains(cellKey(line[0], c.goods, c.size, c.colour))) continue;
+      keep.exec({docNo, c.goods, c.size, c.colour, c.qty, line[2], -line[0].toLongLong()});
+    }
   }
 }
 
@@ -194,8 +199,7 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
     }
 
     const QString& cells = stocktakeKind().sizes.table;
-    keepUncountedCells(db, docNo, s.warehouse);
-    applyStocktake(db, cells, docNo, s.warehouse);
+    keepUncountedCells(db, docNo, applyStocktake(db, cells, docNo, s.warehouse));
   });
 }
 
