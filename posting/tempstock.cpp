@@ -1,6 +1,7 @@
 #include "posting/tempstock.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QStringList>
 #include <set>
 #include <stdexcept>
@@ -169,7 +170,7 @@ namespace {
 // matched in memory, so that only the cells whose quantity changes are
 // written, by id.
 constexpr auto kCountedCells =
-    "SELECT g_sn, cm_sn, color_sn, t_sl FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
+    "SELECT g_sn, cm_sn, color_sn, t_sl, tid FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
 constexpr auto kCellsOfCounted =
     "SELECT t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl FROM qmx_tkc t WHERE t.ck_sn=? "
     "AND t.g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=? AND s.tid>0) ORDER BY t.id";
@@ -202,6 +203,7 @@ std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable
       QVariant goods, size, colour;
       double qty = 0;
       bool exists = false;
+      std::vector<qint64> lines;
     };
     std::vector<Count> counts;
     QHash<QString, size_t> countAt;
@@ -214,18 +216,22 @@ std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable
       auto it = countAt.constFind(k);
       if (it == countAt.cend()) {
         it = countAt.insert(k, counts.size());
-        counts.push_back({r[0], r[1], r[2]});
+        counts.push_back({r[0], r[1], r[2], 0, false, {}});
       }
-      counts[*it].qty += num(r[3]);
+      Count& c = counts[*it];
+      c.qty += num(r[3]);
+      if (std::find(c.lines.begin(), c.lines.end(), r[4].toLongLong()) == c.lines.end())
+        c.lines.push_back(r[4].toLongLong());
     }
     // Every other cell of a counted goods becomes 0.
     std::vector<db::RowValues> changed;
     for (const auto& r : db.query(sql(kCellsOfCounted, sizeTable), {warehouseSn, docNo}).rows) {
-      before.push_back({r[0].toLongLong(), r[1], r[2], r[3], r[4]});
+      before.push_back({r[0].toLongLong(), r[1], r[2], r[3], r[4], {}});
       double target = 0;
       if (const auto it = countAt.constFind(key(r[1], r[2], r[3])); it != countAt.cend()) {
         counts[*it].exists = true;
         target = counts[*it].qty;
+        before.back().countedOn = counts[*it].lines;
       }
       if (r[4].isNull() || r[4].toDouble() != target) changed.push_back({r[0].toLongLong(), {target}});
     }

@@ -30,10 +30,11 @@ void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString&
 // A stocktake's counts: every cell of a counted goods in the warehouse
 // becomes 0, then each counted cell its count; the cancel puts back the
 // counted cells' t_oldsl. Returns those cells as they were before, in id
-// order.
+// order, each with the lines (tid) of the rows that counted it.
 struct StockCell {
   qint64 id;
   QVariant goods, size, colour, qty;
+  std::vector<qint64> countedOn;
 };
 std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo,
                                       const QString& warehouseSn);
