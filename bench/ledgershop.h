@@ -30,7 +30,16 @@ struct Scale {
   int purchaseRows = 150000;
   int journalRows = 300000;
   int hotRows = 10000;  // of all the sale and purchase rows, on one goods in one warehouse
+  // When set, the hot warehouse holds this many SKUs: its history's cells
+  // and further colours and sizes of the same goods, one each in turn, and
+  // each of its SKUs has a barcode (see skuBarcode). Not scaled here.
+  int hotWarehouseSkus = 0;
 };
+
+// The barcode of a hot-warehouse SKU when hotWarehouseSkus is set.
+inline QByteArray skuBarcode(const QByteArray& goodsSn, const QByteArray& colour, const QByteArray& size) {
+  return goodsSn + "-" + colour + "-" + size;
+}
 
 inline Scale scaled() {
   Scale s;
@@ -125,6 +134,20 @@ inline QString generate(const QString& path, const Scale& sc) {
           .text(3, QByteArray::number(100001 + (k / sc.goods / sc.warehouses) % 6))
           .text(4, QByteArray::number(100001 + (k / sc.goods / sc.warehouses / 6) % 9))
           .run();
+    if (sc.hotWarehouseSkus > 0) {
+      // The history gives goods g its j-th colour and size in the hot
+      // warehouse where j * warehouses * goods + g - 1 < skus.
+      Stmt code(h, "INSERT INTO qmx_tm (g_sn, color_sn, cm_sn, tm_tm) VALUES (?, ?, ?, ?)");
+      int made = 0;
+      for (int j = 0; j < 54 && made < sc.hotWarehouseSkus; ++j)
+        for (int g = 1; g <= sc.goods && made < sc.hotWarehouseSkus; ++g, ++made) {
+          const QByteArray goodsSn = sn("G", g), size = QByteArray::number(100001 + j % 6),
+                           colour = QByteArray::number(100001 + j / 6);
+          if (qint64(j) * sc.warehouses * sc.goods + g - 1 >= sc.skus)
+            cell.text(1, goodsSn).text(2, kHotWarehouse.toLatin1()).text(3, size).text(4, colour).run();
+          code.text(1, goodsSn).text(2, colour).text(3, size).text(4, skuBarcode(goodsSn, colour, size)).run();
+        }
+    }
 
     std::vector<QByteArray> days;
     for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) days.push_back(d.toString("yyyy-MM-dd").toLatin1());

@@ -1,7 +1,7 @@
 #include "posting/stocktake_posting.h"
 
 #include <QHash>
-#include <QSet>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -93,33 +93,37 @@ constexpr auto kSetStock = "UPDATE qmx_kcsp SET kc_sl=v.column3, kc_zsl=v.column
 constexpr auto kMoveGoods =
     "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+v.column2 FROM %1 WHERE qmx_goods.g_sn=v.column1";
 
-// The cells of the counted goods in the warehouse, and the document's own
-// cells; compared in memory, since the document's cells are indexed by
-// number only.
-constexpr auto kGoodsCells = R"(SELECT p.id AS line, p.a_name, t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl
-FROM qmx_kcpdsp p JOIN qmx_tkc t ON t.g_sn=p.g_sn AND t.ck_sn=? WHERE p.gl_djh=? AND coalesce(t.t_sl,0)<>0
-ORDER BY p.id, t.id)";
-constexpr auto kDocCells = "SELECT tid, g_sn, cm_sn, color_sn FROM qmx_kcpdspmx WHERE gl_djh=? AND tid>0";
+constexpr auto kLinesOfGoods = "SELECT id, g_sn, a_name FROM qmx_kcpdsp WHERE gl_djh=? ORDER BY id";
 constexpr auto kUncountedCell = R"(INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid)
 VALUES (?, ?, ?, ?, 0, ?, ?, ?))";
 
-QString cellKey(const QVariant& line, const QVariant& goods, const QVariant& size, const QVariant& colour) {
-  return db::valueText(line) + QLatin1Char('\x1f') + db::valueText(goods) + QLatin1Char('\x1f') + db::valueText(size) +
-         QLatin1Char('\x1f') + db::valueText(colour);
-}
-
-// Each cell of a counted goods that its line did not count is kept with the
-// stock it held, then emptied.
-void keepUncountedCells(db::Database& db, const QString& docNo, const QString& warehouse) {
-  QSet<QString> counted;
-  for (const auto& r : db.query(kDocCells, {docNo}).rows) counted.insert(cellKey(r[0], r[1], r[2], r[3]));
-  const db::Prepared keep(db, kUncountedCell);
-  const db::Prepared empty(db, "UPDATE qmx_tkc SET t_sl=0 WHERE id=?");
-  for (const auto& r : db.query(kGoodsCells, {warehouse, docNo}).rows) {
-    if (counted.contains(cellKey(r[0], r[3], r[4], r[5]))) continue;
-    keep.exec({docNo, r[3], r[4], r[5], r[6], r[1], -r[0].toLongLong()});
-    empty.exec({r[2]});
+// Each cell of a counted goods that a line of the goods did not count and
+// that held stock before the count emptied it is kept for that line with
+// that stock, by line, then by cell.
+void keepUncountedCells(db::Database& db, const QString& docNo, const std::vector<StockCell>& before) {
+  struct Line {
+    qint64 id;
+    QVariant operatorName;
+  };
+  QHash<QString, std::vector<Line>> linesOf;
+  for (const auto& r : db.query(kLinesOfGoods, {docNo}).rows)
+    linesOf[db::valueText(r[1])].push_back({r[0].toLongLong(), r[2]});
+  struct Kept {
+    const Line* line;
+    const StockCell* cell;
+  };
+  std::vector<Kept> kept;
+  for (const StockCell& c : before) {
+    if (c.qty.isNull() || c.qty.toDouble() == 0) continue;
+    const auto it = linesOf.constFind(db::valueText(c.goods));
+    if (it == linesOf.cend()) continue;
+    for (const Line& l : *it)
+      if (std::find(c.countedOn.begin(), c.countedOn.end(), l.id) == c.countedOn.end()) kept.push_back({&l, &c});
   }
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.line->id < b.line->id; });
+  const db::Prepared keep(db, kUncountedCell);
+  for (const Kept& k : kept)
+    keep.exec({docNo, k.cell->goods, k.cell->size, k.cell->colour, k.cell->qty, k.line->operatorName, -k.line->id});
 }
 
 }  // namespace
@@ -194,8 +198,7 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
     }
 
     const QString& cells = stocktakeKind().sizes.table;
-    keepUncountedCells(db, docNo, s.warehouse);
-    applyStocktake(db, cells, docNo, s.warehouse);
+    keepUncountedCells(db, docNo, applyStocktake(db, cells, docNo, s.warehouse));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "posting/tempstock.h"
 
+#include <QHash>
+#include <algorithm>
 #include <QStringList>
 #include <set>
 #include <stdexcept>
@@ -164,22 +166,14 @@ void tempStockSubPerLine(db::Database& db, const QString& sizeTable, const QStri
 
 namespace {
 
-constexpr auto kZeroCounted =
-    "UPDATE qmx_tkc SET t_sl=0 WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=? AND s.tid>0)";
-// The counted rows summed per cell, so that a cell counted on two rows
-// (one barcode scanned twice) holds their sum; set on the emptied cells in
-// one statement, the missing cells made in another, in the order the
-// rows first name them.
+// The counted rows, and the warehouse's cells of their goods as they stand;
+// matched in memory, so that only the cells whose quantity changes are
+// written, by id.
 constexpr auto kCountedCells =
-    "(SELECT g_sn, cm_sn, color_sn, sum(coalesce(t_sl,0)) AS qty, min(id) AS first_id FROM %1 "
-    "WHERE gl_djh=? AND tid>0 GROUP BY g_sn, cm_sn, color_sn) c";
-constexpr auto kSetCounted =
-    "UPDATE qmx_tkc SET t_sl=c.qty FROM %1 WHERE qmx_tkc.ck_sn=? AND qmx_tkc.g_sn=c.g_sn "
-    "AND qmx_tkc.cm_sn=c.cm_sn AND qmx_tkc.color_sn=c.color_sn";
-constexpr auto kAddCounted =
-    "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) SELECT c.g_sn, c.cm_sn, c.color_sn, c.qty, ? FROM %1 "
-    "WHERE NOT EXISTS (SELECT 1 FROM qmx_tkc t WHERE t.g_sn=c.g_sn AND t.ck_sn=? AND t.cm_sn=c.cm_sn "
-    "AND t.color_sn=c.color_sn) ORDER BY c.first_id";
+    "SELECT g_sn, cm_sn, color_sn, t_sl, tid FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
+constexpr auto kCellsOfCounted =
+    "SELECT t.id, t.g_sn, t.cm_sn, t.color_sn, t.t_sl FROM qmx_tkc t WHERE t.ck_sn=? "
+    "AND t.g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=? AND s.tid>0) ORDER BY t.id";
 constexpr auto kCountedRows =
     "SELECT g_sn, cm_sn, color_sn, t_oldsl FROM %1 WHERE gl_djh=? AND tid>0 ORDER BY id";
 
@@ -198,16 +192,55 @@ void requireStocktakeTable(const QString& sizeTable) {
 
 }  // namespace
 
-void applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
+std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo,
+                                      const QString& warehouseSn) {
   requireStocktakeTable(sizeTable);
+  std::vector<StockCell> before;
   db::inTransaction(db, [&] {
-    db.exec(sql(kZeroCounted, sizeTable), {warehouseSn, docNo});
-    // The counted goods' cells are 0 now.
-    const QString counted = sql(kCountedCells, sizeTable);
-    db.exec(QString::fromLatin1(kSetCounted).arg(counted), {docNo, warehouseSn});
-    db.exec(QString::fromLatin1(kAddCounted).arg(counted), {warehouseSn, docNo, warehouseSn});
+    // A cell counted on two rows (one barcode scanned twice) holds their
+    // sum; missing cells are made in the order the rows first name them.
+    struct Count {
+      QVariant goods, size, colour;
+      double qty = 0;
+      bool exists = false;
+      std::vector<qint64> lines;
+    };
+    std::vector<Count> counts;
+    QHash<QString, size_t> countAt;
+    const auto key = [](const QVariant& goods, const QVariant& size, const QVariant& colour) {
+      return db::valueText(goods) + QLatin1Char('\x1f') + db::valueText(size) + QLatin1Char('\x1f') +
+             db::valueText(colour);
+    };
+    for (const auto& r : db.query(sql(kCountedCells, sizeTable), {docNo}).rows) {
+      const QString k = key(r[0], r[1], r[2]);
+      auto it = countAt.constFind(k);
+      if (it == countAt.cend()) {
+        it = countAt.insert(k, counts.size());
+        counts.push_back({r[0], r[1], r[2], 0, false, {}});
+      }
+      Count& c = counts[*it];
+      c.qty += num(r[3]);
+      if (std::find(c.lines.begin(), c.lines.end(), r[4].toLongLong()) == c.lines.end())
+        c.lines.push_back(r[4].toLongLong());
+    }
+    // Every other cell of a counted goods becomes 0.
+    std::vector<db::RowValues> changed;
+    for (const auto& r : db.query(sql(kCellsOfCounted, sizeTable), {warehouseSn, docNo}).rows) {
+      before.push_back({r[0].toLongLong(), r[1], r[2], r[3], r[4], {}});
+      double target = 0;
+      if (const auto it = countAt.constFind(key(r[1], r[2], r[3])); it != countAt.cend()) {
+        counts[*it].exists = true;
+        target = counts[*it].qty;
+        before.back().countedOn = counts[*it].lines;
+      }
+      if (r[4].isNull() || r[4].toDouble() != target) changed.push_back({r[0].toLongLong(), {target}});
+    }
+    db::updateById(db, QStringLiteral("qmx_tkc"), {QStringLiteral("t_sl")}, changed);
+    for (const Count& c : counts)
+      if (!c.exists) db::Prepared(db, kCellNew).exec({c.goods, c.size, c.colour, c.qty, warehouseSn});
     syncStockFromTempStock(db, sizeTable, docNo, warehouseSn);
   });
+  return before;
 }
 
 void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QString& docNo,

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 #include "core/db/database.h"
 #include "posting/ledgersettings.h"
@@ -27,8 +29,15 @@ void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString&
 
 // A stocktake's counts: every cell of a counted goods in the warehouse
 // becomes 0, then each counted cell its count; the cancel puts back the
-// counted cells' t_oldsl.
-void applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn);
+// counted cells' t_oldsl. Returns those cells as they were before, in id
+// order, each with the lines (tid) of the rows that counted it.
+struct StockCell {
+  qint64 id;
+  QVariant goods, size, colour, qty;
+  std::vector<qint64> countedOn;
+};
+std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable, const QString& docNo,
+                                      const QString& warehouseSn);
 void restoreStocktakeQty(db::Database& db, const QString& sizeTable, const QString& docNo,
                          const QString& warehouseSn);
 

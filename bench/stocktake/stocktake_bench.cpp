@@ -1,13 +1,13 @@
-// The stocktake on a large shop: one warehouse of 10^5 SKUs (50,000 goods in
-// two sizes) among 10^6 ledger rows. Reading and staging a workbook of one
-// count per SKU against reading the sheet alone; the import and the audit of
-// that count, each against a minimal writer of the same rows in one
-// transaction; the save guards against a bare select of their rows; the
-// cancel of the 200 documents after the last count. On SQLite, and on the
-// PostgreSQL server of bench/pgserver.h when one is named (the same shop
-// copied there). GARM_BENCH_SCALE (default 1) scales the counts. Each figure
-// is the median of GARM_BENCH_RUNS runs (default 3); all but the cascade's
-// are rolled back.
+// The stocktake on the ledger benchmark's large shop (bench/ledgershop.h,
+// about 10^6 ledger rows) whose hot warehouse holds 10^5 SKUs. Reading and
+// staging a workbook of one count per SKU against reading the sheet alone;
+// the import and the audit of that count, each against a minimal writer of
+// the same rows in one transaction; the save guards against a bare select
+// of their rows; the cancel of the 200 documents after the last count. On
+// SQLite, and on the PostgreSQL server of bench/pgserver.h when one is named
+// (the same shop copied there). GARM_BENCH_SCALE (default 1) scales the
+// shop and the count. Each figure is the median of GARM_BENCH_RUNS runs
+// (default 3); all but the cascade's are rolled back.
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/ledgershop.h"
 #include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
@@ -42,37 +43,37 @@ int runs() {
   return n > 0 ? n : 3;
 }
 
-const QString kWh = QStringLiteral("100001");
+const QString kWh = ledgershop::kHotWarehouse;
 const QString kNo = QStringLiteral("PD2612160001");
 const QString kDay = QStringLiteral("2026-12-16");
 constexpr int kCascadeDocuments = 200, kCascadeLines = 5;
-QString goodsSn(int g) { return QStringLiteral("G%1").arg(g, 7, 10, QChar('0')); }
 
-void generate(db::Database& db, int goods, int rows) {
-  schema::createAllTables(db);
-  db::ScopedTransaction t(db);
-  const db::Prepared g(db, "INSERT INTO qmx_goods (g_sn, g_name, g_pjjj, g_kc, g_sj) VALUES (?,?,5,20,9)");
-  const db::Prepared k(db, "INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_cbj, kc_zsl, kc_xssl) VALUES (?,?,20,5,20,0)");
-  const db::Prepared c(db, "INSERT INTO qmx_tkc (g_sn, cm_sn, color_sn, t_sl, ck_sn) VALUES (?,?,'01',10,?)");
-  const db::Prepared b(db, "INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?,?,'01',?)");
-  for (int i = 1; i <= goods; ++i) {
-    g.exec({goodsSn(i), goodsSn(i)});
-    k.exec({goodsSn(i), kWh});
-    for (const char* size : {"M", "L"}) {
-      c.exec({goodsSn(i), QString::fromLatin1(size), kWh});
-      b.exec({goodsSn(i), QString::fromLatin1(size), goodsSn(i) + "-" + size});
-    }
+// The counted warehouse's SKUs by goods, each counted once: its book
+// quantity, or one more for every fourth goods.
+struct Sku {
+  QString goods, colour, size, barcode;
+  double book, counted;
+};
+struct Counted {
+  std::vector<Sku> skus;
+  std::vector<std::pair<size_t, size_t>> goods;  // [first, end) into skus
+};
+
+Counted countedSkus(db::Database& db) {
+  Counted c;
+  const db::ResultSet rs = db.query(
+      "SELECT m.g_sn, m.color_sn, m.cm_sn, m.tm_tm, t.t_sl FROM qmx_tm m JOIN qmx_tkc t ON t.g_sn=m.g_sn AND "
+      "t.color_sn=m.color_sn AND t.cm_sn=m.cm_sn AND t.ck_sn=? ORDER BY m.g_sn, m.id",
+      {kWh});
+  for (const auto& r : rs.rows) {
+    const QString goods = r[0].toString();
+    if (c.goods.empty() || c.skus[c.goods.back().first].goods != goods) c.goods.push_back({c.skus.size(), c.skus.size()});
+    const double book = r[4].toDouble();
+    c.skus.push_back({goods, r[1].toString(), r[2].toString(), r[3].toString(), book,
+                      c.goods.size() % 4 == 0 ? book + 1 : book});
+    c.goods.back().second = c.skus.size();
   }
-  const db::Prepared l(db,
-                       "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, gl_sqsl, "
-                       "gl_sqje, gl_kc, gl_kczje, gl_pjjj) VALUES (?, ?, ?, ?, ?, 1, 5, 5, 20, 100, 20, 100, 5)");
-  const QDate first(2025, 1, 1);
-  for (int i = 0; i < rows; ++i)
-    l.exec({i % 2 ? "xs" : "cj", QStringLiteral("H%1").arg(i / 20, 10, 10, QChar('0')),
-            first.addDays(i * qint64(700) / rows).toString("yyyy-MM-dd"), goodsSn(1 + (i / 2) % goods),
-            QString::number(100001 + i % 5)});
-  t.commit();
-  db.exec("ANALYZE");
+  return c;
 }
 
 double median(std::vector<double> v) {
@@ -99,25 +100,25 @@ void report(const char* what, double ours, double floor) {
   std::fflush(stdout);
 }
 
-// Overflows of the day after the count, each of a few goods of its own;
+// Overflows of the day after the count, each of a few SKUs of its own;
 // left pending.
-QStringList enterOverflows(db::Database& db, const QString& op) {
+QStringList enterOverflows(db::Database& db, const QString& op, const Counted& c) {
   QStringList numbers;
   db::ScopedTransaction t(db);
   const db::Prepared line(db, "INSERT INTO qmx_bysp (gl_djh, g_sn, by_sl, by_dj, by_zje, by_note, a_name) "
                               "VALUES (?,?,1,5,5,'',?) RETURNING id");
   const db::Prepared own(db, "UPDATE qmx_bysp SET tid=id WHERE id=?");
   const db::Prepared cell(db, "INSERT INTO qmx_byspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
-                              "VALUES (?,?,'M','01',1,?,?)");
+                              "VALUES (?,?,?,?,1,?,?)");
   const db::Prepared header(db, "INSERT INTO qmx_byd (gl_djh, ck_sn, by_byrq, by_status, by_checker, by_chkrq, "
                                 "by_note, a_name) VALUES (?,?,'2026-12-17',0,'','','',?)");
   for (int d = 0; d < kCascadeDocuments; ++d) {
     const QString no = QStringLiteral("BY261217%1").arg(d + 1, 4, 10, QChar('0'));
     for (int l = 0; l < kCascadeLines; ++l) {
-      const QString goods = goodsSn(1 + (d * kCascadeLines + l) % scaled(50000));
-      const qint64 id = line.scalar({no, goods, op}).toLongLong();
+      const Sku& sku = c.skus[c.goods[size_t(d * kCascadeLines + l) % c.goods.size()].first];
+      const qint64 id = line.scalar({no, sku.goods, op}).toLongLong();
       own.exec({id});
-      cell.exec({no, goods, op, id});
+      cell.exec({no, sku.goods, sku.size, sku.colour, op, id});
     }
     header.exec({no, kWh, op});
     numbers << no;
@@ -126,7 +127,7 @@ QStringList enterOverflows(db::Database& db, const QString& op) {
   return numbers;
 }
 
-void measure(db::Database& db, const char* engine, const QString& xlsx, int goods) {
+void measure(db::Database& db, const char* engine, const QString& xlsx, const Counted& c) {
   std::printf("%s:\n", engine);
   const QString op = state::curOperatorName;
 
@@ -139,14 +140,18 @@ void measure(db::Database& db, const char* engine, const QString& xlsx, int good
   const double import = timed(db, stage, [&] { stock::importCounts(db, read, kNo, kDay, kWh, op); });
   const double importFloor = timed(db, stage, [&] {
     const db::Prepared cell(db, "INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid) "
-                                "VALUES (?,?,?,'01',?,10,?,?)");
+                                "VALUES (?,?,?,?,?,?,?,?)");
     const db::Prepared line(db, "INSERT INTO qmx_kcpdsp (gl_djh, pd_sl, kc_sl, g_sn, a_name, pd_dj, pd_zje, tid, "
-                                "kc_zsl) VALUES (?,?,20,?,?,5,?,0,20) RETURNING id");
-    for (int i = 1; i <= goods; ++i) {
-      const double qty = i % 4 ? 20 : 18;
-      const qint64 id = line.scalar({kNo, qty, goodsSn(i), op, (qty - 20) * 5}).toLongLong();
-      for (const char* size : {"M", "L"})
-        cell.exec({kNo, goodsSn(i), QString::fromLatin1(size), qty / 2, op, id});
+                                "kc_zsl) VALUES (?,?,?,?,?,5,?,0,?) RETURNING id");
+    for (const auto& [first, end] : c.goods) {
+      double book = 0, counted = 0;
+      for (size_t i = first; i < end; ++i) book += c.skus[i].book, counted += c.skus[i].counted;
+      const qint64 id =
+          line.scalar({kNo, counted, book, c.skus[first].goods, op, (counted - book) * 5, book}).toLongLong();
+      for (size_t i = first; i < end; ++i) {
+        const Sku& k = c.skus[i];
+        cell.exec({kNo, k.goods, k.size, k.colour, k.counted, k.book, op, id});
+      }
     }
   });
   report("import of the staged counts", import, importFloor);
@@ -170,23 +175,28 @@ void measure(db::Database& db, const char* engine, const QString& xlsx, int good
       timed(db, imported, [&] { posting::auditDocument(db, *documents::kindByPrefix("PD"), kNo, ctx); });
   const double auditFloor = timed(db, imported, [&] {
     const db::Prepared row(db, "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_zje) "
-                               "VALUES ('pd', ?, ?, ?, ?, -2, -10)");
-    const db::Prepared stockRow(db, "UPDATE qmx_kcsp SET kc_sl=18, kc_zsl=18 WHERE g_sn=? AND ck_sn=?");
-    const db::Prepared cellRow(db, "UPDATE qmx_tkc SET t_sl=9 WHERE g_sn=? AND ck_sn=? AND cm_sn=?");
-    // Every counted cell is set; the goods counted off by one get their row.
-    for (int i = 1; i <= goods; ++i) {
-      if (i % 4 == 0) {
-        row.exec({kNo, kDay, goodsSn(i), kWh});
-        stockRow.exec({goodsSn(i), kWh});
+                               "VALUES ('pd', ?, ?, ?, ?, ?, ?)");
+    const db::Prepared stockRow(db, "UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?");
+    const db::Prepared cellRow(db, "UPDATE qmx_tkc SET t_sl=? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn=?");
+    // Every counted cell is set; the goods counted off get their row.
+    for (const auto& [first, end] : c.goods) {
+      double book = 0, counted = 0;
+      for (size_t i = first; i < end; ++i) book += c.skus[i].book, counted += c.skus[i].counted;
+      if (counted != book) {
+        row.exec({kNo, kDay, c.skus[first].goods, kWh, counted - book, (counted - book) * 5});
+        stockRow.exec({counted, counted, c.skus[first].goods, kWh});
       }
-      for (const char* size : {"M", "L"}) cellRow.exec({goodsSn(i), kWh, QString::fromLatin1(size)});
+      for (size_t i = first; i < end; ++i) {
+        const Sku& k = c.skus[i];
+        cellRow.exec({k.counted, k.goods, kWh, k.size, k.colour});
+      }
     }
   });
   report("audit of the count", audit, auditFloor);
 
   // The cascade after a count of the day: each run audits the overflows
   // again (not timed), then cancels them, each in its own transaction.
-  const QStringList overflows = enterOverflows(db, op);
+  const QStringList overflows = enterOverflows(db, op, c);
   const documents::TDocKind& by = *documents::kindByPrefix("BY");
   posting::CancelOptions o;
   o.checkRights = false;
@@ -208,24 +218,28 @@ void measure(db::Database& db, const char* engine, const QString& xlsx, int good
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int goods = scaled(50000), rows = scaled(1000000);
+  ledgershop::Scale scale = ledgershop::scaled();
+  scale.hotWarehouseSkus = scaled(100000);
   QTemporaryDir dir;
-  const QString file = dir.filePath("shop.mdb");
+  QElapsedTimer made;
+  made.start();
+  const QString file = ledgershop::generate(dir.filePath("shop.mdb"), scale);
+  Counted counted;
+  qint64 ledgerRows = 0;
   {
     db::Database db;
-    db.open(file, true);
-    QElapsedTimer made;
-    made.start();
-    generate(db, goods, rows);
-    std::printf("shop: %d goods, %d SKUs, %d ledger rows, made in %.1f s; medians of %d\n", goods, 2 * goods, rows,
-                made.elapsed() / 1000.0, runs());
+    db.open(file);
+    counted = countedSkus(db);
+    ledgerRows = db.query("SELECT count(*) FROM qmx_goodslist").value(0, 0).toLongLong() +
+                 db.query("SELECT count(*) FROM qmx_xjyh").value(0, 0).toLongLong();
   }
+  std::printf("shop: %zu goods, %zu SKUs counted in warehouse %s, %lld ledger and cash rows, made in %.1f s; "
+              "medians of %d\n",
+              counted.goods.size(), counted.skus.size(), qPrintable(kWh), ledgerRows, made.elapsed() / 1000.0, runs());
   state::curOperatorName = QStringLiteral("小王");
 
-  // One count per SKU, every fourth one off by one.
   std::vector<QVariantList> sheetRows;
-  for (int i = 1; i <= goods; ++i)
-    for (const char* size : {"M", "L"}) sheetRows.push_back({i % 4 ? 10 : 9, goodsSn(i) + "-" + size});
+  for (const Sku& k : counted.skus) sheetRows.push_back({k.counted, k.barcode});
   const QString xlsx = dir.filePath("counts.xlsx");
   sheet::writeTable(xlsx, {QStringLiteral("盘点"), {QStringLiteral("数量"), QStringLiteral("商品条形码")}, sheetRows});
 
@@ -234,7 +248,7 @@ int main(int argc, char** argv) {
   for (int engine = 0; engine <= (server ? 1 : 0); ++engine) {
     db::Database db;
     copies.open(db, engine == 0 ? db::Engine::Sqlite : db::Engine::Postgres, file);
-    measure(db, benchpg::kEngineNames[engine], xlsx, goods);
+    measure(db, benchpg::kEngineNames[engine], xlsx, counted);
   }
   copies.drop();
   return 0;

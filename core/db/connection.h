@@ -40,6 +40,9 @@ class Connection {
   // execPrepared; an engine without COPY refuses copyOut.
   virtual std::unique_ptr<RowWriter> rowWriter(const QString& insertSql);
   virtual void copyOut(const QString& query, const CopyLineSink& sink);
+  // COPY ... FROM STDIN of rows in COPY text (copyin.h); an engine without
+  // COPY refuses.
+  virtual void copyIn(const QString& copySql, const QByteArray& rows);
 
   virtual bool inTransaction() const = 0;
   virtual void begin(TxMode mode) = 0;

@@ -44,6 +44,10 @@ class FailingConnection : public Connection {
     count(QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT"));
     inner_->copyOut(query, sink);
   }
+  void copyIn(const QString& copySql, const QByteArray& rows) override {
+    count(copySql);
+    inner_->copyIn(copySql, rows);
+  }
 
   bool inTransaction() const override { return inner_->inTransaction(); }
   void begin(TxMode mode) override {

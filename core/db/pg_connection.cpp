@@ -204,13 +204,7 @@ class PgConnection : public Connection {
   void copyOut(const QString& query, const CopyLineSink& sink) override {
     if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), query);
     const QString sql = QStringLiteral("COPY (") + query + QStringLiteral(") TO STDOUT");
-    PGresult* start = PQexec(c_, sql.toUtf8().constData());
-    if (PQresultStatus(start) != PGRES_COPY_OUT) {
-      check(start, sql);  // clears it when it throws
-      PQclear(start);
-      throw DbError::fromServer({}, QStringLiteral("COPY did not start"), sql);
-    }
-    PQclear(start);
+    startCopy(sql, PGRES_COPY_OUT);
     char* line = nullptr;
     int size = 0;
     try {
@@ -224,14 +218,21 @@ class PgConnection : public Connection {
       cancelCopy();
       throw;
     }
-    Result end{PQgetResult(c_)};
-    const ExecStatusType st = end.r ? PQresultStatus(end.r) : PGRES_FATAL_ERROR;
-    if (st != PGRES_COMMAND_OK) {
-      PGresult* failed = std::exchange(end.r, nullptr);
-      drainResults();
-      check(failed, sql, true);
-    }
-    drainResults();
+    endCopy(sql);
+  }
+
+  void copyIn(const QString& copySql, const QByteArray& rows) override {
+    if (!c_) throw DbError::fromServer({}, QStringLiteral("database is not open"), copySql);
+    if (!inTransaction()) throw DbError::fromServer({}, QStringLiteral("COPY writes inside a transaction"), copySql);
+    startCopy(copySql, PGRES_COPY_IN);
+    // Handed over in pieces the size libpq sends at once.
+    constexpr qsizetype kPiece = 1 << 16;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < rows.size(); at += kPiece)
+      sent = PQputCopyData(c_, rows.constData() + at, int(std::min(kPiece, rows.size() - at))) == 1;
+    // A refused end shows in the result below.
+    PQputCopyEnd(c_, sent ? nullptr : "the rows could not be sent");
+    endCopy(copySql);
   }
 
   void execScript(const QString& sql) override {
@@ -344,6 +345,28 @@ class PgConnection : public Connection {
  private:
   void drainResults() {
     while (PGresult* r = PQgetResult(c_)) PQclear(r);
+  }
+
+  void startCopy(const QString& sql, ExecStatusType expected) {
+    PGresult* start = PQexec(c_, sql.toUtf8().constData());
+    if (PQresultStatus(start) != expected) {
+      check(start, sql);  // clears it when it throws
+      PQclear(start);
+      throw DbError::fromServer({}, QStringLiteral("COPY did not start"), sql);
+    }
+    PQclear(start);
+  }
+
+  // The COPY's own result, then nothing left to read.
+  void endCopy(const QString& sql) {
+    Result end{PQgetResult(c_)};
+    const ExecStatusType st = end.r ? PQresultStatus(end.r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK) {
+      PGresult* failed = std::exchange(end.r, nullptr);
+      drainResults();
+      check(failed, sql, true);
+    }
+    drainResults();
   }
 
   // Stops a COPY whose reader gave up and reads to its end, so that the

@@ -409,6 +409,8 @@ bool PendingTab::rightOf(int position) const {
 void PendingTab::fillGrid(grid::GridView* g, const db::ResultSet& rs, const std::vector<Column>& cols) {
   g->model()->setTable(rs.columns, rs.rows);
   g->showColumns(columnNames(cols));
+  if (!settings::canSeeCost)
+    for (const QString& c : config_.costColumns) g->setColumnVisible(c, false);
 }
 
 // ---------------------------------------------------------------- search

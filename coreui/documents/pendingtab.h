@@ -116,6 +116,9 @@ class PendingTab : public QWidget {
     std::vector<std::pair<QString, QString>> kinds{};
     // 查看单据 of a listed document; unset: the form's printer.
     std::function<void(const Selected&)> viewDocument;
+    // Columns of any grid shown only with the cost right, read at every
+    // fill (the operator may have changed).
+    QStringList costColumns{};
   };
   enum class View { Documents, Cells };
   // The supplier panel of a pending tab, with its "all" tick.

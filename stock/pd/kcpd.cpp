@@ -129,6 +129,7 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
              {"盘点数量", "t_sl"},    {"商品盘点总数", "line_qty"}, {"库存数量", "t_oldsl"},
              {"核算单价", "pd_dj"},   {"金额", "zje"}};
   c.cellSums = {"t_sl", "zje"};
+  c.costColumns = {"pd_dj", "pd_zje", "zje"};
   // Cells edited here may no longer add up to their line: the tick finds
   // those lines, whose audit is refused until they agree.
   c.unequalCellsCaption = QStringLiteral("显示盘点明细和总数不一致的商品");

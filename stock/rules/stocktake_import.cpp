@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/db/batchwrite.h"
+#include "core/db/copyin.h"
 #include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
@@ -103,6 +104,9 @@ CountRead stageCounts(db::Database& db, const DataTable& sheet, const QString& w
 
     clearTempLines(db, operatorName);
     read.total = sheet.size();
+    // The server takes the rows as one COPY; the file a batch per insert.
+    const bool copy = db.engine() == db::Engine::Postgres;
+    db::CopyRows copied(9);
     ValueList staged({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Number, ValueType::Number,
                       ValueType::Number, ValueType::Text, ValueType::Text});
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -118,9 +122,14 @@ CountRead stageCounts(db::Database& db, const DataTable& sheet, const QString& w
       if (r.mark != QLatin1String("0")) ++read.failed;
       const Goods* g = at < 0 ? nullptr : &found[size_t(at)];
       const QVariant total = !r.qty.isNull() && g ? QVariant(r.qty.toDouble() * g->price.toDouble()) : QVariant();
-      staged.add({qint64(i), g ? g->sn : QVariant(QString()), r.barcode, r.qty, g ? g->price : QVariant(), total,
-                  r.mark, r.note});
+      const QVariant goodsSn = g ? g->sn : QVariant(QString()), price = g ? g->price : QVariant();
+      if (copy)
+        copied.add({goodsSn, r.barcode, r.qty, price, 1, total, r.mark, r.note, operatorName});
+      else
+        staged.add({qint64(i), goodsSn, r.barcode, r.qty, price, total, r.mark, r.note});
     }
+    db::copyIn(db, "qmx_tempspxf", {"g_sn", "t_ph", "ts_sl", "ts_dj", "ts_dzl", "ts_zje", "ghs_sn", "ts_note", "a_name"},
+               copied);
     staged.forChunks([&](const QString& table, const db::Params& params, bool full) {
       chunkExec(db, QString::fromLatin1(kStage).arg(table), db::Params{operatorName} + params, full);
     });

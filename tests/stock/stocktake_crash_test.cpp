@@ -161,6 +161,24 @@ TEST_F(StockControlCrash, TheCountImportReplacesTheLinesWholeOrNotAtAll) {
   EXPECT_GT(crash::failEachStatement(db(), op, whole), 5);
   prepare();
   crash::killAtRandom(db(), op, whole, 20);
+
+  // Reading a second sheet replaces the staged rows whole (on the server
+  // one COPY).
+  DataTable second = sheet;
+  second.rows = {{1, "S-L"}, {2, "NOPE"}, {5, "S-M"}};
+  const crash::Operation restage = [&](db::Database& d) { stock::stageCounts(d, second, kA, "小王"); };
+  const crash::Invariant staged = [&](db::Database& d, const crash::Run& run) {
+    QStringList rows;
+    for (const auto& r : d.query("SELECT t_ph, ts_sl, ghs_sn FROM qmx_tempspxf WHERE a_name='小王' ORDER BY id").rows)
+      rows << db::valueText(r[0]) + "=" + db::valueText(r[1]) + ":" + db::valueText(r[2]);
+    const QString now = rows.join(" ");
+    const QString before = "S-M=3:0 S-L=4:0", after = "S-L=1:0 NOPE=2:2 S-M=5:0";
+    EXPECT_TRUE(run.finished ? now == after : now == before || now == after) << "run " << run.number << ": " << now.toStdString();
+  };
+  read = stock::stageCounts(db(), sheet, kA, "小王");
+  EXPECT_GT(crash::failEachStatement(db(), restage, staged), 3);
+  stock::stageCounts(db(), sheet, kA, "小王");
+  crash::killAtRandom(db(), restage, staged, 6);
 }
 
 }  // namespace

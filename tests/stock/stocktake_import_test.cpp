@@ -131,6 +131,37 @@ TEST_F(StocktakeImport, ASheetLongerThanABatchKeepsItsOrderAndABarcodeTakesItsFi
   }
 }
 
+TEST_F(StocktakeImport, AwkwardBarcodesAndEmptyValuesAreStagedAsTheSheetHoldsThem) {
+  // Tabs, newlines, carriage returns and backslashes inside a barcode, a
+  // barcode reading as the server's NULL mark, and empty values (the
+  // server takes the rows as COPY text, which escapes them).
+  const QString known = "K\\1\tM\\N";
+  db().exec("INSERT INTO qmx_tm (g_sn, color_sn, cm_sn, tm_tm) VALUES ('K', ?, ?, ?)", {kRed, kL, known});
+  DataTable t;
+  t.columns = {"数量", "商品条形码"};
+  t.rows = {{2, known}, {1, "a\nb\rc"}, {1, "\\N"}, {QVariant(), "d\\\\e\t"}, {1, "\\."}};
+  const stock::CountRead read = stock::stageCounts(db(), t, kA, "小王");
+  EXPECT_EQ(read.failed, 4);
+  const auto r = db().query("SELECT t_ph, ts_sl, ts_dj, ts_zje, g_sn, ghs_sn FROM qmx_tempspxf WHERE a_name=? "
+                            "ORDER BY id", {"小王"});
+  ASSERT_EQ(r.size(), 5);
+  const QStringList staged = {known, "a\nb\rc", "\\N", "d\\\\e", "\\."};
+  for (int i = 0; i < r.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.text(i, "t_ph"), staged[i]);
+    EXPECT_FALSE(r.value(i, "t_ph").isNull());
+    EXPECT_EQ(r.value(i, "ts_dj").isNull(), i > 0) << "no price without goods";
+  }
+  EXPECT_TRUE(r.value(3, "ts_sl").isNull());
+  EXPECT_TRUE(r.value(3, "ts_zje").isNull());
+  EXPECT_DOUBLE_EQ(r.number(0, "ts_zje"), 18);
+  EXPECT_EQ(r.text(0, "g_sn") + "/" + r.text(0, "ghs_sn"), "K/0");
+  EXPECT_EQ(r.text(1, "g_sn") + "/" + r.text(1, "ghs_sn"), "/2");
+  // The staged barcode still finds its cell.
+  stock::importCounts(db(), read, no, "2026-03-06", kA, "小王");
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE gl_djh=? AND cm_sn=? AND t_sl=2", {no, kL}), 1);
+}
+
 TEST_F(StocktakeImport, RefusalsOfTheReadAndTheImport) {
   EXPECT_EQ(testsupport::userErrorText([&] { stock::readCountWorkbook(db(), folder->file("tmp/none.xlsx"), "", "小王"); }),
             "请选择盘点仓库！");

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
+#include "platform/sheet/sheet.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
 #include "stock/pd/kcpd.h"
@@ -304,6 +306,34 @@ TEST_F(Kcpd, APendingLineDeletedTakesTheHeaderTotalsWithIt) {
   EXPECT_EQ(t.headerGrid()->model()->value(0, "pd_sl").toDouble(), 7);
   EXPECT_EQ(t.headerGrid()->model()->value(0, "kc_sl").toDouble(), 8);
   EXPECT_EQ(count("SELECT count(*) FROM qmx_kcpdspmx WHERE g_sn='S'"), 0);
+}
+
+TEST_F(Kcpd, ThePendingPricesAndAmountsFollowTheCostRight) {
+  stocktake("PD2603060001", {{"S", {{kRed, kM, 4}, {kRed, kL, 5}}}});
+  QTemporaryDir dir;
+  PendingTab& t = *form->pendingTab();
+  t.askExportPath = [&] { return dir.filePath("cells.xlsx"); };
+  for (const bool cost : {false, true}) {
+    SCOPED_TRACE(cost);
+    settings::canSeeCost = cost;
+    form->FormActivate();
+    form->tabs()->setCurrentIndex(1);
+    t.setView(PendingTab::View::Documents);
+    ASSERT_EQ(t.lineGrid()->recordCount(), 1);
+    EXPECT_TRUE(t.lineGrid()->isColumnVisible("pd_sl"));
+    EXPECT_EQ(t.lineGrid()->isColumnVisible("pd_dj"), cost);
+    EXPECT_EQ(t.lineGrid()->isColumnVisible("pd_zje"), cost);
+    t.setView(PendingTab::View::Cells);
+    ASSERT_EQ(t.cellGrid()->recordCount(), 2);
+    EXPECT_EQ(t.cellGrid()->isColumnVisible("pd_dj"), cost);
+    EXPECT_EQ(t.cellGrid()->isColumnVisible("zje"), cost);
+    // What the grid hides stays out of its export.
+    t.btn_ExportClick();
+    const QStringList columns = sheet::readSheet(dir.filePath("cells.xlsx")).columns;
+    EXPECT_TRUE(columns.contains("盘点数量"));
+    EXPECT_EQ(columns.contains("核算单价"), cost);
+    EXPECT_EQ(columns.contains("金额"), cost);
+  }
 }
 
 TEST_F(Kcpd, TheQueryTabCancelsEveryLaterDocumentOfTheSelectedCountsWarehouse) {
