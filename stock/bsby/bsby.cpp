@@ -106,6 +106,7 @@ PendingTab::Config pendingConfig() {
              {"仓库", "ck_name"}};
   c.cellSums = {"t_sl", "zje"};
   c.amountColumns = {"line_dj", "line_zje", "zje"};
+  c.costColumns = {"line_dj", "line_zje", "zje"};  // the price is the average cost
   c.qtyColumns = {"line_sl", "t_sl"};
   c.rightModule = QStringLiteral("kcgl");
   c.auditRight = 10;

@@ -271,6 +271,38 @@ TEST_F(Bsby, TheSaveAndTheDialogRefuseBeforeAnythingIsWritten) {
   EXPECT_DOUBLE_EQ(number("SELECT sum(t_sl) FROM qmx_bsspmx WHERE gl_djh=?", {form->docNo()}), 4);
 }
 
+TEST_F(Bsby, PricesAndAmountsShowOnlyWithTheCostRight) {
+  correction("BS2603060001", {{"S", 2, 12.5, {{kRed, kM, 2}}}});
+  correction("BS2603060002", {{"S", 1, 12.5, {{kRed, kM, 1}}}});
+  auditAny("BS2603060002");
+  for (const bool cost : {false, true}) {
+    SCOPED_TRACE(cost);
+    settings::canSeeCost = cost;
+    form->FormActivate();
+    form->tabs()->setCurrentIndex(1);
+    PendingTab& p = *form->pendingTab();
+    p.setView(PendingTab::View::Documents);
+    ASSERT_EQ(p.lineGrid()->recordCount(), 1);
+    EXPECT_TRUE(p.lineGrid()->isColumnVisible("line_sl"));
+    EXPECT_EQ(p.lineGrid()->isColumnVisible("line_dj"), cost);
+    EXPECT_EQ(p.lineGrid()->isColumnVisible("line_zje"), cost);
+    p.setView(PendingTab::View::Cells);
+    ASSERT_EQ(p.cellGrid()->recordCount(), 1);
+    EXPECT_EQ(p.cellGrid()->isColumnVisible("zje"), cost);
+
+    form->tabs()->setCurrentWidget(form->queryTab());
+    LossQueryTab& q = *form->queryTab();
+    q.arrive();
+    q.tdate1->setDate(QDate(2026, 3, 1));
+    q.tdate2->setDate(QDate(2026, 3, 31));
+    q.btnSearch2Click();
+    ASSERT_EQ(q.lower->recordCount(), 1);  // the document's lines
+    EXPECT_TRUE(q.lower->isColumnVisible("sl"));
+    EXPECT_EQ(q.lower->isColumnVisible("dj"), cost);
+    EXPECT_EQ(q.lower->isColumnVisible("zje"), cost);
+  }
+}
+
 TEST_F(Bsby, TheLossSummaryLeavesOutTheStocktakesLossesOrShowsOnlyThem) {
   correction("BS2603060001", {{"S", 1, 12.5, {{kRed, kM, 1}}}});
   correction("BS2603060002", {{"S", 2, 12.5, {{kRed, kM, 2}}}});
