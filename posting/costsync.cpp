@@ -67,6 +67,14 @@ constexpr auto kPairRows =
     "SELECT id, gl_flag, gl_kdrq, gl_djh, gl_sl, gl_dj, gl_cbj, gl_zje, gl_pjjj, gl_kc, NULL, NULL, NULL, NULL, NULL, "
     "NULL, NULL, NULL, NULL, NULL, 1 FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY 21, 3, 1";
 
+// The lengths a list shorter than a chunk is made up to.
+size_t paddedLength(size_t n) {
+  for (size_t to : {size_t(1), size_t(2), size_t(4), size_t(8), size_t(16), size_t(32), size_t(64), size_t(128),
+                    size_t(256)})
+    if (n <= to) return to;
+  return ValueList::kChunkRows;
+}
+
 bool emptyOrZero(const QVariant& v) { return v.isNull() || v.toString().isEmpty() || v.toDouble() == 0; }
 
 bool isRepriced(const QString& flag) {
@@ -173,19 +181,27 @@ void repricePair(db::Database& db, const QString& goods, const QString& warehous
   db::updateById(db, "qmx_goodslist", {"gl_cbj", "gl_zcb", "gl_lr"}, sales);
   db::updateById(db, "qmx_goodslist", {"gl_dj", "gl_zje", "gl_je"}, others);
   db::updateById(db, "qmx_goodslist", {"gl_pjjj", "gl_kczje"}, averages);
+  std::set<QString> linesDone;
   for (const LineTable& t : kLines) {
-    ValueList list({ValueType::Text, ValueType::Number});
     const QString prefix = QString::fromLatin1(t.table) + '|';
+    if (!linesDone.insert(prefix).second) continue;  // two kinds share a lines table
+    ValueList list({ValueType::Text, ValueType::Number});
+    db::Params last;
     for (const auto& key : lines.order)
-      if (key.first.startsWith(prefix)) list.add({key.first.mid(prefix.size()), lines.byLine[key]});
+      if (key.first.startsWith(prefix)) list.add(last = {key.first.mid(prefix.size()), lines.byLine[key]});
     if (list.empty()) continue;
+    // A pair has lines of any number: the list is made up to one of a few
+    // lengths with its last line again (the same line at the same cost),
+    // so that each length's statement is prepared once instead of parsed
+    // and planned on the server for every pair.
+    for (size_t n = list.size() % ValueList::kChunkRows, to = paddedLength(n); n > 0 && n < to; ++n) list.add(last);
     // Lines already at the cost are left alone.
     list.forChunks([&](const QString& table, const db::Params& params) {
-      db.exec(QStringLiteral("UPDATE %1 SET %2=v.column2, %3=%4*v.column2 FROM %5 WHERE %1.gl_djh=v.column1 AND "
-                             "%1.g_sn=? AND (%1.%2 IS NULL OR %1.%2<>v.column2 OR %1.%3 IS NULL OR "
-                             "%1.%3<>%1.%4*v.column2)")
-                  .arg(t.table, t.price, t.total, t.qty, table),
-              params + db::Params{goods});
+      db::Prepared(db, QStringLiteral("UPDATE %1 SET %2=v.column2, %3=%4*v.column2 FROM %5 WHERE "
+                                      "%1.gl_djh=v.column1 AND %1.g_sn=? AND (%1.%2 IS NULL OR %1.%2<>v.column2 OR "
+                                      "%1.%3 IS NULL OR %1.%3<>%1.%4*v.column2)")
+                           .arg(t.table, t.price, t.total, t.qty, table))
+          .exec(params + db::Params{goods});
     });
   }
   for (const auto& [flag, docNo] : differences) followCostDifference(db, flag, docNo);
