@@ -103,17 +103,6 @@ void addRowFilters(db::Statement& s, const db::Database& db, const MovementFilte
   addWarehouse(s, "l.ck_sn", f.warehouseSn, f.boundWarehouses);
 }
 
-// Every goods and warehouse of the ledger, each the next pair after the one
-// before in the history index; a row without either is in no pair.
-// The last pair is followed by one of nulls, which no condition takes.
-constexpr auto kLedgerPairs =
-    "WITH RECURSIVE pairs(g_sn, ck_sn) AS (SELECT f.g_sn, f.ck_sn FROM (SELECT x.g_sn, x.ck_sn FROM qmx_goodslist x "
-    "WHERE x.g_sn IS NOT NULL AND x.ck_sn IS NOT NULL ORDER BY x.g_sn, x.ck_sn LIMIT 1) f "
-    "UNION ALL SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE (x.g_sn, x.ck_sn)>(p.g_sn, p.ck_sn) AND "
-    "x.ck_sn IS NOT NULL ORDER BY x.g_sn, x.ck_sn LIMIT 1), (SELECT x.ck_sn FROM qmx_goodslist x WHERE "
-    "(x.g_sn, x.ck_sn)>(p.g_sn, p.ck_sn) AND x.ck_sn IS NOT NULL ORDER BY x.g_sn, x.ck_sn LIMIT 1) "
-    "FROM pairs p WHERE p.g_sn IS NOT NULL) ";
-
 QString endOf(const QString& day) { return day + " 23:59:59"; }
 
 db::Statement lines(const MovementFilter& f, const QString& typeCase) {
@@ -191,22 +180,18 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     return out + sql.mid(from);
   };
 
-  // Per goods and warehouse its latest row up to the end (rid) and before
-  // the start (id3) of the period, as scratch rows. The pairs are found one
-  // seek apart on the history index (a DISTINCT reads every row), each row
-  // by a seek back from its date.
-  auto storeLatest = [&](bool onlySummarised) {
+  // The latest row of each goods and warehouse in a range, as scratch rows.
+  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised) {
     db.exec("DELETE FROM qmx_tempspxf WHERE a_name=?", {operatorName});
     db::Statement s;
-    s.add(QString::fromLatin1(kLedgerPairs) +
-              "INSERT INTO qmx_tempspxf (g_sn, rid, id3, a_name) SELECT l.g_sn, "
-              "(SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND m.gl_kdrq<=? "
-              "ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1), "
-              "(SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND m.gl_kdrq<? "
-              "ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1), ? FROM pairs l WHERE l.g_sn<>?",
-          {E, S, operatorName, placeholder});
+    s.add("INSERT INTO qmx_tempspxf (rid, a_name) SELECT (SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=p.g_sn AND "
+          "m.ck_sn=p.ck_sn AND " + dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1), ? FROM "
+          "(SELECT DISTINCT l.g_sn, l.ck_sn FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn "
+          "WHERE l.g_sn<>? AND " + QString(dateCondition).replace("m.", "l.") + "",
+          dateParams + db::Params{operatorName, placeholder} + dateParams);
     addRowFilters(s, db, f, false);
     if (onlySummarised) s.add(" AND l.g_sn IN (SELECT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?)", {operatorName});
+    s.add(") p");
     db.exec(s);
   };
 
@@ -226,14 +211,17 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     moved.add(" GROUP BY l.g_sn");
     db.exec(moved);
 
-    // Closing and opening: each warehouse's last balance up to the end and
-    // before the start. With "统计本期" only the goods that moved are
-    // listed, but every warehouse of theirs counts, moved or not, so that
-    // opening + in - out is the closing.
-    storeLatest(periodOnly);
-    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, hz_kc, hz_kczje, a_name) SELECT t.g_sn, c.gl_kc, "
-            "c.gl_kczje, o.gl_kc, o.gl_kczje, ? FROM qmx_tempspxf t LEFT JOIN qmx_goodslist c ON c.id=t.rid "
-            "LEFT JOIN qmx_goodslist o ON o.id=t.id3 WHERE t.a_name=? AND (t.rid IS NOT NULL OR t.id3 IS NOT NULL)",
+    // Closing: each warehouse's last balance. With "统计本期" only the goods
+    // that moved are listed, but every warehouse of theirs counts, moved or
+    // not, so that opening + in - out is the closing.
+    storeLatest("m.gl_kdrq<=?", {E}, periodOnly);
+    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
+            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
+            {operatorName, operatorName});
+    // Opening: each warehouse's last balance before the period.
+    storeLatest("m.gl_kdrq<?", {S}, periodOnly);
+    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_kc, hz_kczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
+            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
             {operatorName, operatorName});
   });
 }
