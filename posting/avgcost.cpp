@@ -205,59 +205,82 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
 
 namespace {
 
-// The pair's opening row, the goods' cost and the costs and book stocks of
-// its stock rows (part 0), then its history from the date on (part 1, as
-// kRows from the second column), read in one round trip.
+// The pair's opening row and the goods' cost (part 0), its history from
+// the date on (part 1, as kRows from the second column) and the goods'
+// stock rows by warehouse and id (part 2: ck_sn, kc_cbj, kc_zsl), read in
+// one round trip.
 constexpr auto kHistoryWithOpening =
     "SELECT 0, o.id, NULL, o.gl_kc, o.gl_pjjj, o.gl_kczje, "
-    "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), "
-    "(SELECT min(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
-    "(SELECT max(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
-    "(SELECT count(*)-count(k.kc_cbj) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
-    "(SELECT sum(k.kc_cbj*k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=?), '', "
-    "(SELECT sum(k.kc_zsl) FROM qmx_kcsp k WHERE k.g_sn=?) "
+    "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), NULL, NULL, NULL, NULL, '' "
     "FROM (SELECT 1 AS one) d LEFT JOIN qmx_goodslist o ON o.id=(SELECT x.id FROM qmx_goodslist x WHERE "
     "x.g_sn=? AND x.ck_sn=? AND x.gl_kdrq<? ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1) "
     "UNION ALL "
-    "SELECT 1, id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, gl_kdrq, NULL "
-    "FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY 1, 12, 2";
+    "SELECT 1, id, gl_flag, gl_sl, gl_je, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje, gl_kdrq "
+    "FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? "
+    "UNION ALL "
+    "SELECT 2, id, ck_sn, kc_cbj, kc_zsl, NULL, NULL, NULL, NULL, NULL, NULL, ck_sn FROM qmx_kcsp WHERE g_sn=? "
+    "ORDER BY 1, 12, 2";
 
 }  // namespace
 
 RecomputedHistory recomputeHistory(db::Database& db, const QString& goods, const QString& warehouse,
                                    const QString& date, const LedgerSettings& s) {
   RecomputedHistory out;
-  db::inTransaction(db, [&] {
+  const auto replay = [&] {
     const auto rs = db::Prepared(db, kHistoryWithOpening)
-                        .query({goods, goods, warehouse, goods, warehouse, goods, warehouse, goods, goods, goods,
-                                warehouse, date, goods, warehouse, date});
+                        .query({goods, goods, warehouse, date, goods, warehouse, date, goods});
     RunningStock state;
     std::vector<db::RowValues> writes;
     bool costRewritten = false;
     for (const auto& r : rs.rows) {
-      if (r[0].toInt() == 1) {
+      const int part = r[0].toInt();
+      if (part == 1) {
         foldRow(state, r, 1, s, writes, costRewritten, ReplayMode::Recompute);
-        continue;
+      } else if (part == 2) {
+        out.stockRows.push_back({!r[2].isNull() && r[2].toString() == warehouse, r[3], r[4]});
+      } else {
+        if (!r[1].isNull())
+          state = {num(r[3]), num(r[5]), num(r[4])};
+        else
+          state.cost = num(r[6]);
+        out.goodsCost = r[6];
       }
-      if (!r[1].isNull())
-        state = {num(r[3]), num(r[5]), num(r[4])};
-      else
-        state.cost = num(r[6]);
-      out.goodsCost = r[6];
-      out.warehouseCostMin = r[7];
-      out.warehouseCostMax = r[8];
-      out.warehouseCostsEmpty = r[9].toLongLong();
-      out.bookValue = r[10];
-      out.bookStock = r[12];
     }
     db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, writes);
     out.cost = state.cost;
-  });
+  };
+  // Inside the caller's transaction without a savepoint of its own: on the
+  // server that would be two more round trips for every pair.
+  if (db.inTransaction())
+    replay();
+  else
+    db::inTransaction(db, replay);
   return out;
 }
 
 bool RecomputedHistory::warehouseCostIs(double value) const {
-  return warehouseCostsEmpty == 0 && same(warehouseCostMin, value) && same(warehouseCostMax, value);
+  bool any = false;
+  for (const StockRow& r : stockRows) {
+    if (!r.ofPair) continue;
+    if (!same(r.cost, value)) return false;
+    any = true;
+  }
+  return any;
+}
+
+std::pair<double, double> RecomputedHistory::book(std::optional<double> pairCost) const {
+  // Empty values drop out as they do from the engine's sums.
+  double value = 0, stock = 0;
+  for (const StockRow& r : stockRows) {
+    if (r.book.isNull()) continue;
+    const double b = r.book.toDouble();
+    stock += b;
+    if (r.ofPair && pairCost)
+      value += *pairCost * b;
+    else if (!r.cost.isNull())
+      value += r.cost.toDouble() * b;
+  }
+  return {value, stock};
 }
 
 void recalcAverageCost(db::Database& db, const QString& rowId, const QString& mode, const LedgerSettings& s) {

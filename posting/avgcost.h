@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/db/database.h"
@@ -58,17 +60,24 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
 // The full recompute of one goods in one warehouse from `date`
 // ("yyyy-MM-dd"): every row from that day on replayed in recompute mode
 // from the row before it (or from nothing at the goods' average cost), the
-// changed rows rewritten. Runs in the caller's transaction or its own.
+// changed rows rewritten. Runs in the caller's transaction (whose rollback
+// takes back a failure's writes) or its own.
 struct RecomputedHistory {
   double cost = 0;  // the final cost (the opening one when no row follows)
-  // As read before the replay: the goods' g_pjjj, the pair's stock rows'
-  // kc_cbj (least, greatest, how many empty) and the goods' book value
-  // sum(kc_cbj x kc_zsl) and book stock sum(kc_zsl) over its stock rows.
-  QVariant goodsCost{}, warehouseCostMin{}, warehouseCostMax{};
-  qint64 warehouseCostsEmpty = 0;
-  QVariant bookValue{}, bookStock{};
-  // True when every stock row of the pair already holds `value`.
+  QVariant goodsCost{};  // the goods' g_pjjj as read before the replay
+  // The goods' stock rows in every warehouse by warehouse and id, as read
+  // before the replay: kc_cbj and kc_zsl, and whether the row is the pair's.
+  struct StockRow {
+    bool ofPair = false;
+    QVariant cost{}, book{};
+  };
+  std::vector<StockRow> stockRows{};
+  // True when the pair has stock rows and each already holds `value`.
   bool warehouseCostIs(double value) const;
+  // The goods' book value sum(kc_cbj x kc_zsl) and book stock sum(kc_zsl)
+  // over its stock rows, added up in their order as the engine's sum
+  // does, with the pair's rows at `pairCost` when one is given.
+  std::pair<double, double> book(std::optional<double> pairCost = std::nullopt) const;
 };
 RecomputedHistory recomputeHistory(db::Database& db, const QString& goodsSn, const QString& warehouseSn,
                                    const QString& date, const LedgerSettings& settings);

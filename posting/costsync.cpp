@@ -46,25 +46,34 @@ void followCostDifference(db::Database& db, const QString& flag, const QString& 
       .exec({docNo, flag, docNo, kind + docNo + QStringLiteral("成本差额")});
 }
 
-// What the cost look-up before a row falls back on, read once per pair:
-// the latest rows before the start date (any kind, and not an opening
-// row), the goods' fixed and average costs and the warehouse cost.
-constexpr auto kPairHead =
-    "SELECT a.id, a.gl_pjjj, b.id, b.gl_pjjj, "
+// One round trip per pair: first a row whose columns from the eleventh on
+// hold what the cost look-up before a row falls back on (the latest rows
+// before the start date, of any kind and not an opening row, the goods'
+// fixed and average costs and the warehouse cost), then every row of the
+// pair from the start date in ledger order in the first ten: the re-priced
+// ones and those whose average cost a later row's look-up may find.
+constexpr auto kPairRows =
+    "SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, a.id, a.gl_pjjj, b.id, b.gl_pjjj, "
     "(SELECT count(*) FROM qmx_goods g WHERE g.g_sn=?), (SELECT g.g_gdcbj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), "
     "(SELECT g.g_jj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), (SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), "
     "(SELECT count(*) FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=?), "
-    "(SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=? LIMIT 1) "
+    "(SELECT k.kc_cbj FROM qmx_kcsp k WHERE k.g_sn=? AND k.ck_sn=? LIMIT 1), 0 "
     "FROM (SELECT 1 AS one) d "
     "LEFT JOIN qmx_goodslist a ON a.id=(SELECT x.id FROM qmx_goodslist x WHERE x.g_sn=? AND x.ck_sn=? AND "
     "x.gl_flag<>'qc' AND x.gl_kdrq<? ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1) "
     "LEFT JOIN qmx_goodslist b ON b.id=(SELECT x.id FROM qmx_goodslist x WHERE x.g_sn=? AND x.ck_sn=? AND "
-    "x.gl_kdrq<? ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1)";
-// Every row of the pair from the start date, in ledger order: the re-priced
-// ones and those whose average cost a later row's look-up may find.
-constexpr auto kPairRows =
-    "SELECT id, gl_flag, gl_kdrq, gl_djh, gl_sl, gl_dj, gl_cbj, gl_zje, gl_pjjj, gl_kc FROM qmx_goodslist "
-    "WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY gl_kdrq, id";
+    "x.gl_kdrq<? ORDER BY x.gl_kdrq DESC, x.id DESC LIMIT 1) "
+    "UNION ALL "
+    "SELECT id, gl_flag, gl_kdrq, gl_djh, gl_sl, gl_dj, gl_cbj, gl_zje, gl_pjjj, gl_kc, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, NULL, NULL, NULL, NULL, 1 FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq>=? ORDER BY 21, 3, 1";
+
+// The lengths a list shorter than a chunk is made up to.
+size_t paddedLength(size_t n) {
+  for (size_t to : {size_t(1), size_t(2), size_t(4), size_t(8), size_t(16), size_t(32), size_t(64), size_t(128),
+                    size_t(256)})
+    if (n <= to) return to;
+  return ValueList::kChunkRows;
+}
 
 bool emptyOrZero(const QVariant& v) { return v.isNull() || v.toString().isEmpty() || v.toDouble() == 0; }
 
@@ -86,10 +95,11 @@ struct LineCosts {
 // each with the average cost as it stands when the row's turn comes.
 void repricePair(db::Database& db, const QString& goods, const QString& warehouse, const CostSyncRun& run) {
   const LedgerSettings& s = run.settings;
-  const auto head = db::Prepared(db, kPairHead)
-                        .query({goods, goods, goods, goods, goods, warehouse, goods, warehouse, goods, warehouse,
-                                run.startDate, goods, warehouse, run.startDate});
-  const QVariantList& h = head.rows[0];
+  auto rows = db::Prepared(db, kPairRows)
+                  .query({goods, goods, goods, goods, goods, warehouse, goods, warehouse, goods, warehouse,
+                          run.startDate, goods, warehouse, run.startDate, goods, warehouse, run.startDate});
+  const QVariantList h = rows.rows[0].mid(10, 10);
+  rows.rows.erase(rows.rows.begin());
   const bool hasGoods = h[4].toLongLong() > 0, hasStock = h[8].toLongLong() > 0;
   const bool fixed = hasGoods && settings::isTrue(h[5].toString());
   const double fixedCost = fixed ? roundTo(h[6].isNull() ? 0.0 : h[6].toDouble(), s.amountDecimals) : 0.0;
@@ -102,7 +112,6 @@ void repricePair(db::Database& db, const QString& goods, const QString& warehous
     return roundTo(value.isNull() ? 0.0 : value.toDouble(), s.amountDecimals);
   };
 
-  const auto rows = db::Prepared(db, kPairRows).query({goods, warehouse, run.startDate});
   const size_t n = size_t(rows.size());
   std::vector<QVariant> cost(n);  // gl_pjjj as the run leaves it
   for (size_t i = 0; i < n; ++i) cost[i] = rows.rows[i][8];
@@ -172,19 +181,27 @@ void repricePair(db::Database& db, const QString& goods, const QString& warehous
   db::updateById(db, "qmx_goodslist", {"gl_cbj", "gl_zcb", "gl_lr"}, sales);
   db::updateById(db, "qmx_goodslist", {"gl_dj", "gl_zje", "gl_je"}, others);
   db::updateById(db, "qmx_goodslist", {"gl_pjjj", "gl_kczje"}, averages);
+  std::set<QString> linesDone;
   for (const LineTable& t : kLines) {
-    ValueList list({ValueType::Text, ValueType::Number});
     const QString prefix = QString::fromLatin1(t.table) + '|';
+    if (!linesDone.insert(prefix).second) continue;  // two kinds share a lines table
+    ValueList list({ValueType::Text, ValueType::Number});
+    db::Params last;
     for (const auto& key : lines.order)
-      if (key.first.startsWith(prefix)) list.add({key.first.mid(prefix.size()), lines.byLine[key]});
+      if (key.first.startsWith(prefix)) list.add(last = {key.first.mid(prefix.size()), lines.byLine[key]});
     if (list.empty()) continue;
+    // A pair has lines of any number: the list is made up to one of a few
+    // lengths with its last line again (the same line at the same cost),
+    // so that each length's statement is prepared once instead of parsed
+    // and planned on the server for every pair.
+    for (size_t n = list.size() % ValueList::kChunkRows, to = paddedLength(n); n > 0 && n < to; ++n) list.add(last);
     // Lines already at the cost are left alone.
     list.forChunks([&](const QString& table, const db::Params& params) {
-      db.exec(QStringLiteral("UPDATE %1 SET %2=v.column2, %3=%4*v.column2 FROM %5 WHERE %1.gl_djh=v.column1 AND "
-                             "%1.g_sn=? AND (%1.%2 IS NULL OR %1.%2<>v.column2 OR %1.%3 IS NULL OR "
-                             "%1.%3<>%1.%4*v.column2)")
-                  .arg(t.table, t.price, t.total, t.qty, table),
-              params + db::Params{goods});
+      db::Prepared(db, QStringLiteral("UPDATE %1 SET %2=v.column2, %3=%4*v.column2 FROM %5 WHERE "
+                                      "%1.gl_djh=v.column1 AND %1.g_sn=? AND (%1.%2 IS NULL OR %1.%2<>v.column2 OR "
+                                      "%1.%3 IS NULL OR %1.%3<>%1.%4*v.column2)")
+                           .arg(t.table, t.price, t.total, t.qty, table))
+          .exec(params + db::Params{goods});
     });
   }
   for (const auto& [flag, docNo] : differences) followCostDifference(db, flag, docNo);

@@ -30,7 +30,6 @@ constexpr auto kPairs =
     "SELECT DISTINCT g_sn, ck_sn FROM qmx_kcsp WHERE g_sn<>? AND ck_sn IS NOT NULL %1 ORDER BY ck_sn, g_sn";
 constexpr auto kSetWarehouseCost =
     "UPDATE qmx_kcsp SET kc_cbj=? WHERE g_sn=? AND ck_sn=? AND (kc_cbj IS NULL OR kc_cbj<>?)";
-constexpr auto kBookValue = "SELECT sum(kc_cbj*kc_zsl), sum(kc_zsl) FROM qmx_kcsp WHERE g_sn=?";
 constexpr auto kSetGoodsCost = "UPDATE qmx_goods SET g_pjjj=? WHERE g_sn=? AND (g_pjjj IS NULL OR g_pjjj<>?)";
 
 constexpr auto kGoodsStock =
@@ -76,29 +75,24 @@ QStringList mergeDuplicateStockRows(db::Database& db, const QString& warehouseSn
 
 // The goods' cost over its warehouses by book stock; untouched when the
 // book stocks add up to nothing.
-std::optional<double> goodsCost(const QVariant& bookValue, const QVariant& bookStock, const LedgerSettings& s) {
-  const double book = num(bookStock);
-  if (book == 0) return std::nullopt;
-  return std::fabs(roundTo(num(bookValue) / book, s.amountDecimals));
+std::optional<double> goodsCost(const std::pair<double, double>& book, const LedgerSettings& s) {
+  if (book.second == 0) return std::nullopt;
+  return std::fabs(roundTo(book.first / book.second, s.amountDecimals));
 }
 
-void setGoodsCost(db::Database& db, const QString& goodsSn, const std::optional<double>& cost,
-                  const QVariant& before) {
-  if (!cost || (!before.isNull() && before.toDouble() == *cost)) return;
-  db::Prepared(db, kSetGoodsCost).exec({*cost, goodsSn, *cost});
-}
-
-// The pair's kc_cbj and then the goods' g_pjjj from the replayed cost; a
-// statement only where a value changes.
+// The pair's kc_cbj and then the goods' g_pjjj from the replayed cost, the
+// goods' book value taken from the stock rows as they were read with the
+// pair's at its new cost; a statement only where a value changes.
 void setCosts(db::Database& db, const QString& goods, const QString& warehouse, const RecomputedHistory& h,
               const LedgerSettings& s) {
-  if (h.warehouseCostIs(h.cost)) {
-    setGoodsCost(db, goods, goodsCost(h.bookValue, h.bookStock, s), h.goodsCost);
-    return;
+  std::optional<double> pairCost;
+  if (!h.warehouseCostIs(h.cost)) {
+    db::Prepared(db, kSetWarehouseCost).exec({h.cost, goods, warehouse, h.cost});
+    pairCost = h.cost;
   }
-  db::Prepared(db, kSetWarehouseCost).exec({h.cost, goods, warehouse, h.cost});
-  const auto sums = db::Prepared(db, kBookValue).query({goods});
-  setGoodsCost(db, goods, goodsCost(sums.rows[0][0], sums.rows[0][1], s), h.goodsCost);
+  const std::optional<double> cost = goodsCost(h.book(pairCost), s);
+  if (!cost || (!h.goodsCost.isNull() && h.goodsCost.toDouble() == *cost)) return;
+  db::Prepared(db, kSetGoodsCost).exec({*cost, goods, *cost});
 }
 
 }  // namespace

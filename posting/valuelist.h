@@ -25,6 +25,9 @@ class ValueList {
   bool empty() const { return rows_.empty(); }
   size_t size() const { return rows_.size(); }
 
+  // Well below either engine's limit on bound values per statement.
+  static constexpr size_t kChunkRows = 400;
+
   // Calls run(table, params) once per chunk of rows (or run(table, params,
   // full), full telling a chunk of the full size), table being the
   // "(SELECT * FROM (VALUES …) AS w LIMIT n) AS v" text for that chunk
@@ -52,9 +55,6 @@ class ValueList {
   }
 
  private:
-  // Well below either engine's limit on bound values per statement.
-  static constexpr size_t kChunkRows = 400;
-
   QString tuple() const {
     QStringList cells;
     for (ValueType t : types_)

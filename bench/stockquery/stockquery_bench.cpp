@@ -4,19 +4,25 @@
 // summary (a month and all time) and one goods' detail, the monthly cost of
 // a year, each against a bare SELECT of the rows it reads; then the
 // recompute from two years back against a plain fold over one SELECT (and
-// the same fold writing the changed rows back), and the outgoing-cost run
+// the same fold writing the changed rows back, in one transaction and in
+// one a pair as the recompute commits), and the outgoing-cost run
 // from three months back; the writing figures each on a fresh copy. Both
-// engines when GARM_PG_HOST names a server (scripts/pg-cluster).
+// engines when GARM_PG_HOST names a server (scripts/pg-cluster). With
+// GARM_BENCH_KEEP set the generated shop (file and server copy) is left
+// behind and named on stderr, to look into a plan afterwards.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "bench/ledgershop.h"
 #include "bench/servercopy.h"
 #include "core/db/batchwrite.h"
+#include "core/db/lazycommits.h"
 #include "posting/costsync.h"
 #include "posting/recompute.h"
 #include "posting/stockcheck.h"
@@ -67,9 +73,12 @@ struct Shop {
   qint64 rows = 0;
 };
 
+bool keep() { return !qEnvironmentVariable("GARM_BENCH_KEEP").isEmpty(); }
+
 Shop& shop() {
   static std::unique_ptr<Shop> s = [] {
     auto out = std::make_unique<Shop>();
+    out->dir.setAutoRemove(!keep());
     out->scale = scaled();
     out->path = generate(out->dir.path() + "/qmx.mdb", out->scale);
     grow(out->path, out->scale);
@@ -158,20 +167,31 @@ void read(db::Database& db, const QString& sql, const db::Params& params = {}) {
   benchmark::DoNotOptimize(db.query(sql, params).size());
 }
 
+// How the fold's changed rows are written back.
+enum class FoldWrite { None, OneTransaction, PerPair };
+
 // Every pair folded in recompute mode from nothing at the goods' cost of
-// the generated shop; with `write`, the changed rows written back. Returns
+// the generated shop, read with one SELECT; the changed rows written back
+// in one transaction, or in one transaction per pair (every pair, as the
+// recompute commits each pair's replay, with its lazy commits). Returns
 // the rows that changed.
-size_t floorFold(db::Database& db, bool write) {
-  db::ScopedTransaction t(db);
+size_t floorFold(db::Database& db, FoldWrite write) {
+  std::optional<db::LazyCommits> lazy;
+  if (write == FoldWrite::PerPair) lazy.emplace(db);
+  std::optional<db::ScopedTransaction> whole;
+  if (write != FoldWrite::PerPair) whole.emplace(db);
   const auto rs = db.query("SELECT g_sn, ck_sn, id, gl_flag, gl_sl, gl_dj, gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje "
                            "FROM qmx_goodslist ORDER BY g_sn, ck_sn, gl_kdrq, id");
   posting::RunningStock s{0, 0, 5};
   QString goods, warehouse;
   std::vector<db::RowValues> changed;
+  std::vector<size_t> pairEnds;  // in `changed`, where each pair's rows end
   auto same = [](const QVariant& v, double x) { return !v.isNull() && v.toDouble() == x; };
   for (const auto& r : rs.rows) {
-    if (r[0].toString() != goods || r[1].toString() != warehouse)
+    if (r[0].toString() != goods || r[1].toString() != warehouse) {
+      if (!goods.isNull()) pairEnds.push_back(changed.size());
       s = {0, 0, 5}, goods = r[0].toString(), warehouse = r[1].toString();
+    }
     const double q = r[4].toDouble(), d = r[5].toDouble();
     const auto next =
         posting::replayStep(s, r[3].toString(), q, q * d, d, kSettings, posting::ReplayMode::Recompute);
@@ -180,8 +200,19 @@ size_t floorFold(db::Database& db, bool write) {
       changed.push_back({r[2].toLongLong(), {s.qty, s.value, next.cost, next.qty, next.value}});
     s = next;
   }
-  if (write) db::updateById(db, "qmx_goodslist", {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"}, changed);
-  t.commit();
+  if (!goods.isNull()) pairEnds.push_back(changed.size());
+  const QStringList columns{"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"};
+  if (write == FoldWrite::OneTransaction) db::updateById(db, "qmx_goodslist", columns, changed);
+  if (write == FoldWrite::PerPair) {
+    size_t from = 0;
+    for (size_t end : pairEnds) {
+      db::ScopedTransaction t(db);
+      db::updateById(db, "qmx_goodslist", columns, {changed.begin() + long(from), changed.begin() + long(end)});
+      t.commit();
+      from = end;
+    }
+  }
+  if (whole) whole->commit();
   return changed.size();
 }
 
@@ -268,11 +299,14 @@ const std::vector<Figure>& figures() {
        }},
       // The floors of the recompute: every row read in ledger order with one
       // SELECT and folded in C++, first without writing, then writing the
-      // rows whose running columns changed back in one transaction.
+      // rows whose running columns changed back in one transaction, then in
+      // one transaction per pair.
       {"recompute_floor_fold",
-       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, false)); }, 1},
+       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, FoldWrite::None)); }, 1},
       {"recompute_floor_fold_and_write",
-       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, true)); }, 1, true},
+       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, FoldWrite::OneTransaction)); }, 1, true},
+      {"recompute_floor_fold_and_write_per_pair",
+       [](db::Database& db) { benchmark::DoNotOptimize(floorFold(db, FoldWrite::PerPair)); }, 1, true},
       {"recompute_two_years_back",
        [](db::Database& db) { posting::recomputeLedger(db, "2023-01-01", "-1", kSettings); }, 1, true},
       {"outgoing_costs_three_months_back",
@@ -304,7 +338,12 @@ int main(int argc, char** argv) {
       if (f.iterations > 0) b->Iterations(f.iterations);
     }
   benchmark::RunSpecifiedBenchmarks();
-  copies().drop();
+  if (keep()) {
+    std::fprintf(stderr, "shop kept: %s\n", qPrintable(shop().path));
+    if (server) std::fprintf(stderr, "server copy kept: %s\n", qPrintable(copies().serverDatabase(shop().path)));
+  } else {
+    copies().drop();
+  }
   benchmark::Shutdown();
   return 0;
 }

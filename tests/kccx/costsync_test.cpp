@@ -53,6 +53,27 @@ TEST_F(CostSync, SalesAndLossesTakeTheCostBeforeThemWithTheirLinesAndCostDiffere
   EXPECT_DOUBLE_EQ(at(sale, "gl_kc"), 8) << "balances are the recompute's";
 }
 
+TEST_F(CostSync, EachLineOfAPairTakesItsOwnRowsCost) {
+  // After a purchase whose row holds 40, two more sales: three sales lines
+  // of the pair at 35, 40 and 40, written in one statement.
+  row("cj", "P", kA, "2024-01-05 09:00:00", 10, 45, 18, 720, 40);
+  for (const char* no : {"XS2", "XS3"}) {
+    const qint64 id = row("xs", "P", kA, QString("2024-01-0%1 09:00:00").arg(no[2] == '2' ? 6 : 7), 1, 50, 17, 680, 40);
+    db().exec("UPDATE qmx_goodslist SET gl_djh=?, gl_cbj=1, gl_zcb=1 WHERE id=?", {QString::fromLatin1(no), id});
+    db().exec("INSERT INTO qmx_lsxssp (gl_djh, g_sn, ls_sl, ls_cbj, ls_zcb) VALUES (?, 'P', 1, 1, 1)",
+              {QString::fromLatin1(no)});
+  }
+  posting::synchroniseOutgoingCosts(db(), run());
+  const struct {
+    const char* no;
+    double cost, total;
+  } want[] = {{"XS1", 35, 70}, {"XS2", 40, 40}, {"XS3", 40, 40}};
+  for (const auto& w : want) {
+    EXPECT_DOUBLE_EQ(number("SELECT ls_cbj FROM qmx_lsxssp WHERE gl_djh=?", {w.no}), w.cost) << w.no;
+    EXPECT_DOUBLE_EQ(number("SELECT ls_zcb FROM qmx_lsxssp WHERE gl_djh=?", {w.no}), w.total) << w.no;
+  }
+}
+
 TEST_F(CostSync, WithoutTheBoxTheLinesStayAndARowAtItsCostGetsAMissingAverage) {
   db().exec("UPDATE qmx_goodslist SET gl_cbj=35, gl_pjjj=0 WHERE id=?", {sale});
   posting::synchroniseOutgoingCosts(db(), run(false));

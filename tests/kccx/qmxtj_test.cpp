@@ -172,6 +172,23 @@ TEST_F(MovementSummary, OpeningPlusInMinusOutIsTheClosingOverEveryWarehouse) {
   EXPECT_DOUBLE_EQ(number("SELECT count(*) FROM qmx_qmxhz WHERE a_name<>'小王'"), 0);
 }
 
+// The pairs are walked in index order, where rows without a goods or a
+// warehouse sort first on one engine and last on the other: they must hide
+// no warehouse of the goods around them.
+TEST_F(MovementSummary, RowsWithoutGoodsOrWarehouseHideNoPair) {
+  for (const char* g : {static_cast<const char*>("P"), "R", static_cast<const char*>(nullptr)})
+    db().exec("INSERT INTO qmx_goodslist (gl_flag, gl_kdrq, g_sn, ck_sn, gl_sl, gl_kc, gl_kczje) "
+              "VALUES ('cj', '2026-02-20', ?, NULL, 99, 99, 99)",
+              {g ? QVariant(QString::fromLatin1(g)) : QVariant()});
+  db().exec("INSERT INTO qmx_goodslist (gl_flag, gl_kdrq, g_sn, ck_sn, gl_sl, gl_kc, gl_kczje) "
+            "VALUES ('cj', '2026-02-20', NULL, ?, 99, 99, 99)",
+            {kA});
+  const db::ResultSet rs = summary(false);
+  expectRow(rs, "P", {10, 50, 1, 5, 5, 40, 6, 30});
+  expectRow(rs, "Q", {5, 15, 0, 0, 0, 0, 5, 15});
+  expectRow(rs, "R", {6, 12, 1, 2, 0, 0, 7, 14});
+}
+
 TEST_F(MovementSummary, TheSummaryOfOneWarehouseAndTheKeyAndClassFilters) {
   kccx::MovementFilter f = march();
   f.warehouseSn = kB;

@@ -105,6 +105,17 @@ TEST_F(Recompute, TheGoodsCostIsTheBookWeightedMeanOrStaysWithoutBookStock) {
   EXPECT_DOUBLE_EQ(goodsValue("g_pjjj", "P"), 6.5);
   EXPECT_DOUBLE_EQ(kcCbj("Z", kA), 8);
   EXPECT_DOUBLE_EQ(goodsValue("g_pjjj", "Z"), 3) << "book stock 0 keeps the goods' cost";
+
+  // Replaying A alone: B's row without a cost adds its stock to the book
+  // but nothing to its value, a row without book stock adds neither.
+  goods("Q", 1);
+  stock("Q", kA, 10, 10);
+  db().exec("INSERT INTO qmx_kcsp (g_sn, ck_sn, kc_sl, kc_zsl, kc_cbj) VALUES ('Q', ?, 30, 30, NULL), "
+            "('Q', ?, 5, NULL, 9)",
+            {kB, "100003"});
+  row("cj", "Q", kA, "2024-02-01", 10, 5);
+  run("2024-01-01", kA);
+  EXPECT_DOUBLE_EQ(goodsValue("g_pjjj", "Q"), 1.25);
 }
 
 TEST_F(Recompute, AFixedCostPriceKeepsBothCosts) {
