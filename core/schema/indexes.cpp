@@ -26,6 +26,8 @@ std::vector<Index> makeIndexes() {
          "the history of one goods in one warehouse in ledger order: the replay, the cost look-ups"),
       ix("ix_goodslist_number", "qmx_goodslist", {"gl_djh"}, "the ledger rows of one document"),
       ix("ix_goodslistmx_number", "qmx_goodslistmx", {"gl_djh"}, "the colour-and-size ledger rows of one document"),
+      ix("ix_goodslistmx_line", "qmx_goodslistmx", {"tid", "gl_djh"},
+         "the colour-and-size ledger rows of one ledger line: the sales query's colour-and-size list"),
       ix("ix_goods_code", "qmx_goods", {"g_sn"}, "one goods by its code: the lookups by code, the import's check"),
       ix("ix_goods_name", "qmx_goods", {"g_name"}, "one goods by its name: the import's duplicate-name check"),
       ix("ix_kcsp_goods", "qmx_kcsp", {"g_sn", "ck_sn"}, "the stock row of one goods in one warehouse"),

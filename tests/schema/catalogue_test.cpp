@@ -75,6 +75,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_goodslist_history qmx_goodslist g_sn,ck_sn,gl_kdrq,id",
       "ix_goodslist_number qmx_goodslist gl_djh",
       "ix_goodslistmx_number qmx_goodslistmx gl_djh",
+      "ix_goodslistmx_line qmx_goodslistmx tid,gl_djh",
       "ix_jhsp_number qmx_jhsp j_sn",
       "ix_khbj_quote qmx_khbj kh_sn,g_sn,id",
       "ix_lsxsd_number qmx_lsxsd gl_djh",
