@@ -50,6 +50,8 @@ std::vector<Index> makeIndexes() {
       ix("ix_lsxssp_goods", "qmx_lsxssp", {"g_sn", "id"},
          "the sales lines of one goods, newest first: a customer's last price"),
       ix("ix_lsxsd_number", "qmx_lsxsd", {"gl_djh"}, "one sale's header by its number: the last price, the save"),
+      ix("ix_xsthd_number", "qmx_xsthd", {"gl_djh"},
+         "one customer return's header by its number: the sales query's ledger views look up its note"),
       ix("ix_lsxssp_link", "qmx_lsxssp", {"id2"}, "one sales line by its link: what a stock-out takes of it"),
       ix("ix_lsxsspmx_line", "qmx_lsxsspmx", {"tid"}, "the cells of one sales line: what a stock-out takes of it"),
       ix("ix_jhsp_link", "qmx_jhsp", {"id2"}, "one purchase line by its link: what a stock-in takes of it"),
