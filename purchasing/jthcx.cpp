@@ -149,8 +149,10 @@ QList<Column> cellColumns() {
           {"dnote", "单据备注"}};
 }
 
-// One list of both kinds, each row with what the commands and the drawing need.
-constexpr auto kDocuments =
+// One list of both kinds, each row with what the commands and the drawing
+// need; each part takes its date range before the union, so that only the
+// period's documents are joined.
+constexpr auto kPurchases =
     "SELECT * FROM ("
     "SELECT a.j_sn AS djh, a.j_jhrq AS rq, a.j_yfje AS yfje, a.j_sfje AS sfje, "
     "coalesce(a.j_yfje,0)-coalesce(a.j_sfje,0)-coalesce(a.j_yhje,0)-coalesce(a.j_hkje,0) AS wfje, "
@@ -160,15 +162,15 @@ constexpr auto kDocuments =
     "a.ghs_sn AS ghs_sn, g.ghs_name AS ghs_name, g.ghs_jm AS ghs_jm, a.ck_sn AS ck_sn, c.ck_name AS ck_name, "
     "c.ck_asn AS ck_asn, a.u_sn AS u_sn, u.u_name AS u_name, a.a_name AS a_name "
     "FROM qmx_jhd a LEFT JOIN qmx_ghsxx g ON g.ghs_sn=a.ghs_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn "
-    "LEFT JOIN qmx_user u ON u.u_sn=a.u_sn WHERE a.j_status=1 AND ?<>'ct' "
-    "UNION ALL "
+    "LEFT JOIN qmx_user u ON u.u_sn=a.u_sn WHERE a.j_status=1 AND ?<>'ct'";
+constexpr auto kReturns =
+    " UNION ALL "
     "SELECT b.gl_djh, b.th_thrq, b.th_yfje, b.th_sfje, "
     "coalesce(b.th_yfje,0)-coalesce(b.th_sfje,0)-coalesce(b.th_hkje,0), 0, coalesce(b.th_hkje,0), '采购退货', "
     "b.th_note, '', 0, '', b.th_checker, b.th_chkrq, 0, 0, '', '2', "
     "b.ghs_sn, g.ghs_name, g.ghs_jm, b.ck_sn, c.ck_name, c.ck_asn, b.u_sn, u.u_name, b.a_name "
     "FROM qmx_thd b LEFT JOIN qmx_ghsxx g ON g.ghs_sn=b.ghs_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=b.ck_sn "
-    "LEFT JOIN qmx_user u ON u.u_sn=b.u_sn WHERE b.th_status=1 AND ?<>'cj'"
-    ") t WHERE 1=1";
+    "LEFT JOIN qmx_user u ON u.u_sn=b.u_sn WHERE b.th_status=1 AND ?<>'cj'";
 
 // Ledger rows with their goods, class, warehouse, handler and document note.
 constexpr auto kLedger =
@@ -318,9 +320,12 @@ void TF_Jthcx::reject() {
 }
 
 db::Statement TF_Jthcx::documentsQuery(const stats::Filters& f) const {
-  db::Statement s{kDocuments, {kind_, kind_}};
+  db::Statement s{kPurchases, {kind_}};
+  stats::matchDates(s, dateColumn(QStringLiteral("a.j_jhrq"), QStringLiteral("a.j_chkrq")), f);
+  s.add(kReturns, {kind_});
+  stats::matchDates(s, dateColumn(QStringLiteral("b.th_thrq"), QStringLiteral("b.th_chkrq")), f);
+  s.add(QStringLiteral(") t WHERE 1=1"));
   const QString date = dateColumn(QStringLiteral("t.rq"), QStringLiteral("t.chkrq"));
-  stats::matchDates(s, date, f);
   documentConditions(s, f, {"t.ghs_sn", "t.ghs_name", "t.ghs_jm", "t.djh", "t.j_sn2", "t.dnote"});
   s.add(QStringLiteral(" ORDER BY %1%2, t.dsort%2, t.djh%2").arg(date, direction()));
   return s;

@@ -379,8 +379,12 @@ db::Statement TF_Xsdjcx::ledgerQuery(const stats::Filters& f, const QString& goo
 }
 
 db::Statement TF_Xsdjcx::cellsQuery(const stats::Filters& f) const {
+  // Each cell row names its ledger row by number, goods and line: the store
+  // gives every sales and return line its own tid and the audit writes one
+  // ledger row for it, so a cell meets exactly one ledger row and no row
+  // comes twice.
   db::Statement s{QStringLiteral(
-                      "SELECT DISTINCT m.id, l.gl_kdrq, l.gl_flag, l.gl_djh, l.g_sn, g.g_name, g.gg_name, "
+                      "SELECT m.id, l.gl_kdrq, l.gl_flag, l.gl_djh, l.g_sn, g.g_name, g.gg_name, "
                       "c.color_name, z.cm_name, CASE WHEN l.gl_flag='xs' THEN m.gl_sl ELSE -m.gl_sl END AS glsl, "
                       "l.gl_dj, CASE WHEN l.gl_flag='xs' THEN 1 ELSE -1 END * m.gl_sl * m.gl_dj * coalesce(l.gl_dzl,1) "
                       "AS zje, g.dw_name, gc.gc_name, g.g_sccs, l.ck_name, l.u_name, l.ghs_name, l.gl_note, "

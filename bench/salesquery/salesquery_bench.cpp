@@ -1,14 +1,17 @@
 // The sales and returns query on a shop of a year with 10^6 sales and
 // return ledger lines: each list view of the real screen, rows read and
 // put into its grid, against a bare SELECT of the same rows from the
-// same tables; the day chart over the whole year; "全部取消" over 200
-// audited sales. GARM_BENCH_SCALE (default 1) scales the shop. With
+// same tables, and against the same rows and columns read through the
+// view's joins in no order; the day chart over the whole year; "全部取消"
+// over 200 audited sales. GARM_BENCH_SCALE (default 1) scales the shop. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
 // (scripts/pg-cluster makes one) the same runs on a copy there, dropped at
-// the end. Prints one table: view, screen ms, statement ms, bare ms, ratio.
+// the end. Prints one table: view, screen ms, statement ms, bare ms, ratio,
+// joined ms, ratio.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -107,9 +110,11 @@ double medianMs(const std::function<void()>& f, int runs = 5) {
 
 // statement: the screen's own statement read alone, no grid; -1 when not
 // measured.
-void row(const char* engine, const char* what, double screen, double statement, double bare, int rows) {
-  std::printf("%-10s %-34s %10.1f %10.1f %10.1f %6.2f %9d\n", engine, what, screen, statement, bare,
-              bare > 0 ? screen / bare : 0, rows);
+// joined: the floor through the view's joins; -1 when not measured.
+void row(const char* engine, const char* what, double screen, double statement, double bare, double joined,
+         int rows) {
+  std::printf("%-10s %-34s %10.1f %10.1f %10.1f %6.2f %10.1f %6.2f %9d\n", engine, what, screen, statement, bare,
+              bare > 0 ? screen / bare : 0, joined, joined > 0 ? screen / joined : 0, rows);
   std::fflush(stdout);
 }
 
@@ -120,23 +125,58 @@ void run(const char* engine) {
   q.activate();
   q.setDates(QDate(2025, 12, 1), QDate(2025, 12, 31));
   const db::Params month{QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31 99")};
+  // bare: the same rows from the view's own table(s); joined: the same rows
+  // and the same columns through the same joins and the view's own date
+  // condition, in no order. A plain range there would be no fairer: the
+  // server then takes the ledger's month for a few rows and the joins of
+  // the colour-and-size rows for one, and loops over the returns' headers
+  // for each.
   struct View {
     int index;
     const char* name;
     const char* bare;
+    const char* joined;
   };
   const View views[] = {
       {TF_Xsdjcx::Documents, "单据表 (a month)",
        "SELECT gl_djh, kh_sn, ls_xsrq, ls_yfje, ls_sfje FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq>=? AND "
        "ls_xsrq<=? UNION ALL SELECT gl_djh, kh_sn, th_xsrq, th_yfje, th_sfje FROM qmx_xsthd WHERE th_status=1 AND "
-       "th_xsrq>=? AND th_xsrq<=?"},
+       "th_xsrq>=? AND th_xsrq<=?",
+       "SELECT a.gl_djh, a.kh_sn, a.ck_sn, a.u_sn, a.a_name, a.ls_xsrq, a.ls_yfje, a.ls_sfje, a.ls_yhje, a.ls_hkje, "
+       "a.ls_note, a.gl_djh2, a.ls_th, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, a.ht_sn, a.ls_checker, "
+       "a.ls_chkrq, a.ls_yf, a.ls_bzf, a.ls_yffs FROM qmx_lsxsd a JOIN qmx_khxx k ON k.kh_sn=a.kh_sn "
+       "JOIN qmx_user u ON u.u_sn=a.u_sn JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn WHERE a.ls_status=1 AND "
+       "substr(a.ls_xsrq,1,10)>=? AND substr(a.ls_xsrq,1,10)<=? UNION ALL SELECT b.gl_djh, b.kh_sn, b.ck_sn, b.u_sn, b.a_name, b.th_xsrq, "
+       "b.th_yfje, b.th_sfje, 0, b.th_hkje, b.th_note, '', 0, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, "
+       "'', b.th_checker, b.th_chkrq, 0, 0, '' FROM qmx_xsthd b JOIN qmx_khxx k ON k.kh_sn=b.kh_sn "
+       "JOIN qmx_user u ON u.u_sn=b.u_sn JOIN qmx_ckxx c ON c.ck_sn=b.ck_sn WHERE b.th_status=1 AND "
+       "substr(b.th_xsrq,1,10)>=? AND substr(b.th_xsrq,1,10)<=?"},
       {TF_Xsdjcx::Summary, "汇总表 (a month)",
        "SELECT g_sn, sum(gl_sl), sum(gl_zje), sum(gl_je) FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND "
-       "gl_kdrq>=? AND gl_kdrq<=? GROUP BY g_sn"},
+       "gl_kdrq>=? AND gl_kdrq<=? GROUP BY g_sn",
+       "SELECT g.id, l.g_sn, max(g.g_name), max(g.dw_name), max(g.g_kc), max(g.gg_name), max(g.color_name), "
+       "max(g.g_sccs), max(g.g_bz), max(gc.gc_name), sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_je), sum(l.gl_taxje) "
+       "FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn "
+       "JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND "
+       "substr(l.gl_kdrq,1,10)<=? GROUP BY g.id, l.g_sn"},
       {TF_Xsdjcx::Detail, "明细表 (a month)",
-       "SELECT * FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?"},
+       "SELECT * FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?",
+       "SELECT l.*, g.g_kc, g.g_bz, g.g_sccs, gc.gc_name, k.kh_jm, k.kh_tele, k.kh_lxr, k.kh_address, a.gl_djh2, "
+       "a.ls_note, b.th_note FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn "
+       "LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn LEFT JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn "
+       "LEFT JOIN qmx_lsxsd a ON a.gl_djh=l.gl_djh AND l.gl_flag='xs' "
+       "LEFT JOIN qmx_xsthd b ON b.gl_djh=l.gl_djh AND l.gl_flag='xt' "
+       "WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND substr(l.gl_kdrq,1,10)<=?"},
       {TF_Xsdjcx::Cells, "颜色尺码 (a month)",
-       "SELECT * FROM qmx_goodslistmx WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?"},
+       "SELECT * FROM qmx_goodslistmx WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?",
+       "SELECT m.id, l.gl_kdrq, l.gl_flag, l.gl_djh, l.g_sn, g.g_name, g.gg_name, c.color_name, z.cm_name, m.gl_sl, "
+       "l.gl_dj, m.gl_dj, l.gl_dzl, g.dw_name, gc.gc_name, g.g_sccs, l.ck_name, l.u_name, l.ghs_name, l.gl_note, "
+       "a.ls_note, b.th_note FROM qmx_goodslistmx m JOIN qmx_goodslist l ON l.gl_djh=m.gl_djh AND l.g_sn=m.g_sn "
+       "AND l.tid=m.tid LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn "
+       "LEFT JOIN qmx_color c ON c.color_sn=m.color_sn LEFT JOIN qmx_cm z ON z.cm_sn=m.cm_sn "
+       "LEFT JOIN qmx_lsxsd a ON a.gl_djh=l.gl_djh AND l.gl_flag='xs' "
+       "LEFT JOIN qmx_xsthd b ON b.gl_djh=l.gl_djh AND l.gl_flag='xt' "
+       "WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND substr(l.gl_kdrq,1,10)<=?"},
   };
   for (const View& v : views) {
     q.setCurrentView(v.index);  // warm: the pages in the cache
@@ -144,8 +184,9 @@ void run(const char* engine) {
     db::Params p = month;
     if (v.index == TF_Xsdjcx::Documents) p += month;
     const double plain = medianMs([&] { db.query(v.bare, p); });
+    const double joined = medianMs([&] { db.query(v.joined, p); });
     const double statement = medianMs([&] { db.query(q.view(v.index).query(q.filters())); });
-    row(engine, v.name, screen, statement, plain, q.mainRows(v.index).size());
+    row(engine, v.name, screen, statement, plain, joined, q.mainRows(v.index).size());
   }
   q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
   q.setCurrentView(TF_Xsdjcx::Chart);
@@ -155,7 +196,7 @@ void run(const char* engine) {
              "WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? GROUP BY substr(gl_kdrq,1,10)",
              {QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31 99")});
   }, 3);
-  row(engine, "统计图 (the year, by day)", chart, -1, plainChart, int(q.chartPoints().size()));
+  row(engine, "统计图 (the year, by day)", chart, -1, plainChart, -1, int(q.chartPoints().size()));
 
   const QDate cancelDay = QDate::fromString(kCancelDay, "yyyy-MM-dd");
   q.setDates(cancelDay, cancelDay);
@@ -165,7 +206,7 @@ void run(const char* engine) {
   const int listed = q.mainRows(TF_Xsdjcx::Documents).size();
   const double cancel = ms([&] { q.btnQbqxClick(); });
   const int left = db.scalar("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq=?", {kCancelDay}).toInt();
-  row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, listed - left);
+  row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, -1, listed - left);
   if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
   forms::destroyAll();
 }
@@ -190,12 +231,17 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "filled %d documents, %d ledger lines in %lld ms\n", kDocs + kCancelled,
                kDocs * 10 + kCancelled * 5, filling.elapsed());
+  // GARM_BENCH_KEEP names a file the filled shop is copied to, for a look at the plans.
+  if (const QString keep = qEnvironmentVariable("GARM_BENCH_KEEP"); !keep.isEmpty()) {
+    QFile::remove(keep);
+    QFile::copy(file, keep);
+  }
   state::curOperatorName = QStringLiteral("admin");
   state::curRoleSn = state::kAdminRole;
   settings::canSeeCost = true;
   settings::canSeeSalePrice = true;
-  std::printf("%-10s %-34s %10s %10s %10s %6s %9s\n", "engine", "view", "screen ms", "stmt ms", "bare ms", "ratio",
-              "rows");
+  std::printf("%-10s %-34s %10s %10s %10s %6s %10s %6s %9s\n", "engine", "view", "screen ms", "stmt ms", "bare ms",
+              "ratio", "joined ms", "ratio", "rows");
   // The server's copy is made before the file's cancel changes it.
   QString server;
   if (benchpg::serverGiven()) server = benchpg::copyToServer(file, QStringLiteral("garm_bench_xscx_"));

@@ -157,6 +157,8 @@ void GridView::setModel(ResultModel* model) {
   connect(model_, &QAbstractItemModel::dataChanged, this, &GridView::updateFooter);
   // A list filtered in place changes its rows without a reset.
   connect(model_, &QAbstractItemModel::layoutChanged, this, &GridView::updateFooter);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &GridView::updateFooter);
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, &GridView::updateFooter);
   modelReset();
 }
 
@@ -277,8 +279,17 @@ Summary GridView::summaryKind(const QString& column) const {
 
 QVariant GridView::summaryValue(const QString& column) const {
   const Summary kind = summaryKind(column);
-  const int c = model_->columnIndex(column);
-  if (kind == Summary::None || c < 0) return {};
+  if (kind == Summary::None) return {};
+  const QString key = column.toLower();
+  const auto kept = summaryCache_.constFind(key);
+  if (kept != summaryCache_.cend()) return *kept;
+  const QVariant v = computeSummary(kind, model_->columnIndex(column));
+  summaryCache_.insert(key, v);
+  return v;
+}
+
+QVariant GridView::computeSummary(Summary kind, int c) const {
+  if (c < 0) return {};
   double sum = 0, best = 0;
   int count = 0;
   for (int r = 0; r < model_->rowCount(); ++r) {
@@ -325,6 +336,7 @@ void GridView::setFooterText(const QString& column, const QString& text, const Q
 QColor GridView::footerColor(const QString& column) const { return footerTexts_.value(column.toLower()).second; }
 
 void GridView::updateFooter() {
+  summaryCache_.clear();
   countLabel_->setText(recordCountText());
   footerStrip_->update();
 }

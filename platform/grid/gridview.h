@@ -63,7 +63,8 @@ class GridView : public QWidget {
   void setBands(const QList<Band>& bands);
   const QList<Band>& bands() const { return bands_; }
 
-  // Footer summaries over all loaded rows.
+  // Footer summaries over all loaded rows, worked out once after the rows
+  // change (reset, edit, rows filtered in place) and kept for the repaints.
   void setFooterVisible(bool on);
   bool footerVisible() const;
   void setSummary(const QString& column, Summary kind, const QString& pattern = {});
@@ -99,6 +100,7 @@ class GridView : public QWidget {
   void applyColumns();
   void updateFooter();
   void captureOrder();
+  QVariant computeSummary(Summary kind, int column) const;
 
   struct SummaryRule {
     Summary kind = Summary::None;
@@ -116,6 +118,7 @@ class GridView : public QWidget {
   QHash<QString, bool> hidden_;       // by lower-cased name
   QHash<QString, int> widths_;        // by lower-cased name
   QHash<QString, SummaryRule> summaries_;
+  mutable QHash<QString, QVariant> summaryCache_;  // by lower-cased name
   QHash<QString, std::pair<QString, QColor>> footerTexts_;  // by lower-cased name
   QList<Band> bands_;
   bool autoWidth_ = false;

@@ -98,6 +98,7 @@ TEST_F(StatsScreenTest, FiltersAndChoicesReachTheStatementAndTheLowerGridFollows
   screen->setWarehouse("02");
   screen->search();
   EXPECT_EQ(numbers(), (QStringList{"A1"})) << "an unknown warehouse code leaves the combo on all";
+  EXPECT_EQ(screen->mainGrid(0)->footerText("je"), "10.00") << "the footer follows the new query";
   EXPECT_TRUE(screen->lowerRows(0).size() == 2);
 
   emit screen->mainGrid(0)->view()->doubleClicked(screen->mainGrid(0)->view()->model()->index(0, 0));

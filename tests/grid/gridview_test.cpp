@@ -59,6 +59,51 @@ TEST_F(GridViewTest, FooterAndCountFollowTheRows) {
   EXPECT_FALSE(grid.footerColor("g_je").isValid());
 }
 
+// Rows kept outside the model and edited in place, as a list's store is;
+// reads of the amounts are counted.
+class CountingModel : public grid::ResultModel {
+ public:
+  CountingModel() { setTable({"g_sn", "g_je"}, {}); }
+  std::vector<double> amounts{10, 20, 30};
+  mutable int reads = 0;
+  QVariant value(int row, int column) const override {
+    if (column == 1) ++reads;
+    return column == 1 ? QVariant(amounts[size_t(row)]) : QVariant(QString::number(row));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(amounts.size()); }
+  void edit(int row, double v) {
+    amounts[size_t(row)] = v;
+    emit dataChanged(index(row, 1), index(row, 1));
+  }
+  void append(double v) {
+    beginInsertRows({}, int(amounts.size()), int(amounts.size()));
+    amounts.push_back(v);
+    endInsertRows();
+  }
+};
+
+TEST_F(GridViewTest, FooterIsWorkedOutOnceAndFollowsEditsInPlace) {
+  CountingModel m;
+  grid.setModel(&m);
+  grid.setFooterVisible(true);
+  grid.setSummary("g_je", grid::Summary::Sum);
+  // Hidden, its cells are never painted: what is read is read for the footer.
+  grid.setColumnVisible("g_je", false);
+  grid.show();
+  EXPECT_DOUBLE_EQ(grid.summaryValue("g_je").toDouble(), 60);
+  m.reads = 0;
+  for (int i = 0; i < 3; ++i) {
+    grid.grab();  // a repaint of the whole grid, the footer strip included
+    EXPECT_DOUBLE_EQ(grid.summaryValue("g_je").toDouble(), 60);
+  }
+  EXPECT_EQ(m.reads, 0) << "the repaints summed the rows again";
+  m.edit(1, 25);
+  EXPECT_DOUBLE_EQ(grid.summaryValue("g_je").toDouble(), 65);
+  m.append(5);
+  EXPECT_DOUBLE_EQ(grid.summaryValue("g_je").toDouble(), 70);
+  grid.setModel(nullptr);
+}
+
 TEST_F(GridViewTest, SummariesSkipNullAndEmptyCells) {
   const QVariant nullNumber(QMetaType::fromType<double>());
   std::vector<QVariantList> rows;

@@ -122,6 +122,32 @@ TEST_F(Jthcx, ViewsAndKindFiltersListWhatWasAudited) {
   EXPECT_EQ(form->lowerRows(TF_Jthcx::Summary).size(), 1);
 }
 
+TEST_F(Jthcx, DocumentsKeepToTheRangeOfTheChosenDateOnEitherSide) {
+  db().exec("UPDATE qmx_jhd SET j_chkrq='2026-04-02 10:00:00' WHERE j_sn='CJ2603050001'");
+  db().exec("UPDATE qmx_jhd SET j_chkrq='2026-03-08 09:00:00' WHERE j_sn='CJ2603060001'");
+  db().exec("UPDATE qmx_thd SET th_chkrq='2026-04-02 11:00:00' WHERE gl_djh='CT2603070001'");
+  struct Case {
+    int dateKind;  // 0 开单日期, 1 审核日期
+    QDate from, to;
+    QStringList numbers;
+  };
+  const Case cases[] = {
+      {0, {2026, 3, 5}, {2026, 3, 5}, {"CJ2603050001"}},
+      {0, {2026, 3, 6}, {2026, 3, 7}, {"CT2603070001", "CJ2603060001"}},
+      {0, {2026, 4, 2}, {2026, 4, 2}, {}},
+      {1, {2026, 3, 5}, {2026, 3, 7}, {}},
+      {1, {2026, 3, 8}, {2026, 3, 8}, {"CJ2603060001"}},
+      {1, {2026, 4, 2}, {2026, 4, 2}, {"CT2603070001", "CJ2603050001"}},
+  };
+  for (const Case& c : cases) {
+    form->dateKindBox()->setCurrentIndex(c.dateKind);
+    form->setDates(c.from, c.to);
+    form->search();
+    EXPECT_EQ(column(TF_Jthcx::Documents, "djh"), c.numbers)
+        << c.dateKind << " " << c.from.toString(Qt::ISODate).toStdString();
+  }
+}
+
 TEST_F(Jthcx, CancelAllCountsEveryListedDocumentAndThoseCancelled) {
   // An audited payment against the first receipt refuses its cancel.
   db().exec("insert into qmx_ysyfk_dj (gl_djh, gl_djh2, k_check) values ('FK1', 'CJ2603050001', 1)");

@@ -134,6 +134,26 @@ TEST_F(Xscx, DocumentsListSalesBeforeReturnsOfADayAndFilterByKindKeyAndOwing) {
   EXPECT_EQ(column(TF_Xsdjcx::Documents, "gl_djh"), (QStringList{"XS2603070001", "XT2603070001"}));
 }
 
+TEST_F(Xscx, ColourAndSizeListsEachCellOnceWhenAGoodsComesOnTwoLines) {
+  db().exec("INSERT INTO qmx_cm (cm_sn, cm_name) VALUES ('M','M'), ('L','L')");
+  SaleHeader day;
+  day.date = "2026-03-10";
+  sale("XS2603100001", {{"G1", 2, 9, 5, {{"01", "M", 1}, {"01", "L", 1}}}, {"G1", 1, 8, 5, {{"01", "M", 1}}}}, day);
+  auditSale("XS2603100001");
+  customerReturn("XT2603100001", {{"G1", 1, 9, 5, {{"01", "L", 1}}}, {"G1", 1, 8, 5, {{"01", "M", 1}}}}, 17, day);
+  auditReturn("XT2603100001");
+  form->setDates(QDate(2026, 3, 10), QDate(2026, 3, 10));
+  form->setCurrentView(TF_Xsdjcx::Cells);
+  const db::ResultSet& rows = form->mainRows(TF_Xsdjcx::Cells);
+  QStringList got;
+  for (int r : form->mainRowsInViewOrder(TF_Xsdjcx::Cells))
+    got << rows.text(r, "gl_djh") + " " + rows.text(r, "cm_name") + " " + rows.text(r, "glsl") + " " +
+               rows.text(r, "zje");
+  EXPECT_EQ(got.join("|").toStdString(),
+            "XT2603100001 M -1 -8|XT2603100001 L -1 -9|XS2603100001 M 1 8|XS2603100001 L 1 9|XS2603100001 M 1 9");
+  EXPECT_EQ(form->mainGrid(TF_Xsdjcx::Cells)->summaryValue("glsl").toDouble(), 1);
+}
+
 TEST_F(Xscx, DocumentsKeepToTheRangeOfTheChosenDateOnEitherSide) {
   db().exec("UPDATE qmx_lsxsd SET ls_chkrq='2026-04-02 10:00:00' WHERE gl_djh='XS2603060001'");
   db().exec("UPDATE qmx_lsxsd SET ls_chkrq='2026-03-08 09:00:00' WHERE gl_djh='XS2603070001'");
