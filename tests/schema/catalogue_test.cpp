@@ -88,6 +88,8 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_xjyh_number qmx_xjyh gl_djh",
       "ix_xsthsp_number qmx_xsthsp gl_djh",
       "ix_xsthd_number qmx_xsthd gl_djh",
+      "ix_jhd_number qmx_jhd j_sn",
+      "ix_thd_number qmx_thd gl_djh",
       "ix_ysyfk_partner qmx_ysyfk k_ghskh,k_type,k_rq,id",
       "ix_lsxssp_link qmx_lsxssp id2",
       "ix_lsxsspmx_line qmx_lsxsspmx tid",
