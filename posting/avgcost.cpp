@@ -205,10 +205,10 @@ void recalcAverageCosts(db::Database& db, const std::vector<ReplayStart>& starts
 
 namespace {
 
-// The pair's opening row and the goods' cost (part 0), its history from
-// the date on (part 1, as kRows from the second column) and the goods'
-// stock rows by warehouse and id (part 2: ck_sn, kc_cbj, kc_zsl), read in
-// one round trip.
+// The pair's opening row and the goods' cost (first column 0), its history
+// from the date on (1, as kRows from the second column) and the goods'
+// stock rows by warehouse and id (2: ck_sn, kc_cbj, kc_zsl), read in one
+// round trip.
 constexpr auto kHistoryWithOpening =
     "SELECT 0, o.id, NULL, o.gl_kc, o.gl_pjjj, o.gl_kczje, "
     "(SELECT g.g_pjjj FROM qmx_goods g WHERE g.g_sn=? LIMIT 1), NULL, NULL, NULL, NULL, '' "
