@@ -14,6 +14,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
 #include "platform/base/messages.h"
@@ -148,10 +149,17 @@ StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
   connect(rYscm, &QRadioButton::toggled, tgname3, &QWidget::setVisible);
 }
 
+StockQueryTab::Columns StockQueryTab::shownColumns(List l) const {
+  Columns c = columns(l);
+  if (!settings::canSeeCost)
+    std::erase_if(c, [this](const auto& col) { return costColumns.contains(col.second); });
+  return c;
+}
+
 void StockQueryTab::fill(grid::GridView* g, const db::ResultSet& rs, List l) {
   g->model()->setTable(rs.columns, rs.rows);
   QStringList shown;
-  for (const auto& [caption, column] : columns(l)) {
+  for (const auto& [caption, column] : shownColumns(l)) {
     g->setCaption(column, caption);
     shown << column;
   }
@@ -256,7 +264,7 @@ void StockQueryTab::btn_PrinClick() {
                  : mode_ == stock::QueryMode::Details ? List::Details
                                                       : List::Documents;
   QList<report::ListColumn> shown;
-  for (const auto& [caption, column] : columns(l)) shown.push_back({caption, column});
+  for (const auto& [caption, column] : shownColumns(l)) shown.push_back({caption, column});
   printList(title, shown, rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
             tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
 }

@@ -55,6 +55,8 @@ class StockQueryTab : public QWidget {
   std::function<QString()> askExportPath;
   // The cancel right and the see-cost right, asked at arrival.
   bool canCancel = false, canPrint = false;
+  // Columns shown only with the right to see cost prices.
+  QStringList costColumns;
 
   QDateEdit *tdate1, *tdate2;
   QLineEdit *tkey3, *tgname3;
@@ -67,6 +69,8 @@ class StockQueryTab : public QWidget {
   virtual db::Statement linesOf(const QString& docNo) const = 0;
   virtual db::Statement documentsOfGoods(const QString& goodsSn, const stock::QueryFilter& f) const = 0;
   virtual Columns columns(List l) const = 0;
+  // A list's columns less those the operator may not see.
+  Columns shownColumns(List l) const;
   // The list print's title of a view; empty: the view prints nothing.
   virtual QString listTitle(stock::QueryMode m) const = 0;
   // The view changed (before its query runs).

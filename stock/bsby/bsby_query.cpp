@@ -1,7 +1,5 @@
 #include "stock/bsby/bsby_query.h"
 
-#include "core/state/settings.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +15,7 @@
 #include "stock/bsby_cx.h"
 
 LossQueryTab::LossQueryTab(QWidget* parent) : StockQueryTab(parent) {
+  costColumns = {QStringLiteral("dj"), QStringLiteral("zje")};  // the price is the average cost
   comType = new QComboBox;
   comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
   bar()->insertWidget(0, comType);
@@ -65,14 +64,6 @@ db::Statement LossQueryTab::documentsOfGoods(const QString& goodsSn, const stock
 }
 
 StockQueryTab::Columns LossQueryTab::columns(List l) const {
-  Columns c = allColumns(l);
-  // The price is the average cost.
-  if (!settings::canSeeCost)
-    std::erase_if(c, [](const auto& col) { return col.second == QLatin1String("dj") || col.second == QLatin1String("zje"); });
-  return c;
-}
-
-StockQueryTab::Columns LossQueryTab::allColumns(List l) const {
   const bool loss = prefix() == QLatin1String("BS");
   const QString no = loss ? QStringLiteral("报损单号") : QStringLiteral("报溢单号");
   const QString date = loss ? QStringLiteral("报损日期") : QStringLiteral("报溢日期");

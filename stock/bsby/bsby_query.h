@@ -35,6 +35,5 @@ class LossQueryTab : public StockQueryTab {
   stock::QueryFilter filter() const override;
 
  private:
-  Columns allColumns(List l) const;
   bool arriving_ = false;
 };
