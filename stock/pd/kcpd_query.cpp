@@ -50,6 +50,7 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : StockQueryTab(parent) {
   tdate32 = tdate2;
   // Every operator who opens the stocktake may print its lists.
   canPrint = true;
+  costColumns = {QStringLiteral("pd_dj"), QStringLiteral("pd_zje")};
   rHz->hide();
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("高级查询")) b->hide();

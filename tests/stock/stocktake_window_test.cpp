@@ -336,6 +336,25 @@ TEST_F(Kcpd, ThePendingPricesAndAmountsFollowTheCostRight) {
   }
 }
 
+TEST_F(Kcpd, TheQueryListsShowUnitCostAndDifferenceValueOnlyWithTheCostRight) {
+  stocktake("PD2603060001", {{"S", {{kRed, kM, 4}, {kRed, kL, 5}}}});
+  auditAny("PD2603060001");
+  for (const bool cost : {false, true}) {
+    SCOPED_TRACE(cost);
+    settings::canSeeCost = cost;
+    form->FormActivate();
+    form->tabs()->setCurrentWidget(form->queryTab());
+    StocktakeQueryTab& q = *form->queryTab();
+    q.tdate31->setDate(QDate(2026, 3, 1));
+    q.tdate32->setDate(QDate(2026, 3, 31));
+    q.btnSearch3Click();
+    ASSERT_EQ(q.lower->recordCount(), 1);  // the count's line
+    EXPECT_TRUE(q.lower->isColumnVisible("pd_sl"));
+    EXPECT_EQ(q.lower->isColumnVisible("pd_dj"), cost);
+    EXPECT_EQ(q.lower->isColumnVisible("pd_zje"), cost);
+  }
+}
+
 TEST_F(Kcpd, TheQueryTabCancelsEveryLaterDocumentOfTheSelectedCountsWarehouse) {
   stocktake("PD2603060001", {{"S", {{kRed, kM, 5}, {kRed, kL, 5}}}});
   auditAny("PD2603060001");
