@@ -18,7 +18,12 @@ namespace posting {
 
 namespace {
 
-constexpr auto kKinds = "('bs','by','pl','wp','wt','hh','lt','ly','dh','jh','xs','xt')";
+// The ledger kinds whose rows the run re-prices.
+const QStringList& repricedKinds() {
+  static const QStringList kinds{"bs", "by", "pl", "wp", "wt", "hh", "lt", "ly", "dh", "jh", "xs", "xt"};
+  return kinds;
+}
+bool isRepriced(const QString& flag) { return repricedKinds().contains(flag); }
 
 bool isSale(const QString& flag) { return flag == QLatin1String("xs") || flag == QLatin1String("xt"); }
 
@@ -77,10 +82,6 @@ size_t paddedLength(size_t n) {
 
 bool emptyOrZero(const QVariant& v) { return v.isNull() || v.toString().isEmpty() || v.toDouble() == 0; }
 
-bool isRepriced(const QString& flag) {
-  static const QStringList kinds{"bs", "by", "pl", "wp", "wt", "hh", "lt", "ly", "dh", "jh", "xs", "xt"};
-  return kinds.contains(flag);
-}
 
 // The rows of a document's lines to re-cost, the last cost of each line
 // winning as when they were set one after another.
@@ -214,7 +215,7 @@ int synchroniseOutgoingCosts(db::Database& db, const CostSyncRun& run,
   db::Statement pairs;
   pairs.add(QStringLiteral("SELECT DISTINCT g_sn, ck_sn FROM qmx_goodslist WHERE gl_flag IN %1 AND gl_kdrq>=? "
                            "AND g_sn<>? AND ck_sn IS NOT NULL")
-                .arg(kKinds),
+                .arg("('" + repricedKinds().join("','") + "')"),
             {run.startDate, documents::kPlaceholderGoods});
   if (run.warehouseSn != QLatin1String("-1")) pairs.add(" AND ck_sn=?", {run.warehouseSn});
   pairs.add(" ORDER BY g_sn, ck_sn");
