@@ -14,18 +14,69 @@ function(garm_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  _garm_library_pch(${target} "${srcs}")
 endfunction()
 
-# garm_test(<name> [SCREEN <w>x<h>] [LABELS <label>] [FILE_ONLY <case> ...]
-#           [PG_ONLY <case> ...] [PG_PENDING <case> ...] DEPS ...): one test
-# executable of the sources in the calling folder, its cases registered with
-# CTest one by one. SCREEN gives the offscreen platform one screen of that
-# size instead of its default 800 x 600. LABELS labels every case; FILE_ONLY,
+# A library of several sources precompiles the headers of its layer: Qt
+# Core and the standard library for every library that uses Qt, and the
+# common Widgets headers too for those whose sources include a Widgets
+# header themselves (so a window-free target's header stays window-free).
+set(GARM_CORE_PCH <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QList> <QHash> <QMap>
+    <QObject> <vector> <string> <map> <set> <memory> <functional> <optional> <stdexcept>)
+set(GARM_WIDGETS_PCH <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QCheckBox>
+    <QComboBox> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QTableView> <QHeaderView>
+    <QTabWidget> <QAction> <QMenu>)
+function(_garm_library_pch target srcs)
+  if(NOT GARM_PCH)
+    return()
+  endif()
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  list(LENGTH cpps n)
+  if(n LESS 6)
+    return()
+  endif()
+  set(qt FALSE)
+  set(widgets FALSE)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.(cpp|h)$")
+      file(STRINGS ${src} lines REGEX "^#include <Q")
+      if(lines)
+        set(qt TRUE)
+      endif()
+      if(lines MATCHES "<Q(Widget|Dialog|Label|LineEdit|PushButton|CheckBox|ComboBox|[VH]BoxLayout|GridLayout|TableView|HeaderView|TabWidget|Menu|MainWindow|Application)>")
+        set(widgets TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(widgets)
+    target_precompile_headers(${target} PRIVATE ${GARM_CORE_PCH} ${GARM_WIDGETS_PCH})
+  elseif(qt)
+    target_precompile_headers(${target} PRIVATE ${GARM_CORE_PCH})
+  endif()
+endfunction()
+
+# garm_test(<name> AREA <program> [SCREEN <w>x<h>] [LABELS <label>]
+#           [FILE_ONLY <case> ...] [PG_ONLY <case> ...] [PG_PENDING <case> ...]
+#           DEPS ...): the test sources of the calling folder join the area's
+# one test program <program> (created by the first folder that names it), so
+# the build links a few programs instead of one per folder; <name> is kept
+# as the folder's name in messages. The folder's cases are registered with
+# CTest one by one, as before, under the folder's own suites only. SCREEN
+# gives the offscreen platform one screen of that size instead of its
+# default 800 x 600. LABELS labels every case of the folder; FILE_ONLY,
 # PG_ONLY and PG_PENDING take Google Test patterns (Suite.* or Suite.Case)
 # whose cases are labelled file-only, pg-only or pg-pending: the SQLite pass
 # leaves out pg-only, the PostgreSQL pass file-only and pg-pending.
+# GARM_TEST_TARGET is set in the caller to the program, for its own
+# target_sources, add_dependencies and links.
 function(garm_test name)
-  cmake_parse_arguments(ARG "" "SCREEN;LABELS" "DEPS;FILE_ONLY;PG_ONLY;PG_PENDING" ${ARGN})
+  cmake_parse_arguments(ARG "" "AREA;SCREEN;LABELS" "DEPS;FILE_ONLY;PG_ONLY;PG_PENDING" ${ARGN})
+  if(NOT ARG_AREA)
+    message(FATAL_ERROR "garm_test(${name}): name the area's test program with AREA")
+  endif()
+  set(program ${ARG_AREA})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   # Sub-folders with a CMakeLists.txt of their own are other targets (helpers).
@@ -34,9 +85,42 @@ function(garm_test name)
     get_filename_component(d ${l} DIRECTORY)
     list(FILTER srcs EXCLUDE REGEX "^${d}/")
   endforeach()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT TARGET ${program})
+    _garm_test_program(${program})
+  endif()
+  target_sources(${program} PRIVATE ${srcs})
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  set(GARM_TEST_TARGET ${program} PARENT_SCOPE)
+
+  # The folder's suites: its cases are those of the program under them.
+  set(suites "")
+  foreach(src ${srcs})
+    if(src MATCHES "\\.cpp$")
+      file(STRINGS ${src} decls REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(")
+      foreach(decl ${decls})
+        if(decl MATCHES "TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+          list(APPEND suites ${CMAKE_MATCH_2})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
+    message(FATAL_ERROR "garm_test(${name}): no test suite found in ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  get_property(taken GLOBAL PROPERTY GARM_TEST_SUITES_${program})
+  set(own "")
+  foreach(suite ${suites})
+    list(FIND taken ${suite} at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "garm_test(${name}): suite ${suite} is also declared by another folder of ${program}; give it a name of its own")
+    endif()
+    # Plain, parameterised (Instance/Suite.Case) and typed (Suite/N.Case) cases.
+    list(APPEND own "${suite}.*" "*/${suite}.*" "${suite}/*")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY GARM_TEST_SUITES_${program} ${suites})
+  string(REPLACE ";" ":" own "${own}")
+
   set(platform offscreen)
   if(ARG_SCREEN)
     string(REPLACE "x" ";" size ${ARG_SCREEN})
@@ -46,31 +130,52 @@ function(garm_test name)
     file(WRITE ${config} "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${width}, \"height\": ${height} } ] }\n")
     set(platform offscreen:configfile=${config})
   endif()
-  # One discovery per label group, and one for the other cases.
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels ";${ARG_LABELS}")
+  endif()
+  # One discovery per label group, and one for the folder's other cases.
   set(rest "")
   foreach(group FILE_ONLY PG_ONLY PG_PENDING)
     if(ARG_${group})
       string(TOLOWER ${group} label)
       string(REPLACE "_" "-" label ${label})
       string(REPLACE ";" ":" filter "${ARG_${group}}")
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests TEST_FILTER "${filter}"
-        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} LABELS ${label})
+        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} LABELS "${label}${labels}")
       list(APPEND rest ${ARG_${group}})
     endif()
   endforeach()
-  set(labels "")
-  if(ARG_LABELS)
-    set(labels LABELS ${ARG_LABELS})
-  endif()
-  set(filter "")
+  set(filter "${own}")
   if(rest)
-    string(REPLACE ";" ":" filter "-${rest}")
-    set(filter TEST_FILTER "${filter}")
+    string(REPLACE ";" ":" rest "${rest}")
+    set(filter "${own}-${rest}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests ${filter}
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} ${labels})
+  set(label_property "")
+  if(ARG_LABELS)
+    set(label_property LABELS ${ARG_LABELS})
+  endif()
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests TEST_FILTER "${filter}"
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${platform} ${label_property})
+endfunction()
+
+# One area's test program: unity batches and the tests' precompiled header
+# keep the cost of gtest, Qt Widgets and the fixture to a few compilations.
+function(_garm_test_program program)
+  add_executable(${program})
+  target_link_libraries(${program} PRIVATE test_support)
+  # Unity batches include test sources into one another: a fixture in an
+  # anonymous namespace is then a base "from another file".
+  target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+  set_target_properties(${program} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    UNITY_BUILD ${GARM_UNITY}
+    UNITY_BUILD_BATCH_SIZE ${GARM_TEST_UNITY_BATCH})
+  if(GARM_PCH)
+    target_precompile_headers(${program} PRIVATE ${GARM_TEST_PCH})
+  endif()
 endfunction()
 
 # garm_bench(<name> DEPS ...): a benchmark of the sources in the calling

@@ -13,7 +13,6 @@
 using testsupport::ProgramFolderTest;
 
 namespace {
-const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
 }
 
 class DataModuleTest : public ProgramFolderTest {};
@@ -135,7 +134,7 @@ TEST_F(DataModuleTest, ErrorHandlerEndsOnlyForTheDatabaseFile) {
   EXPECT_EQ(messages->entries().back().title, "系统提示");
   EXPECT_FALSE(m.terminateRequested());
   m.ApplicationEvents1Exception("Cannot open C:\\SHOP\\DATA\\QMX.MDB");
-  EXPECT_EQ(messages->last(), kDbMessage);
+  EXPECT_EQ(messages->last(), testsupport::kUnrecognisedDatabase);
   EXPECT_TRUE(m.terminateRequested());
 }
 
@@ -161,7 +160,7 @@ TEST(DataModuleStart, GarbledOrForeignDatabaseGivesTheDatabaseMessage) {
       dm().ApplicationEvents1Exception(QString::fromUtf8(e.what()));
     }
     EXPECT_TRUE(failed) << c.name;
-    EXPECT_EQ(messages.last(), kDbMessage) << c.name;
+    EXPECT_EQ(messages.last(), testsupport::kUnrecognisedDatabase) << c.name;
   }
 }
 

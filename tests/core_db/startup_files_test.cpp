@@ -21,7 +21,6 @@
 // leaving the file whole at exit.
 namespace {
 
-const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
 
 QByteArray digest(const QString& path) {
   QFile f(path);
@@ -79,7 +78,7 @@ TEST_F(StartFiles, RefusedDatabaseStaysByteForByte) {
     const QByteArray before = digest(mdb());
     const qint64 size = QFileInfo(mdb()).size();
     start();
-    EXPECT_EQ(messages.texts(), QStringList{kDbMessage}) << c.name;
+    EXPECT_EQ(messages.texts(), QStringList{testsupport::kUnrecognisedDatabase}) << c.name;
     EXPECT_TRUE(dm().terminateRequested()) << c.name;
     EXPECT_FALSE(dm().startRefused()) << c.name;
     EXPECT_FALSE(dm().ADOConn.isOpen()) << c.name;

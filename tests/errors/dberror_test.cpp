@@ -16,13 +16,6 @@ using testsupport::ProgramFolderTest;
 
 namespace {
 
-const QString kDbMessage = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
-
-QString readLog() {
-  QFile f(errorlog::path());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(f.readAll());
-}
 
 class DbErrorTest : public ProgramFolderTest {
  protected:
@@ -94,7 +87,7 @@ TEST_F(DbErrorTest, FailingStatementShowsShortChineseTextWithDetailsAndLogsIt) {
     EXPECT_TRUE(shown.details.contains(c.engineText)) << c.name << shown.details.toStdString();
     EXPECT_FALSE(shown.text.contains(c.sql)) << c.name;
 
-    const QString log = readLog();
+    const QString log = testsupport::errorLogText();
     EXPECT_TRUE(log.contains(c.shown)) << c.name;
     EXPECT_TRUE(log.contains(c.sql)) << c.name;
     EXPECT_TRUE(log.contains(c.engineText)) << c.name;
@@ -136,11 +129,11 @@ TEST(DbErrorEnd, ErrorNamingTheDatabaseFileStillEnds) {
   f.close();
   EXPECT_FALSE(ui::guard(nullptr, [] { dm().connectDB("qmx.mdb"); }));
   ASSERT_EQ(messages.entries().size(), 1);
-  EXPECT_EQ(messages.last(), kDbMessage);
+  EXPECT_EQ(messages.last(), testsupport::kUnrecognisedDatabase);
   EXPECT_EQ(messages.entries().back().title, "系统提示");
   EXPECT_TRUE(messages.entries().back().details.isEmpty());
   EXPECT_TRUE(dm().terminateRequested());
-  EXPECT_TRUE(readLog().contains("file is not a database"));
+  EXPECT_TRUE(testsupport::errorLogText().contains("file is not a database"));
   // The program ends here; this binary goes on, and a pending end makes every
   // later event loop return at once. Only the application's own loop clears it.
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });

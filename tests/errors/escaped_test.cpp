@@ -21,12 +21,6 @@ using testsupport::ProgramFolderTest;
 // and the program goes on with its next event.
 namespace {
 
-QString readLog() {
-  QFile f(errorlog::path());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(f.readAll());
-}
-
 // A window whose button, key and timer handlers are plain, unguarded slots.
 class PlainWindow : public QDialog {
  public:
@@ -108,7 +102,7 @@ TEST_F(EscapedFailureTest, SlotThatThrowsIsShownAndLoggedAndTheProgramGoesOn) {
       EXPECT_TRUE(wentOn) << name;
       EXPECT_TRUE(w.isVisible()) << name;
       EXPECT_EQ(messages->texts(), QStringList{t.shown}) << name;
-      const QString log = readLog();
+      const QString log = testsupport::errorLogText();
       if (t.logged.isEmpty())
         EXPECT_TRUE(log.isEmpty()) << name << log.toStdString();
       else

@@ -1,8 +1,12 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 
 #include "tests/support/screentest.h"
+
+// The day the contract screens take as today.
+inline const QDate kToday(2024, 3, 5);
 
 // A fresh database with two employees (one disabled), suppliers and
 // customers (one of each forbidden); files the desktop would open are

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QDate kToday(2024, 3, 5);
 
 class HtglTest : public ContractsTest {
  protected:

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QDate kToday(2024, 3, 5);
 
 class SeleTest : public ContractsTest {
  protected:

@@ -20,8 +20,6 @@ using namespace report;
 
 namespace {
 
-QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/report/" + name; }
-
 QWidget* canvasOf(Designer& designer) {
   for (QWidget* w : designer.findChildren<QWidget*>())
     if (w->focusPolicy() == Qt::StrongFocus && QString(w->metaObject()->className()) == "QWidget") return w;
@@ -38,8 +36,8 @@ class DesignerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DesignerTest, EditedTemplateSavesAndLoadsBackEqual) {
-  designer.openFile(fixture("document.fr3"));
-  ASSERT_EQ(designer.model(), loadTemplate(fixture("document.fr3")));
+  designer.openFile(testsupport::reportFixture("document.fr3"));
+  ASSERT_EQ(designer.model(), loadTemplate(testsupport::reportFixture("document.fr3")));
   designer.select(3, 1);  // the goods name on the data band
   designer.setSelectedText("[frxDBDataset1.\"g_name\"]([frxDBDataset1.\"color_name\"])");
   designer.setSelectedFont("Noto Sans CJK SC", 11, true, false, true);
@@ -106,7 +104,7 @@ TEST_F(DesignerTest, BandsAndObjectsAddedAndRemoved) {
 }
 
 TEST_F(DesignerTest, MouseSelectsMovesAndResizes) {
-  designer.openFile(fixture("document.fr3"));
+  designer.openFile(testsupport::reportFixture("document.fr3"));
   QWidget* canvas = canvasOf(designer);
   ASSERT_NE(canvas, nullptr);
   const double k = 96.0 / 25.4;
@@ -175,10 +173,10 @@ TEST_F(DesignerTest, SaveAsStartsAtTheFileOrInTheReportFolder) {
   EXPECT_FALSE(designer.saveAsAsked());  // cancelled: nothing written
   EXPECT_EQ(asked.last(), "另存为|" + paths::inProgram("report") + "/");
 
-  designer.openFile(fixture("document.fr3"));
+  designer.openFile(testsupport::reportFixture("document.fr3"));
   answer = dir.filePath("copy");  // the extension is added
   ASSERT_TRUE(designer.saveAsAsked());
-  EXPECT_EQ(asked.last(), "另存为|" + fixture("document.fr3"));
+  EXPECT_EQ(asked.last(), "另存为|" + testsupport::reportFixture("document.fr3"));
   EXPECT_EQ(designer.fileName(), dir.filePath("copy.fr3"));
   EXPECT_EQ(loadTemplate(dir.filePath("copy.fr3")), designer.model());
   EXPECT_EQ(designer.windowTitle(), "报表设计 - copy.fr3");
@@ -203,7 +201,7 @@ TEST_F(DesignerTest, FitsA768PixelScreenAndSpeaksChinese) {
   EXPECT_LE(min.width(), 1366);
   EXPECT_LE(min.height(), 768 - 60) << "room for the title bar and the task bar";
 
-  designer.openFile(fixture("document.fr3"));
+  designer.openFile(testsupport::reportFixture("document.fr3"));
   // Every caption, label and choice the operator reads, except the names of
   // fonts and of barcode symbologies.
   QStringList shown;

@@ -19,8 +19,6 @@ using namespace report;
 
 namespace {
 
-QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/report/" + name; }
-
 DataSet goodsRows(int n) {
   DataSet ds;
   ds.columns = {"g_name", "zje"};
@@ -107,7 +105,7 @@ class EngineTest : public ::testing::Test {
 
 TEST_F(EngineTest, DocumentWithSixtyRowsReadsBackFromPdf) {
   Report r;
-  ASSERT_TRUE(r.load(fixture("document.fr3")));
+  ASSERT_TRUE(r.load(testsupport::reportFixture("document.fr3")));
   r.setVariable("khName", quoted("张三服饰"));
   r.setDataSet("frxDBDataset1", goodsRows(60));
   const QString pdf = file("doc.pdf");
@@ -141,7 +139,7 @@ TEST_F(EngineTest, DocumentWithSixtyRowsReadsBackFromPdf) {
 }
 
 TEST_F(EngineTest, PageBreakFollowsPageHeight) {
-  Template t = loadTemplate(fixture("document.fr3"));
+  Template t = loadTemplate(testsupport::reportFixture("document.fr3"));
   struct Case {
     double height;
     int rows;
@@ -213,7 +211,7 @@ TEST_F(EngineTest, PdfTextReadsBackExactlyAsPrintedAndCarriesTheTitle) {
 
   // Without a title of its own the report is called after its template.
   Report doc;
-  ASSERT_TRUE(doc.load(fixture("document.fr3")));
+  ASSERT_TRUE(doc.load(testsupport::reportFixture("document.fr3")));
   doc.exportPdf(file("doc.pdf"));
   EXPECT_EQ(pdftools::info(file("doc.pdf"), "Title"), "document");
   doc.layout().title = "销售单(含零售价)";
@@ -326,7 +324,7 @@ TEST_F(EngineTest, LabelColumnsRollPaperAndLandscape) {
   EXPECT_DOUBLE_EQ(findObject(page, "N", 4)->object.y, 40);
 
   // A receipt roll grows with its rows and never breaks.
-  Template roll = loadTemplate(fixture("document.fr3"));
+  Template roll = loadTemplate(testsupport::reportFixture("document.fr3"));
   roll.page.paperWidth = 58;
   roll.page.rollPaper = true;
   PreparedReport r = prepareReport(roll, {}, {{"frxDBDataset1", goodsRows(40)}});
@@ -344,7 +342,7 @@ TEST_F(EngineTest, LabelColumnsRollPaperAndLandscape) {
 }
 
 TEST_F(EngineTest, TemplateSavesAndLoadsBackEqual) {
-  Template t = loadTemplate(fixture("document.fr3"));
+  Template t = loadTemplate(testsupport::reportFixture("document.fr3"));
   ReportObject bar;
   bar.kind = ObjectKind::Barcode;
   bar.barcode = BarcodeType::Ean13;

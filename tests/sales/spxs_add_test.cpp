@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kDoc = "XS26031010001";
+const QString kEnteredSale = "XS26031010001";
 
 // G1 holds 10 (red M 6, red L 4) and G3 3 in warehouse 100001; G4 has a
 // stock row at 0, G2 none. The customer bought G1 and G4 from 100001 and
@@ -49,7 +49,7 @@ class SpxsAdd : public SalesTest {
     settings::csXgdj = "1";
     settings::canSeeSalePrice = true;
     for (TF_Spxs_Add* p : {static_cast<TF_Spxs_Add*>(&picker), static_cast<TF_Spxs_Add*>(&gifts)}) {
-      p->setOpener({kDoc, "2026-03-10", 0, "100001", "100001"});
+      p->setOpener({kEnteredSale, "2026-03-10", 0, "100001", "100001"});
       p->runEditor = [this](TF_Cgjh_Sele& e) {
         if (typedQty) e.tsl->setText(typedQty);
         e.inputModel()->setData(e.inputModel()->index(1, 1), QString::number(fill), Qt::EditRole);
@@ -177,8 +177,8 @@ TEST_F(SpxsAdd, TheConfirmationWritesEveryPickInOrderWithItsOwnCellsAndCost) {
   };
   for (const Case& c : {Case{"0", 2}, Case{"1", 0}}) {
     SCOPED_TRACE(c.csSpck);
-    db().exec("delete from qmx_lsxssp where gl_djh=?", {kDoc});
-    db().exec("delete from qmx_lsxsspmx where gl_djh=?", {kDoc});
+    db().exec("delete from qmx_lsxssp where gl_djh=?", {kEnteredSale});
+    db().exec("delete from qmx_lsxsspmx where gl_djh=?", {kEnteredSale});
     settings::csSpck = c.csSpck;
     picker.FormActivate();
     fill = 2;
@@ -214,8 +214,8 @@ TEST_F(SpxsAdd, ANumberHeldByAnotherOperatorIsReplacedEvenWithNothingPicked) {
   mine.goodsSn = "G1";
   mine.amounts = {100, 0, 100, 1, 1, 100, 0, 100};
   mine.cells = {{"01", "M", 1}};
-  posting::DocumentStore::forPrefix(db(), "XS").addLine(kDoc, "2026-03-10", mine);
-  db().exec("insert into qmx_lsxssp (gl_djh,g_sn,ls_sl,a_name) values (?, 'G3', 1, '别人')", {kDoc});
+  posting::DocumentStore::forPrefix(db(), "XS").addLine(kEnteredSale, "2026-03-10", mine);
+  db().exec("insert into qmx_lsxssp (gl_djh,g_sn,ls_sl,a_name) values (?, 'G3', 1, '别人')", {kEnteredSale});
   picker.FormActivate();
   picker.btnOKClick();
   const QString moved = picker.writtenDocNo();
@@ -223,21 +223,21 @@ TEST_F(SpxsAdd, ANumberHeldByAnotherOperatorIsReplacedEvenWithNothingPicked) {
   EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and a_name='小王'", {moved}), 1)
       << "the lines already entered move with the number";
   EXPECT_EQ(count("select count(*) from qmx_lsxsspmx where gl_djh=? and a_name='小王'", {moved}), 1);
-  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=?", {kDoc}), 1) << "the other operator's line stays";
+  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=?", {kEnteredSale}), 1) << "the other operator's line stays";
 }
 
 TEST_F(SpxsAdd, APendingSaleIssuedDirectlyKeepsItsLinesIssued) {
   settings::csSpck = "1";
-  const qint64 header = sale(kDoc, {{"G1", 1, 100, 5, {{"01", "M", 1}}}});
+  const qint64 header = sale(kEnteredSale, {{"G1", 1, 100, 5, {{"01", "M", 1}}}});
   db().exec("update qmx_lsxsd set ls_qk=1 where id=?", {header});
-  picker.setOpener({kDoc, "2026-03-10", header, "100001", "100001"});
+  picker.setOpener({kEnteredSale, "2026-03-10", header, "100001", "100001"});
   picker.FormActivate();
   fill = 3;
   messages->answer(msg::Answer::Yes);
   pick(picker, "G1");
   EXPECT_EQ(messages->texts(), QStringList{"该商品已添加，需要重复添加吗？"}) << "the pending sale's line counts";
   picker.btnOKClick();
-  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and ls_cksl=ls_sl", {kDoc}), 2);
+  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and ls_cksl=ls_sl", {kEnteredSale}), 2);
   EXPECT_DOUBLE_EQ(number("select ls_yfje from qmx_lsxsd where id=?", {header}), 400);
 }
 
@@ -251,7 +251,7 @@ TEST_F(SpxsAdd, ClosingWithPickedLinesAsksToKeepThem) {
                         {msg::Answer::Cancel, 0, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.answer));
-    db().exec("delete from qmx_lsxssp where gl_djh=?", {kDoc});
+    db().exec("delete from qmx_lsxssp where gl_djh=?", {kEnteredSale});
     picker.FormActivate();
     pick(picker, "G1");
     messages->clear();
@@ -305,7 +305,7 @@ TEST_F(SpxsAdd, AGiftIsSoldAtNothingAndKeepsTheCostOfTheDocumentDate) {
   state::editMode = "spxs";
   state::curGoodsSn = "G1";
   auto& editor = forms::get<TF_Spxs_Sele2>();
-  editor.setOpener({kDoc, "2026-03-10", "100001", l.value(0, "id").toLongLong(), 0, 0});
+  editor.setOpener({kEnteredSale, "2026-03-10", "100001", l.value(0, "id").toLongLong(), 0, 0});
   editor.prepare();
   editor.inputModel()->setData(editor.inputModel()->index(1, 1), "3", Qt::EditRole);
   editor.btnOKClick();
@@ -330,23 +330,23 @@ TEST_F(SpxsAdd, PendingDeletesKeepToTheirOwnSaleUnderASharedNumber) {
     bool lastLine;
     QString log;
   };
-  for (const Case& c : {Case{false, "删除商品销售单：" + kDoc}, Case{true, "因删除单据的所有商品而删除商品销售单：" + kDoc}}) {
+  for (const Case& c : {Case{false, "删除商品销售单：" + kEnteredSale}, Case{true, "因删除单据的所有商品而删除商品销售单：" + kEnteredSale}}) {
     SCOPED_TRACE(c.log.toStdString());
     for (const char* t : {"qmx_lsxsd", "qmx_lsxssp", "qmx_lsxsspmx"})
-      db().exec(QString("delete from %1 where gl_djh=?").arg(t), {kDoc});
-    const qint64 mine = sale(kDoc, {{"G1", 1, 100, 5, {{"01", "M", 1}}}});
-    sale(kDoc, {{"G1", 2, 100, 5, {{"01", "L", 2}}}}, other);
+      db().exec(QString("delete from %1 where gl_djh=?").arg(t), {kEnteredSale});
+    const qint64 mine = sale(kEnteredSale, {{"G1", 1, 100, 5, {{"01", "M", 1}}}});
+    sale(kEnteredSale, {{"G1", 2, 100, 5, {{"01", "L", 2}}}}, other);
     auto store = posting::DocumentStore::forPrefix(db(), "XS");
     if (c.lastLine) {
-      const qint64 line = db().scalar("select id from qmx_lsxssp where gl_djh=? and a_name='小王'", {kDoc}).toLongLong();
+      const qint64 line = db().scalar("select id from qmx_lsxssp where gl_djh=? and a_name='小王'", {kEnteredSale}).toLongLong();
       EXPECT_TRUE(store.deletePendingLine(mine, line));
     } else {
       store.deletePending(mine);
     }
     EXPECT_EQ(db::valueText(db().scalar("select log_note from qmx_log order by id desc limit 1")), c.log);
-    EXPECT_EQ(text("select a_name from qmx_lsxsd where gl_djh=?", {kDoc}), "别人");
-    EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and a_name='别人'", {kDoc}), 1);
-    EXPECT_EQ(count("select count(*) from qmx_lsxsspmx where gl_djh=?", {kDoc}), 1);
+    EXPECT_EQ(text("select a_name from qmx_lsxsd where gl_djh=?", {kEnteredSale}), "别人");
+    EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and a_name='别人'", {kEnteredSale}), 1);
+    EXPECT_EQ(count("select count(*) from qmx_lsxsspmx where gl_djh=?", {kEnteredSale}), 1);
   }
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kDoc = "XS26030610001";
+const QString kPendingSale = "XS26030610001";
 
 // One pending sale of G1: red M 2 at 100 and a gift line of red L 1.
 class SpxsPending : public SalesWindowTest {
@@ -32,7 +32,7 @@ class SpxsPending : public SalesWindowTest {
     db().exec("insert into qmx_goods (g_sn, g_name, g_jy) values ('00000000', '折让', 0)");
     SaleHeader h;
     h.date = "2026-03-06";
-    header = sale(kDoc, {{"G1", 2, 100, 5, {{"01", "M", 2}}}, {"G1", 1, 0, 5, {{"01", "L", 1}}, -1, "(赠品)"}}, h);
+    header = sale(kPendingSale, {{"G1", 2, 100, 5, {{"01", "M", 2}}}, {"G1", 1, 0, 5, {{"01", "L", 1}}, -1, "(赠品)"}}, h);
     form = std::make_unique<TF_Spxs>();
     form->FormActivate();
     form->tabs()->setCurrentIndex(1);
@@ -94,7 +94,7 @@ TEST_F(SpxsPending, LineEditsFollowTheSalesRulesAndTheGiftIsMarked) {
     messages->clear();
     typeLine(0, c.column, c.typed);
     EXPECT_EQ(messages->texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
-    const auto l = db().query("select ls_dzl, ls_zje from qmx_lsxssp where gl_djh=? order by id limit 1", {kDoc});
+    const auto l = db().query("select ls_dzl, ls_zje from qmx_lsxssp where gl_djh=? order by id limit 1", {kPendingSale});
     EXPECT_NEAR(l.number(0, "ls_dzl"), c.discount, 1e-9);
     EXPECT_NEAR(l.number(0, "ls_zje"), c.total, 1e-9);
     EXPECT_NEAR(headerValue("ls_yfje"), c.total, 1e-9) << "the header follows its lines";
@@ -105,7 +105,7 @@ TEST_F(SpxsPending, LineEditsFollowTheSalesRulesAndTheGiftIsMarked) {
 // with the received amount kept (csXsje) only the receivable moves.
 TEST_F(SpxsPending, TheTotalsFollowTheLinesBySettlementAndSetting) {
   db().exec("insert into qmx_lsxssp (gl_djh, g_sn, ls_sl, ls_zje, a_name) values (?, '00000000', 1, -10, '小王')",
-            {kDoc});
+            {kPendingSale});
   struct Case {
     int settle;
     const char* csXsje;
@@ -116,7 +116,7 @@ TEST_F(SpxsPending, TheTotalsFollowTheLinesBySettlementAndSetting) {
     settings::csXsje = c.csXsje;
     db().exec("update qmx_lsxsd set ls_jsfs=?, ls_yfje=200, ls_sfje=200 where id=?", {c.settle, header});
     db().exec("update qmx_lsxssp set ls_dj=100, ls_taxdj=100, ls_zje=200, ls_je=200 where gl_djh=? and ls_sl=2",
-              {kDoc});
+              {kPendingSale});
     tab()->btnSearch2Click();
     typeLine(0, "ls_dj", "75");
     EXPECT_NEAR(headerValue("ls_yfje"), 150, 1e-9);
@@ -159,7 +159,7 @@ TEST_F(SpxsPending, TheLastLineDeletedTakesTheSaleWithIt) {
   EXPECT_EQ(count("select count(*) from qmx_lsxsd") + count("select count(*) from qmx_lsxssp") +
                 count("select count(*) from qmx_lsxsspmx"),
             0);
-  EXPECT_EQ(lastLog(), "因删除单据的所有商品而删除商品销售单：" + kDoc);
+  EXPECT_EQ(lastLog(), "因删除单据的所有商品而删除商品销售单：" + kPendingSale);
   EXPECT_EQ(tab()->headerGrid()->recordCount(), 0);
 }
 
@@ -171,7 +171,7 @@ class SpxsPendingCrash : public SalesWindowTest, public ::testing::WithParamInte
     SalesWindowTest::SetUp();
     SaleHeader h;
     h.date = "2026-03-06";
-    header = sale(kDoc, {{"G1", 2, 100, 5, {{"01", "M", 2}}}, {"G1", 1, 100, 5, {{"01", "L", 1}}}}, h);
+    header = sale(kPendingSale, {{"G1", 2, 100, 5, {{"01", "M", 2}}}, {"G1", 1, 100, 5, {{"01", "L", 1}}}}, h);
   }
   void expectWhole(const crash::Operation& op, int logLines) {
     const crash::Invariant check = postingWholeOrAbsent(db(), op, {}, logLines);
@@ -188,13 +188,13 @@ TEST_P(SpxsPendingCrash, DeletingTheSale) {
 
 TEST_P(SpxsPendingCrash, DeletingALineAndTheLastLine) {
   const qint64 id = header;
-  const qint64 first = db().scalar("select min(id) from qmx_lsxssp where gl_djh=?", {kDoc}).toLongLong();
+  const qint64 first = db().scalar("select min(id) from qmx_lsxssp where gl_djh=?", {kPendingSale}).toLongLong();
   expectWhole([id, first](db::Database& d) { posting::DocumentStore::forPrefix(d, "XS").deletePendingLine(id, first); },
               0);
   // The last line takes the sale with it and says so in the log.
   auto store = posting::DocumentStore::forPrefix(db(), "XS");
   if (count("select count(*) from qmx_lsxssp where id=?", {first}) > 0) store.deletePendingLine(id, first);
-  const qint64 last = db().scalar("select max(id) from qmx_lsxssp where gl_djh=?", {kDoc}).toLongLong();
+  const qint64 last = db().scalar("select max(id) from qmx_lsxssp where gl_djh=?", {kPendingSale}).toLongLong();
   expectWhole([id, last](db::Database& d) { posting::DocumentStore::forPrefix(d, "XS").deletePendingLine(id, last); },
               1);
 }
@@ -234,8 +234,8 @@ TEST_P(SpxsPendingCrash, ThePickersConfirmation) {
   if (GetParam()) crash::killAtRandom(db(), op, check, 20);
   else crash::failEachStatement(db(), op, check);
   if (GetParam()) return;  // where the last kill left it
-  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and ls_cksl=ls_sl", {kDoc}), 4);
-  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and t_zp='(赠品)' and ls_zje=0 and ls_zcb=5", {kDoc}),
+  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and ls_cksl=ls_sl", {kPendingSale}), 4);
+  EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and t_zp='(赠品)' and ls_zje=0 and ls_zcb=5", {kPendingSale}),
             1);
   EXPECT_DOUBLE_EQ(number("select ls_yfje from qmx_lsxsd where id=?", {id}), 500);
   EXPECT_EQ(count("select count(*) from qmx_tempspxf"), 0);

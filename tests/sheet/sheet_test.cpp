@@ -11,10 +11,8 @@
 
 namespace {
 
-QString fixture(const QString& name) { return testsupport::sourceDir() + "/tests/fixtures/" + name; }
-
 TEST(SheetRead, LegacyXlsKeepsChineseTextsAndTypes) {
-  sheet::Table t = sheet::readSheet(fixture("goods.xls"));
+  sheet::Table t = sheet::readSheet(testsupport::fixtureFile("goods.xls"));
   EXPECT_EQ(t.columns, (QStringList{"商品编号", "商品名称", "颜色", "数量", "备注"}));
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(t.rows[0][1].toString(), "纯棉T恤");
@@ -29,12 +27,12 @@ TEST(SheetRead, LegacyXlsKeepsChineseTextsAndTypes) {
 }
 
 TEST(SheetRead, NamedSheetOfLegacyXls) {
-  EXPECT_EQ(sheet::sheetNames(fixture("goods.xls")), (QStringList{"商品", "尺码"}));
-  sheet::Table t = sheet::readSheet(fixture("goods.xls"), "尺码$");
+  EXPECT_EQ(sheet::sheetNames(testsupport::fixtureFile("goods.xls")), (QStringList{"商品", "尺码"}));
+  sheet::Table t = sheet::readSheet(testsupport::fixtureFile("goods.xls"), "尺码$");
   EXPECT_EQ(t.columns, (QStringList{"尺码编号", "尺码名称"}));
   ASSERT_EQ(t.rows.size(), 2u);
   EXPECT_EQ(t.rows[1][1].toString(), "XL");
-  EXPECT_EQ(testsupport::userErrorText([] { sheet::readSheet(fixture("goods.xls"), "颜色"); }), sheet::kNoSuchSheet);
+  EXPECT_EQ(testsupport::userErrorText([] { sheet::readSheet(testsupport::fixtureFile("goods.xls"), "颜色"); }), sheet::kNoSuchSheet);
 }
 
 TEST(SheetRoundTrip, WrittenWorkbookReadsBack) {
@@ -83,7 +81,7 @@ TEST(SheetRead, BrokenFilesGiveTheMessage) {
   text.write("just some text\n");
   text.close();
 
-  const QStringList paths{truncated(fixture("goods.xls"), "cut.xls"),
+  const QStringList paths{truncated(testsupport::fixtureFile("goods.xls"), "cut.xls"),
                           truncated(dir.filePath("whole.xlsx"), "cut.xlsx"), text.fileName(),
                           dir.filePath("missing.xls"), dir.filePath("notes.xls")};
   for (const QString& p : paths)
@@ -118,7 +116,7 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
        }},
   };
   for (const QString name : {"shop.xls", "shop.xlsx"}) {
-    const QString path = fixture("sheet/" + name);
+    const QString path = testsupport::fixtureFile("sheet/" + name);
     EXPECT_EQ(sheet::sheetNames(path), (QStringList{"商品", "尺码"})) << name.toStdString();
     for (const Expected& e : sheets) {
       SCOPED_TRACE((name + " " + e.sheet).toStdString());
@@ -142,7 +140,7 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
 // mac1904.fods counts its days from 1904-01-01, as old Mac workbooks do.
 TEST(SheetRead, WorkbooksCountingFrom1904GiveTheSameDates) {
   for (const QString name : {"mac1904.xls", "mac1904.xlsx"}) {
-    const sheet::Table t = sheet::readSheet(fixture("sheet/" + name));
+    const sheet::Table t = sheet::readSheet(testsupport::fixtureFile("sheet/" + name));
     ASSERT_EQ(t.rows.size(), 1u) << name.toStdString();
     EXPECT_EQ(t.rows[0], (QVariantList{"2024-05-06", "2024-05-06 13:45:30"})) << name.toStdString();
   }
@@ -155,7 +153,7 @@ TEST(SheetRead, WorkbooksCountingFrom1904GiveTheSameDates) {
 TEST(SheetRead, LegacyRecordsReadAsExcelStoresThem) {
   for (const QString name : {"records.xls", "records_small.xls"}) {
     SCOPED_TRACE(name.toStdString());
-    const sheet::Table t = sheet::readSheet(fixture("sheet/" + name));
+    const sheet::Table t = sheet::readSheet(testsupport::fixtureFile("sheet/" + name));
     EXPECT_EQ(t.columns, (QStringList{"名称", "数量", "公式", "文字公式", "长文本", "是否"}));
     const QVariant null;
     const std::vector<QVariantList> rows{
@@ -219,7 +217,7 @@ TEST(SheetRead, NumberFormatsTellDatesAndTimes) {
 
 TEST(SheetRead, ForgedDimensionReadsOnlyTheCellsThatExist) {
   // The dimension record claims 65536 rows and 256 columns.
-  const sheet::Table t = sheet::readSheet(fixture("sheet/forged_dimension.xls"));
+  const sheet::Table t = sheet::readSheet(testsupport::fixtureFile("sheet/forged_dimension.xls"));
   EXPECT_EQ(t.columns, (QStringList{"商品编号", "商品名称", "颜色", "数量", "备注"}));
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(t.rows[2][1].toString(), "羊毛衫");
@@ -227,7 +225,7 @@ TEST(SheetRead, ForgedDimensionReadsOnlyTheCellsThatExist) {
 
 TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
   // The same table undamaged reads, so each refusal below is for its damage.
-  const sheet::Table whole = sheet::readSheet(fixture("sheet/whole.xlsx"));
+  const sheet::Table whole = sheet::readSheet(testsupport::fixtureFile("sheet/whole.xlsx"));
   EXPECT_EQ(whole.columns, (QStringList{"商品编号", "商品名称", "备注"}));
   ASSERT_EQ(whole.rows.size(), 1u);
   EXPECT_EQ(whole.rows[0], (QVariantList{10000001.0, "纯棉T恤", "新款"}));
@@ -236,7 +234,7 @@ TEST(SheetRead, DamagedWorkbooksAreRefusedQuickly) {
                              "bad_string.xlsx", "bad_string.xls"}) {
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(testsupport::userErrorText([&] { sheet::readSheet(fixture("sheet/" + name)); }), sheet::kUnreadable)
+    EXPECT_EQ(testsupport::userErrorText([&] { sheet::readSheet(testsupport::fixtureFile("sheet/" + name)); }), sheet::kUnreadable)
         << name.toStdString();
     EXPECT_LT(clock.elapsed(), 500) << name.toStdString();
   }
@@ -251,7 +249,7 @@ TEST(SheetRead, MutatedWorkbooksReadOrGiveTheMessage) {
   auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
   for (const QString name : {"goods.xls", "sheet/shop.xls", "sheet/records.xls", "sheet/records_small.xls",
                              "sheet/shop.xlsx"}) {
-    QFile in(fixture(name));
+    QFile in(testsupport::fixtureFile(name));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QByteArray original = in.readAll();
     for (int i = 0; i < 200; ++i) {

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+#include <algorithm>
 
 #include "core/db/failureinjection.h"
 #include "tests/support/pg.h"
@@ -163,7 +165,7 @@ class StartingPoint {
 
  private:
   static QString createFrom(const QString& name, const QString& from) {
-    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name, from);
+    return testsupport::createDatabaseStatement(name, from);
   }
   void onCluster(const QString& sql) {
     db::Database admin;
@@ -378,20 +380,59 @@ std::uint64_t seedOfRun() {
 
 }  // namespace
 
+namespace {
+
+// The order in which the kills visit the slices of the operation's
+// duration: bit-reversed, so that the kills of a run cut short by its time
+// budget are still spread over the whole operation.
+std::vector<int> sliceOrder(int slices) {
+  int bits = 0;
+  while ((1 << bits) < slices) ++bits;
+  std::vector<int> order;
+  for (int i = 0; i < (1 << bits); ++i) {
+    int reversed = 0;
+    for (int b = 0; b < bits; ++b)
+      if (i & (1 << b)) reversed |= 1 << (bits - 1 - b);
+    if (reversed < slices) order.push_back(reversed);
+  }
+  return order;
+}
+
+int positiveSetting(const char* name, int fallback) {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue(name, &ok);
+  return ok && value > 0 ? value : fallback;
+}
+
+}  // namespace
+
 void killAtRandom(db::Database& db, const Operation& op, const Invariant& check, int runs) {
   const std::uint64_t seed = seedOfRun();
   SCOPED_TRACE(QStringLiteral("GARM_CRASH_SEED=%1").arg(seed).toStdString());
+  // A deliberate soak names its own number of kills and has no time budget.
+  const int soak = positiveSetting("GARM_CRASH_KILLS", 0);
+  if (soak > 0) runs = soak;
+  const qint64 budgetMs = soak > 0 ? 0 : qint64(positiveSetting("GARM_CRASH_SECONDS", kKillSeconds)) * 1000;
+  const int leastKills = std::min(runs, kMinKills);
   const bool failedBefore = failedNow();
   std::mt19937_64 random(seed);
-  std::uniform_real_distribution<double> share(0.0, 1.2);
+  std::uniform_real_distribution<double> within(0.0, 1.0);
+  const std::vector<int> order = sliceOrder(std::max(runs, 1));
   std::chrono::microseconds took{0};
   int killedMidway = 0;
+  int ran = 0;
+  QElapsedTimer spent;
+  spent.start();
   {
     StartingPoint start(db);
     for (int i = 0; i <= runs; ++i) {
+      if (i > leastKills && budgetMs > 0 && spent.elapsed() > budgetMs) break;
       if (i > 0) start.restore();
-      // The first run shows how long the operation takes.
-      const auto delay = std::chrono::microseconds(i == 0 ? 0 : qint64(share(random) * double(took.count())));
+      // Kill i lands at a random point of its own slice of the run's length
+      // (a little past its end, so that a kill also meets the commit).
+      const double share =
+          i == 0 ? 0.0 : 1.2 * (double(order[std::size_t(i - 1)]) + within(random)) / double(runs);
+      const auto delay = std::chrono::microseconds(qint64(share * double(took.count())));
       std::chrono::microseconds lasted{0};
       const ChildEnd end = runOnce(db, op, delay, i > 0, &lasted);
       // A slow first run on a loaded machine would put every kill after the
@@ -408,6 +449,7 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
         break;
       }
       if (end.killed) ++killedMidway;
+      ran = i;
       reopen(db);
       waitForWriters(db);
       expectIntact(db);
@@ -417,6 +459,9 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
     }
   }
   if (!db.isOpen()) reopen(db);
+  if (ran < runs && !failedNow())
+    std::printf("crash test: %d of %d kills within the %lld s budget (GARM_CRASH_KILLS=N runs N)\n", ran, runs,
+                budgetMs / 1000);
   if (!failedNow() && runs > 0) {
     EXPECT_GT(killedMidway, 0) << "no kill landed before the operation ended";
   }

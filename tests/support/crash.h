@@ -45,13 +45,20 @@ int failEachStatement(db::Database& db, const Operation& op, const Invariant& ch
                       Restart restart = Restart::WhereLeft);
 
 // Runs `op` `runs` times in a forked child process on a connection of its
-// own and kills the child with SIGKILL after a random delay (between 0 and
-// a little more than the operation takes); the first run is left to finish.
+// own and kills the child with SIGKILL after a random delay; the first run
+// is left to finish and measures the operation. Kill i falls into the i-th
+// of `runs` equal slices of a little more than that length, so the kills
+// cover the whole operation on a slow machine as on a fast one. The kills
+// stop after kKillSeconds (GARM_CRASH_SECONDS) once kMinKills ran, in an
+// order that leaves them spread over the operation; GARM_CRASH_KILLS=N
+// runs N kills with no time budget (a soak).
 // Before each run the database is put back as it was at the call. After
 // each run it is reopened and handed to `check`; `db` is left open as the
 // last run left it. The delays come from GARM_CRASH_SEED when set, a random
 // seed otherwise; every failure names the seed and the run. `db` must be
 // the only connection of this process to its database.
+constexpr int kKillSeconds = 20;
+constexpr int kMinKills = 6;
 void killAtRandom(db::Database& db, const Operation& op, const Invariant& check, int runs = 100);
 
 // Every row of the tables (all of them when none are named) as text, in id

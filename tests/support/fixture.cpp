@@ -2,11 +2,17 @@
 
 #include "tests/support/pgserver.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include "core/schema/schema.h"
 #include "core/schema/table.h"
+#include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "tests/support/pg.h"
@@ -14,16 +20,50 @@
 namespace testsupport {
 
 namespace {
+
+void buildTemplate(const QString& p) {
+  db::Database fresh;
+  fresh.open(p, true);
+  db::ScopedTransaction t(fresh);
+  schema::createAllTables(fresh);
+  t.commit();
+  fresh.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The schema is the test program's own: a run that names a folder for
+// templates (GARM_TEST_TEMPLATE_DIR) builds it once per program and build,
+// instead of once per case.
+QString sharedTemplate(const QString& folder) {
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  const QByteArray key = QCryptographicHash::hash(
+      (program.absoluteFilePath() + u'|' + QString::number(program.size()) + u'|' +
+       QString::number(program.lastModified().toMSecsSinceEpoch()))
+          .toUtf8(),
+      QCryptographicHash::Sha1);
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + program.completeBaseName() + "-" + QString::fromLatin1(key.toHex().left(16)) + ".mdb";
+  if (QFile::exists(path)) return path;
+  QLockFile lock(path + ".lock");
+  lock.setStaleLockTime(0);
+  if (!lock.lock()) throw std::runtime_error("cannot lock the template database");
+  if (!QFile::exists(path)) {
+    // Built under another name and renamed when whole.
+    const QString building = path + ".building";
+    for (const QString& f : {building, building + "-wal", building + "-shm"}) QFile::remove(f);
+    buildTemplate(building);
+    if (!QFile::rename(building, path)) throw std::runtime_error("cannot keep the template database");
+    for (const QString& f : {building + "-wal", building + "-shm"}) QFile::remove(f);
+  }
+  return path;
+}
+
 QString templatePath() {
   static QTemporaryDir dir;
   static const QString path = [] {
+    const QString folder = qEnvironmentVariable("GARM_TEST_TEMPLATE_DIR");
+    if (!folder.isEmpty()) return sharedTemplate(folder);
     const QString p = dir.path() + "/template.mdb";
-    db::Database fresh;
-    fresh.open(p, true);
-    db::ScopedTransaction t(fresh);
-    schema::createAllTables(fresh);
-    t.commit();
-    fresh.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    buildTemplate(p);
     return p;
   }();
   return path;
@@ -126,5 +166,13 @@ QString userErrorText(const std::function<void()>& f) {
 
 QString sourceDir() { return QString::fromUtf8(GARM_SOURCE_DIR); }
 QString appDir() { return QString::fromUtf8(GARM_APP_DIR); }
+
+QString fixtureFile(const QString& relative) { return sourceDir() + "/tests/fixtures/" + relative; }
+
+QString errorLogText() {
+  QFile f(errorlog::path());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
 
 }  // namespace testsupport

@@ -69,6 +69,13 @@ void makeFreshDatabase(const QString& path);
 QString userErrorText(const std::function<void()>& f);
 
 // Source tree folder (for fixtures) and the built program folder.
+// The start-up's message for a file that is not a usable database.
+inline const QString kUnrecognisedDatabase = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+// A file of tests/fixtures, by its path inside that folder.
+QString fixtureFile(const QString& relative);
+inline QString reportFixture(const QString& name) { return fixtureFile("report/" + name); }
+// What the error log holds now (empty when there is none).
+QString errorLogText();
 QString sourceDir();
 QString appDir();
 

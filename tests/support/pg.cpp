@@ -31,9 +31,25 @@ void onMaintenance(const QString& statement) {
   admin.exec(statement);
 }
 
-QString createStatement(const QString& name, const QString& from) {
-  return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'").arg(name, from);
+// From 15 on the server copies a small database faster file by file than
+// through its write-ahead log (its default), which the tests pay per case.
+bool copiesByFile() {
+  static const bool byFile = [] {
+    db::Database admin;
+    admin.openServer(pgServer(QStringLiteral("postgres")));
+    return admin.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int")).toInt() >= 150000;
+  }();
+  return byFile;
 }
+
+}  // namespace
+
+QString createDatabaseStatement(const QString& name, const QString& from) {
+  return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'%3")
+      .arg(name, from, copiesByFile() ? QStringLiteral(" STRATEGY FILE_COPY") : QString());
+}
+
+namespace {
 
 QString makeTemplate() {
   const QString name = qEnvironmentVariable("GARM_PG_TEMPLATE", QStringLiteral("garm_template"));
@@ -49,7 +65,7 @@ QString makeTemplate() {
       // killed half-way leaves no template that lacks tables.
       const QString building = name + QStringLiteral("_building");
       admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
-      admin.exec(createStatement(building, QStringLiteral("template0")));
+      admin.exec(createDatabaseStatement(building, QStringLiteral("template0")));
       {
         db::Database fresh;
         fresh.openServer(pgServer(building));
@@ -76,7 +92,7 @@ QString pgTemplate() {
 
 PgDatabase::PgDatabase(Contents contents)
     : name_(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20)) {
-  onMaintenance(createStatement(name_, contents == Contents::Schema ? pgTemplate() : QStringLiteral("template0")));
+  onMaintenance(createDatabaseStatement(name_, contents == Contents::Schema ? pgTemplate() : QStringLiteral("template0")));
 }
 
 db::Database& PgDatabase::db() {

@@ -16,6 +16,8 @@ db::ServerSpec pgServer(const QString& database);
 // "garm_template"); scripts/test gives each run its own name, and a cluster
 // kept across a change of the schema needs a new one too.
 QString pgTemplate();
+// CREATE DATABASE <name> as a copy of <from>, both plain names the tests made.
+QString createDatabaseStatement(const QString& name, const QString& from);
 
 // A new database on that cluster (UTF8, collation C) for one test, dropped
 // again at the end: empty, or a copy of pgTemplate().
