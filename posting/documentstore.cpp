@@ -207,13 +207,14 @@ void checkCells(const std::vector<CellQty>& cells) {
   }
 }
 
-// A number as this kind's numbers are made: prefix + yymmdd + a serial of
-// five digits from 10001; any other text is no number to keep.
+// A number as this kind's numbers are made: prefix + yymmdd of a real day
+// + a serial of five digits (four in the older numbering); any other text
+// is no number to keep.
 bool hasKindForm(const QString& prefix, const QString& no) {
-  static const QRegularExpression rest(QStringLiteral("^(\\d{6})([1-9]\\d{4})$"));
+  static const QRegularExpression rest(QStringLiteral("^([0-9]{6})[0-9]{4,5}$"));
   if (prefix.isEmpty() || !no.startsWith(prefix)) return false;
   const QRegularExpressionMatch m = rest.match(no.mid(prefix.size()));
-  return m.hasMatch() && m.captured(2) != QLatin1String("10000") &&
+  return m.hasMatch() &&
          QDate::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMdd")).isValid();
 }
 
@@ -266,6 +267,7 @@ DocumentStore DocumentStore::forPrefix(db::Database& db, const QString& prefix) 
 // ---------------------------------------------------------------- lines
 
 qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, const QString& operatorName) {
+  checkText(docNo);
   checkLine(line);
   const Cols c(kind_);
   db::Row row{{c.number, docNo}, {c.goods, line.goodsSn}, {kOperator, operatorName}};
@@ -860,6 +862,7 @@ void DocumentStore::updateHeaderQuantity(qint64 headerId) {
 }
 
 void DocumentStore::changePendingDate(qint64 headerId, const QString& newDate) {
+  checkText(newDate);
   db::ScopedTransaction tx(db_);
   pendingHeader(headerId);
   db::updateRow(db_, kind_.header.table, {{kind_.header.date, newDate}}, QStringLiteral("id"), headerId);

@@ -156,13 +156,17 @@ TEST_F(StoreDoorTest, ASaveKeepsOnlyANumberOfTheKindsFormAndRefusesANul) {
   };
   const Case cases[] = {
       {"CJ26121610007", "CJ26121610007"},  // of the form: kept
+      {"CJ2612160007", "CJ2612160007"},    // the older numbering: kept
       {"' OR '1'='1", "CJ26121610001"},
       {"%", "CJ26121610001"},
       {"CJ\"26\"", "CJ26121610001"},
-      {"CT26121610003", "CJ26121610001"},  // another kind's prefix
-      {"CJ26133110003", "CJ26121610001"},  // no such day
-      {"CJ26121600003", "CJ26121610001"},  // not a serial the kind makes
-      {"CJ2612161000", "CJ26121610001"},
+      {"CT26121610003", "CJ26121610001"},   // another kind's prefix
+      {"cj26121610003", "CJ26121610001"},
+      {"CJ26133110003", "CJ26121610001"},   // no such day
+      {"CJ261216100003", "CJ26121610001"},  // a serial too long
+      {"CJ261216100", "CJ26121610001"},     // and too short
+      {"CJ2612161000７", "CJ26121610001"},  // a full-width digit
+      {" CJ26121610003", "CJ26121610001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.proposed);
@@ -185,6 +189,8 @@ TEST_F(StoreDoorTest, ASaveKeepsOnlyANumberOfTheKindsFormAndRefusesANul) {
     spoil(in);
     expectRefused([&] { store().save(in); }, "输入的文字中含有无效字符，请重新输入！", "NUL");
   }
+  expectRefused([&] { store().addLine(QString("CJ26121610001") + QChar(0), "2026-12-16", doorLine(5, 2)); },
+                "输入的文字中含有无效字符，请重新输入！", "NUL in the working number");
   posting::SaveInput in = saveOf("CJ26121610001");
   in.fields.push_back({"j_yf", kNaN});
   expectRefused([&] { store().save(in); }, notANumberOf("nan"), "NaN freight");
