@@ -1,6 +1,8 @@
 #include "posting/documentstore.h"
 #include <algorithm>
 
+#include <QDate>
+#include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
@@ -142,11 +144,92 @@ struct DocumentStore::Cols {
 
 namespace {
 
+// What the store takes, whoever hands it over (an editor, a scanner, an
+// import, a program): numbers within the bounds master data keeps its own
+// to (quantities like the integer stock columns, prices like the product
+// form, amounts like a partner's opening amount), texts without a NUL,
+// which the server would cut at. Refused before anything is written.
+constexpr double kQtyBound = 2147483647.0;
+constexpr double kPriceBound = 1e9;
+constexpr double kAmountBound = 1e12;
+
+const QString kNegativeCell = QStringLiteral("数量不能小于0，重新输入！");
+const QString kTextWithNul = QStringLiteral("输入的文字中含有无效字符，请重新输入！");
+
+void checkNumber(double v, double bound) {
+  if (!std::isfinite(v) || std::fabs(v) > bound)
+    throw UserError(QStringLiteral("“%1”不是有效的数字，请重新输入！").arg(QString::number(v, 'g', 15)));
+}
+
+void checkText(const QString& text) {
+  if (text.contains(QChar(0))) throw UserError(kTextWithNul);
+}
+
+// A value bound into a further column: a number as an amount, a text
+// without a NUL.
+void checkValue(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      checkNumber(v.toDouble(), kAmountBound);
+      break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      checkNumber(double(v.toLongLong()), kAmountBound);
+      break;
+    case QMetaType::QString:
+      checkText(v.toString());
+      break;
+    default:
+      break;
+  }
+}
+
+void checkAmounts(const LineAmounts& a) {
+  for (const double p : {a.price, a.taxedPrice, a.tax, a.discount}) checkNumber(p, kPriceBound);
+  checkNumber(a.qty, kQtyBound);
+  for (const double m : {a.amount, a.taxAmount, a.total}) checkNumber(m, kAmountBound);
+}
+
+// A cell's quantity: a number of pieces, never below 0.
+void checkCellQty(double qty) {
+  checkNumber(qty, kQtyBound);
+  if (qty < 0) throw UserError(kNegativeCell);
+}
+
 // The cells an editor hands over must be real quantities of real codes.
 void checkCells(const std::vector<CellQty>& cells) {
-  for (const CellQty& c : cells)
-    if (c.colorSn.isEmpty() || c.sizeSn.isEmpty() || !std::isfinite(c.qty))
-      throw std::invalid_argument("a cell without colour, size or quantity");
+  for (const CellQty& c : cells) {
+    if (c.colorSn.isEmpty() || c.sizeSn.isEmpty()) throw std::invalid_argument("a cell without colour or size");
+    checkText(c.colorSn);
+    checkText(c.sizeSn);
+    checkCellQty(c.qty);
+  }
+}
+
+// A number as this kind's numbers are made: prefix + yymmdd of a real day
+// + a serial of five digits (four in the older numbering); any other text
+// is no number to keep.
+bool hasKindForm(const QString& prefix, const QString& no) {
+  static const QRegularExpression rest(QStringLiteral("^([0-9]{6})[0-9]{4,5}$"));
+  if (prefix.isEmpty() || !no.startsWith(prefix)) return false;
+  const QRegularExpressionMatch m = rest.match(no.mid(prefix.size()));
+  return m.hasMatch() &&
+         QDate::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMdd")).isValid();
+}
+
+void checkHeader(const SaveInput& in) {
+  for (const QString* t : {&in.proposedNo, &in.date, &in.partnerText, &in.partnerSn, &in.handlerSn, &in.warehouseSn})
+    checkText(*t);
+  for (const auto& f : in.fields) checkValue(f.second);
+}
+
+void checkLine(const LineInput& l) {
+  checkText(l.goodsSn);
+  checkText(l.note);
+  checkAmounts(l.amounts);
+  checkNumber(l.received, kQtyBound);
+  for (const auto& v : l.extra) checkValue(v.second);
 }
 
 LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QString& tax, const QString& taxedPrice,
@@ -184,6 +267,8 @@ DocumentStore DocumentStore::forPrefix(db::Database& db, const QString& prefix) 
 // ---------------------------------------------------------------- lines
 
 qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, const QString& operatorName) {
+  checkText(docNo);
+  checkLine(line);
   const Cols c(kind_);
   db::Row row{{c.number, docNo}, {c.goods, line.goodsSn}, {kOperator, operatorName}};
   for (auto& v : c.lineRow(line)) row.push_back(v);
@@ -199,6 +284,7 @@ qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, co
 
 void DocumentStore::writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn,
                                const std::vector<CellQty>& cells, const QString& operatorName) {
+  checkCells(cells);
   const Cols c(kind_);
   db_.exec(QStringLiteral("delete from %1 where %2=?").arg(c.cells, c.cellLine), {lineId});
   for (const CellQty& cell : cells) {
@@ -215,7 +301,6 @@ void DocumentStore::writeCells(qint64 lineId, const QString& docNo, const QStrin
 }
 
 LineWritten DocumentStore::addLine(const QString& docNo, const QString& date, const LineInput& line) {
-  checkCells(line.cells);
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   LineWritten w{0, docNo};
@@ -227,7 +312,7 @@ LineWritten DocumentStore::addLine(const QString& docNo, const QString& date, co
 }
 
 void DocumentStore::updateLine(qint64 lineId, const LineInput& line, bool takeOver) {
-  checkCells(line.cells);
+  checkLine(line);
   const Cols c(kind_);
   db::ScopedTransaction tx(db_);
   const db::ResultSet r =
@@ -266,6 +351,7 @@ std::optional<LineAmounts> DocumentStore::lineAmounts(qint64 lineId) const {
 }
 
 void DocumentStore::writeAmounts(qint64 lineId, const LineAmounts& a) {
+  checkAmounts(a);
   const Cols c(kind_);
   if (!c.priced) {
     db::updateRow(db_, c.lines, {{c.qty, a.qty}}, QStringLiteral("id"), lineId);
@@ -410,13 +496,15 @@ void DocumentStore::checkSave(const SaveInput& in) const {
 
 QString DocumentStore::save(const SaveInput& in) {
   const documents::Header& h = kind_.header;
+  checkHeader(in);
   db::ScopedTransaction tx(db_);
   checkSave(in);
   // The same operator saved this number on another workstation: the rows
   // under it are that document's now, not this entry's to take along.
   if (savedByOperator(in.proposedNo))
     throw UserError(QStringLiteral("单据") + in.proposedNo + QStringLiteral("已保存，不能重复保存！"));
-  const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, in.proposedNo);
+  const QString proposed = hasKindForm(kind_.prefix, in.proposedNo) ? in.proposedNo : QString();
+  const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, proposed);
   renumber(in.proposedNo, docNo);
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
               {h.checkDate, QString()}, {h.operatorName, op()}, {h.warehouse, in.warehouseSn}};
@@ -738,7 +826,7 @@ db::Statement DocumentStore::pendingCellOf(qint64 cellId, const QString& select)
 void DocumentStore::setPendingCellQty(qint64 cellId, const QString& typed) {
   const Cols c(kind_);
   const double v = typedNumber(typed).value_or(0);
-  if (v < 0) throw UserError(QStringLiteral("数量不能小于0，重新输入！"));
+  checkCellQty(v);
   db::ScopedTransaction tx(db_);
   if (db_.scalar(pendingCellOf(cellId, QStringLiteral("select count(*)"))).toInt() == 0) {
     const bool exists = db_.scalar(QStringLiteral("select count(*) from %1 where id=?").arg(c.cells), {cellId}).toInt() > 0;
@@ -774,6 +862,7 @@ void DocumentStore::updateHeaderQuantity(qint64 headerId) {
 }
 
 void DocumentStore::changePendingDate(qint64 headerId, const QString& newDate) {
+  checkText(newDate);
   db::ScopedTransaction tx(db_);
   pendingHeader(headerId);
   db::updateRow(db_, kind_.header.table, {{kind_.header.date, newDate}}, QStringLiteral("id"), headerId);
@@ -795,6 +884,7 @@ db::Row scratchRow(const LineInput& l) {
 }
 
 void writeScratchCells(db::Database& db, qint64 id, const QString& goodsSn, const std::vector<CellQty>& cells) {
+  checkCells(cells);
   db.exec(QStringLiteral("delete from qmx_tempspxfmx where tid=?"), {id});
   for (const CellQty& c : cells)
     if (c.qty != 0)
@@ -819,7 +909,7 @@ db::Row DocumentStore::scratchExtras(const LineInput& line, const db::Row& writt
 }
 
 qint64 DocumentStore::addScratch(const LineInput& line) {
-  checkCells(line.cells);
+  checkLine(line);
   db::ScopedTransaction tx(db_);
   db::Row row{{kGoods, line.goodsSn}, {kOperator, op()}};
   for (auto& v : scratchRow(line)) row.push_back(v);
@@ -831,7 +921,7 @@ qint64 DocumentStore::addScratch(const LineInput& line) {
 }
 
 void DocumentStore::updateScratch(qint64 scratchId, const LineInput& line) {
-  checkCells(line.cells);
+  checkLine(line);
   db::ScopedTransaction tx(db_);
   const QString goods =
       db::valueText(db_.scalar(QStringLiteral("select g_sn from qmx_tempspxf where id=? and a_name=?"), {scratchId, op()}));
@@ -859,6 +949,7 @@ LineAmounts DocumentStore::editScratchField(qint64 scratchId, LineField field, c
   if (r.size() == 0) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
   const LineAmounts after =
       withEdit(amountsOf(r, "ts_dj", "ts_tax", "ts_taxdj", "ts_dzl", "ts_sl", "ts_je", "ts_taxje", "ts_zje"), field, v, d);
+  checkAmounts(after);
   db::updateRow(db_, kScratch,
                 {{"ts_dj", after.price},
                  {"ts_tax", after.tax},

@@ -16,6 +16,10 @@
 // workstation waits for it and a failure leaves nothing half-written.
 // Table and column names come from the kind's registry entry; the line
 // amount columns follow its price column (jh_dj → jh_tax, jh_taxdj, …).
+// Whatever path hands a value in, the store checks it before writing:
+// a number not finite or beyond its bound is UserError "“…”不是有效的数字，
+// 请重新输入！", a negative cell "数量不能小于0，重新输入！", and a text
+// holding a NUL is refused too.
 namespace posting {
 
 // One filled cell: colour and size by code.
@@ -122,7 +126,7 @@ class DocumentStore {
   // The save's checks in their order, as UserError with the message.
   void checkSave(const SaveInput& in) const;
   // Checks, takes the number inside the transaction (the proposed one when
-  // still free), moves the working rows to it, appends the pending header
+  // it has the kind's form and is still free), moves the working rows to it, appends the pending header
   // and runs the later steps. Returns the number saved under.
   QString save(const SaveInput& in);
 

@@ -105,10 +105,10 @@ void undoMemberSale(db::Database& db, const QString& memberSn, const TillHeader&
           "hy_cs=coalesce(hy_cs,0)+?, hy_zhje=coalesce(hy_zhje,0)+? WHERE hy_sn=?",
           {points, points, t.due, sale ? -1 : 1, t.storedValue - t.givenBack, memberSn});
   const Member m = readMember(db, memberSn);
-  // The level follows the points left, whatever the member's setting says.
-  if (m.totalPoints != 0)
-    db.exec("UPDATE qmx_hyxx SET hl_sn=? WHERE hy_sn=?",
-            {memberLevelForPoints(db, QString::number(m.totalPoints, 'f', 0)), memberSn});
+  // The level follows the points left, whatever the member's setting says;
+  // none left is the lowest level.
+  db.exec("UPDATE qmx_hyxx SET hl_sn=? WHERE hy_sn=?",
+          {memberLevelForPoints(db, QString::number(m.totalPoints, 'f', 0)), memberSn});
   refreshMemberBalance(db, memberSn, ctx.settings);
 }
 

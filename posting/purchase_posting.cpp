@@ -196,9 +196,11 @@ void goodsStep(db::Database& db, const Receipt& r) {
 
   const auto rows = db.query(kPostedRows, {r.docNo, r.docNo, documents::kPlaceholderGoods});
   postLines(db, r, rows);
+  // Whatever its sign, what was received moved the stock, so it moves the
+  // cells too.
   bool received = false;
   for (const auto& row : rows.rows)
-    if (row[4].toDouble() > 0) received = true;
+    if (row[4].toDouble() != 0) received = true;
   writeLogAs(db, r.ctx.operatorName,
              QStringLiteral("审核采购进货单") + r.docNo + QStringLiteral("，共") + QString::number(rows.size()) +
                  QStringLiteral("种商品"));

@@ -213,7 +213,7 @@ void goodsStep(db::Database& db, const SalesHeader& h) {
   for (const auto& r : rows.rows) {
     const double out = r[4].toDouble();
     sold.push_back({r[0].toLongLong(), r[1].toString(), r[2].toDouble(), out, r[3].toDouble()});
-    if (out > 0) issued = true;
+    if (out != 0) issued = true;  // a negative issue moved the stock as well
   }
   moveSoldStocks(db, h, sold);
   writeLogAs(db, h.ctx.operatorName,

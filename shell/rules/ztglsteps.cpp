@@ -88,6 +88,66 @@ bool setDatabaseExists(const Server& server, const QString& dbName) {
   return QFileInfo::exists(paths::dataFile(dbName));
 }
 
+// A new set waits under this name from before its row is committed until
+// it is moved into its own name after the commit.
+const QString kPendingSuffix = QStringLiteral("_pending");
+
+QString pendingName(const Server& server, const QString& code) { return setDbName(server, code) + kPendingSuffix; }
+
+// Moves a committed set from its pending name into its own; true when the
+// set is in its own name afterwards (moved by whoever came first).
+bool movePendingIntoName(const Server& server, const QString& code) {
+  const QString pending = pendingName(server, code), name = setDbName(server, code);
+  try {
+    if (server) {
+      if (accountsets::databaseExists(*server, pending) && !accountsets::databaseExists(*server, name)) {
+        db::Database admin;
+        admin.openServer(*server);
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pending, name));
+      }
+    } else if (QFileInfo::exists(paths::dataFile(pending))) {
+      db::moveWholeFile(paths::dataFile(pending), paths::dataFile(name));
+    }
+  } catch (const db::DbError&) {
+    // Another program moved it first; whether it is there is what counts.
+  }
+  return setDatabaseExists(server, name);
+}
+
+void removePending(const Server& server, const QString& code) {
+  const QString pending = pendingName(server, code);
+  if (server)
+    accountsets::dropAccountSetDatabase(*server, pending);
+  else
+    db::removeDatabaseFile(paths::dataFile(pending));
+}
+
+// The codes of the sets waiting under their pending names.
+QStringList pendingCodes(const Server& server) {
+  QStringList names;
+  QString prefix, suffix;
+  if (server) {
+    prefix = server->database + QLatin1Char('_');
+    suffix = kPendingSuffix;
+    db::Database admin;
+    admin.openServer(*server);
+    for (const auto& r : admin.query(QStringLiteral("SELECT datname FROM pg_database")).rows)
+      names << r.value(0).toString();
+  } else {
+    prefix = QStringLiteral("qmx_");
+    suffix = QStringLiteral(".mdb") + kPendingSuffix;
+    names = QDir(paths::dataFile(QString())).entryList(QDir::Files);
+  }
+  static const QRegularExpression code(QStringLiteral("^[0-9]{6}$"));
+  QStringList out;
+  for (const QString& n : names)
+    if (n.startsWith(prefix) && n.endsWith(suffix)) {
+      const QString c = n.mid(prefix.size(), n.size() - prefix.size() - suffix.size());
+      if (code.match(c).hasMatch()) out << c;
+    }
+  return out;
+}
+
 // The new set's file or database under its build name, removed again
 // unless it was moved into its own name.
 class NewSet {
@@ -121,8 +181,8 @@ class NewSet {
     if (set.scalar(QStringLiteral("SELECT count(*) FROM qmx_xtcs")).toInt() == 0) throw UserError(kSetMissing);
   }
 
+  // Into the set's pending name (see pendingName).
   bool moveTo(const QString& dbName) {
-    requireSetName(dbName, server_);
     moved_ = server_ ? build_->moveTo(dbName) : db::moveWholeFile(part_, paths::dataFile(dbName));
     return moved_;
   }
@@ -157,7 +217,28 @@ void removeAbandonedSetBuilds(const Server& server) {
     db::removeAbandonedBuilds(fileBuildStem());
 }
 
+void finishPendingSets(db::Database& catalogue, const Server& server) {
+  const QStringList codes = pendingCodes(server);
+  if (codes.isEmpty()) return;
+  // Under the catalogue's writers' lock, which a creation holds from its
+  // code to its commit: a set still being made is never taken for one
+  // that was left.
+  db::ScopedTransaction t(catalogue);
+  for (const QString& code : codes) {
+    const bool listed = catalogue
+                            .scalar(QStringLiteral("SELECT count(*) FROM qmx_xtzt WHERE zt_sn=? AND zt_dbname=?"),
+                                    {code, setDbName(server, code)})
+                            .toInt() > 0;
+    if (listed)
+      movePendingIntoName(server, code);
+    else
+      removePending(server, code);
+  }
+  t.commit();
+}
+
 QStringList setsWithoutDatabase(db::Database& catalogue, const Server& server) {
+  finishPendingSets(catalogue, server);
   QStringList out;
   const auto rows =
       catalogue.query(QStringLiteral("SELECT zt_sn, zt_name, zt_dbname FROM qmx_xtzt ORDER BY id"));
@@ -208,8 +289,9 @@ QString createAccountSet(db::Database& catalogue, const Server& server, const Se
 
   // The set is built and checked under a name of its own first; then one
   // catalogue transaction takes the code, writes the row and moves the set
-  // into its name, so that a set is never listed without its database.
-  // Killed before that commit, at most a database without a row stays.
+  // to its pending name, and only after the commit into its own name.
+  // Killed between, the next look at the catalogue finishes the set (row
+  // committed) or removes it (no row), so every set is whole or absent.
   bool committing = false;
   QString code;
   try {
@@ -225,29 +307,34 @@ QString createAccountSet(db::Database& catalogue, const Server& server, const Se
     code = nextSerialZT(catalogue, QStringLiteral("qmx_xtzt"), QStringLiteral("zt_sn"));
     while (setDatabaseExists(server, setDbName(server, code))) code = QString::number(code.toLongLong() + 1);
     const QString dbName = setDbName(server, code);
+    requireSetName(dbName, server);
+    // Left by a creation killed before its commit: the code has no row.
+    if (setDatabaseExists(server, pendingName(server, code))) removePending(server, code);
     if (input.isDefault) catalogue.exec(QStringLiteral("UPDATE qmx_xtzt SET zt_default=0"));
     // No database password is kept in the catalogue.
     catalogue.exec(QStringLiteral("INSERT INTO qmx_xtzt (zt_sn, zt_name, zt_default, zt_forbid, zt_note, zt_dbname, "
                                   "zt_dbpwd) VALUES (?, ?, ?, ?, ?, ?, '')"),
                    {code, name, input.isDefault ? 1 : 0, input.isDefault || !input.forbid ? 0 : 1, note, dbName});
     if (hook) hook(QStringLiteral("row"));
-    if (!set.moveTo(dbName)) throw UserError(kFileExists.arg(dbName));
+    const QString pending = pendingName(server, code);
+    if (!set.moveTo(pending)) throw UserError(kFileExists.arg(pending));
     try {
       if (hook) hook(QStringLiteral("moved"));
       committing = true;
       t.commit();
     } catch (const db::DbError& e) {
       // A server lost during the commit may have taken it or not: nothing
-      // is removed then.
+      // is removed then, the next look settles it.
       if (committing && e.kind() == db::DbError::Kind::Unusable) throw;
       committing = false;
-      set.removeMoved(dbName);
+      set.removeMoved(pending);
       throw;
     } catch (...) {
       committing = false;
-      set.removeMoved(dbName);
+      set.removeMoved(pending);
       throw;
     }
+    if (!movePendingIntoName(server, code)) throw std::runtime_error("the new set is not in its name yet");
   } catch (const std::exception& e) {
     if (committing) throw UserError(kCreateUnknown.arg(QString::fromUtf8(e.what())));
     throw UserError(kCreateFailed.arg(QString::fromUtf8(e.what())));

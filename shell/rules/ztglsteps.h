@@ -51,7 +51,8 @@ using StepHook = std::function<void(const QString& step)>;
 // A new set: its database with the whole default schema, built under a
 // name of its own and checked; then in one catalogue transaction its code
 // (highest + 1, taken under the writers' lock), its row with its marks,
-// and the move of the database into its name. Any failure before the
+// and the move of the database to its pending name; after the commit the
+// move into its own name. Any failure before the
 // commit removes the new database and throws UserError(kCreateFailed); a
 // connection lost in the commit itself throws UserError(kCreateUnknown).
 // Returns the new code.
@@ -60,7 +61,12 @@ QString createAccountSet(db::Database& catalogue, const Server& server, const Se
 
 // Removes what creations of programs that were killed left half-built.
 void removeAbandonedSetBuilds(const Server& server);
-// "code name" of every set whose database is missing.
+// What creations killed between their row and the set's final name left:
+// a set whose row was committed is moved into its name, one without a row
+// removed.
+void finishPendingSets(db::Database& catalogue, const Server& server);
+// "code name" of every set whose database is missing, after
+// finishPendingSets.
 QStringList setsWithoutDatabase(db::Database& catalogue, const Server& server);
 // Tells the operator of those sets (kSetsWithoutDatabase), if any.
 void tellSetsWithoutDatabase(db::Database& catalogue, const Server& server);

@@ -12,6 +12,7 @@
 #include "platform/base/usererror.h"
 #include "shell/rules/ztglsteps.h"
 #include "tests/support/crash.h"
+#include "tests/shell/backup/setdatabases.h"
 #include "tests/support/fixture.h"
 
 namespace {
@@ -32,11 +33,7 @@ class AccountSetTest : public testsupport::ProgramFolderTest {
     // Sets made on the cluster are not dropped with the main database.
     if (const auto& server = dm().server()) {
       for (const QString& name : made) accountsets::dropAccountSetDatabase(*server, name);
-      db::ServerSpec admin = *server;
-      admin.database = QStringLiteral("postgres");
-      db::Database a;
-      a.openServer(admin);
-      a.exec("DROP DATABASE IF EXISTS " + accountsets::codeInfoDatabaseName(server->database));
+      setdatabases::dropCatalogue(*server);
     }
     ProgramFolderTest::TearDown();
   }
@@ -59,15 +56,7 @@ class AccountSetTest : public testsupport::ProgramFolderTest {
     made << dbNameOf(code);
     return code;
   }
-  void openSet(db::Database& set, const QString& dbName) {
-    if (const auto& server = dm().server()) {
-      db::ServerSpec spec = *server;
-      spec.database = dbName;
-      set.openServer(spec);
-    } else {
-      set.open(paths::dataFile(dbName));
-    }
-  }
+  void openSet(db::Database& set, const QString& dbName) { setdatabases::openSet(set, dm().server(), dbName); }
   // The catalogue over a connection of its own, as another program has it.
   void openCatalogue(db::Database& catalogue) {
     if (const auto& server = dm().server()) {
