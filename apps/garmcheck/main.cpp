@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
         // libpq reads the file when it connects, from wherever it runs.
         const QFileInfo f(parser.value(passfile));
         if (!f.isFile()) return usage(QStringLiteral("no password file %1").arg(parser.value(passfile)));
+        // libpq would pass over it without a word, and the login fail unexplained.
+        constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (QFile::permissions(f.absoluteFilePath()) & others)
+          return usage(QStringLiteral("other users can read %1: chmod 600 it").arg(parser.value(passfile)));
         s.passFile = f.absoluteFilePath();
       }
       target.server = s;

@@ -235,7 +235,11 @@ TEST_F(Checker, TheProgramChecksTheDatabaseOfAProgramFolderOnEitherEngine) {
       {"an engine nobody knows", {ini}, "engine=access\n", "无法识别"},
       {"server keys without the database", {"--host", "127.0.0.1"}, {}, "--host and --database"},
       {"a folder and server keys at once", {folder->path(), "--host", "h", "--database", "d"}, {}, "not both"},
+      {"a password file other users can read", {"--host", "h", "--database", "d", "--passfile", folder->file("data/shared")},
+       {}, "chmod 600"},
   };
+  writePrivateFile(folder->file("data/shared"), "h:5432:d:u:" + secret.toUtf8() + "\n");
+  QFile::setPermissions(folder->file("data/shared"), QFile::permissions(folder->file("data/shared")) | QFileDevice::ReadOther);
   if (onServer) {
     const db::ServerSpec& s = db().server();
     unreadable.push_back({"a database the server does not have",
