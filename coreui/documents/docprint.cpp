@@ -160,7 +160,7 @@ report::Template documentLayout(const DocumentLayout& l) {
 
 report::Report listReport(const QString& title, const QList<report::ListColumn>& columns, const QStringList& sumFields,
                           db::ResultSet rows, const QDateTime& printed) {
-  report::Template t = report::listReportTemplate(title, columns);
+  report::Template t = report::listReportTemplate(title, columns, rows, sumFields);
   for (report::Band& b : t.bands)
     for (report::ReportObject& o : b.objects)
       if (o.text.startsWith(QStringLiteral("打印日期："))) o.text = QStringLiteral("打印时间：[printTime]");
@@ -178,6 +178,7 @@ report::Report listReport(const QString& title, const QList<report::ListColumn>&
       captionPlaced = captionPlaced || !summed;
       report::ReportObject s = cell(value, h.x, h.width, sums.height, summed ? columns[i].align : report::HAlign::Center);
       s.bold = true;
+      s.fontSize = h.fontSize;
       if (summed) {
         s.format = report::FormatKind::Number;
         s.formatString = columns[i].numberFormat.isEmpty() ? QStringLiteral("0.##") : columns[i].numberFormat;

@@ -111,7 +111,8 @@ report::Report TF_Spjjxg::costReport(const QDateTime& printed) const {
               {QStringLiteral("单位"), "dw_name", 0.8},
               {QStringLiteral("仓库名称"), "ck_name", 1.5},
               {QStringLiteral("库存数量"), "kc_sl", 1.2, report::HAlign::Right, QStringLiteral("0.##")},
-              {QStringLiteral("成本均价"), "kc_cbj", 1.2, report::HAlign::Right, QStringLiteral("#,##0.00")}});
+              {QStringLiteral("成本均价"), "kc_cbj", 1.2, report::HAlign::Right, QStringLiteral("#,##0.00")}},
+      shownTable(), {QStringLiteral("kc_sl")});
   double qtyX = 0, qtyWidth = 0;
   for (report::Band& b : t.bands) {
     if (b.kind == report::BandKind::ReportTitle) {

@@ -442,10 +442,15 @@ void TF_Sptj::btnSearchClick() {
 
 report::Report TF_Sptj::historyReport(const QDateTime& printed) const {
   const QString title = QStringLiteral("商品调价查询");
-  report::Template t = report::listReportTemplate(title, {{QStringLiteral("调价时间"), "tj_rq", 2},
-                                                          {QStringLiteral("商品编号"), "g_sn", 2},
-                                                          {QStringLiteral("商品名称"), "g_name", 3},
-                                                          {QStringLiteral("调价内容"), "tj_nr", 8}});
+  db::ResultSet rows;
+  rows.columns = history_.columns;
+  for (int r : gridHistory->rowsInViewOrder()) rows.rows.push_back(history_.rows[size_t(r)]);
+  report::Template t = report::listReportTemplate(title,
+                                                  {{QStringLiteral("调价时间"), "tj_rq", 2},
+                                                   {QStringLiteral("商品编号"), "g_sn", 2},
+                                                   {QStringLiteral("商品名称"), "g_name", 3},
+                                                   {QStringLiteral("调价内容"), "tj_nr", 8}},
+                                                  rows);
   double longestText = 0;
   for (int r : gridHistory->rowsInViewOrder()) longestText = std::max(longestText, textWidth(history_.text(r, "tj_nr")));
   for (report::Band& b : t.bands) {
@@ -481,9 +486,6 @@ report::Report TF_Sptj::historyReport(const QDateTime& printed) const {
   summary.objects.append(count);
   t.bands.append(summary);
 
-  db::ResultSet rows;
-  rows.columns = history_.columns;
-  for (int r : gridHistory->rowsInViewOrder()) rows.rows.push_back(history_.rows[size_t(r)]);
   report::Report rep;
   rep.setLayout(t);
   rep.setVariable(QStringLiteral("title"), report::quoted(title));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <orcus/exception.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -13,6 +14,7 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -133,18 +135,26 @@ std::vector<QString> sharedStrings(QXmlStreamReader& xml) {
   return out;
 }
 
-// What the check of the parts finds on the way.
+// What the check of the parts finds on the way. Part names are kept as the
+// zip names them; the maps are keyed by the name in lower case, since the
+// package format compares part names without regard to ASCII case.
 struct Parts {
   std::vector<QString> strings;
-  QHash<QString, std::vector<ExtraCell>> extraCells;  // by part name
+  QHash<QString, std::vector<ExtraCell>> extraCells;
   QString workbookPart;
-  QHash<QString, QByteArray> relations;  // by part name
+  QHash<QString, QByteArray> relations;
   QByteArray workbook;
+  // The package again with every relationship target written relative to
+  // its source, when some target is not (empty: the file serves as it is).
+  QByteArray normalized;
 };
 
+QString partKey(const QString& name) { return name.toLower(); }
+
+// A relationship target as a part name: one that starts with "/" from the
+// package root, any other from the folder of the part it belongs to.
 QString joinPath(const QString& dir, const QString& target) {
-  if (target.startsWith('/')) return target.mid(1);
-  QStringList parts = dir.isEmpty() ? QStringList{} : dir.split('/');
+  QStringList parts = dir.isEmpty() || target.startsWith('/') ? QStringList{} : dir.split('/');
   for (const QString& p : target.split('/')) {
     if (p == QStringLiteral("..")) {
       if (!parts.isEmpty()) parts.removeLast();
@@ -155,7 +165,43 @@ QString joinPath(const QString& dir, const QString& target) {
   return parts.join('/');
 }
 
-// Sheet name -> its worksheet part, from the workbook and its relations.
+// The folder of the part whose relationships a ".rels" part holds:
+// "xl" for "xl/_rels/workbook.xml.rels", the root for "_rels/.rels".
+QString sourceFolder(const QString& relsPart) {
+  const int at = relsPart.lastIndexOf(QLatin1String("_rels/"));
+  return at <= 0 ? QString() : relsPart.left(at - 1);
+}
+
+// `part` named from `dir`, as the writers that other readers expect do.
+QString relativeTo(const QString& dir, const QString& part) {
+  const QStringList from = dir.isEmpty() ? QStringList{} : dir.split('/');
+  const QStringList to = part.split('/');
+  int common = 0;
+  while (common < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
+  QStringList out;
+  for (int i = common; i < from.size(); ++i) out << QStringLiteral("..");
+  out << to.mid(common);
+  return out.join('/');
+}
+
+struct Relationship {
+  QString id, type, target, mode;
+  bool external() const { return mode.compare(QLatin1String("External"), Qt::CaseInsensitive) == 0; }
+};
+
+std::vector<Relationship> relationships(const QByteArray& xml) {
+  std::vector<Relationship> out;
+  QXmlStreamReader r(xml);
+  while (!r.atEnd())
+    if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
+      const auto a = r.attributes();
+      out.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                     a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
+    }
+  return out;
+}
+
+// Sheet name -> its worksheet part (lower case), from the workbook and its relations.
 QHash<QString, QString> sheetParts(const Parts& parts) {
   QHash<QString, QString> out;
   if (parts.workbookPart.isEmpty()) return out;
@@ -163,18 +209,127 @@ QHash<QString, QString> sheetParts(const Parts& parts) {
   const QString dir = slash < 0 ? QString() : parts.workbookPart.left(slash);
   const QString rels = joinPath(dir, "_rels/" + parts.workbookPart.mid(slash + 1) + ".rels");
   QHash<QString, QString> targets;
-  QXmlStreamReader r(parts.relations.value(rels));
-  while (!r.atEnd())
-    if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship")
-      targets.insert(r.attributes().value(QLatin1String("Id")).toString(), r.attributes().value(QLatin1String("Target")).toString());
+  for (const Relationship& r : relationships(parts.relations.value(partKey(rels)))) targets.insert(r.id, r.target);
   QXmlStreamReader w(parts.workbook);
   while (!w.atEnd())
     if (w.readNext() == QXmlStreamReader::StartElement && w.name() == u"sheet") {
       QString id;
       for (const auto& a : w.attributes())
         if (a.name() == u"id") id = a.value().toString();
-      if (targets.contains(id)) out.insert(w.attributes().value(QLatin1String("name")).toString(), joinPath(dir, targets[id]));
+      if (targets.contains(id))
+        out.insert(w.attributes().value(QLatin1String("name")).toString(), partKey(joinPath(dir, targets[id])));
     }
+  return out;
+}
+
+// CRC-32 as zip stores it.
+quint32 zipCrc(const QByteArray& data) {
+  static const std::array<quint32, 256> table = [] {
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+      quint32 c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  quint32 c = 0xFFFFFFFFu;
+  for (const char b : data) c = table[(c ^ quint8(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// A zip of the entries given, stored without compression.
+QByteArray storedZip(const std::vector<std::pair<QString, QByteArray>>& entries) {
+  QByteArray out, directory;
+  auto put16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
+  auto put32 = [&](QByteArray& b, quint32 v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+  };
+  for (const auto& [name, data] : entries) {
+    const QByteArray n = name.toUtf8();
+    const quint32 crc = zipCrc(data), offset = quint32(out.size());
+    put32(out, 0x04034b50);
+    put16(out, 20);
+    put16(out, 0x0800);  // names in UTF-8
+    put16(out, 0);       // stored
+    put32(out, 0);       // time and date
+    put32(out, crc);
+    put32(out, quint32(data.size()));
+    put32(out, quint32(data.size()));
+    put16(out, quint32(n.size()));
+    put16(out, 0);
+    out.append(n).append(data);
+    put32(directory, 0x02014b50);
+    put16(directory, 20);
+    put16(directory, 20);
+    put16(directory, 0x0800);
+    put16(directory, 0);
+    put32(directory, 0);
+    put32(directory, crc);
+    put32(directory, quint32(data.size()));
+    put32(directory, quint32(data.size()));
+    put16(directory, quint32(n.size()));
+    put32(directory, 0);  // extra and comment lengths
+    put32(directory, 0);  // disk, internal attributes
+    put32(directory, 0);  // external attributes
+    put32(directory, offset);
+    directory.append(n);
+  }
+  const quint32 at = quint32(out.size());
+  out.append(directory);
+  put32(out, 0x06054b50);
+  put32(out, 0);
+  put16(out, quint32(entries.size()));
+  put16(out, quint32(entries.size()));
+  put32(out, quint32(directory.size()));
+  put32(out, at);
+  put16(out, 0);
+  return out;
+}
+
+QByteArray relationshipsXml(const std::vector<Relationship>& list) {
+  QByteArray xml;
+  QXmlStreamWriter w(&xml);
+  w.writeStartDocument(QStringLiteral("1.0"), true);
+  w.writeStartElement(QStringLiteral("Relationships"));
+  w.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+  for (const Relationship& r : list) {
+    w.writeEmptyElement(QStringLiteral("Relationship"));
+    w.writeAttribute(QStringLiteral("Id"), r.id);
+    w.writeAttribute(QStringLiteral("Type"), r.type);
+    w.writeAttribute(QStringLiteral("Target"), r.target);
+    if (!r.mode.isEmpty()) w.writeAttribute(QStringLiteral("TargetMode"), r.mode);
+  }
+  w.writeEndElement();
+  w.writeEndDocument();
+  return xml;
+}
+
+// Orcus joins every target to its source's folder, so an absolute part
+// name ("/xl/worksheets/sheet1.xml", as openpyxl writes) or one in another
+// case than the zip's leads it nowhere. Such targets are rewritten relative
+// to their source, naming the part as the zip does: the relationship parts
+// so mended, by name; none when every target serves as it stands.
+QHash<QString, QByteArray> mendedRelationships(const QStringList& names,
+                                               const std::vector<std::pair<QString, QByteArray>>& rels) {
+  QHash<QString, QString> actual;  // lower case -> as the zip names it
+  for (const QString& name : names) actual.insert(partKey(name), name);
+  QHash<QString, QByteArray> out;
+  for (const auto& [name, data] : rels) {
+    const QString dir = sourceFolder(name);
+    std::vector<Relationship> list = relationships(data);
+    bool mended = false;
+    for (Relationship& r : list) {
+      if (r.external()) continue;
+      const QString joined = joinPath(dir, r.target);
+      const QString part = actual.value(partKey(joined));
+      if (part.isEmpty() || (joined == part && !r.target.startsWith('/'))) continue;
+      r.target = relativeTo(dir, part);
+      mended = true;
+    }
+    if (mended) out.insert(name, relationshipsXml(list));
+  }
   return out;
 }
 
@@ -240,6 +395,10 @@ Parts checkParts(const QByteArray& path) {
   archive.load();
   std::vector<unsigned char> buf;
   Parts parts;
+  QStringList names;  // of the XML parts, in zip order
+  std::vector<std::pair<QString, QByteArray>> rels;
+  QHash<QString, QByteArray> workbooks;  // by lower-case part name
+  QString firstWorkbook;
   for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
     const std::string_view name = archive.get_file_entry_name(i);
     const QString partName = fromView(name);
@@ -250,23 +409,53 @@ Parts checkParts(const QByteArray& path) {
     size_t size = buf.size();
     while (size > 0 && buf[size - 1] == 0) --size;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buf.data()), qsizetype(size));
+    names << partName;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
     if (xml.name() == u"sst") {
       parts.strings = sharedStrings(xml);
     } else if (xml.name() == u"worksheet") {
-      parts.extraCells.insert(partName, extraCells(xml));
+      parts.extraCells.insert(partKey(partName), extraCells(xml));
     } else {
       if (xml.name() == u"workbook") {
-        parts.workbookPart = partName;
-        parts.workbook = QByteArray(bytes.constData(), bytes.size());
+        if (firstWorkbook.isEmpty()) firstWorkbook = partName;
+        workbooks.insert(partKey(partName), QByteArray(bytes.constData(), bytes.size()));
       } else if (xml.name() == u"Relationships") {
-        parts.relations.insert(partName, QByteArray(bytes.constData(), bytes.size()));
+        rels.emplace_back(partName, QByteArray(bytes.constData(), bytes.size()));
+        parts.relations.insert(partKey(partName), rels.back().second);
       }
       while (!xml.atEnd()) xml.readNext();
     }
     if (xml.hasError()) unreadable();
+  }
+  // The workbook is the part the package's own relationships name as its
+  // document; the first one found when they name none.
+  parts.workbookPart = firstWorkbook;
+  for (const Relationship& r : relationships(parts.relations.value(QStringLiteral("_rels/.rels"))))
+    if (!r.external() && r.type.endsWith(QLatin1String("/officeDocument"))) {
+      const QString named = joinPath(QString(), r.target);
+      for (const QString& name : names)
+        if (workbooks.contains(partKey(name)) && partKey(name) == partKey(named)) parts.workbookPart = name;
+      break;
+    }
+  parts.workbook = workbooks.value(partKey(parts.workbookPart));
+  // Only a package that needs it is read again, into a new one of its XML
+  // parts that orcus reads from memory.
+  const QHash<QString, QByteArray> mended = mendedRelationships(names, rels);
+  if (!mended.isEmpty()) {
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (const QString& name : names) {
+      if (mended.contains(name)) {
+        entries.emplace_back(name, mended.value(name));
+        continue;
+      }
+      if (!archive.read_file_entry(name.toStdString(), buf)) unreadable();
+      size_t size = buf.size();
+      while (size > 0 && buf[size - 1] == 0) --size;
+      entries.emplace_back(name, QByteArray(reinterpret_cast<const char*>(buf.data()), qsizetype(size)));
+    }
+    parts.normalized = storedZip(entries);
   }
   return parts;
 }
@@ -649,7 +838,8 @@ Parts load(const QString& path, Factory& factory) {
   checkZipSizes(path);
   Parts parts = checkParts(local);
   orcus::orcus_xlsx loader(&factory);
-  loader.read_file(local.toStdString());
+  if (parts.normalized.isEmpty()) loader.read_file(local.toStdString());
+  else loader.read_stream(std::string_view(parts.normalized.constData(), size_t(parts.normalized.size())));
   return parts;
 }
 

@@ -29,6 +29,7 @@
 #include "stock/bsby/bsby_sele.h"
 #include "tests/report/pdftools.h"
 #include "tests/stock/stock_window_fixture.h"
+#include "tests/support/gridtexts.h"
 #include "tests/stock/stocktake_fixture.h"
 
 namespace {
@@ -388,6 +389,8 @@ TEST_F(Bsby, AStoredLossPrintsFromTheTemplateOfTheCostRightAndTheQueryListItsTit
   const QString text = pdftools::text(pdf);
   EXPECT_TRUE(text.contains("商品报损单据表")) << text.toStdString();
   EXPECT_TRUE(text.contains(no)) << text.toStdString();
+  // Every number and date as the list shows it, none cut over two lines.
+  EXPECT_EQ(pdftools::missing(text, testsupport::shownTexts(*q.upper)).join(" | ").toStdString(), "") << text.toStdString();
 }
 
 }  // namespace

@@ -271,6 +271,29 @@ TEST_F(ImportEngineTest, SuppliersWithTypesAndOpeningPayables) {
   EXPECT_EQ(count("select count(*) from qmx_ysyfk where k_type='ghs'"), 1);
 }
 
+// A customer list written by a Python script (openpyxl): its rows read as
+// the same list from our writer and import with the same outcomes.
+TEST_F(ImportEngineTest, ACustomerListWrittenByOpenpyxlImportsAsOurs) {
+  const DataTable ours = workbook(Target::Customers, {"客户名称", "联系人", "期初应收", "客户类型", "所属地区"},
+                                  {{"华东商贸", "王", 150.5, "二级", "新区域"},
+                                   {"零欠款", "", "0.00", "不存在的类型", ""},
+                                   {"普通客户", "", 10, "", ""},
+                                   {"   ", "", 10, "", ""},
+                                   {"坏金额", "", "十元", "", ""}});
+  const DataTable theirs =
+      importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/openpyxl/customers.xlsx").table;
+  EXPECT_EQ(theirs.columns, ours.columns);
+  EXPECT_EQ(theirs.rows, ours.rows);
+  importing::loadMapping(db(), Target::Customers, theirs.columns, kOperator);
+  EXPECT_EQ(run(Target::Customers, theirs).imported, 2);
+  EXPECT_EQ(statuses(), (QStringList{"导入成功", "导入成功", "导入失败,客户已经存在!", "导入失败,客户名称不能为空!",
+                                     "导入失败,期初应收不是有效的数字!"}));
+  EXPECT_DOUBLE_EQ(db().scalar("select k_ljje from qmx_ysyfk where k_type='kh' and k_ghskh="
+                               "(select kh_sn from qmx_khxx where kh_name='华东商贸')")
+                       .toDouble(),
+                   150.5);
+}
+
 TEST_F(ImportEngineTest, MappingAndEmptyStaging) {
   const DataTable sheet = workbook(Target::Goods, {"名称", "单位", "商品编号"}, {{"衬衫", "件", "A1"}});
   const auto m = db().query("select i_fieldid, i_excelfield, i_sele from qmx_importchk order by id");
@@ -387,15 +410,16 @@ namespace {
 
 // A goods list saved by a spreadsheet program, in both formats: the header
 // below an empty row, codes that are numbers and texts, prices typed as
-// text with a thousands separator, a blank row between the goods.
+// text with a thousands separator, a blank row between the goods; and the
+// same cells written by a Python script (openpyxl).
 TEST_F(ImportEngineTest, ASpreadsheetProgramsWorkbookInBothFormats) {
-  for (const char* file : {"goods.xls", "goods.xlsx"}) {
+  for (const char* file : {"import/goods.xls", "import/goods.xlsx", "openpyxl/goods.xlsx"}) {
     SCOPED_TRACE(file);
     db().exec("delete from qmx_goods where g_name in ('纯棉衬衫','牛仔裤','羊毛衫')");
     db().exec("delete from qmx_cmz where cmz_name='男装尺码'");
     db().exec("delete from qmx_dw where dw_name='条'");
     const qlonglong sizeGroups = count("select count(*) from qmx_cmz");
-    const auto s = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/import/" + file);
+    const auto s = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/" + file);
     importing::loadMapping(db(), Target::Goods, s.table.columns, kOperator);
     EXPECT_EQ(count("select count(*) from qmx_importchk where i_sele=0"), 1);  // 上架日期 feeds nothing
     EXPECT_EQ(importing::stageRows(db(), Target::Goods, s.table, goodsOptions(false)), 4);

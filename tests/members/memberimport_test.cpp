@@ -209,13 +209,14 @@ TEST_F(MemberImportTest, ALegacyWorkbookImportsLikeTheNewFormat) {
 
 // The build's template filled and saved again by a calc program: its dates
 // are day numbers with a date format, typed numbers (card, password,
-// mobile) are numbers, both file formats.
+// mobile) are numbers, both file formats; and the same cells written by a
+// Python script (openpyxl).
 TEST_F(MemberImportTest, TheTemplateFilledInACalcProgramImportsInEitherFormat) {
   options.autoNumber = false;
-  for (const char* file : {"members.xlsx", "members.xls"}) {
+  for (const char* file : {"lo_templates/members.xlsx", "lo_templates/members.xls", "openpyxl/members.xlsx"}) {
     SCOPED_TRACE(file);
     db().exec("delete from qmx_hyxx where hy_bh in ('880001','880002')");
-    sheet = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/lo_templates/" + file).table;
+    sheet = importing::readWorkbook(testsupport::sourceDir() + "/tests/fixtures/" + file).table;
     importing::loadMapping(db(), Target::Members, sheet.columns, options.workingKey());
     ASSERT_EQ(importing::stageRows(db(), Target::Members, sheet, options), 2);
     EXPECT_EQ(run().imported, 2);

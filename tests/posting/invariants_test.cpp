@@ -2,6 +2,7 @@
 // routines, clean and with one value spoiled at a time; and its program.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <vector>
 
@@ -60,6 +61,7 @@ class Checker : public LedgerTest {
   }
 
   LedgerCheck check() { return checkLedgers(db(), settings); }
+  std::vector<std::pair<const char*, QString>> spoiledCases();
   qint64 newest = 0;
 };
 
@@ -104,10 +106,11 @@ TEST_F(Checker, ACleanHistoryPassesAndHarmlessChangesStayClean) {
   EXPECT_TRUE(LedgerSettings::fromDatabase(db()).fixedCostPrice);
 }
 
-TEST_F(Checker, FindsEachSpoiledValue) {
+// One value spoiled at a time, and the disagreement the checker names.
+std::vector<std::pair<const char*, QString>> Checker::spoiledCases() {
   const qint64 sale = db().scalar("SELECT id FROM qmx_goodslist WHERE gl_djh='XS1'").toLongLong();
   const qint64 cash = db().scalar("SELECT id FROM qmx_xjyh WHERE gl_djh='XJ1' AND xj_rq='2024-05-02'").toLongLong();
-  const std::vector<std::pair<const char*, QString>> cases = {
+  return {
       {"UPDATE qmx_goodslist SET gl_kc=gl_kc+1 WHERE gl_djh='XS1'", QString("qmx_goodslist id %1").arg(sale)},
       {"UPDATE qmx_goodslist SET gl_kczje=1 WHERE gl_djh='XS1'", "gl_kczje 1, expected 30"},
       {"UPDATE qmx_goodslist SET gl_pjjj=9 WHERE gl_djh='XS1'", "gl_pjjj 9, expected 5"},
@@ -121,7 +124,10 @@ TEST_F(Checker, FindsEachSpoiledValue) {
       {"UPDATE qmx_goods SET g_kc=15 WHERE g_sn='G1'", "the colour-and-size stock sums to 16"},
       {"UPDATE qmx_tkc SET t_sl=t_sl-1 WHERE cm_sn='S1'", "qmx_kcsp goods G1 warehouse 100001: kc_sl 16"},
   };
-  for (const auto& [sql, expected] : cases) {
+}
+
+TEST_F(Checker, FindsEachSpoiledValue) {
+  for (const auto& [sql, expected] : spoiledCases()) {
     SCOPED_TRACE(sql);
     db::ScopedTransaction undo(db());
     db().exec(sql);
@@ -150,6 +156,109 @@ TEST_F(Checker, TheProgramPrintsTheDisagreementsAndExitsNonZero) {
   run.start(program, {folder->file("data/missing.mdb")});
   ASSERT_TRUE(run.waitForFinished(30000));
   EXPECT_EQ(run.exitCode(), 2);
+}
+
+struct CheckerRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+CheckerRun runCheckerProgram(const QStringList& args) {
+  QProcess run;
+  run.start(testsupport::appDir() + "/garmcheck", args);
+  if (!run.waitForFinished(60000)) return {};
+  return {run.exitCode(), QString::fromUtf8(run.readAllStandardOutput()), QString::fromUtf8(run.readAllStandardError())};
+}
+
+void writePrivateFile(const QString& path, const QByteArray& text) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text);
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The program finds the database as the two programs do, from the program
+// folder's data/connection.ini (a server, or the folder's own file), or
+// from the server's keys with the password in a password file.
+TEST_F(Checker, TheProgramChecksTheDatabaseOfAProgramFolderOnEitherEngine) {
+  const bool onServer = db().engine() == db::Engine::Postgres;
+  const QString ini = folder->file("data/connection.ini");
+  if (!onServer) writePrivateFile(ini, "engine=sqlite\n");
+  std::vector<QStringList> ways = {{folder->path()}, {ini}};
+  const QString secret = "s3cret-never-shown";
+  if (onServer) {
+    const db::ServerSpec& s = db().server();
+    const QString passFile = folder->file("data/pgpass");
+    writePrivateFile(passFile, QString("%1:%2:%3:%4:%5\n").arg(s.host).arg(s.port).arg(s.database, s.user, secret).toUtf8());
+    ways.push_back({"--host", s.host, "--port", QString::number(s.port), "--database", s.database, "--user", s.user,
+                    "--passfile", passFile});
+  }
+  for (const QStringList& way : ways) {
+    SCOPED_TRACE(way.join(' ').toStdString());
+    const CheckerRun r = runCheckerProgram(way);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("4 goods-ledger rows")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.endsWith("all agree\n")) << r.out.toStdString();
+  }
+
+  // Each spoiled value is named, the tables put back between the cases.
+  const QStringList tables = {"qmx_goodslist", "qmx_kcsp", "qmx_xjyh", "qmx_fpdjb", "qmx_goods", "qmx_tkc"};
+  for (const QString& t : tables) db().exec(QString("CREATE TABLE kept_%1 AS SELECT * FROM %1").arg(t));
+  for (const auto& [sql, expected] : spoiledCases()) {
+    SCOPED_TRACE(sql);
+    db().exec(sql);
+    const CheckerRun r = runCheckerProgram(ways.back());
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(expected)) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("disagreements")) << r.out.toStdString();
+    db::ScopedTransaction restore(db());
+    for (const QString& t : tables) {
+      db().exec(QString("DELETE FROM %1").arg(t));
+      db().exec(QString("INSERT INTO %1 SELECT * FROM kept_%1").arg(t));
+    }
+    restore.commit();
+  }
+  EXPECT_EQ(runCheckerProgram(ways.front()).exitCode, 0) << "the tables are whole again";
+
+  // A database that cannot be reached or read, and a connection file the
+  // programs would refuse, end with 2 and check nothing.
+  struct Unreadable {
+    const char* name;
+    QStringList args;
+    QByteArray ini;  // written before the run when given
+    QString says;
+  };
+  std::vector<Unreadable> unreadable = {
+      {"a password in the connection file", {folder->path()}, "engine=postgresql\nhost=127.0.0.1\ndatabase=x\npassword=" + secret.toUtf8() + "\n",
+       "不得以明文保存密码"},
+      {"an engine nobody knows", {ini}, "engine=access\n", "无法识别"},
+      {"server keys without the database", {"--host", "127.0.0.1"}, {}, "--host and --database"},
+      {"a folder and server keys at once", {folder->path(), "--host", "h", "--database", "d"}, {}, "not both"},
+      {"a password file other users can read", {"--host", "h", "--database", "d", "--passfile", folder->file("data/shared")},
+       {}, "chmod 600"},
+  };
+  writePrivateFile(folder->file("data/shared"), "h:5432:d:u:" + secret.toUtf8() + "\n");
+  QFile::setPermissions(folder->file("data/shared"), QFile::permissions(folder->file("data/shared")) | QFileDevice::ReadOther);
+  if (onServer) {
+    const db::ServerSpec& s = db().server();
+    unreadable.push_back({"a database the server does not have",
+                          {"--host", s.host, "--port", QString::number(s.port), "--database", "garm_no_such_db",
+                           "--user", s.user},
+                          {}, "garm_no_such_db"});
+  } else {
+    unreadable.push_back({"a folder without its database", {folder->path()}, "engine=sqlite\n", ""});
+    QFile::rename(folder->file("data/qmx.mdb"), folder->file("data/qmx.moved"));
+  }
+  for (const Unreadable& u : unreadable) {
+    SCOPED_TRACE(u.name);
+    if (!u.ini.isEmpty()) writePrivateFile(ini, u.ini);
+    const CheckerRun r = runCheckerProgram(u.args);
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(u.says)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(secret));
+  }
 }
 
 }  // namespace

@@ -93,10 +93,11 @@ const QString kThreeRowsDone = "导入完毕\r\n\r\n共3条记录\r\n\r\n成功�
 
 TEST_F(CgjhImport, EitherFormatShowsEveryRowCheckedAndImportsTheGoodOnes) {
   const QString xlsx = workbook("lines.xlsx", {{2, "6900001"}, {QVariant(), "6900002"}, {1, "9999999"}});
-  // Ours, a legacy file, and both as a spreadsheet program saves them
-  // (barcodes typed as numbers there).
+  // Ours, a legacy file, both as a spreadsheet program saves them
+  // (barcodes typed as numbers there), and as a Python script writes them.
   const QString fixtures = testsupport::sourceDir() + "/tests/fixtures/purchase/";
-  for (const QString& path : {xlsx, fixtures + "lines.xls", fixtures + "lines_lo.xlsx", fixtures + "lines_lo.xls"}) {
+  for (const QString& path : {xlsx, fixtures + "lines.xls", fixtures + "lines_lo.xlsx", fixtures + "lines_lo.xls",
+                              testsupport::sourceDir() + "/tests/fixtures/openpyxl/lines.xlsx"}) {
     SCOPED_TRACE(path.toStdString());
     form->initTab();
     ASSERT_TRUE(form->importAction()->isEnabled());

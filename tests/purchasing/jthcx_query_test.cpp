@@ -22,6 +22,8 @@
 #include "purchasing/jthcx.h"
 #include "purchasing/jthcx_search.h"
 #include "tests/posting/purchase_return_fixture.h"
+#include "tests/report/pdftools.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/ledger_check.h"
 
 namespace {
@@ -268,6 +270,24 @@ TEST_F(Jthcx, PrintsViewsAndContinuousPrintsGoThroughTheKindsPrinters) {
   form->btn_PrintClick();
   ASSERT_EQ(reports.size(), 1);
   EXPECT_TRUE(reports[0].endsWith("report/jthmxb.fr3|'2026-03-01'")) << reports[0].toStdString();
+}
+
+// The list prints of the documents and of the summary, read back from
+// their PDFs: every number, date and name as the list shows it, none cut
+// over two lines.
+TEST_F(Jthcx, TheListsPrintEveryNumberAndDateWhole) {
+  const QString pdf = folder->file("tmp/list.pdf");
+  form->showReport = [&](report::Report& r) { r.exportPdf(pdf); };
+  for (const auto& [view, title] : {std::pair{TF_Jthcx::Documents, "采购单据表"}, {TF_Jthcx::Summary, "汇总表"}}) {
+    SCOPED_TRACE(title);
+    form->setCurrentView(view);
+    ASSERT_GT(form->mainGrid(view)->recordCount(), 0);
+    form->btn_PrintClick();
+    const QString text = pdftools::text(pdf);
+    EXPECT_TRUE(text.contains(title)) << text.toStdString();
+    EXPECT_EQ(pdftools::missing(text, testsupport::shownTexts(*form->mainGrid(view))).join(" | ").toStdString(), "")
+        << text.toStdString();
+  }
 }
 
 }  // namespace

@@ -82,3 +82,96 @@ TEST(ListReport, ALongCellWrapsAndItsWholeRowGrows) {
   EXPECT_NEAR(second[0].y, first[0].y + first[0].height, 1e-6);
   EXPECT_TRUE(first[1].wordWrap);
 }
+
+namespace {
+
+// A purchase list as the query screen prints it, `extraAmounts` more
+// amount columns at its end, `rows` documents.
+struct PurchaseListShape {
+  QList<ListColumn> columns;
+  DataSet rows;
+};
+
+PurchaseListShape purchaseListShape(int columnCount, int extraAmounts, int rowCount) {
+  const QList<ListColumn> all = {{"单据号", "djh"},
+                                 {"开单日期", "rq"},
+                                 {"供货商名称", "ghs_name"},
+                                 {"应付金额", "yfje", 1, HAlign::Right, "#,##0.00"},
+                                 {"实付金额", "sfje", 1, HAlign::Right, "#,##0.00"},
+                                 {"仓库名称", "ck_name"},
+                                 {"欠款金额", "wfje", 1, HAlign::Right, "#,##0.00"},
+                                 {"优惠金额", "yhje", 1, HAlign::Right, "#,##0.00"},
+                                 {"单据类型", "gtype"},
+                                 {"审核人", "checker"},
+                                 {"审核日期", "chkrq"},
+                                 {"经办人", "u_name"},
+                                 {"操作员", "a_name"},
+                                 {"备注", "dnote"}};
+  PurchaseListShape s;
+  s.columns = all.mid(0, columnCount);
+  for (int i = 0; i < extraAmounts; ++i)
+    s.columns << ListColumn(QString("金额%1").arg(i + 1), QString("x%1").arg(i), 1, HAlign::Right, "#,##0.00");
+  s.rows.columns = {"djh", "rq", "ghs_name", "yfje", "sfje", "ck_name", "wfje", "yhje", "gtype", "checker", "chkrq",
+                    "u_name", "a_name", "dnote"};
+  for (int i = 0; i < extraAmounts; ++i) s.rows.columns << QString("x%1").arg(i);
+  for (int r = 0; r < rowCount; ++r) {
+    QVariantList row = {QString("CJ26121%1").arg(70001 + r), QString("2026-12-%1").arg(10 + r),
+                        "广州市白云区新潮服装批发有限公司", 123456.78 + r, 100000.0, "总仓库", 23456.78,
+                        0.5, "进货单", "管理员", QString("2026-12-%1 10:23:45").arg(10 + r), "张三", "李四",
+                        "春季新款首批到货，余款月底前结清"};
+    for (int i = 0; i < extraAmounts; ++i) row << 9876543.21;
+    s.rows.rows.push_back(row);
+  }
+  return s;
+}
+
+}  // namespace
+
+// Each column as wide as its caption and values: document numbers, dates,
+// times and amounts print whole on one line, read back from the PDF. The
+// font shrinks a little before the page turns, and further only when the
+// columns do not fit across the turned page either.
+TEST(ListReport, ColumnsTakeTheWidthOfTheirContentAndNoNumberOrDateIsCut) {
+  struct Case {
+    const char* name;
+    int columns, extraAmounts;
+    bool landscape, smallerFont;
+    bool namesWhole;  // the supplier's name on one line
+  } cases[] = {
+      {"a few columns keep the page and the font", 5, 0, false, false, true},
+      {"ten columns keep the page at a slightly smaller font", 10, 0, false, true, true},
+      {"the whole purchase list turns the page and wraps its texts", 14, 0, true, false, false},
+      {"too wide even across: a smaller font", 14, 8, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PurchaseListShape s = purchaseListShape(c.columns, c.extraAmounts, 3);
+    const Template t = listReportTemplate("采购单据表", s.columns, s.rows);
+    EXPECT_EQ(t.page.landscape, c.landscape);
+    const Band* rows = t.band(BandKind::MasterData);
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->objects.size(), s.columns.size());
+    double right = 0;
+    for (const ReportObject& o : rows->objects) {
+      EXPECT_EQ(o.fontSize < 9, c.smallerFont);
+      right = std::max(right, o.x + o.width);
+    }
+    EXPECT_LE(right, t.page.width() - t.page.marginLeft - t.page.marginRight + 1e-6) << "within the margins";
+
+    Report r = makeListReport("采购单据表", s.columns, s.rows, QDate(2026, 12, 17));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("list.pdf");
+    r.exportPdf(pdf);
+    EXPECT_TRUE(pdftools::info(pdf, "Page size").startsWith(c.landscape ? "842 x 595" : "595 x 842"));
+    const QString text = pdftools::text(pdf);
+    QStringList whole;
+    for (int row = 0; row < 3; ++row) {
+      whole << s.rows.text(row, "djh") << s.rows.text(row, "rq") << QString("%1.78").arg(123456 + row).insert(3, ',');
+      if (c.columns > 10) whole << s.rows.text(row, "chkrq");
+    }
+    whole << "100,000.00";
+    if (c.extraAmounts) whole << "9,876,543.21";
+    if (c.namesWhole) whole << "广州市白云区新潮服装批发有限公司";
+    EXPECT_EQ(pdftools::missing(text, whole).join(" | ").toStdString(), "") << text.toStdString();
+  }
+}

@@ -30,6 +30,15 @@ inline QString info(const QString& pdf, const QString& key) {
 
 inline int pageCount(const QString& pdf) { return info(pdf, "Pages").toInt(); }
 
+// The texts of `expected` that `text` does not hold whole (a number cut
+// over two lines of a cell is two pieces); empty ones are passed over.
+inline QStringList missing(const QString& text, const QStringList& expected) {
+  QStringList out;
+  for (const QString& e : expected)
+    if (!e.isEmpty() && !text.contains(e)) out << e;
+  return out;
+}
+
 // Every image embedded in the file, in page order.
 inline QList<QImage> images(const QString& pdf, const QString& workDir) {
   run("pdfimages", {"-png", pdf, workDir + "/img"});

@@ -71,9 +71,11 @@ class XsImport : public SalesScreenTest {
 TEST_F(XsImport, EitherFormatImportsTheGoodRowsAtTheSalePriceWithTheirCosts) {
   const QString fixtures = testsupport::sourceDir() + "/tests/fixtures/purchase/";
   const QString ours = workbook("lines.xlsx", {{2, "6900001"}, {QVariant(), "6900002"}, {1, "9999999"}});
-  // The last one is the program's template filled and saved by a calc program.
+  // Then the program's template filled and saved by a calc program, and the
+  // lines as a Python script (openpyxl) writes them.
   for (const QString& path : {ours, fixtures + "lines.xls", fixtures + "lines_lo.xlsx", fixtures + "lines_lo.xls",
-                              testsupport::sourceDir() + "/tests/fixtures/lo_templates/sale_lines.xlsx"}) {
+                              testsupport::sourceDir() + "/tests/fixtures/lo_templates/sale_lines.xlsx",
+                              testsupport::sourceDir() + "/tests/fixtures/openpyxl/lines.xlsx"}) {
     SCOPED_TRACE(path.toStdString());
     form->initTab();
     ASSERT_TRUE(form->importAction()->isEnabled());

@@ -25,6 +25,8 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/basedialog.h"
 #include "tests/posting/sales_fixture.h"
+#include "tests/report/pdftools.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/ledger_check.h"
 
 namespace {
@@ -342,6 +344,25 @@ TEST_F(Xscx, TheProductChartSumsSavedSalesOfTheProductToTheEndOfTodayInTheOperat
   // No returns; profit against the purchase price 5.
   EXPECT_EQ(got, (QStringList{"2026-03-06=2/8", "2026-03-07=3/12",
                               QDate::currentDate().toString("yyyy-MM-dd") + "=4/16"}));
+}
+
+// The list prints of the documents and of the summary, read back from
+// their PDFs: every number, date and name as the list shows it, none cut
+// over two lines.
+TEST_F(Xscx, TheListsPrintEveryNumberAndDateWhole) {
+  const QString pdf = folder->file("tmp/list.pdf");
+  form->showReport = [&](report::Report& r) { r.exportPdf(pdf); };
+  for (const auto& [view, title] :
+       {std::pair{TF_Xsdjcx::Documents, "商品销售单据表"}, {TF_Xsdjcx::Summary, "商品销售总表"}}) {
+    SCOPED_TRACE(title);
+    form->setCurrentView(view);
+    ASSERT_GT(form->mainGrid(view)->recordCount(), 0);
+    form->btnPrintClick();
+    const QString text = pdftools::text(pdf);
+    EXPECT_TRUE(text.contains(title)) << text.toStdString();
+    EXPECT_EQ(pdftools::missing(text, testsupport::shownTexts(*form->mainGrid(view))).join(" | ").toStdString(), "")
+        << text.toStdString();
+  }
 }
 
 }  // namespace

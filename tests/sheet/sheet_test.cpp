@@ -115,8 +115,12 @@ TEST(SheetRead, RealProgramWorkbooksReadAsTheirSource) {
            {"03", "XXL", 1.0, null},
        }},
   };
-  for (const QString name : {"shop.xls", "shop.xlsx"}) {
-    const QString path = testsupport::fixtureFile("sheet/" + name);
+  // The same cells written by a Python script (openpyxl), which names its
+  // parts by absolute names and writes texts inline; and that file with its
+  // parts named in the package format's other ways (make_workbooks.py).
+  for (const QString name :
+       {"sheet/shop.xls", "sheet/shop.xlsx", "openpyxl/shop.xlsx", "openpyxl/shop_renamed.xlsx"}) {
+    const QString path = testsupport::fixtureFile(name);
     EXPECT_EQ(sheet::sheetNames(path), (QStringList{"商品", "尺码"})) << name.toStdString();
     for (const Expected& e : sheets) {
       SCOPED_TRACE((name + " " + e.sheet).toStdString());

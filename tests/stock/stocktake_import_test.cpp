@@ -45,7 +45,9 @@ class StocktakeImport : public StockControlTest {
 TEST_F(StocktakeImport, MarksEachRowAndImportsTheGoodRowsAgainstTheWarehousesStock) {
   const QString xlsx = folder->file("tmp/counts.xlsx");
   sheet::writeTable(xlsx, {"盘点", {"数量", "商品条形码"}, sheetOfCounts().rows});
-  for (const QString& path : {xlsx, testsupport::sourceDir() + "/tests/fixtures/stocktake/counts.xls"}) {
+  // Ours, a legacy file, and the counts as a Python script (openpyxl) writes them.
+  for (const QString& path : {xlsx, testsupport::sourceDir() + "/tests/fixtures/stocktake/counts.xls",
+                              testsupport::sourceDir() + "/tests/fixtures/openpyxl/counts.xlsx"}) {
     SCOPED_TRACE(path.toStdString());
     db::ScopedTransaction isolate(db());
     const stock::CountRead read = stock::readCountWorkbook(db(), path, kA, "小王");

@@ -34,6 +34,7 @@
 #include "tests/report/pdftools.h"
 #include "tests/stock/stock_window_fixture.h"
 #include "tests/stock/stocktake_fixture.h"
+#include "tests/support/gridtexts.h"
 
 namespace {
 
@@ -409,6 +410,8 @@ TEST_F(Kcpd, AStoredCountAndTheQueryListPrintAsPdf) {
   const QString listText = pdftools::text(list);
   EXPECT_TRUE(listText.contains("库存盘点单据表")) << listText.toStdString();
   EXPECT_TRUE(listText.contains("PD2603060001")) << listText.toStdString();
+  // Every number and date as the list shows it, none cut over two lines.
+  EXPECT_EQ(pdftools::missing(listText, testsupport::shownTexts(*q.upper)).join(" | ").toStdString(), "") << listText.toStdString();
 }
 
 }  // namespace
