@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/report/report.h"
+#include "platform/base/wallclock.h"
 
 class QWidget;
 
@@ -26,7 +27,7 @@ struct ListColumn {
 // the foot; A4 portrait.
 Template listReportTemplate(const QString& title, const QList<ListColumn>& columns);
 Report makeListReport(const QString& title, const QList<ListColumn>& columns, DataSet rows,
-                      const QDate& printDate = QDate::currentDate());
+                      const QDate& printDate = wallclock::today());
 // Builds the list report and opens it in the preview.
 void previewList(const QString& title, const QList<ListColumn>& columns, DataSet rows, QWidget* parent = nullptr);
 
