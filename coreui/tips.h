@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include "core/state/dates.h"
 
 class QLabel;
 class QTimer;
@@ -30,7 +31,7 @@ class TF_Tips : public QWidget {
 
   // The desktop area the notice moves in, and the clock; tests set both.
   std::function<QRect()> workArea;
-  std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> clock = [] { return dates::currentDateTime(); };
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -28,10 +28,11 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 namespace {
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return dates::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -342,7 +343,7 @@ bool TF_Dhzp::btnOKClick() {
   const bool done = ui::guard(this, [&] {
     members::confirmExchange(dm().db(),
                              {docNo_, state::curOperatorName,
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), memberSn_,
+                              dates::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), memberSn_,
                               chkWalkIn->isChecked(), cbWarehouse->currentData().toString(),
                               posting::PostingContext::current().settings.negativeStockAllowed},
                              posting::PostingContext::current());

@@ -49,6 +49,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
 void TF_Hygl::FormActivate() {
   const QSignalBlocker quiet(tabs);
   tabs->setCurrentIndex(0);
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   dtXs1->setDate(today);
   dtXs2->setDate(today);
   dtXf1->setDate(QDate(today.year(), today.month(), 1));
@@ -467,7 +468,7 @@ void TF_Hygl::movementSearch() {
 
 void TF_Hygl::birthdaySearch() {
   if (edtDays->value() <= 0) edtDays->setValue(10);
-  loadStatement(gridSr, members::birthdaySearch(QDate::currentDate(), edtDays->value()));
+  loadStatement(gridSr, members::birthdaySearch(dates::currentDate(), edtDays->value()));
 }
 
 void TF_Hygl::printConsumption() {
@@ -504,7 +505,7 @@ void TF_Hygl::printBirthdays() {
   r.load(paths::inProgram(QStringLiteral("report/hysr.fr3")));
   r.setVariable(QStringLiteral("title"), quoted(QStringLiteral("还有") + QString::number(edtDays->value()) +
                                                 QStringLiteral("要过生日的会员名单")));
-  const db::Statement st = members::birthdaySearch(QDate::currentDate(), edtDays->value());
+  const db::Statement st = members::birthdaySearch(dates::currentDate(), edtDays->value());
   r.setDataSet(QStringLiteral("hysr"), dm().db().query(st));
   showReport(r);
 }

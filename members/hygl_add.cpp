@@ -31,6 +31,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 const QString kLevelsWrong = QStringLiteral("会员卡级别设置有误，会员卡升级没有成功！");
@@ -138,7 +139,7 @@ void TF_Hygl_Add::FormActivate() {
   chkStatus->setChecked(true);
   chkSj->setChecked(true);
   chkQx->setChecked(false);
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   hy_dqrq->setDate(today.addMonths(12));
   hy_dqrq->setEnabled(false);
   hy_sr->setDate(today.addMonths(-360));

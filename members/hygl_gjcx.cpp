@@ -12,6 +12,7 @@
 #include "core/state/state.h"
 #include "members/querygrid.h"
 #include "platform/grid/numberedit.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void TF_Hygl_Gjcx::FormActivate() {
   }
   for (QComboBox* c : {cbPointsOp, cbSpentOp, cbStoredOp}) c->setCurrentIndex(0);
   for (grid::NumberEdit* e : {edtPoints, edtSpent, edtStored}) e->setValue(0);
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   dtSr1->setDate(today.addMonths(-360));
   dtSr2->setDate(today);
   dtJr1->setDate(today);

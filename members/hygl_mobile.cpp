@@ -11,6 +11,7 @@
 #include "members/rules/memberlist.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
+#include "core/state/dates.h"
 
 TF_Hygl_Mobile::TF_Hygl_Mobile(QWidget* parent)
     : EditDialog("TF_Hygl_Mobile", QStringLiteral("导出手机号"), QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)"),
@@ -50,7 +51,7 @@ void TF_Hygl_Mobile::save() {
                                      : rbNoPoints->isChecked() ? members::MobileGroup::NoPoints
                                      : rbBirthday->isChecked() ? members::MobileGroup::BirthdayToday
                                                                : members::MobileGroup::All;
-  const QString lines = members::mobileExportText(dm().db(), group, edtPoints->value(), QDate::currentDate());
+  const QString lines = members::mobileExportText(dm().db(), group, edtPoints->value(), dates::currentDate());
   if (!lines.isEmpty()) {
     QFile f(chosen + QStringLiteral(".txt"));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw UserError(msg::notOpenedText(f.fileName(), false));

@@ -14,6 +14,7 @@
 #include "platform/grid/numberedit.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 TF_Hygl_Modi::TF_Hygl_Modi(QWidget* parent) : TF_Hygl_Add("TF_Hygl_Modi", QStringLiteral("修改会员信息"), parent) {}
 
@@ -46,7 +47,7 @@ void TF_Hygl_Modi::FormActivate() {
     const bool expires = r.number(0, "hy_qx") != 0;
     chkQx->setChecked(expires);
     const QDate expiry = QDate::fromString(r.text(0, "hy_dqrq"), QStringLiteral("yyyy-MM-dd"));
-    hy_dqrq->setDate(expires && expiry.isValid() ? expiry : QDate::currentDate().addMonths(12));
+    hy_dqrq->setDate(expires && expiry.isValid() ? expiry : dates::currentDate().addMonths(12));
     hy_dqrq->setEnabled(expires);
     const QDate birthday = QDate::fromString(r.text(0, "hy_sr"), QStringLiteral("yyyy-MM-dd"));
     if (birthday.isValid()) hy_sr->setDate(birthday);

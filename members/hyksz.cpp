@@ -35,6 +35,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ QHBoxLayout* buttonRow(QWidget* owner, QList<std::pair<QString, std::function<vo
 
 void setDate(QDateEdit* edit, const QString& text) {
   const QDate d = QDate::fromString(text, kDate);
-  edit->setDate(d.isValid() ? d : QDate::currentDate());
+  edit->setDate(d.isValid() ? d : dates::currentDate());
 }
 
 QHBoxLayout* line(QWidget* parent, QList<QWidget*> widgets) {

@@ -31,6 +31,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ QTableWidget* readOnlyTable(QWidget* parent, const QStringList& captions) {
   return t;
 }
 
-QString nowText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString nowText() { return dates::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 }  // namespace
 
@@ -157,7 +158,7 @@ void TF_Sms::FormActivate() {
   pickerPanel->hide();
   edtFind->clear();
   memNote->setPlainText(members::kBatchGreeting);
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   dtFrom->setDate(QDate(today.year(), today.month(), 1));
   dtTo->setDate(today);
   newBatch();
@@ -180,7 +181,7 @@ void TF_Sms::FormActivate() {
 
 void TF_Sms::newBatch() {
   const QSignalBlocker quiet(dtSend);
-  dtSend->setDate(QDate::currentDate());
+  dtSend->setDate(dates::currentDate());
   docNo_ = members::batchNumber(dm().db(), dtSend->date().toString(QStringLiteral("yyyy-MM-dd")));
   lblDjh->setText(QStringLiteral("短信单号：") + docNo_);
   loadRecipients();

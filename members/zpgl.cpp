@@ -24,6 +24,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
 }
 
 void TF_Zpgl::FormActivate() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   dtFrom->setDate(QDate(today.year(), today.month(), 1));
   dtTo->setDate(today);
   edtMemberKey->clear();

@@ -5,6 +5,7 @@
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "core/db/batchwrite.h"
+#include "core/state/dates.h"
 
 namespace posting {
 
@@ -37,7 +38,7 @@ QString partnerKind(PartnerSide side) { return QString::fromLatin1(texts(side).k
 QString writeOpeningBalance(db::Database& db, const OpeningBalance& o) {
   const SideTexts t = texts(o.side);
   const QString kind = QString::fromLatin1(t.kind);
-  const QString date = o.date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.date;
+  const QString date = o.date.isEmpty() ? dates::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : o.date;
   const QString text = QString::fromUtf8(t.text);
   QString number;
   db::inTransaction(db, [&] {

@@ -1,6 +1,7 @@
 #include "purchasing/cgjh_sele.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/datamodule/datamodule.h"
 #include "core/matrix/matrixdb.h"
@@ -398,6 +401,46 @@ bool TF_Cgjh_Sele::holdCellsToStock(const QString& noStock, const QString& above
 }
 
 void TF_Cgjh_Sele::btnCancelClick() { reject(); }
+
+void TF_Cgjh_Sele::relayout() {
+  // The stock grid sits in a tab: each level tells the next by a posted
+  // request, and all must be through before the dialog's layout is asked.
+  for (int level = 0; level < 4; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  layout()->invalidate();
+  layout()->activate();
+}
+
+void TF_Cgjh_Sele::fitToContent() {
+  // Room for the window frame and a panel at the screen's edge.
+  const QSize room = screen()->availableGeometry().size() - QSize(16, 48);
+  struct Need {
+    QTableView* view;
+    QSize size;
+  };
+  std::vector<Need> needs;
+  for (QTableView* v : {StringGridKc, StringGridIn}) {
+    v->resizeColumnsToContents();
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+      v->setColumnWidth(c, std::max(v->columnWidth(c), 64));
+    const int frame = 2 * v->frameWidth();
+    needs.push_back({v, QSize(v->horizontalHeader()->length() + frame, v->verticalHeader()->length() + frame)});
+  }
+  for (const Need& n : needs) n.view->setMinimumSize(n.size);
+  relayout();
+  // Beyond the screen the grids give way and scroll; the rest of the form
+  // keeps its size.
+  QSize want = layout()->totalMinimumSize();
+  const int wider = want.width() - room.width(), taller = want.height() - room.height();
+  for (const Need& n : needs)
+    n.view->setMinimumSize(std::max(n.size.width() - std::max(wider, 0), 64 * 2),
+                           std::max(n.size.height() - std::max(taller, 0) / 2, 18 * 3));
+  relayout();
+  want = layout()->totalMinimumSize();
+  // The caption names the product: it stays readable where the screen allows.
+  const int captionWidth = fontMetrics().horizontalAdvance(windowTitle()) + 120;
+  want.setWidth(std::max(want.width(), captionWidth));
+  resize(want.boundedTo(room));
+}
 
 void TF_Cgjh_Sele::done(int r) {
   chkHide->setChecked(false);

@@ -72,6 +72,9 @@ class TF_Cgjh_Sele : public BaseDialog {
 
  protected:
   void done(int r) override;
+  // After the opening has filled the grids: the dialog takes the size its
+  // matrix asks for, up to the screen.
+  void fitToContent() override;
   // Writes the line as the mode says and closes; a refusal is shown and
   // keeps the dialog open.
   void writeLine(const posting::LineInput& line);
@@ -94,6 +97,7 @@ class TF_Cgjh_Sele : public BaseDialog {
 
  private:
   void restoreHidden();
+  void relayout();
 
   Opener opener_;
   posting::LineWritten written_;

@@ -31,6 +31,7 @@
 #include "purchasing/cgrk_query.h"
 #include "purchasing/cgrk_sele.h"
 #include "purchasing/cgth_sele.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ void TF_Cgrk::tSptmKeyDown(const QString& typed) {
   if (comma >= 0) code = code.left(comma);
   barcodeBox()->setText(code);
   if (code.isEmpty()) return;
-  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  const QString today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   try {
     const posting::followup::Scanned s = posting::followup::scan(dm().db(), f_.kind(), state::curOperatorName, code,
                                                                  warehouseBox()->code(), docNo(), entryDate(), today);

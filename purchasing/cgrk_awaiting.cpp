@@ -27,6 +27,7 @@
 #include "purchasing/cgrk.h"
 #include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_grids.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
 }
 
 void CgrkAwaitingTab::FormActivate() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   tdate41->setDate(QDate(today.year(), today.month(), 1));
   tdate42->setDate(today);
   tKey4->clear();

@@ -11,6 +11,7 @@
 #include "core/documents/documents.h"
 #include "purchasing/cgrk.h"
 #include "purchasing/cgrk_follower.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ report::Report cgrkQueryReport(const Follower& f, CgrkQueryTab::View view, const
       break;
   }
   const int count = rows.size();
-  report::Report r = docprint::listReport(title, cols, sums, rows, QDateTime::currentDateTime());
+  report::Report r = docprint::listReport(title, cols, sums, rows, dates::currentDateTime());
   // The range stands beside the print time, and the count under the rows.
   for (report::Band& b : r.layout().bands)
     for (report::ReportObject& o : b.objects)

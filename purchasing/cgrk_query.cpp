@@ -36,6 +36,7 @@
 #include "purchasing/cgrk_follower.h"
 #include "purchasing/cgrk_grids.h"
 #include "purchasing/cgrk_print.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
 }
 
 void CgrkQueryTab::FormActivate() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   tdate1->setDate(QDate(today.year(), today.month(), 1));
   tdate2->setDate(today);
   tKey->clear();

@@ -31,6 +31,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/invoiceledger.h"
 #include "posting/print/documentprint.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ void InvoiceLedgerScreen::setupGrids() {
 void InvoiceLedgerScreen::FormActivate() {
   if (side_.clearPartnerOnShow && side_.currentPartner) side_.currentPartner->clear();
   panel->hidePanel();
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   for (Page* p : {&pending, &ledger}) {
     const QSignalBlocker b1(p->summary), b2(p->detail);
     p->from->setDate(QDate(today.year(), today.month(), 1));
@@ -449,7 +450,7 @@ void InvoiceLedgerScreen::btn_DeleClick() {
 }
 
 void InvoiceLedgerScreen::checkDj(qint64 id) {
-  posting::auditInvoiceRows(dm().ADOConn, {id}, state::curOperatorName, QDate::currentDate().toString(kDateFormat));
+  posting::auditInvoiceRows(dm().ADOConn, {id}, state::curOperatorName, dates::currentDate().toString(kDateFormat));
 }
 
 void InvoiceLedgerScreen::btn_CheckClick() {
@@ -458,7 +459,7 @@ void InvoiceLedgerScreen::btn_CheckClick() {
     return;
   QList<qint64> ids;
   for (int r : pending.detailGrid->rowsInViewOrder()) ids << pending.detailGrid->model()->value(r, "id").toLongLong();
-  posting::auditInvoiceRows(dm().ADOConn, ids, state::curOperatorName, QDate::currentDate().toString(kDateFormat));
+  posting::auditInvoiceRows(dm().ADOConn, ids, state::curOperatorName, dates::currentDate().toString(kDateFormat));
   btnSearch2Click();
 }
 
@@ -588,12 +589,12 @@ void InvoiceLedgerScreen::btn_Prin2Click() {
                                      {QStringLiteral("发生日期"), "fp_rq", 1},
                                      {QStringLiteral("单据类型"), "fp_djtxt", 1},
                                      {QStringLiteral("备注"), "fp_note", 1.5}},
-                                    {"fp_yfje", "fp_kpje"}, rows, QDateTime::currentDateTime())
+                                    {"fp_yfje", "fp_kpje"}, rows, dates::currentDateTime())
              : docprint::listReport(QStringLiteral("未开发票汇总表") + "  " + period,
                                     {{side_.codeCaption, "fp_ghskh", 1},
                                      {side_.nameCaption, name, 2},
                                      {QStringLiteral("未开票金额"), "yfje", 1, report::HAlign::Right, money}},
-                                    {"yfje"}, rows, QDateTime::currentDateTime());
+                                    {"yfje"}, rows, dates::currentDateTime());
   r.setVariable("date1", "'" + pending.from->date().toString(kDateFormat) + "'");
   r.setVariable("date2", "'" + pending.to->date().toString(kDateFormat) + "'");
   showReport ? showReport(r) : r.showPreview(this);

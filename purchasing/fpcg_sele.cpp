@@ -21,6 +21,7 @@
 #include "platform/ui/guard.h"
 #include "posting/invoiceledger.h"
 #include "purchasing/rules/fpcg_lists.h"
+#include "core/state/dates.h"
 
 InvoiceDialogSide InvoiceDialogSide::suppliers() {
   return {"ghs",          "qmx_ghsxx",     "ghs",        QStringLiteral("进货发票设置 "), QStringLiteral("增加进货发票"),
@@ -61,7 +62,7 @@ void fillStaff(CodeCombo* combo, const QString& selectName, bool firstWhenUnname
 
 QDate dateOf(const QString& text) {
   const QDate d = QDate::fromString(text.left(10), kDateFormat);
-  return d.isValid() ? d : QDate::currentDate();
+  return d.isValid() ? d : dates::currentDate();
 }
 
 QPushButton* addOkExit(QDialog* dialog, QVBoxLayout* into) {
@@ -161,7 +162,7 @@ void InvoiceEntryDialog::FormActivate() {
     edtNote->clear();
     edtInvoiceNo->clear();
     edtAmount->setValue(0);
-    tdate->setDate(QDate::currentDate());
+    tdate->setDate(dates::currentDate());
     edtNumber->setText(newDocNo(db, "qmx_fpdjb", "gl_djh", posting::invoiceEntryPrefix(side_.side)));
   } else {
     edtPartner->setText(row.partnerName);

@@ -29,6 +29,7 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgth.h"
 #include "purchasing/jthcx_search.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ void TF_Jthcx::prepare() {
     kind_.clear();
     directPrint_ = false;
     state::returnSourceDocNo.clear();
-    const QDate today = QDate::currentDate();
+    const QDate today = dates::currentDate();
     setDates(QDate(today.year(), today.month(), 1).addMonths(-1), today);
   }
   applyRights();

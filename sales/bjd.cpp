@@ -28,6 +28,7 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "sales/bjd_add.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TF_Bjgl::TF_Bjgl(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, [this](int i) {
     if (i != 1) return;
     Page& p = supplierPage;
-    const QDate today = QDate::currentDate();
+    const QDate today = dates::currentDate();
     p.from->setDate(QDate(today.year(), today.month(), 1));
     p.to->setDate(today);
     p.partner->clear();
@@ -258,7 +259,7 @@ TF_Bjgl::Page TF_Bjgl::makePage(bool customers) {
 }
 
 void TF_Bjgl::FormActivate() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   {
     const QSignalBlocker b(tabs);
     tabs->setCurrentIndex(0);
@@ -412,7 +413,7 @@ void TF_Bjgl::btn_PrinClick() {
                                            {QStringLiteral("规格型号"), "gg_name", 1},
                                            {QStringLiteral("单位"), "dw_name", 0.6},
                                            {QStringLiteral("业务方"), p.side.partnerName(), 1.5}},
-                                          {}, rows, QDateTime::currentDateTime());
+                                          {}, rows, dates::currentDateTime());
   r.setVariable("title", "'" + title + "'");
   r.setVariable("date1", "'" + p.from->date().toString(kDateFormat) + "'");
   r.setVariable("date2", "'" + p.to->date().toString(kDateFormat) + "'");

@@ -30,6 +30,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ void QuotePicker::btnOKClick() {
     return;
   }
   quotes::addQuotes(dm().ADOConn, side_, *partner_, comUser ? comUser->code() : QString(), edtNote->text(),
-                    state::curOperatorName, QDate::currentDate().toString("yyyy-MM-dd"));
+                    state::curOperatorName, dates::currentDate().toString("yyyy-MM-dd"));
   loadSelected();
   partner_->clear();
   closing_ = true;

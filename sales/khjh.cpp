@@ -49,6 +49,7 @@
 #include "posting/print/documentprint.h"
 #include "posting/printdata.h"
 #include "coreui/documents/docprint.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TF_Khjhgl::TF_Khjhgl(QWidget* parent) : BaseDialog(parent) {
       tKhName2->clear();
       btnSearch2Click();
     } else if (tab == 2) {
-      const QDate today = QDate::currentDate();
+      const QDate today = dates::currentDate();
       tdate31->setDate(QDate(today.year(), today.month(), 1));
       tdate32->setDate(today);
       tKhName3->clear();
@@ -348,7 +349,7 @@ void TF_Khjhgl::FormActivate() {
   setCustomer(defaultCustomerSn(db), defaultCustomerName(db));
   tnote->clear();
   rDjb->setChecked(true);
-  dateCg->setDate(QDate::currentDate());
+  dateCg->setDate(dates::currentDate());
   const QString shown = comUser->currentText();
   fillUserCombo(comUser, QStringLiteral("u_xs"), {});
   comUser->setCurrentIndex(shown.isEmpty() ? 0 : comUser->findText(shown));
@@ -402,7 +403,7 @@ void TF_Khjhgl::setButtons() {
 void TF_Khjhgl::dateCgChange() {
   if (!khjh::futureDateAllowed(dateCg->date())) {
     loading_ = true;
-    dateCg->setDate(QDate::currentDate());
+    dateCg->setDate(dates::currentDate());
     loading_ = false;
   }
   docNo_ = khjh::changeEntryDate(dm().db(), docNo_, isoDate(dateCg), state::curOperatorName);
@@ -882,7 +883,7 @@ void TF_Khjhgl::btn_Prin3Click() {
                        C(QStringLiteral("经办人"), "u_name", 0.8),    C(QStringLiteral("操作员"), "a_name", 0.8),
                        C(QStringLiteral("备注"), "jh_note", 1.5)};
   report::Report r = docprint::listReport(lines ? QStringLiteral("借货商品明细表") : QStringLiteral("客户借货单据表"),
-                                          columns, {}, khjh::shownRows(*g), QDateTime::currentDateTime());
+                                          columns, {}, khjh::shownRows(*g), dates::currentDateTime());
   for (report::Band& b : r.layout().bands) {
     if (b.kind != report::BandKind::ReportTitle) continue;
     for (report::ReportObject& o : b.objects)

@@ -18,6 +18,7 @@
 #include "platform/ui/codecombo.h"
 #include "posting/loan_posting.h"
 #include "sales/khjh_support.h"
+#include "core/state/dates.h"
 
 LoanSettleDialog::LoanSettleDialog(const QString& caption, const QString& heading, QWidget* parent)
     : BaseDialog(parent) {
@@ -72,7 +73,7 @@ QString LoanSettleDialog::date() const { return tdate->date().toString(QStringLi
 
 void LoanSettleDialog::FormActivate() {
   tdate->blockSignals(true);
-  tdate->setDate(QDate::currentDate());
+  tdate->setDate(dates::currentDate());
   tdate->blockSignals(false);
   fillUserCombo(comUser, QStringLiteral("u_xs"), {});
   if (comUser->count() > 0) comUser->setCurrentIndex(0);
@@ -91,7 +92,7 @@ void LoanSettleDialog::FormActivate() {
 void LoanSettleDialog::tdateCloseUp() {
   if (!khjh::futureDateAllowed(tdate->date())) {
     tdate->blockSignals(true);
-    tdate->setDate(QDate::currentDate());
+    tdate->setDate(dates::currentDate());
     tdate->blockSignals(false);
     return;
   }

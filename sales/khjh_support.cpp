@@ -2,6 +2,7 @@
 
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
+#include "core/state/dates.h"
 
 namespace khjh {
 
@@ -27,7 +28,7 @@ db::ResultSet shownRows(const grid::GridView& g) {
 }
 
 bool futureDateAllowed(const QDate& date) {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   if (date <= today) return true;
   return msg::ask(QStringLiteral("您选择的日期：") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("，") +
                   QStringLiteral("\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "coreui/lists/listscreen.h"
+#include "core/state/dates.h"
 
 class QComboBox;
 class QDateEdit;
@@ -23,6 +24,6 @@ class TF_Wxcx : public lists::ListScreen {
   QDateEdit *tdate11, *tdate12;
   QLineEdit* tKey1;
   QComboBox* comZffs;
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+  std::function<QDate()> today = [] { return dates::currentDate(); };
   std::function<QString()> askExportPath;
 };

@@ -48,6 +48,7 @@
 #include "sales/xsth.h"
 #include "sales/xsth_whole.h"
 #include "shell/settings/prinsele.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ QMenu* TF_Xsdjcx::documentMenu() {
 void TF_Xsdjcx::prepare() {
   // The kind filter stays from one opening to the next; the others go.
   clearSearchFilters();
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   setDates(QDate(today.year(), today.month(), 1).addMonths(-1), today);
   showView(Documents);
   chartContent_->setCurrentIndex(1);
@@ -705,8 +706,13 @@ void TF_Xsdjcx::setChartValue() {
   } else {
     auto* series = new QLineSeries;
     series->setPointLabelsVisible(true);
+    // A line needs two points; a single day still shows as its point, on
+    // its day's place of the axis.
+    series->setPointsVisible(true);
+    series->setMarkerSize(9);
     for (int r = 0; r < chartRows_.size(); ++r) series->append(r, chartRows_.number(r, field));
     chart->addSeries(series);
+    series->attachAxis(x);
     series->attachAxis(y);
   }
   QChart* old = chartView_->chart();

@@ -32,6 +32,7 @@
 #include "sales/xsth_print.h"
 #include "sales/xsth_sele.h"
 #include "sales/xsth_whole.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ bool TF_Xsth::receiveWholeSale(const QString& saleNo, bool keepEntry) {
                              {saleNo});
   if (sale.empty()) return false;
   // Today's date first: a date change may take another number.
-  dateBox()->setDate(QDate::currentDate());
+  dateBox()->setDate(dates::currentDate());
   try {
     takeNumber(copySaleIntoReturn(db, saleNo, docNo(), entryDate(), settings::isTrue(settings::csSpck)));
   } catch (const UserError& e) {

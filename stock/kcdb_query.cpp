@@ -28,6 +28,7 @@
 #include "stock/kcdb_cx.h"
 #include "stock/stockpending.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void StockQueryTab::fill(grid::GridView* g, const db::ResultSet& rs, List l) {
 }
 
 void StockQueryTab::arrive() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   tdate1->setDate(QDate(today.year(), today.month(), 1));
   tdate2->setDate(today);
   btnCancel->setEnabled(canCancel);

@@ -23,6 +23,7 @@
 #include "posting/docdate.h"
 #include "sales/modidate.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace stock {
 
@@ -115,7 +116,7 @@ void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
                      const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
                      const QString& to) {
   const auto quoted = [](const QString& t) { return QStringLiteral("'") + t + QStringLiteral("'"); };
-  report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
+  report::Report r = docprint::listReport(title, columns, {}, rows, dates::currentDateTime());
   r.setVariable(QStringLiteral("date1"), quoted(from));
   r.setVariable(QStringLiteral("date2"), quoted(to));
   printer.showReport(r);

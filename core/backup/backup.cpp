@@ -27,6 +27,7 @@
 #include "core/upgrade/upgrade.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
+#include "core/state/dates.h"
 
 namespace backup {
 namespace {
@@ -513,7 +514,7 @@ void backupToFile(db::Database& db, const QString& target, const Progress& progr
 
 QString safetyFileName(const QString& folder) {
   const QString stem = QDir(folder).filePath(settings::productTitle + QStringLiteral("(恢复前)") +
-                                             QDateTime::currentDateTime().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")));
+                                             dates::currentDateTime().toString(QStringLiteral("yy_MM_dd_hh_mm_ss")));
   QString name = stem + ".DAT";
   // Two restores within one second must not overwrite the first safety copy.
   for (int n = 2; QFile::exists(name); ++n) name = stem + "_" + QString::number(n) + ".DAT";

@@ -3,15 +3,16 @@
 #include <QString>
 
 #include "core/db/database.h"
+#include "core/state/dates.h"
 
 // One qmx_log row: the time as "yyyy-MM-dd HH:mm:ss", the current
 // operator and the sentence.
 void writeLog(db::Database& db, const QString& sentence,
-              const QDateTime& at = QDateTime::currentDateTime());
+              const QDateTime& at = dates::currentDateTime());
 void writeLog(const QString& sentence);  // on the data module's connection
 // The same for the operator given.
 void writeLogAs(db::Database& db, const QString& operatorName, const QString& sentence,
-                const QDateTime& at = QDateTime::currentDateTime());
+                const QDateTime& at = dates::currentDateTime());
 
 // Every warehouse gets its placeholder stock row of goods "00000000"; the
 // warehouses without a row for the month ("yyyy-MM") get one, and then the

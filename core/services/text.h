@@ -3,6 +3,7 @@
 #include <QString>
 #include <utility>
 #include <vector>
+#include "core/state/dates.h"
 
 // Typed free text before it is stored, compared or searched: quote,
 // wildcard and other special characters become full-width look-alikes,
@@ -17,7 +18,7 @@ QString sanitizeTextKeepStar(const QString& text);
 QString amountInCapitals(const QString& amount);
 
 // "星期一 " ... with one trailing blank.
-QString todayWeekdayName(const QDate& today = QDate::currentDate());
+QString todayWeekdayName(const QDate& today = dates::currentDate());
 
 // 1-based position of the n-th occurrence of part in text, of the last one
 // when there are fewer, 0 when none.

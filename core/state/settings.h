@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include "core/state/dates.h"
 
 namespace db {
 class Database;
@@ -68,7 +69,7 @@ void resetDefaults();
 // to call them. `today` is the date the member day and the mail are judged
 // by. A missing qmx_company or qmx_backup table is an error; an empty one
 // reads as empty values.
-void loadSystemParams(db::Database& db, const QDate& today = QDate::currentDate());
+void loadSystemParams(db::Database& db, const QDate& today = dates::currentDate());
 void loadSmsParams(db::Database& db);
 // Appends the region when no qmx_zone row has that name; empty does nothing.
 void ensureZone(db::Database& db, const QString& name);

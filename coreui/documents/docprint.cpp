@@ -22,6 +22,7 @@
 #include "platform/grid/gridview.h"
 #include "posting/print/documentprint.h"
 #include "posting/printdata.h"
+#include "core/state/dates.h"
 
 namespace docprint {
 
@@ -287,7 +288,7 @@ void TemplatePrinter::btnExportClick() {
 }
 
 void TemplatePrinter::btn_PrinClick(const db::ResultSet& headers) {
-  report::Report r = listReport(d_.listTitle, d_.listColumns, d_.listSums, headers, QDateTime::currentDateTime());
+  report::Report r = listReport(d_.listTitle, d_.listColumns, d_.listSums, headers, dates::currentDateTime());
   showReport(r);
 }
 

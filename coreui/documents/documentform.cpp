@@ -45,6 +45,7 @@
 #include "platform/ui/inputfilter.h"
 #include "posting/auditframe.h"
 #include "posting/contractlinks.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ QLineEdit* amountEdit(int maxLength = 0) {
   return e;
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return dates::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -491,7 +492,7 @@ void DocumentForm::FormActivate() {
   options_ = entryOptions();
   btnOK_->setEnabled(true);
   loading_ = true;
-  dateCg_->setDate(QDate::currentDate());
+  dateCg_->setDate(dates::currentDate());
   loading_ = false;
   state::docFormTag = formTag_;
   fillUserCombo(cbUser_, staffFlag_, {});
@@ -589,7 +590,7 @@ void DocumentForm::initTab() {
   for (QLineEdit* e : {tfpje_, tyf_, tbzf_}) e->setText(QStringLiteral("0"));
   if (settings::csDjrq == QLatin1String("0")) {
     loading_ = true;
-    dateCg_->setDate(QDate::currentDate());
+    dateCg_->setDate(dates::currentDate());
     loading_ = false;
   }
   lastDocDate_ = dateCg_->date().toString(QStringLiteral("yyyy-MM-dd"));

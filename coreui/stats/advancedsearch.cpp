@@ -21,6 +21,7 @@
 #include "coreui/classtree.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 namespace stats {
 
@@ -146,7 +147,7 @@ AdvancedSearch::AdvancedSearch(const QString& objectName, const QString& partner
 }
 
 void AdvancedSearch::FormActivate() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   dateFrom->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
   dateTo->setDate(today);
   db::Database& db = dm().db();

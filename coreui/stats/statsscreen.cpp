@@ -34,6 +34,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
+#include "core/state/dates.h"
 
 namespace stats {
 
@@ -80,7 +81,7 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
   auto* root = new QVBoxLayout(this);
   filterRow_ = new QHBoxLayout;
   if (row_.dates) {
-    const QDate today = QDate::currentDate();
+    const QDate today = dates::currentDate();
     from_ = new QDateEdit(QDate(today.year(), today.month(), 1).addMonths(-1));
     to_ = new QDateEdit(today);
     for (QDateEdit* d : {from_, to_}) {

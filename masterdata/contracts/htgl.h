@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "coreui/lists/listscreen.h"
+#include "core/state/dates.h"
 
 class QComboBox;
 class QDateEdit;
@@ -31,7 +32,7 @@ class TF_Htgl : public lists::ListScreen {
   QLineEdit* tkey;
   QComboBox* comType;
 
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+  std::function<QDate()> today = [] { return dates::currentDate(); };
   // The save dialog of "导出"; tests replace it.
   std::function<QString(QWidget*)> chooseExportFile;
 

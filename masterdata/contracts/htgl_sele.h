@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 #include "platform/ui/basedialog.h"
+#include "core/state/dates.h"
 
 class QComboBox;
 class QDateEdit;
@@ -60,7 +61,7 @@ class TF_Htgl_Sele : public BaseDialog {
   QString partnerSn;  // the chosen partner's code
   // The open-file dialog; tests replace it.
   std::function<QString(QWidget*)> chooseFile;
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+  std::function<QDate()> today = [] { return dates::currentDate(); };
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -9,6 +9,7 @@
 #include "masterdata/dossiers/logdialog.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/windowing.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ db::Statement PartnerDossier::logOf(const QString& code) { return dossiers::cont
 
 void PartnerDossier::addLog() {
   LogEntryDialog& f = addDialog();
-  f.prepare(QDate::currentDate(), {}, {});
+  f.prepare(dates::currentDate(), {}, {});
   const dossiers::PartnerSide* side = &side_;
   QString* code = &shownCode();
   f.save = [side, code](const LogEntryDialog::Entry& e) {

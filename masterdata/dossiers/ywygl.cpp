@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "shell/admin/user.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ db::Statement TF_Ywygl::logOf(const QString& code) { return dossiers::workLog(co
 
 void TF_Ywygl::addLog() {
   TF_Ywyrz_Add& f = forms::get<TF_Ywyrz_Add>();
-  f.prepare(QDate::currentDate(), {}, {});
+  f.prepare(dates::currentDate(), {}, {});
   f.save = [](const LogEntryDialog::Entry& e) { dossiers::addWorkLog(dm().db(), state::curGoodsSn, e.date, e.text); };
   windowing::runModal(f);
 }

@@ -5,6 +5,7 @@
 #include "coreui/lists/listscreen.h"
 #include "masterdata/partners/rules/partners.h"
 #include "platform/report/report.h"
+#include "core/state/dates.h"
 
 class QAction;
 
@@ -37,7 +38,7 @@ class PartnerList : public lists::ListScreen {
   void applyCriteria(const QStringList& criteria);
   QStringList criteria() const { return criteria_; }
 
-  report::Report partnerReport(const QDate& date = QDate::currentDate()) const;
+  report::Report partnerReport(const QDate& date = dates::currentDate()) const;
 
   QAction* forbidItem = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "coreui/lists/listscreen.h"
 #include "platform/report/report.h"
+#include "core/state/dates.h"
 
 // "仓库管理": the warehouses with their operators and the two default flags.
 class TF_Ckgl : public lists::ListScreen {
@@ -22,7 +23,7 @@ class TF_Ckgl : public lists::ListScreen {
   void listAll();
 
   // The printout of the shown rows.
-  report::Report warehouseReport(const QDate& date = QDate::currentDate()) const;
+  report::Report warehouseReport(const QDate& date = dates::currentDate()) const;
 
  private:
   bool advanced_ = false;

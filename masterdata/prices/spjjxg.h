@@ -4,6 +4,7 @@
 
 #include "coreui/lists/listscreen.h"
 #include "platform/report/report.h"
+#include "core/state/dates.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ class TF_Spjjxg : public lists::ListScreen {
   // "修改均价": the correction dialog for the row under the cursor.
   void btnModiClick();
   void btnExportClick();
-  report::Report costReport(const QDateTime& printed = QDateTime::currentDateTime()) const;
+  report::Report costReport(const QDateTime& printed = dates::currentDateTime()) const;
   void btnPrintClick();
   std::function<void(report::Report&)> showReport;
   void searchKey() override { search(); }

@@ -173,7 +173,7 @@ TF_Sptj::TF_Sptj(QWidget* parent) : BaseDialog(parent) {
                            "最近一月(&X)", "本月(&Y)", "上月(&Z)", "所有时间(&A)"};
   for (int i = 0; i < 8; ++i)
     periodMenu->addAction(QString::fromUtf8(periods[i]), this, [this, i] {
-      const auto [from, to] = periodRange(i, QDate::currentDate());
+      const auto [from, to] = periodRange(i, dates::currentDate());
       date1->setDate(from);
       date2->setDate(to);
       ui::guard(this, [&] { btnSearchClick(); });
@@ -408,7 +408,7 @@ void TF_Sptj::showHistoryOfProduct() {
 }
 
 void TF_Sptj::showHistoryPage() {
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   date1->setDate(QDate(today.year(), today.month(), 1));
   date2->setDate(today);
   if (!keepHistoryText_) edtHistory->clear();

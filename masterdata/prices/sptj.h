@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "platform/report/report.h"
 #include "platform/ui/basedialog.h"
+#include "core/state/dates.h"
 
 class QAction;
 class QDateEdit;
@@ -48,7 +49,7 @@ class TF_Sptj : public BaseDialog {
   // History page.
   void showHistoryPage();
   void btnSearchClick();
-  report::Report historyReport(const QDateTime& printed = QDateTime::currentDateTime()) const;
+  report::Report historyReport(const QDateTime& printed = dates::currentDateTime()) const;
   void btnPrintClick();
   void exportHistory(const QString& path);
   std::function<void(report::Report&)> showReport;

@@ -92,7 +92,7 @@ void TF_Spxxgl_Tj::FormActivate() {
   edtDzll->setValue(p.dzll);
   chkJy->setChecked(p.jy);
 
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   grpTj->setChecked(p.tjsp);
   edtTj->setValue(p.tjsp ? p.tj : 0);
   edtHyj->setValue(p.tjsp ? p.hyj : 0);

@@ -14,6 +14,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/cashjournal.h"
+#include "core/state/dates.h"
 
 namespace members {
 
@@ -68,7 +69,7 @@ qlonglong earnedPoints(double amount, const QString& pointsRule, const QString& 
 
 TopUpContext TopUpContext::fromSettings() {
   TopUpContext c;
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = dates::currentDateTime();
   c.operatorName = state::curOperatorName;
   c.today = now.toString(QStringLiteral("yyyy-MM-dd"));
   c.now = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

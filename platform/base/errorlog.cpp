@@ -6,6 +6,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/base/privatefile.h"
+#include "platform/base/wallclock.h"
 
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ void append(const QString& shown, const QString& details) {
   }
   QString headline = shown;
   headline.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+  QString entry = wallclock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                   QStringLiteral("  ") + headline + QLatin1Char('\n');
   for (const QString& line : details.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     entry += QStringLiteral("    ") + line + QLatin1Char('\n');

@@ -13,6 +13,9 @@
 
 namespace grid {
 
+// Beside a caption's text: the header's margins and the sort mark.
+constexpr int kCaptionRoom = 28;
+
 // Sorts by stored value: empty cells first, numbers by value, texts in
 // the locale's order.
 class ValueSortProxy : public QSortFilterProxyModel {
@@ -202,7 +205,14 @@ void GridView::applyColumns() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const QString key = model_->columnName(c).toLower();
     h->setSectionHidden(c, hidden_.value(key, onlyListed_));
-    if (!autoWidth_ && widths_.contains(key)) h->resizeSection(c, widths_.value(key));
+    if (autoWidth_) continue;
+    if (widths_.contains(key)) {
+      h->resizeSection(c, widths_.value(key));
+    } else {
+      // A column nobody sized shows its whole caption (and the sort mark).
+      const int caption = h->fontMetrics().horizontalAdvance(model_->caption(c)) + kCaptionRoom;
+      if (h->sectionSize(c) < caption) h->resizeSection(c, caption);
+    }
   }
   h->setSectionResizeMode(autoWidth_ ? QHeaderView::Stretch : QHeaderView::Interactive);
   applying_ = false;

@@ -1,4 +1,5 @@
 #include "platform/net/smtp.h"
+#include "platform/base/wallclock.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -123,8 +124,8 @@ QByteArray composeMessage(const MailMessage& m) {
   h += "From: " + address(m.from) + "\r\n";
   h += "To: " + address(m.to) + "\r\n";
   h += "Subject: " + encodedWord(m.subject, cs) + "\r\n";
-  h += "Date: " + QLocale::c().toString(QDateTime::currentDateTime(), "ddd, dd MMM yyyy hh:mm:ss ").toLatin1() +
-       QDateTime::currentDateTime().toString("t").toLatin1().replace(":", "") + "\r\n";
+  h += "Date: " + QLocale::c().toString(wallclock::now(), "ddd, dd MMM yyyy hh:mm:ss ").toLatin1() +
+       wallclock::now().toString("t").toLatin1().replace(":", "") + "\r\n";
   h += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@garmledge>\r\n";
   if (m.highPriority) h += "X-Priority: 1\r\nImportance: high\r\n";
   h += "MIME-Version: 1.0\r\n";

@@ -1,6 +1,7 @@
 #include "platform/report/expression.h"
 
 #include "platform/base/numberformat.h"
+#include "platform/base/wallclock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -241,8 +242,8 @@ class Parser {
         }
       }
     }
-    if (upper == QLatin1String("DATE")) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (upper == QLatin1String("TIME")) return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    if (upper == QLatin1String("DATE")) return wallclock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    if (upper == QLatin1String("TIME")) return wallclock::now().time().toString(QStringLiteral("HH:mm:ss"));
     return QString();
   }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "platform/report/report.h"
+#include "platform/base/wallclock.h"
 
 class QWidget;
 
@@ -34,7 +35,7 @@ struct ListColumn {
 Template listReportTemplate(const QString& title, const QList<ListColumn>& columns, const DataSet& rows = {},
                             const QStringList& summedFields = {});
 Report makeListReport(const QString& title, const QList<ListColumn>& columns, DataSet rows,
-                      const QDate& printDate = QDate::currentDate());
+                      const QDate& printDate = wallclock::today());
 // Builds the list report and opens it in the preview.
 void previewList(const QString& title, const QList<ListColumn>& columns, DataSet rows, QWidget* parent = nullptr);
 

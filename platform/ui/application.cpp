@@ -3,11 +3,13 @@
 #include "platform/base/errors.h"
 #include "platform/ui/messageboxes.h"
 #include "platform/ui/translations.h"
+#include "platform/ui/wheelguard.h"
 
 GarmApplication::GarmApplication(int& argc, char** argv) : QApplication(argc, argv) {
   msg::installMessageBoxes();
   ui::installQtTranslations();
   ui::setDesktopDefaults();
+  ui::installWheelGuard(*this);
 }
 
 bool GarmApplication::notify(QObject* receiver, QEvent* event) {

@@ -1,14 +1,29 @@
 #include "platform/ui/basedialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 
 #include "platform/ui/guard.h"
+
+namespace {
+
+// An editor open in a cell of a grid: a widget inside a view's viewport.
+bool isCellEditor(const QWidget* w) {
+  for (const QWidget* p = w; p; p = p->parentWidget()) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(p->parentWidget());
+    if (view && p == view->viewport()) return p != w;
+  }
+  return false;
+}
+
+}  // namespace
 
 BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent) { qApp->installEventFilter(this); }
 
@@ -22,6 +37,36 @@ bool BaseDialog::activate() {
 void BaseDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   activate();
+  fitToContent();
+  placeOnOpener();
+}
+
+void BaseDialog::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  // Moves while shown are the operator's; only one made while hidden, by
+  // the opener, places the next showing.
+  setAttribute(Qt::WA_Moved, false);
+}
+
+void BaseDialog::placeOnOpener() {
+  if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    setAttribute(Qt::WA_Moved, false);
+    return;
+  }
+  QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+  for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+    if (!opener && w && w != this && w->isVisible()) opener = w;
+  QScreen* s = opener ? opener->screen() : screen();
+  const QRect area = s->availableGeometry();
+  // Client rectangles, not frames: a frame is known only after the first
+  // showing, and placing by it moved the dialog between openings.
+  QRect r(QPoint(0, 0), size());
+  r.moveCenter(opener ? opener->geometry().center() : area.center());
+  r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width())));
+  r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height())));
+  setGeometry(r);
+  // Placed by us, not by an opener: the next showing is placed again.
+  setAttribute(Qt::WA_Moved, false);
 }
 
 bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -30,7 +75,11 @@ bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
   if (!w || (w != this && !isAncestorOf(w)) || !isVisible()) return false;
   // Widgets inside another window (a popup list of a combo) keep their keys.
   if (w->window() != this) return false;
-  return handleKey(static_cast<QKeyEvent*>(event));
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Esc in a cell editor ends that edit only, as in any grid: the editor
+  // takes it first; one it leaves reaches keyPressEvent and closes.
+  if (key->key() == Qt::Key_Escape && isCellEditor(w)) return false;
+  return handleKey(key);
 }
 
 void BaseDialog::keyPressEvent(QKeyEvent* event) {

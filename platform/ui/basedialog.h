@@ -9,7 +9,8 @@ class QPushButton;
 // shown as a message and leaves the form open. Its keys, seen before its
 // controls: Enter moves to the next field, F5 confirms, Esc closes, F2
 // searches. Forms override the hooks; a button with focus still takes its
-// Enter and a multi-line text box keeps its line breaks.
+// Enter and a multi-line text box keeps its line breaks. Each showing opens
+// centred on its opener.
 class BaseDialog : public QDialog {
   Q_OBJECT
  public:
@@ -38,12 +39,19 @@ class BaseDialog : public QDialog {
   // A shared shape's step before every FormActivate() (a list's saved
   // column layout); screens leave it alone.
   virtual void beforeActivate() {}
+  // A shape that sizes itself by what its activation loaded does it here,
+  // before the dialog is placed.
+  virtual void fitToContent() {}
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool handleKey(QKeyEvent* event);
+  // Centred on the window that opens it (or on the screen), the same place
+  // at every opening; an opener that moved the dialog itself keeps that.
+  void placeOnOpener();
 };
 
 // The right-aligned "保存(F5)" / "退出(Esc)" row of an edit dialog, added to

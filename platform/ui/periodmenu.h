@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QStringList>
 #include <functional>
+#include "platform/base/wallclock.h"
 
 class QDateEdit;
 class QMenu;
@@ -23,6 +24,6 @@ Range rangeOf(Period p, const QDate& today);
 
 // A menu of the periods; choosing one sets both boxes and then runs search.
 QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
-                std::function<QDate()> today = [] { return QDate::currentDate(); });
+                std::function<QDate()> today = [] { return wallclock::today(); });
 
 }  // namespace period

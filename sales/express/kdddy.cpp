@@ -18,6 +18,7 @@
 #include "platform/ui/windowing.h"
 #include "sales/express/kdd_store.h"
 #include "sales/express/kdddy_sele.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void TF_Kdddy::prepare() {
   showView(Waybills);
   fillCodeCombo(company_, "qmx_kdgs", "kg_name", "kg_sn", "id", QStringLiteral("所有公司"));
   company_->setCurrentIndex(0);
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   setDates(QDate(today.year(), today.month(), 1).addMonths(-1), today);
   keyBox()->clear();
 }

@@ -28,6 +28,7 @@
 #include "platform/ui/guard.h"
 #include "posting/print/documentprint.h"
 #include "sales/express/kdddy.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void TF_Kdddy_Sele::fill(const kdd::Waybill& w) {
     if (comboCode(company_, i) == w.kg_sn && w.kg_sn != QLatin1String("-1")) company_->setCurrentIndex(i);
   loading_ = false;
   const QDate d = QDate::fromString(w.kd_rq.left(10), kDate);
-  date_->setDate(d.isValid() ? d : QDate::currentDate());
+  date_->setDate(d.isValid() ? d : dates::currentDate());
   weight_->setValue(w.kd_zl);
   freight_->setValue(w.kd_je);
   const std::pair<const char*, const QString*> texts[] = {
@@ -298,7 +299,7 @@ void TF_Kdddy_Sele::FormActivate() {
   field("kd_dh")->clear();
   weight_->setValue(0);
   freight_->setValue(0);
-  date_->setDate(QDate::currentDate());
+  date_->setDate(dates::currentDate());
   field("kd_dwmc")->setText(settings::cName);
   field("kd_address")->setText(settings::cAddress);
   field("kd_tele")->setText(settings::cTele);

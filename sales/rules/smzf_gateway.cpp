@@ -13,6 +13,7 @@
 #include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/net/https.h"
+#include "core/state/dates.h"
 
 namespace smzf {
 
@@ -226,7 +227,7 @@ void record(db::Database& db, const Outcome& o, const Reply& r, const Charge& c,
               {"out_transaction_id", r.value("out_transaction_id")},
               {"mch_id", cfg.mchId},
               {"wx_flag", c.tag},
-              {"wx_time", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+              {"wx_time", dates::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
               {"time_end", r.value("time_end")},
               {"a_name", state::curOperatorName}};
   if (success) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "coreui/lists/listscreen.h"
+#include "core/state/dates.h"
 
 class QDateEdit;
 class QMenu;
@@ -24,5 +25,5 @@ class TF_ViewLog : public lists::ListScreen {
   QDateEdit* dateTo;
   QMenu* periodMenu;
   QPushButton* btnClear;
-  std::function<QDate()> today = [] { return QDate::currentDate(); };
+  std::function<QDate()> today = [] { return dates::currentDate(); };
 };

@@ -25,6 +25,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ void TF_Backup::backupClick() {
   controlBackupTimer(s.autoBackup ? spnHours->value() : 0);
 
   barBackup->setValue(0);
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = dates::currentDateTime();
   try {
     backup::backupInto(db, folder, now, false, barProgress(barBackup));
   } catch (const UserError& e) {
@@ -260,7 +261,7 @@ void TF_Backup::restoreClick() {
   backup::RestoreOptions options;
   options.safetyFolder = paths::programFolder();
   options.operatorName = state::curOperatorName;
-  options.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  options.today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   options.progress = barProgress(barRestore);
   barRestore->setValue(0);
   try {

@@ -17,6 +17,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
 #include "shell/backup/backup.h"
+#include "core/state/dates.h"
 
 TF_Backup2::TF_Backup2(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Backup2");
@@ -82,7 +83,7 @@ void TF_Backup2::btnOKClick() {
   s.folder = folder;
   backup::saveBackupSettings(db, s);
   try {
-    backup::backupInto(db, folder, QDateTime::currentDateTime());
+    backup::backupInto(db, folder, dates::currentDateTime());
   } catch (const UserError& e) {
     msg::notify(e.text());
     return;

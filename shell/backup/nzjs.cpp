@@ -20,6 +20,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
 #include "shell/rules/yearend.h"
+#include "core/state/dates.h"
 
 TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Nzjs");
@@ -72,7 +73,7 @@ TF_Nzjs::TF_Nzjs(QWidget* parent) : BaseDialog(parent) {
 void TF_Nzjs::FormActivate() {
   btnOK->setEnabled(true);
   chkBackup->setChecked(true);
-  dtpDate->setDate(QDate::fromString(yearend::defaultCutOff(QDate::currentDate()), QStringLiteral("yyyy-MM-dd")));
+  dtpDate->setDate(QDate::fromString(yearend::defaultCutOff(dates::currentDate()), QStringLiteral("yyyy-MM-dd")));
   dateChanged();
   loadGrid();
 }
@@ -111,7 +112,7 @@ void TF_Nzjs::btnOKClick() {
   if (chkBackup->isChecked()) {
     QString path;
     try {
-      path = backup::backupInto(db, paths::programFolder(), QDateTime::currentDateTime(), true);
+      path = backup::backupInto(db, paths::programFolder(), dates::currentDateTime(), true);
     } catch (const UserError& e) {
       // Nothing is closed after a backup that failed.
       btnOK->setEnabled(true);
@@ -122,7 +123,7 @@ void TF_Nzjs::btnOKClick() {
   }
   yearend::Options o;
   o.cutOff = d;
-  o.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  o.today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   o.operatorName = state::curOperatorName;
   // The guard enables the button again when the closing fails and rolls back.
   yearend::closeYear(db, o);

@@ -18,6 +18,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ void TF_Sjql::btnOK2Click() {
   if (msg::ask(QStringLiteral("系统初始化之前建议先备份数据库，现在是否备份数据库？"))) {
     QString path;
     try {
-      path = backup::backupInto(db, paths::programFolder(), QDateTime::currentDateTime());
+      path = backup::backupInto(db, paths::programFolder(), dates::currentDateTime());
     } catch (const UserError& e) {
       // Nothing is deleted after a backup that failed.
       msg::notify(e.text());

@@ -15,6 +15,7 @@
 #include "platform/ui/guard.h"
 #include "shell/backup/ztgl.h"
 #include "shell/rules/ztglsteps.h"
+#include "core/state/dates.h"
 
 TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent)
     : TF_Ztgl_BackUp("TF_Ztgl_BackUp", QStringLiteral("帐套数据备份到文件"), parent) {}
@@ -55,7 +56,7 @@ void TF_Ztgl_BackUp::choosePath() {
 void TF_Ztgl_BackUp::save() {
   pbProgress->setValue(20);
   ztgl::backupAccountSet(dm().ADOConnZT, dm().server(), id_, QDir::fromNativeSeparators(edtPath->text()),
-                         QDateTime::currentDateTime());
+                         dates::currentDateTime());
   pbProgress->setValue(100);
   doneText = QStringLiteral("备份完成！");
   msg::notify(doneText);

@@ -455,7 +455,7 @@ QString TF_MainForm::backupDatabase() {
   db::Database& db = dm().db();
   // A tick that comes while a message box of a write waits: the next one backs up.
   if (db.inTransaction()) return {};
-  return backup::backupDatabase(db, QDateTime::currentDateTime());
+  return backup::backupDatabase(db, dates::currentDateTime());
 }
 
 QToolButton* TF_MainForm::makeButton(const MenuEntry& e, QWidget* parent, int iconSize) {
@@ -792,7 +792,7 @@ void TF_MainForm::FormActivate() {
     settings::loadSystemParams(db);
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + maker::makerWebAddress);
     // The document forms' print and linked numbers are cleared here once they exist.
-    ensureMonthStockRows(db, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    ensureMonthStockRows(db, dates::currentDate().toString(QStringLiteral("yyyy-MM")));
     const QString shortName = db::valueText(db.scalar("select c_jc from qmx_company order by id limit 1"));
     setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 [") + shortName + QStringLiteral("] ") +
                    maker::versionText);
@@ -811,7 +811,7 @@ void TF_MainForm::Timer1Timer() {
   Timer1->stop();
   if (db::valueText(dm().db().scalar("select t_mryt from qmx_txdisp order by id limit 1")) == QLatin1String("1"))
     runModal(forms::get<TF_Mryt>());
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   if (reminders::showAtStart(dm().db(), state::curOperatorName, today)) {
     runModal(forms::get<TF_Sjtx>());
     reminders::markShown(dm().db(), state::curOperatorName, today);

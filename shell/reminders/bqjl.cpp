@@ -18,6 +18,7 @@
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/guard.h"
 #include "shell/rules/firstrow.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void TF_Bqjl::FormActivate() {
 }
 
 void TF_Bqjl::btnClockClick() {
-  note->textCursor().insertText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+  note->textCursor().insertText(dates::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
 void TF_Bqjl::btnFindClick() {

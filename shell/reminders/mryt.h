@@ -2,6 +2,7 @@
 #include <QDate>
 
 #include "platform/ui/basedialog.h"
+#include "core/state/dates.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,7 +19,7 @@ class TF_Mryt : public BaseDialog {
   QCheckBox* chkShow;  // "启动时显示"
   QPushButton *btnPrev, *btnNext, *btnExit;
 
-  void FormActivate() override { activateOn(QDate::currentDate()); }
+  void FormActivate() override { activateOn(dates::currentDate()); }
   // The activation as on that day.
   void activateOn(const QDate& today);
   void btnNextClick();

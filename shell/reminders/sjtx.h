@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "coreui/lists/listscreen.h"
+#include "core/state/dates.h"
 
 namespace report {
 class Report;
@@ -95,7 +96,7 @@ class TF_Sjtx : public lists::ListScreen {
   // Stores the pop-up switch, as closing does.
   void storeSwitch();
 
-  QDate today = QDate::currentDate();
+  QDate today = dates::currentDate();
   // The preview; tests take the report instead.
   std::function<void(report::Report&)> showReport;
   QDateEdit* date1;

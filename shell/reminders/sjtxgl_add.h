@@ -4,6 +4,7 @@
 
 #include "platform/ui/basedialog.h"
 #include "shell/rules/reminders.h"
+#include "core/state/dates.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +26,7 @@ class TF_Sjtxgl_Add : public BaseDialog {
   virtual void btnOKClick();
   void confirmKey() override { btnOKClick(); }
 
-  QDate today = QDate::currentDate();
+  QDate today = dates::currentDate();
   QComboBox* cbGoods;
   QRadioButton *rbStock, *rbExpiry;
   QSpinBox* spnDays;

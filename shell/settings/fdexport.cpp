@@ -17,6 +17,7 @@
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/guard.h"
+#include "core/state/dates.h"
 
 namespace fdexport {
 
@@ -132,8 +133,8 @@ void TF_FdExport::FormActivate() {
   lblLast->setText(QStringLiteral("最后一次导出时间为：") + db::valueText(r[2]));
   setWindowTitle(QStringLiteral("数据导出(分店编号:") + db::valueText(r[0]) + QStringLiteral("分店名称:") +
                  db::valueText(r[1]) + QStringLiteral(")"));
-  dtpFrom->setDate(QDate::currentDate());
-  dtpTo->setDate(QDate::currentDate());
+  dtpFrom->setDate(dates::currentDate());
+  dtpTo->setDate(dates::currentDate());
   edtPath->setText(paths::programFolder());
   bar->setValue(0);
 }
@@ -148,7 +149,7 @@ void TF_FdExport::btnOKClick() {
   bar->setValue(0);
   try {
     fdexport::exportBranchData(dm().db(), folder, dtpFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
-                               dtpTo->date().toString(QStringLiteral("yyyy-MM-dd")), QDateTime::currentDateTime(),
+                               dtpTo->date().toString(QStringLiteral("yyyy-MM-dd")), dates::currentDateTime(),
                                [this](int percent) { bar->setValue(percent); });
   } catch (const UserError& e) {
     bar->setValue(0);

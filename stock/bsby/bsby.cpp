@@ -34,6 +34,7 @@
 #include "stock/bsby/bsby_sele.h"
 #include "stock/stockpending.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), capt
   queryTab_->viewDocument = [this](const QString& no) { viewStored(no); };
   queryTab_->printList = [this](const QString& title, const QList<report::ListColumn>& columns,
                                 const db::ResultSet& rows, const QString& from, const QString& to) {
-    report::Report r = docprint::listReport(title, columns, {}, rows, QDateTime::currentDateTime());
+    report::Report r = docprint::listReport(title, columns, {}, rows, dates::currentDateTime());
     r.setVariable(QStringLiteral("bTitle"), quoted(title));
     r.setVariable(QStringLiteral("date1"), quoted(from));
     r.setVariable(QStringLiteral("date2"), quoted(to));
@@ -273,7 +274,7 @@ void TF_Bsby::comDjlxPropertiesChange() {
   switching_ = true;
   {
     const QSignalBlocker b(dateBox());
-    dateBox()->setDate(QDate::currentDate());
+    dateBox()->setDate(dates::currentDate());
   }
   useKind(prefix);
   switching_ = false;

@@ -156,7 +156,7 @@ TF_Cfkb::TF_Cfkb(QWidget* parent) : BaseDialog(parent) {
     if (List* l = currentList()) {
       l->key->clear();
       if (l->audited) {
-        const QDate today = QDate::currentDate();
+        const QDate today = dates::currentDate();
         l->from->setDate(QDate(today.year(), today.month(), 1));
         l->to->setDate(today);
       }
@@ -238,12 +238,12 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
       return;
     }
     e.dateState = QStringLiteral("1");
-    e.date->setDate(QDate::currentDate());
+    e.date->setDate(dates::currentDate());
   });
   ui::connectGuarded(e.date, &QDateEdit::editingFinished, this, [this, &e] {
     if (e.dateState == QLatin1String("1")) {
       const QSignalBlocker quiet(e.date);
-      e.date->setDate(QDate::currentDate());
+      e.date->setDate(dates::currentDate());
     }
     e.dateState = QStringLiteral("0");
     // The lines move to the number of the new date; a failure keeps them.
@@ -433,7 +433,7 @@ void TF_Cfkb::initcxTab(Entry& e) {
   showPreview(e, false);
   e.goodsSn.clear();
   e.dateState = QStringLiteral("0");
-  e.date->setDate(QDate::currentDate());
+  e.date->setDate(dates::currentDate());
   const bool s = isSplit(e.prefix);
   const QString no = newDocNo(conn(), s ? QStringLiteral("qmx_cfd") : QStringLiteral("qmx_kbd"), "gl_djh", e.prefix);
   e.gldjh->setText(no);
@@ -821,7 +821,7 @@ void TF_Cfkb::printList(List& l) {
     columns.push_back({QStringLiteral("总金额"), "zje", 0.9, report::HAlign::Right, QStringLiteral("#,##0.00")});
   columns.push_back({QStringLiteral("经办人"), "u_name", 0.8});
   columns.push_back({QStringLiteral("备注"), col(l.prefix, "_note"), 1.2});
-  report::Report r = docprint::listReport(title, columns, {}, l.rows, QDateTime::currentDateTime());
+  report::Report r = docprint::listReport(title, columns, {}, l.rows, dates::currentDateTime());
   if (l.audited) {
     r.setVariable(QStringLiteral("date1"), report::quoted(l.from->date().toString("yyyy-MM-dd")));
     r.setVariable(QStringLiteral("date2"), report::quoted(l.to->date().toString("yyyy-MM-dd")));

@@ -5,6 +5,7 @@
 #include "coreui/documents/docprint.h"
 #include "platform/grid/gridview.h"
 #include "posting/printdata.h"
+#include "core/state/dates.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -37,7 +38,7 @@ QDateEdit* dateField() {
 }
 
 QDate firstDayOfLastMonth() {
-  const QDate last = QDate::currentDate().addMonths(-1);
+  const QDate last = dates::currentDate().addMonths(-1);
   return QDate(last.year(), last.month(), 1);
 }
 
@@ -67,7 +68,7 @@ report::Report gridReport(const grid::GridView& g, const QString& title, const Q
   QStringList shownSums;
   for (const QString& s : sums)
     if (g.isColumnVisible(s)) shownSums << s;
-  report::Report r = docprint::listReport(title, columns, shownSums, std::move(rows), QDateTime::currentDateTime());
+  report::Report r = docprint::listReport(title, columns, shownSums, std::move(rows), dates::currentDateTime());
   for (const auto& [name, text] : variables) r.setVariable(name, posting::quoted(text));
   return r;
 }

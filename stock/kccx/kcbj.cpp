@@ -23,6 +23,7 @@
 #include "stock/kccx/dialogparts.h"
 #include "stock/rules/kccx_alarm.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 TF_Kcbj::TF_Kcbj(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Kcbj");
@@ -85,8 +86,8 @@ void TF_Kcbj::FormActivate() {
   activating_ = true;
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   tkey->clear();
-  tdate2->setDate(QDate::currentDate());
-  tdate1->setDate(QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+  tdate2->setDate(dates::currentDate());
+  tdate1->setDate(QDate(dates::currentDate().year(), dates::currentDate().month(), 1));
   activating_ = false;
   btnCxClick();
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/guard.h"
 #include "stock/rules/kccx_alarm.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
 }
 
 void TF_Kccb::FormActivate() {
-  const int year = QDate::currentDate().year();
+  const int year = dates::currentDate().year();
   nian1->setValue(year);
   nian2->setValue(year);
   yue1->setValue(1);

@@ -50,6 +50,7 @@
 #include "stock/kccx/stockwarehouses.h"
 #include "stock/rules/kccx_query.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace {
 
@@ -325,7 +326,7 @@ void TF_Kccx::FormActivate() {
   class4_.clear();
   for (QCheckBox* c : {chk0, chkJy, chk04}) c->setChecked(false);
   for (QLineEdit* e : {tkey, tName, tkey4}) e->clear();
-  tdate->setDate(QDate::currentDate());
+  tdate->setDate(dates::currentDate());
   fillGoodsClassTree(classTree);
   classPanel->hide();
   loadGridLayout(QStringLiteral("kccx"), *cxGrid1);

@@ -26,6 +26,7 @@
 #include "stock/kccx/qmxtj_tb.h"
 #include "stock/kccx/stockwarehouses.h"
 #include "stock/warehouses.h"
+#include "core/state/dates.h"
 
 namespace kccx {
 QString statsGoodsSn;
@@ -227,7 +228,7 @@ void TF_Qmxtj::prepare() {
   } else {
     setWindowTitle(QStringLiteral("进销存统计"));
   }
-  const QDate today = QDate::currentDate();
+  const QDate today = dates::currentDate();
   setDates(QDate(today.year(), today.month(), 1), today);
   if (stock::boundToWarehouses()) {
     // "所有仓库" stands for the operator's own warehouses here.

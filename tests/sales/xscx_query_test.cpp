@@ -2,6 +2,8 @@
 // over audited sales and returns, cancelling all listed documents, and
 // viewing and printing them one by one or in a run.
 #include <QChart>
+#include <QCoreApplication>
+#include <QImage>
 #include <QChartView>
 #include <QComboBox>
 #include <QLineSeries>
@@ -207,6 +209,31 @@ TEST_F(Xscx, TheDayChartSumsEachDayOfEveryKindAndDrawsBarsOrALine) {
   auto* line = static_cast<QLineSeries*>(chart->series().first());
   ASSERT_EQ(line->count(), 2);
   EXPECT_EQ(line->at(0).y(), 2) << "quantities under 销售总数量";
+}
+
+// One day of sales: the line view has no line to draw, its point shows.
+TEST_F(Xscx, TheLineChartOfOneDayShowsItsPoint) {
+  form->setDates({2026, 3, 6}, {2026, 3, 6});
+  form->setCurrentView(TF_Xsdjcx::Chart);
+  form->lineChartButton()->setChecked(true);
+  ASSERT_EQ(form->chartPoints().size(), 1);
+  QChartView* view = form->chartView();
+  auto* line = static_cast<QLineSeries*>(view->chart()->series().first());
+  ASSERT_EQ(line->count(), 1);
+  view->resize(600, 400);
+  view->show();
+  QCoreApplication::processEvents();
+  const QImage shot = view->grab().toImage();
+  const QColor want = line->color();
+  int inColour = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 40)
+        ++inColour;
+    }
+  EXPECT_GT(inColour, 10) << "nothing of the series is drawn";
+  view->hide();
 }
 
 TEST_F(Xscx, TheDetailCarriesProfitAndItsRate) {

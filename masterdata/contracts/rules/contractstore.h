@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 #include "platform/net/ftp.h"
+#include "core/state/dates.h"
 
 // What the contract screens do with the database, the contract folders and
 // the FTP server, without windows. The forms only gather the input and
@@ -67,7 +68,7 @@ struct SaveOutcome {
 // then uploads the copy when an FTP server is configured. A failed upload
 // keeps the row and the local copy.
 SaveOutcome saveContract(db::Database& db, const ContractInput& input, const QString& operatorName,
-                         const QDateTime& now = QDateTime::currentDateTime());
+                         const QDateTime& now = dates::currentDateTime());
 
 struct ViewOutcome {
   QString fileToOpen;  // empty: nothing to open

@@ -26,6 +26,7 @@
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
 #include "posting/openingbalance.h"
+#include "core/state/dates.h"
 
 namespace importing {
 namespace {
@@ -771,7 +772,7 @@ Summary importRows(db::Database& db, Target target, const DataTable& sheet, cons
           .toLongLong() == 0)
     throw UserError(kNoData);
   Options options = o;
-  if (options.today.isEmpty()) options.today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  if (options.today.isEmpty()) options.today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   if (target == Target::Goods) {
     GoodsImport importer(db, sheet, options);
     return walk(db, target, sheet, options, importer);

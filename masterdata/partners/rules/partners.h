@@ -6,6 +6,7 @@
 
 #include "core/db/database.h"
 #include "posting/openingbalance.h"
+#include "core/state/dates.h"
 
 // The rules behind the customer and supplier screens, one implementation
 // for both sides: a side description names the table, its columns, the
@@ -71,7 +72,7 @@ bool nameTaken(db::Database& db, const SideInfo& s, const QString& typed, qint64
 // Writes the new partner, its region and, for an amount other than 0, its
 // opening pair, all in one transaction; the code is taken inside it.
 QString addPartner(db::Database& db, const SideInfo& s, const PartnerInput& in, const QString& operatorName,
-                   const QDate& today = QDate::currentDate());
+                   const QDate& today = dates::currentDate());
 // True when the modify dialog may change the opening amount: the opening
 // row is the latest ledger row and no other row has been posted at all.
 bool amountChangeable(db::Database& db, const SideInfo& s, const QString& sn);

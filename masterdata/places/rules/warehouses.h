@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/state/dates.h"
 
 // The rules behind the warehouse screens, throwing UserError with the
 // screens' messages. Every save is one transaction.
@@ -35,7 +36,7 @@ std::vector<bool> ticksFor(const QString& storedNames, const QStringList& treeNa
 
 // Both return or use the warehouse code. A new warehouse gets its zero
 // month row for the month of `today` and its placeholder stock row.
-QString addWarehouse(db::Database& db, const WarehouseInput& in, const QDate& today = QDate::currentDate());
+QString addWarehouse(db::Database& db, const WarehouseInput& in, const QDate& today = dates::currentDate());
 void modifyWarehouse(db::Database& db, const QString& sn, const WarehouseInput& in);
 void checkWarehouseDeletable(db::Database& db, const QString& sn);
 void deleteWarehouse(db::Database& db, const QString& sn);
