@@ -21,17 +21,18 @@ const documents::TDocKind& returnKind() {
 
 // One goods-ledger row per line, quantities and amounts negated, linked to
 // the line's colour-and-size rows by its tid.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
-  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb)
-SELECT 'xt', h.gl_djh, h.th_xsrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
-  -p.th_zje, coalesce(p.th_zcb,0)-coalesce(p.th_je,0), p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, k.kh_sn,
-  k.kh_name, p.th_sl, '', 0, p.g_xlh, p.tid, 0, g.g_pjjj, 0, ?, ?, 0, 0, p.th_bz, h.th_note, p.th_tax,
-  p.th_taxdj, -p.th_taxje, -p.th_je, p.th_lsj, p.th_cbj, -p.th_zcb
-FROM qmx_xsthsp p JOIN qmx_xsthd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_khxx k ON k.kh_sn=h.kh_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const SalesHeader& h) {
+  LedgerRows rows(returnKind(), h.ctx);
+  rows.lineAmounts(-1)
+      .lineCosts(-1)
+      .set("gl_lr", "coalesce(p.th_zcb,0)-coalesce(p.th_je,0)")
+      .set("gl_sysl", "p.th_sl")
+      .set("gl_bz", "p.th_bz")
+      .set("gl_lsj", "p.th_lsj")
+      .set("g_xlh", "p.g_xlh")
+      .set("tid", "p.tid");
+  rows.write(db, rows.linesFrom(h.docNo));
+}
 
 // The placeholder goods never holds stock.
 constexpr auto kStockRows =
@@ -48,7 +49,7 @@ void postReturn(db::Database& db, const SalesHeader& h) {
                   .account = h.text("th_kmmc"),
                   .note = h.text("th_note")});
 
-  db.exec(kLedgerRows, {h.ctx.operatorName, h.ctx.date, h.docNo});
+  writeLedgerRows(db, h);
   copyLedgerDetail(db, h.kind.sizes.table, h.docNo);
   const auto rows = db.query(kStockRows, {h.docNo, documents::kPlaceholderGoods});
   std::vector<SoldRow> returned;

@@ -20,7 +20,105 @@ namespace posting {
 
 namespace {
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+QString col(const char* alias, const QString& name) {
+  return QString::fromLatin1(alias) + '.' + db::checkedName(name);
+}
 }  // namespace
+
+LedgerRows::LedgerRows(const documents::TDocKind& kind, const QString& flag, const PostingContext& ctx)
+    : kind_(kind) {
+  const documents::Header& h = kind.header;
+  set("gl_flag", "?", {flag});
+  if (!h.number.isEmpty()) set("gl_djh", col("h", h.number));
+  if (!h.date.isEmpty()) set("gl_kdrq", col("h", h.date));
+  set("g_sn", "p.g_sn");
+  for (const char* name : {"g_name", "g_jm", "dw_name", "gg_name", "color_name"})
+    set(QString::fromLatin1(name), col("g", QString::fromLatin1(name)));
+  set("u_name", "u.u_name");
+  set("a_name", "p.a_name");
+  set("ck_sn", "c.ck_sn");
+  set("ck_name", "c.ck_name");
+  if (kind.side == documents::Side::Supplier) {
+    set("ghs_sn", "r.ghs_sn");
+    set("ghs_name", "r.ghs_name");
+  } else if (kind.side == documents::Side::Customer) {
+    set("ghs_sn", "r.kh_sn");
+    set("ghs_name", "r.kh_name");
+  }
+  set("gl_pjjj", "g.g_pjjj");
+  set("gl_checker", "?", {ctx.operatorName});
+  set("gl_chkrq", "?", {ctx.date});
+  if (!h.note.isEmpty()) set("gl_note", col("h", h.note));
+  set("gl_lr", "0");
+  set("gl_dzl", "1");
+  for (const char* zero : {"gl_dqkc", "gl_kc", "gl_kczje", "gl_sqsl", "gl_sqje", "gl_tax", "gl_taxje", "gl_lsj"})
+    set(QString::fromLatin1(zero), "0");
+  set("gl_fdmc", "''");
+}
+
+LedgerRows& LedgerRows::set(const QString& column, const QString& expr, const db::Params& params) {
+  for (db::SelectedColumn& c : columns_)
+    if (c.name == column) {
+      c.expr = expr;
+      c.params = params;
+      return *this;
+    }
+  columns_.push_back({db::checkedName(column), expr, params});
+  return *this;
+}
+
+LedgerRows& LedgerRows::lineAmounts(int sign) {
+  const documents::Lines& l = kind_.lines;
+  const QString s = sign < 0 ? QStringLiteral("-") : QString();
+  set("gl_dj", col("p", l.price));
+  set("gl_taxdj", col("p", l.taxedPrice));
+  set("gl_tax", col("p", l.tax));
+  set("gl_sl", s + col("p", l.quantity));
+  set("gl_je", s + col("p", l.amount));
+  set("gl_zje", s + col("p", l.total));
+  set("gl_taxje", s + col("p", l.taxAmount));
+  set("gl_dzl", col("p", l.discount));
+  return *this;
+}
+
+LedgerRows& LedgerRows::lineCosts(int sign) {
+  const documents::Lines& l = kind_.lines;
+  set("gl_cbj", col("p", l.cost));
+  set("gl_zcb", (sign < 0 ? QStringLiteral("-") : QString()) + col("p", l.costTotal));
+  return *this;
+}
+
+db::Statement LedgerRows::linesFrom(const QString& docNo, const Joins& j) const {
+  const documents::Header& h = kind_.header;
+  const documents::Lines& l = kind_.lines;
+  const QString join = j.outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
+  const QString handlerJoin = j.outer || j.outerHandler ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(" JOIN ");
+  db::Statement s;
+  s.add(QStringLiteral("FROM %1 p JOIN %2 h ON h.%3=p.%4 AND h.%5=1 JOIN qmx_goods g ON g.g_sn=p.%6")
+            .arg(db::checkedName(l.table), db::checkedName(h.table), db::checkedName(h.number),
+                 db::checkedName(l.number), db::checkedName(h.status), db::checkedName(l.goods)));
+  // Every header names its handler u_sn, also where the registry leaves it out.
+  const QString handler = h.handler.isEmpty() ? QStringLiteral("u_sn") : h.handler;
+  s.add(handlerJoin + QStringLiteral("qmx_user u ON u.u_sn=") + col("h", handler));
+  s.add(join + QStringLiteral("qmx_ckxx c ON c.ck_sn=") +
+            (j.warehouse.isEmpty() ? col("h", h.warehouse) : j.warehouse),
+        j.warehouseParams);
+  if (kind_.side == documents::Side::Supplier)
+    s.add(join + QStringLiteral("qmx_ghsxx r ON r.ghs_sn=") + col("h", h.partner));
+  else if (kind_.side == documents::Side::Customer)
+    s.add(join + QStringLiteral("qmx_khxx r ON r.kh_sn=") + col("h", h.partner));
+  s.add(QStringLiteral(" WHERE p.%1=?").arg(db::checkedName(l.number)), {docNo});
+  if (!j.where.isEmpty()) s.add(QStringLiteral(" AND ") + j.where);
+  s.add(QStringLiteral(" ORDER BY p.id"));
+  return s;
+}
+
+db::Statement LedgerRows::statement(const db::Statement& from) const {
+  return db::insertSelectStatement(QStringLiteral("qmx_goodslist"), columns_, from);
+}
+
+void LedgerRows::write(db::Database& db, const db::Statement& from) const { db.exec(statement(from)); }
 
 qint64 writeCashRow(db::Database& db, const CashRow& row) {
   return db::insertRow(db, "qmx_xjyh",

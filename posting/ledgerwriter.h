@@ -3,13 +3,60 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/statement.h"
 #include "core/documents/documents.h"
+#include "posting/dispatch.h"
 #include "posting/ledgersettings.h"
 
 // The rows every posting writes, one routine per ledger, and the undo of a
 // posted document. Postings call these in their own order inside the audit's
 // transaction; each also runs on its own in a transaction of its own.
 namespace posting {
+
+// The goods-ledger rows of a document, one per row its source selects, in
+// one INSERT ... SELECT built by column name. The writer fills the columns
+// every kind fills alike from the source's aliases (the line p, the header
+// h, the goods g, the handler u, the warehouse c, the partner r) and from
+// the posting context: kind, number, date, goods names, handler, operator,
+// warehouse, partner, checker and check date, the header's note, average
+// cost, and the running and opening columns at 0. The kind sets what
+// differs: quantity and its sign, prices, totals, tax, cost, links.
+class LedgerRows {
+ public:
+  LedgerRows(const documents::TDocKind& kind, const QString& flag, const PostingContext& ctx);
+  LedgerRows(const documents::TDocKind& kind, const PostingContext& ctx) : LedgerRows(kind, kind.ledgerKind, ctx) {}
+
+  // Sets a column, or replaces the writer's expression for it.
+  LedgerRows& set(const QString& column, const QString& expr, const db::Params& params = {});
+  // Price, taxed price, discount, quantity, amount, total, tax and tax
+  // amount from the kind's line columns, quantity and amounts times `sign`.
+  LedgerRows& lineAmounts(int sign);
+  // Cost price and cost total from the kind's line columns, the total
+  // times `sign`.
+  LedgerRows& lineCosts(int sign);
+
+  // How linesFrom joins: a handler, warehouse or partner that is gone
+  // leaves its columns empty (outer) or the line out (inner).
+  struct Joins {
+    bool outer = false;         // handler, warehouse and partner
+    bool outerHandler = false;  // the handler alone
+    QString warehouse{};        // what c.ck_sn equals; empty: the header's warehouse
+    db::Params warehouseParams{};
+    QString where{};  // a further condition on the lines
+  };
+  // FROM the document's lines joined with its audited header, the goods,
+  // the handler, the warehouse and (for a kind with a side) the partner,
+  // in line order.
+  db::Statement linesFrom(const QString& docNo, const Joins& joins) const;
+  db::Statement linesFrom(const QString& docNo) const { return linesFrom(docNo, Joins{}); }
+
+  db::Statement statement(const db::Statement& from) const;
+  void write(db::Database& db, const db::Statement& from) const;
+
+ private:
+  const documents::TDocKind& kind_;
+  db::SelectedColumns columns_;
+};
 
 // A cash and bank journal row, audited (xj_chk "1"), balance 0 until the
 // caller runs recalcCashBalances for the account.

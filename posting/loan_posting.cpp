@@ -40,16 +40,25 @@ Posted auditedHeader(db::Database& db, const QString& docNo) {
 // One goods-ledger row per line of the document, in line order. The loan's
 // rows take stock out, the settlement's bring it back; both are stored
 // positive. A settlement row names the loan line it settles in id2.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj, gl_pjjj, gl_checker,
-  gl_chkrq, gl_note, gl_taxdj, gl_je, tid, id2)
-SELECT ?, h.gl_djh, h.jh_rq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, coalesce(p.jh_dj,0),
-  %1, coalesce(p.jh_zje,0), 0, 1, u.u_name, p.a_name, h.ck_sn, c.ck_name, h.kh_sn, k.kh_name, %1, %2,
-  0, 0, 0, 0, 0, 0, 0, 0, coalesce(p.jh_dj,0), ?, ?, '', coalesce(p.jh_dj,0), coalesce(p.jh_zje,0), p.id, %3
-FROM qmx_khjhsp p JOIN qmx_khjh h ON h.gl_djh=p.gl_djh AND h.jh_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_khxx k ON k.kh_sn=h.kh_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+// `qty` is what the row moves, `mark` its gl_fdmc and `link` its id2.
+void writeLedgerRows(db::Database& db, const QString& docNo, const QString& flag, const QString& qty,
+                     const QString& mark, const QString& link, const PostingContext& ctx) {
+  LedgerRows rows(kind("JH"), flag, ctx);
+  rows.set("gl_dj", "coalesce(p.jh_dj,0)")
+      .set("gl_taxdj", "coalesce(p.jh_dj,0)")
+      .set("gl_pjjj", "coalesce(p.jh_dj,0)")
+      .set("gl_sl", qty)
+      .set("gl_sysl", qty)
+      .set("gl_zje", "coalesce(p.jh_zje,0)")
+      .set("gl_je", "coalesce(p.jh_zje,0)")
+      .set("gl_fdmc", mark)
+      .set("ck_sn", "h.ck_sn")
+      .set("ghs_sn", "h.kh_sn")
+      .set("gl_note", "''")
+      .set("tid", "p.id")
+      .set("id2", link);
+  rows.write(db, rows.linesFrom(docNo, {.outer = true}));
+}
 
 // What a settlement line brought back, and the loan line it settled: the
 // first of the loan's lines of that goods already settled.
@@ -99,8 +108,8 @@ void postSettlement(db::Database& db, const QString& docNo, const PostingContext
   db::inTransaction(db, [&] {
     const Posted h = auditedHeader(db, docNo);
     const QString lineOf = loanLineId > 0 ? QString::number(loanLineId) : QString::fromLatin1(kSettledLine);
-    db.exec(QString::fromLatin1(kLedgerRows).arg(kSettledQty, kSettledMark, lineOf),
-            {QStringLiteral("hh"), ctx.operatorName, ctx.date, docNo});
+    writeLedgerRows(db, docNo, QStringLiteral("hh"), QString::fromUtf8(kSettledQty),
+                    QString::fromUtf8(kSettledMark), lineOf, ctx);
     if (!saleNo.isEmpty()) db.exec("UPDATE qmx_goodslist SET gl_djh2=? WHERE gl_djh=? AND gl_flag='hh'", {saleNo, docNo});
     moveRows(db, docNo, QStringLiteral("hh"), h, +1, ctx);
     tempStockAdd(db, cellTable(), docNo, h.warehouse);
@@ -124,8 +133,8 @@ void auditLoan(db::Database& db, const QString& docNo, const PostingContext& ctx
   db::inTransaction(db, [&] {
     const Posted h = auditedHeader(db, docNo);
     refuse(negativeStockReport(db, cellTable(), h.warehouse, docNo, QStringLiteral("借货"), ctx.settings));
-    db.exec(QString::fromLatin1(kLedgerRows).arg("coalesce(p.jh_sl,0)", "'jh'", "0"),
-            {QStringLiteral("jh"), ctx.operatorName, ctx.date, docNo});
+    writeLedgerRows(db, docNo, QStringLiteral("jh"), QStringLiteral("coalesce(p.jh_sl,0)"), QStringLiteral("'jh'"),
+                    QStringLiteral("0"), ctx);
     moveRows(db, docNo, QStringLiteral("jh"), h, -1, ctx);
     tempStockSub(db, cellTable(), docNo, h.warehouse);
   });

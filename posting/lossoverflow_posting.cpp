@@ -45,16 +45,25 @@ constexpr auto kLines = R"(SELECT p.g_sn, g.g_sn AS known, coalesce(p.{q},0) AS 
   (SELECT sum(m.t_sl) FROM {c} m WHERE m.gl_djh=p.gl_djh AND m.tid=p.id) AS cells
 FROM {l} p LEFT JOIN qmx_goods g ON g.g_sn=p.g_sn WHERE p.gl_djh=? ORDER BY p.id)";
 // The handler joined outside, so a deleted handler leaves the name empty.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name, u_name,
-  a_name, gl_pjjj, gl_checker, gl_chkrq, gl_bz, gl_note, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
-  gl_taxje, gl_lsj, gl_dzl, gl_fdmc, id2)
-SELECT '{k}', h.gl_djh, h.{d}, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.{r}, p.{r},
-  ?*p.{q}, ?*p.{t}, ?*p.{t}, p.{q}, c.ck_sn, c.ck_name, '', ?, coalesce(u.u_name,''), p.a_name,
-  g.g_pjjj, ?, ?, p.{b}, h.{n}, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', 0
-FROM {l} p JOIN {h} h ON h.gl_djh=p.gl_djh AND h.{s}=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const documents::TDocKind& k, const QString& docNo, double sign,
+                     const QString& text, const PostingContext& ctx) {
+  const documents::Lines& l = k.lines;
+  const QString price = "p." + db::checkedName(l.price), qty = "p." + db::checkedName(l.quantity),
+                total = "p." + db::checkedName(l.total);
+  LedgerRows rows(k, ctx);
+  rows.set("gl_dj", price)
+      .set("gl_taxdj", price)
+      .set("gl_sl", "?*" + qty, {sign})
+      .set("gl_zje", "?*" + total, {sign})
+      .set("gl_je", "?*" + total, {sign})
+      .set("gl_sysl", qty)
+      .set("ghs_sn", "''")
+      .set("ghs_name", "?", {text})
+      .set("u_name", "coalesce(u.u_name,'')")
+      .set("gl_bz", "p." + db::checkedName(l.note))
+      .set("id2", "0");
+  rows.write(db, rows.linesFrom(docNo, {.outerHandler = true}));
+}
 constexpr auto kPostedRows = "SELECT id, g_sn, ck_sn, gl_sl, gl_zje, gl_dj FROM qmx_goodslist WHERE gl_djh=? ORDER BY id";
 
 struct Header {
@@ -84,8 +93,7 @@ void post(db::Database& db, const Correction& c, const QString& docNo, const Pos
   db::inTransaction(db, [&] {
     const Header h = readDocument(db, k, docNo);
     const double sign = c.sign;
-    db.exec(sql(kLedgerRows, k),
-            {sign, sign, sign, QString::fromUtf8(c.ledgerText), ctx.operatorName, ctx.date, docNo});
+    writeLedgerRows(db, k, docNo, sign, QString::fromUtf8(c.ledgerText), ctx);
     double total = 0;
     const auto rows = db.query(kPostedRows, {docNo});
     for (const auto& r : rows.rows) {

@@ -132,17 +132,18 @@ void feesStep(db::Database& db, const Receipt& r) {
 constexpr auto kMarkLines = "UPDATE qmx_jhsp SET id2=id, jh_qxsl=0 WHERE j_sn=?";
 
 // One goods-ledger row per line whose goods exists, in line order.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
-  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, id2, gl_djh2, gl_qxsl)
-SELECT ?, h.j_sn, h.j_jhrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.jh_dj, p.jh_sl,
-  p.jh_zje, 0, p.jh_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, p.jh_sl, '', 0, p.g_xlh,
-  p.id, 0, g.g_pjjj, 0, ?, ?, 0, 0, p.jh_bz, h.j_note, p.jh_tax, p.jh_taxdj, p.jh_taxje, p.jh_je, 0, p.id2,
-  h.j_sn2, p.jh_qxsl
-FROM qmx_jhsp p JOIN qmx_jhd h ON h.j_sn=p.j_sn AND h.j_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
-WHERE p.j_sn=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const Receipt& r) {
+  LedgerRows rows(r.kind, r.ctx);
+  rows.lineAmounts(+1)
+      .set("gl_sysl", "p.jh_sl")
+      .set("gl_bz", "p.jh_bz")
+      .set("g_xlh", "p.g_xlh")
+      .set("tid", "p.id")
+      .set("id2", "p.id2")
+      .set("gl_djh2", "h.j_sn2")
+      .set("gl_qxsl", "p.jh_qxsl");
+  rows.write(db, rows.linesFrom(r.docNo));
+}
 
 // The lines and ledger rows are read once each and joined in memory, not
 // walked once per ledger row.
@@ -191,7 +192,7 @@ void postLines(db::Database& db, const Receipt& r, const db::ResultSet& rows) {
 
 void goodsStep(db::Database& db, const Receipt& r) {
   db.exec(kMarkLines, {r.docNo});
-  db.exec(kLedgerRows, {r.kind.ledgerKind, r.ctx.operatorName, r.ctx.date, r.docNo});
+  writeLedgerRows(db, r);
   copyLedgerDetail(db, r.kind.sizes.table, r.docNo);
 
   const auto rows = db.query(kPostedRows, {r.docNo, r.docNo, documents::kPlaceholderGoods});

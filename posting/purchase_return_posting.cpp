@@ -117,16 +117,15 @@ void moneyStep(db::Database& db, const Return& r) {
 
 // One goods-ledger row per line whose goods exists, quantities and amounts
 // negated; the lines keep their id2.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
-  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj)
-SELECT ?, h.gl_djh, h.th_thrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
-  -p.th_zje, 0, p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, -p.th_sl, '', 0, p.g_xlh,
-  p.id, 0, g.g_pjjj, 0, ?, ?, 0, 0, p.th_bz, h.th_note, p.th_tax, p.th_taxdj, -p.th_taxje, -p.th_je, 0
-FROM qmx_thsp p JOIN qmx_thd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const Return& r) {
+  LedgerRows rows(returnKind(), r.ctx);
+  rows.lineAmounts(-1)
+      .set("gl_sysl", "-p.th_sl")
+      .set("gl_bz", "p.th_bz")
+      .set("g_xlh", "p.g_xlh")
+      .set("tid", "p.id");
+  rows.write(db, rows.linesFrom(r.docNo));
+}
 
 // The placeholder goods never holds stock, whatever line carries it.
 constexpr auto kPostedRows =
@@ -135,7 +134,7 @@ constexpr auto kGoodsRecord = "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+?, g_c
 
 void goodsStep(db::Database& db, const Return& r) {
   const QString& cells = returnKind().sizes.table;
-  db.exec(kLedgerRows, {returnKind().ledgerKind, r.ctx.operatorName, r.ctx.date, r.docNo});
+  writeLedgerRows(db, r);
   copyLedgerDetail(db, cells, r.docNo);
 
   const auto rows = db.query(kPostedRows, {r.docNo, documents::kPlaceholderGoods});
@@ -252,16 +251,15 @@ namespace {
 
 // The remainder's ledger rows: as an audited return's, each naming the
 // purchase line it wrote off and checked at once.
-constexpr auto kRemainderLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm,
-  dw_name, gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_note, gl_tax,
-  gl_taxdj, gl_taxje, gl_je, gl_lsj, id2)
-SELECT ?, h.gl_djh, h.th_thrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
-  -p.th_zje, 0, p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, s.ghs_sn, s.ghs_name, -p.th_sl, '', 0, p.id, 0,
-  g.g_pjjj, 0, ?, ?, 0, 0, h.th_note, p.th_tax, p.th_taxdj, -p.th_taxje, -p.th_je, 0, p.id2
-FROM qmx_thsp p JOIN qmx_thd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_ghsxx s ON s.ghs_sn=h.ghs_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeRemainderRows(db::Database& db, const QString& docNo, const PostingContext& ctx, const QString& today) {
+  LedgerRows rows(returnKind(), ctx);
+  rows.lineAmounts(-1)
+      .set("gl_sysl", "-p.th_sl")
+      .set("gl_chkrq", "?", {today})
+      .set("tid", "p.id")
+      .set("id2", "p.id2");
+  rows.write(db, rows.linesFrom(docNo, {.outer = true}));
+}
 
 // What stock-ins of the purchase line hold of each of its cells.
 constexpr auto kTakenInCells = R"(SELECT m.color_sn, m.cm_sn, sum(m.t_sl) FROM qmx_rkspmx m
@@ -389,7 +387,7 @@ WHERE j.j_sn=? AND j.j_status=1 ORDER BY j.id LIMIT 1)",
     writeInvoiceRow(db, inv);
   }
 
-  db.exec(kRemainderLedgerRows, {returnKind().ledgerKind, ctx.operatorName, today, docNo});
+  writeRemainderRows(db, docNo, ctx, today);
   copyLedgerDetail(db, returnKind().sizes.table, docNo);
   const auto rows = db.query(kPostedRows, {docNo, documents::kPlaceholderGoods});
   for (const auto& row : rows.rows) {

@@ -174,18 +174,22 @@ constexpr auto kMarkLines = "UPDATE qmx_lsxssp SET id2=id, ls_qxsl=0 WHERE gl_dj
 
 // One goods-ledger row per line whose goods exists, in line order; the
 // gift mark follows the goods name.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, g_xlh, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_bz,
-  gl_note, gl_tax, gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2, gl_djh2, gl_qxsl)
-SELECT 'xs', h.gl_djh, h.ls_xsrq, p.g_sn, coalesce(g.g_name,'') || coalesce(p.t_zp,''), g.g_jm, g.dw_name,
-  g.gg_name, g.color_name, p.ls_dj, p.ls_sl, p.ls_zje, coalesce(p.ls_je,0)-coalesce(p.ls_zcb,0), p.ls_dzl,
-  u.u_name, p.a_name, c.ck_sn, c.ck_name, k.kh_sn, k.kh_name, p.ls_sl, '', 0, p.g_xlh, p.id, 0, g.g_pjjj, 0, ?, ?,
-  0, 0, p.ls_bz, h.ls_note, p.ls_tax, p.ls_taxdj, p.ls_taxje, p.ls_je, p.ls_lsj, p.ls_cbj, p.ls_zcb, p.id2,
-  h.gl_djh2, p.ls_qxsl
-FROM qmx_lsxssp p JOIN qmx_lsxsd h ON h.gl_djh=p.gl_djh AND h.ls_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_user u ON u.u_sn=h.u_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn JOIN qmx_khxx k ON k.kh_sn=h.kh_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const SalesHeader& h) {
+  LedgerRows rows(h.kind, h.ctx);
+  rows.lineAmounts(+1)
+      .lineCosts(+1)
+      .set("g_name", "coalesce(g.g_name,'') || coalesce(p.t_zp,'')")
+      .set("gl_lr", "coalesce(p.ls_je,0)-coalesce(p.ls_zcb,0)")
+      .set("gl_sysl", "p.ls_sl")
+      .set("gl_bz", "p.ls_bz")
+      .set("gl_lsj", "p.ls_lsj")
+      .set("g_xlh", "p.g_xlh")
+      .set("tid", "p.id")
+      .set("id2", "p.id2")
+      .set("gl_djh2", "h.gl_djh2")
+      .set("gl_qxsl", "p.ls_qxsl");
+  rows.write(db, rows.linesFrom(h.docNo));
+}
 
 // The whole discount line is profit.
 constexpr auto kPlaceholderProfit = "UPDATE qmx_goodslist SET gl_lr=gl_je WHERE gl_djh=? AND gl_flag='xs' AND g_sn=?";
@@ -203,7 +207,7 @@ constexpr auto kPostedRows =
 void goodsStep(db::Database& db, const SalesHeader& h) {
   const documents::TDocKind& k = h.kind;
   db.exec(kMarkLines, {h.docNo});
-  db.exec(kLedgerRows, {h.ctx.operatorName, h.ctx.date, h.docNo});
+  writeLedgerRows(db, h);
   copyLedgerDetail(db, k.sizes.table, h.docNo);
   db.exec(kPlaceholderProfit, {h.docNo, documents::kPlaceholderGoods});
 

@@ -91,25 +91,57 @@ void refuseBroken(db::Database& db, const Shape& s, const QString& docNo) {
   }
 }
 
-constexpr auto kColumns = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name, u_name,
-  a_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
-  gl_taxje, gl_lsj, gl_dzl, gl_fdmc, tid, id2) )";
+// The rows of the header or of its lines, signed by `sign`; the handler
+// joined outside, so a deleted handler leaves the name empty.
+LedgerRows splitRows(const Shape& s, const char* text, const PostingContext& ctx) {
+  LedgerRows rows(kindOf(s), ctx);
+  rows.set("ghs_sn", "''")
+      .set("ghs_name", "?", {QString::fromUtf8(text)})
+      .set("u_name", "coalesce(u.u_name,'')")
+      .set("gl_note", sql(s, "h.%4_note"));
+  return rows;
+}
 
 // The header's row; its cell row has tid 0.
-constexpr auto kHeaderRow = R"(SELECT '%4', h.gl_djh, h.%5, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name,
-  g.color_name, h.%4_cbj, h.%4_cbj, ?*h.%4_sl, ?*h.%4_sl*h.%4_cbj, ?*h.%4_sl*h.%4_cbj, h.%4_sl, c.ck_sn, c.ck_name,
-  '', ?, coalesce(u.u_name,''), h.a_name, g.g_pjjj, ?, ?, h.%4_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', 0, 0
-FROM %1 h JOIN qmx_goods g ON g.g_sn=h.g_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
+constexpr auto kHeaderFrom = R"(FROM %1 h JOIN qmx_goods g ON g.g_sn=h.g_sn JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn
+  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
 WHERE h.gl_djh=? AND h.%4_status=1 ORDER BY h.id LIMIT 1)";
 
+void writeHeaderRow(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
+  const double sign = s.headerSign;
+  LedgerRows rows = splitRows(s, s.headerText, ctx);
+  rows.set("g_sn", "g.g_sn")
+      .set("gl_dj", sql(s, "h.%4_cbj"))
+      .set("gl_taxdj", sql(s, "h.%4_cbj"))
+      .set("gl_sl", sql(s, "?*h.%4_sl"), {sign})
+      .set("gl_zje", sql(s, "?*h.%4_sl*h.%4_cbj"), {sign})
+      .set("gl_je", sql(s, "?*h.%4_sl*h.%4_cbj"), {sign})
+      .set("gl_sysl", sql(s, "h.%4_sl"))
+      .set("a_name", "h.a_name")
+      .set("tid", "0")
+      .set("id2", "0");
+  rows.write(db, {sql(s, kHeaderFrom), {docNo}});
+}
+
 // Every operator's lines of the number, each in its own warehouse.
-constexpr auto kLineRows = R"(SELECT '%4', h.gl_djh, h.%5, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name,
-  g.color_name, p.%4_dj, p.%4_dj, ?*p.%4_sl, ?*p.%4_zje, ?*p.%4_zje, p.%4_sl, c.ck_sn, c.ck_name, '', ?,
-  coalesce(u.u_name,''), p.a_name, g.g_pjjj, ?, ?, h.%4_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', p.id, p.id
-FROM %2 p JOIN (SELECT * FROM %1 WHERE gl_djh=? AND %4_status=1 ORDER BY id LIMIT 1) h ON h.gl_djh=p.gl_djh
-  JOIN qmx_goods g ON g.g_sn=p.g_sn JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
+constexpr auto kLinesFrom = R"(FROM %2 p JOIN (SELECT * FROM %1 WHERE gl_djh=? AND %4_status=1 ORDER BY id LIMIT 1) h
+  ON h.gl_djh=p.gl_djh JOIN qmx_goods g ON g.g_sn=p.g_sn JOIN qmx_ckxx c ON c.ck_sn=p.ck_sn
+  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
 WHERE p.gl_djh=? ORDER BY p.id)";
+
+void writeLineRows(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
+  const double sign = -s.headerSign;
+  LedgerRows rows = splitRows(s, s.lineText, ctx);
+  rows.set("gl_dj", sql(s, "p.%4_dj"))
+      .set("gl_taxdj", sql(s, "p.%4_dj"))
+      .set("gl_sl", sql(s, "?*p.%4_sl"), {sign})
+      .set("gl_zje", sql(s, "?*p.%4_zje"), {sign})
+      .set("gl_je", sql(s, "?*p.%4_zje"), {sign})
+      .set("gl_sysl", sql(s, "p.%4_sl"))
+      .set("tid", "p.id")
+      .set("id2", "p.id");
+  rows.write(db, {sql(s, kLinesFrom), {docNo, docNo}});
+}
 
 constexpr auto kPostedRows =
     "SELECT id, g_sn, ck_sn, gl_sl, gl_dj, gl_zje FROM qmx_goodslist WHERE gl_djh=? ORDER BY id";
@@ -120,11 +152,8 @@ void post(db::Database& db, const Shape& s, const QString& docNo, const PostingC
     refuseBroken(db, s, docNo);
     const auto h = db.query(sql(s, kHeaderOf), {docNo});
     const QString date = h.text(0, "rq").left(10), handler = h.text(0, "u_sn");
-    const double hs = s.headerSign, ls = -s.headerSign;
-    db.exec(QString::fromLatin1(kColumns) + sql(s, kHeaderRow),
-            {hs, hs, hs, QString::fromUtf8(s.headerText), ctx.operatorName, ctx.date, docNo});
-    db.exec(QString::fromLatin1(kColumns) + sql(s, kLineRows),
-            {ls, ls, ls, QString::fromUtf8(s.lineText), ctx.operatorName, ctx.date, docNo, docNo});
+    writeHeaderRow(db, s, docNo, ctx);
+    writeLineRows(db, s, docNo, ctx);
 
     // The split values the goods it makes, the bundle the goods it uses:
     // their average cost follows the stock the document left.

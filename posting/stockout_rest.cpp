@@ -49,17 +49,18 @@ constexpr auto kTakenOutCells = R"(SELECT m.color_sn, m.cm_sn, sum(m.t_sl) FROM 
 
 // The remainder's ledger rows: as an audited return's, each naming the
 // sales line it wrote off and checked at once.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_sl, gl_zje, gl_lr, gl_dzl, u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name,
-  gl_sysl, gl_fdmc, gl_dqkc, tid, gl_kc, gl_pjjj, gl_kczje, gl_checker, gl_chkrq, gl_sqsl, gl_sqje, gl_note, gl_tax,
-  gl_taxdj, gl_taxje, gl_je, gl_lsj, gl_cbj, gl_zcb, id2)
-SELECT ?, h.gl_djh, h.th_xsrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.th_dj, -p.th_sl,
-  -p.th_zje, coalesce(p.th_zcb,0)-coalesce(p.th_zje,0), p.th_dzl, u.u_name, p.a_name, c.ck_sn, c.ck_name, k.kh_sn,
-  k.kh_name, p.th_sl, '', 0, p.tid, 0, g.g_pjjj, 0, ?, ?, 0, 0, h.th_note, p.th_tax, p.th_taxdj, -p.th_taxje,
-  -p.th_je, p.th_lsj, p.th_cbj, -p.th_zcb, p.id2
-FROM qmx_xsthsp p JOIN qmx_xsthd h ON h.gl_djh=p.gl_djh AND h.th_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  LEFT JOIN qmx_user u ON u.u_sn=h.u_sn LEFT JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_khxx k ON k.kh_sn=h.kh_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(const Rest& r) {
+  LedgerRows rows(returnKind(), r.ctx);
+  rows.lineAmounts(-1)
+      .lineCosts(-1)
+      .set("gl_lr", "coalesce(p.th_zcb,0)-coalesce(p.th_zje,0)")
+      .set("gl_sysl", "p.th_sl")
+      .set("gl_chkrq", "?", {r.today})
+      .set("gl_lsj", "p.th_lsj")
+      .set("tid", "p.tid")
+      .set("id2", "p.id2");
+  rows.write(r.db, rows.linesFrom(r.returnNo, {.outer = true}));
+}
 
 constexpr auto kPostedRows =
     "SELECT id, g_sn, gl_sl, gl_dj FROM qmx_goodslist WHERE gl_djh=? AND g_sn<>? ORDER BY id";
@@ -197,7 +198,7 @@ void invoiceStep(Rest& r) {
 // so the current and colour x size stock stay.
 void goodsStep(Rest& r) {
   db::Database& db = r.db;
-  db.exec(kLedgerRows, {returnKind().ledgerKind, r.ctx.operatorName, r.today, r.returnNo});
+  writeLedgerRows(r);
   copyLedgerDetail(db, returnKind().sizes.table, r.returnNo);
   const QString warehouse = r.text("ck_sn");
   const auto rows = db.query(kPostedRows, {r.returnNo, documents::kPlaceholderGoods});

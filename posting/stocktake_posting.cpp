@@ -72,16 +72,22 @@ Stocktake readStocktake(db::Database& db, const QString& docNo) {
 
 // One row per line whose count differs from its book quantity; the handler
 // joined outside, so a deleted handler leaves the name empty.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_pjjj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name,
-  u_name, a_name, gl_checker, gl_chkrq, gl_note, id2, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
-  gl_taxje, gl_lsj, gl_dzl, gl_fdmc)
-SELECT 'pd', h.gl_djh, h.pd_rq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.pd_dj, p.pd_dj,
-  p.pd_dj, coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0), p.pd_zje, p.pd_zje, p.pd_sl, c.ck_sn, c.ck_name, '', '库存盘点',
-  coalesce(u.u_name,''), p.a_name, ?, ?, h.pd_note, p.id2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, ''
-FROM qmx_kcpdsp p JOIN qmx_kcpd h ON h.gl_djh=p.gl_djh AND h.pd_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_ckxx c ON c.ck_sn=h.ck_sn LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
-WHERE p.gl_djh=? AND abs(coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0))>0.0000005 ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const QString& docNo, const PostingContext& ctx) {
+  LedgerRows rows(stocktakeKind(), ctx);
+  rows.set("gl_dj", "p.pd_dj")
+      .set("gl_pjjj", "p.pd_dj")
+      .set("gl_taxdj", "p.pd_dj")
+      .set("gl_sl", "coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0)")
+      .set("gl_zje", "p.pd_zje")
+      .set("gl_je", "p.pd_zje")
+      .set("gl_sysl", "p.pd_sl")
+      .set("ghs_sn", "''")
+      .set("ghs_name", "'库存盘点'")
+      .set("u_name", "coalesce(u.u_name,'')")
+      .set("id2", "p.id2");
+  rows.write(db, rows.linesFrom(docNo, {.outerHandler = true,
+                                        .where = "abs(coalesce(p.pd_sl,0)-coalesce(p.kc_sl,0))>0.0000005"}));
+}
 
 // gl_sysl holds the line's count.
 constexpr auto kPostedRows =
@@ -132,7 +138,7 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
   db::inTransaction(db, [&] {
     const Stocktake s = readStocktake(db, docNo);
     db.exec("UPDATE qmx_kcpdsp SET id2=id WHERE gl_djh=?", {docNo});
-    db.exec(kLedgerRows, {ctx.operatorName, ctx.date, docNo});
+    writeLedgerRows(db, docNo, ctx);
 
     // The count is the stock, whatever moved since it was taken: the stock
     // row takes the count of the goods' last line, the goods the sum of

@@ -69,16 +69,20 @@ Transfer readTransfer(db::Database& db, const QString& docNo, const PostingConte
 
 // One ledger row per line into `warehouse`, signed by `sign`; the handler
 // joined outside, so a deleted handler leaves the name empty.
-constexpr auto kLedgerRows = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name,
-  gg_name, color_name, gl_dj, gl_taxdj, gl_sl, gl_zje, gl_je, gl_sysl, ck_sn, ck_name, ghs_sn, ghs_name, u_name,
-  a_name, gl_pjjj, gl_checker, gl_chkrq, gl_note, gl_lr, gl_dqkc, gl_kc, gl_kczje, gl_sqsl, gl_sqje, gl_tax,
-  gl_taxje, gl_lsj, gl_dzl, gl_fdmc, id2)
-SELECT 'db', h.gl_djh, h.db_dbrq, p.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, p.db_dj, p.db_dj,
-  ?*p.db_sl, ?*p.db_dj*p.db_sl, ?*p.db_dj*p.db_sl, p.db_sl, c.ck_sn, c.ck_name, '', ?, coalesce(u.u_name,''),
-  p.a_name, g.g_pjjj, ?, ?, h.db_note, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, '', p.id
-FROM qmx_dbsp p JOIN qmx_kcdbd h ON h.gl_djh=p.gl_djh AND h.db_status=1 JOIN qmx_goods g ON g.g_sn=p.g_sn
-  JOIN qmx_ckxx c ON c.ck_sn=? LEFT JOIN qmx_user u ON u.u_sn=h.u_sn
-WHERE p.gl_djh=? ORDER BY p.id)";
+void writeLedgerRows(db::Database& db, const Transfer& t, double sign, const QString& text, const QString& warehouse) {
+  LedgerRows rows(transferKind(), t.ctx);
+  rows.set("gl_dj", "p.db_dj")
+      .set("gl_taxdj", "p.db_dj")
+      .set("gl_sl", "?*p.db_sl", {sign})
+      .set("gl_zje", "?*p.db_dj*p.db_sl", {sign})
+      .set("gl_je", "?*p.db_dj*p.db_sl", {sign})
+      .set("gl_sysl", "p.db_sl")
+      .set("ghs_sn", "''")
+      .set("ghs_name", "?", {text})
+      .set("u_name", "coalesce(u.u_name,'')")
+      .set("id2", "p.id");
+  rows.write(db, rows.linesFrom(t.docNo, {.outerHandler = true, .warehouse = "?", .warehouseParams = {warehouse}}));
+}
 
 constexpr auto kPostedRows = "SELECT id, g_sn, ck_sn, gl_sl, gl_dj FROM qmx_goodslist WHERE gl_djh=? ORDER BY id";
 
@@ -89,8 +93,7 @@ void ledgerStep(db::Database& db, const Transfer& t) {
     const QString& warehouse;
   };
   for (const Side& s : {Side{1, "调拨入库", t.to}, Side{-1, "调拨出库", t.from}})
-    db.exec(kLedgerRows, {s.sign, s.sign, s.sign, QString::fromUtf8(s.text), t.ctx.operatorName, t.ctx.date,
-                          s.warehouse, t.docNo});
+    writeLedgerRows(db, t, s.sign, QString::fromUtf8(s.text), s.warehouse);
 }
 
 int stockStep(db::Database& db, const Transfer& t) {

@@ -30,6 +30,19 @@ Statement insertStatement(const QString& table, const Row& row) {
           values};
 }
 
+Statement insertSelectStatement(const QString& table, const SelectedColumns& columns, const Statement& from) {
+  if (columns.empty()) throw std::invalid_argument("insertSelect: no columns for " + table.toStdString());
+  QStringList names, exprs;
+  Params values;
+  for (const SelectedColumn& c : columns) {
+    names << checkedName(c.name);
+    exprs << c.expr;
+    values += c.params;
+  }
+  return {"INSERT INTO " + checkedName(table) + " (" + names.join(",") + ") SELECT " + exprs.join(",") + " " + from.sql,
+          values + from.params};
+}
+
 qint64 insertRow(Database& db, const QString& table, const Row& row) {
   Statement s = insertStatement(table, row);
   s.sql += QStringLiteral(" RETURNING id");

@@ -44,6 +44,19 @@ Statement insertStatement(const QString& table, const Row& row);
 qint64 insertRow(Database& db, const QString& table, const Row& row);
 // The same statement without reading back an id, for tables without one.
 void insertRowWithoutId(Database& db, const QString& table, const Row& row);
+// One column of an INSERT … SELECT: its name and the expression (program
+// text, never typed text) that fills it, with the values of its ?s.
+struct SelectedColumn {
+  QString name;
+  QString expr;
+  Params params{};
+};
+using SelectedColumns = std::vector<SelectedColumn>;
+// INSERT INTO table (names…) SELECT expressions… followed by `from` (its
+// FROM, WHERE and ORDER BY): the columns' values are bound in column order,
+// then from's.
+Statement insertSelectStatement(const QString& table, const SelectedColumns& columns, const Statement& from);
+
 // UPDATE table SET columns…=? WHERE keyColumn=?: returns the rows changed.
 int updateRow(Database& db, const QString& table, const Row& row, const QString& keyColumn, const QVariant& key);
 

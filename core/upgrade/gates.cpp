@@ -3,6 +3,7 @@
 // older than the gate and the repair under it runs.
 #include <QStringList>
 
+#include "core/db/statement.h"
 #include "core/schema/admin_tables.h"
 #include "core/schema/finance_tables.h"
 #include "core/schema/ledger_tables.h"
@@ -60,16 +61,35 @@ void auditedBefore(Steps& s, const QString& table, const QString& p, const QStri
 
 // One ledger row per stock row: the stock as it stood when the ledger began.
 void openingLedgerRows(Steps& s) {
-  s.exec(R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, dw_name, gg_name,
-      color_name, gl_dj, gl_pjjj, gl_sl, gl_sysl, gl_sqsl, gl_kc, gl_zje, gl_sqje, gl_kczje, gl_lr, gl_dzl,
-      u_name, a_name, ck_sn, ck_name, ghs_sn, ghs_name, gl_fdmc, gl_dqkc, gl_checker, gl_chkrq, gl_note)
-    SELECT ?, ?, ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_pjjj, g.g_pjjj,
-      k.kc_sl, k.kc_sl, k.kc_sl, k.kc_sl, g.g_pjjj*k.kc_sl, g.g_pjjj*k.kc_sl, g.g_pjjj*k.kc_sl, ?, ?,
-      ?, ?, k.ck_sn, c.ck_name, ?, ?, ?, ?, ?, ?, ?
-    FROM qmx_goods g JOIN qmx_kcsp k ON k.g_sn=g.g_sn JOIN qmx_ckxx c ON c.ck_sn=k.ck_sn
-    ORDER BY g.g_sn)",
-         {"qc", "", s.context().today, 0, 1, "", s.context().operatorName, "", "期初结转", "", 0, "",
-          s.context().today, "期初结转"});
+  const QString& today = s.context().today;
+  const QString value = QStringLiteral("g.g_pjjj*k.kc_sl");
+  db::SelectedColumns columns{{"gl_flag", "?", {"qc"}},
+                              {"gl_djh", "?", {""}},
+                              {"gl_kdrq", "?", {today}},
+                              {"g_sn", "g.g_sn"}};
+  for (const char* name : {"g_name", "g_jm", "dw_name", "gg_name", "color_name"})
+    columns.push_back({QString::fromLatin1(name), "g." + QString::fromLatin1(name)});
+  for (const char* name : {"gl_dj", "gl_pjjj"}) columns.push_back({QString::fromLatin1(name), "g.g_pjjj"});
+  for (const char* name : {"gl_sl", "gl_sysl", "gl_sqsl", "gl_kc"})
+    columns.push_back({QString::fromLatin1(name), "k.kc_sl"});
+  for (const char* name : {"gl_zje", "gl_sqje", "gl_kczje"}) columns.push_back({QString::fromLatin1(name), value});
+  columns.insert(columns.end(), {{"gl_lr", "?", {0}},
+                                 {"gl_dzl", "?", {1}},
+                                 {"u_name", "?", {""}},
+                                 {"a_name", "?", {s.context().operatorName}},
+                                 {"ck_sn", "k.ck_sn"},
+                                 {"ck_name", "c.ck_name"},
+                                 {"ghs_sn", "?", {""}},
+                                 {"ghs_name", "?", {"期初结转"}},
+                                 {"gl_fdmc", "?", {""}},
+                                 {"gl_dqkc", "?", {0}},
+                                 {"gl_checker", "?", {""}},
+                                 {"gl_chkrq", "?", {today}},
+                                 {"gl_note", "?", {"期初结转"}}});
+  const db::Statement insert = db::insertSelectStatement(
+      QStringLiteral("qmx_goodslist"), columns,
+      {"FROM qmx_goods g JOIN qmx_kcsp k ON k.g_sn=g.g_sn JOIN qmx_ckxx c ON c.ck_sn=k.ck_sn ORDER BY g.g_sn", {}});
+  s.exec(insert.sql, insert.params);
 }
 
 void addExpenseType(Steps& s, const char* type, const char* note) {

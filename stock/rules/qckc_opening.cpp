@@ -6,6 +6,7 @@
 #include "core/documents/documents.h"
 #include "core/matrix/matrixdb.h"
 #include "core/services/oplog.h"
+#include "posting/ledgerwriter.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 
@@ -29,13 +30,31 @@ constexpr auto kLedgerDetail =
     "l.ck_sn, l.ghs_sn, l.u_name, l.a_name, t.id FROM qmx_goodslist l JOIN qmx_tkc t ON t.g_sn=l.g_sn AND "
     "t.ck_sn=l.ck_sn WHERE l.g_sn=? AND l.ck_sn=? ORDER BY l.id, t.id";
 
-constexpr auto kOpeningLedger = R"(INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm,
-  dw_name, gg_name, color_name, gl_dj, gl_pjjj, gl_taxdj, gl_sl, gl_sysl, gl_kc, gl_zje, gl_kczje, gl_je, gl_lr,
-  gl_dqkc, gl_sqsl, gl_sqje, gl_tax, gl_taxje, gl_lsj, gl_dzl, u_name, a_name, gl_checker, ck_sn, ck_name, ghs_sn,
-  gl_fdmc, ghs_name, gl_chkrq, gl_note, tid, id2)
-SELECT 'qc', '', ?, g.g_sn, g.g_name, g.g_jm, g.dw_name, g.gg_name, g.color_name, g.g_jj, g.g_jj, g.g_jj, ?, ?, ?,
-  ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 1, ?, ?, ?, c.ck_sn, c.ck_name, '', '', ?, ?, g.g_bz, 0, 0
-FROM qmx_goods g JOIN qmx_ckxx c ON c.ck_sn=? WHERE g.g_sn=?)";
+// The entry's ledger row: no number, the goods' purchase price as its cost.
+void writeOpeningRow(db::Database& db, const OpeningEntry& e, const QString& opened, double q, double value) {
+  const documents::TDocKind& k = *documents::kindByPrefix(QString());
+  posting::LedgerRows rows(k, {e.operatorName, e.today, {}});
+  rows.set("gl_djh", "''")
+      .set("gl_kdrq", "?", {opened})
+      .set("g_sn", "g.g_sn")
+      .set("gl_dj", "g.g_jj")
+      .set("gl_pjjj", "g.g_jj")
+      .set("gl_taxdj", "g.g_jj")
+      .set("gl_sl", "?", {q})
+      .set("gl_sysl", "?", {q})
+      .set("gl_kc", "?", {q})
+      .set("gl_zje", "?", {value})
+      .set("gl_kczje", "?", {value})
+      .set("gl_je", "?", {value})
+      .set("u_name", "?", {e.defaultUserName})
+      .set("a_name", "?", {e.operatorName})
+      .set("ghs_sn", "''")
+      .set("ghs_name", "?", {kOpeningName})
+      .set("gl_note", "g.g_bz")
+      .set("tid", "0")
+      .set("id2", "0");
+  rows.write(db, {"FROM qmx_goods g JOIN qmx_ckxx c ON c.ck_sn=? WHERE g.g_sn=?", {e.warehouseSn, e.goodsSn}});
+}
 
 double totalQty(const matrix::ColorSizeMatrix& m) {
   double q = 0;
@@ -99,8 +118,7 @@ void saveOpening(db::Database& db, const OpeningEntry& e, const posting::LedgerS
       db.exec("UPDATE qmx_kcjs SET js_sl=coalesce(js_sl,0)+?, js_zje=coalesce(js_zje,0)+? WHERE js_rq=? AND ck_sn=?",
               {q, value, month, e.warehouseSn});
       const QString opened = QString::number(e.today.left(4).toInt() - 5) + QStringLiteral("-01-01");
-      db.exec(kOpeningLedger, {opened, q, q, q, value, value, value, e.defaultUserName, e.operatorName, e.operatorName,
-                               kOpeningName, e.today, e.warehouseSn, e.goodsSn});
+      writeOpeningRow(db, e, opened, q, value);
     }
     // Every cell of the grid by the codes it was laid out with.
     db.exec("DELETE FROM qmx_tkc WHERE g_sn=? AND ck_sn=?", {e.goodsSn, e.warehouseSn});
