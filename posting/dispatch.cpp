@@ -47,6 +47,27 @@ void PostingRegistry::registerAudit(const QString& prefix, PostingFn fn) { add(a
 void PostingRegistry::registerCancel(const QString& prefix, PostingFn fn) {
   add(cancels_, prefix, std::move(fn), true);
 }
+void PostingRegistry::registerCheck(const QString& prefix, PostingFn fn) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || !k->audited || !fn) throw std::logic_error("check of " + prefix.toStdString() + ": no audited kind");
+  checks_[prefix].push_back(std::move(fn));
+}
+void PostingRegistry::registerBalance(const QString& prefix, BalanceFn fn) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || k->header.settle.isEmpty() || !fn)
+    throw std::logic_error("balance of " + prefix.toStdString() + ": no kind settled by the amount paid");
+  if (!balances_.emplace(prefix, std::move(fn)).second)
+    throw std::logic_error("balance of " + prefix.toStdString() + ": registered twice");
+}
+const std::vector<PostingFn>& PostingRegistry::checksFor(const QString& prefix) const {
+  static const std::vector<PostingFn> none;
+  const auto it = checks_.find(prefix);
+  return it == checks_.end() ? none : it->second;
+}
+BalanceFn PostingRegistry::balanceFor(const QString& prefix) const {
+  const auto it = balances_.find(prefix);
+  return it == balances_.end() ? BalanceFn() : it->second;
+}
 PostingFn PostingRegistry::auditFor(const QString& prefix) const { return find(audits_, prefix); }
 PostingFn PostingRegistry::cancelFor(const QString& prefix) const { return find(cancels_, prefix); }
 

@@ -62,6 +62,13 @@ struct Header {
   QString payable{};
   QString paid{};
   QString settle{};
+  // What a document settled by the amount paid did not receive, written off
+  // at its audit.
+  QString discount{};
+  // A document returned whole is marked (returnMark 1) and names its
+  // pending return (returnSource) until the return is audited or deleted.
+  QString returnMark{};
+  QString returnSource{};
   QString note{};
   QString handler{};
   QString contract{};
@@ -154,6 +161,12 @@ struct TDocKind {
   SizeRows sizes{};
   Side side = Side::None;
   QString ledgerKind{};  // gl_flag posted by the audit; empty for none
+  // Two workstations may save under one number; the audit leaves it to one
+  // document and moves the others to fresh numbers.
+  bool sharesNumbers = false;
+  // The prefix of the kind a document of this kind returns (whose header
+  // carries the return mark); empty for none.
+  QString returnOf{};
   StockMove stockMove = StockMove::None;
   bool writesSizeLedger = false;   // copies its cells into qmx_goodslistmx
   bool writesCashJournal = false;  // money paid or received is journalled under its number
