@@ -37,17 +37,21 @@ class PostingRegistry {
   // A refusal the audit makes before anything is written (a shortage), as
   // UserError; a kind may have several, run in their order.
   void registerCheck(const QString& prefix, PostingFn fn);
+  // Why a document may not be cancelled now (documents that depend on
+  // it), as UserError; run before the cancel writes anything.
+  void registerCancelCheck(const QString& prefix, PostingFn fn);
   // The balancing of a kind settled by the amount paid.
   void registerBalance(const QString& prefix, BalanceFn fn);
   // The registered function; empty when the kind has none (yet).
   PostingFn auditFor(const QString& prefix) const;
   PostingFn cancelFor(const QString& prefix) const;
   const std::vector<PostingFn>& checksFor(const QString& prefix) const;
+  const std::vector<PostingFn>& cancelChecksFor(const QString& prefix) const;
   BalanceFn balanceFor(const QString& prefix) const;
 
  private:
   std::map<QString, PostingFn> audits_, cancels_;
-  std::map<QString, std::vector<PostingFn>> checks_;
+  std::map<QString, std::vector<PostingFn>> checks_, cancelChecks_;
   std::map<QString, BalanceFn> balances_;
 };
 
@@ -59,6 +63,9 @@ inline void registerCancel(const QString& prefix, PostingFn fn) { postings().reg
 inline PostingFn auditFor(const QString& prefix) { return postings().auditFor(prefix); }
 inline PostingFn cancelFor(const QString& prefix) { return postings().cancelFor(prefix); }
 inline const std::vector<PostingFn>& checksFor(const QString& prefix) { return postings().checksFor(prefix); }
+inline const std::vector<PostingFn>& cancelChecksFor(const QString& prefix) {
+  return postings().cancelChecksFor(prefix);
+}
 inline BalanceFn balanceFor(const QString& prefix) { return postings().balanceFor(prefix); }
 
 }  // namespace posting

@@ -190,6 +190,12 @@ void registerLoanPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("HH"), postLoanReturn);
   registry.registerCancel(QStringLiteral("JH"), cancelLoanPosting);
   registry.registerCancel(QStringLiteral("HH"), cancelLoanReturnPosting);
+  registry.registerCancelCheck(QStringLiteral("JH"), [](db::Database& db, const QString& docNo, const PostingContext&) {
+    if (const QString refusal = loanCancelRefusal(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+  });
+  registry.registerCancelCheck(QStringLiteral("HH"), [](db::Database& db, const QString& docNo, const PostingContext&) {
+    if (const QString refusal = loanReturnCancelRefusal(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+  });
 }
 
 bool checkLoan(db::Database& db, const QString& docNo, const PostingContext& ctx, const QString& ownerName) {

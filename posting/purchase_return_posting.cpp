@@ -404,7 +404,7 @@ void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& 
 void registerPurchaseReturnPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("CT"), auditPurchaseReturn);
   registry.registerCancel(QStringLiteral("CT"), cancelPurchaseReturnPosting);
-  registry.registerCheck(QStringLiteral("CT"), shortageCheck(QStringLiteral("CT"), QStringLiteral("退货")));
+  registry.registerCheck(QStringLiteral("CT"), shortageCheck(QStringLiteral("CT")));
 }
 
 }  // namespace posting

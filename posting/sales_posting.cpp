@@ -252,7 +252,7 @@ void postTillSale(db::Database& db, const QString& docNo, const QString& memberS
 
 void registerSalesPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("XS"), auditSales);
-  registry.registerCheck(QStringLiteral("XS"), shortageCheck(QStringLiteral("XS"), QStringLiteral("销售")));
+  registry.registerCheck(QStringLiteral("XS"), shortageCheck(QStringLiteral("XS")));
   registry.registerBalance(QStringLiteral("XS"), balanceSalesTotal);
 }
 

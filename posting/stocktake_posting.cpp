@@ -279,7 +279,6 @@ QStringList numbersAfterStocktake(db::Database& db, const LastStocktake& last, c
 CascadeResult cancelAfterStocktake(db::Database& db, const LastStocktake& last, const QString& warehouseSn,
                                    const PostingContext& ctx, const CancelOptions& options,
                                    const std::function<void(const QString&)>& refused) {
-  static const QStringList kTaken = {"CJ", "CT", "XS", "XT", "DB", "CF", "KB", "BS", "BY", "JH", "HH"};
   CascadeResult result;
   const QStringList numbers = numbersAfterStocktake(db, last, warehouseSn);
   result.found = int(numbers.size());
@@ -288,7 +287,8 @@ CascadeResult cancelAfterStocktake(db::Database& db, const LastStocktake& last, 
   for (const QString& no : numbers) {
     const QString prefix = no.left(2).toUpper();
     const documents::TDocKind* k = documents::kindByPrefix(prefix);
-    if (!kTaken.contains(prefix) || !k) continue;
+    // Documents cancelled under a right of their own; stocktakes stay.
+    if (!k || !cancelledUnderRight(*k) || k->ledgerKind == QLatin1String("pd")) continue;
     try {
       if (cancelAudit(db, *k, no, ctx, o)) ++result.cancelled;
     } catch (const UserError& e) {

@@ -298,14 +298,14 @@ QString negativeStockReport(db::Database& db, const QString& sizeTable, const QS
   return text;
 }
 
-PostingFn shortageCheck(const QString& prefix, const QString& verb) {
+PostingFn shortageCheck(const QString& prefix) {
   const documents::TDocKind* k = documents::kindByPrefix(prefix);
-  if (!k || k->sizes.table.isEmpty() || k->header.warehouse.isEmpty())
+  if (!k || k->sizes.table.isEmpty() || k->header.warehouse.isEmpty() || k->texts.shortageVerb.isEmpty())
     throw std::logic_error("no shortage check for " + prefix.toStdString());
   const QString warehouseSql = QStringLiteral("select %1 from %2 where %3=? and coalesce(%4,0)=0 order by id limit 1")
                                    .arg(db::checkedName(k->header.warehouse), db::checkedName(k->header.table),
                                         db::checkedName(k->header.number), db::checkedName(k->header.status));
-  const QString sizes = k->sizes.table;
+  const QString sizes = k->sizes.table, verb = k->texts.shortageVerb;
   return [warehouseSql, sizes, verb](db::Database& db, const QString& docNo, const PostingContext& ctx) {
     const QString warehouse = db::valueText(db.scalar(warehouseSql, {docNo}));
     // An unknown warehouse holds no stock to be short of: the posting

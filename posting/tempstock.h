@@ -53,7 +53,8 @@ QString negativeStockReport(db::Database& db, const QString& sizeTable, const QS
                             const QString& docNo, const QString& verb,
                             const LedgerSettings& settings = LedgerSettings::current());
 // The audit's refusal of a kind whose cells leave the pending header's
-// warehouse (its sending one): the shortage report as UserError.
-PostingFn shortageCheck(const QString& prefix, const QString& verb);
+// warehouse (its sending one): the shortage report with the kind's verb as
+// UserError.
+PostingFn shortageCheck(const QString& prefix);
 
 }  // namespace posting

@@ -130,7 +130,7 @@ void cancelTransferPosting(db::Database& db, const QString& docNo, const Posting
     const auto h = db.query(kHeader, {docNo});
     if (h.empty()) return;
     const QString date = h.text(0, "db_dbrq").left(10), from = h.text(0, "ck_out"), to = h.text(0, "ck_in");
-    const QString report = negativeStockReport(db, k.sizes.table, to, docNo, QStringLiteral("调拨"), ctx.settings);
+    const QString report = negativeStockReport(db, k.sizes.table, to, docNo, k.texts.shortageVerb, ctx.settings);
     if (!report.isEmpty()) throw UserError(report);
     // The undo moves each row's own warehouse back and returns the cells
     // to the sending warehouse (the header's); the receiving warehouse's
@@ -156,8 +156,9 @@ void registerTransferPostings(PostingRegistry& registry) {
   registry.registerCheck(QStringLiteral("DB"), [](db::Database& db, const QString& docNo, const PostingContext& ctx) {
     const auto header = db.query(kPendingHeader, {docNo});
     refuseBroken(db, docNo, header);
-    const QString report = negativeStockReport(db, transferKind().sizes.table, header.text(0, "ck_out"), docNo,
-                                               QStringLiteral("调拨"), ctx.settings);
+    const documents::TDocKind& k = transferKind();
+    const QString report =
+        negativeStockReport(db, k.sizes.table, header.text(0, "ck_out"), docNo, k.texts.shortageVerb, ctx.settings);
     if (!report.isEmpty()) throw UserError(report);
   });
 }
