@@ -375,12 +375,17 @@ void DocumentStore::discardWorking(const QString& docNo) {
 // ---------------------------------------------------------------- save
 
 void DocumentStore::checkSave(const SaveInput& in) const {
-  if (workingLineCount(in.proposedNo) == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+  // A header-only kind asks for the handler and warehouse it keeps.
+  const bool lines = !kind_.lines.table.isEmpty();
+  if (lines && workingLineCount(in.proposedNo) == 0)
+    throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
   if (kind_.side != documents::Side::None && in.partnerText.trimmed().isEmpty())
     throw UserError(kind_.side == documents::Side::Supplier ? QStringLiteral("请选择供货商！")
                                                              : QStringLiteral("请选择客户！"));
-  if (in.handlerSn.isEmpty()) throw UserError(QStringLiteral("请选择经办人！"));
-  if (in.warehouseSn.isEmpty()) throw UserError(QStringLiteral("请选择仓库！"));
+  if ((lines || !kind_.header.handler.isEmpty()) && in.handlerSn.isEmpty())
+    throw UserError(QStringLiteral("请选择经办人！"));
+  if ((lines || !kind_.header.warehouse.isEmpty()) && in.warehouseSn.isEmpty())
+    throw UserError(QStringLiteral("请选择仓库！"));
 }
 
 QString DocumentStore::save(const SaveInput& in) {
@@ -392,13 +397,14 @@ QString DocumentStore::save(const SaveInput& in) {
   if (savedByOperator(in.proposedNo))
     throw UserError(QStringLiteral("单据") + in.proposedNo + QStringLiteral("已保存，不能重复保存！"));
   const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, in.proposedNo);
-  renumber(in.proposedNo, docNo);
+  if (!kind_.lines.table.isEmpty()) renumber(in.proposedNo, docNo);
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
               {h.checkDate, QString()}, {h.operatorName, op()}, {h.warehouse, in.warehouseSn}};
   if (!h.partner.isEmpty()) row.push_back({h.partner, in.partnerSn});
   if (!kind_.header.handler.isEmpty()) row.push_back({kind_.header.handler, in.handlerSn});
   for (const auto& f : in.fields) row.push_back(f);
-  db::insertRow(db_, h.table, row);
+  // Only the columns the kind's header has.
+  db::insertRow(db_, h.table, Cols::present(row));
   for (const auto& step : in.after) step(db_, docNo);
   tx.commit();
   return docNo;
@@ -406,7 +412,43 @@ QString DocumentStore::save(const SaveInput& in) {
 
 // ---------------------------------------------------------------- pending
 
+db::ResultSet DocumentStore::pendingHeaderOnly(const PendingFilter& f) const {
+  const documents::Header& h = kind_.header;
+  const bool customer = kind_.side == documents::Side::Customer;
+  const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString partners = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
+  db::Statement s;
+  if (h.partner.isEmpty())
+    s.add(QStringLiteral("select a.*, '' as partner_name from %1 a where coalesce(a.%2,0)=0")
+              .arg(db::checkedName(h.table), db::checkedName(h.status)));
+  else
+    s.add(QStringLiteral("select a.*, b.%4_name as partner_name from %1 a left join %5 b on b.%4_sn=a.%3 "
+                         "where coalesce(a.%2,0)=0")
+              .arg(db::checkedName(h.table), db::checkedName(h.status), db::checkedName(h.partner), p, partners));
+  if (!f.partnerKey.isEmpty() && !h.partner.isEmpty()) {
+    const QString k = likeContains(f.partnerKey);
+    s.add(QStringLiteral(" and (upper(b.%1_name) like upper(?) escape '\\' or upper(b.%1_jm) like upper(?) escape "
+                         "'\\' or b.%1_sn like ? escape '\\')")
+              .arg(p),
+          {k, k, k});
+  }
+  if (!f.docKey.isEmpty()) {
+    const QString k = likeContains(f.docKey);
+    if (h.note.isEmpty())
+      s.add(QStringLiteral(" and upper(a.%1) like upper(?) escape '\\'").arg(h.number), {k});
+    else
+      s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(a.%2) like upper(?) escape '\\')")
+                .arg(h.number, db::checkedName(h.note)),
+            {k, k});
+  }
+  const QString dir = f.descending ? QStringLiteral(" desc") : QString();
+  s.add(QStringLiteral(" order by a.") + db::checkedName(h.date) + dir + QStringLiteral(", a.") + h.number + dir +
+        QStringLiteral(", a.id") + dir);
+  return db_.query(s);
+}
+
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
+  if (kind_.lines.table.isEmpty()) return pendingHeaderOnly(f);
   // A stock document has no partner (and no money) to list.
   if (kind_.header.partner.isEmpty()) return pendingStockHeaders(f);
   const documents::Header& h = kind_.header;
@@ -581,6 +623,10 @@ db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
 }
 
 void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
+  if (kind_.lines.table.isEmpty()) {
+    db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+    return;
+  }
   const Cols c(kind_);
   const db::Statement ids = ownLines(h, QStringLiteral("select id"));
   db::Statement cells{QStringLiteral("delete from %1 where %2 in (").arg(c.cells, c.cellLine) + ids.sql + ")",

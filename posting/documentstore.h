@@ -270,6 +270,8 @@ class DocumentStore {
   // and header (c).
   db::Statement pendingCellOf(qint64 cellId, const QString& select) const;
   db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
+  // A header-only kind's pending list: its partner's name, by date.
+  db::ResultSet pendingHeaderOnly(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;
   void deleteDocumentRows(const PendingHeader& h);
