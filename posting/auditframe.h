@@ -5,14 +5,15 @@
 #include "core/documents/documents.h"
 #include "posting/dispatch.h"
 
-// The audit and cancel of one document, whole or not at all: one IMMEDIATE
-// write transaction holds the number repair, the status check, the status
-// change and the kind's posting (which writes its own log line), so that a
-// failure anywhere leaves the document pending and the ledgers untouched.
+// The audit and cancel of one document for callers without a window
+// (garmcheck, benches, tests): the document store's bracket
+// (posting/documentstore.h) with the kind's registered checks, so a kind
+// posts the same whoever calls.
 namespace posting {
 
 // Audits the pending document of the number. A receipt or sale settled by
-// the amount paid has its lines balanced to that amount first. `ownerName` names the
+// the amount paid has its lines balanced to that amount first; a kind's
+// refusals (a shortage) come as UserError before anything is written. `ownerName` names the
 // operator who entered the document being audited, when two operators
 // saved documents under one number: that document keeps the number.
 // Throws UserError when there is no pending document of the number or its

@@ -10,50 +10,11 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "posting/loan_posting.h"
 #include "posting/purchase_posting.h"
 
 namespace posting {
 
 namespace {
-
-// What a kind's cancel says; the documents that carry it out (stock-ins,
-// stock-outs) come from the registry.
-struct CancelRule {
-  const char* prefix;
-  const char* refusal;      // without the right
-  const char* logSentence;  // followed by the number
-  const char* resets;       // header columns the cancel clears besides the audit mark
-  // Why the document may not be cancelled now (documents that depend on
-  // it); empty when it may. Null: nothing of the kind's own.
-  QString (*dependents)(db::Database&, const QString& docNo) = nullptr;
-  // Stock and loan kinds: any holder of the right cancels any operator's
-  // audit; a stocktake is not held by the closed period.
-  bool anyAuditor = false;
-  bool periodCheck = true;
-  const char* question = nullptr;  // a question of its own, without the number
-};
-const CancelRule kRules[] = {
-    {"CJ", "您没有取消审核采购进货单的权限！", "取消审核采购进货单", "j_hkje=0"},
-    {"CT", "您没有取消审核采购退货单的权限！", "取消审核采购退货单", "th_hkje=0"},
-    {"XS", "您没有取消审核商品销售单的权限！", "取消审核商品销售单", "ls_hkje=0, ls_dhbz=0"},
-    {"XT", "您没有取消审核顾客退货单的权限！", "取消审核商品退货单", "th_hkje=0, th_qk=0"},
-    {"JH", "您没有取消审核客户借货单的权限！", "取消审核客户借货单", "", loanCancelRefusal, true},
-    {"HH", "您没有取消审核客户还货单的权限！", "取消审核客户还货单", "", loanReturnCancelRefusal, true},
-    {"DB", "您没有取消审核库存调拨单的权限！", "取消审核库存调拨单", "", nullptr, true},
-    {"PD", "您没有取消审核库存盘点单的权限！", "取消审核库存盘点单：", "", nullptr, true, false,
-     "您的操作将取消当前的单据，确认吗？"},
-    {"CF", "您没有取消审核商品拆分单的权限！", "取消审核商品拆分单", "", nullptr, true},
-    {"KB", "您没有取消审核商品捆绑单的权限！", "取消审核商品捆绑单", "", nullptr, true},
-    {"BS", "您没有取消审核商品报损单的权限！", "取消审核商品报损单", "", nullptr, true},
-    {"BY", "您没有取消审核商品报溢单的权限！", "取消审核商品报溢单", "", nullptr, true},
-};
-
-const CancelRule* ruleFor(const QString& prefix) {
-  for (const CancelRule& r : kRules)
-    if (prefix == QLatin1String(r.prefix)) return &r;
-  return nullptr;
-}
 
 struct Audited {
   QVariant id;
@@ -74,12 +35,9 @@ QString checkerColumn(const documents::TDocKind& k) {
 // transaction, so what was checked is what is cancelled.
 std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, const QString& docNo,
                              const PostingContext& ctx, const CancelOptions& o) {
-  const CancelRule* rule = ruleFor(k.prefix);
   const documents::CancelRight& right = k.cancelRight;
   const bool needsRight = o.checkRights && !right.module.isEmpty();
-  if (needsRight && !hasRight(db, right.module, right.position))
-    throw UserError(rule ? QString::fromUtf8(rule->refusal)
-                         : QStringLiteral("您没有取消审核") + k.docName + QStringLiteral("的权限！"));
+  if (needsRight && !hasRight(db, right.module, right.position)) throw UserError(k.cancelRefusal());
   if (const documents::TDocKind* follower = documents::followerOf(k.prefix)) {
     const QString dependent = QStringLiteral("SELECT 1 FROM %1 WHERE %2=? LIMIT 1")
                                   .arg(db::checkedName(follower->lines.table),
@@ -92,8 +50,7 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
     }
   }
 
-  if (rule && rule->dependents)
-    if (const QString refusal = rule->dependents(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+  for (const PostingFn& refuse : cancelChecksFor(k.prefix)) refuse(db, docNo, ctx);
 
   const auto h = db.query(sql("SELECT id, %4 FROM %1 WHERE %2=? AND %3=1 ORDER BY id LIMIT 1", k).arg(checkerColumn(k)),
                           {docNo});
@@ -102,12 +59,12 @@ std::optional<Audited> check(db::Database& db, const documents::TDocKind& k, con
 
   // Another operator's audit stays unless the auditor's own role could
   // have cancelled it too.
-  if (needsRight && !(rule && rule->anyAuditor) && state::curRoleSn != state::kAdminRole && a.checker != ctx.operatorName &&
+  if (needsRight && !right.anyAuditor && state::curRoleSn != state::kAdminRole && a.checker != ctx.operatorName &&
       !hasRightOf(db, right.module, right.position, a.checker))
     throw UserError(QStringLiteral("单据：") + docNo + QStringLiteral("，的审核人：") + a.checker +
                     QStringLiteral("\r\n\r\n不允许其他人取消审核！"));
 
-  if (!rule || rule->periodCheck) {
+  if (right.periodHeld) {
     const QString period = checkPeriodNo(docNo);
     if (period != QLatin1String("ok")) throw UserError(period);
   }
@@ -133,14 +90,17 @@ db::Row pendingMark(const documents::TDocKind& k) {
 
 }  // namespace
 
+bool cancelledUnderRight(const documents::TDocKind& kind) {
+  return kind.cancellable && !kind.cancelRight.module.isEmpty();
+}
+
 QString cancelQuestion(const QString& docNo) {
   return QStringLiteral("您的操作将取消当前选中的已审核单据：") + docNo + QStringLiteral("，确认吗？");
 }
 
 QString cancelLogSentence(const QString& prefix) {
-  if (const CancelRule* r = ruleFor(prefix)) return QString::fromUtf8(r->logSentence);
   const documents::TDocKind* k = documents::kindByPrefix(prefix);
-  return k ? QStringLiteral("取消审核") + k->docName : QString();
+  return k ? k->cancelLogSentence() : QString();
 }
 
 bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const PostingContext& ctx,
@@ -148,9 +108,8 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   const PostingFn undo = cancelFor(kind.prefix);
   if (!undo) throw std::logic_error("no cancel posting for " + kind.prefix.toStdString());
   if (!check(db, kind, docNo, ctx, options)) return false;
-  const CancelRule* rule = ruleFor(kind.prefix);
   const QString question =
-      rule && rule->question ? QString::fromUtf8(rule->question) : cancelQuestion(docNo);
+      kind.texts.cancelQuestion.isEmpty() ? cancelQuestion(docNo) : kind.texts.cancelQuestion;
   if (!options.batch && options.confirm && !options.confirm(question)) return false;
 
   db::ScopedTransaction tx(db);
@@ -160,10 +119,11 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   // Stray pending copies of the number go; the audited header is still 1.
   db.exec(sql("DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0", kind), {docNo});
   db::updateRow(db, kind.header.table, pendingMark(kind), "id", audited->id);
-  if (const CancelRule* r = rule; r && *r->resets)
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=?")
-                .arg(db::checkedName(kind.header.table), QString::fromLatin1(r->resets)),
-            {audited->id});
+  // What was paid back and the till's mark go with the audit.
+  db::Row resets;
+  for (const QString* column : {&kind.header.paidBack, &kind.header.tillMark})
+    if (!column->isEmpty()) resets.push_back({*column, 0});
+  if (!resets.empty()) db::updateRow(db, kind.header.table, resets, "id", audited->id);
   writeLogAs(db, ctx.operatorName, cancelLogSentence(kind.prefix) + docNo);
   tx.commit();
   return true;
@@ -171,7 +131,7 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
 
 void cancelAuditAs(const QString& prefix, const QString& docNo) {
   const documents::TDocKind* kind = documents::kindByPrefix(prefix);
-  if (!kind || !ruleFor(prefix)) throw std::invalid_argument("no cancel-audit for " + prefix.toStdString());
+  if (!kind || !cancelledUnderRight(*kind)) throw std::invalid_argument("no cancel-audit for " + prefix.toStdString());
   try {
     CancelOptions o;
     o.batch = state::detailTable == QLatin1String("kcpd");
@@ -191,9 +151,9 @@ void cancelAuditLoanReturn(const QString& docNo) { cancelAuditAs(QStringLiteral(
 void cancelAuditTransfer(const QString& docNo) { cancelAuditAs(QStringLiteral("DB"), docNo); }
 
 void cancelAuditByNumber(const QString& docNo) {
-  const CancelRule* rule = ruleFor(docNo.left(2));
-  if (!rule) throw std::invalid_argument("no cancel-audit for " + docNo.toStdString());
-  cancelAuditAs(QString::fromLatin1(rule->prefix), docNo);
+  const documents::TDocKind* kind = documents::kindByPrefix(docNo.left(2));
+  if (!kind || !cancelledUnderRight(*kind)) throw std::invalid_argument("no cancel-audit for " + docNo.toStdString());
+  cancelAuditAs(kind->prefix, docNo);
 }
 
 }  // namespace posting

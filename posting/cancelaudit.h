@@ -31,6 +31,9 @@ struct CancelOptions {
 bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QString& docNo, const PostingContext& ctx,
                  const CancelOptions& options = {});
 
+// A kind the query windows cancel, each under a right of its own.
+bool cancelledUnderRight(const documents::TDocKind& kind);
+
 // The question before a single cancel.
 QString cancelQuestion(const QString& docNo);
 // The log sentence of the kind, before the number; empty for a kind

@@ -7,6 +7,7 @@
 #include "core/services/oplog.h"
 #include "posting/ledgerwriter.h"
 #include "posting/member_posting.h"
+#include "posting/purchase_posting.h"
 #include "posting/sales_posting.h"
 #include "posting/tempstock.h"
 
@@ -89,6 +90,8 @@ void postTillReturn(db::Database& db, const QString& docNo, const QString& membe
 
 void registerCustomerReturnPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("XT"), auditCustomerReturn);
+  // A return is held by the period of the sale it takes back.
+  registry.registerCheck(QStringLiteral("XT"), periodCheck(QStringLiteral("XT"), QStringLiteral("th_xsrq")));
 }
 
 }  // namespace posting

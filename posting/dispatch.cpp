@@ -47,6 +47,43 @@ void PostingRegistry::registerAudit(const QString& prefix, PostingFn fn) { add(a
 void PostingRegistry::registerCancel(const QString& prefix, PostingFn fn) {
   add(cancels_, prefix, std::move(fn), true);
 }
+namespace {
+void addCheck(std::map<QString, std::vector<PostingFn>>& to, const QString& prefix, PostingFn fn, bool cancel) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || !(cancel ? k->cancellable : k->audited) || !fn)
+    throw std::logic_error("check of " + prefix.toStdString() + ": no such kind or no function");
+  to[prefix].push_back(std::move(fn));
+}
+const std::vector<PostingFn>& checksIn(const std::map<QString, std::vector<PostingFn>>& in, const QString& prefix) {
+  static const std::vector<PostingFn> none;
+  const auto it = in.find(prefix);
+  return it == in.end() ? none : it->second;
+}
+}  // namespace
+
+void PostingRegistry::registerCheck(const QString& prefix, PostingFn fn) {
+  addCheck(checks_, prefix, std::move(fn), false);
+}
+void PostingRegistry::registerCancelCheck(const QString& prefix, PostingFn fn) {
+  addCheck(cancelChecks_, prefix, std::move(fn), true);
+}
+void PostingRegistry::registerBalance(const QString& prefix, BalanceFn fn) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || k->header.settle.isEmpty() || !fn)
+    throw std::logic_error("balance of " + prefix.toStdString() + ": no kind settled by the amount paid");
+  if (!balances_.emplace(prefix, std::move(fn)).second)
+    throw std::logic_error("balance of " + prefix.toStdString() + ": registered twice");
+}
+const std::vector<PostingFn>& PostingRegistry::checksFor(const QString& prefix) const {
+  return checksIn(checks_, prefix);
+}
+const std::vector<PostingFn>& PostingRegistry::cancelChecksFor(const QString& prefix) const {
+  return checksIn(cancelChecks_, prefix);
+}
+BalanceFn PostingRegistry::balanceFor(const QString& prefix) const {
+  const auto it = balances_.find(prefix);
+  return it == balances_.end() ? BalanceFn() : it->second;
+}
 PostingFn PostingRegistry::auditFor(const QString& prefix) const { return find(audits_, prefix); }
 PostingFn PostingRegistry::cancelFor(const QString& prefix) const { return find(cancels_, prefix); }
 

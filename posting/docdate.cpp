@@ -12,30 +12,12 @@ namespace posting {
 
 namespace {
 
-// What the date dialog edits beyond the registry's columns.
-struct DialogColumns {
-  const char* prefix;
-  const char* invoiceNo;
-  const char* invoiceAmount;
-  double invoiceSign;  // a return stores its amounts negated
-  // Freight, packing and who pays them; null where the kind has none.
-  const char* freight;
-  const char* packing;
-  const char* payer;
-  bool warehouseChecked;  // every good needs a stock row in the chosen warehouse
-  // The verb of the colour x size shortage report; null: no report.
-  const char* shortageVerb;
-};
-constexpr DialogColumns kDialogKinds[] = {
-    {"CJ", "j_fpno", "j_fpje", 1, "j_yf", "j_bzf", "j_yffs", false, nullptr},
-    {"CT", "th_fpno", "th_fpje", -1, nullptr, nullptr, nullptr, true, "退货"},
-    {"XS", "ls_fpno", "ls_fpje", 1, "ls_yf", "ls_bzf", "ls_yffs", true, "销售"},
-    {"XT", "th_fpno", "th_fpje", -1, nullptr, nullptr, nullptr, true, nullptr}};
-
-const DialogColumns& dialogColumns(const documents::TDocKind& k) {
-  for (const DialogColumns& c : kDialogKinds)
-    if (k.prefix == QLatin1String(c.prefix)) return c;
-  throw std::invalid_argument("no date dialog for the kind " + k.prefix.toStdString());
+// The date dialog edits the invoice and, where the kind has them, the
+// freight columns of the registry's money header.
+const documents::Header& dialogColumns(const documents::TDocKind& k) {
+  if (k.header.invoiceNumber.isEmpty())
+    throw std::invalid_argument("no date dialog for the kind " + k.prefix.toStdString());
+  return k.header;
 }
 
 QString freightPayer(const DateChange& c) {
@@ -138,8 +120,7 @@ QString dateDialogNumber(db::Database& db, const QString& shownNo, const QString
 
 DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind& kind, const DateChange& change,
                                     const LedgerSettings& settings) {
-  const DialogColumns& cols = dialogColumns(kind);
-  const documents::Header& h = kind.header;
+  const documents::Header& h = dialogColumns(kind);
   Redate r;
   r.headerId = change.headerId;
   r.newDate = change.newDate;
@@ -148,17 +129,17 @@ DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind&
   r.partnerSn = change.supplierSn;
   r.header = {{h.partner, change.supplierSn},
               {h.warehouse, change.warehouseSn},
-              {QString::fromLatin1(cols.invoiceNo), change.invoiceNo.trimmed()},
-              {QString::fromLatin1(cols.invoiceAmount), cols.invoiceSign * change.invoiceAmount}};
+              {h.invoiceNumber, change.invoiceNo.trimmed()},
+              {h.invoiceAmount, h.amountSign * change.invoiceAmount}};
   // A handler no longer listed keeps the stored one.
   if (!change.handlerSn.isEmpty()) r.header.push_back({h.handler, change.handlerSn});
-  if (cols.freight) {
-    r.header.push_back({QString::fromLatin1(cols.freight), change.freight});
-    r.header.push_back({QString::fromLatin1(cols.packing), change.packing});
-    r.header.push_back({QString::fromLatin1(cols.payer), freightPayer(change)});
+  if (!h.freight.isEmpty()) {
+    r.header.push_back({h.freight, change.freight});
+    r.header.push_back({h.packing, change.packing});
+    r.header.push_back({h.feePayer, freightPayer(change)});
   }
   r.check = [&](db::Database& d, const db::Statement& own, const QString& oldNo) -> QString {
-    if (cols.warehouseChecked) {
+    if (kind.needsStockRows) {
       db::Statement goods = onLines(kind, QStringLiteral("SELECT DISTINCT g_sn FROM %1"), {}, own);
       goods.add(QStringLiteral(" AND g_sn<>? AND g_sn NOT IN (SELECT g_sn FROM qmx_kcsp WHERE ck_sn=?) ORDER BY g_sn"),
                 {documents::kPlaceholderGoods, change.warehouseSn});
@@ -167,9 +148,8 @@ DateChangeResult changeDocumentDate(db::Database& db, const documents::TDocKind&
         throw UserError(QStringLiteral("当前仓库中不存在商品：“") + db::valueText(missing.rows[0][0]) +
                         QStringLiteral("”，不能更换仓库！"));
     }
-    if (cols.shortageVerb)
-      return negativeStockReport(d, kind.sizes.table, change.warehouseSn, oldNo,
-                                 QString::fromUtf8(cols.shortageVerb), settings);
+    if (!kind.texts.shortageVerb.isEmpty())
+      return negativeStockReport(d, kind.sizes.table, change.warehouseSn, oldNo, kind.texts.shortageVerb, settings);
     return {};
   };
   const RedateResult res = moveToDate(db, kind, r);

@@ -6,17 +6,11 @@
 
 namespace posting {
 
-namespace {
-bool repairable(const QString& prefix) {
-  return prefix == QLatin1String("CJ") || prefix == QLatin1String("CT") || prefix == QLatin1String("XS") ||
-         prefix == QLatin1String("XT") ||
-         prefix == QLatin1String("JH");
-}
-}  // namespace
 
 void mergeDraftDocNumbers(db::Database& db, const QString& docNo, const QString& prefix, const QString& keeperName) {
-  if (!repairable(prefix)) return;
-  const documents::TDocKind& k = *documents::kindByPrefix(prefix);
+  const documents::TDocKind* kind = documents::kindByPrefix(prefix);
+  if (!kind || !kind->sharesNumbers) return;
+  const documents::TDocKind& k = *kind;
   const QString h = db::checkedName(k.header.table), hn = db::checkedName(k.header.number),
                 status = db::checkedName(k.header.status), hdate = db::checkedName(k.header.date),
                 l = db::checkedName(k.lines.table), ln = db::checkedName(k.lines.number),

@@ -27,30 +27,6 @@ const QString kScratchCells = QStringLiteral("qmx_tempspxfmx");
 
 QString op() { return state::curOperatorName; }
 
-// The header column of what a document settled by the amount paid was not
-// paid (written off at its audit); kinds without one have no row here.
-struct DiscountColumn {
-  const char* prefix;
-  const char* column;
-};
-const DiscountColumn kDiscounts[] = {{"CJ", "j_yhje"}};
-
-// Documents another one points to while it is pending: a purchase
-// receipt returned whole names its return. Deleting the pending return
-// takes the mark away.
-struct SourceMark {
-  const char* prefix;
-  const char* clear;
-};
-const SourceMark kSourceMarks[] = {{"CT", "update qmx_jhd set j_th=0, j_dhdid='' where j_dhdid=?"},
-                                   {"XT", "update qmx_lsxsd set ls_th=0, ls_fdmc='' where ls_fdmc=?"}};
-
-QString discountColumn(const documents::TDocKind& k) {
-  for (const DiscountColumn& d : kDiscounts)
-    if (k.prefix == QLatin1String(d.prefix)) return QString::fromLatin1(d.column);
-  return {};
-}
-
 // The product's name as the line grids show it (goods `a`, lines `b`),
 // followed by the line's gift mark where the kind has one.
 QString goodsNameWithGift(const documents::TDocKind& k) {
@@ -251,8 +227,7 @@ LineAmounts amountsOf(const db::ResultSet& r, const QString& price, const QStrin
 }  // namespace
 
 DocumentStore::DocumentStore(db::Database& db, const documents::TDocKind& kind) : db_(db), kind_(kind) {
-  if (kind.lines.table.isEmpty() || kind.sizes.table.isEmpty())
-    throw std::invalid_argument("the kind has no lines with colours and sizes");
+  if (kind.header.table.isEmpty()) throw std::invalid_argument("the kind has no header");
   // A kind whose lines carry a quantity and price alone (a loan) uses the
   // scratch list only; its line paths refuse it.
   if (!kind.lines.total.isEmpty()) Cols{kind};
@@ -486,12 +461,17 @@ void DocumentStore::discardWorking(const QString& docNo) {
 // ---------------------------------------------------------------- save
 
 void DocumentStore::checkSave(const SaveInput& in) const {
-  if (workingLineCount(in.proposedNo) == 0) throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
+  // A header-only kind asks for the handler and warehouse it keeps.
+  const bool lines = !kind_.lines.table.isEmpty();
+  if (lines && workingLineCount(in.proposedNo) == 0)
+    throw UserError(QStringLiteral("单据中没有业务发生，不能保存！"));
   if (kind_.side != documents::Side::None && in.partnerText.trimmed().isEmpty())
     throw UserError(kind_.side == documents::Side::Supplier ? QStringLiteral("请选择供货商！")
                                                              : QStringLiteral("请选择客户！"));
-  if (in.handlerSn.isEmpty()) throw UserError(QStringLiteral("请选择经办人！"));
-  if (in.warehouseSn.isEmpty()) throw UserError(QStringLiteral("请选择仓库！"));
+  if ((lines || !kind_.header.handler.isEmpty()) && in.handlerSn.isEmpty())
+    throw UserError(QStringLiteral("请选择经办人！"));
+  if ((lines || !kind_.header.warehouse.isEmpty()) && in.warehouseSn.isEmpty())
+    throw UserError(QStringLiteral("请选择仓库！"));
 }
 
 QString DocumentStore::save(const SaveInput& in) {
@@ -505,13 +485,14 @@ QString DocumentStore::save(const SaveInput& in) {
     throw UserError(QStringLiteral("单据") + in.proposedNo + QStringLiteral("已保存，不能重复保存！"));
   const QString proposed = hasKindForm(kind_.prefix, in.proposedNo) ? in.proposedNo : QString();
   const QString docNo = takeDocNo(db_, kind_.numberPlace(), kind_.prefix, in.date, proposed);
-  renumber(in.proposedNo, docNo);
+  if (!kind_.lines.table.isEmpty()) renumber(in.proposedNo, docNo);
   db::Row row{{h.number, docNo},       {h.date, in.date},   {h.status, 0},      {h.checker, QString()},
               {h.checkDate, QString()}, {h.operatorName, op()}, {h.warehouse, in.warehouseSn}};
   if (!h.partner.isEmpty()) row.push_back({h.partner, in.partnerSn});
   if (!kind_.header.handler.isEmpty()) row.push_back({kind_.header.handler, in.handlerSn});
   for (const auto& f : in.fields) row.push_back(f);
-  db::insertRow(db_, h.table, row);
+  // Only the columns the kind's header has.
+  db::insertRow(db_, h.table, Cols::present(row));
   for (const auto& step : in.after) step(db_, docNo);
   tx.commit();
   return docNo;
@@ -519,13 +500,49 @@ QString DocumentStore::save(const SaveInput& in) {
 
 // ---------------------------------------------------------------- pending
 
+db::ResultSet DocumentStore::pendingHeaderOnly(const PendingFilter& f) const {
+  const documents::Header& h = kind_.header;
+  const bool customer = kind_.side == documents::Side::Customer;
+  const QString p = customer ? QStringLiteral("kh") : QStringLiteral("ghs");
+  const QString partners = customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx");
+  db::Statement s;
+  if (h.partner.isEmpty())
+    s.add(QStringLiteral("select a.*, '' as partner_name from %1 a where coalesce(a.%2,0)=0")
+              .arg(db::checkedName(h.table), db::checkedName(h.status)));
+  else
+    s.add(QStringLiteral("select a.*, b.%4_name as partner_name from %1 a left join %5 b on b.%4_sn=a.%3 "
+                         "where coalesce(a.%2,0)=0")
+              .arg(db::checkedName(h.table), db::checkedName(h.status), db::checkedName(h.partner), p, partners));
+  if (!f.partnerKey.isEmpty() && !h.partner.isEmpty()) {
+    const QString k = likeContains(f.partnerKey);
+    s.add(QStringLiteral(" and (upper(b.%1_name) like upper(?) escape '\\' or upper(b.%1_jm) like upper(?) escape "
+                         "'\\' or b.%1_sn like ? escape '\\')")
+              .arg(p),
+          {k, k, k});
+  }
+  if (!f.docKey.isEmpty()) {
+    const QString k = likeContains(f.docKey);
+    if (h.note.isEmpty())
+      s.add(QStringLiteral(" and upper(a.%1) like upper(?) escape '\\'").arg(h.number), {k});
+    else
+      s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(a.%2) like upper(?) escape '\\')")
+                .arg(h.number, db::checkedName(h.note)),
+            {k, k});
+  }
+  const QString dir = f.descending ? QStringLiteral(" desc") : QString();
+  s.add(QStringLiteral(" order by a.") + db::checkedName(h.date) + dir + QStringLiteral(", a.") + h.number + dir +
+        QStringLiteral(", a.id") + dir);
+  return db_.query(s);
+}
+
 db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
+  if (kind_.lines.table.isEmpty()) return pendingHeaderOnly(f);
   // A stock document has no partner (and no money) to list.
   if (kind_.header.partner.isEmpty()) return pendingStockHeaders(f);
   const documents::Header& h = kind_.header;
   const bool priced = kind_.lines.priced();
   const documents::Header& m = priced ? headerMoney(kind_) : h;
-  const QString discount = discountColumn(kind_);
+  const QString& discount = h.discount;
   const QString owed = !priced ? QStringLiteral("0")
                        : discount.isEmpty()
                            ? QStringLiteral("a.%1-a.%2").arg(m.payable, m.paid)
@@ -694,6 +711,10 @@ db::ResultSet DocumentStore::pendingLines(qint64 headerId) const {
 }
 
 void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
+  if (kind_.lines.table.isEmpty()) {
+    db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
+    return;
+  }
   const Cols c(kind_);
   const db::Statement ids = ownLines(h, QStringLiteral("select id"));
   db::Statement cells{QStringLiteral("delete from %1 where %2 in (").arg(c.cells, c.cellLine) + ids.sql + ")",
@@ -706,9 +727,12 @@ void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
   db_.exec(loose);
   db_.exec(ownLines(h, QStringLiteral("delete")));
   db_.exec(QStringLiteral("delete from %1 where id=? and %2=0").arg(kind_.header.table, kind_.header.status), {h.id});
-  if (!h.shared)
-    for (const SourceMark& m : kSourceMarks)
-      if (kind_.prefix == QLatin1String(m.prefix)) db_.exec(QString::fromLatin1(m.clear), {h.docNo});
+  if (h.shared || kind_.returnOf.isEmpty()) return;
+  const documents::Header& source = documents::kindByPrefix(kind_.returnOf)->header;
+  db_.exec(QStringLiteral("update %1 set %2=0, %3='' where %3=?")
+               .arg(db::checkedName(source.table), db::checkedName(source.returnMark),
+                    db::checkedName(source.returnSource)),
+           {h.docNo});
 }
 
 void DocumentStore::deletePending(qint64 headerId) {
@@ -1106,66 +1130,126 @@ DocumentStore::Imported DocumentStore::moveCheckedToWorking(const QString& docNo
 
 // ---------------------------------------------------------------- audit
 
-bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
-  const Cols c(kind_);
-  const documents::Header& h = kind_.header;
-  db::ScopedTransaction tx(db_);
-  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.lines, c.number), {docNo}).toInt() == 0)
-    return false;
-  mergeDraftDocNumbers(db_, docNo, kind_.prefix, ctx.operatorName);
-  // Audited meanwhile (another workstation): not posted twice, its stray
-  // pending copies still go.
-  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(h.table, h.number, h.status),
-                 {docNo})
-          .toInt() > 0) {
-    db_.exec(QStringLiteral("delete from %1 where %2=? and %3=0").arg(h.table, h.number, h.status), {docNo});
-    tx.commit();
-    return false;
-  }
-  const QString discount = discountColumn(kind_);
-  if (!discount.isEmpty())
-    db_.exec(QStringLiteral("update %1 set %2=%3-%4 where %5=? and %6=0 and %7=0")
-                 .arg(h.table, discount, h.payable, h.paid, h.number, h.status, h.settle),
-             {docNo});
-  frame(db_, kind_, docNo, ctx);
-  tx.commit();
-  return true;
+bool DocumentStore::hasLines(const QString& docNo) const {
+  const documents::Lines& l = kind_.lines;
+  return db_.scalar(QStringLiteral("select count(*) from %1 where %2=?")
+                        .arg(db::checkedName(l.table), db::checkedName(l.number)),
+                    {docNo})
+             .toInt() > 0;
 }
 
-bool DocumentStore::auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare,
-                                  const FrameCall& frame) {
-  const Cols c(kind_);
+// A document settled by the amount paid (settlement 0) writes off what was
+// not paid as its discount and has its lines made to add up to the paid
+// amount.
+void DocumentStore::settle(const QString& docNo, qint64 headerId, const PostingContext& ctx) {
   const documents::Header& h = kind_.header;
-  const QString headerSql =
-      QStringLiteral("select %1, %2, %3 from %4 where id=?").arg(h.number, h.status, h.operatorName, h.table);
+  const BalanceFn balance = balanceFor(kind_.prefix);
+  if (!balance) return;
+  const db::ResultSet r = db_.query(QStringLiteral("select %1, %2, %3 from %4 where id=?")
+                                        .arg(db::checkedName(h.settle), db::checkedName(h.payable),
+                                             db::checkedName(h.paid), db::checkedName(h.table)),
+                                    {headerId});
+  if (r.size() == 0 || db::valueText(r.rows[0][0]) != QLatin1String("0")) return;
+  const double payable = r.rows[0][1].toDouble(), paid = r.rows[0][2].toDouble();
+  if (!h.discount.isEmpty()) db::updateRow(db_, h.table, {{h.discount, payable - paid}}, QStringLiteral("id"), headerId);
+  if (payable != paid) balance(db_, docNo, payable, paid, ctx);
+}
+
+bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
+  const PostingFn post = auditFor(kind_.prefix);
+  if (!post) throw std::logic_error("no audit posting for " + kind_.prefix.toStdString());
+  const documents::Header& h = kind_.header;
+  const QString table = db::checkedName(h.table), number = db::checkedName(h.number),
+                status = db::checkedName(h.status);
+  const bool withLines = !kind_.lines.table.isEmpty();
   db::ScopedTransaction tx(db_);
-  const db::ResultSet r = db_.query(headerSql, {headerId});
-  if (r.size() == 0) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
-  const QString docNo = r.text(0, h.number);
-  if (db_.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(c.lines, c.number), {docNo}).toInt() == 0)
-    return false;
-  mergeDraftDocNumbers(db_, docNo, kind_.prefix, r.text(0, h.operatorName));
-  // The repair may have found this header a stale copy of an audited one.
-  const db::ResultSet now = db_.query(headerSql, {headerId});
+  QString docNo = call.docNo;
+  QString owner = call.ownerName.isEmpty() ? ctx.operatorName : call.ownerName;
+  const QString headerSql = QStringLiteral("select %1, %2, %3 from %4 where id=?")
+                                .arg(number, status, db::checkedName(h.operatorName), table);
+  if (call.headerId != 0) {
+    const db::ResultSet r = db_.query(headerSql, {call.headerId});
+    if (r.size() == 0) throw UserError(QStringLiteral("该单据已不存在，请刷新后重试！"));
+    docNo = r.text(0, h.number);
+    owner = r.text(0, h.operatorName);
+  }
+  if (!call.strict && withLines && !hasLines(docNo)) return false;
+  if (kind_.sharesNumbers) mergeDraftDocNumbers(db_, docNo, kind_.prefix, owner);
+  if (call.headerId != 0) {
+    // The repair may have found this header a stale copy of an audited one.
+    const db::ResultSet now = db_.query(headerSql, {call.headerId});
+    if (now.size() == 0 || now.value(0, h.status).toInt() != 0 || now.text(0, h.number) != docNo) {
+      tx.commit();
+      return false;
+    }
+  }
   const bool audited =
-      db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(h.table, h.number, h.status),
-                 {docNo})
+      db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(table, number, status), {docNo})
           .toInt() > 0;
-  if (now.size() == 0 || now.value(0, h.status).toInt() != 0 || audited) {
+  const db::ResultSet pending = db_.query(
+      QStringLiteral("select id, %4 from %1 where %2=? and coalesce(%3,0)=0 order by id")
+          .arg(table, number, status, db::checkedName(h.operatorName)),
+      {docNo});
+  if (call.strict && pending.empty())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或已审核，不能审核！"));
+  if (audited) {
+    if (call.strict) throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("已审核，不能重复审核！"));
+    // Audited meanwhile (another workstation): not posted twice, its stray
+    // pending copies still go.
+    db_.exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0").arg(table, number, status), {docNo});
     tx.commit();
     return false;
   }
-  prepare(db_, docNo, headerId);
-  db_.exec(QStringLiteral("delete from %1 where %2=? and %3=0 and id<>?").arg(h.table, h.number, h.status),
-           {docNo, headerId});
-  frame(db_, kind_, docNo, ctx);
+  if (pending.empty()) {
+    if (call.quietWhenUnsaved) return false;
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或已审核，不能审核！"));
+  }
+  // The document audited: the given header, else the owner's pending one,
+  // else the first.
+  qint64 id = call.headerId != 0 ? call.headerId : pending.value(0, "id").toLongLong();
+  if (call.headerId == 0)
+    for (int i = 0; i < pending.size(); ++i)
+      if (pending.text(i, h.operatorName) == owner) {
+        id = pending.value(i, "id").toLongLong();
+        break;
+      }
+  if (call.prepare) call.prepare(db_, docNo, id);
+  // Stray pending copies of the same number go with the audit.
+  if (withLines)
+    db_.exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?").arg(table, number, status),
+             {docNo, id});
+  for (const PostingFn& check : checksFor(kind_.prefix)) check(db_, docNo, ctx);
+  db::Row mark{{h.status, 1}};
+  if (!h.checker.isEmpty()) mark.push_back({h.checker, ctx.operatorName});
+  if (!h.checkDate.isEmpty()) mark.push_back({h.checkDate, ctx.date});
+  db::updateRow(db_, h.table, mark, QStringLiteral("id"), id);
+  settle(docNo, id, ctx);
+  post(db_, docNo, ctx);
   tx.commit();
   return true;
 }
 
-bool DocumentStore::cancel(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
+bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx) {
+  AuditCall call;
+  call.docNo = docNo;
+  return audit(call, ctx);
+}
+
+bool DocumentStore::auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare) {
+  AuditCall call;
+  call.headerId = headerId;
+  call.prepare = prepare;
+  return audit(call, ctx);
+}
+
+bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame) {
+  if (!hasLines(docNo)) return false;
   frame(db_, kind_, docNo, ctx);
   return true;
+}
+
+bool DocumentStore::cancel(const QString& docNo, const PostingContext& ctx, const CancelOptions& options) {
+  return cancelAudit(db_, kind_, docNo, ctx, options);
 }
 
 }  // namespace posting

@@ -6,6 +6,7 @@
 
 #include "core/db/database.h"
 #include "core/documents/documents.h"
+#include "posting/cancelaudit.h"
 #include "posting/dispatch.h"
 #include "posting/linearith.h"
 
@@ -78,15 +79,17 @@ struct SaveInput {
   std::vector<std::function<void(db::Database&, const QString& docNo)>> after;
 };
 
-// The audit and cancel frames run the kind's posting; the caller hands the
-// frame in.
+// A stand-in for the bracket's work on a document with lines (a seam for
+// tests that count the calls); the bracket itself runs the kind's
+// registered checks and posting.
 using FrameCall =
     std::function<void(db::Database&, const documents::TDocKind&, const QString& docNo, const PostingContext&)>;
 
 class DocumentStore {
  public:
-  // Throws std::invalid_argument for a kind without lines. A kind without
-  // line amounts (a loan) gets the scratch list alone.
+  // Throws std::invalid_argument for a kind without a header. A kind
+  // without line amounts (a loan) gets the scratch list alone; a kind
+  // without lines (a registration) the header paths and the bracket.
   DocumentStore(db::Database& db, const documents::TDocKind& kind);
   static DocumentStore forPrefix(db::Database& db, const QString& prefix);
 
@@ -208,22 +211,44 @@ class DocumentStore {
   };
   Imported moveCheckedToWorking(const QString& docNo, const QString& date, const CheckedImport& how);
 
-  // --- audit and cancel
-  // Does nothing and returns false when the document has no line;
-  // otherwise, in one transaction, repairs a shared number, writes off
-  // what a document settled by the amount paid was not paid (its discount)
-  // and runs the frame.
-  bool audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
-  // The audit of one pending header with changes made at the moment of the
-  // audit, all in one transaction: the number repaired (this header's
-  // operator keeps it), then, unless the document has no line or its number
-  // is audited already, `prepare` (header changes, balancing), the header's
-  // other pending copies deleted and the frame. False when nothing was
-  // audited; UserError when the header is gone.
+  // --- audit and cancel: the one bracket
+  // The audit of one document in one IMMEDIATE transaction: number repair
+  // (kinds that share numbers), the pending header, audited meanwhile,
+  // stray pending copies, the caller's prepare step, the kind's registered
+  // checks (its refusals, as UserError), settlement by the amount paid,
+  // audit mark and the kind's posting (which writes its log line).
+  // Questions are asked before it.
   using PrepareAudit = std::function<void(db::Database&, const QString& docNo, qint64 headerId)>;
-  bool auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare,
-                     const FrameCall& frame);
-  bool cancel(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
+  struct AuditCall {
+    QString docNo{};
+    // Non-zero: this pending header is audited, its number read from it and
+    // its operator keeping a shared number; UserError when it is gone.
+    qint64 headerId = 0;
+    // Who keeps a shared number; empty: the auditing operator.
+    QString ownerName{};
+    // Header changes at the moment of the audit, before the checks.
+    PrepareAudit prepare{};
+    // Refuse with UserError where a form's audit passes over: no pending
+    // header, audited already; the lines are not required.
+    bool strict = false;
+    // Not strict: no pending header returns false instead of refusing.
+    bool quietWhenUnsaved = false;
+  };
+  // False when nothing was audited.
+  bool audit(const AuditCall& call, const PostingContext& ctx);
+  // A form's audit of the number: false when the document has no line or
+  // was audited meanwhile (its stray pending copies then go).
+  bool audit(const QString& docNo, const PostingContext& ctx);
+  // The audit of one pending header with changes made at its moment
+  // (header values, balancing). False when nothing was audited; UserError
+  // when the header is gone.
+  bool auditPrepared(qint64 headerId, const PostingContext& ctx, const PrepareAudit& prepare);
+  // Runs `frame` for a document with lines, in place of the bracket.
+  bool audit(const QString& docNo, const PostingContext& ctx, const FrameCall& frame);
+  // The cancel of an audit (posting/cancelaudit.h): its refusals, the
+  // kind's undo, the audit mark cleared and the log line in one IMMEDIATE
+  // transaction. False when nothing was cancelled.
+  bool cancel(const QString& docNo, const PostingContext& ctx, const CancelOptions& options = {});
 
  private:
   struct Cols;
@@ -249,9 +274,13 @@ class DocumentStore {
   // and header (c).
   db::Statement pendingCellOf(qint64 cellId, const QString& select) const;
   db::ResultSet pendingStockHeaders(const PendingFilter& f) const;
+  // A header-only kind's pending list: its partner's name, by date.
+  db::ResultSet pendingHeaderOnly(const PendingFilter& f) const;
   // The header's own lines: its operator's alone when the number is shared.
   db::Statement ownLines(const PendingHeader& h, const QString& select) const;
   void deleteDocumentRows(const PendingHeader& h);
+  bool hasLines(const QString& docNo) const;
+  void settle(const QString& docNo, qint64 headerId, const PostingContext& ctx);
 
   db::Database& db_;
   const documents::TDocKind& kind_;

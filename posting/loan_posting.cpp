@@ -12,6 +12,7 @@
 #include "platform/base/usererror.h"
 #include "posting/auditframe.h"
 #include "posting/avgcost.h"
+#include "posting/documentstore.h"
 #include "posting/ledgerwriter.h"
 #include "posting/sales_posting.h"
 #include "posting/tempstock.h"
@@ -198,14 +199,16 @@ void registerLoanPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("HH"), postLoanReturn);
   registry.registerCancel(QStringLiteral("JH"), cancelLoanPosting);
   registry.registerCancel(QStringLiteral("HH"), cancelLoanReturnPosting);
+  registry.registerCancelCheck(QStringLiteral("JH"), [](db::Database& db, const QString& docNo, const PostingContext&) {
+    if (const QString refusal = loanCancelRefusal(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+  });
+  registry.registerCancelCheck(QStringLiteral("HH"), [](db::Database& db, const QString& docNo, const PostingContext&) {
+    if (const QString refusal = loanReturnCancelRefusal(db, docNo); !refusal.isEmpty()) throw UserError(refusal);
+  });
 }
 
 bool checkLoan(db::Database& db, const QString& docNo, const PostingContext& ctx, const QString& ownerName) {
-  db::ScopedTransaction tx(db);
-  if (!db.query(kAuditedHeader, {docNo}).empty()) return false;
-  auditDocument(db, kind("JH"), docNo, ctx, ownerName);
-  tx.commit();
-  return true;
+  return DocumentStore(db, kind("JH")).audit({.docNo = docNo, .ownerName = ownerName}, ctx);
 }
 
 namespace {

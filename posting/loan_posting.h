@@ -33,9 +33,10 @@ QString loanReturnCancelRefusal(db::Database& db, const QString& docNo);
 
 void registerLoanPostings(PostingRegistry& registry);
 
-// The audit as the loan window runs it, in one IMMEDIATE transaction:
-// false (and nothing written) when the number is audited already; the
-// operator's pending number repaired first. UserError when refused.
+// The audit as the loan window runs it, through the store's bracket: the
+// operator's pending number repaired first; false when the number is
+// audited already (its stray pending copies go) or has no line. UserError
+// when refused.
 bool checkLoan(db::Database& db, const QString& docNo, const PostingContext& ctx, const QString& ownerName = {});
 
 // The lent line given back whole, as an audited HH document at the cost

@@ -6,6 +6,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/ledgerwriter.h"
+#include "posting/purchase_posting.h"
 #include "posting/tempstock.h"
 
 namespace posting {
@@ -137,6 +138,8 @@ void auditOverflow(db::Database& db, const QString& docNo, const PostingContext&
 void registerLossOverflowPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("BS"), auditLoss);
   registry.registerAudit(QStringLiteral("BY"), auditOverflow);
+  for (const char* prefix : {"BS", "BY"})
+    registry.registerCheck(QString::fromLatin1(prefix), periodCheck(QString::fromLatin1(prefix), {}, true));
 }
 
 }  // namespace posting

@@ -1,6 +1,7 @@
 #include "posting/purchase_posting.h"
 
 #include <functional>
+#include <stdexcept>
 #include <set>
 #include <vector>
 
@@ -15,12 +16,26 @@
 #include "posting/ledgerwriter.h"
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
+#include "posting/totalgap.h"
 #include "posting/valuelist.h"
 
 namespace posting {
 
 QString checkPeriod(const QString&, const QString&) { return QStringLiteral("ok"); }
 QString checkPeriodNo(const QString&) { return QStringLiteral("ok"); }
+
+PostingFn periodCheck(const QString& prefix, const QString& dateColumn, bool latestHeader) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || k->header.table.isEmpty()) throw std::logic_error("no period check for " + prefix.toStdString());
+  const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY id %4 LIMIT 1")
+                          .arg(db::checkedName(dateColumn.isEmpty() ? k->header.date : dateColumn),
+                               db::checkedName(k->header.table), db::checkedName(k->header.number),
+                               latestHeader ? QStringLiteral("DESC") : QString());
+  return [sql](db::Database& db, const QString& docNo, const PostingContext&) {
+    const QString period = checkPeriod(docNo, db::valueText(db.scalar(sql, {docNo})).left(10));
+    if (period != QLatin1String("ok")) throw UserError(period);
+  };
+}
 
 namespace {
 
@@ -234,6 +249,7 @@ void cancelPurchasePosting(db::Database& db, const QString& docNo, const Posting
 void registerPurchasePostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("CJ"), auditPurchase);
   registry.registerCancel(QStringLiteral("CJ"), cancelPurchasePosting);
+  registry.registerBalance(QStringLiteral("CJ"), balancePurchaseTotal);
 }
 
 }  // namespace posting

@@ -21,6 +21,10 @@ void cancelPurchasePosting(db::Database& db, const QString& docNo, const Posting
 // closed periods, so every document passes with "ok".
 QString checkPeriod(const QString& docNo, const QString& docDate);
 QString checkPeriodNo(const QString& docNo);
+// checkPeriod as an audit's registered refusal, by the date of the
+// number's header (`dateColumn`; empty: the kind's own date), the first or
+// the latest header of the number.
+PostingFn periodCheck(const QString& prefix, const QString& dateColumn = {}, bool latestHeader = false);
 
 void registerPurchasePostings(PostingRegistry& registry);
 

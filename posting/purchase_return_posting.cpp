@@ -13,7 +13,6 @@
 #include "platform/base/usererror.h"
 #include "posting/auditframe.h"
 #include "posting/cashjournal.h"
-#include "posting/docnumbers.h"
 #include "posting/documentstore.h"
 #include "posting/invoiceledger.h"
 #include "posting/linearith.h"
@@ -180,15 +179,7 @@ void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const P
 
 void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                                  const PostingContext& ctx) {
-  db::ScopedTransaction tx(db);
-  mergeDraftDocNumbers(db, docNo, kind.prefix, ctx.operatorName);
-  const QString warehouse = db::valueText(
-      db.scalar("SELECT ck_sn FROM qmx_thd WHERE gl_djh=? AND coalesce(th_status,0)=0 ORDER BY id LIMIT 1", {docNo}));
-  const QString report =
-      negativeStockReport(db, kind.sizes.table, warehouse, docNo, QStringLiteral("退货"), ctx.settings);
-  if (!report.isEmpty()) throw UserError(report);
   auditDocument(db, kind, docNo, ctx);
-  tx.commit();
 }
 
 namespace {
@@ -411,6 +402,7 @@ void markWholeReturn(db::Database& db, const QString& receiptNo, const QString& 
 void registerPurchaseReturnPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("CT"), auditPurchaseReturn);
   registry.registerCancel(QStringLiteral("CT"), cancelPurchaseReturnPosting);
+  registry.registerCheck(QStringLiteral("CT"), shortageCheck(QStringLiteral("CT")));
 }
 
 }  // namespace posting

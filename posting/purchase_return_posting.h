@@ -21,9 +21,8 @@ void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const P
 
 void registerPurchaseReturnPostings(PostingRegistry& registry);
 
-// The audit of a pending return as its window and dialogs run it (the
-// document store's frame): in the audit's one transaction the number is
-// repaired, then the return is refused with the shortage report while a
+// The audit of a pending return through the store's bracket
+// (posting::auditDocument): refused with the shortage report while a
 // colour x size cell of its warehouse would go below zero, else audited and
 // posted.
 void auditPurchaseReturnDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,

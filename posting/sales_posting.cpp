@@ -254,6 +254,10 @@ void postTillSale(db::Database& db, const QString& docNo, const QString& memberS
   });
 }
 
-void registerSalesPostings(PostingRegistry& registry) { registry.registerAudit(QStringLiteral("XS"), auditSales); }
+void registerSalesPostings(PostingRegistry& registry) {
+  registry.registerAudit(QStringLiteral("XS"), auditSales);
+  registry.registerCheck(QStringLiteral("XS"), shortageCheck(QStringLiteral("XS")));
+  registry.registerBalance(QStringLiteral("XS"), balanceSalesTotal);
+}
 
 }  // namespace posting

@@ -7,7 +7,7 @@
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/auditframe.h"
+#include "posting/documentstore.h"
 #include "posting/ledgerwriter.h"
 #include "posting/tempstock.h"
 
@@ -220,23 +220,14 @@ QString shortage(db::Database& db, const Shape& s, const QString& docNo, const L
 }
 
 bool check(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
-  const documents::TDocKind& k = kindOf(s);
-  db::ScopedTransaction tx(db);
-  const QString pending = sql(s, "SELECT id FROM %1 WHERE gl_djh=? AND coalesce(%4_status,0)=0");
-  if (db.query(pending, {docNo}).empty() || db.query(sql(s, "SELECT id FROM %2 WHERE gl_djh=? LIMIT 1"), {docNo}).empty())
-    return false;
-  if (!db.query(sql(s, "SELECT id FROM %1 WHERE gl_djh=? AND %4_status=1"), {docNo}).empty()) {
-    // Audited meanwhile: its stray pending copies still go.
-    db.exec(sql(s, "DELETE FROM %1 WHERE gl_djh=? AND coalesce(%4_status,0)=0"), {docNo});
-    tx.commit();
-    return false;
-  }
+  return DocumentStore(db, kindOf(s)).audit({.docNo = docNo, .quietWhenUnsaved = true}, ctx);
+}
+
+// The document sound, then no cell that leaves below zero.
+void refuseUnsound(db::Database& db, const Shape& s, const QString& docNo, const PostingContext& ctx) {
   refuseBroken(db, s, docNo);
   const QString report = shortage(db, s, docNo, ctx.settings);
   if (!report.isEmpty()) throw UserError(report);
-  auditDocument(db, k, docNo, ctx);
-  tx.commit();
-  return true;
 }
 
 const Shape& shapeOf(const QString& docNo) { return docNo.startsWith(QLatin1String("KB")) ? kBundle : kSplit; }
@@ -249,6 +240,12 @@ void auditBundle(db::Database& db, const QString& docNo, const PostingContext& c
 void registerSplitPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("CF"), auditSplit);
   registry.registerAudit(QStringLiteral("KB"), auditBundle);
+  registry.registerCheck(QStringLiteral("CF"), [](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+    refuseUnsound(db, kSplit, docNo, ctx);
+  });
+  registry.registerCheck(QStringLiteral("KB"), [](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+    refuseUnsound(db, kBundle, docNo, ctx);
+  });
 }
 
 bool checkSplit(db::Database& db, const QString& docNo, const PostingContext& ctx) {

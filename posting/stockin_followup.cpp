@@ -10,6 +10,7 @@
 #include "core/services/rights.h"
 #include "platform/base/usererror.h"
 #include "posting/auditframe.h"
+#include "posting/documentstore.h"
 #include "posting/ledgerwriter.h"
 #include "posting/tempstock.h"
 
@@ -351,16 +352,7 @@ void cancel(db::Database& db, const Kind& k, const QString& docNo, const Posting
 }
 
 bool checkDj(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx) {
-  const Names n(k);
-  db::ScopedTransaction tx(db);
-  if (!db.query(auditedHeader(n), {docNo}).empty()) {
-    db.exec(dropPending(n), {docNo});
-    tx.commit();
-    return false;
-  }
-  auditDocument(db, kindOf(k.prefix), docNo, ctx);
-  tx.commit();
-  return true;
+  return DocumentStore(db, kindOf(k.prefix)).audit(docNo, ctx);
 }
 
 bool unCheck(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx) {

@@ -76,8 +76,9 @@ void audit(db::Database& db, const Kind& k, const QString& docNo, const PostingC
 // while a remainder return holds a source line, or by the kind's guard.
 void cancel(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx);
 
-// As the window runs them, each in one IMMEDIATE transaction: an audited
-// number only loses its pending copies (false); a cancel reads warehouse
+// As the window runs them, each in one IMMEDIATE transaction (the audit the
+// store's bracket): an audited number only loses its pending copies, a
+// number without lines is left alone (false); a cancel reads warehouse
 // and date from the audited header and does nothing unless it is audited.
 bool checkDj(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx);
 bool unCheck(db::Database& db, const Kind& k, const QString& docNo, const PostingContext& ctx);

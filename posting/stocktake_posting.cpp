@@ -13,6 +13,7 @@
 #include "platform/base/usererror.h"
 #include "posting/auditframe.h"
 #include "posting/avgcost.h"
+#include "posting/documentstore.h"
 #include "posting/ledgerwriter.h"
 #include "posting/tempstock.h"
 #include "posting/valuelist.h"
@@ -210,6 +211,14 @@ void auditStocktake(db::Database& db, const QString& docNo, const PostingContext
 
 void registerStocktakePostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("PD"), auditStocktake);
+  // Refused while goods of the warehouse moved after the count.
+  registry.registerCheck(QStringLiteral("PD"), [](db::Database& db, const QString& docNo, const PostingContext&) {
+    const auto h = db.query(
+        "SELECT pd_rq, ck_sn FROM qmx_kcpd WHERE gl_djh=? AND coalesce(pd_status,0)=0 ORDER BY id", {docNo});
+    if (h.empty()) return;
+    const QString refusal = getPdMsg(db, docNo, h.text(0, "pd_rq"), h.text(0, "ck_sn"));
+    if (!refusal.isEmpty()) throw UserError(refusal);
+  });
 }
 
 namespace {
@@ -244,16 +253,7 @@ QString getPdMsg(db::Database& db, const QString& docNo, const QString& date, co
 }
 
 bool checkStocktake(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  db::ScopedTransaction tx(db);
-  const auto h = db.query("SELECT pd_rq, ck_sn FROM qmx_kcpd WHERE gl_djh=? AND coalesce(pd_status,0)=0 ORDER BY id",
-                          {docNo});
-  if (h.empty() || db.query(kHasLine, {docNo}).empty()) return false;
-  if (db.scalar("SELECT count(*) FROM qmx_kcpd WHERE gl_djh=? AND pd_status=1", {docNo}).toInt() > 0) return false;
-  const QString refusal = getPdMsg(db, docNo, h.text(0, "pd_rq"), h.text(0, "ck_sn"));
-  if (!refusal.isEmpty()) throw UserError(refusal);
-  auditDocument(db, stocktakeKind(), docNo, ctx);
-  tx.commit();
-  return true;
+  return DocumentStore(db, stocktakeKind()).audit({.docNo = docNo, .quietWhenUnsaved = true}, ctx);
 }
 
 LastStocktake lastStocktake(db::Database& db, const QString& warehouseSn) {
@@ -285,7 +285,6 @@ QStringList numbersAfterStocktake(db::Database& db, const LastStocktake& last, c
 CascadeResult cancelAfterStocktake(db::Database& db, const LastStocktake& last, const QString& warehouseSn,
                                    const PostingContext& ctx, const CancelOptions& options,
                                    const std::function<void(const QString&)>& refused) {
-  static const QStringList kTaken = {"CJ", "CT", "XS", "XT", "DB", "CF", "KB", "BS", "BY", "JH", "HH"};
   CascadeResult result;
   const QStringList numbers = numbersAfterStocktake(db, last, warehouseSn);
   result.found = int(numbers.size());
@@ -294,7 +293,8 @@ CascadeResult cancelAfterStocktake(db::Database& db, const LastStocktake& last, 
   for (const QString& no : numbers) {
     const QString prefix = no.left(2).toUpper();
     const documents::TDocKind* k = documents::kindByPrefix(prefix);
-    if (!kTaken.contains(prefix) || !k) continue;
+    // Documents cancelled under a right of their own; stocktakes stay.
+    if (!k || !cancelledUnderRight(*k) || k->ledgerKind == QLatin1String("pd")) continue;
     try {
       if (cancelAudit(db, *k, no, ctx, o)) ++result.cancelled;
     } catch (const UserError& e) {

@@ -9,8 +9,10 @@
 
 #include "core/db/batchwrite.h"
 #include "core/db/prepared.h"
+#include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "platform/base/rounding.h"
+#include "platform/base/usererror.h"
 #include "posting/valuelist.h"
 
 namespace posting {
@@ -294,6 +296,24 @@ QString negativeStockReport(db::Database& db, const QString& sizeTable, const QS
   }
   if (!text.isEmpty()) text += QStringLiteral("\r\n库存出现负数，不能") + verb;
   return text;
+}
+
+PostingFn shortageCheck(const QString& prefix) {
+  const documents::TDocKind* k = documents::kindByPrefix(prefix);
+  if (!k || k->sizes.table.isEmpty() || k->header.warehouse.isEmpty() || k->texts.shortageVerb.isEmpty())
+    throw std::logic_error("no shortage check for " + prefix.toStdString());
+  const QString warehouseSql = QStringLiteral("select %1 from %2 where %3=? and coalesce(%4,0)=0 order by id limit 1")
+                                   .arg(db::checkedName(k->header.warehouse), db::checkedName(k->header.table),
+                                        db::checkedName(k->header.number), db::checkedName(k->header.status));
+  const QString sizes = k->sizes.table, verb = k->texts.shortageVerb;
+  return [warehouseSql, sizes, verb](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+    const QString warehouse = db::valueText(db.scalar(warehouseSql, {docNo}));
+    // An unknown warehouse holds no stock to be short of: the posting
+    // refuses it by name.
+    if (db.scalar(QStringLiteral("select count(*) from qmx_ckxx where ck_sn=?"), {warehouse}).toInt() == 0) return;
+    const QString report = negativeStockReport(db, sizes, warehouse, docNo, verb, ctx.settings);
+    if (!report.isEmpty()) throw UserError(report);
+  };
 }
 
 }  // namespace posting

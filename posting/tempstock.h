@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "posting/dispatch.h"
 #include "posting/ledgersettings.h"
 
 // The colour-and-size stock routines. `sizeTable` is the colour-and-size
@@ -51,5 +52,9 @@ void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString&
 QString negativeStockReport(db::Database& db, const QString& sizeTable, const QString& warehouseSn,
                             const QString& docNo, const QString& verb,
                             const LedgerSettings& settings = LedgerSettings::current());
+// The audit's refusal of a kind whose cells leave the pending header's
+// warehouse (its sending one): the shortage report with the kind's verb as
+// UserError.
+PostingFn shortageCheck(const QString& prefix);
 
 }  // namespace posting

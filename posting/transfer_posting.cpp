@@ -8,7 +8,7 @@
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/auditframe.h"
+#include "posting/documentstore.h"
 #include "posting/ledgerwriter.h"
 #include "posting/tempstock.h"
 
@@ -133,7 +133,7 @@ void cancelTransferPosting(db::Database& db, const QString& docNo, const Posting
     const auto h = db.query(kHeader, {docNo});
     if (h.empty()) return;
     const QString date = h.text(0, "db_dbrq").left(10), from = h.text(0, "ck_out"), to = h.text(0, "ck_in");
-    const QString report = negativeStockReport(db, k.sizes.table, to, docNo, QStringLiteral("调拨"), ctx.settings);
+    const QString report = negativeStockReport(db, k.sizes.table, to, docNo, k.texts.shortageVerb, ctx.settings);
     if (!report.isEmpty()) throw UserError(report);
     // The undo moves each row's own warehouse back and returns the cells
     // to the sending warehouse (the header's); the receiving warehouse's
@@ -148,28 +148,22 @@ void cancelTransferPosting(db::Database& db, const QString& docNo, const Posting
 }
 
 bool checkTransfer(db::Database& db, const QString& docNo, const PostingContext& ctx) {
-  const documents::TDocKind& k = transferKind();
-  db::ScopedTransaction tx(db);
-  const auto first = db.query(kPendingHeader, {docNo});
-  if (first.empty() || db.query("SELECT id FROM qmx_dbsp WHERE gl_djh=? LIMIT 1", {docNo}).empty()) return false;
-  if (db.scalar("SELECT count(*) FROM qmx_kcdbd WHERE gl_djh=? AND db_status=1", {docNo}).toInt() > 0) {
-    // Audited meanwhile: its stray pending copies still go.
-    db.exec("DELETE FROM qmx_kcdbd WHERE gl_djh=? AND coalesce(db_status,0)=0", {docNo});
-    tx.commit();
-    return false;
-  }
-  refuseBroken(db, docNo, first);
-  const QString report = negativeStockReport(db, k.sizes.table, first.text(0, "ck_out"), docNo,
-                                             QStringLiteral("调拨"), ctx.settings);
-  if (!report.isEmpty()) throw UserError(report);
-  auditDocument(db, k, docNo, ctx);
-  tx.commit();
-  return true;
+  return DocumentStore(db, transferKind()).audit({.docNo = docNo, .quietWhenUnsaved = true}, ctx);
 }
 
 void registerTransferPostings(PostingRegistry& registry) {
   registry.registerAudit(QStringLiteral("DB"), auditTransfer);
   registry.registerCancel(QStringLiteral("DB"), cancelTransferPosting);
+  // Both warehouses and every line sound, then no cell of the sending
+  // warehouse below zero.
+  registry.registerCheck(QStringLiteral("DB"), [](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+    const auto header = db.query(kPendingHeader, {docNo});
+    refuseBroken(db, docNo, header);
+    const documents::TDocKind& k = transferKind();
+    const QString report =
+        negativeStockReport(db, k.sizes.table, header.text(0, "ck_out"), docNo, k.texts.shortageVerb, ctx.settings);
+    if (!report.isEmpty()) throw UserError(report);
+  });
 }
 
 }  // namespace posting

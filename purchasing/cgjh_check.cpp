@@ -41,9 +41,7 @@ bool auditCheckedReceipt(db::Database& db, qint64 headerId, const CgjhCheckValue
     db::updateRow(d, QStringLiteral("qmx_jhd"), row, QStringLiteral("id"), id);
     if (v.settle == 0 && v.paid != oldPayable) posting::balancePurchaseTotal(d, docNo, oldPayable, v.paid, ctx);
   };
-  return store.auditPrepared(headerId, ctx, prepare,
-                             [](db::Database& d, const documents::TDocKind& k, const QString& no,
-                                const posting::PostingContext& c) { posting::auditDocument(d, k, no, c); });
+  return store.auditPrepared(headerId, ctx, prepare);
 }
 
 TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : BaseDialog(parent) {

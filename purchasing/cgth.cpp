@@ -170,14 +170,6 @@ void TF_Cgth::afterSave(const QString& docNo, int) {
   if (auditsOnSave()) checkDj(docNo);
 }
 
-void TF_Cgth::checkDj(const QString& docNo) {
-  try {
-    store().audit(docNo, posting::PostingContext::current(), posting::auditPurchaseReturnDocument);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
-}
-
 void TF_Cgth::receiveWholeReturn(const QString& receiptNo) {
   state::returnSourceDocNo.clear();
   FormActivate();

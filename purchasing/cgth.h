@@ -19,7 +19,6 @@ class TF_Cgth : public StaffDocumentForm {
   void FormActivate() override;
   // Supplier and warehouse locked while there are lines.
   void setButtons();
-  void checkDj(const QString& docNo) override;
   // Fills the entry tab with a whole audited receipt to send back; its save
   // marks the receipt.
   void receiveWholeReturn(const QString& receiptNo);

@@ -19,11 +19,11 @@
 
 bool auditCheckedReturn(db::Database& db, qint64 headerId, const CgjhCheckValues& v,
                         const posting::PostingContext& ctx) {
-  return auditCheckedReturn(db, QStringLiteral("CT"), headerId, v, ctx, posting::auditPurchaseReturnDocument);
+  return auditCheckedReturn(db, QStringLiteral("CT"), headerId, v, ctx);
 }
 
 bool auditCheckedReturn(db::Database& db, const QString& prefix, qint64 headerId, const CgjhCheckValues& v,
-                        const posting::PostingContext& ctx, const posting::FrameCall& frame) {
+                        const posting::PostingContext& ctx) {
   posting::DocumentStore store = posting::DocumentStore::forPrefix(db, prefix);
   const documents::Header& h = store.kind().header;
   // The due amount stays as saved; the paid amount is stored negated.
@@ -31,7 +31,7 @@ bool auditCheckedReturn(db::Database& db, const QString& prefix, qint64 headerId
     db::updateRow(d, h.table, {{h.paid, -v.paid}, {h.note, v.note}, {QStringLiteral("th_kmmc"), v.account}},
                   QStringLiteral("id"), id);
   };
-  return store.auditPrepared(headerId, ctx, prepare, frame);
+  return store.auditPrepared(headerId, ctx, prepare);
 }
 
 TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_Cgth_Check(Side{}, parent) {}
@@ -95,8 +95,7 @@ CgjhCheckValues TF_Cgth_Check::saveCheckedValueTab2() const {
 
 void TF_Cgth_Check::btnOKClick() {
   try {
-    auditCheckedReturn(dm().db(), side_.prefix, headerId_, saveCheckedValueTab2(), posting::PostingContext::current(),
-                       side_.frame ? side_.frame : posting::FrameCall(posting::auditPurchaseReturnDocument));
+    auditCheckedReturn(dm().db(), side_.prefix, headerId_, saveCheckedValueTab2(), posting::PostingContext::current());
   } catch (const UserError& e) {
     // A shortage or refusal rolled back: the return stays pending.
     msg::notify(e.text());

@@ -9,9 +9,9 @@
 bool auditCheckedReturn(db::Database& db, qint64 headerId, const CgjhCheckValues& v,
                         const posting::PostingContext& ctx);
 // The same for a return of either side: CT to the supplier, XT from the
-// customer, posted through `frame`.
+// customer, posted by the kind's registered audit.
 bool auditCheckedReturn(db::Database& db, const QString& prefix, qint64 headerId, const CgjhCheckValues& v,
-                        const posting::PostingContext& ctx, const posting::FrameCall& frame);
+                        const posting::PostingContext& ctx);
 
 // "单据审核确认" of a pending purchase return: the receipt's audit dialog
 // showing the return's amounts as the supplier owes them back. The
@@ -26,7 +26,6 @@ class TF_Cgth_Check : public TF_Cgjh_Check {
     QString partnerColumn = QStringLiteral("ghs");  // ghs_sn, ghs_name
     QString settleText = QStringLiteral("余款记入应付帐款");
     bool salePrices = false;  // canSeeSalePrice, else canSeeCost
-    posting::FrameCall frame{};  // empty: the purchase return's posting
   };
   explicit TF_Cgth_Check(QWidget* parent = nullptr);
   TF_Cgth_Check(const Side& side, QWidget* parent);

@@ -71,16 +71,7 @@ QString shortPrepayment(double balance) {
 
 void auditSalesDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                         const posting::PostingContext& ctx) {
-  db::ScopedTransaction tx(db);
-  const QString warehouse = db::valueText(
-      db.scalar(QStringLiteral("select ck_sn from qmx_lsxsd where gl_djh=? and coalesce(ls_status,0)=0 "
-                               "order by id limit 1"),
-                {docNo}));
-  const QString report =
-      posting::negativeStockReport(db, kind.sizes.table, warehouse, docNo, QStringLiteral("销售"), ctx.settings);
-  if (!report.isEmpty()) throw UserError(report);
   posting::auditDocument(db, kind, docNo, ctx);
-  tx.commit();
 }
 
 bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed) {
@@ -271,21 +262,16 @@ void TF_Spxs::afterSave(const QString& docNo, int) {
   if (auditsOnSave()) checkDj(docNo);
 }
 
-void TF_Spxs::checkDj(const QString& docNo) {
+bool TF_Spxs::confirmAudit(const QString& docNo) {
   db::Database& db = dm().db();
-  // The prepayment question comes before the audit's transaction opens.
   const auto h = db.query(QStringLiteral("select kh_sn, ls_jsfs, ls_yfje, ls_sfje from qmx_lsxsd where gl_djh=? and "
                                          "coalesce(ls_status,0)=0 order by id limit 1"),
                           {docNo});
   if (h.size() > 0 && h.text(0, QStringLiteral("ls_jsfs")) == QLatin1String("1") &&
       !prepaymentAllows(db, h.text(0, QStringLiteral("kh_sn")),
                         h.number(0, QStringLiteral("ls_yfje")) - h.number(0, QStringLiteral("ls_sfje"))))
-    return;
-  try {
-    store().audit(docNo, posting::PostingContext::current(), auditSalesDocument);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+    return false;
+  return true;
 }
 
 bool isGiftLine(qint64 lineId) {

@@ -2,10 +2,8 @@
 #include "coreui/documents/pendingtab.h"
 #include "purchasing/staffform.h"
 
-// The audit of a sale, whole or not at all: number repair, the colour x
-// size shortage check (UserError with the report while zero stock is
-// forbidden), status, checker, date and the posting. The header must still
-// be pending inside the transaction.
+// The audit of a sale through the store's bracket (posting::auditDocument),
+// its shortage check included.
 void auditSalesDocument(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                         const posting::PostingContext& ctx);
 
@@ -29,7 +27,8 @@ class TF_Spxs : public StaffDocumentForm {
   void FormActivate() override;
   // The warehouse stays as it is once the sale has lines.
   void setButtons();
-  void checkDj(const QString& docNo) override;
+  // The prepayment question before the audit.
+  bool confirmAudit(const QString& docNo) override;
   // "添加赠品": the gift picker for the sale being entered.
   void openGiftPicker();
   // "微信收款(F6)": the received amount charged through the payment gateway.

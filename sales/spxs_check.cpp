@@ -35,7 +35,7 @@ bool auditCheckedSale(db::Database& db, qint64 headerId, const CgjhCheckValues& 
     db::updateRow(d, QStringLiteral("qmx_lsxsd"), row, QStringLiteral("id"), id);
     if (v.settle == 0 && v.paid != due) posting::balanceSalesTotal(d, docNo, due, v.paid, ctx);
   };
-  return store.auditPrepared(headerId, ctx, prepare, auditSalesDocument);
+  return store.auditPrepared(headerId, ctx, prepare);
 }
 
 TF_Spxs_Check::TF_Spxs_Check(QWidget* parent) : TF_Cgjh_Check(parent) {

@@ -159,22 +159,6 @@ void TF_Xsth::afterSave(const QString& docNo, int) {
   if (auditsOnSave()) checkDj(docNo);
 }
 
-void TF_Xsth::checkDj(const QString& docNo) {
-  db::Database& db = dm().db();
-  const QString date = db::valueText(
-      db.scalar(QStringLiteral("select th_xsrq from qmx_xsthd where gl_djh=? order by id limit 1"), {docNo}));
-  const QString period = posting::checkPeriod(docNo, date.left(10));
-  if (period != QLatin1String("ok")) {
-    msg::notify(period);
-    return;
-  }
-  try {
-    store().audit(docNo, posting::PostingContext::current(), auditCustomerReturnDocument);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
-}
-
 void TF_Xsth::wholeSaleReturn() {
   if (warehouseBox()->count() == 0) {
     msg::notify(QStringLiteral("请添加仓库信息！"));

@@ -12,8 +12,6 @@ class TF_Xsth : public StaffDocumentForm {
 
   void FormActivate() override;
   void setButtons();
-  // The period check, then the audit whole or not at all.
-  void checkDj(const QString& docNo) override;
   // "整单退货(F7)": the checks before the sales query is asked for a sale.
   void wholeSaleReturn();
   // Fills the entry tab with a whole audited sale to take back: header

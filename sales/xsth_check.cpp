@@ -14,7 +14,6 @@ TF_Cgth_Check::Side customerSide() {
   s.partnerColumn = QStringLiteral("kh");
   s.settleText = QStringLiteral("余款记入应收帐款");
   s.salePrices = true;
-  s.frame = auditCustomerReturnDocument;
   return s;
 }
 

@@ -48,9 +48,20 @@ std::vector<TDocKind> makeKinds() {
                           .payable = "j_yfje",
                           .paid = "j_sfje",
                           .settle = "j_jsfs",
+                          .discount = "j_yhje",
+                          .returnMark = "j_th",
+                          .returnSource = "j_dhdid",
                           .note = "j_note",
                           .handler = "u_sn",
-                          .contract = "ht_sn"},
+                          .contract = "ht_sn",
+                          .invoiceNumber = "j_fpno",
+                          .invoiceAmount = "j_fpje",
+                          .freight = "j_yf",
+                          .packing = "j_bzf",
+                          .feePayer = "j_yffs",
+                          .account = "j_kmmc",
+                          .paidBack = "j_hkje",
+                          .partnerNumber = "j_sn2"},
                .lines = {.table = "qmx_jhsp",
                          .number = "j_sn",
                          .goods = "g_sn",
@@ -68,6 +79,7 @@ std::vector<TDocKind> makeKinds() {
                .sizes = cells("qmx_jhspmx"),
                .side = Side::Supplier,
                .ledgerKind = "cj",
+               .sharesNumbers = true,
                .stockMove = SM::BookThenIssue,
                .writesSizeLedger = true,
                .writesCashJournal = true,
@@ -94,7 +106,12 @@ std::vector<TDocKind> makeKinds() {
                           .paid = "th_sfje",
                           .settle = "th_jsfs",
                           .note = "th_note",
-                          .handler = "u_sn"},
+                          .handler = "u_sn",
+                          .invoiceNumber = "th_fpno",
+                          .invoiceAmount = "th_fpje",
+                          .account = "th_kmmc",
+                          .paidBack = "th_hkje",
+                          .amountSign = -1},
                .lines = {.table = "qmx_thsp",
                          .number = gl,
                          .goods = "g_sn",
@@ -111,13 +128,17 @@ std::vector<TDocKind> makeKinds() {
                .sizes = cells("qmx_thspmx"),
                .side = Side::Supplier,
                .ledgerKind = "ct",
+               .sharesNumbers = true,
+               .returnOf = "CJ",
                .stockMove = SM::Both,
                .writesSizeLedger = true,
                .writesCashJournal = true,
                .audited = true,
                .cancellable = true,
                .cancelRight = {"cggl", 11},
-               .print = {PrintRows::PerCell, gl}});
+               .print = {PrintRows::PerCell, gl},
+               .texts = {.shortageVerb = "退货"},
+               .needsStockRows = true});
   // A stock-in against purchase receipts (rksp.j_sn names the receipt): its
   // audit raises the current stock only; the form audits and cancels it.
   k.push_back({.prefix = "RK",
@@ -162,9 +183,21 @@ std::vector<TDocKind> makeKinds() {
                           .payable = "ls_yfje",
                           .paid = "ls_sfje",
                           .settle = "ls_jsfs",
+                          .discount = "ls_yhje",
+                          .returnMark = "ls_th",
+                          .returnSource = "ls_fdmc",
                           .note = "ls_note",
                           .handler = "u_sn",
-                          .contract = "ht_sn"},
+                          .contract = "ht_sn",
+                          .invoiceNumber = "ls_fpno",
+                          .invoiceAmount = "ls_fpje",
+                          .freight = "ls_yf",
+                          .packing = "ls_bzf",
+                          .feePayer = "ls_yffs",
+                          .account = "ls_kmmc",
+                          .paidBack = "ls_hkje",
+                          .partnerNumber = "gl_djh2",
+                          .tillMark = "ls_dhbz"},
                .lines = {.table = "qmx_lsxssp",
                          .number = gl,
                          .goods = "g_sn",
@@ -191,13 +224,16 @@ std::vector<TDocKind> makeKinds() {
                .sizes = cells("qmx_lsxsspmx"),
                .side = Side::Customer,
                .ledgerKind = "xs",
+               .sharesNumbers = true,
                .stockMove = SM::BookThenIssue,
                .writesSizeLedger = true,
                .writesCashJournal = true,
                .audited = true,
                .cancellable = true,
                .cancelRight = {"xsgl", 11},
-               .print = {PrintRows::PerCell, gl}});
+               .print = {PrintRows::PerCell, gl},
+               .texts = {.shortageVerb = "销售"},
+               .needsStockRows = true});
   // A customer return (auditCustomerReturn, cancelAuditCustomerReturn),
   // stored with negated header amounts; both stocks rise at audit.
   k.push_back({.prefix = "XT",
@@ -216,7 +252,13 @@ std::vector<TDocKind> makeKinds() {
                           .paid = "th_sfje",
                           .settle = "th_jsfs",
                           .note = "th_note",
-                          .handler = "u_sn"},
+                          .handler = "u_sn",
+                          .invoiceNumber = "th_fpno",
+                          .invoiceAmount = "th_fpje",
+                          .account = "th_kmmc",
+                          .paidBack = "th_hkje",
+                          .tillMark = "th_qk",
+                          .amountSign = -1},
                .lines = {.table = "qmx_xsthsp",
                          .number = gl,
                          .goods = "g_sn",
@@ -236,13 +278,17 @@ std::vector<TDocKind> makeKinds() {
                .sizes = cells("qmx_xsthspmx"),
                .side = Side::Customer,
                .ledgerKind = "xt",
+               .sharesNumbers = true,
+               .returnOf = "XS",
                .stockMove = SM::Both,
                .writesSizeLedger = true,
                .writesCashJournal = true,
                .audited = true,
                .cancellable = true,
                .cancelRight = {"xsgl", 12},
-               .print = {PrintRows::PerCell, gl}});
+               .print = {PrintRows::PerCell, gl},
+               .texts = {.cancelLog = "取消审核商品退货单"},
+               .needsStockRows = true});
   // A stock-out against sales (cksp.gl_djh2 names the sale).
   k.push_back({.prefix = "CK",
                .windowName = "商品出库",
@@ -298,8 +344,9 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::Both,
                .audited = true,
                .cancellable = true,
-               .cancelRight = {"kcgl", 12},
-               .print = {PrintRows::PerCell, gl}});
+               .cancelRight = {"kcgl", 12, true},
+               .print = {PrintRows::PerCell, gl},
+               .texts = {.shortageVerb = "调拨"}});
   // A stocktake: lines hold the counted pd_sl beside the book kc_sl.
   k.push_back({.prefix = "PD",
                .windowName = "库存盘点",
@@ -329,8 +376,9 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::Both,
                .audited = true,
                .cancellable = true,
-               .cancelRight = {"kcgl", 13},
-               .print = {PrintRows::PerLine, gl}});
+               .cancelRight = {"kcgl", 13, true, false},
+               .print = {PrintRows::PerLine, gl},
+               .texts = {.cancelLog = "取消审核库存盘点单：", .cancelQuestion = "您的操作将取消当前的单据，确认吗？"}});
   // Loss, overflow, split and bundle share one layout under their own
   // column prefix. A split or bundle header names the one goods split or
   // made (g_sn, cf_sl/kb_sl, cf_cbj/kb_cbj), its lines and cells the others,
@@ -380,7 +428,7 @@ std::vector<TDocKind> makeKinds() {
                  .stockMove = SM::Both,
                  .audited = true,
                  .cancellable = true,
-                 .cancelRight = {"kcgl", c.rightPosition},
+                 .cancelRight = {"kcgl", c.rightPosition, true},
                  .print = {PrintRows::PerLine, gl}});
   }
   // Loans to customers and their returns share the tables; a return line
@@ -408,10 +456,11 @@ std::vector<TDocKind> makeKinds() {
                  .sizes = cells("qmx_khjhspmx"),
                  .side = Side::Customer,
                  .ledgerKind = loan ? "jh" : "hh",
+                 .sharesNumbers = loan,
                  .stockMove = SM::Both,
                  .audited = true,
                  .cancellable = true,
-                 .cancelRight = {"rcgl", 4},
+                 .cancelRight = {"rcgl", 4, true},
                  .print = {PrintRows::PerCell, gl}});
   }
   // A member's gift exchange, posted at save (hy_sn is the member).
@@ -493,6 +542,14 @@ DocNoPlace TDocKind::numberPlace() const {
 
 const LedgerKind* TDocKind::ledger() const {
   return ledgerKind.isEmpty() ? nullptr : documents::ledgerKind(ledgerKind);
+}
+
+QString TDocKind::cancelRefusal() const {
+  return QStringLiteral("您没有取消审核") + docName + QStringLiteral("的权限！");
+}
+
+QString TDocKind::cancelLogSentence() const {
+  return texts.cancelLog.isEmpty() ? QStringLiteral("取消审核") + docName : texts.cancelLog;
 }
 
 const std::vector<TDocKind>& docKinds() {

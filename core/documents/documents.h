@@ -62,9 +62,31 @@ struct Header {
   QString payable{};
   QString paid{};
   QString settle{};
+  // What a document settled by the amount paid did not receive, written off
+  // at its audit.
+  QString discount{};
+  // A document returned whole is marked (returnMark 1) and names its
+  // pending return (returnSource) until the return is audited or deleted.
+  QString returnMark{};
+  QString returnSource{};
   QString note{};
   QString handler{};
   QString contract{};
+  // The money header beyond payable and paid: invoice number and amount,
+  // freight, packing and who pays them, the account, the amount paid back
+  // later (reset by a cancel), the partner's own number, and the mark of a
+  // document the till wrote (taken back by a cancel).
+  QString invoiceNumber{};
+  QString invoiceAmount{};
+  QString freight{};
+  QString packing{};
+  QString feePayer{};
+  QString account{};
+  QString paidBack{};
+  QString partnerNumber{};
+  QString tillMark{};
+  // Returns store their header amounts negated (-1).
+  int amountSign = 1;
   // A kind without prices keeps the sum of its line quantities here.
   QString quantityTotal{};
   // Header columns kept as the sum of a line column while pending (a
@@ -134,6 +156,19 @@ struct PrintShape {
 struct CancelRight {
   QString module{};  // empty: cancelling needs no right
   int position = 0;
+  // Any holder of the right cancels any operator's audit (stock and loan
+  // kinds); otherwise only the auditor's own role may.
+  bool anyAuditor = false;
+  // The closed period holds the document (not a stocktake).
+  bool periodHeld = true;
+};
+
+// What the kind says in its own words where the common text from its
+// document name does not serve; empty: the common text.
+struct KindTexts {
+  QString cancelLog{};       // the cancel's log sentence, before the number
+  QString cancelQuestion{};  // a cancel question without the number
+  QString shortageVerb{};    // the verb closing its shortage report
 };
 
 // A kind whose lines carry out another kind's document (a stock-in of a
@@ -154,6 +189,12 @@ struct TDocKind {
   SizeRows sizes{};
   Side side = Side::None;
   QString ledgerKind{};  // gl_flag posted by the audit; empty for none
+  // Two workstations may save under one number; the audit leaves it to one
+  // document and moves the others to fresh numbers.
+  bool sharesNumbers = false;
+  // The prefix of the kind a document of this kind returns (whose header
+  // carries the return mark); empty for none.
+  QString returnOf{};
   StockMove stockMove = StockMove::None;
   bool writesSizeLedger = false;   // copies its cells into qmx_goodslistmx
   bool writesCashJournal = false;  // money paid or received is journalled under its number
@@ -165,6 +206,15 @@ struct TDocKind {
   CancelRight cancelRight{};
   PrintShape print{};
   Follows follows{};
+  KindTexts texts{};
+  // Every goods of the document needs a stock row in the warehouse it is
+  // moved to (the date change's warehouse check).
+  bool needsStockRows = false;
+
+  // "您没有取消审核<docName>的权限！"
+  QString cancelRefusal() const;
+  // texts.cancelLog, else "取消审核<docName>".
+  QString cancelLogSentence() const;
 
   // Where a new document of the kind takes its number (takeDocNo).
   DocNoPlace numberPlace() const;

@@ -846,10 +846,9 @@ void DocumentForm::checkSave(const posting::SaveInput& in) const {
 }
 
 void DocumentForm::checkDj(const QString& docNo) {
+  if (!confirmAudit(docNo)) return;
   try {
-    store_->audit(docNo, posting::PostingContext::current(),
-                  [](db::Database& db, const documents::TDocKind& k, const QString& no,
-                     const posting::PostingContext& ctx) { posting::auditDocument(db, k, no, ctx); });
+    store_->audit(docNo, posting::PostingContext::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }

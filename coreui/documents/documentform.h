@@ -114,8 +114,14 @@ class DocumentForm : public BaseDialog {
   // The save: checks in their order, question, one write; a kind whose
   // save is its own routine overrides it.
   virtual void btnOKClick();
-  // Audits the document of the number (whole or not at all).
+  // Audits the document of the number (whole or not at all) after
+  // confirmAudit.
   virtual void checkDj(const QString& docNo);
+  // The kind's questions before the audit's transaction opens; false stops.
+  virtual bool confirmAudit(const QString& docNo) {
+    Q_UNUSED(docNo);
+    return true;
+  }
   // While set, an activation leaves the document on screen alone: a print
   // started from the form (reactivateGuard, reset by the next activation)
   // and the pending list's continuous printing (batchPrinting, for its run).

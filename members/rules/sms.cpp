@@ -56,7 +56,9 @@ size_t dropAnswer(char*, size_t size, size_t count, void*) { return size * count
 }  // namespace
 
 SmsOutcome sendSms(const SmsAccount& account, const QString& mobile, const QString& text) {
-  if (account.host.isEmpty() || !validSmsHost(account.host) || account.user.isEmpty() || mobile.trimmed().isEmpty())
+  // An account is its name and its password: neither goes out alone.
+  if (account.host.isEmpty() || !validSmsHost(account.host) || account.user.isEmpty() ||
+      account.password.isEmpty() || mobile.trimmed().isEmpty())
     return SmsOutcome::NotSent;
   CURL* c = curl_easy_init();
   if (!c) return SmsOutcome::Failed;

@@ -27,7 +27,7 @@ QByteArray formEncode(const QString& text);
 QByteArray smsRequestBody(const SmsAccount& account, const QString& mobile, const QString& text);
 
 enum class SmsOutcome { Sent, NotSent, Failed };
-// NotSent without a host, an account or a mobile; Failed when the gateway
+// NotSent without a host, an account name, its password or a mobile; Failed when the gateway
 // could not be reached in time or did not answer.
 SmsOutcome sendSms(const SmsAccount& account, const QString& mobile, const QString& text);
 

@@ -333,20 +333,8 @@ void TF_Bsby::checkDj(const QString& docNo) {
   const QString prefix = prefixOf(docNo);
   const documents::TDocKind* k = documents::kindByPrefix(prefix);
   if (!k || (prefix != QLatin1String("BS") && prefix != QLatin1String("BY"))) return;
-  const QString date = db::valueText(dm().db().scalar(
-      QStringLiteral("select %1 from %2 where gl_djh=? order by id desc limit 1")
-          .arg(db::checkedName(k->header.date), db::checkedName(k->header.table)),
-      {docNo}));
-  const QString period = posting::checkPeriod(docNo, date.left(10));
-  if (period != QLatin1String("ok")) {
-    msg::notify(period);
-    return;
-  }
   try {
-    posting::DocumentStore::forPrefix(dm().db(), prefix)
-        .audit(docNo, posting::PostingContext::current(),
-               [](db::Database& db, const documents::TDocKind& kind, const QString& no,
-                  const posting::PostingContext& ctx) { posting::auditDocument(db, kind, no, ctx); });
+    posting::DocumentStore::forPrefix(dm().db(), prefix).audit(docNo, posting::PostingContext::current());
   } catch (const UserError& e) {
     msg::notify(e.text());
   }

@@ -33,7 +33,9 @@ TEST_F(RegistryAgainstSchema, EveryNamedTableAndColumnExists) {
     const Header& h = k.header;
     need(h.table,
          {h.number, h.date, h.status, h.checker, h.checkDate, h.partner, h.warehouse, h.warehouseIn, h.operatorName,
-          h.payable, h.paid, h.settle, h.note, h.handler, h.contract},
+          h.payable, h.paid, h.settle, h.note, h.handler, h.contract, h.discount, h.returnMark, h.returnSource,
+          h.invoiceNumber, h.invoiceAmount, h.freight, h.packing, h.feePayer, h.account, h.paidBack, h.partnerNumber,
+          h.tillMark},
          name);
     const Lines& l = k.lines;
     need(l.table, {l.number, l.goods, l.quantity, l.price, l.warehouse, l.operatorName, k.print.lineKey, l.tax,
@@ -62,6 +64,15 @@ TEST_F(RegistryAgainstSchema, EveryNamedTableAndColumnExists) {
     require(k.ledgerKind.isEmpty() || k.ledger(), "unknown ledger kind");
     require(k.cancelRight.module.isEmpty() || k.cancellable, "a cancel right without a cancel");
     require(!k.writesSizeLedger || !s.table.isEmpty(), "a colour-and-size ledger without cells");
+    require(!k.sharesNumbers || !l.table.isEmpty(), "shared numbers without lines to renumber");
+    require(h.amountSign == 1 || h.amountSign == -1, "an amount sign other than 1 or -1");
+    require(h.freight.isEmpty() == h.packing.isEmpty() && h.freight.isEmpty() == h.feePayer.isEmpty(),
+            "freight without packing or payer");
+    require(h.discount.isEmpty() || !h.settle.isEmpty(), "a write-off without a settlement");
+    const TDocKind* source = k.returnOf.isEmpty() ? nullptr : kindByPrefix(k.returnOf);
+    require(k.returnOf.isEmpty() || (source && !source->header.returnMark.isEmpty() &&
+                                     !source->header.returnSource.isEmpty()),
+            "a return whose source carries no return mark");
   }
   EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }

@@ -66,6 +66,8 @@ TEST_F(PurchaseReturnPosting, AReturnPaidBackInFullTakesStockAndCostOutAndLeaves
 }
 
 TEST_F(PurchaseReturnPosting, WhatIsPaidBackDecidesTheSupplierBalance) {
+  // The cases together return more red L than there is: zero stock allowed.
+  ctx.settings.negativeStockAllowed = true;
   struct Case {
     const char* name;
     double paid;

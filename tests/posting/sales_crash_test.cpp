@@ -13,6 +13,8 @@ class SalesCrash : public SalesTest {
   void SetUp() override {
     SalesTest::SetUp();
     ctx.settings.invoiceLedger = true;
+    // G2 is sold without stock.
+    ctx.settings.negativeStockAllowed = true;
     shirt("G2");
     // Back-dated before the receipt's later sale, with freight paid by the
     // shop and a rest owed.

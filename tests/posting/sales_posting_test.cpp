@@ -133,7 +133,8 @@ TEST_F(SalesPosting, MoneyFollowsTheSettlementFreightAndInvoiceSettings) {
 
 TEST_F(SalesPosting, StockMovesByWhatWasIssuedAtTheSale) {
   // Each case on goods of its own: A received 10 at 5 (red M 6, red L 4),
-  // B never stocked.
+  // B never stocked (zero stock allowed).
+  ctx.settings.negativeStockAllowed = true;
   struct Case {
     const char* name;
     std::function<std::vector<SaleLine>(const QString& a, const QString& b)> lines;

@@ -24,7 +24,12 @@ class StockOutTest : public SalesTest {
     SaleHeader h;
     h.date = "2026-03-06";
     sale(docNo, lines, h);
+    // Goods the shop never stocked are sold too: the sale is audited as
+    // zero stock allowed.
+    const bool allowed = ctx.settings.negativeStockAllowed;
+    ctx.settings.negativeStockAllowed = true;
     auditSale(docNo);
+    ctx.settings.negativeStockAllowed = allowed;
   }
   void stockOut(const QString& docNo, const std::vector<OutLine>& lines, const QString& auditor = {}) {
     double total = 0;
