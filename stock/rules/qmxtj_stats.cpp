@@ -180,18 +180,23 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     return out + sql.mid(from);
   };
 
-  // The latest row of each goods and warehouse in a range, as scratch rows.
-  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised) {
+  // Each goods and warehouse's latest row in a range, in one statement: the
+  // pairs and the latest row of each come from the ledger's history index
+  // (no stock row needs to stand for a pair). The goods pickers' scratch
+  // rows of the operator are cleared as they always were.
+  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised,
+                         const QString& target) {
     db.exec("DELETE FROM qmx_tempspxf WHERE a_name=?", {operatorName});
     db::Statement s;
-    s.add("INSERT INTO qmx_tempspxf (rid, a_name) SELECT (SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=p.g_sn AND "
-          "m.ck_sn=p.ck_sn AND " + dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1), ? FROM "
-          "(SELECT DISTINCT l.g_sn, l.ck_sn FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn "
-          "WHERE l.g_sn<>? AND " + QString(dateCondition).replace("m.", "l.") + "",
-          dateParams + db::Params{operatorName, placeholder} + dateParams);
+    s.add("INSERT INTO qmx_qmxhz (g_sn, " + target + ", a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? FROM "
+          "(SELECT DISTINCT l.g_sn, l.ck_sn FROM qmx_goodslist l WHERE l.g_sn<>? AND " +
+              QString(dateCondition).replace("m.", "l."),
+          db::Params{operatorName, placeholder} + dateParams);
     addRowFilters(s, db, f, false);
     if (onlySummarised) s.add(" AND l.g_sn IN (SELECT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?)", {operatorName});
-    s.add(") p");
+    s.add(") p JOIN qmx_goodslist l ON l.id=(SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=p.g_sn AND "
+          "m.ck_sn=p.ck_sn AND " + dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)",
+          dateParams);
     db.exec(s);
   };
 
@@ -203,26 +208,23 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
                                              outAmount + ")",
                                          params);
     moved.add("INSERT INTO qmx_qmxhz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, a_name) SELECT l.g_sn, " + sums +
-                  ", ? FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn WHERE l.gl_kdrq>=? AND "
+                  ", ? FROM qmx_goodslist l WHERE l.gl_kdrq>=? AND "
                   "l.gl_kdrq<=? AND l.gl_flag IN ('cj','lt','sc','jg','ws','by','hh','db','cf','kb','xt','xs','pd',"
                   "'qc','ct','ly','st','pl','wp','bs','wt','dh','bf','jh')",
               params + db::Params{operatorName, S, E});
     addRowFilters(moved, db, f, false);
     moved.add(" GROUP BY l.g_sn");
     db.exec(moved);
+    // The balances below pick their goods from these rows: the server plans
+    // them by what they hold now, not by the table's last statistics.
+    if (periodOnly && db.engine() == db::Engine::Postgres) db.exec("ANALYZE qmx_qmxhz");
 
     // Closing: each warehouse's last balance. With "统计本期" only the goods
     // that moved are listed, but every warehouse of theirs counts, moved or
     // not, so that opening + in - out is the closing.
-    storeLatest("m.gl_kdrq<=?", {E}, periodOnly);
-    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
-            {operatorName, operatorName});
+    storeLatest("m.gl_kdrq<=?", {E}, periodOnly, "hz_glkc, hz_glkczje");
     // Opening: each warehouse's last balance before the period.
-    storeLatest("m.gl_kdrq<?", {S}, periodOnly);
-    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_kc, hz_kczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
-            {operatorName, operatorName});
+    storeLatest("m.gl_kdrq<?", {S}, periodOnly, "hz_kc, hz_kczje");
   });
 }
 
