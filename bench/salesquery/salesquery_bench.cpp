@@ -177,6 +177,7 @@ void run(const char* engine) {
        "WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<? "
        "ORDER BY l.gl_kdrq DESC, l.gl_flag DESC, l.gl_djh DESC, m.id DESC"},
   };
+  QStringList plans;
   for (const View& v : views) {
     q.setCurrentView(v.index);  // warm: the pages in the cache
     const double screen = medianMs([&] { q.search(); });
@@ -189,6 +190,11 @@ void run(const char* engine) {
     const double joined = medianMs([&] { db.query(v.joined, range); });
     const double statement = medianMs([&] { db.query(q.view(v.index).query(q.filters())); });
     row(engine, v.name, screen, statement, plain, joined, q.mainRows(v.index).size());
+    plans.push_back(v.name);
+    const db::Statement st = q.view(v.index).query(q.filters());
+    const bool server = db.engine() == db::Engine::Postgres;
+    for (const auto& r : db.query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+      plans.push_back("  " + r.back().toString());
   }
   q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
   q.setCurrentView(TF_Xsdjcx::Chart);
@@ -210,6 +216,10 @@ void run(const char* engine) {
   const int left = db.scalar("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq=?", {kCancelDay}).toInt();
   row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, -1, listed - left);
   if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
+  // The views' plans after the table, to show which indexes they go through.
+  std::printf("\n%s plans of the month's views:\n", engine);
+  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
+  std::printf("\n");
   forms::destroyAll();
 }
 
