@@ -180,23 +180,35 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     return out + sql.mid(from);
   };
 
-  // Each goods and warehouse's latest row in a range, in one statement: the
-  // pairs and the latest row of each come from the ledger's history index
-  // (no stock row needs to stand for a pair). The goods pickers' scratch
-  // rows of the operator are cleared as they always were.
+  // Each goods and warehouse's latest balance in a range, in one statement
+  // that walks the ledger's history index: its goods one by one (or the
+  // summarised goods), each goods' warehouses one by one, and each pair's
+  // latest row read backwards, so that no step reads a goods' whole history.
+  // The goods pickers' scratch rows of the operator are cleared as they
+  // always were.
   auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised,
                          const QString& target) {
     db.exec("DELETE FROM qmx_tempspxf WHERE a_name=?", {operatorName});
+    const QString inRange = QString(dateCondition).replace("m.", "x.");
     db::Statement s;
-    s.add("INSERT INTO qmx_qmxhz (g_sn, " + target + ", a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? FROM "
-          "(SELECT DISTINCT l.g_sn, l.ck_sn FROM qmx_goodslist l WHERE l.g_sn<>? AND " +
-              QString(dateCondition).replace("m.", "l."),
-          db::Params{operatorName, placeholder} + dateParams);
+    if (onlySummarised)
+      s.add("WITH RECURSIVE goods(g) AS (SELECT DISTINCT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?), ",
+            {operatorName});
+    else
+      s.add("WITH RECURSIVE goods(g) AS (SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE x.g_sn IS NOT NULL "
+            "ORDER BY x.g_sn LIMIT 1) UNION ALL SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE x.g_sn>s.g "
+            "ORDER BY x.g_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL), ");
+    s.add("pairs(g_sn, ck_sn) AS (SELECT s.g, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=s.g AND "
+          "x.ck_sn IS NOT NULL AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL "
+          "UNION ALL SELECT p.g_sn, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=p.g_sn AND x.ck_sn>p.ck_sn "
+          "AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM pairs p WHERE p.ck_sn IS NOT NULL) ",
+          dateParams + dateParams);
+    const QString latest = "(SELECT m.%1 FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND " +
+                           dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)";
+    s.add("INSERT INTO qmx_qmxhz (g_sn, " + target + ", a_name) SELECT l.g_sn, " + latest.arg("gl_kc") + ", " +
+              latest.arg("gl_kczje") + ", ? FROM pairs l WHERE l.ck_sn IS NOT NULL AND l.g_sn<>?",
+          dateParams + dateParams + db::Params{operatorName, placeholder});
     addRowFilters(s, db, f, false);
-    if (onlySummarised) s.add(" AND l.g_sn IN (SELECT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?)", {operatorName});
-    s.add(") p JOIN qmx_goodslist l ON l.id=(SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=p.g_sn AND "
-          "m.ck_sn=p.ck_sn AND " + dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)",
-          dateParams);
     db.exec(s);
   };
 
@@ -215,9 +227,6 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     addRowFilters(moved, db, f, false);
     moved.add(" GROUP BY l.g_sn");
     db.exec(moved);
-    // The balances below pick their goods from these rows: the server plans
-    // them by what they hold now, not by the table's last statistics.
-    if (periodOnly && db.engine() == db::Engine::Postgres) db.exec("ANALYZE qmx_qmxhz");
 
     // Closing: each warehouse's last balance. With "统计本期" only the goods
     // that moved are listed, but every warehouse of theirs counts, moved or

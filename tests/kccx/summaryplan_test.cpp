@@ -27,7 +27,7 @@ TEST_F(SummaryPlan, ThePeriodAndEachPairsBalanceComeThroughTheLedgerIndexes) {
     db::FailureInjection counting(db(), 0);
     kccx::storeMovementSummary(db(), "admin", f, periodOnly);
     for (const auto& s : counting.counted())
-      if (s.sql.startsWith("INSERT INTO qmx_qmxhz")) sent.push_back(s);
+      if (s.sql.contains("INSERT INTO qmx_qmxhz")) sent.push_back(s);
   }
   ASSERT_EQ(sent.size(), 6u);  // the period's sums, the closing and the opening, twice
   const bool server = db().engine() == db::Engine::Postgres;
@@ -40,10 +40,13 @@ TEST_F(SummaryPlan, ThePeriodAndEachPairsBalanceComeThroughTheLedgerIndexes) {
       plan << row.back().toString();
     const QString text = plan.join('\n');
     SCOPED_TRACE((sent[i].sql + "\n" + text).toStdString());
+    const bool sums = i % 3 == 0;
     EXPECT_FALSE(text.contains("qmx_goods g") || text.contains("qmx_goods AS g") || text.contains(" g USING"));
     EXPECT_FALSE(text.contains("qmx_tempspxf"));
-    const bool sums = i % 3 == 0;
-    EXPECT_FALSE(text.contains("Seq Scan on qmx_goodslist") || text.contains("SCAN l\n") || text.endsWith("SCAN l"));
+    // No ledger read in full: l is the ledger in the sums, the pairs walked in the balances.
+    const QRegularExpression fullScan(sums ? QStringLiteral(R"(^SCAN (l|m|x)$)") : QStringLiteral(R"(^SCAN (m|x)$)"),
+                                      QRegularExpression::MultilineOption);
+    EXPECT_FALSE(text.contains("Seq Scan on qmx_goodslist") || text.contains(fullScan));
     if (sums) {
       // On the server's empty tables any index with the date in its condition
       // may win; the benchmark shows the choice on a year of rows.
