@@ -2,7 +2,7 @@
 // return ledger lines: each list view of the real screen, rows read and
 // put into its grid, against a bare SELECT of the same rows from the
 // same tables, and against the same rows and columns read through the
-// view's joins in no order; the day chart over the whole year; "全部取消"
+// view's joins in the view's order; the day chart over the whole year; "全部取消"
 // over 200 audited sales. GARM_BENCH_SCALE (default 1) scales the shop. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server
 // (scripts/pg-cluster makes one) the same runs on a copy there, dropped at
@@ -126,11 +126,8 @@ void run(const char* engine) {
   q.setDates(QDate(2025, 12, 1), QDate(2025, 12, 31));
   const db::Params month{QStringLiteral("2025-12-01"), QStringLiteral("2025-12-31 99")};
   // bare: the same rows from the view's own table(s); joined: the same rows
-  // and the same columns through the same joins and the view's own date
-  // condition, in no order. A plain range there would be no fairer: the
-  // server then takes the ledger's month for a few rows and the joins of
-  // the colour-and-size rows for one, and loops over the returns' headers
-  // for each.
+  // and the same columns through the same joins, the same range on the bare
+  // date column and the view's order.
   struct View {
     int index;
     const char* name;
@@ -146,19 +143,19 @@ void run(const char* engine) {
        "a.ls_note, a.gl_djh2, a.ls_th, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, a.ht_sn, a.ls_checker, "
        "a.ls_chkrq, a.ls_yf, a.ls_bzf, a.ls_yffs FROM qmx_lsxsd a JOIN qmx_khxx k ON k.kh_sn=a.kh_sn "
        "JOIN qmx_user u ON u.u_sn=a.u_sn JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn WHERE a.ls_status=1 AND "
-       "substr(a.ls_xsrq,1,10)>=? AND substr(a.ls_xsrq,1,10)<=? UNION ALL SELECT b.gl_djh, b.kh_sn, b.ck_sn, b.u_sn, b.a_name, b.th_xsrq, "
+       "a.ls_xsrq>=? AND a.ls_xsrq<? UNION ALL SELECT b.gl_djh, b.kh_sn, b.ck_sn, b.u_sn, b.a_name, b.th_xsrq, "
        "b.th_yfje, b.th_sfje, 0, b.th_hkje, b.th_note, '', 0, k.kh_name, k.kh_jm, k.kh_tele, u.u_name, c.ck_name, "
        "'', b.th_checker, b.th_chkrq, 0, 0, '' FROM qmx_xsthd b JOIN qmx_khxx k ON k.kh_sn=b.kh_sn "
        "JOIN qmx_user u ON u.u_sn=b.u_sn JOIN qmx_ckxx c ON c.ck_sn=b.ck_sn WHERE b.th_status=1 AND "
-       "substr(b.th_xsrq,1,10)>=? AND substr(b.th_xsrq,1,10)<=?"},
+       "b.th_xsrq>=? AND b.th_xsrq<? ORDER BY 6 DESC, 1 DESC"},
       {TF_Xsdjcx::Summary, "汇总表 (a month)",
        "SELECT g_sn, sum(gl_sl), sum(gl_zje), sum(gl_je) FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND "
        "gl_kdrq>=? AND gl_kdrq<=? GROUP BY g_sn",
        "SELECT g.id, l.g_sn, max(g.g_name), max(g.dw_name), max(g.g_kc), max(g.gg_name), max(g.color_name), "
        "max(g.g_sccs), max(g.g_bz), max(gc.gc_name), sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_je), sum(l.gl_taxje) "
        "FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn "
-       "JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND "
-       "substr(l.gl_kdrq,1,10)<=? GROUP BY g.id, l.g_sn"},
+       "JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<? GROUP BY g.id, l.g_sn "
+       "ORDER BY g.id"},
       {TF_Xsdjcx::Detail, "明细表 (a month)",
        "SELECT * FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?",
        "SELECT l.*, g.g_kc, g.g_bz, g.g_sccs, gc.gc_name, k.kh_jm, k.kh_tele, k.kh_lxr, k.kh_address, a.gl_djh2, "
@@ -166,7 +163,8 @@ void run(const char* engine) {
        "LEFT JOIN qmx_goodsclass gc ON gc.gc_sn=g.gc_sn LEFT JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn "
        "LEFT JOIN qmx_lsxsd a ON a.gl_djh=l.gl_djh AND l.gl_flag='xs' "
        "LEFT JOIN qmx_xsthd b ON b.gl_djh=l.gl_djh AND l.gl_flag='xt' "
-       "WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND substr(l.gl_kdrq,1,10)<=?"},
+       "WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<? "
+       "ORDER BY l.gl_kdrq DESC, l.gl_flag DESC, l.gl_djh DESC, l.id DESC"},
       {TF_Xsdjcx::Cells, "颜色尺码 (a month)",
        "SELECT * FROM qmx_goodslistmx WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?",
        "SELECT m.id, l.gl_kdrq, l.gl_flag, l.gl_djh, l.g_sn, g.g_name, g.gg_name, c.color_name, z.cm_name, m.gl_sl, "
@@ -176,17 +174,27 @@ void run(const char* engine) {
        "LEFT JOIN qmx_color c ON c.color_sn=m.color_sn LEFT JOIN qmx_cm z ON z.cm_sn=m.cm_sn "
        "LEFT JOIN qmx_lsxsd a ON a.gl_djh=l.gl_djh AND l.gl_flag='xs' "
        "LEFT JOIN qmx_xsthd b ON b.gl_djh=l.gl_djh AND l.gl_flag='xt' "
-       "WHERE l.gl_flag IN ('xs','xt') AND substr(l.gl_kdrq,1,10)>=? AND substr(l.gl_kdrq,1,10)<=?"},
+       "WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<? "
+       "ORDER BY l.gl_kdrq DESC, l.gl_flag DESC, l.gl_djh DESC, m.id DESC"},
   };
+  QStringList plans;
   for (const View& v : views) {
     q.setCurrentView(v.index);  // warm: the pages in the cache
     const double screen = medianMs([&] { q.search(); });
     db::Params p = month;
     if (v.index == TF_Xsdjcx::Documents) p += month;
     const double plain = medianMs([&] { db.query(v.bare, p); });
-    const double joined = medianMs([&] { db.query(v.joined, p); });
+    // The joined floor takes the range as the view now writes it: to the next day.
+    db::Params range{QStringLiteral("2025-12-01"), QStringLiteral("2026-01-01")};
+    if (v.index == TF_Xsdjcx::Documents) range += range;
+    const double joined = medianMs([&] { db.query(v.joined, range); });
     const double statement = medianMs([&] { db.query(q.view(v.index).query(q.filters())); });
     row(engine, v.name, screen, statement, plain, joined, q.mainRows(v.index).size());
+    plans.push_back(v.name);
+    const db::Statement st = q.view(v.index).query(q.filters());
+    const bool server = db.engine() == db::Engine::Postgres;
+    for (const auto& r : db.query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+      plans.push_back("  " + r.back().toString());
   }
   q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
   q.setCurrentView(TF_Xsdjcx::Chart);
@@ -208,6 +216,10 @@ void run(const char* engine) {
   const int left = db.scalar("SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq=?", {kCancelDay}).toInt();
   row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, -1, listed - left);
   if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
+  // The views' plans after the table, to show which indexes they go through.
+  std::printf("\n%s plans of the month's views:\n", engine);
+  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
+  std::printf("\n");
   forms::destroyAll();
 }
 

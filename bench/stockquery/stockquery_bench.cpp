@@ -20,9 +20,12 @@
 #include <optional>
 
 #include "bench/ledgershop.h"
+#include "bench/ratios.h"
 #include "bench/servercopy.h"
 #include "core/db/batchwrite.h"
+#include "core/db/failureinjection.h"
 #include "core/db/lazycommits.h"
+#include "core/services/oplog.h"
 #include "posting/costsync.h"
 #include "posting/recompute.h"
 #include "posting/stockcheck.h"
@@ -216,6 +219,27 @@ size_t floorFold(db::Database& db, FoldWrite write) {
   return changed.size();
 }
 
+// The month summary's work in one statement: the period's ins and outs
+// per goods, and for the goods that moved each warehouse's last balance
+// before and at the end of the period found through the ledger's history
+// index, joined to the goods and their class in code order.
+void summaryFloor(db::Database& db, const QString& from, const QString& to) {
+  const QString latest =
+      "SELECT p.g_sn, sum(l.gl_kc) AS kc, sum(l.gl_kczje) AS kczje FROM (SELECT DISTINCT g_sn, ck_sn FROM "
+      "qmx_goodslist WHERE gl_kdrq%1? AND g_sn IN (SELECT g_sn FROM moved)) p JOIN qmx_goodslist l ON "
+      "l.id=(SELECT x.id FROM qmx_goodslist x WHERE x.g_sn=p.g_sn AND x.ck_sn=p.ck_sn AND x.gl_kdrq%1? ORDER BY "
+      "x.gl_kdrq DESC, x.id DESC LIMIT 1) GROUP BY p.g_sn";
+  read(db,
+       "WITH moved AS (SELECT g_sn, sum(CASE WHEN gl_sl>0 THEN gl_sl ELSE 0 END) AS rksl, sum(CASE WHEN gl_sl>0 "
+       "THEN gl_je ELSE 0 END) AS rkzje, sum(CASE WHEN gl_sl<0 THEN -gl_sl ELSE 0 END) AS cksl, sum(CASE WHEN "
+       "gl_sl<0 THEN -gl_je ELSE 0 END) AS ckzje FROM qmx_goodslist WHERE gl_kdrq>=? AND gl_kdrq<=? GROUP BY g_sn) "
+       "SELECT g.g_sn, c.gc_name, g.g_name, g.dw_name, g.gg_name, g.color_name, o.kc, o.kczje, m.rksl, m.rkzje, "
+       "m.cksl, m.ckzje, e.kc, e.kczje FROM moved m JOIN qmx_goods g ON g.g_sn=m.g_sn LEFT JOIN qmx_goodsclass c "
+       "ON c.gc_sn=g.gc_sn LEFT JOIN (" + latest.arg("<=") + ") e ON e.g_sn=m.g_sn LEFT JOIN (" + latest.arg("<") +
+           ") o ON o.g_sn=m.g_sn ORDER BY g.g_sn",
+       {from, to, to, to, from, from});
+}
+
 struct Figure {
   const char* name;
   Body body;
@@ -233,8 +257,14 @@ const std::vector<Figure>& figures() {
        }},
       {"current_stock_floor",
        [](db::Database& db) {
-         read(db, "SELECT k.g_sn, k.kc_sl, k.kc_zsl, k.kc_cbj, k.kc_xssl, g.g_name FROM qmx_kcsp k JOIN qmx_goods g "
-                  "ON g.g_sn=k.g_sn");
+         // The same per-goods sums joined to the goods and class and ordered,
+         // and the footer's totals.
+         read(db, "SELECT g.g_sn, g.g_name, c.gc_name, s.kcsl, s.kczsl, s.xssl, s.v, s.cbj, g.g_sj, g.dw_name, "
+                  "g.gg_name, g.color_name FROM qmx_goods g JOIN (SELECT g_sn, sum(kc_sl) AS kcsl, sum(kc_zsl) AS "
+                  "kczsl, sum(kc_xssl) AS xssl, sum(kc_zsl*kc_cbj) AS v, max(kc_cbj) AS cbj FROM qmx_kcsp GROUP BY "
+                  "g_sn) s ON s.g_sn=g.g_sn LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn ORDER BY g.g_sn");
+         read(db, "SELECT sum(k.kc_sl), sum(k.kc_xssl), sum(k.kc_sl*g.g_sj), sum(k.kc_sl*k.kc_cbj), sum(k.kc_zsl) "
+                  "FROM qmx_kcsp k JOIN qmx_goods g ON g.g_sn=k.g_sn");
        }},
       {"history_at_a_date",
        [](db::Database& db) {
@@ -263,19 +293,19 @@ const std::vector<Figure>& figures() {
          benchmark::DoNotOptimize(
              kccx::movementSummary(db, kOperator, period("2024-12-01", "2024-12-31"), true).size());
        }},
-      {"summary_a_month_floor",
-       [](db::Database& db) {
-         read(db, "SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_kc, gl_kczje FROM qmx_goodslist WHERE gl_kdrq>=? "
-                  "AND gl_kdrq<=?",
-              {"2024-12-01", "2024-12-31 23:59:59"});
-       }},
+      {"summary_a_month_floor", [](db::Database& db) { summaryFloor(db, "2024-12-01", "2024-12-31 23:59:59"); }},
       {"summary_all_time",
        [](db::Database& db) {
          benchmark::DoNotOptimize(
              kccx::movementSummary(db, kOperator, period("2000-01-01", "9999-12-31"), true).size());
        }},
-      {"summary_all_time_floor",
-       [](db::Database& db) { read(db, "SELECT g_sn, ck_sn, gl_flag, gl_sl, gl_je, gl_kc, gl_kczje FROM qmx_goodslist"); }},
+      {"summary_all_time_floor", [](db::Database& db) { summaryFloor(db, "2000-01-01", "9999-12-31 23:59:59"); }},
+      {"month_row_refresh",
+       [](db::Database& db) { refreshMonthStockBalance(db, kBuiltInCode, QStringLiteral("2024-12")); }},
+      {"month_row_refresh_floor",
+       [](db::Database& db) {
+         read(db, "SELECT sum(kc_sl), sum(kc_sl*kc_cbj) FROM qmx_kcsp WHERE ck_sn=?", {kBuiltInCode});
+       }},
       {"one_goods_detail",
        [](db::Database& db) {
          kccx::MovementFilter f = period("2000-01-01", "9999-12-31");
@@ -322,6 +352,35 @@ const std::vector<Figure>& figures() {
   return f;
 }
 
+// The plans of the statements the month summary sends, each engine's own
+// way: the period's rows and each pair's latest row come through the
+// ledger's indexes.
+void printSummaryPlans(bool server) {
+  for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
+    if (engine == db::Engine::Postgres && !server) continue;
+    try {
+      db::Database db;
+      copies().open(db, engine, shop().path);
+      std::vector<db::FailureInjection::Counted> sent;
+      {
+        db::FailureInjection counting(db, 0);
+        kccx::movementSummary(db, kOperator, period("2024-12-01", "2024-12-31"), true);
+        sent = counting.counted();
+      }
+      const bool pg = engine == db::Engine::Postgres;
+      for (const auto& st : sent) {
+        if (!st.sql.startsWith("INSERT INTO qmx_qmxhz") && !st.sql.startsWith("SELECT")) continue;
+        std::printf("\n%s plan of: %s\n", benchpg::kEngineNames[int(engine)], qPrintable(st.sql.left(160)));
+        for (const auto& row : db.query((pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+          std::printf("  %s\n", qPrintable(row.back().toString()));
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "no plans: %s\n", e.what());
+    }
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,9 +394,17 @@ int main(int argc, char** argv) {
       auto* b = benchmark::RegisterBenchmark(name.c_str(), [&f, engine](benchmark::State& s) {
                   timed(s, engine, f.fresh, f.body);
                 })->UseRealTime()->Unit(benchmark::kMillisecond);
-      if (f.iterations > 0) b->Iterations(f.iterations);
+      if (f.iterations > 0)
+        b->Iterations(f.iterations);
+      else
+        b->Repetitions(3);
     }
-  benchmark::RunSpecifiedBenchmarks();
+  benchratio::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::vector<std::string> names;
+  for (const Figure& f : figures()) names.push_back(f.name);
+  benchratio::printPairs(reporter, names, {benchpg::kEngineNames[0], benchpg::kEngineNames[1]});
+  printSummaryPlans(server);
   if (keep()) {
     std::fprintf(stderr, "shop kept: %s\n", qPrintable(shop().path));
     if (server) std::fprintf(stderr, "server copy kept: %s\n", qPrintable(copies().serverDatabase(shop().path)));

@@ -21,6 +21,14 @@ void matchKey(db::Statement& s, const db::Database& db, const QString& key, cons
 }
 
 void matchDates(db::Statement& s, const QString& column, const Filters& f) {
+  // The bare column against the range, so that its index serves: dates and
+  // times are texts "yyyy-MM-dd…" compared byte by byte (both engines), so a
+  // text whose date part is at most the last day sorts before the next day.
+  if (f.from.isValid() && f.to.isValid()) {
+    s.add(QStringLiteral(" AND %1>=? AND %1<?").arg(column),
+          {f.fromText(), f.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+    return;
+  }
   s.add(QStringLiteral(" AND substr(%1,1,10)>=? AND substr(%1,1,10)<=?").arg(column), {f.fromText(), f.toText()});
 }
 

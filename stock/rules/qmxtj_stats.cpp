@@ -180,18 +180,35 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     return out + sql.mid(from);
   };
 
-  // The latest row of each goods and warehouse in a range, as scratch rows.
-  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised) {
+  // Each goods and warehouse's latest balance in a range, in one statement
+  // that walks the ledger's history index: its goods one by one (or the
+  // summarised goods), each goods' warehouses one by one, and each pair's
+  // latest row read backwards, so that no step reads a goods' whole history.
+  // The goods pickers' scratch rows of the operator are cleared as they
+  // always were.
+  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised,
+                         const QString& target) {
     db.exec("DELETE FROM qmx_tempspxf WHERE a_name=?", {operatorName});
+    const QString inRange = QString(dateCondition).replace("m.", "x.");
     db::Statement s;
-    s.add("INSERT INTO qmx_tempspxf (rid, a_name) SELECT (SELECT m.id FROM qmx_goodslist m WHERE m.g_sn=p.g_sn AND "
-          "m.ck_sn=p.ck_sn AND " + dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1), ? FROM "
-          "(SELECT DISTINCT l.g_sn, l.ck_sn FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn "
-          "WHERE l.g_sn<>? AND " + QString(dateCondition).replace("m.", "l.") + "",
-          dateParams + db::Params{operatorName, placeholder} + dateParams);
+    if (onlySummarised)
+      s.add("WITH RECURSIVE goods(g) AS (SELECT DISTINCT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?), ",
+            {operatorName});
+    else
+      s.add("WITH RECURSIVE goods(g) AS (SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE x.g_sn IS NOT NULL "
+            "ORDER BY x.g_sn LIMIT 1) UNION ALL SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE x.g_sn>s.g "
+            "ORDER BY x.g_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL), ");
+    s.add("pairs(g_sn, ck_sn) AS (SELECT s.g, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=s.g AND "
+          "x.ck_sn IS NOT NULL AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL "
+          "UNION ALL SELECT p.g_sn, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=p.g_sn AND x.ck_sn>p.ck_sn "
+          "AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM pairs p WHERE p.ck_sn IS NOT NULL) ",
+          dateParams + dateParams);
+    const QString latest = "(SELECT m.%1 FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND " +
+                           dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)";
+    s.add("INSERT INTO qmx_qmxhz (g_sn, " + target + ", a_name) SELECT l.g_sn, " + latest.arg("gl_kc") + ", " +
+              latest.arg("gl_kczje") + ", ? FROM pairs l WHERE l.ck_sn IS NOT NULL AND l.g_sn<>?",
+          dateParams + dateParams + db::Params{operatorName, placeholder});
     addRowFilters(s, db, f, false);
-    if (onlySummarised) s.add(" AND l.g_sn IN (SELECT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?)", {operatorName});
-    s.add(") p");
     db.exec(s);
   };
 
@@ -203,7 +220,7 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
                                              outAmount + ")",
                                          params);
     moved.add("INSERT INTO qmx_qmxhz (g_sn, hz_rksl, hz_rkzje, hz_cksl, hz_ckzje, a_name) SELECT l.g_sn, " + sums +
-                  ", ? FROM qmx_goodslist l LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn WHERE l.gl_kdrq>=? AND "
+                  ", ? FROM qmx_goodslist l WHERE l.gl_kdrq>=? AND "
                   "l.gl_kdrq<=? AND l.gl_flag IN ('cj','lt','sc','jg','ws','by','hh','db','cf','kb','xt','xs','pd',"
                   "'qc','ct','ly','st','pl','wp','bs','wt','dh','bf','jh')",
               params + db::Params{operatorName, S, E});
@@ -214,15 +231,9 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     // Closing: each warehouse's last balance. With "统计本期" only the goods
     // that moved are listed, but every warehouse of theirs counts, moved or
     // not, so that opening + in - out is the closing.
-    storeLatest("m.gl_kdrq<=?", {E}, periodOnly);
-    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
-            {operatorName, operatorName});
+    storeLatest("m.gl_kdrq<=?", {E}, periodOnly, "hz_glkc, hz_glkczje");
     // Opening: each warehouse's last balance before the period.
-    storeLatest("m.gl_kdrq<?", {S}, periodOnly);
-    db.exec("INSERT INTO qmx_qmxhz (g_sn, hz_kc, hz_kczje, a_name) SELECT l.g_sn, l.gl_kc, l.gl_kczje, ? "
-            "FROM qmx_goodslist l WHERE l.id IN (SELECT t.rid FROM qmx_tempspxf t WHERE t.a_name=?)",
-            {operatorName, operatorName});
+    storeLatest("m.gl_kdrq<?", {S}, periodOnly, "hz_kc, hz_kczje");
   });
 }
 
