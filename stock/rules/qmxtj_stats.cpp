@@ -180,16 +180,16 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     return out + sql.mid(from);
   };
 
-  // Each goods and warehouse's latest balance in a range, in one statement
-  // that walks the ledger's history index: its goods one by one (or the
-  // summarised goods), each goods' warehouses one by one, and each pair's
-  // latest row read backwards, so that no step reads a goods' whole history.
+  // Each goods and warehouse's last balance at the end of the period and
+  // before it, in one statement that walks the ledger's history index: its
+  // goods one by one (or the summarised goods), each goods' warehouses with
+  // rows up to the end one by one, and each pair's latest rows read
+  // backwards, so that no step reads a goods' whole history. A pair without
+  // a row before the period leaves the opening empty, which adds nothing.
   // The goods pickers' scratch rows of the operator are cleared as they
   // always were.
-  auto storeLatest = [&](const QString& dateCondition, const db::Params& dateParams, bool onlySummarised,
-                         const QString& target) {
+  auto storeBalances = [&](bool onlySummarised) {
     db.exec("DELETE FROM qmx_tempspxf WHERE a_name=?", {operatorName});
-    const QString inRange = QString(dateCondition).replace("m.", "x.");
     db::Statement s;
     if (onlySummarised)
       s.add("WITH RECURSIVE goods(g) AS (SELECT DISTINCT h.g_sn FROM qmx_qmxhz h WHERE h.a_name=?), ",
@@ -199,15 +199,16 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
             "ORDER BY x.g_sn LIMIT 1) UNION ALL SELECT (SELECT x.g_sn FROM qmx_goodslist x WHERE x.g_sn>s.g "
             "ORDER BY x.g_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL), ");
     s.add("pairs(g_sn, ck_sn) AS (SELECT s.g, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=s.g AND "
-          "x.ck_sn IS NOT NULL AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL "
+          "x.ck_sn IS NOT NULL AND x.gl_kdrq<=? ORDER BY x.ck_sn LIMIT 1) FROM goods s WHERE s.g IS NOT NULL "
           "UNION ALL SELECT p.g_sn, (SELECT x.ck_sn FROM qmx_goodslist x WHERE x.g_sn=p.g_sn AND x.ck_sn>p.ck_sn "
-          "AND " + inRange + " ORDER BY x.ck_sn LIMIT 1) FROM pairs p WHERE p.ck_sn IS NOT NULL) ",
-          dateParams + dateParams);
-    const QString latest = "(SELECT m.%1 FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND " +
-                           dateCondition + " ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)";
-    s.add("INSERT INTO qmx_qmxhz (g_sn, " + target + ", a_name) SELECT l.g_sn, " + latest.arg("gl_kc") + ", " +
-              latest.arg("gl_kczje") + ", ? FROM pairs l WHERE l.ck_sn IS NOT NULL AND l.g_sn<>?",
-          dateParams + dateParams + db::Params{operatorName, placeholder});
+          "AND x.gl_kdrq<=? ORDER BY x.ck_sn LIMIT 1) FROM pairs p WHERE p.ck_sn IS NOT NULL) ",
+          {E, E});
+    const QString latest = "(SELECT m.%1 FROM qmx_goodslist m WHERE m.g_sn=l.g_sn AND m.ck_sn=l.ck_sn AND "
+                           "m.gl_kdrq%2? ORDER BY m.gl_kdrq DESC, m.id DESC LIMIT 1)";
+    s.add("INSERT INTO qmx_qmxhz (g_sn, hz_glkc, hz_glkczje, hz_kc, hz_kczje, a_name) SELECT l.g_sn, " +
+              latest.arg("gl_kc", "<=") + ", " + latest.arg("gl_kczje", "<=") + ", " + latest.arg("gl_kc", "<") +
+              ", " + latest.arg("gl_kczje", "<") + ", ? FROM pairs l WHERE l.ck_sn IS NOT NULL AND l.g_sn<>?",
+          {E, E, S, S, operatorName, placeholder});
     addRowFilters(s, db, f, false);
     db.exec(s);
   };
@@ -228,12 +229,11 @@ void storeMovementSummary(db::Database& db, const QString& operatorName, const M
     moved.add(" GROUP BY l.g_sn");
     db.exec(moved);
 
-    // Closing: each warehouse's last balance. With "统计本期" only the goods
-    // that moved are listed, but every warehouse of theirs counts, moved or
-    // not, so that opening + in - out is the closing.
-    storeLatest("m.gl_kdrq<=?", {E}, periodOnly, "hz_glkc, hz_glkczje");
-    // Opening: each warehouse's last balance before the period.
-    storeLatest("m.gl_kdrq<?", {S}, periodOnly, "hz_kc, hz_kczje");
+    // Closing and opening: each warehouse's last balance at the end and
+    // before the period. With "统计本期" only the goods that moved are
+    // listed, but every warehouse of theirs counts, moved or not, so that
+    // opening + in - out is the closing.
+    storeBalances(periodOnly);
   });
 }
 

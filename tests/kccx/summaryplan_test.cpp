@@ -29,7 +29,7 @@ TEST_F(SummaryPlan, ThePeriodAndEachPairsBalanceComeThroughTheLedgerIndexes) {
     for (const auto& s : counting.counted())
       if (s.sql.contains("INSERT INTO qmx_qmxhz")) sent.push_back(s);
   }
-  ASSERT_EQ(sent.size(), 6u);  // the period's sums, the closing and the opening, twice
+  ASSERT_EQ(sent.size(), 4u);  // the period's sums and the balances, twice
   const bool server = db().engine() == db::Engine::Postgres;
   // The tables are tiny here: the server must not choose to read them whole.
   if (server) db().exec("SET enable_seqscan = off");
@@ -40,7 +40,7 @@ TEST_F(SummaryPlan, ThePeriodAndEachPairsBalanceComeThroughTheLedgerIndexes) {
       plan << row.back().toString();
     const QString text = plan.join('\n');
     SCOPED_TRACE((sent[i].sql + "\n" + text).toStdString());
-    const bool sums = i % 3 == 0;
+    const bool sums = i % 2 == 0;
     EXPECT_FALSE(text.contains("qmx_goods g") || text.contains("qmx_goods AS g") || text.contains(" g USING"));
     EXPECT_FALSE(text.contains("qmx_tempspxf"));
     // No ledger read in full: l is the ledger in the sums, the pairs walked in the balances.
