@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/documents/pendingtab.h"
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 // The audit of a sale, whole or not at all: number repair, the colour x
 // size shortage check (UserError with the report while zero stock is
