@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 // The purchase receipt: the document form configured for CJ.
 class TF_Cgjh : public StaffDocumentForm {

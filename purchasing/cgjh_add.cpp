@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 #include <utility>
 
 #include "core/datamodule/datamodule.h"
@@ -47,6 +48,15 @@ const std::vector<std::pair<QString, QString>> kTempColumns = {
     // warehouse a split or bundle line keeps in the scratch row's ghs_sn.
     {"款型说明", "gg_name"}, {"备注", "ts_note"}, {"仓库", "ck_name"}};
 
+
+// Where the product lists keep their price, whichever price they list.
+constexpr int kListPriceColumn = 4;
+
+int pickedColumn(const QString& field) {
+  for (size_t i = 0; i < kTempColumns.size(); ++i)
+    if (kTempColumns[i].second == field) return int(i);
+  throw std::logic_error("no picked-list column " + field.toStdString());
+}
 
 // Searched by the live filter, compared upper-cased.
 const QStringList kSearchFields = {"g_name", "g_jm", "g_sn", "g_sptm", "gg_name", "color_name"};
@@ -192,14 +202,11 @@ void TF_Cgjh_Add::prepare() {
   // Cost columns by the right to see costs, tax and discount by their settings.
   const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
   const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !settings::canSeeCost);
-  gridTemp->setColumnHidden(2, !settings::canSeeCost);
-  gridTemp->setColumnHidden(8, !settings::canSeeCost);
-  gridTemp->setColumnHidden(3, !tax);
-  gridTemp->setColumnHidden(4, !tax);
-  gridTemp->setColumnHidden(5, !discount);
-  gridTemp->setColumnHidden(6, !discount);
-  for (int c : {kStyleColumn, kNoteColumn, kWarehouseColumn}) gridTemp->setColumnHidden(c, true);
+  showListPrice(settings::canSeeCost);
+  showPicked({"ts_dj", "ts_zje"}, settings::canSeeCost);
+  showPicked({"ts_tax", "ts_taxdj"}, tax);
+  showPicked({"ts_dzl", "g_sj"}, discount);
+  showPicked({"gg_name", "ts_note", "ck_name"}, false);
   store().clearScratch();
   cxPageChange();
   loadScratch();
@@ -282,6 +289,18 @@ QString TF_Cgjh_Add::sortColumn(SortKey key, const GoodsList& list) const {
 }
 
 bool TF_Cgjh_Add::receivedAtOnce() const { return !settings::isTrue(settings::csSprk); }
+
+void TF_Cgjh_Add::showListPrice(bool visible) {
+  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(kListPriceColumn, !visible);
+}
+
+void TF_Cgjh_Add::showPicked(const QStringList& fields, bool visible) {
+  for (const QString& f : fields) gridTemp->setColumnHidden(pickedColumn(f), !visible);
+}
+
+void TF_Cgjh_Add::setPickedCaption(const QString& field, const QString& caption) {
+  temp->setHeaderData(pickedColumn(field), Qt::Horizontal, caption);
+}
 
 void TF_Cgjh_Add::usePriceColumn(const QString& field, const QString& caption) {
   for (lists::ListModel* m : {goodsJh, goods2}) {

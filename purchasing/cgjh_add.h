@@ -118,6 +118,10 @@ class TF_Cgjh_Add : public BaseDialog {
   virtual QString closeQuestion() const { return QStringLiteral("当前单据还未保存，是否保存？"); }
   // The price column the product lists show (a sale lists the sale price).
   void usePriceColumn(const QString& field, const QString& caption);
+  void showListPrice(bool visible);
+  // Picked-list columns by the field they hold ("ts_dj", "ts_note", …).
+  void showPicked(const QStringList& fields, bool visible);
+  void setPickedCaption(const QString& field, const QString& caption);
   posting::DocumentStore store() const;
   QString selectedClass() const;
   QString currentGoods() const;

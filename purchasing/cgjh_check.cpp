@@ -86,7 +86,8 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : BaseDialog(parent) {
   g->addWidget(lop, r++, 3);
   g->addWidget(yfjeCaption, r, 0);
   g->addWidget(lyfje, r, 1);
-  g->addWidget(new QLabel(QStringLiteral("原始单号：")), r, 2);
+  sourceNoCaption = new QLabel(QStringLiteral("原始单号："));
+  g->addWidget(sourceNoCaption, r, 2);
   g->addWidget(lsn2, r++, 3);
   g->addWidget(sfjeCaption, r, 0);
   g->addWidget(tsfje, r, 1);

@@ -45,7 +45,7 @@ class TF_Cgjh_Check : public BaseDialog {
   void closeKey() override { btnCancelClick(); }
 
   QLabel *lsn, *lrq, *luser, *lyfje, *lghs, *lck, *lop, *lsn2;
-  QLabel *partnerCaption, *yfjeCaption, *sfjeCaption, *zhCaption;
+  QLabel *partnerCaption, *yfjeCaption, *sfjeCaption, *zhCaption, *sourceNoCaption;
   QLineEdit *tsfje, *tnote;
   CodeCombo* cbJsfs;
   QComboBox* cbZh;

@@ -27,13 +27,6 @@
 
 namespace {
 
-// A field shows and hides with the labels that caption it.
-void showWithCaption(QWidget* field, bool visible) {
-  field->setVisible(visible);
-  for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(visible);
-}
-
 // The document kind a calling mode writes: the mode's stem names it.
 QString prefixOfMode(const QString& mode) {
   if (mode.startsWith(QLatin1String("cgjh"))) return QStringLiteral("CJ");
@@ -77,7 +70,7 @@ void placeByCode(matrix::ColorSizeMatrix& m, const std::vector<posting::CellQty>
 TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("商品信息(采购进货)"));
   auto* lay = new QVBoxLayout(this);
-  auto* tabs = new QTabWidget;
+  auto* tabs = tabs_ = new QTabWidget;
   auto* stockTab = new QWidget;
   auto* stockLay = new QVBoxLayout(stockTab);
   kcModel_ = new MatrixModel(kc_, MatrixModel::Look::Stock, this);
@@ -86,7 +79,7 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   stockLay->addWidget(StringGridKc);
   chkHide = new QCheckBox(QStringLiteral("隐藏0库存的颜色尺码"));
   stockLay->addWidget(chkHide);
-  tabs->addTab(stockTab, QStringLiteral("库存详细信息"));
+  tabs->addTab(stockTab, captions_.stockTab);
 
   auto* infoTab = new QWidget;
   auto* info = new QGridLayout(infoTab);
@@ -106,15 +99,17 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   tabs->addTab(infoTab, QStringLiteral("商品信息"));
   lay->addWidget(tabs);
 
-  lay->addWidget(new QLabel(QStringLiteral("请在下面表格中输入您的进货数量")));
+  quantityPrompt_ = new QLabel(captions_.quantityPrompt);
+  lay->addWidget(quantityPrompt_);
   inModel_ = new MatrixModel(in_, MatrixModel::Look::Input, this);
   StringGridIn = matrixView(inModel_);
   lay->addWidget(StringGridIn);
 
-  auto* group = new QGroupBox(QStringLiteral("商品进货信息"));
+  auto* group = lineGroup_ = new QGroupBox(captions_.lineGroup);
   auto* g = new QGridLayout(group);
-  auto field = [&](const char* caption, int row, int col, int maxLength) {
-    auto* label = new QLabel(QString::fromUtf8(caption));
+  QLabel* label = nullptr;
+  auto field = [&](const QString& caption, int row, int col, int maxLength) {
+    label = new QLabel(caption);
     g->addWidget(label, row, col * 2);
     auto* e = new QLineEdit;
     label->setBuddy(e);
@@ -127,18 +122,20 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
   gscjj = new QLabel;
   lastPrice->setBuddy(gscjj);
   g->addWidget(gscjj, 0, 1);
-  tgpjjj = field("参考进价：", 0, 1, 14);
-  tsl = field("总数量：", 1, 0, 14);
+  tgpjjj = field(captions_.price, 0, 1, 14);
+  priceCaption_ = label;
+  tsl = field(captions_.quantity, 1, 0, 14);
+  quantityCaption_ = label;
   tsl->setReadOnly(true);
-  tzje = field("总金额：", 1, 1, 14);
+  tzje = field(QStringLiteral("总金额："), 1, 1, 14);
   tzje->setReadOnly(true);
-  tdzl = field("打折率：", 2, 0, 6);
-  ttax = field("税率：", 2, 1, 9);
+  tdzl = field(QStringLiteral("打折率："), 2, 0, 6);
+  ttax = field(QStringLiteral("税率："), 2, 1, 9);
   auto* percent = new QLabel(QStringLiteral("%"));
   percent->setBuddy(ttax);
   g->addWidget(percent, 2, 4);
-  ttaxdj = field("含税单价：", 3, 0, 9);
-  tnote = field("备注：", 3, 1, 60);
+  ttaxdj = field(QStringLiteral("含税单价："), 3, 0, 9);
+  tnote = field(QStringLiteral("备注："), 3, 1, 60);
   lay->addWidget(group);
 
   auto* buttons = new QHBoxLayout;
@@ -174,6 +171,23 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : BaseDialog(parent) {
             if (inModel_->isDataCell(cur.row(), cur.column()))
               StringGridKc->setCurrentIndex(kcModel_->index(cur.row(), cur.column()));
           });
+}
+
+void TF_Cgjh_Sele::setCaptions(const Captions& c) {
+  captions_ = c;
+  tabs_->setTabText(0, c.stockTab);
+  quantityPrompt_->setText(c.quantityPrompt);
+  lineGroup_->setTitle(c.lineGroup);
+  priceCaption_->setText(c.price);
+  quantityCaption_->setText(c.quantity);
+}
+
+QGridLayout* TF_Cgjh_Sele::lineFields() const { return static_cast<QGridLayout*>(lineGroup_->layout()); }
+
+void TF_Cgjh_Sele::showField(QWidget* field, bool visible) {
+  field->setVisible(visible);
+  for (QLabel* l : field->parentWidget()->findChildren<QLabel*>())
+    if (l->buddy() == field) l->setVisible(visible);
 }
 
 QString TF_Cgjh_Sele::documentPrefix() const { return prefixOfMode(state::editMode); }
@@ -330,10 +344,10 @@ void TF_Cgjh_Sele::prepare() {
   const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
   const bool discount = settings::isTrueWithRight(settings::csJhzk, QStringLiteral("cj"));
   for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje)})
-    showWithCaption(w, settings::canSeeCost);
-  showWithCaption(ttax, tax);
-  showWithCaption(ttaxdj, tax);
-  showWithCaption(tdzl, discount);
+    showField(w, settings::canSeeCost);
+  showField(ttax, tax);
+  showField(ttaxdj, tax);
+  showField(tdzl, discount);
 }
 
 void TF_Cgjh_Sele::btnOKClick() {

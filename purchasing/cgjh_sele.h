@@ -7,7 +7,10 @@
 
 class MatrixModel;
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
+class QTabWidget;
 class QLineEdit;
 class QTableView;
 
@@ -29,6 +32,15 @@ class TF_Cgjh_Sele : public BaseDialog {
     qint64 lineId = 0;
     qint64 headerId = 0;
     qint64 scratchId = 0;
+  };
+
+  // What a kind's editor calls its parts; a purchase's texts unless set.
+  struct Captions {
+    QString stockTab = QStringLiteral("库存详细信息");
+    QString quantityPrompt = QStringLiteral("请在下面表格中输入您的进货数量");
+    QString lineGroup = QStringLiteral("商品进货信息");
+    QString price = QStringLiteral("参考进价：");
+    QString quantity = QStringLiteral("总数量：");
   };
 
   explicit TF_Cgjh_Sele(QWidget* parent = nullptr);
@@ -72,6 +84,12 @@ class TF_Cgjh_Sele : public BaseDialog {
 
  protected:
   void done(int r) override;
+  const Captions& captions() const { return captions_; }
+  void setCaptions(const Captions& c);
+  // A field shows and hides with the labels that caption it.
+  void showField(QWidget* field, bool visible);
+  // The grid of the line's fields, where a kind adds its own.
+  QGridLayout* lineFields() const;
   // After the opening has filled the grids: the dialog takes the size its
   // matrix asks for, up to the screen.
   void fitToContent() override;
@@ -99,6 +117,10 @@ class TF_Cgjh_Sele : public BaseDialog {
   void restoreHidden();
   void relayout();
 
+  Captions captions_;
+  QTabWidget* tabs_;
+  QLabel *quantityPrompt_, *priceCaption_, *quantityCaption_;
+  QGroupBox* lineGroup_;
   Opener opener_;
   posting::LineWritten written_;
   qint64 newScratchId_ = 0;

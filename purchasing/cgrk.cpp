@@ -30,7 +30,6 @@
 #include "purchasing/cgrk_print.h"
 #include "purchasing/cgrk_query.h"
 #include "purchasing/cgrk_sele.h"
-#include "purchasing/cgth_sele.h"
 #include "core/state/dates.h"
 
 namespace {
@@ -41,6 +40,7 @@ const documents::TDocKind& docKind(const Follower& f) { return *documents::kindB
 
 DocumentForm::Captions captions(const Follower& f) {
   DocumentForm::Captions c;
+  c.payableLabel = f.qtyCaption + QStringLiteral("：");
   c.title = f.title;
   c.pendingTab = f.pendingTab;
   c.partnerLabel = f.partnerLabel;
@@ -127,7 +127,6 @@ TF_Cgrk::TF_Cgrk(const Follower& f, QWidget* parent)
   printer_ = printer.get();
   setPrinter(std::move(printer));
   pendingTab()->configure(cgrkPendingConfig(*this));
-  relabelReturn(*this, "应付金额：", (f.qtyCaption + QStringLiteral("：")).toUtf8().constData());
   payableBox()->setReadOnly(true);
   // Quantities only: no money, settlement, partner number or import.
   for (QWidget* w : std::initializer_list<QWidget*>{paidBox(), settleBox(), partnerNoBox()}) w->hide();

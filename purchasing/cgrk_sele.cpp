@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -22,18 +21,11 @@
 #include "platform/base/usererror.h"
 #include "posting/stockin_lines.h"
 #include "purchasing/cgrk_follower.h"
-#include "purchasing/cgth_sele.h"
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-// A field of the receipt's editor that a stock-in has no use for.
-void hideWithCaptions(QWidget& dialog, QWidget* field) {
-  field->hide();
-  for (QLabel* l : dialog.findChildren<QLabel*>())
-    if (l->buddy() == field) l->hide();
-}
 
 }  // namespace
 
@@ -41,21 +33,19 @@ TF_Cgrk_Sele::TF_Cgrk_Sele(QWidget* parent) : TF_Cgrk_Sele(stockInWindows(), par
 
 TF_Cgrk_Sele::TF_Cgrk_Sele(const Follower& f, QWidget* parent) : TF_Cgjh_Sele(parent), f_(f) {
   setWindowTitle(QStringLiteral("商品信息(") + f.title + ")");
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", (QStringLiteral("请在下面表格中输入") + f.qtyCaption).toUtf8().constData());
-  relabelReturn(*this, "商品进货信息", "商品信息");
-  relabelReturn(*this, "总数量：", (f.qtyCaption + QStringLiteral("：")).toUtf8().constData());
-  for (QTabWidget* t : findChildren<QTabWidget*>())
-    for (int i = 0; i < t->count(); ++i)
-      if (t->tabText(i) == QStringLiteral("库存详细信息")) t->setTabText(i, f.detailTab);
+  Captions c = captions();
+  c.stockTab = f.detailTab;
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入") + f.qtyCaption;
+  c.lineGroup = QStringLiteral("商品信息");
+  c.quantity = f.qtyCaption + QStringLiteral("：");
+  setCaptions(c);
   for (QWidget* w : {static_cast<QWidget*>(gscjj), static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(tzje),
                      static_cast<QWidget*>(tdzl), static_cast<QWidget*>(ttax), static_cast<QWidget*>(ttaxdj),
                      static_cast<QWidget*>(tnote), static_cast<QWidget*>(chkHide)})
-    hideWithCaptions(*this, w);
+    showField(w, false);
   tsl->setStyleSheet(QStringLiteral("color: red"));
 
-  QGroupBox* group = tsl->parentWidget()->findChild<QGroupBox*>();
-  if (!group) group = qobject_cast<QGroupBox*>(tsl->parentWidget());
-  auto* g = static_cast<QGridLayout*>(group->layout());
+  QGridLayout* g = lineFields();
   auto fact = [&](const QString& caption, int row, int col) {
     g->addWidget(new QLabel(caption), row, col * 2);
     auto* l = new QLabel;

@@ -31,6 +31,10 @@ bool auditsOnSave() { return settings::isTrue(settings::csShdj); }
 
 DocumentForm::Captions captions() {
   DocumentForm::Captions c;
+  // The partner owes the amount back: the boxes read as what is received.
+  c.payableLabel = QStringLiteral("应收金额：");
+  c.paidLabel = QStringLiteral("实收金额：");
+  c.accountLabel = QStringLiteral("同时选择收款账户：");
   c.title = QStringLiteral("采购退货");
   c.pendingTab = QStringLiteral("待审核退货单");
   c.partnerLabel = QStringLiteral("供货商：");
@@ -48,10 +52,6 @@ double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).val
 TF_Cgth::TF_Cgth(QWidget* parent) : StaffDocumentForm(QStringLiteral("CT"), captions(), parent) {
   setPrinter(makeCgthPrinter(*this));
   pendingTab()->configure(cgthPendingConfig(*this));
-  // The supplier owes the return back: the boxes read as what is received.
-  relabelReturn(*this, "应付金额：", "应收金额：");
-  relabelReturn(*this, "实付金额：", "实收金额：");
-  relabelReturn(*this, "同时选择付款账户：", "同时选择收款账户：");
   // A return always leaves its remainder on the supplier's account, has no
   // barcode entry, no import and no supplier's own number.
   settleBox()->hide();

@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 // The header columns a return stores beyond the frame's, the same for both
 // sides: its amounts negated, the remainder left on the partner's account.

@@ -16,7 +16,7 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   setWindowTitle(QStringLiteral("增加商品(采购退货)"));
   // The picked lines are corrected in the line editor only.
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  temp->setHeaderData(5, Qt::Horizontal, QStringLiteral("打折率"));
+  setPickedCaption(QStringLiteral("ts_dzl"), QStringLiteral("打折率"));
 }
 
 void TF_Cgth_Add::prepare() {
@@ -25,7 +25,7 @@ void TF_Cgth_Add::prepare() {
   findChild<QPushButton*>(QStringLiteral("btnAdd"))->hide();
   chkCk->hide();
   chkGhs->hide();
-  gridTemp->setColumnHidden(6, true);
+  showPicked({"g_sj"}, false);
   searchCaption->setText(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以选择商品"));
   searchCaption->setToolTip(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"));
 }

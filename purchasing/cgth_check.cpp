@@ -15,7 +15,6 @@
 #include "posting/documentstore.h"
 #include "posting/linearith.h"
 #include "posting/purchase_return_posting.h"
-#include "purchasing/cgth_sele.h"
 
 bool auditCheckedReturn(db::Database& db, qint64 headerId, const CgjhCheckValues& v,
                         const posting::PostingContext& ctx) {
@@ -42,7 +41,7 @@ TF_Cgth_Check::TF_Cgth_Check(const Side& side, QWidget* parent) : TF_Cgjh_Check(
   zhCaption->setText(QStringLiteral("收款账户："));
   // No supplier's own number on a return.
   lsn2->hide();
-  relabelReturn(*this, "原始单号：", "");
+  sourceNoCaption->clear();
 }
 
 void TF_Cgth_Check::FormActivate() {

@@ -1,6 +1,5 @@
 #include "purchasing/cgth_sele.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -13,27 +12,13 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 
-namespace {
-
-void hideCaptioned(QWidget& dialog, const char* caption) {
-  for (QLabel* l : dialog.findChildren<QLabel*>())
-    if (l->text() == QString::fromUtf8(caption)) l->hide();
-}
-
-}  // namespace
-
-void relabelReturn(QWidget& dialog, const char* from, const char* to) {
-  for (QLabel* l : dialog.findChildren<QLabel*>())
-    if (l->text() == QString::fromUtf8(from)) l->setText(QString::fromUtf8(to));
-  for (QGroupBox* g : dialog.findChildren<QGroupBox*>())
-    if (g->title() == QString::fromUtf8(from)) g->setTitle(QString::fromUtf8(to));
-}
-
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(采购退货)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的退货数量");
-  relabelReturn(*this, "商品进货信息", "商品退货信息");
-  relabelReturn(*this, "参考进价：", "退货价格：");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
+  c.lineGroup = QStringLiteral("商品退货信息");
+  c.price = QStringLiteral("退货价格：");
+  setCaptions(c);
   tgpjjj->setMaxLength(9);
   tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
 }
@@ -44,10 +29,8 @@ void TF_Cgth_Sele::prepare() {
   setWindowTitle(QStringLiteral("商品信息(采购退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
                  gname->text() + QStringLiteral(",当前库存:") + gkcText + ")");
   // A return shows neither the last purchase price nor a total field.
-  gscjj->hide();
-  tzje->hide();
-  hideCaptioned(*this, "上次进价：");
-  hideCaptioned(*this, "总金额：");
+  showField(gscjj, false);
+  showField(tzje, false);
 }
 
 bool TF_Cgth_Sele::checkGridNum() {

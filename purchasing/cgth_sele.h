@@ -1,10 +1,6 @@
 #pragma once
 #include "purchasing/cgjh_sele.h"
 
-// A text of the receipt's widgets (label or group title) that reads
-// otherwise on a return.
-void relabelReturn(QWidget& dialog, const char* from, const char* to);
-
 // The line editor of a purchase return: the receipt's colour x size editor
 // with the return's captions, and, while returns at zero stock are not
 // allowed, every returned cell held to the warehouse's stock of that cell.

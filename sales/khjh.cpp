@@ -41,7 +41,7 @@
 #include "sales/khjh_store.h"
 #include "sales/khjh_support.h"
 #include "sales/khjh_xs.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "coreui/detail.h"
 #include "coreui/exportpath.h"
 #include "platform/base/paths.h"

@@ -26,8 +26,8 @@ void TF_Khjhgl_Add::prepare() {
   chkCk->hide();
   chkGhs->hide();
   // The scratch list shows name, unit and quantity; the lists no price.
-  for (int c : {2, 3, 4, 5, 6, 8}) gridTemp->setColumnHidden(c, true);
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, true);
+  showPicked({"ts_dj", "ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "ts_zje"}, false);
+  showListPrice(false);
   searchCaption->setText(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"));
   tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
 }

@@ -8,13 +8,14 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
-#include "purchasing/cgth_sele.h"
 #include "sales/khjh_store.h"
 
 TF_Khjhgl_Sele::TF_Khjhgl_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(商品借货)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的借货数量");
-  relabelReturn(*this, "商品进货信息", "商品借货信息");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的借货数量");
+  c.lineGroup = QStringLiteral("商品借货信息");
+  setCaptions(c);
 }
 
 void TF_Khjhgl_Sele::prepare() {

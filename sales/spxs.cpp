@@ -27,7 +27,6 @@
 #include "posting/partnerledger.h"
 #include "posting/tempstock.h"
 #include "posting/totalgap.h"
-#include "purchasing/cgth_sele.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_pending.h"
 #include "sales/spxs_print.h"
@@ -41,6 +40,10 @@ bool auditsOnSave() { return settings::isTrue(settings::csShdj); }
 
 DocumentForm::Captions captions() {
   DocumentForm::Captions c;
+  // The partner owes the amount back: the boxes read as what is received.
+  c.payableLabel = QStringLiteral("应收金额：");
+  c.paidLabel = QStringLiteral("实收金额：");
+  c.accountLabel = QStringLiteral("同时选择收款账户：");
   c.title = QStringLiteral("商品销售");
   c.pendingTab = QStringLiteral("待审核销售单");
   c.partnerLabel = QStringLiteral("客户名称：");
@@ -87,9 +90,6 @@ bool prepaymentAllows(db::Database& db, const QString& customerSn, double owed) 
 TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), captions(), parent) {
   pendingTab()->configure(spxsPendingConfig());
   setPrinter(makeSpxsPrinter(*this));
-  relabelReturn(*this, "应付金额：", "应收金额：");
-  relabelReturn(*this, "实付金额：", "实收金额：");
-  relabelReturn(*this, "同时选择付款账户：", "同时选择收款账户：");
   directReceiveTick()->setText(QStringLiteral("本单商品直接出库"));
   for (QPushButton* b : findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));

@@ -1,6 +1,6 @@
 #pragma once
 #include "coreui/documents/pendingtab.h"
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 // The audit of a sale through the store's bracket (posting::auditDocument),
 // its shortage check included.

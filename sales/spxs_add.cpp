@@ -21,9 +21,9 @@
 
 namespace {
 
-// Scratch list columns of the receipt's picker: 2 price, 3 tax, 4 taxed
-// price, 5 discount, 6 net price, 8 total.
-constexpr int kPrice = 2, kTax = 3, kTaxed = 4, kDiscount = 5, kNet = 6, kTotal = 8;
+// Scratch list columns of the receipt's picker a sale types into: the
+// price, the taxed price and the discount.
+constexpr int kPrice = 2, kTaxed = 4, kDiscount = 5;
 
 }  // namespace
 
@@ -32,8 +32,8 @@ TF_Spxs_Add::TF_Spxs_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   usePriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
   chkGhs->setText(QStringLiteral("只显示当前客户的商品信息"));
   chkCk->setText(QStringLiteral("显示当前仓库的商品"));
-  temp->setHeaderData(kPrice, Qt::Horizontal, QStringLiteral("单价"));
-  temp->setHeaderData(kDiscount, Qt::Horizontal, QStringLiteral("打折率"));
+  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("单价"));
+  setPickedCaption(QStringLiteral("ts_dzl"), QStringLiteral("打折率"));
   // Under the product lists the count of the products the shown one lists.
   auto* lay = qobject_cast<QBoxLayout*>(cxPage->parentWidget()->layout());
   if (lay) {
@@ -61,13 +61,11 @@ void TF_Spxs_Add::prepare() {
   // Sale prices by the right to see them; tax and discount by their settings.
   const bool price = settings::canSeeSalePrice;
   const bool discount = settings::isTrue(settings::csJhzk) && price;
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !price);
-  gridTemp->setColumnHidden(kPrice, !price);
-  gridTemp->setColumnHidden(kTotal, !price);
-  gridTemp->setColumnHidden(kTax, true);
-  gridTemp->setColumnHidden(kTaxed, !settings::isTrue(settings::csHs));
-  gridTemp->setColumnHidden(kDiscount, !discount);
-  gridTemp->setColumnHidden(kNet, !discount);
+  showListPrice(price);
+  showPicked({"ts_dj", "ts_zje"}, price);
+  showPicked({"ts_tax"}, false);
+  showPicked({"ts_taxdj"}, settings::isTrue(settings::csHs));
+  showPicked({"ts_dzl", "g_sj"}, discount);
 }
 
 TF_Cgjh_Sele& TF_Spxs_Add::lineEditor() {
@@ -169,7 +167,7 @@ void TF_Spxs_Add2::prepare() {
   TF_Spxs_Add::prepare();
   chkCk->hide();
   chkGhs->hide();
-  gridTemp->setColumnHidden(kTaxed, true);
+  showPicked({"ts_taxdj"}, false);
   searchCaption->setText(QStringLiteral("输入商品编号或名称查询："));
   searchCaption->setToolTip(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"));
 }

@@ -17,7 +17,6 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/avgcost.h"
-#include "purchasing/cgth_sele.h"
 
 QString heldToDiscountFloor(const QString& typed) {
   std::optional<double> v;
@@ -37,9 +36,11 @@ QString heldToDiscountFloor(const QString& typed) {
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(商品销售)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的销售数量");
-  relabelReturn(*this, "商品进货信息", "商品销售信息");
-  relabelReturn(*this, "参考进价：", "参考售价：");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
+  c.lineGroup = QStringLiteral("商品销售信息");
+  c.price = QStringLiteral("参考售价：");
+  setCaptions(c);
   tdzl->setMaxLength(6);
   tnote->setMaxLength(60);
   costRow_ = new QWidget;

@@ -12,33 +12,26 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
-#include "purchasing/cgth_sele.h"
 
 namespace {
 
 const QString kGift = QStringLiteral("(赠品)");
 
-void hideWithCaption(QWidget* w) {
-  w->hide();
-  for (QLabel* l : w->window()->findChildren<QLabel*>())
-    if (l->buddy() == w) l->hide();
-}
-
 }  // namespace
 
 TF_Spxs_Sele2::TF_Spxs_Sele2(QWidget* parent) : TF_Spxs_Sele(parent) {
-  relabelReturn(*this, "总数量：", "数量：");
+  Captions c = captions();
+  c.quantity = QStringLiteral("数量：");
+  setCaptions(c);
   tsl->setMaxLength(9);
 }
 
 void TF_Spxs_Sele2::prepare() {
   TF_Spxs_Sele::prepare();
   tsl->setReadOnly(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) hideWithCaption(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) showField(w, false);
   btnSpsj->hide();
   costRow_->hide();
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("%")) l->hide();
 }
 
 void TF_Spxs_Sele2::btnOKClick() {

@@ -25,7 +25,6 @@
 #include "posting/auditframe.h"
 #include "posting/purchase_posting.h"
 #include "purchasing/cgth.h"
-#include "purchasing/cgth_sele.h"
 #include "sales/xscx.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_pending.h"
@@ -41,6 +40,9 @@ bool auditsOnSave() { return settings::csShdj != QLatin1String("0") && settings:
 
 DocumentForm::Captions captions() {
   DocumentForm::Captions c;
+  // The partner owes the amount back: the boxes read as what is received.
+  c.payableLabel = QStringLiteral("应收金额：");
+  c.paidLabel = QStringLiteral("实收金额：");
   c.title = QStringLiteral("顾客退货");
   c.pendingTab = QStringLiteral("待审核退货单");
   c.partnerLabel = QStringLiteral("客户名称：");
@@ -68,8 +70,6 @@ void auditCustomerReturnDocument(db::Database& db, const documents::TDocKind& ki
 TF_Xsth::TF_Xsth(QWidget* parent) : StaffDocumentForm(QStringLiteral("XT"), captions(), parent) {
   setPrinter(makeXsthPrinter(*this));
   pendingTab()->configure(xsthPendingConfig(*this));
-  relabelReturn(*this, "应付金额：", "应收金额：");
-  relabelReturn(*this, "实付金额：", "实收金额：");
   // A return books its remainder against the receivable: no settlement
   // choice, no barcode entry, no import and no customer's own number.
   auto* settle = new QLabel(QStringLiteral("余款记入应收帐款"), settleBox()->parentWidget());

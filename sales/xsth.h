@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 // The customer return: the document form configured for XT on the
 // customer side, lines only from the picker, the remainder always booked

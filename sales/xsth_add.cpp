@@ -18,8 +18,8 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   setWindowTitle(QStringLiteral("增加商品(销售退货)"));
   // The picked lines are corrected in the line editor only.
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  temp->setHeaderData(2, Qt::Horizontal, QStringLiteral("价格"));
-  temp->setHeaderData(5, Qt::Horizontal, QStringLiteral("打折率"));
+  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("价格"));
+  setPickedCaption(QStringLiteral("ts_dzl"), QStringLiteral("打折率"));
   for (lists::ListModel* m : {goodsJh, goods2}) m->setCaption(QStringLiteral("g_jj"), QStringLiteral("预设售价"));
   auto* pick = new QShortcut(QKeySequence(Qt::Key_F8), this);
   connect(pick, &QShortcut::activated, this, &TF_Xsth_Add::btnSeleClick);
@@ -33,12 +33,10 @@ void TF_Xsth_Add::prepare() {
   searchCaption->setToolTip(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"));
   // Prices by the right to see sale prices; the discount by its setting too.
   const bool prices = settings::canSeeSalePrice;
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !prices);
-  gridTemp->setColumnHidden(2, !prices);
-  gridTemp->setColumnHidden(8, !prices);
-  gridTemp->setColumnHidden(4, !prices);
-  gridTemp->setColumnHidden(5, !(settings::isTrue(settings::csJhzk) && prices));
-  gridTemp->setColumnHidden(6, true);
+  showListPrice(prices);
+  showPicked({"ts_dj", "ts_zje", "ts_taxdj"}, prices);
+  showPicked({"ts_dzl"}, settings::isTrue(settings::csJhzk) && prices);
+  showPicked({"g_sj"}, false);
 }
 
 TF_Cgjh_Sele& TF_Xsth_Add::lineEditor() { return forms::get<TF_Xsth_Sele>(); }

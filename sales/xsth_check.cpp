@@ -2,7 +2,6 @@
 
 #include <QLabel>
 
-#include "purchasing/cgth_sele.h"
 #include "sales/xsth.h"
 
 namespace {
@@ -23,5 +22,5 @@ TF_Xsth_Check::TF_Xsth_Check(QWidget* parent) : TF_Cgth_Check(customerSide(), pa
   yfjeCaption->setText(QStringLiteral("应付金额："));
   sfjeCaption->setText(QStringLiteral("实付金额："));
   zhCaption->setText(QStringLiteral("付款账户："));
-  relabelReturn(*this, "供  货  商：", "客户名称：");
+  partnerCaption->setText(QStringLiteral("客户名称："));
 }

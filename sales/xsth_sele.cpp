@@ -17,26 +17,16 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/avgcost.h"
-#include "purchasing/cgth_sele.h"
 
-namespace {
-
-// A field shows and hides with the labels that caption it.
-void showCaptioned(QWidget& dialog, QWidget* field, bool visible) {
-  field->setVisible(visible);
-  for (QLabel* l : dialog.findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(visible);
-}
-
-}  // namespace
 
 TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : TF_Spxs_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(销售退货)"));
-  relabelReturn(*this, "请在下面表格中输入您的销售数量", "请在下面表格中输入您的退货数量");
-  relabelReturn(*this, "商品销售信息", "商品退货信息");
-  relabelReturn(*this, "参考售价：", "退货单价：");
-  auto* group = tgpjjj->parentWidget();
-  auto* g = qobject_cast<QGridLayout*>(group->layout());
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
+  c.lineGroup = QStringLiteral("商品退货信息");
+  c.price = QStringLiteral("退货单价：");
+  setCaptions(c);
+  QGridLayout* g = lineFields();
   btnSpsj = new QPushButton(QStringLiteral("..."));
   btnSpsj->setFixedWidth(28);
   g->addWidget(btnSpsj, 0, 4);
@@ -54,7 +44,7 @@ void TF_Xsth_Sele::prepare() {
   db::Database& db = dm().db();
   setWindowTitle(QStringLiteral("商品信息(销售退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
                  gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
-  showCaptioned(*this, tzje, false);
+  showField(tzje, false);
   const QString mode = state::editMode;
   const auto g = db.query(QStringLiteral("select g_lsj from qmx_goods where g_sn=?"), {gsn->text()});
   double retail = g.size() ? g.number(0, "g_lsj") : 0;
@@ -68,16 +58,15 @@ void TF_Xsth_Sele::prepare() {
   }
   tlsj->setText(roundedText(retail, settings::amountDecimals));
   const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("xs"));
-  showCaptioned(*this, tgpjjj, settings::canSeeSalePrice);
+  showField(tgpjjj, settings::canSeeSalePrice);
   btnSpsj->setVisible(settings::canSeeSalePrice);
   tgpjjj->setEnabled(settings::isTrue(settings::csXgdj));
   btnSpsj->setEnabled(settings::isTrue(settings::csXgdj));
   ttaxdj->setEnabled(true);
-  showCaptioned(*this, ttax, tax);
-  showCaptioned(*this, ttaxdj, tax);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("%")) l->setVisible(tax);
-  showCaptioned(*this, tdzl, settings::isTrueWithRight(settings::csJhzk, QStringLiteral("xs")));
+  // The tax field's "%" is one of its captions.
+  showField(ttax, tax);
+  showField(ttaxdj, tax);
+  showField(tdzl, settings::isTrueWithRight(settings::csJhzk, QStringLiteral("xs")));
 }
 
 void TF_Xsth_Sele::btnSpsjClick() {

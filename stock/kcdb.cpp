@@ -26,7 +26,7 @@
 #include "posting/docdate.h"
 #include "posting/purchase_posting.h"
 #include "posting/transfer_posting.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_query.h"
 #include "stock/kcdb_sele.h"

@@ -26,7 +26,7 @@ QString priceColumn() {
 TF_Kcdb_Add::TF_Kcdb_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   setWindowTitle(QStringLiteral("增加商品(库存调拨)"));
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  temp->setHeaderData(2, Qt::Horizontal, QStringLiteral("单价"));
+  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("单价"));
   for (lists::ListModel* m : {goodsJh, goods2}) m->setCaption(QStringLiteral("g_jj"), QStringLiteral("单价"));
   goodsJh->setCaption(QStringLiteral("kc_sl"), QStringLiteral("库存量"));
 }
@@ -37,12 +37,11 @@ void TF_Kcdb_Add::prepare() {
   chkCk->hide();
   chkGhs->hide();
   // Tax, taxed price, discount and the net price are not a transfer's.
-  for (int c : {3, 4, 5, 6}) gridTemp->setColumnHidden(c, true);
+  showPicked({"ts_tax", "ts_taxdj", "ts_dzl", "g_sj"}, false);
   const bool priced = settings::csDbdj == QLatin1String("1") || settings::canSeeCost;
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, !priced);
-  gridTemp->setColumnHidden(2, !priced);
-  gridTemp->setColumnHidden(8, !priced);
-  gridTemp->setColumnHidden(kStyleColumn, false);
+  showListPrice(priced);
+  showPicked({"ts_dj", "ts_zje"}, priced);
+  showPicked({"gg_name"}, true);
 }
 
 TF_Cgjh_Sele& TF_Kcdb_Add::lineEditor() { return forms::get<TF_Kcdb_Sele>(); }

@@ -1,7 +1,6 @@
 #include "stock/kcdb_sele.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -13,18 +12,11 @@
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
 #include "posting/ledgersettings.h"
-#include "purchasing/cgth_sele.h"
 #include "stock/rules/transfer_rules.h"
 
 namespace {
 
 QString numberText(double v) { return roundedText(v, 6); }
-
-void showCaptioned(QWidget* field, bool visible) {
-  field->setVisible(visible);
-  for (QLabel* l : field->window()->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(visible);
-}
 
 QString mode() { return state::editMode; }
 bool onScratch() { return mode() == QLatin1String("kcdb_add") || mode() == QLatin1String("kcdb_modi"); }
@@ -33,18 +25,17 @@ bool onScratch() { return mode() == QLatin1String("kcdb_add") || mode() == QLati
 
 TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的销售数量");
-  relabelReturn(*this, "商品进货信息", "商品调拨信息");
-  relabelReturn(*this, "参考进价：", "单价：");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
+  c.lineGroup = QStringLiteral("商品调拨信息");
+  c.price = QStringLiteral("单价：");
+  setCaptions(c);
   tgsj = new QLineEdit;
   tgsj->setReadOnly(true);
   auto* caption = new QLabel(QStringLiteral("售价："));
   caption->setBuddy(tgsj);
-  for (QGroupBox* g : findChildren<QGroupBox*>())
-    if (auto* grid = qobject_cast<QGridLayout*>(g->layout())) {
-      grid->addWidget(caption, 4, 0);
-      grid->addWidget(tgsj, 4, 1);
-    }
+  lineFields()->addWidget(caption, 4, 0);
+  lineFields()->addWidget(tgsj, 4, 1);
 }
 
 void TF_Kcdb_Sele::prepare() {
@@ -52,7 +43,7 @@ void TF_Kcdb_Sele::prepare() {
   setWindowTitle(QStringLiteral("商品信息(库存调拨)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
                  gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
   // A transfer has neither tax, discount, note nor a last purchase price.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote, tzje}) showCaptioned(w, false);
+  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote, tzje}) showField(w, false);
 
   db::Database& db = dm().ADOConn;
   const auto g = db.query(QStringLiteral("select g_jj, g_sj from qmx_goods where g_sn=?"), {gsn->text()});
@@ -78,8 +69,8 @@ void TF_Kcdb_Sele::prepare() {
   // An added line starts at one piece with an empty grid.
   if (quantities().total() == 0) tsl->setText(numberText(qty));
   const bool bySale = settings::csDbdj == QLatin1String("1");
-  showCaptioned(tgsj, bySale);
-  showCaptioned(tgpjjj, !bySale && settings::canSeeCost);
+  showField(tgsj, bySale);
+  showField(tgpjjj, !bySale && settings::canSeeCost);
 }
 
 bool TF_Kcdb_Sele::checkGridNum() {

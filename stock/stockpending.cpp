@@ -21,7 +21,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "posting/docdate.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/warehouses.h"
 #include "core/state/dates.h"
 

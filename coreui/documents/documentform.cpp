@@ -38,6 +38,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
+#include "platform/grid/editablemodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
@@ -77,41 +78,6 @@ GridColumns entryColumns(const documents::TDocKind& k) {
     if (!c.column.isEmpty()) out.push_back(c);
   return out;
 }
-
-// The entry grid's rows: the price, tax, taxed price and discount cells
-// take typed text, which the form recomputes the line from.
-class LineModel : public grid::ResultModel {
- public:
-  using ResultModel::ResultModel;
-  std::function<void(int row, int field, const QString& text)> edited;
-  std::vector<int> fields;  // by column of the table, -1 read-only
-
-  void setEditable(const GridColumns& cols) {
-    fields.assign(size_t(columnCount()), -1);
-    for (const auto& c : cols) {
-      const int i = columnIndex(c.column);
-      if (i >= 0) fields[size_t(i)] = c.field;
-    }
-  }
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = ResultModel::flags(index);
-    if (fieldOf(index.column()) >= 0) f |= Qt::ItemIsEditable;
-    return f;
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    // The editor starts from the stored number, not its display pattern.
-    if (role == Qt::EditRole && fieldOf(index.column()) >= 0) return value(index.row(), index.column());
-    return ResultModel::data(index, role);
-  }
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::EditRole || fieldOf(index.column()) < 0 || !edited) return false;
-    edited(index.row(), fieldOf(index.column()), value.toString());
-    return true;
-  }
-
- private:
-  int fieldOf(int column) const { return column >= 0 && column < int(fields.size()) ? fields[size_t(column)] : -1; }
-};
 
 // The typed cells edit as text that can only become a number: keys that
 // cannot are dropped, and what is left the store still checks.
@@ -308,8 +274,8 @@ void DocumentForm::build(const Captions& c) {
   btnDjbz_->setFixedWidth(28);
   btnDjbz_->setFocusPolicy(Qt::NoFocus);
   btnDjbz_->hide();
-  lblYfje_ = new QLabel(QStringLiteral("应付金额："));
-  lblSfje_ = new QLabel(QStringLiteral("实付金额："));
+  lblYfje_ = new QLabel(c.payableLabel);
+  lblSfje_ = new QLabel(c.paidLabel);
   bottom->addWidget(lblYfje_, 0, 0);
   bottom->addWidget(tyfje_, 0, 1);
   bottom->addWidget(lblSfje_, 0, 2);
@@ -361,7 +327,7 @@ void DocumentForm::build(const Captions& c) {
   cbZh_ = new CodeCombo;
   auto* apClose = new QToolButton;
   apClose->setText(QStringLiteral("X"));
-  ap->addWidget(new QLabel(QStringLiteral("同时选择付款账户：")));
+  ap->addWidget(new QLabel(c.accountLabel));
   ap->addWidget(cbZh_, 1);
   ap->addWidget(apClose);
   accountPanel_->hide();
@@ -458,11 +424,13 @@ void DocumentForm::build(const Captions& c) {
 
 void DocumentForm::buildGrid(const std::vector<GridColumn>& columns) {
   grid_ = new grid::GridView;
-  auto* model = new LineModel(grid_);
+  // The price, tax, taxed price and discount cells take typed text, which
+  // the form recomputes the line from.
+  auto* model = new grid::EditableModel(grid_, grid::EditableModel::Start::Value, grid::EditableModel::Report::AtOnce);
   grid_->setModel(model);
-  model->edited = [this](int row, int field, const QString& text) {
+  model->setEdited([this](int row, const QString&, int field, const QString& text) {
     ui::guard(this, [&] { setChange(row, posting::LineField(field), text); });
-  };
+  });
   showGridColumns(columns);
   grid_->view()->setItemDelegate(new NumberCellDelegate(grid_->view()));
   grid_->setFooterVisible(true);
@@ -630,11 +598,11 @@ void DocumentForm::takeNumber(const QString& docNo) {
 void DocumentForm::openGridViewData(const QString& docNo) {
   loading_ = true;
   const db::ResultSet rs = entryRows(docNo);
-  auto* model = static_cast<LineModel*>(grid_->model());
+  auto* model = static_cast<grid::EditableModel*>(grid_->model());
   model->setTable(rs.columns, rs.rows);
-  GridColumns editable = columns_;
-  for (GridColumn& c : editable)
-    if (c.field >= 0 && !fieldEditable(posting::LineField(c.field))) c.field = -1;
+  std::vector<std::pair<QString, int>> editable;
+  for (const GridColumn& c : columns_)
+    if (c.field >= 0 && fieldEditable(posting::LineField(c.field))) editable.emplace_back(c.column, c.field);
   model->setEditable(editable);
   loading_ = false;
 }

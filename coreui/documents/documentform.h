@@ -57,6 +57,10 @@ class DocumentForm : public BaseDialog {
     QString staffFlag = QStringLiteral("u_cg");   // handlers listed
     QString settleKind = QStringLiteral("cg");    // settlement modes listed
     QString importCaption = QStringLiteral("从Excel导入采购进货单(&E)");
+    // The money boxes: what is owed and paid, and the account it goes through.
+    QString payableLabel = QStringLiteral("应付金额：");
+    QString paidLabel = QStringLiteral("实付金额：");
+    QString accountLabel = QStringLiteral("同时选择付款账户：");
     QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
     // The entry grid's columns; empty: the kind's priced columns.
     std::vector<GridColumn> columns{};

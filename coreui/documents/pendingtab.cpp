@@ -32,6 +32,7 @@
 #include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
+#include "platform/grid/editablemodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 
@@ -39,44 +40,16 @@ namespace {
 
 const QString kDocumentsOnly = QStringLiteral("该操作只能在“单据表”进行。");
 
-// The line grid's model: the configured cells take typed values, which go
-// to the store instead of the model.
-class LineModel : public grid::ResultModel {
- public:
-  using grid::ResultModel::ResultModel;
-  QStringList editable;
-  std::function<void(int row, const QString& column, const QString& typed)> edited;
-
-  Qt::ItemFlags flags(const QModelIndex& index) const override {
-    Qt::ItemFlags f = grid::ResultModel::flags(index);
-    if (editable.contains(columnName(index.column()), Qt::CaseInsensitive)) f |= Qt::ItemIsEditable;
-    return f;
-  }
-  // Typed as text: a spin box would round a discount or tax rate to its
-  // own decimals, and the store refuses what is no number with a message.
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::EditRole) return db::ResultSet::cellText(value(index.row(), index.column()));
-    return grid::ResultModel::data(index, role);
-  }
-  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::EditRole || !edited) return false;
-    // The store rewrites the line and the grid reloads: report it after
-    // the editor has let go of the index.
-    const int row = index.row();
-    const QString column = columnName(index.column());
-    const QString typed = value.toString();
-    QMetaObject::invokeMethod(
-        this, [this, row, column, typed] { edited(row, column, typed); }, Qt::QueuedConnection);
-    return true;
-  }
-};
-
-// A grid over a LineModel whose typed values go to `edited`.
+// A grid whose configured cells take typed values, which go to the store
+// instead of the model; the grid reloads after the editor has let go.
 grid::GridView* editableGrid(QObject* owner, std::function<void(int, const QString&, const QString&)> edited,
-                             grid::ResultModel** model) {
+                             grid::EditableModel** model) {
   auto* grid = new grid::GridView;
-  auto* m = new LineModel(owner);
-  m->edited = std::move(edited);
+  auto* m = new grid::EditableModel(owner, grid::EditableModel::Start::Text, grid::EditableModel::Report::Queued,
+                                    grid::EditableModel::Accept::Any);
+  m->setEdited([edited = std::move(edited)](int row, const QString& column, int, const QString& typed) {
+    edited(row, column, typed);
+  });
   *model = m;
   grid->setModel(m);
   grid->view()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
@@ -355,10 +328,9 @@ void PendingTab::applySettings() {
   for (const Column& col : config_.lines)
     if (col.field >= 0 && (!config_.lineFieldEditable || config_.lineFieldEditable(posting::LineField(col.field))))
       editable << col.column;
-  static_cast<LineModel*>(lineModel_)->editable = editable;
+  lineModel_->setEditable(editable);
   const bool cellsEditable = config_.cellQtyEditable && rightOf(config_.addLineRight);
-  static_cast<LineModel*>(cellModel_)->editable =
-      cellsEditable ? QStringList{form_.store().kind().sizes.quantity} : QStringList{};
+  cellModel_->setEditable(cellsEditable ? QStringList{form_.store().kind().sizes.quantity} : QStringList{});
 }
 
 void PendingTab::makePanel() {

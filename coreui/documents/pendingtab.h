@@ -22,6 +22,7 @@ class QStackedWidget;
 
 namespace grid {
 class GridView;
+class EditableModel;
 class ResultModel;
 }  // namespace grid
 
@@ -253,12 +254,12 @@ class PendingTab : public QWidget {
   grid::GridView* headerGrid_ = nullptr;
   grid::GridView* lineGrid_ = nullptr;
   grid::GridView* cellGrid_ = nullptr;
-  grid::ResultModel* lineModel_ = nullptr;
+  grid::EditableModel* lineModel_ = nullptr;
   QMenu* headerMenu_ = nullptr;
   QMenu* lineMenu_ = nullptr;
   QMenu* cellMenu_ = nullptr;
   mutable std::map<QString, std::unique_ptr<posting::DocumentStore>> stores_;
   QCheckBox* unequal_ = nullptr;
   QLabel* cellsHint_ = nullptr;
-  grid::ResultModel* cellModel_ = nullptr;
+  grid::EditableModel* cellModel_ = nullptr;
 };

@@ -28,7 +28,7 @@
 #include "posting/auditframe.h"
 #include "posting/docdate.h"
 #include "posting/purchase_posting.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/bsby/bsby_add.h"
 #include "stock/bsby/bsby_query.h"
 #include "stock/bsby/bsby_sele.h"

@@ -33,9 +33,9 @@ void TF_Bsby_Add::prepare() {
   chkCk->hide();
   chkGhs->hide();
   // The picked lines show name, unit, quantity and note: the price comes at OK.
-  for (int c : {2, 3, 4, 5, 6, 8}) gridTemp->setColumnHidden(c, true);
-  gridTemp->setColumnHidden(kNoteColumn, false);
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, true);
+  showPicked({"ts_dj", "ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "ts_zje"}, false);
+  showPicked({"ts_note"}, true);
+  showListPrice(false);
 }
 
 TF_Cgjh_Sele& TF_Bsby_Add::lineEditor() {

@@ -11,15 +11,8 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/linearith.h"
-#include "purchasing/cgth_sele.h"
 
 namespace {
-
-void showCaptioned(QWidget* field, bool visible) {
-  field->setVisible(visible);
-  for (QLabel* l : field->window()->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(visible);
-}
 
 bool onScratch() {
   return state::editMode == QLatin1String("bsby_add") || state::editMode == QLatin1String("bsby_modi");
@@ -28,8 +21,10 @@ bool onScratch() {
 }  // namespace
 
 TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入商品数量");
-  relabelReturn(*this, "商品进货信息", "商品信息");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
+  c.lineGroup = QStringLiteral("商品信息");
+  setCaptions(c);
 }
 
 void TF_Bsby_Sele::prepare() {
@@ -40,7 +35,7 @@ void TF_Bsby_Sele::prepare() {
                  QStringLiteral(",当前库存:") + gkc->text() + ")");
   // The line's price is the warehouse's cost, set by the picker: nothing
   // here to price, tax or discount.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tdzl, ttax, ttaxdj, tzje}) showCaptioned(w, false);
+  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tdzl, ttax, ttaxdj, tzje}) showField(w, false);
   const QString mode = state::editMode;
   if (mode == QLatin1String("bsby") || mode == QLatin1String("bsby_sh")) {
     const auto s = store();

@@ -31,7 +31,7 @@
 #include "platform/ui/windowing.h"
 #include "platform/ui/codecombo.h"
 #include "sales/khjh_support.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/cfkb_cx.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"

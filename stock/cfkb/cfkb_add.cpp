@@ -26,8 +26,8 @@ TF_Cfkb_Add::TF_Cfkb_Add(QWidget* parent, const QString& prefix) : TF_Cgjh_Add(p
   const bool split = prefix == QLatin1String("CF");
   setWindowTitle(split ? QStringLiteral("增加商品(拆分商品)") : QStringLiteral("增加商品(捆绑商品)"));
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  temp->setHeaderData(2, Qt::Horizontal, QStringLiteral("单价"));
-  temp->setHeaderData(kWarehouseColumn, Qt::Horizontal, split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库"));
+  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("单价"));
+  setPickedCaption(QStringLiteral("ck_name"), split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库"));
 }
 
 void TF_Cfkb_Add::prepare(const QString& headerGoods) {
@@ -37,8 +37,8 @@ void TF_Cfkb_Add::prepare(const QString& headerGoods) {
   chkCk->hide();
   chkGhs->hide();
   // Tax, taxed price, discount and the net price are not a split's or a bundle's.
-  for (int c : {3, 4, 5, 6}) gridTemp->setColumnHidden(c, true);
-  gridTemp->setColumnHidden(kWarehouseColumn, false);
+  showPicked({"ts_tax", "ts_taxdj", "ts_dzl", "g_sj"}, false);
+  showPicked({"ck_name"}, true);
 }
 
 TF_Cgjh_Sele& TF_Cfkb_Add::lineEditor() {

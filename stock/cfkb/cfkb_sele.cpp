@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -15,7 +14,6 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/combobox.h"
 #include "posting/avgcost.h"
-#include "purchasing/cgth_sele.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
 
@@ -25,11 +23,6 @@ QString numberText(double v) { return roundedText(v, 6); }
 QString mode() { return state::editMode; }
 bool onScratch() { return mode() == QLatin1String("cfkb_add") || mode() == QLatin1String("cfkb_modi"); }
 
-void hideCaptioned(QWidget* field) {
-  field->setVisible(false);
-  for (QLabel* l : field->window()->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(false);
-}
 
 }  // namespace
 
@@ -38,19 +31,18 @@ TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent) : TF_Cfkb_Sele(parent, QStringLitera
 TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent, const QString& prefix) : TF_Cgjh_Sele(parent), prefix_(prefix) {
   const bool split = isSplit();
   setWindowTitle(split ? QStringLiteral("商品信息(商品拆分)") : QStringLiteral("商品信息(商品捆绑)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入商品数量");
-  relabelReturn(*this, "商品进货信息", split ? "商品拆分信息" : "商品捆绑信息");
-  relabelReturn(*this, "参考进价：", split ? "拆分单价：" : "捆绑单价：");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
+  c.lineGroup = split ? QStringLiteral("商品拆分信息") : QStringLiteral("商品捆绑信息");
+  c.price = split ? QStringLiteral("拆分单价：") : QStringLiteral("捆绑单价：");
+  setCaptions(c);
   if (!split) return;
   comCk = new QComboBox;
   comCk->setObjectName(QStringLiteral("comCk"));
   auto* caption = new QLabel(QStringLiteral("入库仓库："));
   caption->setBuddy(comCk);
-  for (QGroupBox* g : findChildren<QGroupBox*>())
-    if (auto* grid = qobject_cast<QGridLayout*>(g->layout())) {
-      grid->addWidget(caption, 4, 0);
-      grid->addWidget(comCk, 4, 1);
-    }
+  lineFields()->addWidget(caption, 4, 0);
+  lineFields()->addWidget(comCk, 4, 1);
   connect(comCk, &QComboBox::currentIndexChanged, this, [this] { comCkPropertiesChange(); });
 }
 
@@ -85,7 +77,7 @@ void TF_Cfkb_Sele::prepare() {
                  gsn->text() + QStringLiteral(",商品名称:") + gname->text() + QStringLiteral(",当前库存:") +
                  gkc->text() + ")");
   // Neither tax, discount, note nor a last purchase price belongs to a split or bundle line.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote}) hideCaptioned(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote}) showField(w, false);
 
   const Opener& o = opener();
   double price = db.scalar(QStringLiteral("select g_pjjj from qmx_goods where g_sn=?"), {gsn->text()}).toDouble();
@@ -104,7 +96,7 @@ void TF_Cfkb_Sele::prepare() {
   if (quantities().total() == 0 && qty > 0) tsl->setText(numberText(qty));
   recomputeTaxedPrice();
   if (!settings::canSeeCost)
-    for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tzje}) hideCaptioned(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{tgpjjj, tzje}) showField(w, false);
   suppress_ = false;
 }
 

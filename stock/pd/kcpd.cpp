@@ -28,7 +28,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/docdate.h"
 #include "posting/stocktake_posting.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/pd/kcpd_add.h"
 #include "stock/pd/kcpd_import.h"
 #include "stock/pd/kcpd_query.h"

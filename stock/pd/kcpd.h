@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 class QLabel;
 class StocktakeQueryTab;

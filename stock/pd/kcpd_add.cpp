@@ -17,8 +17,8 @@
 TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   setWindowTitle(QStringLiteral("盘点商品添加"));
   gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  temp->setHeaderData(2, Qt::Horizontal, QStringLiteral("库存数量"));
-  temp->setHeaderData(7, Qt::Horizontal, QStringLiteral("盘点数量"));
+  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("库存数量"));
+  setPickedCaption(QStringLiteral("ts_sl"), QStringLiteral("盘点数量"));
   goodsJh->setCaption(QStringLiteral("kc_sl"), QStringLiteral("库存数"));
 }
 
@@ -28,9 +28,9 @@ void TF_Kcpd_Add::FormActivate() {
   chkCk->hide();
   chkGhs->hide();
   // Only the book and counted quantities: no price, tax or discount.
-  for (int c : {3, 4, 5, 6, 8}) gridTemp->setColumnHidden(c, true);
-  gridTemp->setColumnHidden(2, false);
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(4, true);
+  showPicked({"ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "ts_zje"}, false);
+  showPicked({"ts_dj"}, true);
+  showListPrice(false);
 }
 
 TF_Cgjh_Sele& TF_Kcpd_Add::lineEditor() { return forms::get<TF_Kcpd_Sele>(); }

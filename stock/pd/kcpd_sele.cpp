@@ -9,18 +9,11 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "purchasing/cgth_sele.h"
 #include "stock/rules/stocktake_lines.h"
 
 namespace {
 
 QString mode() { return state::editMode; }
-
-void hideCaptioned(QWidget* field) {
-  field->setVisible(false);
-  for (QLabel* l : field->window()->findChildren<QLabel*>())
-    if (l->buddy() == field) l->setVisible(false);
-}
 
 std::vector<posting::CellQty> cellsOf(db::Database& db, const char* sql, qint64 id) {
   const auto r = db.query(sql, {id});
@@ -38,9 +31,11 @@ std::optional<int> totalRounding() {
 
 TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(库存盘点)"));
-  relabelReturn(*this, "请在下面表格中输入您的进货数量", "请在下面表格中输入您的盘点数量");
-  relabelReturn(*this, "商品进货信息", "商品盘点信息");
-  relabelReturn(*this, "总数量：", "盘点数量：");
+  Captions c = captions();
+  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的盘点数量");
+  c.lineGroup = QStringLiteral("商品盘点信息");
+  c.quantity = QStringLiteral("盘点数量：");
+  setCaptions(c);
 }
 
 void TF_Kcpd_Sele::prepare() {
@@ -49,7 +44,7 @@ void TF_Kcpd_Sele::prepare() {
                  gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
   // A count has no price of its own, and every colour and size stays in view.
   for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tdzl, ttax, ttaxdj, tnote, tzje, chkHide})
-    hideCaptioned(w);
+    showField(w, false);
   db::Database& db = dm().ADOConn;
   const Opener& o = opener();
   quantities().clearQuantities();

@@ -32,7 +32,7 @@
 #include "stock/cfkb_cx.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "core/state/state.h"
 #include "tests/cfkb/cfkb_fixture.h"
 #include "tests/report/pdftools.h"

@@ -32,7 +32,7 @@
 #include "sales/khjh_sele.h"
 #include "sales/khjh_store.h"
 #include "sales/khjh_xs.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "tests/posting/loan_fixture.h"
 
 namespace {

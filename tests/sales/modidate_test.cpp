@@ -14,7 +14,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "posting/docdate.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "sales/modidatexs.h"
 #include "sales/spxs.h"
 #include "sales/spxs_pending.h"

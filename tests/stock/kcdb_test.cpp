@@ -20,7 +20,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/cancelaudit.h"
 #include "posting/documentstore.h"
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcdb_query.h"

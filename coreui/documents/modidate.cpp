@@ -1,4 +1,4 @@
-#include "sales/modidate.h"
+#include "coreui/documents/modidate.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -9,8 +9,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "posting/docdate.h"
-#include "purchasing/modidatejh.h"
+#include "coreui/documents/documentdate.h"
 #include "posting/docdate.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "purchasing/staffform.h"
+#include "coreui/documents/staffform.h"
 
 #include <QLineEdit>
 
