@@ -8,10 +8,7 @@ DocumentDateDialog::Side supplierSide() {
   DocumentDateDialog::Side s;
   s.partnerLabel = QStringLiteral("供货商名称：");
   s.warehouseLabel = QStringLiteral("进货仓库：");
-  s.partnerTable = QStringLiteral("qmx_ghsxx");
-  s.partnerSn = QStringLiteral("ghs_sn");
-  s.partnerName = QStringLiteral("ghs_name");
-  s.partnerForbid = QStringLiteral("ghs_forbid");
+  s.partners = PartnerPanel::suppliers();
   s.staffFlag = QStringLiteral("u_cg");
   s.handlerFallsBack = true;
   s.shortageCloses = true;

@@ -6,10 +6,7 @@ DocumentDateDialog::Side customerSide() {
   DocumentDateDialog::Side s;
   s.partnerLabel = QStringLiteral("客户名称：");
   s.warehouseLabel = QStringLiteral("出货仓库：");
-  s.partnerTable = QStringLiteral("qmx_khxx");
-  s.partnerSn = QStringLiteral("kh_sn");
-  s.partnerName = QStringLiteral("kh_name");
-  s.partnerForbid = QStringLiteral("kh_forbid");
+  s.partners = PartnerPanel::customers();
   s.staffFlag = QStringLiteral("u_xs");
   s.handlerFallsBack = false;
   s.shortageCloses = false;

@@ -108,6 +108,10 @@ const documents::TDocKind& DocumentDateDialog::kind() const {
   return *k;
 }
 
+QString DocumentDateDialog::partnerColumn(const char* suffix) const {
+  return side_.partners.prefix + u'_' + QLatin1String(suffix);
+}
+
 bool DocumentDateDialog::isReturn() const { return kind().header.payable.startsWith(QLatin1String("th_")); }
 
 bool DocumentDateDialog::feesShown() const { return !isReturn() && settings::isTrue(settings::csKddy); }
@@ -122,7 +126,7 @@ void DocumentDateDialog::FormActivate() {
                                          "left join %3 b on b.%4=a.%4 "
                                          "left join qmx_ckxx c on c.ck_sn=a.ck_sn "
                                          "left join qmx_user d on d.u_sn=a.u_sn where a.id=?")
-                              .arg(k.header.table, side_.partnerName, side_.partnerTable, side_.partnerSn),
+                              .arg(k.header.table, partnerColumn("name"), side_.partners.table, partnerColumn("sn")),
                           {headerId_});
   const auto text = [&](const QString& c) { return h.size() ? h.text(0, c) : QString(); };
   oldNo_ = text(k.header.number);
@@ -143,7 +147,8 @@ void DocumentDateDialog::FormActivate() {
   selectText(warehouse, text("ck_name"));
   ComboItems partners;
   for (const auto& r : db.query(QStringLiteral("select %1, %2 from %3 where %4=0 order by id")
-                                    .arg(side_.partnerSn, side_.partnerName, side_.partnerTable, side_.partnerForbid))
+                                    .arg(partnerColumn("sn"), partnerColumn("name"), side_.partners.table,
+                                         partnerColumn("forbid")))
                            .rows)
     partners.push_back({db::valueText(r[1]), db::valueText(r[0])});
   partner->clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "coreui/documents/partnerpanel.h"
 #include "core/documents/documents.h"
 #include "platform/ui/basedialog.h"
 
@@ -25,10 +26,8 @@ class DocumentDateDialog : public BaseDialog {
   struct Side {
     QString partnerLabel;
     QString warehouseLabel;
-    QString partnerTable;
-    QString partnerSn;
-    QString partnerName;
-    QString partnerForbid;
+    // The side's partner table and its column prefix.
+    PartnerPanel::Side partners;
     QString staffFlag;
     // The stored handler stays selected when it is no longer listed.
     bool handlerFallsBack = false;
@@ -66,6 +65,8 @@ class DocumentDateDialog : public BaseDialog {
  private:
   void build();
   bool isReturn() const;
+  // A column of the side's partner table: prefix + "_" + suffix.
+  QString partnerColumn(const char* suffix) const;
   // Freight, packing and who pays: shown for what is no return.
   bool feesShown() const;
   QString shownDate() const;
