@@ -26,7 +26,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/stockin_lines.h"
-#include "purchasing/cgrk_follower.h"
+#include "purchasing/cgrk.h"
 #include "purchasing/cgrk_sele.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
@@ -129,7 +129,7 @@ TF_Cgrk_Add::TF_Cgrk_Add(const Follower& f, QWidget* parent) : BaseDialog(parent
     tkeyChange();
   });
 
-  runEditor = [](TF_Cgrk_Sele& editor) { return editor.exec() == QDialog::Accepted; };
+  runEditor = [](SourceLineEditor& editor) { return editor.exec() == QDialog::Accepted; };
 }
 
 bool TF_Cgrk_Add::forPending() const { return state::docFormTag == f_.pendingTag; }
@@ -201,7 +201,7 @@ qint64 TF_Cgrk_Add::currentScratch() const {
 
 void TF_Cgrk_Add::openEditor(const QString& mode, qint64 id2, const QString& receiptNo, qint64 scratchId) {
   state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, QString::number(id2)}, {state::detailTable, receiptNo}};
-  TF_Cgrk_Sele& editor = f_.editor();
+  SourceLineEditor& editor = f_.editor();
   editor.setOpener({targetNo(), opener_.date, opener_.warehouseSn, 0, opener_.headerId, scratchId});
   editor.FormActivate();
   if (runEditor(editor)) loadScratch(scratchId ? scratchId : editor.scratchWritten());

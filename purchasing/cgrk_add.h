@@ -15,7 +15,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTreeWidget;
-class TF_Cgrk_Sele;
+class SourceLineEditor;
 struct Follower;
 namespace lists {
 class ListModel;
@@ -62,7 +62,7 @@ class TF_Cgrk_Add : public BaseDialog {
   void closeKey() override { FormClose(); }
 
   // How the line editor is shown; tests put their own in.
-  std::function<bool(TF_Cgrk_Sele&)> runEditor;
+  std::function<bool(SourceLineEditor&)> runEditor;
 
   QLineEdit* tkey;
   QTabWidget* cxPage;

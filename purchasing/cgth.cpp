@@ -42,10 +42,10 @@ DocumentForm::Captions captions() {
   c.dateLabel = QStringLiteral("退货日期：");
   c.formTag = QStringLiteral("cgth");
   c.openerTag = QStringLiteral("th");
+  c.addCaption = QStringLiteral("添加商品(F2)");
+  c.importMenu = false;
   return c;
 }
-
-double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); }
 
 }  // namespace
 
@@ -55,10 +55,6 @@ TF_Cgth::TF_Cgth(QWidget* parent) : StaffDocumentForm(QStringLiteral("CT"), capt
   // A return always leaves its remainder on the supplier's account, has no
   // barcode entry, no import and no supplier's own number.
   settleBox()->hide();
-  for (QToolButton* b : findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("导入、导出")) b->hide();
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Cgth::setButtons);
 }
 
@@ -105,25 +101,6 @@ void TF_Cgth::reject() {
   // Every closing attempt ends the whole return, also one that stays open.
   state::returnSourceDocNo.clear();
   DocumentForm::reject();
-}
-
-db::Row returnHeaderFields(const DocumentForm& form, double payable, double paid) {
-  const documents::Header& h = form.store().kind().header;
-  return {{h.payable, -payable},
-          {h.paid, -paid},
-          {h.settle, 1},
-          {QStringLiteral("th_hkje"), 0},
-          {QStringLiteral("th_kmmc"), form.accountBox()->currentText()},
-          {QStringLiteral("th_fpno"), form.invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("th_fpje"), -amountIn(form.invoiceAmountBox())},
-          {QStringLiteral("th_qk"), 0}};
-}
-
-void addPendingLog(posting::SaveInput& in, const QString& what, int rows) {
-  in.after.push_back([what, rows](db::Database& db, const QString& docNo) {
-    writeLog(db, QStringLiteral("增加未审核") + what + docNo + QStringLiteral("，共") + QString::number(rows) +
-                     QStringLiteral("种商品"));
-  });
 }
 
 db::Row TF_Cgth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }

@@ -1,11 +1,6 @@
 #pragma once
+#include "coreui/documents/sided/returnform.h"
 #include "coreui/documents/staffform.h"
-
-// The header columns a return stores beyond the frame's, the same for both
-// sides: its amounts negated, the remainder left on the partner's account.
-db::Row returnHeaderFields(const DocumentForm& form, double payable, double paid);
-// The log line of a return saved pending: "增加未审核" + what + number + "，共n种商品".
-void addPendingLog(posting::SaveInput& in, const QString& what, int rows);
 
 // The purchase return: the document form configured for CT. Supplier and
 // warehouse stay as they are once the return has lines; its header amounts

@@ -1,5 +1,6 @@
 #pragma once
-#include "purchasing/fpcg.h"
+#include "coreui/documents/sided/invoiceledger.h"
+#include "platform/ui/forms.h"
 #include "sales/fpxs_sele.h"
 
 // "销售发票管理": the customer side of the invoice ledger screen.

@@ -3,7 +3,7 @@
 #include "core/state/settings.h"
 #include "platform/ui/forms.h"
 #include "posting/stockout_posting.h"
-#include "purchasing/cgrk_follower.h"
+#include "coreui/documents/sided/sourcepending.h"
 
 const Follower& stockOutWindows() {
   static const Follower f{.kind = []() -> const posting::followup::Kind& { return posting::stockout::stockOutKind(); },
@@ -45,11 +45,11 @@ const Follower& stockOutWindows() {
                           .printPartnerBlock = QStringLiteral("收货单位"),
                           .checksStock = true,
                           .shortOfStock = posting::stockout::shortOfStock,
-                          .editor = []() -> TF_Cgrk_Sele& { return forms::get<TF_Spck_Sele>(); },
-                          .picker = []() -> TF_Cgrk_Add& { return forms::get<TF_Spck_Add>(); }};
+                          .editor = []() -> SourceLineEditor& { return forms::get<TF_Spck_Sele>(); },
+                          .pick = pickWith<TF_Spck_Add>};
   return f;
 }
 
-TF_Spck::TF_Spck(QWidget* parent) : TF_Cgrk(stockOutWindows(), parent) {}
-TF_Spck_Sele::TF_Spck_Sele(QWidget* parent) : TF_Cgrk_Sele(stockOutWindows(), parent) {}
+TF_Spck::TF_Spck(QWidget* parent) : SourceStockForm(stockOutWindows(), parent) {}
+TF_Spck_Sele::TF_Spck_Sele(QWidget* parent) : SourceLineEditor(stockOutWindows(), parent) {}
 TF_Spck_Add::TF_Spck_Add(QWidget* parent) : TF_Cgrk_Add(stockOutWindows(), parent) {}

@@ -1,21 +1,20 @@
 #pragma once
-#include "purchasing/cgrk.h"
+#include "coreui/documents/sided/follower.h"
+#include "coreui/documents/sided/sourcelineeditor.h"
+#include "coreui/documents/sided/sourcestockform.h"
 #include "purchasing/cgrk_add.h"
-#include "purchasing/cgrk_sele.h"
 
-struct Follower;
-
-// The stock-out (CK): goods leave against audited sales, the stock-in's
-// twin over the sales lines of a customer. The windows are the stock-in's,
-// told the stock-out's kind, words and rights.
-class TF_Spck : public TF_Cgrk {
+// The stock-out (CK): goods leave against audited sales, over the sales
+// lines of a customer; the windows of a kind following a source, told the
+// stock-out's kind, words and rights.
+class TF_Spck : public SourceStockForm {
   Q_OBJECT
  public:
   explicit TF_Spck(QWidget* parent = nullptr);
 };
 
 // The line editor: one sales line's sold cells above, what leaves below.
-class TF_Spck_Sele : public TF_Cgrk_Sele {
+class TF_Spck_Sele : public SourceLineEditor {
   Q_OBJECT
  public:
   explicit TF_Spck_Sele(QWidget* parent = nullptr);

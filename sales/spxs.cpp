@@ -59,6 +59,7 @@ DocumentForm::Captions captions() {
   c.settleKind = QStringLiteral("xs");
   c.importCaption = QStringLiteral("从Excel导入商品销售单(&E)");
   c.exportCaption = QStringLiteral("导出商品销售单到Excel(&X)");
+  c.addCaption = QStringLiteral("商品添加(F2)");
   return c;
 }
 
@@ -91,8 +92,6 @@ TF_Spxs::TF_Spxs(QWidget* parent) : StaffDocumentForm(QStringLiteral("XS"), capt
   pendingTab()->configure(spxsPendingConfig());
   setPrinter(makeSpxsPrinter(*this));
   directReceiveTick()->setText(QStringLiteral("本单商品直接出库"));
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("商品添加(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Spxs::setButtons);
   addLineCommand(QStringLiteral("添加赠品"), [this] { openGiftPicker(); });
   wxButton_ = addLineCommand(QStringLiteral("微信收款(F6)"), [this] { openWxfk(); }, false);

@@ -14,7 +14,7 @@
 #include "platform/ui/windowing.h"
 #include "posting/linearith.h"
 #include "posting/partnerledger.h"
-#include "purchasing/cgjh_print.h"
+#include "coreui/documents/sided/pendinglist.h"
 #include "sales/spxs.h"
 #include "shell/settings/prinsele.h"
 
@@ -82,8 +82,8 @@ std::unique_ptr<DocumentPrinter> makeSpxsPrinter(TF_Spxs& form) {
   // A style whose file is missing never prints in the layout of another.
   d.builtInWhenMissing = true;
   d.listTitle = QStringLiteral("销售审核单据清单");
-  describePurchaseList(d, form.store().kind(), {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 1.2});
-  d.listColumns[2] = {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 1.6};
+  describePendingList(d, form.store().kind(), {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 1.6},
+                      {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 1.2});
   docprint::bindEntry(d, form);
   d.entryValues = [&form] { return spxsEntryValues(form); };
   return std::make_unique<docprint::TemplatePrinter>(std::move(d), &form);

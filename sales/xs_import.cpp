@@ -7,7 +7,7 @@
 #include "posting/avgcost.h"
 #include "sales/spxs.h"
 
-TF_Cgjh_Import::Config TF_Spxs_Import::sale() {
+WorkbookImportDialog::Config TF_Spxs_Import::sale() {
   Config c;
   c.title = QStringLiteral("销售单数据导入");
   c.target = cgjhimport::saleTarget();

@@ -1,12 +1,12 @@
 #pragma once
-#include "purchasing/cgjh_import.h"
+#include "coreui/documents/sided/workbookimport.h"
 
-// "销售单数据导入": the sale's lines from a workbook, the purchase import
-// configured for the sale (sale prices, the sale's costs and retail price,
-// issued at once unless stock leaves by stock-out documents).
-class TF_Spxs_Import : public TF_Cgjh_Import {
+// "销售单数据导入": the sale's lines from a workbook (sale prices, the
+// sale's costs and retail price, issued at once unless stock leaves by
+// stock-out documents).
+class TF_Spxs_Import : public WorkbookImportDialog {
   Q_OBJECT
  public:
-  explicit TF_Spxs_Import(QWidget* parent = nullptr) : TF_Cgjh_Import(sale(), parent) {}
+  explicit TF_Spxs_Import(QWidget* parent = nullptr) : WorkbookImportDialog(sale(), parent) {}
   static Config sale();
 };

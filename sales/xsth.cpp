@@ -15,6 +15,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/pendingtab.h"
+#include "coreui/documents/sided/returnform.h"
 #include "masterdata/partners/partnerdialog.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/windowing.h"
 #include "posting/auditframe.h"
 #include "posting/purchase_posting.h"
-#include "purchasing/cgth.h"
 #include "sales/xscx.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_pending.h"
@@ -55,6 +55,8 @@ DocumentForm::Captions captions() {
   c.openerTag = QStringLiteral("xsth");
   c.staffFlag = QStringLiteral("u_xs");
   c.settleKind = QStringLiteral("xs");
+  c.addCaption = QStringLiteral("添加商品(F2)");
+  c.importMenu = false;
   return c;
 }
 
@@ -75,10 +77,6 @@ TF_Xsth::TF_Xsth(QWidget* parent) : StaffDocumentForm(QStringLiteral("XT"), capt
   auto* settle = new QLabel(QStringLiteral("余款记入应收帐款"), settleBox()->parentWidget());
   if (QLayout* l = settleBox()->parentWidget()->layout()) delete l->replaceWidget(settleBox(), settle);
   settleBox()->hide();
-  for (QToolButton* b : findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("导入、导出")) b->hide();
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
   tabs()->setTabText(0, QStringLiteral("销售退货"));
   pendingTab()->dateButton()->setText(QStringLiteral("更改"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Xsth::setButtons);

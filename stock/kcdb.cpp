@@ -49,6 +49,8 @@ DocumentForm::Captions captions() {
   c.formTag = QStringLiteral("kcdb");
   c.openerTag = QStringLiteral("kcdb");
   c.staffFlag = QStringLiteral("u_kc");
+  c.addCaption = QStringLiteral("添加商品(F2)");
+  c.importMenu = false;
   return c;
 }
 
@@ -156,10 +158,6 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : StaffDocumentForm(QStringLiteral("DB"), capt
     stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
   stock::addQueryTab(*this, queryTab_, QStringLiteral("库存调拨查询"), [this] { queryTab_->arrive(); });
-  for (QToolButton* b : findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("导入、导出")) b->hide();
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
   connect(entryGrid()->model(), &QAbstractItemModel::modelReset, this, &TF_Kcdb::setButtons);
 }
 

@@ -89,17 +89,18 @@ StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
   rYscm = new QRadioButton(QStringLiteral("颜色尺码"));
   rDj->setChecked(true);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
-  auto* advanced = new QPushButton(QStringLiteral("高级查询"));
+  btnAdvanced = new QPushButton(QStringLiteral("高级查询"));
+  lblKey = new QLabel(QStringLiteral("关键字："));
   bar->addWidget(new QLabel(QStringLiteral("日期：")));
   bar->addWidget(tdate1);
   bar->addWidget(new QLabel(QStringLiteral("至")));
   bar->addWidget(tdate2);
   bar->addWidget(periods);
-  bar->addWidget(new QLabel(QStringLiteral("关键字：")));
+  bar->addWidget(lblKey);
   bar->addWidget(tkey3, 1);
   bar->addWidget(goodsLabel);
   bar->addWidget(tgname3, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{rDj, rHz, rMx, rYscm, search, advanced}) bar->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{rDj, rHz, rMx, rYscm, search, btnAdvanced}) bar->addWidget(w);
   root->addLayout(bar);
 
   upper = stock::makeQueryGrid(this);
@@ -125,7 +126,7 @@ StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
   root->addLayout(buttons);
 
   connect(search, &QPushButton::clicked, this, &StockQueryTab::btnSearch2Click);
-  connect(advanced, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
+  connect(btnAdvanced, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
   connect(view, &QPushButton::clicked, this, &StockQueryTab::btn_ChaKanClick);
   connect(btnCancel, &QPushButton::clicked, this, &StockQueryTab::btn_UnChkClick);
   connect(btnPrint, &QPushButton::clicked, this, &StockQueryTab::btn_PrinClick);

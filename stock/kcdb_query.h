@@ -10,6 +10,7 @@
 
 class QDateEdit;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -62,6 +63,9 @@ class StockQueryTab : public QWidget {
   QLineEdit *tkey3, *tgname3;
   QRadioButton *rDj, *rHz, *rMx, *rYscm;
   QPushButton *btnCancel, *btnPrint;
+  // "高级查询" (a kind without an advanced search hides it) and the key's caption.
+  QPushButton* btnAdvanced;
+  QLabel* lblKey;
   grid::GridView *upper, *lower, *details, *cells;
 
  protected:

@@ -43,12 +43,9 @@ DocumentForm::EntryOptions stockEntryOptions(int linesRight) {
 void hidePartner(PendingTab& tab) {
   tab.partnerBox()->hide();
   tab.linesPartner()->hide();
-  for (QLabel* l : tab.findChildren<QLabel*>())
-    if (l->buddy() == tab.partnerBox() || l->text() == QStringLiteral("供货商名称：") ||
-        l->text() == QStringLiteral("供货商："))
-      l->hide();
-  for (QPushButton* b : tab.findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("…")) b->hide();
+  tab.partnerCaption()->hide();
+  tab.partnerButton()->hide();
+  tab.linesPartnerCaption()->hide();
 }
 
 void changePendingDate(const documents::TDocKind& kind, const PendingTab::Selected& s) {

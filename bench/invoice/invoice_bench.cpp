@@ -20,7 +20,7 @@
 #include "core/schema/schema.h"
 #include "core/services/lookups.h"
 #include "posting/invoiceledger.h"
-#include "purchasing/rules/fpcg_lists.h"
+#include "coreui/documents/sided/rules/invoice_lists.h"
 
 namespace {
 

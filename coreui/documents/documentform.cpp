@@ -170,13 +170,13 @@ void DocumentForm::build(const Captions& c) {
 
   entryTab_ = new QWidget;
   auto* ev = new QVBoxLayout(entryTab_);
-  auto* title = new QLabel(c.title);
-  QFont f = title->font();
+  titleLabel_ = new QLabel(c.title);
+  QFont f = titleLabel_->font();
   f.setPointSize(f.pointSize() + 8);
   f.setBold(true);
-  title->setFont(f);
-  title->setAlignment(Qt::AlignCenter);
-  ev->addWidget(title);
+  titleLabel_->setFont(f);
+  titleLabel_->setAlignment(Qt::AlignCenter);
+  ev->addWidget(titleLabel_);
 
   auto* head = new QHBoxLayout;
   tghs_ = new QLineEdit;
@@ -206,7 +206,8 @@ void DocumentForm::build(const Captions& c) {
   // A document without a partner (a stock document) hides the box.
   if (store_->kind().side == documents::Side::None)
     for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel_, tghs_, btnSeleGhs_}) w->hide();
-  head->addWidget(new QLabel(c.dateLabel));
+  dateLabel_ = new QLabel(c.dateLabel);
+  head->addWidget(dateLabel_);
   head->addWidget(dateCg_);
   head->addWidget(new QLabel(QStringLiteral("单号")));
   head->addWidget(jsn_);
@@ -214,7 +215,7 @@ void DocumentForm::build(const Captions& c) {
 
   // Line commands.
   auto* cmds = new QHBoxLayout;
-  btnAddOld_ = new QPushButton(QStringLiteral("老商品添加(F2)"));
+  btnAddOld_ = new QPushButton(c.addCaption);
   btnImport_ = new QToolButton;
   btnImport_->setText(QStringLiteral("导入、导出"));
   btnImport_->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
@@ -226,6 +227,7 @@ void DocumentForm::build(const Captions& c) {
   ui::connectGuarded(importMenu->addAction(c.exportCaption), &QAction::triggered, this,
                      &DocumentForm::btnExportClick);
   btnImport_->setMenu(importMenu);
+  if (!c.importMenu) btnImport_->hide();
   btnAddNew_ = new QPushButton(QStringLiteral("新商品添加(F9)"));
   btnHt_ = new QPushButton(QStringLiteral("添加合同"));
   lblHt_ = new QLabel;

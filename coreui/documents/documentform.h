@@ -62,6 +62,9 @@ class DocumentForm : public BaseDialog {
     QString paidLabel = QStringLiteral("实付金额：");
     QString accountLabel = QStringLiteral("同时选择付款账户：");
     QString exportCaption = QStringLiteral("导出采购进货单到Excel(&X)");
+    // The picker's button, and whether the import and export menu shows.
+    QString addCaption = QStringLiteral("老商品添加(F2)");
+    bool importMenu = true;
     // The entry grid's columns; empty: the kind's priced columns.
     std::vector<GridColumn> columns{};
     // A second warehouse list after the first (a transfer's receiving
@@ -188,6 +191,11 @@ class DocumentForm : public BaseDialog {
   QLineEdit* barcodeBox() const { return tSptm_; }
   QLineEdit* payableBox() const { return tyfje_; }
   QLineEdit* paidBox() const { return tsfje_; }
+  QLabel* paidLabel() const { return lblSfje_; }
+  // The entry tab's title and the date's caption, for a window whose kind
+  // changes in place.
+  QLabel* titleLabel() const { return titleLabel_; }
+  QLabel* dateLabel() const { return dateLabel_; }
   QLineEdit* noteBox() const { return tnote_; }
   QLineEdit* partnerNoBox() const { return tsn2_; }
   QLineEdit* invoiceNoBox() const { return tfpno_; }
@@ -211,6 +219,8 @@ class DocumentForm : public BaseDialog {
   QPushButton* deleteButton() const { return btnDel_; }
   QToolButton* printButton() const { return btnPrin_; }
   QAction* importAction() const { return actImport_; }
+  QPushButton* addButton() const { return btnAddOld_; }
+  QToolButton* importButton() const { return btnImport_; }
   QPushButton* newProductButton() const { return btnAddNew_; }
   QPushButton* saveButton() const { return btnOK_; }
   QAction* refuseRepeatAction() const { return actRefuseRepeat_; }
@@ -368,6 +378,8 @@ class DocumentForm : public BaseDialog {
   QWidget* amountsRow_ = nullptr;
   QLabel* lblYfje_ = nullptr;
   QLabel* lblSfje_ = nullptr;
+  QLabel* titleLabel_ = nullptr;
+  QLabel* dateLabel_ = nullptr;
   grid::GridView* grid_ = nullptr;
   std::vector<GridColumn> columns_;
   QPushButton* btnAddOld_ = nullptr;

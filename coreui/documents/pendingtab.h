@@ -190,6 +190,10 @@ class PendingTab : public QWidget {
   QLineEdit* goodsKeyBox() const { return goodsKey_; }
   QComboBox* orderBox() const { return order_; }
   QLabel* linesPartner() const { return linesPartner_; }
+  // The partner search's caption and "…", and the caption of the lines' partner.
+  QLabel* partnerCaption() const { return partnerLabel_; }
+  QPushButton* partnerButton() const { return btnPartner_; }
+  QLabel* linesPartnerCaption() const { return linesCaption_; }
   QLabel* explanation() const { return explain_; }
   QPushButton* addLineButton() const { return btnAdd_; }
   QPushButton* addOtherLinesButton() const { return btnAddOther_; }

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "platform/base/usererror.h"
-#include "purchasing/rules/cgjh_import_rows.h"
+#include "coreui/documents/sided/rules/workbook_lines.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

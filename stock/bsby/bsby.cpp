@@ -56,6 +56,8 @@ DocumentForm::Captions captions() {
   c.formTag = QStringLiteral("bsby");
   c.openerTag = QStringLiteral("bsby");
   c.staffFlag = QStringLiteral("u_kc");
+  c.addCaption = QStringLiteral("添加商品(F2)");
+  c.importMenu = false;
   return c;
 }
 
@@ -127,10 +129,6 @@ PendingTab::Config pendingConfig() {
 TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), captions(), parent) {
   setWindowTitle(QStringLiteral("商品报损/报溢"));
   tabs()->setTabText(0, QStringLiteral("报损/报溢"));
-  for (QLabel* l : findChildren<QLabel*>()) {
-    if (l->text() == QStringLiteral("商品报损")) titleLabel_ = l;
-    if (l->text() == QStringLiteral("报损日期：")) dateLabel_ = l;
-  }
   comDjlx = new QComboBox;
   comDjlx->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
   for (QHBoxLayout* row : findChildren<QHBoxLayout*>())
@@ -143,10 +141,6 @@ TF_Bsby::TF_Bsby(QWidget* parent) : StaffDocumentForm(QStringLiteral("BS"), capt
   });
   // No scanning and no import here: lines come through the picker.
   barcodePanel()->hide();
-  for (QToolButton* b : findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("导入、导出")) b->hide();
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("添加商品(F2)"));
 
   queryTab_ = new LossQueryTab;
   queryTab_->viewDocument = [this](const QString& no) { viewStored(no); };
@@ -239,8 +233,8 @@ QString TF_Bsby::kindPrefix() const {
 void TF_Bsby::useKind(const QString& prefix) {
   switchKind(prefix, entryColumns(prefix));
   comDjlx->setCurrentIndex(isLoss(prefix) ? 0 : 1);
-  if (titleLabel_) titleLabel_->setText(kindName(prefix));
-  if (dateLabel_) dateLabel_->setText(isLoss(prefix) ? QStringLiteral("报损日期：") : QStringLiteral("报溢日期："));
+  titleLabel()->setText(kindName(prefix));
+  dateLabel()->setText(isLoss(prefix) ? QStringLiteral("报损日期：") : QStringLiteral("报溢日期："));
   makePrinter(prefix);
 }
 

@@ -58,7 +58,5 @@ class TF_Bsby : public StaffDocumentForm {
 
   LossQueryTab* queryTab_;
   docprint::TemplatePrinter* printer_ = nullptr;
-  QLabel* titleLabel_ = nullptr;
-  QLabel* dateLabel_ = nullptr;
   bool switching_ = false;
 };

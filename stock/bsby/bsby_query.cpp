@@ -19,8 +19,7 @@ LossQueryTab::LossQueryTab(QWidget* parent) : StockQueryTab(parent) {
   comType = new QComboBox;
   comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
   bar()->insertWidget(0, comType);
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("关键字：")) keyLabel = l;
+  keyLabel = lblKey;
   connect(comType, &QComboBox::currentIndexChanged, this, [this] {
     if (!arriving_) ui::guard(this, [this] { btnSearch2Click(); });
   });

@@ -62,6 +62,7 @@ DocumentForm::Captions captions() {
                {QStringLiteral("差异数量"), QStringLiteral("cysl"), -1},
                {QStringLiteral("核算单价"), QStringLiteral("pd_dj"), -1},
                {QStringLiteral("盈亏金额"), QStringLiteral("pd_zje"), -1}};
+  c.addCaption = QStringLiteral("产品添加(F2)");
   return c;
 }
 
@@ -183,8 +184,6 @@ TF_Kcpd::TF_Kcpd(QWidget* parent) : StaffDocumentForm(QStringLiteral("PD"), capt
     stock::printPeriodList(*printer_, title, columns, rows, from, to);
   };
   stock::addQueryTab(*this, queryTab_, QStringLiteral("库存盘点查询"), [this] { queryTab_->arrive(); });
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("老商品添加(F2)")) b->setText(QStringLiteral("产品添加(F2)"));
 
   tkcsl = new QLabel(QStringLiteral("0"));
   tpdsl = new QLabel(QStringLiteral("0"));

@@ -52,12 +52,10 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : StockQueryTab(parent) {
   canPrint = true;
   costColumns = {QStringLiteral("pd_dj"), QStringLiteral("pd_zje")};
   rHz->hide();
-  for (QPushButton* b : findChildren<QPushButton*>())
-    if (b->text() == QStringLiteral("高级查询")) b->hide();
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("关键字：")) keyLabel_ = l;
+  btnAdvanced->hide();
+  keyLabel_ = lblKey;
   comCk3 = new CodeCombo;
-  const int key = keyLabel_ ? bar()->indexOf(keyLabel_) : bar()->count();
+  const int key = bar()->indexOf(keyLabel_);
   bar()->insertWidget(key, comCk3);
   bar()->insertWidget(key, new QLabel(QStringLiteral("仓库：")));
   btnUnChkAll = new QPushButton(QStringLiteral("取消盘点之后的全部单据"));

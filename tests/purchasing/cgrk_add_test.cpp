@@ -47,7 +47,7 @@ class CgrkAdd : public testsupport::ProgramFolderTest {
     db().exec("insert into qmx_rkd (gl_djh, rk_rq, rk_zsl, ck_sn, ghs_sn, a_name, rk_status) values "
               "('RK26121500001', '2026-12-15', 2, '100001', '100001', '李四', 0)");
     pendingId = db().scalar("select id from qmx_rkd").toLongLong();
-    picker.runEditor = [](TF_Cgrk_Sele& editor) {
+    picker.runEditor = [](SourceLineEditor& editor) {
       editor.btnOKClick();
       return editor.result() == QDialog::Accepted;
     };

@@ -5,8 +5,8 @@
 #include "coreui/documents/pendingtab.h"
 #include "posting/stockin_queries.h"
 #include "purchasing/cgrk.h"
-#include "purchasing/cgrk_follower.h"
-#include "purchasing/cgrk_print.h"
+#include "coreui/documents/sided/follower.h"
+#include "coreui/documents/sided/sourceprint.h"
 #include "tests/report/pdftools.h"
 #include "tests/purchasing/follower_print_fixture.h"
 
@@ -49,26 +49,26 @@ TEST_F(CgrkPrint, TheListReportsCarryTheirTitlesRangeAndSums) {
   EXPECT_FALSE(text.contains("RK26121610001")) << "audited documents are not pending";
 
   struct Case {
-    CgrkQueryTab::View view;
+    SourceQueryTab::View view;
     const char* title;
     const char* column;
   };
   const posting::StockInQuery q{"2026-12-01", "2026-12-16"};
-  for (const Case& c : {Case{CgrkQueryTab::View::Documents, "入库单据清单", "入库数量"},
-                        Case{CgrkQueryTab::View::Summary, "商品入库汇总表", "库存数量"},
-                        Case{CgrkQueryTab::View::Detail, "商品入库明细表", "进货数量"}}) {
+  for (const Case& c : {Case{SourceQueryTab::View::Documents, "入库单据清单", "入库数量"},
+                        Case{SourceQueryTab::View::Summary, "商品入库汇总表", "库存数量"},
+                        Case{SourceQueryTab::View::Detail, "商品入库明细表", "进货数量"}}) {
     SCOPED_TRACE(c.title);
-    const db::ResultSet rows = c.view == CgrkQueryTab::View::Documents ? posting::stockInDocuments(db(), q)
-                               : c.view == CgrkQueryTab::View::Summary ? posting::stockInSummary(db(), q)
+    const db::ResultSet rows = c.view == SourceQueryTab::View::Documents ? posting::stockInDocuments(db(), q)
+                               : c.view == SourceQueryTab::View::Summary ? posting::stockInSummary(db(), q)
                                                                        : posting::stockInDetail(db(), q);
     ASSERT_EQ(rows.size(), 1);
-    report::Report r = cgrkQueryReport(stockInWindows(), c.view, rows, q.from, q.to);
+    report::Report r = sourceQueryReport(stockInWindows(), c.view, rows, q.from, q.to);
     r.exportPdf(pdf);
     text = pdftools::text(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.column))) << text.toStdString();
     EXPECT_TRUE(text.contains("2026-12-01 至 2026-12-16")) << text.toStdString();
-    EXPECT_EQ(text.contains("记录数：1"), c.view != CgrkQueryTab::View::Documents) << text.toStdString();
+    EXPECT_EQ(text.contains("记录数：1"), c.view != SourceQueryTab::View::Documents) << text.toStdString();
   }
 }
 

@@ -17,8 +17,8 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "purchasing/cgrk.h"
-#include "purchasing/cgrk_awaiting.h"
-#include "purchasing/cgrk_query.h"
+#include "coreui/documents/sided/sourceawaiting.h"
+#include "coreui/documents/sided/sourcequery.h"
 #include "tests/posting/stockin_fixture.h"
 #include "tests/support/ledger_check.h"
 
@@ -118,7 +118,7 @@ TEST_F(Cgrk, TheSaveRefusesInOrderAndThePendingTabAuditsWhatWasSaved) {
 }
 
 TEST_F(Cgrk, TheAwaitingTabTakesTheWholeOrderOrWritesTheRestOff) {
-  CgrkAwaitingTab* awaiting = form->awaitingTab();
+  SourceAwaitingTab* awaiting = form->awaitingTab();
   awaiting->tdate41->setDate(QDate(2026, 1, 1));
   awaiting->btnSearch4Click();
   ASSERT_EQ(awaiting->list->recordCount(), 1);
@@ -158,13 +158,13 @@ TEST_F(Cgrk, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   db().exec("UPDATE qmx_rkd SET rk_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")});
   ASSERT_TRUE(checkDj("RK26121600001"));
   stockIn("RK26121600002", {{lineOf("CJ2603050001"), {{"01", "L", 1}}}});  // pending: not listed
-  CgrkQueryTab* query = form->queryTab();
+  SourceQueryTab* query = form->queryTab();
   query->FormActivate();
   ASSERT_EQ(query->docs->recordCount(), 1);
   EXPECT_EQ(query->docLines->recordCount(), 1);
   EXPECT_EQ(query->docLines->model()->value(0, "jh_sl").toDouble(), 10);
 
-  query->setView(CgrkQueryTab::View::Summary);
+  query->setView(SourceQueryTab::View::Summary);
   ASSERT_EQ(query->summary->recordCount(), 1);
   EXPECT_EQ(query->summary->model()->value(0, "rk_sl").toDouble(), 2);
   EXPECT_EQ(query->summary->model()->value(0, "jh_sl").toDouble(), 10);
@@ -173,14 +173,14 @@ TEST_F(Cgrk, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   query->btn_UnChkClick();
   EXPECT_EQ(messages->texts(), QStringList{"取消审核只能在单据表进行！"});
 
-  query->setView(CgrkQueryTab::View::Detail);
+  query->setView(SourceQueryTab::View::Detail);
   EXPECT_EQ(query->detail->recordCount(), 1);
   query->tKey3->setText("nothing");
   query->btnSearch3Click();
   EXPECT_EQ(query->detail->recordCount(), 0);
 
   // Outside the range nothing; all time finds it again.
-  query->setView(CgrkQueryTab::View::Documents);
+  query->setView(SourceQueryTab::View::Documents);
   query->tdate1->setDate(QDate(2000, 1, 1));
   query->tdate2->setDate(QDate(2000, 1, 2));
   query->btnSearch3Click();

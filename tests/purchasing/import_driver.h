@@ -9,7 +9,7 @@
 
 #include "platform/sheet/sheet.h"
 #include "platform/ui/windowing.h"
-#include "purchasing/cgjh_import.h"
+#include "coreui/documents/sided/workbookimport.h"
 
 namespace importdriver {
 
@@ -24,7 +24,7 @@ inline QString workbook(const QString& path, const std::vector<QVariantList>& ro
 inline QStringList run(const std::function<void()>& openFromWindow, const QString& path) {
   QStringList checked;
   windowing::setModalRunner([&checked, path](QWidget& w) {
-    auto& dialog = dynamic_cast<TF_Cgjh_Import&>(w);
+    auto& dialog = dynamic_cast<WorkbookImportDialog&>(w);
     dialog.FormActivate();
     dialog.pickFile = [path](QWidget*) { return path; };
     dialog.btnOpenClick();

@@ -5,7 +5,7 @@
 
 #include "posting/stockin_queries.h"
 #include "posting/stockout_posting.h"
-#include "purchasing/cgrk_print.h"
+#include "coreui/documents/sided/sourceprint.h"
 #include "sales/spck.h"
 #include "tests/report/pdftools.h"
 #include "tests/purchasing/follower_print_fixture.h"
@@ -41,21 +41,21 @@ TEST_F(SpckPrint, AStoredStockOutPrintsFromItsTemplateWithCustomerAndAuditor) {
 
 TEST_F(SpckPrint, TheQueryReportsCarryTheStockOutsTitlesAndColumns) {
   struct Case {
-    CgrkQueryTab::View view;
+    SourceQueryTab::View view;
     const char* title;
     const char* column;
   };
   const posting::StockInQuery q{"2026-12-01", "2026-12-16"};
   const auto& k = posting::stockout::stockOutKind();
-  for (const Case& c : {Case{CgrkQueryTab::View::Documents, "出库单据清单", "出库数量"},
-                        Case{CgrkQueryTab::View::Summary, "商品出库汇总表", "销售数量"},
-                        Case{CgrkQueryTab::View::Detail, "商品出库明细表", "销售数量"}}) {
+  for (const Case& c : {Case{SourceQueryTab::View::Documents, "出库单据清单", "出库数量"},
+                        Case{SourceQueryTab::View::Summary, "商品出库汇总表", "销售数量"},
+                        Case{SourceQueryTab::View::Detail, "商品出库明细表", "销售数量"}}) {
     SCOPED_TRACE(c.title);
-    const db::ResultSet rows = c.view == CgrkQueryTab::View::Documents ? posting::stockInDocuments(db(), q, k)
-                               : c.view == CgrkQueryTab::View::Summary ? posting::stockInSummary(db(), q, k)
+    const db::ResultSet rows = c.view == SourceQueryTab::View::Documents ? posting::stockInDocuments(db(), q, k)
+                               : c.view == SourceQueryTab::View::Summary ? posting::stockInSummary(db(), q, k)
                                                                        : posting::stockInDetail(db(), q, {}, k);
     ASSERT_EQ(rows.size(), 1);
-    report::Report r = cgrkQueryReport(stockOutWindows(), c.view, rows, q.from, q.to);
+    report::Report r = sourceQueryReport(stockOutWindows(), c.view, rows, q.from, q.to);
     r.exportPdf(pdf);
     const QString text = pdftools::text(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << text.toStdString();

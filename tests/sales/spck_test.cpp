@@ -22,9 +22,9 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
-#include "purchasing/cgrk_awaiting.h"
-#include "purchasing/cgrk_pending.h"
-#include "purchasing/cgrk_query.h"
+#include "coreui/documents/sided/sourceawaiting.h"
+#include "coreui/documents/sided/sourcepending.h"
+#include "coreui/documents/sided/sourcequery.h"
 #include "sales/spck.h"
 #include "tests/posting/stockout_fixture.h"
 #include "tests/support/ledger_check.h"
@@ -47,13 +47,13 @@ class Spck : public StockOutTest {
     for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
              {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
       db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
-    cgrkDialogRunner() = [](QDialog&) {};
+    sourceStockDialogRunner() = [](QDialog&) {};
     form = std::make_unique<TF_Spck>();
     form->FormActivate();
   }
   void TearDown() override {
     form.reset();
-    cgrkDialogRunner() = [](QDialog& d) { d.exec(); };
+    sourceStockDialogRunner() = [](QDialog& d) { d.exec(); };
     state::curOperatorName.clear();
     state::curRoleSn.clear();
     settings::resetDefaults();
@@ -201,7 +201,7 @@ TEST_F(Spck, TheEditorHoldsWhatLeavesToTheStockItShows) {
 }
 
 TEST_F(Spck, TheAwaitingTabTakesTheWholeSaleOrCancelsItsRest) {
-  CgrkAwaitingTab* awaiting = form->awaitingTab();
+  SourceAwaitingTab* awaiting = form->awaitingTab();
   ASSERT_NE(awaiting, nullptr);
   EXPECT_EQ(form->tabs()->tabText(3), "待出库单据查询");
   awaiting->tdate41->setDate(QDate(2026, 1, 1));
@@ -255,30 +255,30 @@ TEST_F(Spck, TheAwaitingTabTakesTheWholeSaleOrCancelsItsRest) {
 TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) {
   stockOut("CK26030700001", {{lineOf(0), {{"01", "M", 2}}}}, "小王");
   stockOut("CK26030700002", {{lineOf(0), {{"01", "L", 1}}}});  // pending: not listed
-  CgrkQueryTab* query = form->queryTab();
+  SourceQueryTab* query = form->queryTab();
   ASSERT_NE(query, nullptr);
   query->FormActivate();
   query->tdate1->setDate(QDate(2026, 3, 1));
-  query->setView(CgrkQueryTab::View::Documents);
+  query->setView(SourceQueryTab::View::Documents);
   ASSERT_EQ(query->docs->recordCount(), 1);
   EXPECT_EQ(query->docs->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
   EXPECT_EQ(query->docs->model()->value(0, "kh_name").toString(),
             text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'"));
   EXPECT_EQ(query->docLines->model()->value(0, "ls_sl").toDouble(), 5);
 
-  query->setView(CgrkQueryTab::View::Summary);
+  query->setView(SourceQueryTab::View::Summary);
   ASSERT_EQ(query->summary->recordCount(), 1);
   EXPECT_EQ(query->summary->model()->value(0, "ck_sl").toDouble(), 2);
   EXPECT_EQ(query->summary->model()->value(0, "ls_sl").toDouble(), 5);
   EXPECT_EQ(query->goodsLines->recordCount(), 1);
 
-  query->setView(CgrkQueryTab::View::Detail);
+  query->setView(SourceQueryTab::View::Detail);
   EXPECT_EQ(query->detail->recordCount(), 1);
   query->tKey3->setText("G2");
   query->btnSearch3Click();
   EXPECT_EQ(query->detail->recordCount(), 0);
 
-  query->setView(CgrkQueryTab::View::Documents);
+  query->setView(SourceQueryTab::View::Documents);
   messages->clear();
   messages->answer(msg::Answer::Yes);
   query->btn_UnChkClick();
@@ -298,10 +298,10 @@ TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {
   // May cancel stock-outs (xsgl 13) but is no administrator.
   db().exec("INSERT INTO qmx_role (r_sn, xsgl) VALUES ('200001', '0000000000001')");
   state::curRoleSn = "200001";
-  CgrkQueryTab* query = form->queryTab();
+  SourceQueryTab* query = form->queryTab();
   query->FormActivate();
   query->tdate1->setDate(QDate(2026, 3, 1));
-  query->setView(CgrkQueryTab::View::Documents);
+  query->setView(SourceQueryTab::View::Documents);
   ASSERT_EQ(query->docs->recordCount(), 3);
   ASSERT_TRUE(query->btnUnChkAll->isEnabled());
   messages->clear();

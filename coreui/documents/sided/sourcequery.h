@@ -11,16 +11,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class TF_Cgrk;
+class SourceStockForm;
 struct Follower;
 namespace grid {
 class GridView;
 }
 
-// The stock-in window's query of audited stock-ins: by document with its
-// lines, by goods with the goods' lines, or line by line; the cancel of
-// one or all listed documents, their print and export.
-class CgrkQueryTab : public QWidget {
+// The query of audited documents of a kind following a source: by document
+// with its lines, by goods with the goods' lines, or line by line; the
+// cancel of one or all listed documents, their print and export.
+class SourceQueryTab : public QWidget {
   Q_OBJECT
  public:
   enum class View { Documents, Summary, Detail };
@@ -31,7 +31,7 @@ class CgrkQueryTab : public QWidget {
     QString partner, date, total, checker, checkDate, note, qty, srcQty, srcNo;
   };
   static Names names(const Follower& f);
-  explicit CgrkQueryTab(TF_Cgrk& form, QWidget* parent = nullptr);
+  explicit SourceQueryTab(SourceStockForm& form, QWidget* parent = nullptr);
 
   // Warehouses and dates as the window opens.
   void FormActivate();
@@ -67,7 +67,7 @@ class CgrkQueryTab : public QWidget {
  private:
   grid::GridView* currentGrid() const;
 
-  TF_Cgrk& form_;
+  SourceStockForm& form_;
   View view_ = View::Documents;
   QStackedWidget* views_ = nullptr;
   db::ResultSet shown_;  // what the view's upper grid lists

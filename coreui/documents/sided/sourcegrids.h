@@ -11,8 +11,8 @@ namespace grid {
 class GridView;
 }
 
-// What the stock-in window's list tabs build alike.
-namespace cgrkgrids {
+// What the list tabs of a kind following a source build alike.
+namespace sourcegrids {
 
 // A read-only, row-selecting grid of the columns (caption, column), with
 // footer sums of `sums`.
@@ -23,4 +23,4 @@ QDateEdit* dateBox();
 // The small button beside a date range whose menu sets it and searches.
 QToolButton* periodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search);
 
-}  // namespace cgrkgrids
+}  // namespace sourcegrids

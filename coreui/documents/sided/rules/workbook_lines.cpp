@@ -1,4 +1,4 @@
-#include "purchasing/rules/cgjh_import_rows.h"
+#include "coreui/documents/sided/rules/workbook_lines.h"
 
 #include <QDir>
 #include <QLocale>

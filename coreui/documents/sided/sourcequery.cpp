@@ -1,4 +1,4 @@
-#include "purchasing/cgrk_query.h"
+#include "coreui/documents/sided/sourcequery.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -32,17 +32,17 @@
 #include "core/documents/documents.h"
 #include "posting/stockin_followup.h"
 #include "posting/stockin_queries.h"
-#include "purchasing/cgrk.h"
-#include "purchasing/cgrk_follower.h"
-#include "purchasing/cgrk_grids.h"
-#include "purchasing/cgrk_print.h"
+#include "coreui/documents/sided/sourcestockform.h"
+#include "coreui/documents/sided/follower.h"
+#include "coreui/documents/sided/sourcegrids.h"
+#include "coreui/documents/sided/sourceprint.h"
 #include "core/state/dates.h"
 
 namespace {
 
 QString dateText(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
-using cgrkgrids::listGrid;
+using sourcegrids::listGrid;
 
 void fill(grid::GridView* g, const db::ResultSet& rs) {
   g->model()->setTable(rs.columns, rs.rows);
@@ -53,7 +53,7 @@ QString only12() { return QStringLiteral("取消审核只能在单据表进行�
 
 }  // namespace
 
-CgrkQueryTab::Names CgrkQueryTab::names(const Follower& f) {
+SourceQueryTab::Names SourceQueryTab::names(const Follower& f) {
   const documents::TDocKind& d = *documents::kindByPrefix(f.kind().prefix);
   const documents::TDocKind& src = *documents::kindByPrefix(f.kind().sourcePrefix);
   return {src.side == documents::Side::Customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name"),
@@ -71,12 +71,12 @@ namespace {
 
 }  // namespace
 
-CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
+SourceQueryTab::SourceQueryTab(SourceStockForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate1 = cgrkgrids::dateBox();
-  tdate2 = cgrkgrids::dateBox();
-  QToolButton* periods = cgrkgrids::periodButton(this, tdate1, tdate2, [this] { btnSearch3Click(); });
+  tdate1 = sourcegrids::dateBox();
+  tdate2 = sourcegrids::dateBox();
+  QToolButton* periods = sourcegrids::periodButton(this, tdate1, tdate2, [this] { btnSearch3Click(); });
   comCk3 = new CodeCombo;
   tKey = new QLineEdit;
   tKey->setPlaceholderText(form.follower().queryKeyHint);
@@ -165,27 +165,27 @@ CgrkQueryTab::CgrkQueryTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), fo
   views_->addWidget(detail);
   lay->addWidget(views_, 1);
 
-  connect(search, &QPushButton::clicked, this, &CgrkQueryTab::btnSearch3Click);
-  for (QLineEdit* e : {tKey, tKey3}) connect(e, &QLineEdit::returnPressed, this, &CgrkQueryTab::btnSearch3Click);
+  connect(search, &QPushButton::clicked, this, &SourceQueryTab::btnSearch3Click);
+  for (QLineEdit* e : {tKey, tKey3}) connect(e, &QLineEdit::returnPressed, this, &SourceQueryTab::btnSearch3Click);
   connect(rDjb, &QRadioButton::clicked, this, [this] { setView(View::Documents); });
   connect(rHzb, &QRadioButton::clicked, this, [this] { setView(View::Summary); });
   connect(rMxb, &QRadioButton::clicked, this, [this] { setView(View::Detail); });
-  connect(view, &QPushButton::clicked, this, &CgrkQueryTab::btn_Chakan3Click);
-  connect(print, &QPushButton::clicked, this, &CgrkQueryTab::btn_Prin3Click);
-  connect(exportButton, &QPushButton::clicked, this, &CgrkQueryTab::btn_Export3Click);
-  connect(btnUnChk, &QPushButton::clicked, this, &CgrkQueryTab::btn_UnChkClick);
-  connect(btnUnChkAll, &QPushButton::clicked, this, &CgrkQueryTab::btn_UnChkAllClick);
+  connect(view, &QPushButton::clicked, this, &SourceQueryTab::btn_Chakan3Click);
+  connect(print, &QPushButton::clicked, this, &SourceQueryTab::btn_Prin3Click);
+  connect(exportButton, &QPushButton::clicked, this, &SourceQueryTab::btn_Export3Click);
+  connect(btnUnChk, &QPushButton::clicked, this, &SourceQueryTab::btn_UnChkClick);
+  connect(btnUnChkAll, &QPushButton::clicked, this, &SourceQueryTab::btn_UnChkAllClick);
   connect(exit, &QPushButton::clicked, &form_, &DocumentForm::closeKey);
-  connect(linkMx, &QLabel::linkActivated, this, &CgrkQueryTab::linkMx2Click);
-  connect(docs->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CgrkQueryTab::setRksp);
+  connect(linkMx, &QLabel::linkActivated, this, &SourceQueryTab::linkMx2Click);
+  connect(docs->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SourceQueryTab::setRksp);
   connect(summary->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &CgrkQueryTab::setRkspList);
+          &SourceQueryTab::setRkspList);
   for (grid::GridView* g : {docs, goodsLines, detail})
-    connect(g->view(), &QTableView::doubleClicked, this, &CgrkQueryTab::btn_Chakan3Click);
+    connect(g->view(), &QTableView::doubleClicked, this, &SourceQueryTab::btn_Chakan3Click);
   askExportPath = [this] { return coreui::askExportPath(this); };
 }
 
-void CgrkQueryTab::FormActivate() {
+void SourceQueryTab::FormActivate() {
   const QDate today = dates::currentDate();
   tdate1->setDate(QDate(today.year(), today.month(), 1));
   tdate2->setDate(today);
@@ -205,18 +205,18 @@ void CgrkQueryTab::FormActivate() {
   btnUnChk->setEnabled(cancel);
   btnUnChkAll->setEnabled(cancel);
   const Names n = names(f);
-  cgrkgrids::applyFormats(*docs, {n.total}, {});
-  for (grid::GridView* g : {docLines, goodsLines, detail}) cgrkgrids::applyFormats(*g, {n.qty, n.srcQty}, {});
-  cgrkgrids::applyFormats(*summary, {n.qty, n.srcQty, "g_kc"}, {});
+  sourcegrids::applyFormats(*docs, {n.total}, {});
+  for (grid::GridView* g : {docLines, goodsLines, detail}) sourcegrids::applyFormats(*g, {n.qty, n.srcQty}, {});
+  sourcegrids::applyFormats(*summary, {n.qty, n.srcQty, "g_kc"}, {});
   setView(View::Documents);
 }
 
-void CgrkQueryTab::showEvent(QShowEvent* e) {
+void SourceQueryTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   setView(View::Documents);
 }
 
-void CgrkQueryTab::setView(View v) {
+void SourceQueryTab::setView(View v) {
   view_ = v;
   rDjb->setChecked(v == View::Documents);
   rHzb->setChecked(v == View::Summary);
@@ -227,7 +227,7 @@ void CgrkQueryTab::setView(View v) {
   btnSearch3Click();
 }
 
-void CgrkQueryTab::btnSearch3Click() {
+void SourceQueryTab::btnSearch3Click() {
   posting::StockInQuery q{dateText(tdate1), dateText(tdate2)};
   q.warehouseSn = comCk3->code();
   q.key = sanitizeText(tKey->text().trimmed());
@@ -253,7 +253,7 @@ void CgrkQueryTab::btnSearch3Click() {
   }
 }
 
-void CgrkQueryTab::setRksp() {
+void SourceQueryTab::setRksp() {
   const int r = docs->currentRow();
   if (r < 0 || r >= docs->recordCount()) {
     docCaption->setText(QStringLiteral("单据的详细信息："));
@@ -266,7 +266,7 @@ void CgrkQueryTab::setRksp() {
        posting::stockInLines(dm().db(), docs->model()->value(r, "gl_djh").toString(), form_.follower().kind()));
 }
 
-void CgrkQueryTab::setRkspList() {
+void SourceQueryTab::setRkspList() {
   const int r = summary->currentRow();
   if (r < 0 || r >= summary->recordCount()) {
     goodsCaption->clear();
@@ -282,18 +282,18 @@ void CgrkQueryTab::setRkspList() {
                                           form_.follower().kind()));
 }
 
-grid::GridView* CgrkQueryTab::currentGrid() const {
+grid::GridView* SourceQueryTab::currentGrid() const {
   return view_ == View::Documents ? docs : view_ == View::Summary ? summary : detail;
 }
 
-QString CgrkQueryTab::selectedDocNo() const {
+QString SourceQueryTab::selectedDocNo() const {
   grid::GridView* g = view_ == View::Documents ? docs : view_ == View::Summary ? goodsLines : detail;
   const int r = g->currentRow();
   if (r < 0 || r >= g->recordCount()) return {};
   return g->model()->value(r, QStringLiteral("gl_djh")).toString();
 }
 
-void CgrkQueryTab::btn_UnChkClick() {
+void SourceQueryTab::btn_UnChkClick() {
   if (!btnUnChk->isEnabled()) return;
   if (view_ != View::Documents) return msg::notify(only12());
   const QString no = selectedDocNo();
@@ -311,7 +311,7 @@ void CgrkQueryTab::btn_UnChkClick() {
   btnSearch3Click();
 }
 
-void CgrkQueryTab::btn_UnChkAllClick() {
+void SourceQueryTab::btn_UnChkAllClick() {
   if (!btnUnChkAll->isEnabled()) return;
   if (view_ != View::Documents) return msg::notify(only12());
   if (docs->recordCount() == 0) return;
@@ -329,19 +329,19 @@ void CgrkQueryTab::btn_UnChkAllClick() {
               QStringLiteral("\r\n\r\n") + QStringLiteral("请单独取消审核！"));
 }
 
-void CgrkQueryTab::btn_Chakan3Click() {
+void SourceQueryTab::btn_Chakan3Click() {
   const QString no = selectedDocNo();
   if (no.isEmpty() || !form_.printer()) return;
   form_.printer()->viewStored(no);
 }
 
-void CgrkQueryTab::btn_Prin3Click() {
+void SourceQueryTab::btn_Prin3Click() {
   if (shown_.size() == 0 || !form_.templatePrinter()) return;
-  report::Report r = cgrkQueryReport(form_.follower(), view_, shown_, dateText(tdate1), dateText(tdate2));
+  report::Report r = sourceQueryReport(form_.follower(), view_, shown_, dateText(tdate1), dateText(tdate2));
   form_.templatePrinter()->showReport(r);
 }
 
-void CgrkQueryTab::btn_Export3Click() {
+void SourceQueryTab::btn_Export3Click() {
   grid::GridView* g = currentGrid();
   if (g->recordCount() == 0) return;
   const QString path = askExportPath();
@@ -349,7 +349,7 @@ void CgrkQueryTab::btn_Export3Click() {
   coreui::exportGridTo(*g, path);
 }
 
-void CgrkQueryTab::linkMx2Click() {
+void SourceQueryTab::linkMx2Click() {
   const int r = docLines->currentRow();
   if (view_ != View::Documents || r < 0 || r >= docLines->recordCount()) return;
   showLineDetail(documents::kindByPrefix(form_.follower().kind().prefix)->sizes.table, docLines->model()->value(r, "g_sn").toString(),

@@ -1,4 +1,4 @@
-#include "purchasing/cgrk_awaiting.h"
+#include "coreui/documents/sided/sourceawaiting.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -24,9 +24,9 @@
 #include "platform/ui/periodmenu.h"
 #include "core/documents/documents.h"
 #include "posting/stockin_queries.h"
-#include "purchasing/cgrk.h"
-#include "purchasing/cgrk_follower.h"
-#include "purchasing/cgrk_grids.h"
+#include "coreui/documents/sided/sourcestockform.h"
+#include "coreui/documents/sided/follower.h"
+#include "coreui/documents/sided/sourcegrids.h"
 #include "core/state/dates.h"
 
 namespace {
@@ -49,14 +49,14 @@ Names names(const Follower& f) {
 
 }  // namespace
 
-CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(parent), form_(form) {
+SourceAwaitingTab::SourceAwaitingTab(SourceStockForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   const Follower& f = form.follower();
   const Names n = names(f);
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate41 = cgrkgrids::dateBox();
-  tdate42 = cgrkgrids::dateBox();
-  QToolButton* periods = cgrkgrids::periodButton(this, tdate41, tdate42, [this] { btnSearch4Click(); });
+  tdate41 = sourcegrids::dateBox();
+  tdate42 = sourcegrids::dateBox();
+  QToolButton* periods = sourcegrids::periodButton(this, tdate41, tdate42, [this] { btnSearch4Click(); });
   tKey4 = new QLineEdit;
   tKey4->setPlaceholderText(f.awaitingKeyHint);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
@@ -74,7 +74,7 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
   for (QPushButton* b : {search, btnZdrk, btnQxck, exportButton, exit}) filters->addWidget(b);
   lay->addLayout(filters);
 
-  list = cgrkgrids::listGrid({{"单据号", n.number},
+  list = sourcegrids::listGrid({{"单据号", n.number},
                               {"开单日期", n.date},
                               {f.payableCaption, n.payable},
                               {f.paidCaption, n.paid},
@@ -89,7 +89,7 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
   lay->addWidget(list, 3);
   linesCaption = new QLabel;
   lay->addWidget(linesCaption);
-  lines = cgrkgrids::listGrid({{"单据号", n.lineNo},
+  lines = sourcegrids::listGrid({{"单据号", n.lineNo},
                                {"商品编号", "g_sn"},
                                {"商品名称", "g_name"},
                                {"单位", "dw_name"},
@@ -102,37 +102,37 @@ CgrkAwaitingTab::CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent) : QWidget(paren
                               {n.qty, n.done, n.total});
   lay->addWidget(lines, 2);
 
-  connect(search, &QPushButton::clicked, this, &CgrkAwaitingTab::btnSearch4Click);
-  connect(tKey4, &QLineEdit::returnPressed, this, &CgrkAwaitingTab::btnSearch4Click);
-  connect(btnZdrk, &QPushButton::clicked, this, &CgrkAwaitingTab::btn_Zdrk4Click);
-  connect(btnQxck, &QPushButton::clicked, this, &CgrkAwaitingTab::btn_QxckClick);
-  connect(exportButton, &QPushButton::clicked, this, &CgrkAwaitingTab::btn_Export4Click);
+  connect(search, &QPushButton::clicked, this, &SourceAwaitingTab::btnSearch4Click);
+  connect(tKey4, &QLineEdit::returnPressed, this, &SourceAwaitingTab::btnSearch4Click);
+  connect(btnZdrk, &QPushButton::clicked, this, &SourceAwaitingTab::btn_Zdrk4Click);
+  connect(btnQxck, &QPushButton::clicked, this, &SourceAwaitingTab::btn_QxckClick);
+  connect(exportButton, &QPushButton::clicked, this, &SourceAwaitingTab::btn_Export4Click);
   connect(exit, &QPushButton::clicked, &form_, &DocumentForm::closeKey);
-  connect(list->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CgrkAwaitingTab::setJhsp);
+  connect(list->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SourceAwaitingTab::setJhsp);
   askExportPath = [this] { return coreui::askExportPath(this); };
 }
 
-void CgrkAwaitingTab::FormActivate() {
+void SourceAwaitingTab::FormActivate() {
   const QDate today = dates::currentDate();
   tdate41->setDate(QDate(today.year(), today.month(), 1));
   tdate42->setDate(today);
   tKey4->clear();
   const Follower& f = form_.follower();
   const Names n = names(f);
-  cgrkgrids::applyFormats(*list, {}, {n.payable, n.paid});
-  cgrkgrids::applyFormats(*lines, {n.done, n.qty}, {n.price, n.total});
+  sourcegrids::applyFormats(*list, {}, {n.payable, n.paid});
+  sourcegrids::applyFormats(*lines, {n.done, n.qty}, {n.price, n.total});
   const bool amounts = f.seesAmounts();
   for (const QString& c : {n.payable, n.paid}) list->setColumnVisible(c, amounts);
   for (const QString& c : {n.price, n.total}) lines->setColumnVisible(c, amounts);
 }
 
-void CgrkAwaitingTab::showEvent(QShowEvent* e) {
+void SourceAwaitingTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   btnSearch4Click();
   list->view()->setFocus();
 }
 
-void CgrkAwaitingTab::btnSearch4Click() {
+void SourceAwaitingTab::btnSearch4Click() {
   posting::StockInQuery q{dateText(tdate41), dateText(tdate42)};
   q.key = sanitizeText(tKey4->text().trimmed());
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) q.boundOperatorSn = state::curOperatorSn;
@@ -142,13 +142,13 @@ void CgrkAwaitingTab::btnSearch4Click() {
   setJhsp();
 }
 
-QString CgrkAwaitingTab::selectedReceipt() const {
+QString SourceAwaitingTab::selectedReceipt() const {
   const int r = list->currentRow();
   if (r < 0 || r >= list->recordCount()) return {};
   return list->model()->value(r, names(form_.follower()).number).toString();
 }
 
-bool CgrkAwaitingTab::selectReceipt(const QString& receiptNo) {
+bool SourceAwaitingTab::selectReceipt(const QString& receiptNo) {
   for (int r = 0; r < list->recordCount(); ++r)
     if (list->model()->value(r, names(form_.follower()).number).toString() == receiptNo) {
       list->setCurrentRow(r);
@@ -158,7 +158,7 @@ bool CgrkAwaitingTab::selectReceipt(const QString& receiptNo) {
   return false;
 }
 
-void CgrkAwaitingTab::setJhsp() {
+void SourceAwaitingTab::setJhsp() {
   const QString no = selectedReceipt();
   if (no.isEmpty()) {
     linesCaption->clear();
@@ -171,7 +171,7 @@ void CgrkAwaitingTab::setJhsp() {
   lines->model()->setTable(rs.columns, rs.rows);
 }
 
-void CgrkAwaitingTab::btn_Zdrk4Click() {
+void SourceAwaitingTab::btn_Zdrk4Click() {
   const QString no = selectedReceipt();
   if (no.isEmpty()) return;
   // Refused for stock, the window closes (asking about unsaved lines).
@@ -180,7 +180,7 @@ void CgrkAwaitingTab::btn_Zdrk4Click() {
   form_.receiveWholeOrder(no);
 }
 
-void CgrkAwaitingTab::btn_QxckClick() {
+void SourceAwaitingTab::btn_QxckClick() {
   const QString no = selectedReceipt();
   if (no.isEmpty()) return;
   const Follower& f = form_.follower();
@@ -194,7 +194,7 @@ void CgrkAwaitingTab::btn_QxckClick() {
   btnSearch4Click();
 }
 
-void CgrkAwaitingTab::btn_Export4Click() {
+void SourceAwaitingTab::btn_Export4Click() {
   if (list->recordCount() == 0) return;
   const QString path = askExportPath();
   if (path.isEmpty()) return;

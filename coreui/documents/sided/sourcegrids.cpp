@@ -1,4 +1,4 @@
-#include "purchasing/cgrk_grids.h"
+#include "coreui/documents/sided/sourcegrids.h"
 
 #include <QDateEdit>
 #include <QMenu>
@@ -9,7 +9,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/periodmenu.h"
 
-namespace cgrkgrids {
+namespace sourcegrids {
 
 grid::GridView* listGrid(const std::vector<std::pair<QString, QString>>& columns, const QStringList& sums) {
   auto* g = new grid::GridView;
@@ -55,4 +55,4 @@ QToolButton* periodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, std::
   return b;
 }
 
-}  // namespace cgrkgrids
+}  // namespace sourcegrids

@@ -8,18 +8,18 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TF_Cgrk;
+class SourceStockForm;
 namespace grid {
 class GridView;
 }
 
-// The stock-in window's tab of audited receipts still awaiting goods: their
-// open lines, the whole open remainder of one taken into the entry
-// ("整单入库"), or written off as not arriving ("取消入库").
-class CgrkAwaitingTab : public QWidget {
+// The tab of audited sources still awaiting goods (receipts of a stock-in,
+// sales of a stock-out): their open lines, the whole open remainder of one
+// taken into the entry ("整单入库"), or written off ("取消入库").
+class SourceAwaitingTab : public QWidget {
   Q_OBJECT
  public:
-  explicit CgrkAwaitingTab(TF_Cgrk& form, QWidget* parent = nullptr);
+  explicit SourceAwaitingTab(SourceStockForm& form, QWidget* parent = nullptr);
 
   // Dates to this month; the lists emptied.
   void FormActivate();
@@ -44,6 +44,6 @@ class CgrkAwaitingTab : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
-  TF_Cgrk& form_;
+  SourceStockForm& form_;
   db::ResultSet receipts_;
 };

@@ -8,12 +8,12 @@
 #include "posting/stockin_followup.h"
 
 class QDialog;
-class TF_Cgrk_Add;
-class TF_Cgrk_Sele;
+class SourceLineEditor;
 
-// What the stock-in's windows (entry, pending tab, line editor, picker)
-// need to know to serve its twin, the stock-out, as well: the posting kind,
-// the words that differ and the rights that guard them.
+// What the windows of a kind that carries out another kind's documents
+// (entry, pending tab, line editor, picker) are told: the posting kind, its
+// words and the rights that guard them. The stock-in against purchase
+// receipts and the stock-out against sales are two such values.
 struct Follower {
   std::function<const posting::followup::Kind&()> kind;
   QString title, pendingTab, partnerLabel, warehouseLabel, dateLabel;
@@ -51,12 +51,18 @@ struct Follower {
   // stock (the code of the first goods short of it; empty when none is).
   bool checksStock = false;
   std::function<QString(db::Database&, const QString& sourceNo, const QString& warehouseSn)> shortOfStock{};
-  // The windows of the kind, made once.
-  std::function<TF_Cgrk_Sele&()> editor;
-  std::function<TF_Cgrk_Add&()> picker;
+  // The kind's line editor, made once.
+  std::function<SourceLineEditor&()> editor;
+  // Shows the kind's picker of open source lines for the document (number,
+  // date, pending header or 0, warehouse, partner); the number its lines
+  // went under, empty when none.
+  struct PickerOpener {
+    QString docNo, date;
+    qint64 headerId = 0;
+    QString warehouseSn, partnerSn;
+  };
+  std::function<QString(const PickerOpener&)> pick;
 };
-
-const Follower& stockInWindows();
 
 // The stock test of a whole-document take from the source: true to go on.
 // A goods short of stock refuses it, or asks when negative stock is allowed.

@@ -1,24 +1,23 @@
-#include "purchasing/cgrk_pending.h"
+#include "coreui/documents/sided/sourcepending.h"
 
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "coreui/documents/partnerpanel.h"
-#include "purchasing/cgrk_follower.h"
+#include "coreui/documents/sided/follower.h"
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
-#include "purchasing/cgrk.h"
-#include "purchasing/cgrk_add.h"
-#include "purchasing/cgrk_sele.h"
+#include "coreui/documents/sided/sourcestockform.h"
+#include "coreui/documents/sided/sourcelineeditor.h"
 
-std::function<void(QDialog&)>& cgrkDialogRunner() {
+std::function<void(QDialog&)>& sourceStockDialogRunner() {
   static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
   return run;
 }
 
-PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
+PendingTab::Config sourceStockPendingConfig(SourceStockForm& form) {
   const Follower& f = form.follower();
   const documents::TDocKind& d = *documents::kindByPrefix(f.kind().prefix);
   const QString date = d.header.date, total = d.header.quantityTotal, qty = d.lines.quantity,
@@ -61,10 +60,7 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
 
   c.addLines = [&f](const PendingTab::Selected& s) {
     state::HandOver h{{state::docFormTag, f.pendingTag}};
-    auto& picker = f.picker();
-    picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
-    picker.FormActivate();
-    cgrkDialogRunner()(picker);
+    f.pick({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
   };
   c.modifyLine = [&f, &d](const PendingTab::Selected& s, qint64 lineId, const QString&) {
     const auto line = dm().db().query(QStringLiteral("select id2, %1 as src_no from %2 where id=?")
@@ -78,7 +74,7 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
     auto& editor = f.editor();
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.FormActivate();
-    cgrkDialogRunner()(editor);
+    sourceStockDialogRunner()(editor);
   };
   // The popup's audit of the selected document: a question, no dialog.
   c.auditDialog = [&form](const PendingTab::Selected& s) {

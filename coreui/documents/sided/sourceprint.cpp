@@ -1,4 +1,4 @@
-#include "purchasing/cgrk_print.h"
+#include "coreui/documents/sided/sourceprint.h"
 
 #include <QDateEdit>
 #include <QDateTime>
@@ -9,8 +9,8 @@
 #include "platform/report/listreport.h"
 #include "platform/ui/codecombo.h"
 #include "core/documents/documents.h"
-#include "purchasing/cgrk.h"
-#include "purchasing/cgrk_follower.h"
+#include "coreui/documents/sided/sourcestockform.h"
+#include "coreui/documents/sided/follower.h"
 #include "core/state/dates.h"
 
 namespace {
@@ -23,7 +23,7 @@ QString partnerPrefix(const Follower& f) {
   return kindOf(f).side == documents::Side::Customer ? QStringLiteral("kh") : QStringLiteral("ghs");
 }
 
-QHash<QString, QString> entryValues(const TF_Cgrk& form) {
+QHash<QString, QString> entryValues(const SourceStockForm& form) {
   QHash<QString, QString> v{{"comName", settings::cName}, {"comTele", settings::cTele},
                             {"comAddress", settings::cAddress}};
   const QString p = partnerPrefix(form.follower());
@@ -80,7 +80,7 @@ QList<report::ListColumn> documentColumns(const Follower& f) {
 
 }  // namespace
 
-std::unique_ptr<docprint::TemplatePrinter> makeCgrkPrinter(TF_Cgrk& form) {
+std::unique_ptr<docprint::TemplatePrinter> makeSourceStockPrinter(SourceStockForm& form) {
   const Follower& f = form.follower();
   docprint::PrintDescription d;
   d.printKind = f.printKind;
@@ -95,11 +95,11 @@ std::unique_ptr<docprint::TemplatePrinter> makeCgrkPrinter(TF_Cgrk& form) {
   return std::make_unique<docprint::TemplatePrinter>(std::move(d), &form);
 }
 
-report::Report cgrkQueryReport(const Follower& f, CgrkQueryTab::View view, const db::ResultSet& rows,
+report::Report sourceQueryReport(const Follower& f, SourceQueryTab::View view, const db::ResultSet& rows,
                                const QString& date1, const QString& date2) {
-  using V = CgrkQueryTab::View;
+  using V = SourceQueryTab::View;
   const QString qty = QStringLiteral("#,##0.##");
-  const CgrkQueryTab::Names n = CgrkQueryTab::names(f);
+  const SourceQueryTab::Names n = SourceQueryTab::names(f);
   const QString verb = f.kind().verb;
   QString title;
   QList<report::ListColumn> cols;

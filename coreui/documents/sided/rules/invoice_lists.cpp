@@ -1,4 +1,4 @@
-#include "purchasing/rules/fpcg_lists.h"
+#include "coreui/documents/sided/rules/invoice_lists.h"
 
 #include "core/db/dialect.h"
 #include "core/services/text.h"
