@@ -1,10 +1,6 @@
 #include "purchasing/cgth_add.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
 
 #include "core/documents/documents.h"
 #include "core/state/settings.h"
@@ -12,27 +8,29 @@
 #include "platform/ui/forms.h"
 #include "purchasing/cgth_sele.h"
 
-TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
-  setWindowTitle(QStringLiteral("增加商品(采购退货)"));
-  // The picked lines are corrected in the line editor only.
-  gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setPickedCaption(QStringLiteral("ts_dzl"), QStringLiteral("打折率"));
+namespace {
+
+// No new products and no list choices: the settings decide the list; the
+// picked lines are corrected in the line editor only.
+ProductPicker::Config returnPicker() {
+  ProductPicker::Config c;
+  c.title = QStringLiteral("增加商品(采购退货)");
+  c.prefix = QStringLiteral("CT");
+  c.modeStem = QStringLiteral("cgth");
+  c.editor = []() -> LineEditor& { return forms::get<TF_Cgth_Sele>(); };
+  c.pickedTyped = false;
+  c.pickedCaptions = {{QStringLiteral("ts_dzl"), QStringLiteral("打折率")}};
+  c.hiddenPicked = {QStringLiteral("g_sj")};
+  c.searchCaption = QStringLiteral("请输入商品编号或名称查询商品,双击列表可以选择商品");
+  c.searchToolTip = QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选");
+  return c;
 }
 
-void TF_Cgth_Add::prepare() {
-  TF_Cgjh_Add::prepare();
-  // No new products and no list choices: the settings decide the list.
-  findChild<QPushButton*>(QStringLiteral("btnAdd"))->hide();
-  chkCk->hide();
-  chkGhs->hide();
-  showPicked({"g_sj"}, false);
-  searchCaption->setText(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以选择商品"));
-  searchCaption->setToolTip(QStringLiteral("可以按住[CTRL]或[Shift]键,用鼠标点击列表中的商品实现多选"));
-}
+}  // namespace
 
-TF_Cgjh_Sele& TF_Cgth_Add::lineEditor() { return forms::get<TF_Cgth_Sele>(); }
+TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : ProductPicker(returnPicker(), parent) {}
 
-TF_Cgjh_Add::GoodsList TF_Cgth_Add::listStatement(bool byClass) const {
+ProductPicker::GoodsList TF_Cgth_Add::listStatement(bool byClass) const {
   const bool onlySupplied = settings::isTrue(settings::csCt), zeroStock = settings::isTrue(settings::csKc);
   const QString& w = opener().warehouseSn;
   db::Statement s;
@@ -65,5 +63,5 @@ void TF_Cgth_Add::btnSeleClick() {
     msg::notify(QStringLiteral("库存为零不能退货！"));
     return;
   }
-  openEditor(QStringLiteral("cgth_add"), goods, 0);
+  openEditor(EditMode::ScratchAdd, goods, 0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/cgjh_add.h"
+#include "coreui/documents/lines/productpicker.h"
 
 class TF_Cgth_Sele;
 
@@ -8,18 +8,14 @@ class TF_Cgth_Sele;
 // are allowed) and, by setting, only goods bought from the return's
 // supplier; a product without stock cannot be picked while such returns
 // are not allowed.
-class TF_Cgth_Add : public TF_Cgjh_Add {
+class TF_Cgth_Add : public ProductPicker {
   Q_OBJECT
  public:
   explicit TF_Cgth_Add(QWidget* parent = nullptr);
 
-  void prepare();
   void FormActivate() { prepare(); }
   void btnSeleClick() override;
 
  protected:
-  QString documentPrefix() const override { return QStringLiteral("CT"); }
-  QString modeStem() const override { return QStringLiteral("cgth"); }
-  TF_Cgjh_Sele& lineEditor() override;
   GoodsList listStatement(bool byClass) const override;
 };

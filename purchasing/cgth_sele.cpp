@@ -12,25 +12,26 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 
-TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(采购退货)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
-  c.lineGroup = QStringLiteral("商品退货信息");
-  c.price = QStringLiteral("退货价格：");
-  setCaptions(c);
-  tgpjjj->setMaxLength(9);
-  tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+namespace {
+
+// A return shows neither the last purchase price nor a total field.
+LineEditor::Config returnEditor() {
+  LineEditor::Config c;
+  c.title = QStringLiteral("商品信息(采购退货)");
+  c.prefix = QStringLiteral("CT");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
+  c.captions.lineGroup = QStringLiteral("商品退货信息");
+  c.captions.price = QStringLiteral("退货价格：");
+  c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tzje")};
+  c.readsDocumentLine = true;
+  return c;
 }
 
-void TF_Cgth_Sele::prepare() {
-  TF_Cgjh_Sele::prepare();
-  const QString gkcText = gkc->text();
-  setWindowTitle(QStringLiteral("商品信息(采购退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkcText + ")");
-  // A return shows neither the last purchase price nor a total field.
-  showField(gscjj, false);
-  showField(tzje, false);
+}  // namespace
+
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : LineEditor(returnEditor(), parent) {
+  tgpjjj->setMaxLength(9);
+  tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
 }
 
 bool TF_Cgth_Sele::checkGridNum() {
@@ -68,8 +69,7 @@ void TF_Cgth_Sele::btnOKClick() {
   const double discount = fieldValue(tdzl), tax = fieldValue(ttax);
   // Lines of the document total at the taxed price as shown, picked lines
   // at the rounded one.
-  const QString mode = state::editMode;
-  const bool onDocument = mode == QLatin1String("cgth") || mode == QLatin1String("cgth_modish");
+  const bool onDocument = editMode() == EditMode::DocumentLine || editMode() == EditMode::PendingLine;
   double total = qty * (onDocument ? fieldValue(ttaxdj) : taxed) * discount;
   double amount = qty * price * discount, taxAmount = qty * (taxed - price) * discount;
   if (settings::isTrue(settings::csZjews)) {

@@ -414,7 +414,7 @@ void TF_Khjhgl::dateCgChange() {
 void TF_Khjhgl::openPicker(const QString& docNo, const QString& date, const QString& warehouse, qint64 headerId) {
   auto& picker = forms::get<TF_Khjhgl_Add>();
   picker.setOpener({docNo, date, headerId, warehouse, {}});
-  picker.runEditor = [](TF_Cgjh_Sele& editor) {
+  picker.runEditor = [](LineEditor& editor) {
     windowing::runModal(editor);
     return editor.result() == QDialog::Accepted;
   };

@@ -1,6 +1,5 @@
 #include "sales/khjh_sele.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
@@ -10,13 +9,23 @@
 #include "posting/avgcost.h"
 #include "sales/khjh_store.h"
 
-TF_Khjhgl_Sele::TF_Khjhgl_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(商品借货)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的借货数量");
-  c.lineGroup = QStringLiteral("商品借货信息");
-  setCaptions(c);
+namespace {
+
+// Quantities only: the price is the cost on the loan date.
+LineEditor::Config loanEditor() {
+  LineEditor::Config c;
+  c.title = QStringLiteral("商品信息(商品借货)");
+  c.prefix = QStringLiteral("JH");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的借货数量");
+  c.captions.lineGroup = QStringLiteral("商品借货信息");
+  c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tgpjjj"), QStringLiteral("tzje"), QStringLiteral("tdzl"),
+                    QStringLiteral("ttax"),  QStringLiteral("ttaxdj"), QStringLiteral("tnote")};
+  return c;
 }
+
+}  // namespace
+
+TF_Khjhgl_Sele::TF_Khjhgl_Sele(QWidget* parent) : LineEditor(loanEditor(), parent) {}
 
 void TF_Khjhgl_Sele::prepare() {
   // A loan line's cells are the loan's own rows, read here.
@@ -24,18 +33,14 @@ void TF_Khjhgl_Sele::prepare() {
   const qint64 lineId = o.lineId;
   o.lineId = 0;
   setOpener(o);
-  TF_Cgjh_Sele::prepare();
+  LineEditor::prepare();
   o.lineId = lineId;
   setOpener(o);
-  const QString mode = state::editMode;
-  if ((mode == QLatin1String("khjh") || mode == QLatin1String("khjh_modish")) && lineId)
-    placeCells(Grid::In, khjh::cellsOfLine(dm().db(), lineId));
-  setWindowTitle(QStringLiteral("商品信息(商品借货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
-  // Quantities only: the price is the cost on the loan date.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tzje, tdzl, ttax, ttaxdj, tnote}) w->hide();
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->buddy() && l->buddy()->isHidden()) l->hide();
+  if (onLoanLine() && lineId) placeCells(Grid::In, khjh::cellsOfLine(dm().db(), lineId));
+}
+
+bool TF_Khjhgl_Sele::onLoanLine() const {
+  return editMode() == EditMode::DocumentLine || editMode() == EditMode::PendingLine;
 }
 
 bool TF_Khjhgl_Sele::checkGridNum() {
@@ -52,9 +57,8 @@ void TF_Khjhgl_Sele::btnOKClick() {
   if (!checkGridNum()) return;
   db::Database& db = dm().db();
   const double price = posting::costPrice(db, gsn->text(), opener().warehouseSn, opener().date);
-  const QString mode = state::editMode;
   try {
-    if (mode == QLatin1String("khjh") || mode == QLatin1String("khjh_modish")) {
+    if (onLoanLine()) {
       khjh::updateLine(db, opener().lineId, {gsn->text(), price, qty, saveGridValueMx()});
       accept();
       return;

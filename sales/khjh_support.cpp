@@ -1,8 +1,7 @@
 #include "sales/khjh_support.h"
 
-#include "platform/base/messages.h"
+#include "coreui/documents/documentdate.h"
 #include "platform/grid/gridview.h"
-#include "core/state/dates.h"
 
 namespace khjh {
 
@@ -27,13 +26,6 @@ db::ResultSet shownRows(const grid::GridView& g) {
   return rows;
 }
 
-bool futureDateAllowed(const QDate& date) {
-  const QDate today = dates::currentDate();
-  if (date <= today) return true;
-  return msg::ask(QStringLiteral("您选择的日期：") + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("，") +
-                  QStringLiteral("\r\n\r\n") + QStringLiteral("大于计算机的当前日期：") +
-                  today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("，") + QStringLiteral("\r\n\r\n") +
-                  QStringLiteral("确认继续吗？"));
-}
+bool futureDateAllowed(const QDate& date) { return futureDateConfirmed(date.toString(QStringLiteral("yyyy-MM-dd"))); }
 
 }  // namespace khjh

@@ -286,7 +286,7 @@ TF_Spxs_Sele& salesLineEditor(qint64 lineId) {
 namespace {
 
 template <class Picker>
-QString runSalesPicker(const TF_Cgjh_Add::Opener& o, const QString& formTag) {
+QString runSalesPicker(const ProductPicker::Opener& o, const QString& formTag) {
   state::HandOver h{{state::docFormTag, formTag}};
   auto& picker = forms::get<Picker>();
   picker.setOpener(o);
@@ -298,7 +298,7 @@ QString runSalesPicker(const TF_Cgjh_Add::Opener& o, const QString& formTag) {
 }  // namespace
 
 void runSalesPickerFor(const PendingTab::Selected& s, bool gifts) {
-  const TF_Cgjh_Add::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
+  const ProductPicker::Opener o{s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn};
   if (gifts) runSalesPicker<TF_Spxs_Add2>(o, QStringLiteral("spxssh"));
   else runSalesPicker<TF_Spxs_Add>(o, QStringLiteral("spxssh"));
 }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/lookups.h"
@@ -34,59 +33,62 @@ QString heldToDiscountFloor(const QString& typed) {
   return QStringLiteral("1");
 }
 
-TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(商品销售)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
-  c.lineGroup = QStringLiteral("商品销售信息");
-  c.price = QStringLiteral("参考售价：");
-  setCaptions(c);
+LineEditor::Config TF_Spxs_Sele::saleEditor() {
+  Config c;
+  c.title = QStringLiteral("商品信息(商品销售)");
+  c.prefix = QStringLiteral("XS");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
+  c.captions.lineGroup = QStringLiteral("商品销售信息");
+  c.captions.price = QStringLiteral("参考售价：");
+  // A sale shows no last purchase price.
+  c.hiddenFields = {QStringLiteral("gscjj")};
+  c.readsDocumentLine = true;
+  return c;
+}
+
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent) : TF_Spxs_Sele(saleEditor(), parent) {}
+
+TF_Spxs_Sele::TF_Spxs_Sele(const Config& config, QWidget* parent) : LineEditor(config, parent) {
   tdzl->setMaxLength(6);
   tnote->setMaxLength(60);
-  costRow_ = new QWidget;
+  // The cost row under the line's fields: the cost and the price levels.
+  costRow_ = extraRow();
   auto* row = new QHBoxLayout(costRow_);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* lcbj = new QLabel(QStringLiteral("成本价："));
+  costCaption_ = new QLabel(QStringLiteral("成本价："));
   tcbj = new QLineEdit;
   tcbj->setObjectName(QStringLiteral("tcbj"));
-  lcbj->setBuddy(tcbj);
+  costCaption_->setBuddy(tcbj);
+  addCaption(tcbj, costCaption_);
   btnSpsj = new QPushButton(QStringLiteral("售价选择"));
   btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
-  row->addWidget(lcbj);
+  row->addWidget(costCaption_);
   row->addWidget(tcbj);
   row->addStretch(1);
   row->addWidget(btnSpsj);
-  auto* lay = static_cast<QVBoxLayout*>(layout());
-  lay->insertWidget(lay->count() - 1, costRow_);
   connect(btnSpsj, &QPushButton::clicked, this, &TF_Spxs_Sele::btnSpsjClick);
   runPriceChooser = [](QDialog& d) { d.exec(); };
 }
 
 void TF_Spxs_Sele::prepare() {
-  TF_Cgjh_Sele::prepare();
-  setWindowTitle(QStringLiteral("商品信息(商品销售)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
-  gscjj->hide();
-  for (QLabel* l : findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("上次进价：")) l->hide();
+  LineEditor::prepare();
   db::Database& db = dm().db();
   cost_ = posting::costPrice(db, gsn->text(), opener().warehouseSn, opener().date);
-  const QString mode = state::editMode;
-  if (mode == QLatin1String("spxs_add")) {
+  const EditMode mode = editMode();
+  if (mode == EditMode::ScratchAdd) {
     tgpjjj->setText(customerPriceFor(db, customerSn_, gsn->text()));
     recomputeTaxedPrice();
   }
   // The line's own cost where the operator may see and set it.
   const bool costShown = settings::isTrue(settings::csCs002) && settings::canEditSaleCost;
   double shownCost = cost_;
-  if (costShown && opener().lineId && (mode == QLatin1String("spxs") || mode == QLatin1String("spxs_modish")))
+  if (costShown && opener().lineId && (mode == EditMode::DocumentLine || mode == EditMode::PendingLine))
     shownCost = db.scalar(QStringLiteral("select ls_cbj2 from qmx_lsxssp where id=?"), {opener().lineId}).toDouble();
-  else if (costShown && opener().scratchId && mode == QLatin1String("spxs_modi"))
+  else if (costShown && opener().scratchId && mode == EditMode::ScratchModify)
     shownCost = db.scalar(QStringLiteral("select ts_cbj2 from qmx_tempspxf where id=?"), {opener().scratchId}).toDouble();
   tcbj->setText(roundedText(shownCost, settings::amountDecimals));
   costRow_->setVisible(true);
-  tcbj->setVisible(costShown);
-  costRow_->findChild<QLabel*>()->setVisible(costShown);
+  showField(tcbj, costShown);
   // Sale prices by the right to see them and the right to change them.
   tgpjjj->setVisible(settings::canSeeSalePrice);
   btnSpsj->setVisible(settings::canSeeSalePrice);
@@ -181,7 +183,7 @@ void TF_Spxs_Sele::btnOKClick() {
   line.note = sanitizeText(tnote->text().trimmed());
   line.cells = saveGridValueMx();
   line.extra = {{QStringLiteral("ls_cbj"), cost}, {QStringLiteral("ls_cbj2"), cost}, {QStringLiteral("ls_zcb"), qty * cost}};
-  if (state::editMode == QLatin1String("spxs_add")) {
+  if (editMode() == EditMode::ScratchAdd) {
     const double retail =
         dm().db().scalar(QStringLiteral("select g_lsj from qmx_goods where g_sn=?"), {line.goodsSn}).toDouble();
     line.extra.push_back({QStringLiteral("ls_lsj"), retail});

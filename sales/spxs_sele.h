@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
 class QPushButton;
 
@@ -7,15 +7,16 @@ class QPushButton;
 // (no discount) in its place; any other text comes back as it is.
 QString heldToDiscountFloor(const QString& typed);
 
-// The sales line editor: the receipt's colour x size editor with the
-// sale's captions, priced for the customer, every sold cell held to the
+// The sales line editor: the colour x size editor with the sale's captions, priced for the customer, every sold cell held to the
 // warehouse's stock of that cell while zero stock is forbidden, and the
 // line kept at the warehouse's cost. Modes "spxs_add", "spxs_modi" (the
 // picker's scratch lines), "spxs", "spxs_modish".
-class TF_Spxs_Sele : public TF_Cgjh_Sele {
+class TF_Spxs_Sele : public LineEditor {
   Q_OBJECT
  public:
   explicit TF_Spxs_Sele(QWidget* parent = nullptr);
+  // The sale's editor for an editor built on it (the gift's, the return's).
+  static Config saleEditor();
 
   // The document's customer: a new scratch line is priced for it.
   void setCustomer(const QString& customerSn) { customerSn_ = customerSn; }
@@ -34,6 +35,7 @@ class TF_Spxs_Sele : public TF_Cgjh_Sele {
   std::function<void(QDialog&)> runPriceChooser;
 
  protected:
+  TF_Spxs_Sele(const Config& config, QWidget* parent);
   // Sold lines count as issued at once without the stock-out function, and
   // always on a pending sale saved as issued directly.
   bool issuedAtOnce() const;
@@ -42,6 +44,7 @@ class TF_Spxs_Sele : public TF_Cgjh_Sele {
   double costForLine() const;
   const QString& customerSn() const { return customerSn_; }
   QWidget* costRow_ = nullptr;
+  QLabel* costCaption_ = nullptr;
 
  private:
   double cost_ = 0;

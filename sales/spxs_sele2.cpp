@@ -17,14 +17,15 @@ namespace {
 
 const QString kGift = QStringLiteral("(赠品)");
 
+LineEditor::Config giftEditor() {
+  LineEditor::Config c = TF_Spxs_Sele::saleEditor();
+  c.captions.quantity = QStringLiteral("数量：");
+  return c;
+}
+
 }  // namespace
 
-TF_Spxs_Sele2::TF_Spxs_Sele2(QWidget* parent) : TF_Spxs_Sele(parent) {
-  Captions c = captions();
-  c.quantity = QStringLiteral("数量：");
-  setCaptions(c);
-  tsl->setMaxLength(9);
-}
+TF_Spxs_Sele2::TF_Spxs_Sele2(QWidget* parent) : TF_Spxs_Sele(giftEditor(), parent) { tsl->setMaxLength(9); }
 
 void TF_Spxs_Sele2::prepare() {
   TF_Spxs_Sele::prepare();
@@ -59,8 +60,7 @@ void TF_Spxs_Sele2::btnOKClick() {
   line.amounts.discount = 1;
   line.amounts.qty = qty;
   line.amounts.total = 0;
-  const QString mode = state::editMode;
-  const bool onLine = mode == QLatin1String("spxs") || mode == QLatin1String("spxs_modish");
+  const bool onLine = editMode() == EditMode::DocumentLine || editMode() == EditMode::PendingLine;
   if (onLine) {
     // A line's amount, tax amount and taxed price stay as they were stored.
     const auto r = dm().db().query(QStringLiteral("select ls_je, ls_taxje, ls_taxdj, ls_tax from qmx_lsxssp where id=?"),
@@ -76,7 +76,7 @@ void TF_Spxs_Sele2::btnOKClick() {
   line.note = sanitizeText(tnote->text().trimmed());
   line.cells = saveGridValueMx();
   line.extra = {{QStringLiteral("ls_cbj"), cost}, {QStringLiteral("ls_cbj2"), cost}, {QStringLiteral("ls_zcb"), costTotal}};
-  if (mode == QLatin1String("spxs_add")) {
+  if (editMode() == EditMode::ScratchAdd) {
     line.extra.push_back({QStringLiteral("ls_lsj"), 0.0});
     line.extra.push_back({QStringLiteral("t_zp"), kGift});
   }

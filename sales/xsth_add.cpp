@@ -1,11 +1,6 @@
 #include "sales/xsth_add.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QShortcut>
-#include <QStandardItemModel>
-#include <QTableView>
 
 #include "core/documents/documents.h"
 #include "core/state/settings.h"
@@ -14,32 +9,39 @@
 #include "platform/ui/forms.h"
 #include "sales/xsth_sele.h"
 
-TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
-  setWindowTitle(QStringLiteral("增加商品(销售退货)"));
-  // The picked lines are corrected in the line editor only.
-  gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("价格"));
-  setPickedCaption(QStringLiteral("ts_dzl"), QStringLiteral("打折率"));
-  for (lists::ListModel* m : {goodsJh, goods2}) m->setCaption(QStringLiteral("g_jj"), QStringLiteral("预设售价"));
+namespace {
+
+// The picked lines are corrected in the line editor only; no new
+// products, no list choices.
+ProductPicker::Config customerReturnPicker() {
+  ProductPicker::Config c;
+  c.title = QStringLiteral("增加商品(销售退货)");
+  c.prefix = QStringLiteral("XT");
+  c.modeStem = QStringLiteral("xsth");
+  c.editor = []() -> LineEditor& { return forms::get<TF_Xsth_Sele>(); };
+  c.pickedTyped = false;
+  c.pickedCaptions = {{QStringLiteral("ts_dj"), QStringLiteral("价格")}, {QStringLiteral("ts_dzl"), QStringLiteral("打折率")}};
+  c.listCaptions = {{QStringLiteral("g_jj"), QStringLiteral("预设售价")}};
+  c.hiddenPicked = {QStringLiteral("g_sj")};
+  c.searchToolTip = QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品");
+  return c;
+}
+
+}  // namespace
+
+TF_Xsth_Add::TF_Xsth_Add(QWidget* parent) : ProductPicker(customerReturnPicker(), parent) {
   auto* pick = new QShortcut(QKeySequence(Qt::Key_F8), this);
   connect(pick, &QShortcut::activated, this, &TF_Xsth_Add::btnSeleClick);
 }
 
-void TF_Xsth_Add::prepare() {
-  TF_Cgjh_Add::prepare();
-  findChild<QPushButton*>(QStringLiteral("btnAdd"))->hide();
-  chkCk->hide();
-  chkGhs->hide();
-  searchCaption->setToolTip(QStringLiteral("请输入商品编号或名称查询商品,双击列表可以直接选择商品"));
-  // Prices by the right to see sale prices; the discount by its setting too.
+// Prices by the right to see sale prices; the discount by its setting too.
+void TF_Xsth_Add::showPrices() {
+  ProductPicker::showPrices();
   const bool prices = settings::canSeeSalePrice;
   showListPrice(prices);
   showPicked({"ts_dj", "ts_zje", "ts_taxdj"}, prices);
   showPicked({"ts_dzl"}, settings::isTrue(settings::csJhzk) && prices);
-  showPicked({"g_sj"}, false);
 }
-
-TF_Cgjh_Sele& TF_Xsth_Add::lineEditor() { return forms::get<TF_Xsth_Sele>(); }
 
 db::Statement xsthGoodsList(const QString& warehouseSn, const QString& customerSn, bool soldOnly) {
   db::Statement s;
@@ -57,7 +59,7 @@ db::Statement xsthGoodsList(const QString& warehouseSn, const QString& customerS
   return s;
 }
 
-TF_Cgjh_Add::GoodsList TF_Xsth_Add::listStatement(bool byClass) const {
+ProductPicker::GoodsList TF_Xsth_Add::listStatement(bool byClass) const {
   const bool soldOnly = settings::isTrue(settings::csXt);
   db::Statement s = xsthGoodsList(opener().warehouseSn, customerSn_, soldOnly);
   if (byClass) s.add(QStringLiteral(" and g.gc_sn=?"), {selectedClass()});
@@ -70,5 +72,5 @@ void TF_Xsth_Add::btnSeleClick() {
   const QString goods = currentGoods();
   if (goods.isEmpty()) return;
   state::HandOver h{{state::formParam, currentStock()}};
-  openEditor(QStringLiteral("xsth_add"), goods, 0);
+  openEditor(EditMode::ScratchAdd, goods, 0);
 }

@@ -19,39 +19,43 @@
 #include "posting/avgcost.h"
 
 
-TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : TF_Spxs_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(销售退货)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
-  c.lineGroup = QStringLiteral("商品退货信息");
-  c.price = QStringLiteral("退货单价：");
-  setCaptions(c);
-  QGridLayout* g = lineFields();
+namespace {
+
+// A return shows no total field.
+LineEditor::Config customerReturnEditor() {
+  LineEditor::Config c = TF_Spxs_Sele::saleEditor();
+  c.title = QStringLiteral("商品信息(销售退货)");
+  c.prefix = QStringLiteral("XT");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的退货数量");
+  c.captions.lineGroup = QStringLiteral("商品退货信息");
+  c.captions.price = QStringLiteral("退货单价：");
+  c.hiddenFields << QStringLiteral("tzje");
+  return c;
+}
+
+}  // namespace
+
+TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent) : TF_Spxs_Sele(customerReturnEditor(), parent) {
+  // The price levels beside the return price.
   btnSpsj = new QPushButton(QStringLiteral("..."));
   btnSpsj->setFixedWidth(28);
-  g->addWidget(btnSpsj, 0, 4);
-  auto* retail = new QLabel(QStringLiteral("零售价："));
-  tlsj = new QLineEdit;
+  lineFields()->addWidget(btnSpsj, 0, 4);
+  tlsj = addField(QStringLiteral("tlsj"), QStringLiteral("零售价："), 4, 0);
   tlsj->setEnabled(false);
-  retail->setBuddy(tlsj);
-  g->addWidget(retail, 4, 0);
-  g->addWidget(tlsj, 4, 1);
   connect(btnSpsj, &QPushButton::clicked, this, &TF_Xsth_Sele::btnSpsjClick);
 }
 
 void TF_Xsth_Sele::prepare() {
   TF_Spxs_Sele::prepare();
   db::Database& db = dm().db();
-  setWindowTitle(QStringLiteral("商品信息(销售退货)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
   showField(tzje, false);
-  const QString mode = state::editMode;
+  const EditMode mode = editMode();
   const auto g = db.query(QStringLiteral("select g_lsj from qmx_goods where g_sn=?"), {gsn->text()});
   double retail = g.size() ? g.number(0, "g_lsj") : 0;
-  if (mode == QLatin1String("xsth_add")) {
+  if (mode == EditMode::ScratchAdd) {
     tgpjjj->setText(customerPriceFor(db, state::curCustomerSn, gsn->text()));
     emit tgpjjj->textEdited(tgpjjj->text());
-  } else if (mode == QLatin1String("xsth_modi")) {
+  } else if (mode == EditMode::ScratchModify) {
     retail = db.scalar(QStringLiteral("select ts_lsj from qmx_tempspxf where id=?"), {opener().scratchId}).toDouble();
   } else {
     retail = db.scalar(QStringLiteral("select th_lsj from qmx_xsthsp where id=?"), {opener().lineId}).toDouble();

@@ -1,7 +1,5 @@
 #include "stock/kcdb_sele.h"
 
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
@@ -18,42 +16,42 @@ namespace {
 
 QString numberText(double v) { return roundedText(v, 6); }
 
-QString mode() { return state::editMode; }
-bool onScratch() { return mode() == QLatin1String("kcdb_add") || mode() == QLatin1String("kcdb_modi"); }
+// A transfer has neither tax, discount, note nor a last purchase price.
+LineEditor::Config transferEditor() {
+  LineEditor::Config c;
+  c.title = QStringLiteral("商品信息(库存调拨)");
+  c.prefix = QStringLiteral("DB");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
+  c.captions.lineGroup = QStringLiteral("商品调拨信息");
+  c.captions.price = QStringLiteral("单价：");
+  c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tdzl"),  QStringLiteral("ttax"),
+                    QStringLiteral("ttaxdj"), QStringLiteral("tnote"), QStringLiteral("tzje")};
+  return c;
+}
 
 }  // namespace
 
-TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(库存调拨)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的销售数量");
-  c.lineGroup = QStringLiteral("商品调拨信息");
-  c.price = QStringLiteral("单价：");
-  setCaptions(c);
-  tgsj = new QLineEdit;
+TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent) : LineEditor(transferEditor(), parent) {
+  tgsj = addField(QStringLiteral("tgsj"), QStringLiteral("售价："), 4, 0);
   tgsj->setReadOnly(true);
-  auto* caption = new QLabel(QStringLiteral("售价："));
-  caption->setBuddy(tgsj);
-  lineFields()->addWidget(caption, 4, 0);
-  lineFields()->addWidget(tgsj, 4, 1);
+}
+
+bool TF_Kcdb_Sele::onScratch() const {
+  return editMode() == EditMode::ScratchAdd || editMode() == EditMode::ScratchModify;
 }
 
 void TF_Kcdb_Sele::prepare() {
-  TF_Cgjh_Sele::prepare();
-  setWindowTitle(QStringLiteral("商品信息(库存调拨)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
-  // A transfer has neither tax, discount, note nor a last purchase price.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote, tzje}) showField(w, false);
+  LineEditor::prepare();
 
   db::Database& db = dm().ADOConn;
   const auto g = db.query(QStringLiteral("select g_jj, g_sj from qmx_goods where g_sn=?"), {gsn->text()});
   double price = g.number(0, "g_jj"), sale = g.number(0, "g_sj"), qty = 0;
   const Opener& o = opener();
-  if (mode() == QLatin1String("kcdb_add")) {
+  if (editMode() == EditMode::ScratchAdd) {
     if (settings::csDbdj != QLatin1String("2"))
       price = posting::costPrice(db, gsn->text(), o.warehouseSn, o.date, posting::LedgerSettings::current());
     qty = 1;
-  } else if (mode() == QLatin1String("kcdb_modi")) {
+  } else if (editMode() == EditMode::ScratchModify) {
     const auto r = db.query(QStringLiteral("select ts_sl, ts_dj from qmx_tempspxf where id=?"), {o.scratchId});
     qty = r.number(0, "ts_sl");
     price = r.number(0, "ts_dj");
@@ -82,7 +80,7 @@ void TF_Kcdb_Sele::btnOKClick() {
   matrix::ColorSizeMatrix& in = quantities();
   // A product of one colour and one size needs no cell typed: its one cell
   // takes the piece, so the line never goes without cells.
-  if (in.total() == 0 && mode() == QLatin1String("kcdb_add") && in.colorCount() == 1 && in.sizeCount() == 1)
+  if (in.total() == 0 && editMode() == EditMode::ScratchAdd && in.colorCount() == 1 && in.sizeCount() == 1)
     placeCells(Grid::In, {{in.color(0).sn, in.size(0).sn, 1}});
   const double qty = in.total();
   if (!(qty > 0)) {
@@ -114,7 +112,7 @@ void TF_Kcdb_Sele::btnOKClick() {
   }
   try {
     const Opener& o = opener();
-    if (mode() == QLatin1String("modish"))
+    if (editMode() == EditMode::PendingLine)
       store().updatePendingLine(o.headerId, o.lineId, line);
     else
       store().updateLine(o.lineId, line);

@@ -1,12 +1,12 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
-// The colour x size quantity dialog of a transfer line: the receipt's line
-// editor with the transfer's unit price and preset sale price, every cell
+// The colour x size quantity dialog of a transfer line: the line editor
+// with the transfer's unit price and preset sale price, every cell
 // held to the sending warehouse's stock of that cell. Modes (state::editMode)
 // "kcdb_add" and "kcdb_modi" (the picker's scratch lines), "kcdb" (a line
 // of the document being entered) and "modish" (a line of a pending one).
-class TF_Kcdb_Sele : public TF_Cgjh_Sele {
+class TF_Kcdb_Sele : public LineEditor {
   Q_OBJECT
  public:
   explicit TF_Kcdb_Sele(QWidget* parent = nullptr);
@@ -20,6 +20,6 @@ class TF_Kcdb_Sele : public TF_Cgjh_Sele {
 
   QLineEdit* tgsj;
 
- protected:
-  QString documentPrefix() const override { return QStringLiteral("DB"); }
+ private:
+  bool onScratch() const;
 };

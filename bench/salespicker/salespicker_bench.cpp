@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
           QCoreApplication::sendEvent(picker.tkey, &press);
         }));
       keys.back().push_back(timed(painted, [&] { picker.tkey->clear(); }));
-      sorts.push_back(timed(painted, [&] { picker.sortBy(TF_Cgjh_Add::SortKey::Name, run % 2 == 0); }));
+      sorts.push_back(timed(painted, [&] { picker.sortBy(ProductPicker::SortKey::Name, run % 2 == 0); }));
       picker.hide();
     }
 

@@ -80,6 +80,8 @@
 #include "stock/kccx/qmxtj.h"
 #include "masterdata/prices/sptj.h"
 #include "masterdata/products/spxxgl.h"
+#include "masterdata/products/spxxgl_add.h"
+#include "coreui/documents/lines/productpicker.h"
 #include "shell/admin/admin.h"
 #include "shell/admin/user.h"
 #include "shell/reminders/bqjl.h"
@@ -382,6 +384,15 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
+  // A picker's "添加新商品" opens the product dialog and takes the code it saved.
+  ProductPicker::setNewProductDialog([] {
+    state::HandOver h{{state::curGoodsSn, QString()}};
+    h.handBack(state::curGoodsSn);
+    auto& dialog = forms::get<TF_Spxxgl_Add>();
+    dialog.FormActivate();
+    dialog.exec();
+    return h.result(state::curGoodsSn);
+  });
   TF_Khgl::openImport = [] { importing::showCustomerImport(); };
   TF_Ghsgl::openImport = [] { importing::showSupplierImport(); };
   // Sized to the screen it opens on, so that it fills the screen also where

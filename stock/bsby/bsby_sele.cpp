@@ -14,30 +14,34 @@
 
 namespace {
 
-bool onScratch() {
-  return state::editMode == QLatin1String("bsby_add") || state::editMode == QLatin1String("bsby_modi");
+// The line's price is the warehouse's cost, set by the picker: nothing
+// here to price, tax or discount.
+LineEditor::Config lossEditor() {
+  LineEditor::Config c;
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
+  c.captions.lineGroup = QStringLiteral("商品信息");
+  c.hiddenFields = {QStringLiteral("gscjj"),  QStringLiteral("tgpjjj"), QStringLiteral("tdzl"),
+                    QStringLiteral("ttax"),   QStringLiteral("ttaxdj"), QStringLiteral("tzje")};
+  return c;
 }
 
 }  // namespace
 
-TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
-  c.lineGroup = QStringLiteral("商品信息");
-  setCaptions(c);
+TF_Bsby_Sele::TF_Bsby_Sele(QWidget* parent) : LineEditor(lossEditor(), parent) { setKind(QStringLiteral("BS")); }
+
+void TF_Bsby_Sele::setKind(const QString& prefix) {
+  mutableConfig().prefix = prefix;
+  mutableConfig().title =
+      prefix == QLatin1String("BY") ? QStringLiteral("商品信息(商品报溢)") : QStringLiteral("商品信息(商品报损)");
+}
+
+bool TF_Bsby_Sele::onScratch() const {
+  return editMode() == EditMode::ScratchAdd || editMode() == EditMode::ScratchModify;
 }
 
 void TF_Bsby_Sele::prepare() {
-  TF_Cgjh_Sele::prepare();
-  const QString caption = kind_ == QLatin1String("BY") ? QStringLiteral("商品信息(商品报溢)")
-                                                       : QStringLiteral("商品信息(商品报损)");
-  setWindowTitle(caption + QStringLiteral("(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") + gname->text() +
-                 QStringLiteral(",当前库存:") + gkc->text() + ")");
-  // The line's price is the warehouse's cost, set by the picker: nothing
-  // here to price, tax or discount.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tdzl, ttax, ttaxdj, tzje}) showField(w, false);
-  const QString mode = state::editMode;
-  if (mode == QLatin1String("bsby") || mode == QLatin1String("bsby_sh")) {
+  LineEditor::prepare();
+  if (editMode() == EditMode::DocumentLine || editMode() == EditMode::PendingLine) {
     const auto s = store();
     const auto& l = s.kind().lines;
     const auto r = dm().ADOConn.query(QStringLiteral("select %1 from %2 where id=?").arg(l.note, l.table),
@@ -71,7 +75,7 @@ void TF_Bsby_Sele::btnOKClick() {
     if (!before) throw UserError(QStringLiteral("该商品已被删除，请刷新后重试！"));
     line.amounts.price = line.amounts.taxedPrice = before->price;
     line.amounts.amount = line.amounts.total = roundTo(before->price * qty, posting::LineDecimals::current().amount);
-    if (state::editMode == QLatin1String("bsby_sh"))
+    if (editMode() == EditMode::PendingLine)
       s.updatePendingLine(o.headerId, o.lineId, line);
     else
       s.updateLine(o.lineId, line);

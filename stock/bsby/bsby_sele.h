@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
 // The colour x size dialog of a loss or overflow line: quantities and a
 // note, no price (the picker prices a line at the warehouse's average cost
@@ -7,21 +7,18 @@
 // (the picker's scratch lines), "bsby" (a line of the document being
 // entered) and "bsby_sh" (a line of a pending one). The opener names the
 // kind the line belongs to.
-class TF_Bsby_Sele : public TF_Cgjh_Sele {
+class TF_Bsby_Sele : public LineEditor {
   Q_OBJECT
  public:
   explicit TF_Bsby_Sele(QWidget* parent = nullptr);
 
   // "BS" loss or "BY" overflow.
-  void setKind(const QString& prefix) { kind_ = prefix; }
-  const QString& kind() const { return kind_; }
+  void setKind(const QString& prefix);
+  const QString& kind() const { return config().prefix; }
   void prepare() override;
   void FormActivate() { prepare(); }
   void btnOKClick() override;
 
- protected:
-  QString documentPrefix() const override { return kind_; }
-
  private:
-  QString kind_ = QStringLiteral("BS");
+  bool onScratch() const;
 };

@@ -16,6 +16,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/documents/documents.h"
+#include "coreui/documents/documentdate.h"
 #include "coreui/detail.h"
 #include "coreui/documents/docprint.h"
 #include "platform/report/expression.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "platform/ui/codecombo.h"
-#include "sales/khjh_support.h"
 #include "coreui/documents/modidate.h"
 #include "stock/cfkb_cx.h"
 #include "platform/base/messages.h"
@@ -233,7 +233,7 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
     ui::connectGuarded(c, &QComboBox::currentIndexChanged, this, [this, &e] { setCfkc(e); });
   ui::connectGuarded(e.date, &QDateEdit::dateChanged, this, [this, &e](const QDate& d) {
     if (e.loading || e.dateState != QLatin1String("0")) return;
-    if (khjh::futureDateAllowed(d)) {
+    if (futureDateConfirmed(d.toString(QStringLiteral("yyyy-MM-dd")))) {
       e.dateState = QStringLiteral("2");
       return;
     }
@@ -533,7 +533,7 @@ namespace {
 
 // Lines picked through the kind's picker into a new document (no header)
 // or a pending one; the number the lines went under.
-QString pickLines(const QString& prefix, const TF_Cgjh_Add::Opener& o, const QString& headerGoods) {
+QString pickLines(const QString& prefix, const ProductPicker::Opener& o, const QString& headerGoods) {
   state::HandOver h{{state::docFormTag, o.headerId ? QStringLiteral("cfkb_sh") : QStringLiteral("cfkb")}};
   TF_Cfkb_Add* picker = nullptr;
   if (isSplit(prefix)) {
@@ -553,7 +553,7 @@ QString pickLines(const QString& prefix, const TF_Cgjh_Add::Opener& o, const QSt
 
 // One line through the kind's colour x size dialog in `mode` ("cfkb" a
 // line of the document being entered, "cfkb_sh" one of a pending one).
-void editLine(const QString& prefix, const QString& mode, const QString& goods, const TF_Cgjh_Sele::Opener& o) {
+void editLine(const QString& prefix, const QString& mode, const QString& goods, const LineEditor::Opener& o) {
   state::HandOver h{{state::editMode, mode}, {state::curGoodsSn, goods}};
   TF_Cfkb_Sele& dialog = isSplit(prefix) ? forms::get<TF_Cfkb_Sele>() : forms::get<TF_Cfkb_Sele2>();
   dialog.setOpener(o);

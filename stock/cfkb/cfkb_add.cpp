@@ -1,13 +1,6 @@
 #include "stock/cfkb/cfkb_add.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
 #include "core/documents/documents.h"
@@ -20,33 +13,39 @@
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
 
+namespace {
+
+// Tax, taxed price, discount and the net price are not a split's or a
+// bundle's; a picked line shows the warehouse it goes into or out of.
+ProductPicker::Config splitPicker(const QString& prefix) {
+  const bool split = prefix == QLatin1String("CF");
+  ProductPicker::Config c;
+  c.title = split ? QStringLiteral("增加商品(拆分商品)") : QStringLiteral("增加商品(捆绑商品)");
+  c.prefix = prefix;
+  c.modeStem = QStringLiteral("cfkb");
+  if (split) c.editor = []() -> LineEditor& { return forms::get<TF_Cfkb_Sele>(); };
+  else c.editor = []() -> LineEditor& { return forms::get<TF_Cfkb_Sele2>(); };
+  c.pickedTyped = false;
+  c.pickedCaptions = {{QStringLiteral("ts_dj"), QStringLiteral("单价")},
+                      {QStringLiteral("ck_name"), split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库")}};
+  if (!split) c.firstListCaptions = {{QStringLiteral("g_jj"), QStringLiteral("成本价")}};
+  c.hiddenPicked = {QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_dzl"), QStringLiteral("g_sj")};
+  c.shownPicked = {QStringLiteral("ck_name")};
+  return c;
+}
+
+}  // namespace
+
 TF_Cfkb_Add::TF_Cfkb_Add(QWidget* parent) : TF_Cfkb_Add(parent, QStringLiteral("CF")) {}
 
-TF_Cfkb_Add::TF_Cfkb_Add(QWidget* parent, const QString& prefix) : TF_Cgjh_Add(parent), prefix_(prefix) {
-  const bool split = prefix == QLatin1String("CF");
-  setWindowTitle(split ? QStringLiteral("增加商品(拆分商品)") : QStringLiteral("增加商品(捆绑商品)"));
-  gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("单价"));
-  setPickedCaption(QStringLiteral("ck_name"), split ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库"));
-}
+TF_Cfkb_Add::TF_Cfkb_Add(QWidget* parent, const QString& prefix) : ProductPicker(splitPicker(prefix), parent) {}
 
 void TF_Cfkb_Add::prepare(const QString& headerGoods) {
   headerGoods_ = headerGoods;
-  TF_Cgjh_Add::prepare();
-  findChild<QPushButton*>(QStringLiteral("btnAdd"))->hide();
-  chkCk->hide();
-  chkGhs->hide();
-  // Tax, taxed price, discount and the net price are not a split's or a bundle's.
-  showPicked({"ts_tax", "ts_taxdj", "ts_dzl", "g_sj"}, false);
-  showPicked({"ck_name"}, true);
+  ProductPicker::prepare();
 }
 
-TF_Cgjh_Sele& TF_Cfkb_Add::lineEditor() {
-  if (prefix_ == QLatin1String("CF")) return forms::get<TF_Cfkb_Sele>();
-  return forms::get<TF_Cfkb_Sele2>();
-}
-
-TF_Cgjh_Add::GoodsList TF_Cfkb_Add::listStatement(bool byClass) const {
+ProductPicker::GoodsList TF_Cfkb_Add::listStatement(bool byClass) const {
   db::Statement s{QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.g_jj, g.g_kc as kc_sl, g.g_jm, "
                                  "g.g_sptm, g.color_name from qmx_goods g where coalesce(g.g_jy,0)=0 and g.g_sn<>? and g.g_sn<>?"),
                   {documents::kPlaceholderGoods, headerGoods_}};
@@ -56,17 +55,13 @@ TF_Cgjh_Add::GoodsList TF_Cfkb_Add::listStatement(bool byClass) const {
 
 void TF_Cfkb_Add::btnSeleClick() {
   const QString goods = currentGoods();
-  if (!goods.isEmpty()) openEditor(QStringLiteral("cfkb_add"), goods, 0);
+  if (!goods.isEmpty()) openEditor(EditMode::ScratchAdd, goods, 0);
 }
 
 TF_Cfkb_Add2::TF_Cfkb_Add2(QWidget* parent) : TF_Cfkb_Add(parent, QStringLiteral("KB")) {
   comCk = new QComboBox;
   comCk->setObjectName(QStringLiteral("comCk"));
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel(QStringLiteral("出库仓库：")));
-  row->addWidget(comCk, 1);
-  if (auto* l = qobject_cast<QVBoxLayout*>(chkCk->parentWidget()->layout())) l->insertLayout(0, row);
-  goodsJh->setCaption(QStringLiteral("g_jj"), QStringLiteral("成本价"));
+  addListOption(QStringLiteral("出库仓库："), comCk);
   connect(comCk, &QComboBox::currentIndexChanged, this, &TF_Cfkb_Add2::comCkPropertiesChange);
 }
 
@@ -92,7 +87,7 @@ void TF_Cfkb_Add2::comCkPropertiesChange() {
   cxPageChange();
 }
 
-TF_Cgjh_Add::GoodsList TF_Cfkb_Add2::listStatement(bool byClass) const {
+ProductPicker::GoodsList TF_Cfkb_Add2::listStatement(bool byClass) const {
   db::Statement s{QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, k.kc_cbj as g_jj, k.kc_sl, g.g_jm, "
                                  "g.g_sptm, g.color_name from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
                                  "where coalesce(g.g_jy,0)=0 and g.g_sn<>? and g.g_sn<>?"),

@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/cgjh_add.h"
+#include "coreui/documents/lines/productpicker.h"
 
 class QComboBox;
 
@@ -7,7 +7,7 @@ class QComboBox;
 // but the split one, with its stock over all warehouses, most bought first,
 // picked through the split's colour x size dialog; the same goods may be
 // picked more than once, each pick a line of its own.
-class TF_Cfkb_Add : public TF_Cgjh_Add {
+class TF_Cfkb_Add : public ProductPicker {
   Q_OBJECT
  public:
   explicit TF_Cfkb_Add(QWidget* parent = nullptr);
@@ -18,14 +18,10 @@ class TF_Cfkb_Add : public TF_Cgjh_Add {
 
  protected:
   TF_Cfkb_Add(QWidget* parent, const QString& prefix);
-  QString documentPrefix() const override { return prefix_; }
-  QString modeStem() const override { return QStringLiteral("cfkb"); }
-  TF_Cgjh_Sele& lineEditor() override;
   GoodsList listStatement(bool byClass) const override;
   const QString& headerGoods() const { return headerGoods_; }
 
  private:
-  QString prefix_;
   QString headerGoods_;
 };
 

@@ -1,8 +1,6 @@
 #include "stock/cfkb/cfkb_sele.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
@@ -20,29 +18,30 @@
 namespace {
 
 QString numberText(double v) { return roundedText(v, 6); }
-QString mode() { return state::editMode; }
-bool onScratch() { return mode() == QLatin1String("cfkb_add") || mode() == QLatin1String("cfkb_modi"); }
-
+// Neither tax, discount, note nor a last purchase price belongs to a split
+// or bundle line.
+LineEditor::Config splitEditor(const QString& prefix) {
+  const bool split = prefix == QLatin1String("CF");
+  LineEditor::Config c;
+  c.title = split ? QStringLiteral("商品信息(商品拆分)") : QStringLiteral("商品信息(商品捆绑)");
+  c.prefix = prefix;
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
+  c.captions.lineGroup = split ? QStringLiteral("商品拆分信息") : QStringLiteral("商品捆绑信息");
+  c.captions.price = split ? QStringLiteral("拆分单价：") : QStringLiteral("捆绑单价：");
+  c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tdzl"), QStringLiteral("ttax"), QStringLiteral("ttaxdj"),
+                    QStringLiteral("tnote")};
+  return c;
+}
 
 }  // namespace
 
 TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent) : TF_Cfkb_Sele(parent, QStringLiteral("CF")) {}
 
-TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent, const QString& prefix) : TF_Cgjh_Sele(parent), prefix_(prefix) {
-  const bool split = isSplit();
-  setWindowTitle(split ? QStringLiteral("商品信息(商品拆分)") : QStringLiteral("商品信息(商品捆绑)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
-  c.lineGroup = split ? QStringLiteral("商品拆分信息") : QStringLiteral("商品捆绑信息");
-  c.price = split ? QStringLiteral("拆分单价：") : QStringLiteral("捆绑单价：");
-  setCaptions(c);
-  if (!split) return;
+TF_Cfkb_Sele::TF_Cfkb_Sele(QWidget* parent, const QString& prefix) : LineEditor(splitEditor(prefix), parent) {
+  if (!isSplit()) return;
   comCk = new QComboBox;
   comCk->setObjectName(QStringLiteral("comCk"));
-  auto* caption = new QLabel(QStringLiteral("入库仓库："));
-  caption->setBuddy(comCk);
-  lineFields()->addWidget(caption, 4, 0);
-  lineFields()->addWidget(comCk, 4, 1);
+  addFieldWidget(comCk, QStringLiteral("入库仓库："), 4, 0);
   connect(comCk, &QComboBox::currentIndexChanged, this, [this] { comCkPropertiesChange(); });
 }
 
@@ -50,11 +49,16 @@ TF_Cfkb_Sele2::TF_Cfkb_Sele2(QWidget* parent) : TF_Cfkb_Sele(parent, QStringLite
 
 QString TF_Cfkb_Sele::lineWarehouse() const { return isSplit() ? warehouse_ : opener().warehouseSn; }
 
+bool TF_Cfkb_Sele::onScratch() const {
+  return editMode() == EditMode::ScratchAdd || editMode() == EditMode::ScratchModify;
+}
+
 void TF_Cfkb_Sele::prepare() {
   db::Database& db = dm().ADOConn;
   suppress_ = true;
+  takeMode();
   // A picked line keeps the warehouse it was picked for.
-  if (mode() == QLatin1String("cfkb_modi")) {
+  if (editMode() == EditMode::ScratchModify) {
     Opener o = opener();
     o.warehouseSn = db::valueText(db.scalar(QStringLiteral("select ghs_sn from qmx_tempspxf where id=?"), {o.scratchId}));
     setOpener(o);
@@ -72,20 +76,15 @@ void TF_Cfkb_Sele::prepare() {
     setOpener(o);
     warehouse_ = o.warehouseSn;
   }
-  TF_Cgjh_Sele::prepare();
-  setWindowTitle((isSplit() ? QStringLiteral("商品信息(商品拆分)(商品编号:") : QStringLiteral("商品信息(商品捆绑)(商品编号:")) +
-                 gsn->text() + QStringLiteral(",商品名称:") + gname->text() + QStringLiteral(",当前库存:") +
-                 gkc->text() + ")");
-  // Neither tax, discount, note nor a last purchase price belongs to a split or bundle line.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tdzl, ttax, ttaxdj, tnote}) showField(w, false);
+  LineEditor::prepare();
 
   const Opener& o = opener();
   double price = db.scalar(QStringLiteral("select g_pjjj from qmx_goods where g_sn=?"), {gsn->text()}).toDouble();
   double qty = 0;
-  if (mode() == QLatin1String("cfkb_add")) {
+  if (editMode() == EditMode::ScratchAdd) {
     price = posting::costPrice(db, gsn->text(), lineWarehouse(), o.date);
     qty = 1;
-  } else if (mode() == QLatin1String("cfkb_modi")) {
+  } else if (editMode() == EditMode::ScratchModify) {
     price = tgpjjj->text().toDouble();  // the scratch line's, loaded by the editor
   } else if (const auto a = store().lineAmounts(o.lineId)) {
     price = a->price;
@@ -118,7 +117,7 @@ void TF_Cfkb_Sele::btnOKClick() {
   matrix::ColorSizeMatrix& in = quantities();
   // A goods of one colour and one size needs no cell typed: its one cell
   // takes the piece, so the line never goes without cells.
-  if (in.total() == 0 && mode() == QLatin1String("cfkb_add") && in.colorCount() == 1 && in.sizeCount() == 1)
+  if (in.total() == 0 && editMode() == EditMode::ScratchAdd && in.colorCount() == 1 && in.sizeCount() == 1)
     placeCells(Grid::In, {{in.color(0).sn, in.size(0).sn, 1}});
   const double qty = in.total();
   if (isSplit() ? qty == 0 : !(qty > 0)) {
@@ -152,7 +151,7 @@ void TF_Cfkb_Sele::btnOKClick() {
     const Opener& o = opener();
     db::Database& db = dm().ADOConn;
     db::ScopedTransaction tx(db);
-    if (mode() == QLatin1String("cfkb_sh")) {
+    if (editMode() == EditMode::PendingLine) {
       store().updatePendingLine(o.headerId, o.lineId, line);
       // A pending bundle's cost follows its components.
       if (!isSplit()) stock::setKbdZje2(db, db::valueText(db.scalar(

@@ -1,15 +1,15 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
 class QComboBox;
 
 // The colour x size quantity dialog of a split line (a goods a split makes,
-// into the warehouse chosen here): the receipt's line editor with the
+// into the warehouse chosen here): the line editor with the
 // split's unit price and amount. Modes (state::editMode) "cfkb_add" and
 // "cfkb_modi" (the picker's scratch lines), "cfkb" (a line of the document
 // being entered) and "cfkb_sh" (a line of a pending one). The opener's
 // warehouse is the line's own; empty when adding.
-class TF_Cfkb_Sele : public TF_Cgjh_Sele {
+class TF_Cfkb_Sele : public LineEditor {
   Q_OBJECT
  public:
   explicit TF_Cfkb_Sele(QWidget* parent = nullptr);
@@ -25,15 +25,14 @@ class TF_Cfkb_Sele : public TF_Cgjh_Sele {
 
  protected:
   TF_Cfkb_Sele(QWidget* parent, const QString& prefix);
-  QString documentPrefix() const override { return prefix_; }
-  bool isSplit() const { return prefix_ == QLatin1String("CF"); }
+  bool isSplit() const { return config().prefix == QLatin1String("CF"); }
   // The warehouse the line goes out of or into.
   QString lineWarehouse() const;
   // The cells held to the stock grid; a split takes any quantity.
   virtual bool checkGridNum() { return true; }
 
  private:
-  QString prefix_;
+  bool onScratch() const;
   bool suppress_ = false;
   QString warehouse_;
 };

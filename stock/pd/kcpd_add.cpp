@@ -1,10 +1,5 @@
 #include "stock/pd/kcpd_add.h"
 
-#include <QCheckBox>
-#include <QPushButton>
-#include <QStandardItemModel>
-#include <QTableView>
-
 #include "core/datamodule/datamodule.h"
 #include "core/documents/documents.h"
 #include "core/state/state.h"
@@ -14,28 +9,30 @@
 #include "stock/pd/kcpd_sele.h"
 #include "stock/rules/stocktake_lines.h"
 
-TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
-  setWindowTitle(QStringLiteral("盘点商品添加"));
-  gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setPickedCaption(QStringLiteral("ts_dj"), QStringLiteral("库存数量"));
-  setPickedCaption(QStringLiteral("ts_sl"), QStringLiteral("盘点数量"));
-  goodsJh->setCaption(QStringLiteral("kc_sl"), QStringLiteral("库存数"));
+namespace {
+
+// Only the book and counted quantities: no price, tax or discount.
+ProductPicker::Config countPicker() {
+  ProductPicker::Config c;
+  c.title = QStringLiteral("盘点商品添加");
+  c.prefix = QStringLiteral("PD");
+  c.modeStem = QStringLiteral("kcpd");
+  c.editor = []() -> LineEditor& { return forms::get<TF_Kcpd_Sele>(); };
+  c.pickedTyped = false;
+  c.listPrice = false;
+  c.pickedCaptions = {{QStringLiteral("ts_dj"), QStringLiteral("库存数量")}, {QStringLiteral("ts_sl"), QStringLiteral("盘点数量")}};
+  c.firstListCaptions = {{QStringLiteral("kc_sl"), QStringLiteral("库存数")}};
+  c.hiddenPicked = {QStringLiteral("ts_tax"), QStringLiteral("ts_taxdj"), QStringLiteral("ts_dzl"), QStringLiteral("g_sj"),
+                    QStringLiteral("ts_zje")};
+  c.shownPicked = {QStringLiteral("ts_dj")};
+  return c;
 }
 
-void TF_Kcpd_Add::FormActivate() {
-  prepare();
-  findChild<QPushButton*>(QStringLiteral("btnAdd"))->hide();
-  chkCk->hide();
-  chkGhs->hide();
-  // Only the book and counted quantities: no price, tax or discount.
-  showPicked({"ts_tax", "ts_taxdj", "ts_dzl", "g_sj", "ts_zje"}, false);
-  showPicked({"ts_dj"}, true);
-  showListPrice(false);
-}
+}  // namespace
 
-TF_Cgjh_Sele& TF_Kcpd_Add::lineEditor() { return forms::get<TF_Kcpd_Sele>(); }
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : ProductPicker(countPicker(), parent) {}
 
-TF_Cgjh_Add::GoodsList TF_Kcpd_Add::listStatement(bool byClass) const {
+ProductPicker::GoodsList TF_Kcpd_Add::listStatement(bool byClass) const {
   db::Statement s{QStringLiteral("select g.g_sn, g.g_name, g.dw_name, g.gg_name, k.kc_cbj as g_jj, k.kc_sl, g.g_jm, "
                                  "g.g_sptm, g.color_name from qmx_goods g join qmx_kcsp k on k.g_sn=g.g_sn and k.ck_sn=? "
                                  "where g.g_sn<>?"),
@@ -55,7 +52,7 @@ void TF_Kcpd_Add::btnSeleClick() {
     msg::notify(QStringLiteral("该商品已加入，不能重复加入！"));
     return;
   }
-  openEditor(QStringLiteral("kcpd_add"), goods, 0);
+  openEditor(EditMode::ScratchAdd, goods, 0);
 }
 
 QString TF_Kcpd_Add::moveScratch() {

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString mode() { return state::editMode; }
-
 std::vector<posting::CellQty> cellsOf(db::Database& db, const char* sql, qint64 id) {
   const auto r = db.query(sql, {id});
   std::vector<posting::CellQty> out;
@@ -27,31 +25,32 @@ std::optional<int> totalRounding() {
   return settings::totalDecimals.toInt();
 }
 
-}  // namespace
-
-TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
-  setWindowTitle(QStringLiteral("商品信息(库存盘点)"));
-  Captions c = captions();
-  c.quantityPrompt = QStringLiteral("请在下面表格中输入您的盘点数量");
-  c.lineGroup = QStringLiteral("商品盘点信息");
-  c.quantity = QStringLiteral("盘点数量：");
-  setCaptions(c);
+// A count has no price of its own, and every colour and size stays in view.
+LineEditor::Config countEditor() {
+  LineEditor::Config c;
+  c.title = QStringLiteral("商品信息(库存盘点)");
+  c.prefix = QStringLiteral("PD");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的盘点数量");
+  c.captions.lineGroup = QStringLiteral("商品盘点信息");
+  c.captions.quantity = QStringLiteral("盘点数量：");
+  c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tgpjjj"), QStringLiteral("tdzl"), QStringLiteral("ttax"),
+                    QStringLiteral("ttaxdj"), QStringLiteral("tnote"), QStringLiteral("tzje"), QStringLiteral("chkHide")};
+  return c;
 }
 
+}  // namespace
+
+TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent) : LineEditor(countEditor(), parent) {}
+
 void TF_Kcpd_Sele::prepare() {
-  TF_Cgjh_Sele::prepare();
-  setWindowTitle(QStringLiteral("商品信息(库存盘点)(商品编号:") + gsn->text() + QStringLiteral(",商品名称:") +
-                 gname->text() + QStringLiteral(",当前库存:") + gkc->text() + ")");
-  // A count has no price of its own, and every colour and size stays in view.
-  for (QWidget* w : std::initializer_list<QWidget*>{gscjj, tgpjjj, tdzl, ttax, ttaxdj, tnote, tzje, chkHide})
-    showField(w, false);
+  LineEditor::prepare();
   db::Database& db = dm().ADOConn;
   const Opener& o = opener();
   quantities().clearQuantities();
   std::vector<posting::CellQty> cells;
-  if (mode() == QLatin1String("kcpd_add")) {
+  if (editMode() == EditMode::ScratchAdd) {
     for (const matrix::FilledCell& c : stock().filledCells()) cells.push_back({c.colorSn, c.sizeSn, c.qty});
-  } else if (mode() == QLatin1String("kcpd_modi")) {
+  } else if (editMode() == EditMode::ScratchModify) {
     cells = cellsOf(db, "SELECT color_sn, cm_sn, t_sl FROM qmx_tempspxfmx WHERE tid=? ORDER BY id", o.scratchId);
   } else {
     cells = cellsOf(db, "SELECT color_sn, cm_sn, t_sl FROM qmx_kcpdspmx WHERE tid=? ORDER BY id", o.lineId);
@@ -72,13 +71,13 @@ void TF_Kcpd_Sele::btnOKClick() {
   const std::vector<posting::CellQty> cells = saveGridValueMx();
   const QString op = state::curOperatorName;
   try {
-    if (mode() == QLatin1String("kcpd_add"))
+    if (editMode() == EditMode::ScratchAdd)
       setNewScratchId(stock::addCountScratch(db, gsn->text(), o.warehouseSn, stock().total(), counted, cells, op,
                                              totalRounding()));
-    else if (mode() == QLatin1String("kcpd_modi"))
+    else if (editMode() == EditMode::ScratchModify)
       stock::updateCountScratch(db, o.scratchId, counted, cells, op, totalRounding());
     else
-      stock::updateCountLine(db, o.lineId, counted, cells, o.warehouseSn, op, mode() == QLatin1String("kcpd_modi2"),
+      stock::updateCountLine(db, o.lineId, counted, cells, o.warehouseSn, op, editMode() == EditMode::PendingLine,
                              totalRounding());
   } catch (const UserError& e) {
     msg::notify(e.text());

@@ -1,12 +1,12 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
 // The colour x size count of one stocktake line: the stock grid of the
 // counted warehouse, the count starting at the book stock cell by cell.
 // Modes (state::editMode): "kcpd_add" and "kcpd_modi" (the picker's scratch
 // lines), "kcpd" (a line of the count being entered) and "kcpd_modi2" (a
 // line of a pending count). No check: a count of 0 is a count.
-class TF_Kcpd_Sele : public TF_Cgjh_Sele {
+class TF_Kcpd_Sele : public LineEditor {
   Q_OBJECT
  public:
   explicit TF_Kcpd_Sele(QWidget* parent = nullptr);
@@ -15,7 +15,4 @@ class TF_Kcpd_Sele : public TF_Cgjh_Sele {
   void FormActivate() { prepare(); }
   void btnOKClick() override;
   bool enterKey(QWidget* field) override;
-
- protected:
-  QString documentPrefix() const override { return QStringLiteral("PD"); }
 };

@@ -50,7 +50,7 @@ class Bsby : public StockWindowTest<TF_Bsby, StockControlTest> {
   void pickS(const QString& qty) {
     scripts["TF_Bsby_Add"] = [qty](QWidget& w) {
       auto& picker = static_cast<TF_Bsby_Add&>(w);
-      picker.runEditor = [qty](TF_Cgjh_Sele& editor) {
+      picker.runEditor = [qty](LineEditor& editor) {
         auto& e = static_cast<TF_Bsby_Sele&>(editor);
         type(e, 0, 1, qty);
         e.tnote->setText("受潮");
@@ -219,7 +219,7 @@ TEST_F(Bsby, TheSaveAndTheDialogRefuseBeforeAnythingIsWritten) {
   // A zero total keeps the dialog open and writes nothing.
   scripts["TF_Bsby_Add"] = [this](QWidget& w) {
     auto& picker = static_cast<TF_Bsby_Add&>(w);
-    picker.runEditor = [this](TF_Cgjh_Sele& editor) {
+    picker.runEditor = [this](LineEditor& editor) {
       auto& e = static_cast<TF_Bsby_Sele&>(editor);
       EXPECT_TRUE(e.windowTitle().startsWith("商品信息(商品报损)(商品编号:S")) << e.windowTitle().toStdString();
       messages->clear();

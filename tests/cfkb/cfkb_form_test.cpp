@@ -80,7 +80,7 @@ class CfkbForm : public CfkbTest {
       auto* picker = qobject_cast<TF_Cfkb_Add*>(&w);
       ASSERT_NE(picker, nullptr);
       if (auto* bundlePicker = qobject_cast<TF_Cfkb_Add2*>(picker)) choose(bundlePicker->comCk, wh);
-      picker->runEditor = [&](TF_Cgjh_Sele& editor) {
+      picker->runEditor = [&](LineEditor& editor) {
         auto& d = static_cast<TF_Cfkb_Sele&>(editor);
         if (d.comCk) choose(d.comCk, wh);
         if (!price.isEmpty()) d.tgpjjj->setText(price);
@@ -299,7 +299,7 @@ TEST_F(CfkbForm, TheSplitDialogRepricesByItsWarehouseAndALineIsChangedInPlace) {
   header(e, "S", kA, "3", form);
   windowing::setModalRunner([&](QWidget& w) {
     auto& picker = static_cast<TF_Cfkb_Add&>(w);
-    picker.runEditor = [&](TF_Cgjh_Sele& editor) {
+    picker.runEditor = [&](LineEditor& editor) {
       auto& d = static_cast<TF_Cfkb_Sele&>(editor);
       EXPECT_EQ(comboCode(d.comCk), kA);  // the shop's default warehouse
       EXPECT_EQ(d.tgpjjj->text(), "10");
@@ -314,7 +314,7 @@ TEST_F(CfkbForm, TheSplitDialogRepricesByItsWarehouseAndALineIsChangedInPlace) {
     picker.btnSeleClick();
     // The picked line names the warehouse it goes into.
     const QAbstractItemModel* picked = picker.gridTemp->model();
-    const int wh = TF_Cgjh_Add::kWarehouseColumn;
+    const int wh = ProductPicker::kWarehouseColumn;
     EXPECT_FALSE(picker.gridTemp->isColumnHidden(wh));
     EXPECT_EQ(picked->headerData(wh, Qt::Horizontal).toString(), "入库仓库");
     EXPECT_EQ(picked->index(0, wh).data().toString(), "二号仓库");
@@ -361,7 +361,7 @@ TEST_F(CfkbForm, APendingBundleTakesComponentsFromThePickerAndItsCostFollowsEach
   windowing::setModalRunner([&](QWidget& w) {
     auto& picker = static_cast<TF_Cfkb_Add2&>(w);
     EXPECT_FALSE(offered(picker).contains("K"));
-    picker.runEditor = [&](TF_Cgjh_Sele& editor) {
+    picker.runEditor = [&](LineEditor& editor) {
       editor.inputModel()->setData(editor.inputModel()->index(1, 1), "2", Qt::EditRole);
       editor.btnOKClick();
       return editor.result() == QDialog::Accepted;

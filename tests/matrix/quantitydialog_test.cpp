@@ -22,7 +22,7 @@ namespace {
 struct QuantityDialogKind {
   const char* name;
   QString mode;
-  std::function<TF_Cgjh_Sele*()> make;
+  std::function<LineEditor*()> make;
 };
 
 const QuantityDialogKind kQuantityDialogKinds[] = {
@@ -60,8 +60,8 @@ class QuantityDialog : public testsupport::ProgramFolderTest {
               "('G1','长款羊毛大衣',100,90,95,'S1','C1',0,0)");
   }
 
-  std::unique_ptr<TF_Cgjh_Sele> open(const QuantityDialogKind& k) {
-    std::unique_ptr<TF_Cgjh_Sele> d(k.make());
+  std::unique_ptr<LineEditor> open(const QuantityDialogKind& k) {
+    std::unique_ptr<LineEditor> d(k.make());
     state::editMode = k.mode;
     state::curGoodsSn = "G1";
     d->setOpener({"", "2026-12-16", "100001", 0, 0, 0});
@@ -72,7 +72,7 @@ class QuantityDialog : public testsupport::ProgramFolderTest {
 
   // Types into a cell's editor as a key would open it; the text stays in
   // the editor until the edit ends.
-  static QWidget* typeIntoCell(TF_Cgjh_Sele& d, int row, int col, const QString& text) {
+  static QWidget* typeIntoCell(LineEditor& d, int row, int col, const QString& text) {
     QTableView* v = d.StringGridIn;
     const QModelIndex at = v->model()->index(row + 1, col + 1);
     v->setCurrentIndex(at);  // ends the edit of the cell before

@@ -37,7 +37,7 @@ class CgjhAdd : public testsupport::ProgramFolderTest {
     db().exec("insert into qmx_kcsp (g_sn,ck_sn,kc_sl) values ('G1','100001',7),('G3','100001',2)");
     picker.setOpener({"CJ26121610001", "2026-12-16", 0, "100001", "100001"});
     // The editor as an operator fills it: quantities by the queue, then OK.
-    picker.runEditor = [this](TF_Cgjh_Sele& e) {
+    picker.runEditor = [this](LineEditor& e) {
       const auto cells = fills.front();
       fills.erase(fills.begin());
       for (const auto& [row, col, qty] : cells)

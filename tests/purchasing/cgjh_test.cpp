@@ -92,7 +92,7 @@ class Cgjh : public testsupport::ProgramFolderTest {
     windowing::setModalRunner([picks](QWidget& w) {
       auto& picker = dynamic_cast<TF_Cgjh_Add&>(w);
       std::vector<std::vector<std::tuple<int, int, int>>> fills;
-      picker.runEditor = [&fills](TF_Cgjh_Sele& e) {
+      picker.runEditor = [&fills](LineEditor& e) {
         for (const auto& [row, col, qty] : fills.front())
           e.inputModel()->setData(e.inputModel()->index(row + 1, col + 1), QString::number(qty), Qt::EditRole);
         fills.erase(fills.begin());

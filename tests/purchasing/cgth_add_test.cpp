@@ -53,7 +53,7 @@ class CgthAdd : public testsupport::ProgramFolderTest {
     }
     db().exec("insert into qmx_tkc (g_sn,ck_sn,color_sn,cm_sn,t_sl) values ('GA','100001','01','M',5)");
     picker.setOpener({"CT26121610001", "2026-12-16", 0, "100001", "100001"});
-    picker.runEditor = [this](TF_Cgjh_Sele& e) {
+    picker.runEditor = [this](LineEditor& e) {
       ++editorRuns;
       e.inputModel()->setData(e.inputModel()->index(1, 1), QString::number(fill), Qt::EditRole);
       e.btnOKClick();

@@ -69,7 +69,7 @@ class KhjhScreen : public LoanTest {
     LoanTest::TearDown();
   }
 
-  static void type(TF_Cgjh_Sele& editor, int row, int col, const QString& qty) {
+  static void type(LineEditor& editor, int row, int col, const QString& qty) {
     MatrixModel* m = editor.inputModel();
     m->setData(m->index(row + 1, col + 1), qty, Qt::EditRole);
   }

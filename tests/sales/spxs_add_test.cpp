@@ -50,7 +50,7 @@ class SpxsAdd : public SalesTest {
     settings::canSeeSalePrice = true;
     for (TF_Spxs_Add* p : {static_cast<TF_Spxs_Add*>(&picker), static_cast<TF_Spxs_Add*>(&gifts)}) {
       p->setOpener({kEnteredSale, "2026-03-10", 0, "100001", "100001"});
-      p->runEditor = [this](TF_Cgjh_Sele& e) {
+      p->runEditor = [this](LineEditor& e) {
         if (typedQty) e.tsl->setText(typedQty);
         e.inputModel()->setData(e.inputModel()->index(1, 1), QString::number(fill), Qt::EditRole);
         e.btnOKClick();

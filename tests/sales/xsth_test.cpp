@@ -86,7 +86,7 @@ class Xsth : public SalesTest {
   // then OK.
   void runPicker(TF_Xsth_Add& p) {
     for (const Pick& k : picks) {
-      p.runEditor = [&k](TF_Cgjh_Sele& e) {
+      p.runEditor = [&k](LineEditor& e) {
         auto& x = static_cast<TF_Xsth_Sele&>(e);
         const int col = QString(k.size) == "M" ? 1 : 2;
         x.inputModel()->setData(x.inputModel()->index(1, col), QString::number(k.qty), Qt::EditRole);

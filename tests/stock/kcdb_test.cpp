@@ -51,7 +51,7 @@ TEST_F(Kcdb, APickedTransferSavedAuditedAndCancelledFromTheQueryTab) {
   // The picker adds P once through the dialog: red M 2, red L 1.
   scripts["TF_Kcdb_Add"] = [](QWidget& w) {
     auto& picker = static_cast<TF_Kcdb_Add&>(w);
-    picker.runEditor = [](TF_Cgjh_Sele& editor) {
+    picker.runEditor = [](LineEditor& editor) {
       auto& e = static_cast<TF_Kcdb_Sele&>(editor);
       EXPECT_EQ(e.tgpjjj->text(), "10");  // the sending warehouse's cost
       type(e, 0, 1, "2");                 // sizes in id order: L, M

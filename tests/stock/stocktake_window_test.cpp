@@ -62,7 +62,7 @@ TEST_F(Kcpd, ACountPickedCorrectedSavedAuditedAndCancelledFromTheQueryTab) {
   // book stock, red M is cleared.
   scripts["TF_Kcpd_Add"] = [](QWidget& w) {
     auto& picker = static_cast<TF_Kcpd_Add&>(w);
-    picker.runEditor = [](TF_Cgjh_Sele& editor) {
+    picker.runEditor = [](LineEditor& editor) {
       auto& e = static_cast<TF_Kcpd_Sele&>(editor);
       EXPECT_EQ(e.tsl->text(), "8");
       type(e, 1, "");
