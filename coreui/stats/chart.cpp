@@ -51,7 +51,8 @@ void ChartPanel::draw(const db::ResultSet& rows, const QString& labelColumn, con
   style_ = style;
   axisCaption_ = axisCaption;
   chart_->setTitle(title);
-  QStringList labels;
+  QStringList& labels = labels_;
+  labels.clear();
   QList<double> values;
   for (int r = 0; r < rows.size(); ++r) {
     labels << rows.text(r, labelColumn);
@@ -83,8 +84,8 @@ void ChartPanel::draw(const db::ResultSet& rows, const QString& labelColumn, con
       chart_->legend()->setVisible(style == ChartStyle::Pie);
       if (style == ChartStyle::Pie) {
         // The legend names the slices by their labels.
-        for (int i = 0; i < labels.size(); ++i)
-          chart_->legend()->markers(series).at(i)->setLabel(labels[i]);
+        const QList<QLegendMarker*> markers = chart_->legend()->markers(series);
+        for (int i = 0; i < labels.size() && i < markers.size(); ++i) markers[i]->setLabel(labels[i]);
       }
       break;
     }
@@ -115,11 +116,8 @@ QList<QPair<QString, double>> ChartPanel::points() const {
     const QBarSet* set = bars->barSets().value(0);
     for (int i = 0; set && i < set->count(); ++i) out << qMakePair(categories.value(i), set->at(i));
   } else if (auto* pie = qobject_cast<QPieSeries*>(all.front())) {
-    const QList<QLegendMarker*> markers = chart_->legend()->markers(pie);
-    for (int i = 0; i < pie->count(); ++i) {
-      // The slice's own label carries the share; its legend the plain label.
-      out << qMakePair(i < markers.size() ? markers[i]->label() : pie->slices()[i]->label(), pie->slices()[i]->value());
-    }
+    // A slice's label carries its share: the point is named as drawn from.
+    for (int i = 0; i < pie->count(); ++i) out << qMakePair(labels_.value(i), pie->slices()[i]->value());
   } else if (auto* line = qobject_cast<QLineSeries*>(all.front())) {
     const QList<QPointF> ps = line->points();
     for (int i = 0; i < ps.size(); ++i) out << qMakePair(categories.value(i), ps[i].y());

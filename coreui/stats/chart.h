@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/db/database.h"
@@ -42,6 +43,7 @@ class ChartPanel : public QWidget {
   QChartView* view_ = nullptr;
   ChartStyle style_ = ChartStyle::Bars;
   QString axisCaption_;
+  QStringList labels_;
 };
 
 }  // namespace stats

@@ -92,8 +92,9 @@ TEST_F(StatsConditions, ABoundOperatorSeesOnlyWarehousesThatListHimAsAWholeItem)
     QStringList expected = c.warehouses;
     SCOPED_TRACE(std::string(c.bound) + " " + c.role + " " + c.operatorSn);
     EXPECT_EQ(got, expected);
-    if (QLatin1String(c.bound) == QLatin1String("1") && QLatin1String(c.role) != QLatin1String("100001"))
+    if (QLatin1String(c.bound) == QLatin1String("1") && QLatin1String(c.role) != QLatin1String("100001")) {
       EXPECT_EQ(offered, expected);
+    }
   }
 }
 

@@ -30,7 +30,8 @@ class ReportsTest : public testsupport::ScreenTest {
               {g.sn, g.name, g.sn, g.classSn, g.supplier, g.stock, g.spec});
   }
   void goodsClass(const QString& sn, const QString& name) {
-    db().exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_key, gc_pid) VALUES (?,?,?,1)", {sn, name, sn});
+    const int key = db().scalar("SELECT coalesce(max(gc_key),0)+1 FROM qmx_goodsclass").toInt();
+    db().exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_key, gc_pid) VALUES (?,?,?,1)", {sn, name, key});
   }
   void supplier(const QString& sn, const QString& name) {
     db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm) VALUES (?,?,?)", {sn, name, sn});

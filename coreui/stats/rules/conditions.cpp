@@ -72,8 +72,8 @@ db::Statement warehouseChoices(const db::Database& db) {
 }
 
 QString percent(const db::Database& db, const QString& part, const QString& base) {
-  return QStringLiteral("CASE WHEN coalesce(%2,0)=0 THEN 0 ELSE %3 END")
-      .arg(part, base, db::sql::roundTo(db, "(" + part + ")*100.0/(" + base + ")", 2));
+  return QStringLiteral("CASE WHEN coalesce(%1,0)=0 THEN 0 ELSE %2 END")
+      .arg(base, db::sql::roundTo(db, "(" + part + ")*100.0/(" + base + ")", 2));
 }
 
 QString joined(const QString& first, const QString& second) {
