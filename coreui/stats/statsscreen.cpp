@@ -1,9 +1,11 @@
 #include "coreui/stats/statsscreen.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -42,6 +44,7 @@ namespace {
 
 const QString kAllWarehouses = QStringLiteral("所有仓库");
 const QString kAllCode = QStringLiteral("-1");  // the code of a combo's "all" item
+const QString kAllClasses = QStringLiteral("所有类别");
 
 // A grid's rows with the screen's colour per cell.
 class StatsModel : public grid::ResultModel {
@@ -102,7 +105,9 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     warehouse_ = new QComboBox;
     filterRow_->addWidget(new QLabel(QStringLiteral("仓库：")));
     filterRow_->addWidget(warehouse_);
-    connect(warehouse_, &QComboBox::activated, this, [this] { search(); });
+    connect(warehouse_, &QComboBox::activated, this, [this] {
+      if (!activating_) search();
+    });
   }
   if (row_.goodsClass) {
     class_ = new QLineEdit;
@@ -175,6 +180,9 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
   }
   pages_ = new QStackedWidget;
   root->addWidget(pages_, 1);
+  busy_ = new QLabel;
+  busy_->setObjectName(QStringLiteral("lbl_Busy"));
+  root->addWidget(busy_);
 }
 
 QComboBox* StatsScreen::addChoice(const QString& label, const QStringList& items) {
@@ -240,6 +248,7 @@ void StatsScreen::setUpGrid(grid::GridView& g, const GridSpec& spec) {
     }
   }
   g.showColumns(fields);
+  if (!spec.countCaption.isEmpty()) g.setCountCaption(spec.countCaption);
   connect(g.view(), &QWidget::customContextMenuRequested, &g, [&g, spec](const QPoint& p) {
     QMenu menu;
     if (spec.popup) spec.popup(menu);
@@ -372,7 +381,8 @@ void StatsScreen::setClassPrefix(const QString& classSn) {
   classSn_ = classSn;
   if (class_) {
     const auto r = dm().db().query("select gc_name from qmx_goodsclass where gc_sn=?", {classSn});
-    class_->setText(classSn.isEmpty() || r.empty() ? QString() : r.text(0, "gc_name"));
+    const QString none = row_.resets ? kAllClasses : QString();
+    class_->setText(classSn.isEmpty() || r.empty() ? none : r.text(0, "gc_name"));
   }
 }
 
@@ -406,10 +416,34 @@ void StatsScreen::fill(grid::GridView& g, const GridSpec& spec, const db::Result
   g.model()->setTable(rows.columns, rows.rows);
 }
 
+namespace {
+
+// A query of a few seconds over a large ledger should not look like a hang.
+class BusyNote {
+ public:
+  explicit BusyNote(QLabel* note) : note_(note) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    note_->setText(QStringLiteral("正在查询，请稍候……"));
+    note_->repaint();
+  }
+  ~BusyNote() {
+    note_->clear();
+    QApplication::restoreOverrideCursor();
+  }
+  BusyNote(const BusyNote&) = delete;
+  BusyNote& operator=(const BusyNote&) = delete;
+
+ private:
+  QLabel* note_;
+};
+
+}  // namespace
+
 void StatsScreen::search() {
   if (current_ < 0 || searching_) return;
   Slot& s = views_[current_];
   const Filters f = filters();
+  const BusyNote busy(busy_);
   if (!s.main) {
     if (s.spec.refresh) s.spec.refresh(f);
     emit searched(current_);
@@ -491,8 +525,33 @@ void StatsScreen::resizeEvent(QResizeEvent* e) {
     if (s.lower) s.lower->setFixedHeight(lowerGridHeight(height()));
 }
 
+void StatsScreen::resetFilters() {
+  if (from_ && to_) {
+    const period::Range month = period::rangeOf(period::Period::ThisMonth, wallclock::today());
+    setDates(month.from, month.to);
+  }
+  setClassPrefix({});
+  if (key_) key_->clear();
+  if (partner_) partner_->clear();
+  if (warehouse_ && warehouse_->count() > 0) warehouse_->setCurrentIndex(0);
+  if (viewCount() > 0) showView(0);
+}
+
 void StatsScreen::FormActivate() {
-  if (warehouse_) fillCodeCombo(warehouse_, "qmx_ckxx", "ck_name", "ck_sn", "id", kAllWarehouses);
+  if (warehouse_) {
+    // A bound operator gets only his warehouses and no "all" item.
+    ComboItems items;
+    if (!operatorBound()) items.push_back({kAllWarehouses, {kAllCode}});
+    const db::ResultSet rows = dm().db().query(warehouseChoices(dm().db()));
+    for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
+    fillCombo(warehouse_, items);
+  }
+  activating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{activating_};
+  if (row_.resets) resetFilters();
   for (Slot& s : views_) {
     if (!s.main) continue;
     if (!s.spec.main.layoutName.isEmpty()) loadGridLayout(s.spec.main.layoutName, *s.main);
@@ -503,8 +562,7 @@ void StatsScreen::FormActivate() {
   search();
 }
 
-void StatsScreen::printGrid(grid::GridView& g, const QString& title) {
-  if (g.recordCount() == 0) return;
+report::Report StatsScreen::gridReport(grid::GridView& g, const QString& title) const {
   QList<report::ListColumn> columns;
   DataTable rows;
   const QStringList shown = g.visibleColumns();
@@ -520,15 +578,27 @@ void StatsScreen::printGrid(grid::GridView& g, const QString& title) {
     for (int c = 0; c < rows.columns.size(); ++c) row << g.model()->value(r, c);
     rows.rows.push_back(std::move(row));
   }
-  report::Report r = report::makeListReport(title.isEmpty() ? windowTitle() : title, columns, std::move(rows));
+  return report::makeListReport(title.isEmpty() ? windowTitle() : title, columns, std::move(rows));
+}
+
+void StatsScreen::printGrid(grid::GridView& g, const QString& title) {
+  if (g.recordCount() == 0) return;
+  report::Report r = gridReport(g, title);
   showReport(r);
 }
 
+QString StatsScreen::statisticsExportName(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QFileInfo info(path);
+  const QString base = info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
+  return base + QStringLiteral(".xls");
+}
+
 void StatsScreen::exportGridAsked(grid::GridView& g) {
-  if (g.recordCount() == 0) return;
+  if (g.recordCount() == 0 && !exportsEmpty) return;
   const QString path = askExportPath ? askExportPath() : QString();
   if (path.isEmpty()) return;
-  coreui::exportGridTo(g, path);
+  coreui::exportGridTo(g, row_.resets ? statisticsExportName(path) : path);
 }
 
 }  // namespace stats

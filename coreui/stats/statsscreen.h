@@ -9,6 +9,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
+#include "coreui/stats/rules/conditions.h"
 #include "platform/report/report.h"
 #include "platform/ui/basedialog.h"
 
@@ -56,20 +57,6 @@ struct Column {
   std::function<bool()> shown = {};
 };
 
-// What the filter row holds when a search runs.
-struct Filters {
-  QDate from;
-  QDate to;
-  QString warehouse;    // code, empty: every warehouse
-  QString classPrefix;  // goods class code, empty: every class
-  QString partner;      // trimmed, sanitised
-  QString key;          // trimmed, sanitised
-  QList<int> choices;   // current index of each addChoice, in order
-  // The dates as stored texts.
-  QString fromText() const { return from.toString(QStringLiteral("yyyy-MM-dd")); }
-  QString toText() const { return to.toString(QStringLiteral("yyyy-MM-dd")); }
-};
-
 // One grid of a view.
 struct GridSpec {
   QList<Column> columns;
@@ -82,6 +69,9 @@ struct GridSpec {
   // Items of the right-click menu, added each time it opens; the layout
   // item follows them.
   std::function<void(QMenu& menu)> popup = {};
+  // What the footer's row count says it counts ("合计：", "品种合计：" …);
+  // empty: "记录数：".
+  QString countCaption = {};
 };
 
 struct View {
@@ -111,6 +101,9 @@ struct FilterRow {
   QString partnerLabel = {};  // empty: no partner box
   QString keyLabel = {};      // empty: no key box
   Switch views = Switch::Tabs;
+  // Each opening starts afresh: "本月", every class, empty key and partner,
+  // the first warehouse and the first view (the statistics screens).
+  bool resets = false;
 };
 
 class StatsScreen : public BaseDialog {
@@ -167,7 +160,14 @@ class StatsScreen : public BaseDialog {
   // Printing and export of a grid: the list print of its shown columns
   // and rows, and a workbook (nothing for an empty grid).
   void printGrid(grid::GridView& grid, const QString& title);
+  // The list print of a grid's shown columns and rows, empty or not.
+  report::Report gridReport(grid::GridView& grid, const QString& title) const;
   void exportGridAsked(grid::GridView& grid);
+  // Whether an empty grid is exported too (a workbook of the captions).
+  bool exportsEmpty = false;
+  // The name a statistics export is written under: its extension replaced
+  // by ".xls" (which the workbook writer keeps as ".xlsx").
+  static QString statisticsExportName(const QString& path);
   // How a report is shown: the preview unless a test looks at it instead.
   std::function<void(report::Report&)> showReport;
   // Where an export goes; the save dialog unless a test sets its own.
@@ -188,7 +188,14 @@ class StatsScreen : public BaseDialog {
   QHBoxLayout* filterLayout() const { return filterRow_; }
   QHBoxLayout* buttonLayout() const { return buttons_; }
 
- // Height of a lower grid in a form of that height.
+  // The opening's defaults (see FilterRow::resets), without a search.
+  void resetFilters();
+  // True while the screen resets itself: changes start no search.
+  bool activating() const { return activating_; }
+  // The note shown in the status line while a query runs.
+  QLabel* busyNote() const { return busy_; }
+
+  // Height of a lower grid in a form of that height.
   static int lowerGridHeight(int formHeight);
 
  protected:
@@ -221,6 +228,7 @@ class StatsScreen : public BaseDialog {
   int current_ = -1;
   QString classSn_;
   bool searching_ = false;
+  bool activating_ = false;
 
   QHBoxLayout* filterRow_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
@@ -240,6 +248,7 @@ class StatsScreen : public BaseDialog {
   QPushButton* btnPrint_ = nullptr;
   QPushButton* btnExport_ = nullptr;
   QPushButton* btnExit_ = nullptr;
+  QLabel* busy_ = nullptr;
 };
 
 }  // namespace stats

@@ -91,6 +91,8 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/sales/spxsph.h"
+#include "reports/sales/spxstj.h"
 
 using Sym = artwork::Symbol;
 
@@ -234,7 +236,9 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
   t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spxstj>(); };
   t.push_back(screen("btn_Menu4_Btn9", 4, "商品销售排行", "tjgl", {10}, Sym::Chart));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spxsph>(); };
   t.push_back(screen("btn_Menu4_BtnA", 4, "营业分析", "tjgl", {9}, Sym::Chart));
   t.push_back(special("btn_Menu4_BtnB", 4, Place::Centre, "POS报表", Action::PosMenu, Sym::Tag));
   const QList<std::pair<QString, QString>> posReports = {

@@ -1,0 +1,83 @@
+#include "coreui/stats/rules/conditions.h"
+
+#include "core/db/dialect.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+
+namespace stats {
+
+void matchKey(db::Statement& s, const db::Database& db, const QString& key, const QStringList& columns) {
+  if (key.isEmpty() || columns.isEmpty()) return;
+  const QString pattern = db::sql::likeContaining(key);
+  QStringList parts;
+  db::Params values;
+  for (const QString& c : columns) {
+    parts << db::sql::likeNoCase(db, c, QStringLiteral("?"));
+    values << pattern;
+  }
+  s.add(" AND (" + parts.join(" OR ") + ")", values);
+}
+
+void matchDates(db::Statement& s, const QString& column, const Filters& f) {
+  // The bare column against the range, so that its index serves: dates and
+  // times are texts "yyyy-MM-dd…" compared byte by byte (both engines), so a
+  // text whose date part is at most the last day sorts before the next day.
+  if (f.from.isValid() && f.to.isValid()) {
+    s.add(QStringLiteral(" AND %1>=? AND %1<?").arg(column),
+          {f.fromText(), f.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+    return;
+  }
+  s.add(QStringLiteral(" AND substr(%1,1,10)>=? AND substr(%1,1,10)<=?").arg(column), {f.fromText(), f.toText()});
+}
+
+void matchClass(db::Statement& s, const db::Database& db, const QString& column, const QString& classPrefix) {
+  if (classPrefix.isEmpty()) return;
+  s.add(" AND " + db::sql::likeNoCase(db, column, QStringLiteral("?")), {db::sql::likeLiteral(classPrefix) + "%"});
+}
+
+bool operatorBound() { return settings::csCgyh == QLatin1String("1") && !state::isAdminRole(); }
+
+bool listsOperator(const QString& operatorList, const QString& operatorSn) {
+  if (operatorSn.isEmpty()) return false;
+  const QStringList items = operatorList.split(QLatin1Char(','));
+  for (const QString& item : items)
+    if (item.trimmed() == operatorSn) return true;
+  return false;
+}
+
+namespace {
+
+// ck_asn holds whole codes separated by commas ("100001,100003,"): framed
+// in commas, the code matches only as an item, never inside a longer code.
+QString listsOperatorSql(const db::Database& db, const QString& listColumn) {
+  return db::sql::likeNoCase(db, "',' || coalesce(" + listColumn + ",'') || ','", QStringLiteral("?"));
+}
+
+QString operatorItemPattern() { return "%," + db::sql::likeLiteral(state::curOperatorSn) + ",%"; }
+
+}  // namespace
+
+void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn) {
+  if (!operatorBound()) return;
+  s.add(" AND EXISTS (SELECT 1 FROM qmx_ckxx w WHERE w.ck_sn=" + warehouseColumn + " AND " +
+            listsOperatorSql(db, QStringLiteral("w.ck_asn")) + ")",
+        {operatorItemPattern()});
+}
+
+db::Statement warehouseChoices(const db::Database& db) {
+  db::Statement s{QStringLiteral("SELECT ck_sn, ck_name FROM qmx_ckxx WHERE 1=1"), {}};
+  if (operatorBound()) s.add(" AND " + listsOperatorSql(db, QStringLiteral("ck_asn")), {operatorItemPattern()});
+  s.add(QStringLiteral(" ORDER BY id"));
+  return s;
+}
+
+QString percent(const db::Database& db, const QString& part, const QString& base) {
+  return QStringLiteral("CASE WHEN coalesce(%1,0)=0 THEN 0 ELSE %2 END")
+      .arg(base, db::sql::roundTo(db, "(" + part + ")*100.0/(" + base + ")", 2));
+}
+
+QString joined(const QString& first, const QString& second) {
+  return "coalesce(" + first + ",'') || coalesce(" + second + ",'')";
+}
+
+}  // namespace stats

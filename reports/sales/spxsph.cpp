@@ -1,0 +1,139 @@
+#include "reports/sales/spxsph.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "core/datamodule/datamodule.h"
+#include "coreui/stats/chart.h"
+#include "coreui/stats/columns.h"
+#include "platform/report/expression.h"
+#include "platform/grid/gridview.h"
+#include "reports/rules/salesstats.h"
+
+namespace {
+
+using namespace stats::columns;
+
+QList<stats::Column> rankColumns(bool withClass) {
+  QList<stats::Column> c = {text("g_sn", "商品编号"), text("g_name", "商品名称")};
+  if (withClass) c << text("gc_name", "商品分类");
+  c << qty("g_kc", "当前库存量") << qty("xssl", "销售数量") << tax("je", "金额") << tax("taxje", "税额")
+    << sale("xsje", "总销售额") << profit("xslr", "毛利") << rate("lrl", "毛利率(%)");
+  return c;
+}
+
+QList<stats::Column> buyerColumns(const char* group, bool withProfit) {
+  QList<stats::Column> c = {text(withProfit ? "khname" : "kt_name", group), qty("xssl", "销售数量"), tax("je", "金额"),
+                            tax("taxje", "税额"), sale("xsje", "销售金额")};
+  if (withProfit) c << profit("xslr", "毛利") << rate("lrl", "毛利率(%)");
+  return c;
+}
+
+// The goods' buyers need a goods: without one nothing is listed.
+db::Statement buyers(const stats::Filters& f, reports::BuyerGroup by) {
+  if (f.key.isEmpty()) return {QStringLiteral("SELECT '' AS kt_name, '' AS khname, 0 AS xssl WHERE 1=0"), {}};
+  return reports::rankBuyers(dm().db(), f, f.key, by);
+}
+
+}  // namespace
+
+TF_Spxsph::TF_Spxsph(QWidget* parent)
+    : StatsScreen(QStringLiteral("TF_Spxsph"), QStringLiteral("商品销售排行"),
+                  {.warehouse = true, .goodsClass = true, .keyLabel = QStringLiteral("商品名称："), .resets = true},
+                  parent) {
+  resize(1100, 680);
+  exportsEmpty = true;
+  content_ = addChoice(QStringLiteral("显示内容："),
+                       {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
+  style_ = addChoice({}, {QStringLiteral("柱状显示"), QStringLiteral("饼状显示")});
+
+  addView({.caption = QStringLiteral("商品基本排行"),
+           .main = {.columns = rankColumns(false), .title = QStringLiteral("商品销售排行统计"),
+                    .countCaption = QStringLiteral("品种合计：")},
+           .query = [](const stats::Filters& f) { return reports::rankGoods(dm().db(), f); }});
+  basicChart_ = new stats::ChartPanel;
+  addView({.caption = QStringLiteral("基本排行图表"),
+           .page = basicChart_,
+           .refresh = [this](const stats::Filters& f) { draw(BasicChart, f); }});
+  addView({.caption = QStringLiteral("商品分类排行"),
+           .main = {.columns = rankColumns(true), .title = QStringLiteral("商品销售统计排行"),
+                    .countCaption = QStringLiteral("品种合计：")},
+           .query = [](const stats::Filters& f) { return reports::rankClassGoods(dm().db(), f); }});
+  addView({.caption = QStringLiteral("该商品按客户类型排行"),
+           .main = {.columns = buyerColumns("客户类型", false), .title = QStringLiteral("按客户类型统计"),
+                    .countCaption = QStringLiteral("合计：")},
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Type); }});
+  addView({.caption = QStringLiteral("该商品按客户地区排行"),
+           .main = {.columns = buyerColumns("地区名称", false), .title = QStringLiteral("按所属地区统计"),
+                    .countCaption = QStringLiteral("合计：")},
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Area); }});
+  addView({.caption = QStringLiteral("该商品按客户名称排行"),
+           .main = {.columns = buyerColumns("客户名称", true), .title = QStringLiteral("按客户名称统计"),
+                    .countCaption = QStringLiteral("合计：")},
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Name); }});
+  addView({.caption = QStringLiteral("商品销售客户排行"),
+           .main = {.columns = {text("gsn", "商品编号"), text("gname", "商品名称"), text("khname", "客户名称"),
+                                qty("xssl", "销售数量"), tax("je", "金额"), tax("taxje", "税额"),
+                                sale("xsje", "销售金额"), profit("xslr", "销售毛利"), rate("lrl", "毛利率(%)")},
+                    .title = QStringLiteral("商品销售客户排行统计"),
+                    .countCaption = QStringLiteral("品种合计：")},
+           .query = [](const stats::Filters& f) { return reports::rankGoodsCustomers(dm().db(), f); }});
+  customerChart_ = new stats::ChartPanel;
+  addView({.caption = QStringLiteral("客户排行图表"),
+           .page = customerChart_,
+           .refresh = [this](const stats::Filters& f) { draw(GoodsCustomersChart, f); }});
+  addView({.caption = QStringLiteral("滞销商品排行"),
+           .main = {.columns = {text("g_sn", "商品编号"), text("g_name", "商品名称"), qty("cgsl", "采购数量"),
+                                qty("xssl", "销售数量"), qty("g_kc", "当前库存量"),
+                                {"zzbl", "周转比率", stats::Kind::Number}},
+                    .title = QStringLiteral("商品销售排行统计"),
+                    .countCaption = QStringLiteral("品种合计：")},
+           .query = [](const stats::Filters& f) { return reports::rankSlowSellers(dm().db(), f); }});
+  addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btn_Query"));
+  placeButtons();
+  onPrint = [this] { printView(); };
+}
+
+void TF_Spxsph::prepare() {
+  content_->setCurrentIndex(0);
+  style_->setCurrentIndex(0);
+  printButton()->setEnabled(true);
+}
+
+QString TF_Spxsph::valueColumn() const {
+  switch (content_->currentIndex()) {
+    case 1: return QStringLiteral("xssl");
+    case 2: return QStringLiteral("xslr");
+    default: return QStringLiteral("xsje");
+  }
+}
+
+void TF_Spxsph::draw(int view, const stats::Filters& f) {
+  db::Database& db = dm().db();
+  if (view == BasicChart) {
+    const db::ResultSet rows = db.query(reports::rankGoods(db, f));
+    basicChart_->draw(rows, QStringLiteral("g_name"), valueColumn(),
+                      style_->currentIndex() == 0 ? stats::ChartStyle::Bars : stats::ChartStyle::Pie, {},
+                      content_->currentText());
+  } else {
+    const db::ResultSet rows = db.query(reports::rankGoodsCustomers(db, f));
+    customerChart_->draw(rows, QStringLiteral("gname"), valueColumn(), stats::ChartStyle::Pie, {},
+                         content_->currentText());
+  }
+}
+
+void TF_Spxsph::printView() {
+  const int view = currentView();
+  grid::GridView* g = mainGrid(view);
+  // The slow sellers print for everybody, the others with both rights.
+  if (!g || (view != Slow && !mayPrint())) return;
+  // The layouts built into the screen: the grid as listed, with the period.
+  report::Report r = gridReport(*g, this->view(view).main.title);
+  const stats::Filters f = filters();
+  r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
+  r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
+  r.setVariable(QStringLiteral("ckName"), report::quoted(warehouseBox()->currentText().trimmed()));
+  showReport(r);
+}

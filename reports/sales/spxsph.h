@@ -1,0 +1,36 @@
+#pragma once
+#include "coreui/stats/statsscreen.h"
+
+namespace stats {
+class ChartPanel;
+}
+
+// "商品销售排行": goods ranked by what they sold in a period, the goods of
+// a class, one goods' buyers by customer type, area and name, every goods
+// and customer pair, and the slow sellers by turnover.
+class TF_Spxsph : public stats::StatsScreen {
+  Q_OBJECT
+ public:
+  enum ViewIndex { Basic = 0, BasicChart, ByClass, BuyerTypes, BuyerAreas, BuyerNames, GoodsCustomers, GoodsCustomersChart, Slow };
+
+  explicit TF_Spxsph(QWidget* parent = nullptr);
+
+  // "显示内容：" and the style of the charts.
+  QComboBox* contentBox() const { return content_; }
+  QComboBox* styleBox() const { return style_; }
+  stats::ChartPanel* chart(int view) const { return view == BasicChart ? basicChart_ : customerChart_; }
+  // The value column of the chosen content: xsje, xssl or xslr.
+  QString valueColumn() const;
+  void printView();
+
+ protected:
+  void prepare() override;
+
+ private:
+  void draw(int view, const stats::Filters& f);
+
+  QComboBox* content_ = nullptr;
+  QComboBox* style_ = nullptr;
+  stats::ChartPanel* basicChart_ = nullptr;
+  stats::ChartPanel* customerChart_ = nullptr;
+};

@@ -1,0 +1,222 @@
+// The sales statistics screens through their widgets offscreen: opening
+// resets, the bound operator's warehouses, the goods summary and its
+// export read back, cost columns hidden on screen and in the workbook,
+// a chart's points against its grid, the drill-down PDF of a sale and a
+// return, and the ranking's views.
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "coreui/stats/chart.h"
+#include "platform/grid/gridview.h"
+#include "platform/report/report.h"
+#include "platform/sheet/sheet.h"
+#include "platform/ui/windowing.h"
+#include "reports/sales/spxsph.h"
+#include "reports/sales/spxstj.h"
+#include "tests/report/pdftools.h"
+#include "tests/reports/reports_fixture.h"
+
+namespace {
+
+class SalesScreens : public ReportsTest {
+ protected:
+  void SetUp() override {
+    ReportsTest::SetUp();
+    settings::canSeeCost = true;
+    settings::canSeeSalePrice = true;
+    settings::csHs = "1";
+    supplier("S1", "东方制衣");
+    customer("K1", "张三");
+    goodsClass("01", "上衣");
+    goodsClass("02", "裤子");
+    goods({"G1", "衬衫", "01", "S1"});
+    goods({"G2", "长裤", "02", "S1"});
+    ledger({"xs", "XS2105030001", "2021-05-03", "G1", 5, 100, 40, "K1"});
+    ledger({"xt", "XT2105040001", "2021-05-04 09:30:00", "G1", -2, -40, -16, "K1"});
+    ledger({"xs", "XS2105050001", "2021-05-05", "G2", 4, 120, 60, "K1"});
+    ledger({"xs", "XS2104280001", "2021-04-28", "G2", 9, 270, 135, "K1"});
+  }
+  void TearDown() override {
+    windowing::setModalRunner(nullptr);
+    ReportsTest::TearDown();
+  }
+  QStringList column(stats::StatsScreen& s, int view, const QString& field) {
+    QStringList out;
+    for (int r : s.mainRowsInViewOrder(view)) out << s.mainText(view, r, field);
+    return out;
+  }
+};
+
+TEST_F(SalesScreens, OpeningResetsTheFiltersAndABoundOperatorGetsHisFirstWarehouse) {
+  warehouse("W1", "东区仓", "100002,");
+  warehouse("W2", "西区仓", "100003,100002,");
+  warehouse("W3", "北区仓", "1000021,");
+  TF_Spxstj screen;
+  screen.keyBox()->setText("衬");
+  screen.setDates(QDate(2020, 1, 1), QDate(2020, 1, 2));
+  screen.showView(TF_Spxstj::Goods);
+  screen.activate();
+  EXPECT_EQ(screen.fromBox()->date(), QDate(2021, 5, 1));
+  EXPECT_EQ(screen.toBox()->date(), QDate(2021, 5, 20));
+  EXPECT_EQ(screen.keyBox()->text(), "");
+  EXPECT_EQ(screen.classBox()->text(), "所有类别");
+  EXPECT_EQ(screen.currentView(), TF_Spxstj::Lines);
+  EXPECT_EQ(screen.warehouseBox()->itemText(0), "所有仓库");
+  EXPECT_EQ(column(screen, TF_Spxstj::Lines, "gl_djh"),
+            (QStringList{"XS2105050001", "XT2105040001", "XS2105030001"}));
+  EXPECT_EQ(screen.busyNote()->text(), "") << "the busy note goes when the query ends";
+
+  settings::csCgyh = "1";
+  loginAs("小李", "100002", "100002");
+  screen.activate();
+  QStringList offered;
+  for (int i = 0; i < screen.warehouseBox()->count(); ++i) offered << screen.warehouseBox()->itemText(i);
+  EXPECT_EQ(offered, (QStringList{"东区仓", "西区仓"}));
+  EXPECT_EQ(screen.warehouseBox()->currentText(), "东区仓");
+  EXPECT_TRUE(column(screen, TF_Spxstj::Lines, "gl_djh").isEmpty()) << "nothing was sold from 东区仓";
+}
+
+TEST_F(SalesScreens, TheGoodsSummaryShowsNetSalesAndItsExportHoldsTheSameRowsWithoutHiddenColumns) {
+  for (const bool cost : {true, false}) {
+    SCOPED_TRACE(cost ? "with the cost right" : "without the cost right");
+    settings::canSeeCost = cost;
+    TF_Spxstj screen;
+    screen.activate();
+    screen.setCurrentView(TF_Spxstj::Goods);
+    const auto rows = screen.mainRowsInViewOrder(TF_Spxstj::Goods);
+    ASSERT_EQ(rows.size(), 2u);
+    int shirt = screen.mainText(TF_Spxstj::Goods, rows[0], "g_sn") == "G1" ? rows[0] : rows[1];
+    EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "sl"), "3");
+    EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "lr"), "36");
+    EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "lrl"), "60");
+    grid::GridView* g = screen.mainGrid(TF_Spxstj::Goods);
+    EXPECT_EQ(g->visibleColumns().contains("zcb"), cost);
+    EXPECT_EQ(g->visibleColumns().contains("lr"), cost) << "profit needs both rights";
+    EXPECT_EQ(screen.printButton()->isEnabled(), cost);
+
+    const QString typed = folder->file("tmp/汇总.txt");
+    screen.askExportPath = [&] { return typed; };
+    screen.exportButton()->click();
+    const QString written = folder->file("tmp/汇总.xlsx");
+    ASSERT_TRUE(QFile::exists(written)) << "the extension replaced";
+    const sheet::Table t = sheet::readSheet(written);
+    ASSERT_EQ(t.size(), 3) << "both goods and the footer";
+    EXPECT_EQ(t.columns.contains("总成本"), cost);
+    EXPECT_TRUE(t.columns.contains("销售数量"));
+    QStringList quantities;
+    for (int r = 0; r < 2; ++r) quantities << t.text(r, "销售数量");
+    quantities.sort();
+    EXPECT_EQ(quantities, (QStringList{"3", "4"}));
+    EXPECT_EQ(t.text(2, "销售数量"), "7");
+    QFile::remove(written);
+  }
+}
+
+TEST_F(SalesScreens, ChartsPlotTheColumnOfTheirGrid) {
+  TF_Spxstj screen;
+  screen.activate();
+  screen.setCurrentView(TF_Spxstj::Classes);
+  QList<QPair<QString, double>> expected;
+  for (int r : screen.mainRowsInViewOrder(TF_Spxstj::Classes))
+    expected << qMakePair(screen.mainText(TF_Spxstj::Classes, r, "gcname"),
+                          screen.mainRows(TF_Spxstj::Classes).number(r, "zje"));
+  ASSERT_EQ(expected.size(), 2);
+  screen.setCurrentView(TF_Spxstj::ClassChart);
+  EXPECT_EQ(screen.classChart()->points(), expected);
+  screen.setBars(false);
+  EXPECT_EQ(screen.classChart()->style(), stats::ChartStyle::PieLabelled);
+  EXPECT_EQ(screen.classChart()->points(), expected);
+
+  TF_Spxsph ranking;
+  ranking.activate();
+  struct Case {
+    int content;
+    const char* column;
+  };
+  for (const Case& c : {Case{0, "xsje"}, Case{1, "xssl"}, Case{2, "xslr"}}) {
+    ranking.contentBox()->setCurrentIndex(c.content);
+    ranking.setCurrentView(TF_Spxsph::BasicChart);
+    QList<QPair<QString, double>> grid;
+    const db::ResultSet& rows = ranking.mainRows(TF_Spxsph::Basic);
+    for (int r = 0; r < rows.size(); ++r) grid << qMakePair(rows.text(r, "g_name"), rows.number(r, c.column));
+    EXPECT_EQ(ranking.chart(TF_Spxsph::BasicChart)->points(), grid) << c.column;
+    EXPECT_EQ(ranking.chart(TF_Spxsph::BasicChart)->axisCaption(), ranking.contentBox()->currentText());
+  }
+}
+
+TEST_F(SalesScreens, TheDrillDownPreviewsTheSaleOrTheReturnThroughItsTemplate) {
+  for (const char* f : {"spxs.fr3", "xsth.fr3"}) {
+    if (!QFile::exists(folder->file(QString("report/") + f))) {
+      ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + f, folder->file(QString("report/") + f)));
+    }
+  }
+  db().exec("INSERT INTO qmx_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, a_name, ls_status) "
+            "VALUES ('XS2105030001','K1','100001','2021-05-03',100,100,'小王',1)");
+  db().exec("INSERT INTO qmx_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_je, ls_zje, a_name) "
+            "VALUES ('XS2105030001','G1',20,5,100,100,'小王')");
+  db().exec("INSERT INTO qmx_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, a_name, th_status) "
+            "VALUES ('XT2105040001','K1','100001','2021-05-04',-40,-40,'小王',1)");
+  db().exec("INSERT INTO qmx_xsthsp (gl_djh, g_sn, th_dj, th_sl, th_je, th_zje, a_name) "
+            "VALUES ('XT2105040001','G1',20,2,40,40,'小王')");
+  TF_Spxstj screen;
+  QStringList shown;
+  screen.showReport = [&](report::Report& r) {
+    const QString pdf = folder->file(QString("tmp/drill%1.pdf").arg(shown.size()));
+    r.exportPdf(pdf);
+    shown << QFileInfo(r.fileName()).fileName() + "|" + pdftools::text(pdf);
+  };
+  screen.activate();
+  const auto rows = screen.mainRowsInViewOrder(TF_Spxstj::Lines);
+  for (int r : rows) {
+    screen.mainGrid(TF_Spxstj::Lines)->setCurrentRow(r);
+    screen.showDocument();
+  }
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_TRUE(shown[1].startsWith("xsth.fr3|")) << shown[1].toStdString();
+  EXPECT_TRUE(shown[1].contains("XT2105040001")) << shown[1].toStdString();
+  EXPECT_TRUE(shown[2].startsWith("spxs.fr3|")) << shown[2].toStdString();
+  EXPECT_TRUE(shown[2].contains("XS2105030001")) << shown[2].toStdString();
+}
+
+TEST_F(SalesScreens, ThePrintHandsTheTemplateItsRowsAndTheWarehouseNameAsText) {
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/spxstjhzb.fr3",
+                          folder->file("report/spxstjhzb.fr3")));
+  warehouse("Q1", "老王's仓", "");
+  ledger({"xs", "XS2105060002", "2021-05-06", "G2", 3, 90, 45, "K1", "Q1"});
+  TF_Spxstj screen;
+  QString text;
+  screen.showReport = [&](report::Report& r) {
+    r.exportPdf(folder->file("tmp/print.pdf"));
+    text = pdftools::text(folder->file("tmp/print.pdf"));
+  };
+  screen.activate();
+  screen.showView(TF_Spxstj::Goods);
+  screen.setWarehouse("Q1");
+  screen.search();
+  screen.printButton()->click();
+  EXPECT_TRUE(text.contains("老王's仓")) << text.toStdString();
+  EXPECT_TRUE(text.contains("长裤")) << text.toStdString();
+  EXPECT_TRUE(text.contains("2021-05-01")) << text.toStdString();
+  EXPECT_FALSE(text.contains("衬衫")) << "only the warehouse's rows";
+}
+
+TEST_F(SalesScreens, TheAnalysisOpensForAGoodsRowButNotForThePlaceholder) {
+  ledger({"xs", "XS2105060001", "2021-05-06", "00000000", 1, 10, 0, "K1"});
+  TF_Spxstj screen;
+  QStringList opened;
+  screen.openAnalysis = [&](const QString& sn, const QString& name) { opened << sn + " " + name; };
+  screen.activate();
+  screen.setCurrentView(TF_Spxstj::Goods);
+  for (int r : screen.mainRowsInViewOrder(TF_Spxstj::Goods)) {
+    screen.mainGrid(TF_Spxstj::Goods)->setCurrentRow(r);
+    screen.singleItemAnalysis();
+  }
+  opened.sort();
+  EXPECT_EQ(opened, (QStringList{"G1 衬衫", "G2 长裤"}));
+}
+
+}  // namespace
