@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QTableView>
 
@@ -128,4 +129,25 @@ TEST_F(TillPickerTest, HidingZeroStockHidesExactlyTheEmptyColourAndSize) {
   TF_Posxs_Sele& other = open("101");
   EXPECT_EQ(other.model()->cellText(2, 1), "9");
   EXPECT_EQ(other.model()->cellText(1, 1), "");
+}
+
+// The grid paints its cells in the picker's colours: the current cell, a
+// cell with stock, an empty or zero cell and the totals.
+TEST_F(TillPickerTest, CellsArePaintedInThePickersColours) {
+  TF_Posxs_Sele& d = open("102");
+  d.grid->resize(420, 160);
+  d.grid->setCurrentIndex(d.model()->index(2, 2));
+  const QImage img = d.grid->viewport()->grab().toImage();
+  const auto background = [&](int r, int c) {
+    const QRect cell = d.grid->visualRect(d.model()->index(r, c));
+    return img.pixelColor(cell.right() - 3, cell.bottom() - 3);
+  };
+  const QColor orange(248, 182, 81), green(142, 216, 129);
+  EXPECT_EQ(background(2, 2), QColor(0x5C, 0x8A, 0xD6));  // current: 黑L
+  EXPECT_EQ(background(1, 1), orange);                    // 红M 5
+  EXPECT_NE(background(1, 2), orange);                    // 红L 0
+  EXPECT_NE(background(3, 1), orange);                    // 白M empty
+  EXPECT_EQ(background(4, 1), green);
+  EXPECT_EQ(background(1, 4), green);
+  EXPECT_EQ(background(4, 4), green);
 }
