@@ -1,8 +1,10 @@
-// The till on the offscreen platform (or the X server of QT_QPA_PLATFORM=xcb
-// under xvfb-run): from creating the sale screen to its painted empty sale,
-// start-up work included, against creating and painting a bare Qt window of
-// the same size; and a hot key from its press to its action, through the
-// window's own key handling. Medians of GARM_BENCH_RUNS (default 11).
+// The till inside one process, on the offscreen platform (or the X server
+// of QT_QPA_PLATFORM=xcb under xvfb-run): from creating the sale screen to
+// its painted empty sale, the login answered at once and the start-up work
+// included, beside creating and painting a bare Qt window of the same size
+// (the process start both share is bench_startup's); and a hot key from its
+// press to its action through the window's own key handling. Medians of
+// GARM_BENCH_RUNS (default 11).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -20,6 +22,8 @@
 #include "core/state/maker.h"
 #include "core/state/state.h"
 #include "platform/base/paths.h"
+#include "platform/ui/windowing.h"
+#include "shell/session/login.h"
 #include "till/main/posmainform.h"
 
 namespace {
@@ -54,15 +58,22 @@ class Painted : public QObject {
   }
 };
 
-// Creating a window, showing it and its first paint.
-double toFirstPaint(const std::function<QWidget*()>& make) {
+// Creating a window and showing it until its first paint once `ready`
+// says its content is there.
+double toFirstPaint(const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready = {}) {
   QElapsedTimer t;
   t.start();
   QWidget* w = make();
   Painted painted(w);
   w->resize(1366, 740);
   w->show();
-  painted.waitFor(0);
+  int before = 0;
+  if (ready) {
+    while (!ready(w) && t.elapsed() < 10000) QCoreApplication::processEvents();
+    before = painted.paints;
+    w->update();
+  }
+  painted.waitFor(before);
   const double ms = msSince(t);
   delete w;
   QCoreApplication::processEvents();
@@ -89,22 +100,26 @@ int main(int argc, char** argv) {
   state::curOperatorName = QStringLiteral("admin");
   state::curOperatorSn = QStringLiteral("100001");
   state::curRoleSn = state::kAdminRole;
+  // The login is answered at once: the operator's part is not the till's.
+  windowing::setModalRunner([](QWidget& w) {
+    if (auto* login = qobject_cast<TF_Login*>(&w)) {
+      login->FormActivate();
+      login->btnOKClick();
+    }
+  });
 
   std::vector<double> bare, tillStart;
   for (int run = 0; run < runs(); ++run) {
     bare.push_back(toFirstPaint([] { return new QMainWindow; }));
-    // The login is the shell's and timed by bench_startup; the till's part
-    // starts after it: its window, the start-up work and the empty sale.
-    tillStart.push_back(toFirstPaint(
-        [] {
-          auto* w = new TF_PosMainForm;
-          w->FormActivate();
-          return w;
-        }));
+    // Its window, the login answered at once, the start-up work and the
+    // empty sale painted.
+    tillStart.push_back(toFirstPaint([] { return new TF_PosMainForm; },
+                                     [](QWidget* w) { return static_cast<TF_PosMainForm*>(w)->session().ready(); }));
   }
 
   TF_PosMainForm w;
-  w.FormActivate();
+  w.show();
+  while (!w.session().ready()) QCoreApplication::processEvents();
   std::vector<double> keys;
   int acted = 0;
   w.session().setAction(till::Function::Member, [&acted] { ++acted; });
@@ -119,7 +134,7 @@ int main(int argc, char** argv) {
   const double ratio = median(bare) > 0 ? median(tillStart) / median(bare) : 0;
   std::printf("till, medians of %d runs\n", runs());
   std::printf("%-44s %10.2f ms\n", "bare window to first paint", median(bare));
-  std::printf("%-44s %10.2f ms (%.2fx the bare window, aim 1.3x)\n", "till start-up to painted empty sale",
+  std::printf("%-44s %10.2f ms (%.2fx the bare window, in process)\n", "till start-up to painted empty sale",
               median(tillStart), ratio);
   std::printf("%-44s %10.4f ms (aim under 1; %d actions)\n", "hot key press to its action", median(keys), acted);
   return 0;

@@ -19,6 +19,7 @@ std::unique_ptr<QProcess> startTill(const QString& folder) {
   p->setProcessEnvironment(env);
   p->setWorkingDirectory(folder);
   p->start(folder + "/garmtill", {});
+  p->waitForStarted(5000);
   return p;
 }
 

@@ -142,3 +142,21 @@ TEST_F(TillTest, KeySetupChangesAKeyByPressingIt) {
   EXPECT_TRUE(saved);
   EXPECT_EQ(w.legendKeys[7]->text(), "F3");
 }
+
+// Without a warehouse of the operator the sale is not ready and every
+// search is refused with the same notice.
+TEST_F(TillTest, WindowWithoutAWarehouseRefusesSearches) {
+  db().exec("update qmx_xtcs set cs_cgyh=1");
+  loginAs("li", "10", "100002");  // "10" is part of "101," but no whole item
+  TF_PosMainForm w;
+  w.FormActivate();
+  EXPECT_EQ(messages->texts(), QStringList{"请添加仓库信息！"});
+  EXPECT_EQ(w.comCk->count(), 0);
+  w.tbh->setText(QStringLiteral("G1，X"));
+  QTest::keyClick(w.tbh, Qt::Key_Return);
+  EXPECT_EQ(messages->texts(), (QStringList{"请添加仓库信息！", "请添加仓库信息！"}));
+  messages->clear();
+  w.tbh->setText(QStringLiteral("  ，x"));
+  QTest::keyClick(w.tbh, Qt::Key_Return);  // nothing left before the comma
+  EXPECT_TRUE(messages->texts().isEmpty());
+}

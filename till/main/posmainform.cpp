@@ -144,7 +144,6 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
       tbh->setCursorPosition(pos);
     }
   });
-  tbh->installEventFilter(this);
   entry->addWidget(tbh, 1);
   entry->addSpacing(16);
   entry->addWidget(caption(QStringLiteral("合计金额："), central));
@@ -217,7 +216,6 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   Image_Pic->setScaledContents(true);
   Image_Pic->setFrameShape(QFrame::Box);
   Image_Pic->hide();
-  Image_Pic->installEventFilter(this);
 
   // Status bar.
   RzStatusPane_Soft = new QLabel(this);
@@ -236,6 +234,7 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
 
   buildMenu();
   bindActions();
+  // Keys, focus and clicks of the window's widgets pass here before the widgets.
   qApp->installEventFilter(this);
 }
 
