@@ -1,5 +1,5 @@
 #include "shell/session/startup.h"
-#include "till/posmainform.h"
+#include "till/main/posmainform.h"
 
 int main(int argc, char** argv) {
   return startup::runProgram(argc, argv, QStringLiteral("vmgarmtill"), [] { return new TF_PosMainForm(); });

@@ -201,7 +201,10 @@ Settings poscsSettings() {
           {"pos_kxjk", "int", 0},           {"pos_dkqx", "bit", 1},
           {"pos_tmlx", "int", 0},           {"pos_jzqz", "varchar(4)", "24"},
           {"pos_jsqz", "varchar(4)", "25"}, {"pos_jews", "int", 2},
-          {"pos_djws", "int", 2},           {"pos_zlws", "int", 2}};
+          {"pos_djws", "int", 2},           {"pos_zlws", "int", 2},
+          // Device paths of the port names ("COM3=/dev/ttyUSB0;LPT1=/dev/usb/lp0"),
+          // overriding the defaults ttyS0..ttyS7 and lp0.
+          {"pos_ports", "nvarchar(255)", ""}};
 }
 }  // namespace
 

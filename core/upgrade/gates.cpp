@@ -735,6 +735,11 @@ std::vector<Gate> makeGates() {
   members.onServer = true;
   g.push_back(members);
 
+  // The till's device paths live in the database with its other device settings.
+  Gate tillPorts = gate(80, "2026-12-17", newColumn("qmx_poscs", {"pos_ports", nvc(255)}, ""));
+  tillPorts.onServer = true;
+  g.push_back(tillPorts);
+
   return g;
 }
 

@@ -18,7 +18,7 @@
 #include "shell/session/login.h"
 #include "shell/main/mainform.h"
 #include "tests/shell/shellfixture.h"
-#include "till/posmainform.h"
+#include "till/main/posmainform.h"
 
 namespace {
 

@@ -56,8 +56,8 @@ class GateRunner : public ::testing::Test {
 };
 
 TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
-  std::vector<int> all = range(1, 79);
-  std::vector<int> from61without62 = range(63, 79);
+  std::vector<int> all = range(1, 80);
+  std::vector<int> from61without62 = range(63, 80);
   from61without62.insert(from61without62.begin(), 61);
   const struct {
     const char* stored;
@@ -65,16 +65,16 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
   } cases[] = {
       {"", all},
       {"1900-01-01", all},
-      {"2021-05-12", {77, 78, 79}},
-      {"2014-01-01", range(6, 79)},
-      {"2019-08-19", range(58, 79)},
-      {"2019-08-20", range(59, 79)},
-      {"2019-08-21", range(59, 79)},
+      {"2021-05-12", {77, 78, 79, 80}},
+      {"2014-01-01", range(6, 80)},
+      {"2019-08-19", range(58, 80)},
+      {"2019-08-20", range(59, 80)},
+      {"2019-08-21", range(59, 80)},
       {"2020-02-12", from61without62},
-      {"2021-02-20", {73, 75, 76, 77, 78, 79}},
-      {"2021-05-13", {78, 79}},
-      {"2022-01-01", {78, 79}},
-      {"2026-12-16", {79}},
+      {"2021-02-20", {73, 75, 76, 77, 78, 79, 80}},
+      {"2021-05-13", {78, 79, 80}},
+      {"2022-01-01", {78, 79, 80}},
+      {"2026-12-16", {79, 80}},
       {"2026-12-17", {}},
       {"2027-01-01", {}},
   };
@@ -108,7 +108,7 @@ TEST_F(GateRunner, FailingGateIsUndoneAndLeavesTheVersionOfTheGateBefore) {
   EXPECT_EQ(stored(), "2014-02-18");  // gate 14's date
 
   database.exec("DELETE FROM trace");
-  EXPECT_EQ(run().ran, range(15, 79));
+  EXPECT_EQ(run().ran, range(15, 80));
   EXPECT_EQ(stored(), "2026-12-17");
 }
 

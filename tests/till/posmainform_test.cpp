@@ -1,0 +1,162 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "core/state/settings.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/forms.h"
+#include "shell/session/appexit.h"
+#include "tests/till/tillfixture.h"
+#include "till/main/poskey.h"
+#include "till/main/posmainform.h"
+
+namespace {
+
+QStringList legendTexts(const TF_PosMainForm& w) {
+  QStringList out;
+  for (const QLabel* l : w.legendKeys) out << l->text();
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TillTest, WindowShowsTheEmptySaleAfterStartUp) {
+  TF_PosMainForm w;
+  w.FormActivate();
+  EXPECT_TRUE(messages->texts().isEmpty());
+  EXPECT_TRUE(w.gldjh->text().startsWith("XS"));
+  EXPECT_EQ(w.pos_Status->text(), "待销售状态");
+  EXPECT_EQ(w.pos_Name->text(), "li");
+  EXPECT_EQ(w.hjje->text(), "0");
+  EXPECT_EQ(w.comCk->currentText(), "门店仓");
+  EXPECT_TRUE(w.comCk->isEnabled());
+  EXPECT_EQ(legendTexts(w), (QStringList{"F5  =", "F7", "F4", "Delete", "Page Down", "F2", "F6", "F8", "F9", "F11",
+                                         "F10", "F12"}));
+  EXPECT_FALSE(w.cxGrid2->isColumnVisible("ls_dzl"));
+  EXPECT_TRUE(w.cxGrid2->isColumnVisible("ls_zje"));
+  EXPECT_FALSE(w.RzPanel_Spsl->isVisibleTo(&w));
+  EXPECT_FALSE(w.Image_Pic->isVisibleTo(&w));
+  // All fifteen menu items; screens still to come are there but disabled.
+  const auto actions = w.PopupMenu_Set->actions();
+  ASSERT_EQ(actions.size(), 15);
+  EXPECT_EQ(actions.front()->text(), "商品列表字体设置(&L)");
+  EXPECT_EQ(actions.back()->text(), "退出(&Z)");
+  EXPECT_TRUE(actions[2]->isEnabled());
+  EXPECT_FALSE(actions[1]->isEnabled());
+}
+
+TEST_F(TillTest, WindowWithoutTheTillRightEndsTheProgram) {
+  setRights(QString(16, '1') + "0" + QString(10, '1'));
+  TF_PosMainForm w;
+  w.FormActivate();
+  EXPECT_EQ(messages->texts(), QStringList{"您没有使用POS系统的权限，系统将退出！"});
+  EXPECT_TRUE(appexit::terminating());
+}
+
+// Esc with lines: Cancel keeps the sale; No deletes this cashier's lines
+// only and then asks whether to leave.
+TEST_F(TillTest, EscapeAsksBeforeDroppingTheSale) {
+  TF_PosMainForm w;
+  w.FormActivate();
+  const QString n = w.gldjh->text();
+  addWorkingLine(n, "li");
+  addWorkingLine(n, "wang");
+  w.openGridViewData(n);
+  ASSERT_EQ(w.cxGrid2->recordCount(), 1);
+
+  messages->answer(msg::Answer::Cancel);
+  QTest::keyClick(w.tbh, Qt::Key_Escape);
+  EXPECT_EQ(messages->texts(), QStringList{"所选商品还未保存，是否保存？"});
+  EXPECT_EQ(workingRows(n, "li"), 2);
+  EXPECT_FALSE(appexit::terminating());
+
+  messages->clear();
+  messages->answer(msg::Answer::No);
+  messages->answer(msg::Answer::No);
+  QTest::keyClick(w.tbh, Qt::Key_Escape);
+  EXPECT_EQ(messages->texts(), (QStringList{"所选商品还未保存，是否保存？", "是否要退出POS系统？"}));
+  EXPECT_EQ(workingRows(n, "li"), 0);
+  EXPECT_EQ(workingRows(n, "wang"), 2);
+  EXPECT_EQ(w.cxGrid2->recordCount(), 0);
+  EXPECT_FALSE(appexit::terminating());
+
+  messages->clear();
+  messages->answer(msg::Answer::Yes);
+  QTest::keyClick(w.tbh, Qt::Key_Escape);
+  EXPECT_EQ(messages->texts(), QStringList{"是否要退出POS系统？"});
+  EXPECT_TRUE(appexit::terminating());
+  EXPECT_EQ(count("select count(*) from qmx_log where log_note='退出POS系统'"), 1);
+}
+
+// Keys reach the window before the scan box: F1 toggles the legend, a
+// function key empties the box, typed text is filtered and upper-cased.
+TEST_F(TillTest, WindowSeesKeysBeforeTheScanBox) {
+  TF_PosMainForm w;
+  w.FormActivate();
+  QTest::keyClicks(w.tbh, "ab'c=1");
+  EXPECT_EQ(w.tbh->text(), "ABC1");
+  QTest::keyClick(w.tbh, Qt::Key_F2);  // 选择会员: the box is emptied
+  EXPECT_EQ(w.tbh->text(), "");
+  EXPECT_FALSE(w.RzPanel_Bottom->isHidden());
+  QTest::keyClick(w.tbh, Qt::Key_F1);
+  EXPECT_TRUE(w.RzPanel_Bottom->isHidden());
+  QTest::keyClick(w.tbh, Qt::Key_F1);
+  EXPECT_FALSE(w.RzPanel_Bottom->isHidden());
+  w.btnHuanbanClick();
+  EXPECT_TRUE(messages->texts().isEmpty());
+  addWorkingLine(w.gldjh->text(), "li");
+  w.openGridViewData(w.gldjh->text());
+  w.btnHuanbanClick();
+  EXPECT_EQ(messages->texts(), QStringList{"系统处于销售状态，不能换班！"});
+}
+
+TEST_F(TillTest, KeySetupChangesAKeyByPressingIt) {
+  TF_PosMainForm w;
+  w.FormActivate();
+  TF_PosKey& k = forms::get<TF_PosKey>();
+  k.FormActivate();
+  EXPECT_EQ(k.tfk->text(), "=");
+  EXPECT_EQ(k.tgd->text(), "F8");
+  EXPECT_FALSE(k.tgd->isEnabled());
+  k.btnStartClick();
+  ASSERT_TRUE(k.tgd->isEnabled());
+  QTest::keyClick(k.tgd, Qt::Key_F5);
+  EXPECT_EQ(messages->last(), "该键已设置为 “付款结账” 的快捷键，\r\n\r\n请选择其它键！");
+  QTest::keyClick(k.tsc, Qt::Key_F1);
+  EXPECT_EQ(messages->last(), "该键已设置为 “帮助” 的快捷键，\r\n\r\n请选择其它键！");
+  messages->clear();
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_7, Qt::Key_Return, Qt::Key_Up, Qt::Key_Down}) QTest::keyClick(k.tgd, key);
+  EXPECT_TRUE(messages->texts().isEmpty());
+  EXPECT_EQ(k.tgd->text(), "F8");
+  QTest::keyClick(k.tgd, Qt::Key_F3);
+  EXPECT_EQ(k.tgd->text(), "F3");
+  EXPECT_EQ(count("select count(*) from qmx_gnb where gn_name='挂单' and gn_jz=114"), 1);
+  bool saved = false;
+  k.onSave = [&] {
+    saved = true;
+    w.setLegend();
+  };
+  k.btnSaveClick();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(w.legendKeys[7]->text(), "F3");
+}
+
+// Without a warehouse of the operator the sale is not ready and every
+// search is refused with the same notice.
+TEST_F(TillTest, WindowWithoutAWarehouseRefusesSearches) {
+  db().exec("update qmx_xtcs set cs_cgyh=1");
+  loginAs("li", "10", "100002");  // "10" is part of "101," but no whole item
+  TF_PosMainForm w;
+  w.FormActivate();
+  EXPECT_EQ(messages->texts(), QStringList{"请添加仓库信息！"});
+  EXPECT_EQ(w.comCk->count(), 0);
+  w.tbh->setText(QStringLiteral("G1，X"));
+  QTest::keyClick(w.tbh, Qt::Key_Return);
+  EXPECT_EQ(messages->texts(), (QStringList{"请添加仓库信息！", "请添加仓库信息！"}));
+  messages->clear();
+  w.tbh->setText(QStringLiteral("  ，x"));
+  QTest::keyClick(w.tbh, Qt::Key_Return);  // nothing left before the comma
+  EXPECT_TRUE(messages->texts().isEmpty());
+}

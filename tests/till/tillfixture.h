@@ -1,0 +1,22 @@
+#pragma once
+#include <QDateTime>
+
+#include "tests/support/screentest.h"
+
+// A shop for the till: role 100002 with every right, the cashier "li"
+// (code "01") logged in, two warehouses "101" and "102" and the default
+// hot keys.
+class TillTest : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void setRights(const QString& xsgl);
+  void addWarehouse(const QString& sn, const QString& name, const QString& asn, int pos = 0);
+  // A working line (and its colour-and-size row) of a sale by an operator.
+  void addWorkingLine(const QString& number, const QString& operatorName, const QString& goodsSn = "G1");
+  qint64 workingRows(const QString& number, const QString& operatorName);
+  void setPoscs(int qxjk, int kxjk, const QString& ports);
+
+  const QDateTime now{QDate(2026, 12, 17), QTime(9, 30, 0)};
+};

@@ -1,0 +1,557 @@
+#include "till/main/posmainform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QFontDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/datamodule/datamodule.h"
+#include "core/db/database.h"
+#include "core/db/statement.h"
+#include "core/services/oplog.h"
+#include "core/state/maker.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/formats.h"
+#include "platform/base/messages.h"
+#include "platform/base/paths.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/inputfilter.h"
+#include "platform/ui/windowing.h"
+#include "shell/session/appexit.h"
+#include "shell/session/login.h"
+#include "shell/session/pwdmodi.h"
+#include "shell/session/xtsd.h"
+#include "shell/settings/posprinset.h"
+#include "members/dhzp.h"
+#include "till/main/poskey.h"
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+QLabel* valueLabel(const char* name, QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+}  // namespace
+
+TF_PosMainForm::TF_PosMainForm(QWidget* parent)
+    : QMainWindow(parent), session_(std::make_unique<till::TillSession>(dm().db())) {
+  setObjectName("TF_PosMainForm");
+  setWindowTitle(QStringLiteral("POS终端"));
+  resize(1024, 700);
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* v = new QVBoxLayout(central);
+  v->setContentsMargins(4, 4, 4, 4);
+
+  // Menu strip.
+  auto* menuStrip = new QHBoxLayout;
+  btnMenuSZ = new QToolButton(central);
+  btnMenuSZ->setObjectName("btnMenuSZ");
+  btnMenuSZ->setText(QStringLiteral("系统功能"));
+  btnMenuSZ->setAutoRaise(true);
+  btnMenuSZ->setPopupMode(QToolButton::InstantPopup);
+  PopupMenu_Set = new QMenu(btnMenuSZ);
+  PopupMenu_Set->setObjectName("PopupMenu_Set");
+  btnMenuSZ->setMenu(PopupMenu_Set);
+  menuStrip->addWidget(btnMenuSZ);
+  menuStrip->addStretch();
+  v->addLayout(menuStrip);
+
+  // Header strip.
+  auto* header = new QHBoxLayout;
+  compName = valueLabel("compName", central);
+  QFont big = compName->font();
+  big.setPointSize(big.pointSize() + 6);
+  big.setBold(true);
+  compName->setFont(big);
+  gldjh = valueLabel("gldjh", central);
+  pos_Name = valueLabel("pos_Name", central);
+  comUser = new QComboBox(central);
+  comUser->setObjectName("comUser");
+  comCk = new QComboBox(central);
+  comCk->setObjectName("comCk");
+  comUser->setMinimumWidth(120);
+  comCk->setMinimumWidth(140);
+  header->addWidget(compName);
+  header->addStretch();
+  header->addWidget(caption(QStringLiteral("单号："), central));
+  header->addWidget(gldjh);
+  header->addSpacing(16);
+  header->addWidget(caption(QStringLiteral("收银员："), central));
+  header->addWidget(pos_Name);
+  header->addSpacing(16);
+  header->addWidget(caption(QStringLiteral("营业员："), central));
+  header->addWidget(comUser);
+  header->addSpacing(16);
+  header->addWidget(caption(QStringLiteral("仓    库："), central));
+  header->addWidget(comCk);
+  v->addLayout(header);
+
+  // Sale grid.
+  cxGrid2 = new grid::GridView(central);
+  cxGrid2->setObjectName("cxGrid2");
+  cxGrid2->setFooterVisible(true);
+  cxGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->addWidget(cxGrid2, 1);
+
+  RzPanel_Goods = new QFrame(central);
+  RzPanel_Goods->setObjectName("RzPanel_Goods");
+  auto* goods = new QVBoxLayout(RzPanel_Goods);
+  cxGrid1 = new grid::GridView(RzPanel_Goods);
+  cxGrid1->setObjectName("cxGrid1");
+  goods->addWidget(cxGrid1);
+  RzPanel_Goods->hide();
+  v->addWidget(RzPanel_Goods);
+
+  // Entry strip.
+  auto* entry = new QHBoxLayout;
+  entry->addWidget(caption(QStringLiteral("请输入商品编号/条码："), central));
+  tbh = new QLineEdit(central);
+  tbh->setObjectName("tbh");
+  QFont scanFont = tbh->font();
+  scanFont.setPointSize(scanFont.pointSize() + 4);
+  tbh->setFont(scanFont);
+  inputfilter::install(tbh);
+  connect(tbh, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const QString upper = t.toUpper();
+    if (upper != t) {
+      const int pos = tbh->cursorPosition();
+      tbh->setText(upper);
+      tbh->setCursorPosition(pos);
+    }
+  });
+  entry->addWidget(tbh, 1);
+  entry->addSpacing(16);
+  entry->addWidget(caption(QStringLiteral("合计金额："), central));
+  hjje = valueLabel("hjje", central);
+  QFont totalFont = hjje->font();
+  totalFont.setPointSize(totalFont.pointSize() + 10);
+  totalFont.setBold(true);
+  hjje->setFont(totalFont);
+  hjje->setStyleSheet("color: red");
+  hjje->setMinimumWidth(160);
+  entry->addWidget(hjje);
+  btnHelp1 = new QToolButton(central);
+  btnHelp1->setObjectName("btnHelp1");
+  btnHelp1->setText(QStringLiteral("▼"));
+  btnHelp2 = new QToolButton(central);
+  btnHelp2->setObjectName("btnHelp2");
+  btnHelp2->setText(QStringLiteral("▲"));
+  entry->addWidget(btnHelp1);
+  entry->addWidget(btnHelp2);
+  v->addLayout(entry);
+
+  // Bottom panel: legend and member page.
+  RzPanel_Bottom = new QFrame(central);
+  RzPanel_Bottom->setObjectName("RzPanel_Bottom");
+  RzPanel_Bottom->setFrameShape(QFrame::StyledPanel);
+  auto* bottom = new QVBoxLayout(RzPanel_Bottom);
+  bottomPages = new QStackedWidget(RzPanel_Bottom);
+  bottom->addWidget(bottomPages);
+  RzPanel_Bottom2 = new QFrame(bottomPages);
+  RzPanel_Bottom2->setObjectName("RzPanel_Bottom2");
+  auto* legend = new QGridLayout(RzPanel_Bottom2);
+  int i = 0;
+  for (const auto& entryInfo : till::legendEntries()) {
+    const int row = i / 6, col = (i % 6) * 2;
+    legend->addWidget(caption(QString::fromUtf8(entryInfo.caption), RzPanel_Bottom2), row, col, Qt::AlignRight);
+    auto* key = new QLabel(RzPanel_Bottom2);
+    key->setObjectName(QStringLiteral("legendKey%1").arg(i));
+    key->setStyleSheet("color: blue");
+    key->setMinimumWidth(70);
+    legend->addWidget(key, row, col + 1);
+    legendKeys << key;
+    ++i;
+  }
+  bottomPages->addWidget(RzPanel_Bottom2);
+  RzPanel_Bottom1 = new QFrame(bottomPages);
+  RzPanel_Bottom1->setObjectName("RzPanel_Bottom1");
+  auto* memberGrid = new QGridLayout(RzPanel_Bottom1);
+  const std::pair<const char*, QLabel**> memberLabels[] = {
+      {"会员编号：", &hy_bh}, {"会员名称：", &hy_name}, {"会员级别：", &hl_name},
+      {"会员折扣：", &hl_zk}, {"会员积分：", &hy_jf},   {"账户余额：", &hy_zhye}};
+  const char* memberNames[] = {"hy_bh", "hy_name", "hl_name", "hl_zk", "hy_jf", "hy_zhye"};
+  for (int m = 0; m < 6; ++m) {
+    memberGrid->addWidget(caption(QString::fromUtf8(memberLabels[m].first), RzPanel_Bottom1), m / 3, (m % 3) * 2,
+                          Qt::AlignRight);
+    *memberLabels[m].second = valueLabel(memberNames[m], RzPanel_Bottom1);
+    memberGrid->addWidget(*memberLabels[m].second, m / 3, (m % 3) * 2 + 1);
+  }
+  bottomPages->addWidget(RzPanel_Bottom1);
+  v->addWidget(RzPanel_Bottom);
+  connect(btnHelp1, &QToolButton::clicked, RzPanel_Bottom, &QWidget::hide);
+  connect(btnHelp2, &QToolButton::clicked, RzPanel_Bottom, &QWidget::show);
+
+  // The line edit panel and the photo, hidden until called.
+  RzPanel_Spsl = new QFrame(central);
+  RzPanel_Spsl->setObjectName("RzPanel_Spsl");
+  RzPanel_Spsl->hide();
+  Image_Pic = new QLabel(this);
+  Image_Pic->setObjectName("Image_Pic");
+  Image_Pic->setFixedSize(230, 340);
+  Image_Pic->setScaledContents(true);
+  Image_Pic->setFrameShape(QFrame::Box);
+  Image_Pic->hide();
+
+  // Status bar.
+  RzStatusPane_Soft = new QLabel(this);
+  RzStatusPane_Soft->setObjectName("RzStatusPane_Soft");
+  pos_Status = new QLabel(this);
+  pos_Status->setObjectName("pos_Status");
+  clock = new QLabel(this);
+  clock->setObjectName("clock");
+  statusBar()->addWidget(RzStatusPane_Soft);
+  statusBar()->addWidget(pos_Status, 1);
+  statusBar()->addPermanentWidget(clock);
+  auto* tick = new QTimer(this);
+  connect(tick, &QTimer::timeout, this,
+          [this] { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); });
+  tick->start(1000);
+
+  buildMenu();
+  bindActions();
+  // Keys, focus and clicks of the window's widgets pass here before the widgets.
+  qApp->installEventFilter(this);
+}
+
+TF_PosMainForm::~TF_PosMainForm() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void TF_PosMainForm::buildMenu() {
+  struct Item {
+    const char* text;
+    std::function<void()> action;  // empty: its screen comes later
+  };
+  const Item items[] = {
+      {"商品列表字体设置(&L)",
+       [this] {
+         bool ok = false;
+         QFont f = cxGrid2->font();
+         f.setPointSize(session_->fontSize);
+         const QFont chosen = QFontDialog::getFont(&ok, f, this);
+         if (!ok) return;
+         db::inTransaction(session_->db(), [&] {
+           session_->db().exec(QStringLiteral("delete from qmx_posfont"));
+           db::insertRow(session_->db(), QStringLiteral("qmx_posfont"),
+                         {{"font_size", QString::number(chosen.pointSize())}});
+         });
+         session_->fontSize = chosen.pointSize();
+         showSale();
+       }},
+      {"打印当前收银员明细(&M)", {}},
+      {"快捷键设置(&N)", [this] { openKeySetup(); }},
+      {"打印设置(&O)",
+       [] {
+         state::HandOver h{{state::openerTag, QStringLiteral("posxs")}};
+         windowing::runModal(forms::get<TF_PosPrinSet>());
+       }},
+      {"修改密码(&P)", [] { windowing::runModal(forms::get<TF_PwdModi>()); }},
+      {"补打小票(&Q)", {}},
+      {"挂账查询(&R)", {}},
+      {"兑换赠品(&S)", [] { windowing::runModal(forms::get<TF_Dhzp>()); }},
+      {"增加会员(&T)", {}},
+      {"会员充值(&U)", {}},
+      {"入款(&V)", {}},
+      {"出款(&W)", {}},
+      {"顾客退货(&X)", {}},
+      {"换班(&Y)", [this] { btnHuanbanClick(); }},
+      {"退出(&Z)", [this] { close(); }},
+  };
+  for (const Item& item : items) {
+    QAction* a = PopupMenu_Set->addAction(QString::fromUtf8(item.text));
+    if (item.action)
+      connect(a, &QAction::triggered, this, item.action);
+    else
+      a->setEnabled(false);
+  }
+}
+
+void TF_PosMainForm::bindActions() {
+  using till::Function;
+  const auto clearScan = [this] { tbh->clear(); };
+  for (Function f : {Function::DeleteCurrent, Function::DeleteAll, Function::Hold, Function::Recall,
+                     Function::EditQuantity, Function::EditPrice, Function::Member, Function::Pay, Function::Gift})
+    session_->setAction(f, clearScan);
+  session_->setAction(Function::Staff, [this] {
+    tbh->clear();
+    comUser->setFocus();
+  });
+  session_->setAction(Function::Warehouse, [this] {
+    tbh->clear();
+    comCk->setFocus();
+  });
+  session_->setAction(Function::LockScreen, [this] {
+    tbh->clear();
+    windowing::runModal(forms::get<TF_Xtsd>());
+  });
+  session_->setAction(Function::OpenDrawer, [this] {
+    tbh->clear();
+    session_->devices().openQx();
+  });
+  session_->setAction(Function::Photo, [this] {
+    tbh->clear();
+    dispPic();
+  });
+  connect(comUser, &QComboBox::currentTextChanged, this, [this](const QString& t) { session_->salespersonName = t; });
+  connect(comCk, &QComboBox::currentIndexChanged, this, [this] { session_->warehouseSn = comboCode(comCk); });
+}
+
+void TF_PosMainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TF_PosMainForm::FormShow() {
+  RzStatusPane_Soft->setText(maker::makerShortName + QStringLiteral("软件"));
+  {
+    state::HandOver mode{{state::formParam, QStringLiteral("PosLogin")}};
+    runStartupLogin();
+  }
+  if (appexit::terminating()) return;
+  writeLog(dm().db(), QStringLiteral("登录POS系统"));
+  loggedIn_ = true;
+  QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+}
+
+bool TF_PosMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && loggedIn_) FormActivate();
+  return QMainWindow::event(e);
+}
+
+void TF_PosMainForm::setLegend() {
+  int i = 0;
+  for (const auto& entryInfo : till::legendEntries()) {
+    const QString key = till::functionKeyCaption(session_->db(), till::functionName(entryInfo.function));
+    legendKeys[i]->setText(entryInfo.function == till::Function::Pay ? QStringLiteral("F5  ") + key : key);
+    ++i;
+  }
+}
+
+void TF_PosMainForm::FormActivate() {
+  if (started_ || appexit::terminating()) return;
+  started_ = true;
+  till::TillSession::StartupHooks hooks;
+  hooks.legend = [this] {
+    setLegend();
+    RzStatusPane_Soft->setText(maker::makerShortName + QStringLiteral("软件"));
+  };
+  hooks.title = [this] {
+    compName->setText(settings::cJc);
+    setWindowTitle(maker::makerShortName + QStringLiteral("GarmoraPOS管理系统 ") + maker::versionText);
+  };
+  const auto result = session_->startUp(QDateTime::currentDateTime(), hooks);
+  if (result == till::TillSession::Startup::NoRight) {
+    msg::notify(QStringLiteral("您没有使用POS系统的权限，系统将退出！"));
+    appexit::terminate();
+    return;
+  }
+  showSale();
+  Image_Pic->hide();
+  Image_Pic->move(width() - 240, height() - 350);
+  applyColumns();
+}
+
+void TF_PosMainForm::applyColumns() {
+  const bool priceChange = settings::isTrue(settings::csPosdj);
+  cxGrid2->setColumnVisible("ls_dzl", priceChange);
+  cxGrid2->setColumnVisible("ls_dhdj", priceChange);
+  formats::setQtyColumnFormat(*cxGrid2, "ls_sl");
+  formats::setQtyFooterFormat(*cxGrid2, "ls_sl");
+  formats::setAmountColumnFormat(*cxGrid2, "ls_dj");
+  formats::setAmountColumnFormat(*cxGrid2, "ls_dhdj");
+  formats::setAmountColumnFormat(*cxGrid2, "ls_zje");
+  formats::setTotalFooterFormat(*cxGrid2, "ls_zje");
+}
+
+bool TF_PosMainForm::setInitValue(const QString& number) {
+  const bool ok = session_->setInitValue(number);
+  showSale();
+  if (ok) tbh->setFocus();
+  return ok;
+}
+
+void TF_PosMainForm::openGridViewData(const QString& number) {
+  session_->openGridViewData(number);
+  showSale();
+}
+
+void TF_PosMainForm::showSale() {
+  const till::TillSession& s = *session_;
+  gldjh->setText(s.number);
+  hjje->setText(s.hjje);
+  hy_bh->setText(s.member.hy_bh);
+  hy_name->setText(s.member.hy_name);
+  hl_name->setText(s.member.hl_name);
+  hl_zk->setText(s.member.hl_zk);
+  hy_jf->setText(s.member.hy_jf);
+  hy_zhye->setText(s.member.hy_zhye);
+  RzPanel_Bottom->show();
+  bottomPages->setCurrentWidget(RzPanel_Bottom2);
+  {
+    const QSignalBlocker a(comUser), b(comCk);
+    fillCombo(comUser, s.salespeople);
+    comUser->setCurrentIndex(comUser->findText(s.salespersonName));
+    fillCombo(comCk, s.warehouses);
+    selectComboCode(comCk, s.warehouseSn);
+  }
+  comCk->setEnabled(!s.hasLines());
+  pos_Status->setText(s.status);
+  pos_Name->setText(state::curOperatorName);
+  RzPanel_Goods->hide();
+  QFont f = cxGrid2->font();
+  f.setPointSize(s.fontSize);
+  cxGrid2->view()->setFont(f);
+  cxGrid2->model()->setTable(s.rows.columns, s.rows.rows);
+  const std::pair<const char*, const char*> captions[] = {
+      {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"ls_dj", "单价"},   {"ls_dzl", "折扣"},
+      {"ls_dhdj", "折后单价"}, {"ls_sl", "数量"},    {"ls_zje", "金额"}, {"cm_name", "尺码"},
+      {"color_name", "颜色"}, {"t_kc", "库存数量"}};
+  QStringList shown;
+  for (const auto& [column, text] : captions) {
+    cxGrid2->setCaption(column, QString::fromUtf8(text));
+    shown << column;
+  }
+  cxGrid2->showColumns(shown);
+  cxGrid2->setSummary("ls_sl", grid::Summary::Sum);
+  cxGrid2->setSummary("ls_zje", grid::Summary::Sum);
+  applyColumns();
+}
+
+void TF_PosMainForm::dispPic() {
+  if (!Image_Pic->isHidden()) {
+    Image_Pic->hide();
+    return;
+  }
+  Image_Pic->clear();
+  const int row = cxGrid2->currentRow() >= 0 ? cxGrid2->currentRow() : 0;
+  const QString goods = session_->rows.text(row, "g_sn");
+  const QString file = paths::inProgram("picture/" + goods + ".jpg");
+  if (!goods.isEmpty() && QFile::exists(file)) Image_Pic->setPixmap(QPixmap(file));
+  Image_Pic->move(width() - 240, height() - 350);
+  Image_Pic->raise();
+  Image_Pic->show();
+}
+
+void TF_PosMainForm::btnHuanbanClick() {
+  if (session_->hasLines()) {
+    msg::notify(QStringLiteral("系统处于销售状态，不能换班！"));
+    return;
+  }
+  // The handover dialog comes with its own screen.
+}
+
+bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+  const int code = till::keyCodeOfQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
+  if (code == 0) return false;
+  const till::KeyOutcome out = session_->FormKeyDown(code, !RzPanel_Spsl->isHidden());
+  if (!RzPanel_Spsl->isHidden()) {
+    if (out.panel == till::PanelKey::HidePanel) RzPanel_Spsl->hide();
+    if (out.panel == till::PanelKey::NextField) focusNextChild();
+    return true;  // no other key acts while the panel is shown
+  }
+  if (out.help) {
+    if (bottomPages->currentWidget() == RzPanel_Bottom2) RzPanel_Bottom->setVisible(RzPanel_Bottom->isHidden());
+    return true;
+  }
+  if (out.close) {
+    close();
+    return true;
+  }
+  return !out.functions.empty();
+}
+
+void TF_PosMainForm::tbhEnter() {
+  QString text = tbh->text().trimmed();
+  const qsizetype comma = text.indexOf(QStringLiteral("，"));
+  if (comma >= 0) text.truncate(comma);
+  if (text.isEmpty()) return;
+  if (!session_->ready()) {
+    msg::notify(QStringLiteral("请添加仓库信息！"));
+    return;
+  }
+  // The goods search comes with the sale lines.
+}
+
+bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == this || isAncestorOf(w)) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (FormKeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
+  if (watched == tbh && e->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) tbhEnter();
+  }
+  if (watched == tbh && e->type() == QEvent::FocusIn) {
+    RzPanel_Goods->hide();
+    RzPanel_Spsl->hide();
+  }
+  if (watched == Image_Pic && e->type() == QEvent::MouseButtonPress) Image_Pic->hide();
+  return QMainWindow::eventFilter(watched, e);
+}
+
+bool TF_PosMainForm::confirmClose() {
+  if (session_->hasLines()) {
+    const msg::Answer a = msg::askCancel(QStringLiteral("所选商品还未保存，是否保存？"));
+    if (a == msg::Answer::Cancel) return false;
+    if (a == msg::Answer::No) {
+      session_->deleteWorkingRows(session_->number);
+      session_->openGridViewData(session_->number);
+      showSale();
+    }
+    // Yes opens the settlement, which comes with its own screen.
+  }
+  if (!msg::ask(QStringLiteral("是否要退出POS系统？"))) return false;
+  session_->closeTill();
+  return true;
+}
+
+void TF_PosMainForm::closeEvent(QCloseEvent* e) {
+  if (closing_ || appexit::terminating()) {
+    QMainWindow::closeEvent(e);
+    return;
+  }
+  if (!confirmClose()) {
+    e->ignore();
+    return;
+  }
+  closing_ = true;
+  e->accept();
+  appexit::terminate();
+}
+
+void TF_PosMainForm::openKeySetup() {
+  TF_PosKey& dialog = forms::get<TF_PosKey>();
+  dialog.onSave = [this] { setLegend(); };
+  windowing::runModal(dialog);
+  session_->keys().loadKey(session_->db());
+}

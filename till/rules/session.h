@@ -1,0 +1,110 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "platform/base/comboitem.h"
+#include "platform/base/table.h"
+#include "till/rules/devices.h"
+#include "till/rules/keys.h"
+
+namespace db {
+class Database;
+}
+
+// The open sale of the till and what the sale screen does with it, without
+// a window: the start-up steps, the sale's values and working rows, the key
+// dispatch and the close. The window shows it; tests and benchmarks drive it.
+namespace till {
+
+inline const QString kWaitingState = QStringLiteral("待销售状态");
+inline const QString kSellingState = QStringLiteral("销售状态");
+
+struct MemberLabels {
+  QString hy_bh, hy_name, hl_name, hl_zk, hy_jf, hy_zhye;
+};
+
+// What a key does on the sale screen.
+enum class PanelKey { None, NextField, HidePanel, TogglePermanentPrice, ToggleWholeDiscount, ConfirmPanel };
+struct KeyOutcome {
+  PanelKey panel = PanelKey::None;  // while the line edit panel is shown
+  bool help = false;                // F1
+  bool close = false;               // Esc
+  std::vector<Function> functions;  // in table order, each already run
+  bool handled() const { return panel != PanelKey::None || help || close || !functions.empty(); }
+};
+
+class TillSession {
+ public:
+  explicit TillSession(db::Database& db);
+
+  db::Database& db() { return db_; }
+  PosDevices& devices() { return devices_; }
+  KeySet& keys() { return keys_; }
+
+  enum class Startup { Ready, NoRight, NoWarehouse };
+  // Window steps between the session's own, in their place.
+  struct StartupHooks {
+    std::function<void()> legend;  // after the parameters are loaded
+    std::function<void()> title;   // after the shift start
+  };
+  // The start-up work after the login, once: the right, the parameters and
+  // month rows, the shift start, the device settings and the first sale.
+  // NoRight: the caller tells the operator and ends the program.
+  Startup startUp(const QDateTime& now, const StartupHooks& hooks = {});
+
+  // The start of the operator's shift as "yyyy-MM-dd HH:mm:ss" text.
+  const QString& shiftStart() const { return shiftStart_; }
+  void setShiftStart(const QString& s) { shiftStart_ = s; }
+  static QString shiftStartFor(db::Database& db, const QString& operatorName, const QDateTime& now);
+
+  // Starts a sale: a new number when `number` is empty. False when the
+  // operator has no warehouse (told; the sale is then not ready).
+  bool setInitValue(const QString& number);
+  // Reloads the working rows of the number and the operator.
+  void openGridViewData(const QString& number);
+  // The salesperson and warehouse lists as setInitValue fills them.
+  ComboItems salespersonItems() const;
+  ComboItems warehouseItems() const;
+
+  // The open sale.
+  QString number;  // gldjh
+  ComboItems salespeople;
+  QString salespersonName;  // shown in comUser; empty: no selection
+  ComboItems warehouses;
+  QString warehouseSn;  // selected in comCk
+  MemberLabels member;
+  QString hjje = QStringLiteral("0");
+  QString status = kWaitingState;
+  int fontSize = 14;
+  DataTable rows;  // Q_Posxs
+  bool ready() const { return ready_; }
+  bool hasLines() const { return rows.size() > 0; }
+
+  // Registers what a function does; a function without one does nothing.
+  void setAction(Function f, std::function<void()> action) { actions_[f] = std::move(action); }
+  // A key press on the sale screen (key code as stored in qmx_gnb).
+  KeyOutcome FormKeyDown(int code, bool editPanelShown);
+
+  // Deletes the operator's working rows of the number, unless a paid sale
+  // already holds the number (its lines are then that sale's).
+  void deleteWorkingRows(const QString& number);
+  // The close after "是否要退出POS系统？" was answered Yes: the rows of the
+  // shown sale, the log entry; failures are swallowed.
+  void closeTill();
+
+ private:
+  db::Database& db_;
+  PosDevices devices_;
+  KeySet keys_;
+  QString shiftStart_;
+  bool ready_ = false;
+  std::map<Function, std::function<void()>> actions_;
+};
+
+// Steps whose till screens come later; until then they do nothing.
+void expirePromotions(db::Database& db);
+void purgeStaleHeldSales(db::Database& db);
+
+}  // namespace till
