@@ -124,7 +124,7 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   for (const QString* column : {&kind.header.paidBack, &kind.header.tillMark})
     if (!column->isEmpty()) resets.push_back({*column, 0});
   if (!resets.empty()) db::updateRow(db, kind.header.table, resets, "id", audited->id);
-  writeLogAs(db, ctx.operatorName, cancelLogSentence(kind.prefix) + docNo);
+  if (!kind.texts.undoWritesLog) writeLogAs(db, ctx.operatorName, cancelLogSentence(kind.prefix) + docNo);
   tx.commit();
   return true;
 }

@@ -1,6 +1,7 @@
 #include "posting/cashjournal.h"
 
 #include "core/db/batchwrite.h"
+#include "platform/base/rounding.h"
 
 namespace posting {
 
@@ -29,7 +30,8 @@ void recalcCashBalances(db::Database& db, const QString& accountName, const QStr
     double balance = start.empty() ? 0.0 : start.rows[0][0].toDouble();
     std::vector<db::RowValues> writes;
     for (const auto& r : db.query(kFrom, {accountName, fromDate}).rows) {
-      balance += r[1].toDouble();
+      // Six decimals, as the columns keep them: no binary drift over many rows.
+      balance = roundTo(balance + r[1].toDouble(), 6);
       if (r[2].isNull() || r[2].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
     }
     db::updateById(db, "qmx_xjyh", {"xj_ljje"}, writes);

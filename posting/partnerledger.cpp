@@ -260,13 +260,98 @@ void auditSupplierPayment(db::Database& db, const QString& docNo, const PostingC
   auditMoney(db, kPayment, docNo, ctx);
 }
 
+namespace {
+
+// A receivable (YS) or payable (YF) registration: its one ledger row.
+struct RegistrationSide {
+  const char* prefix;
+  const MoneySide& money;  // the partner table of the same side
+  const char* auditLog;
+  const char* cancelLog;
+};
+const RegistrationSide kReceivable{"YS", kReceipt, "审核应收款，客户：", "取消审核应收款，客户："};
+const RegistrationSide kPayable{"YF", kPayment, "审核应付款，供货商：", "取消审核应付款，供货商："};
+
+db::ResultSet registrationOf(db::Database& db, const MoneySide& s, const QString& docNo) {
+  const auto r = db.query(sqlOf(kRegistration, s), {docNo});
+  if (r.empty()) throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在！"));
+  return r;
+}
+
+void postRegistration(db::Database& db, const RegistrationSide& s, const QString& docNo, const PostingContext& ctx) {
+  const auto r = registrationOf(db, s.money, docNo);
+  if (r.value(0, "partner_name").isNull())
+    throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("的经办人或往来单位不存在，不能审核！"));
+  writePartnerRow(db, {.docNo = docNo,
+                       .date = r.text(0, "k_rq"),
+                       .partnerSn = r.text(0, "k_ghskh"),
+                       .kind = r.text(0, "k_type"),
+                       .docKind = r.text(0, "k_djlx"),
+                       .docText = r.text(0, "k_djtxt"),
+                       .account = r.text(0, "k_fkfs"),
+                       .due = r.number(0, "k_yfje"),
+                       .paid = r.number(0, "k_sfje"),
+                       .discount = r.number(0, "k_yhje"),
+                       .opening = r.number(0, "k_qcje"),
+                       .flag = r.value(0, "k_flag").toInt(),
+                       .note = r.text(0, "k_note"),
+                       .handlerSn = r.text(0, "u_sn"),
+                       .operatorName = r.text(0, "a_name")});
+  writeLogAs(db, ctx.operatorName,
+             QString::fromUtf8(s.auditLog) + r.text(0, "partner_name") + QStringLiteral("，金额：") + r.text(0, "k_yfje"));
+}
+
+void cancelRegistration(db::Database& db, const RegistrationSide& s, const QString& docNo, const PostingContext& ctx) {
+  const auto r = registrationOf(db, s.money, docNo);
+  db.exec("DELETE FROM qmx_ysyfk WHERE gl_djh=?", {docNo});
+  recalcPartnerBalances(db, r.text(0, "k_ghskh"), r.text(0, "k_type"), r.text(0, "k_rq"));
+  writeLogAs(db, ctx.operatorName,
+             QString::fromUtf8(s.cancelLog) + r.text(0, "partner_name") + QStringLiteral("，金额：") + r.text(0, "k_yfje"));
+}
+
+// Takes out every row the receipt's or payment's audit wrote: its ledger
+// row and write-off row, its journal row and the write-off's placeholder
+// goods line, and runs both recalculations from its date.
+void cancelMoney(db::Database& db, const MoneySide& s, const QString& docNo, const PostingContext& ctx) {
+  const auto r = registrationOf(db, s, docNo);
+  const QString date = r.text(0, "k_rq"), account = r.text(0, "k_fkfs");
+  db.exec("DELETE FROM qmx_ysyfk WHERE gl_djh=? OR (gl_djh2=? AND k_djlx=?)",
+          {docNo, docNo, QString::fromLatin1(s.remainderPrefix)});
+  db.exec("DELETE FROM qmx_xjyh WHERE gl_djh=?", {docNo});
+  recalcPartnerBalances(db, r.text(0, "k_ghskh"), r.text(0, "k_type"), date);
+  db.exec("DELETE FROM qmx_goodslist WHERE gl_djh2=? AND g_sn=? AND gl_flag=?",
+          {docNo, documents::kPlaceholderGoods, QString::fromLatin1(s.ledgerFlag)});
+  recalcCashBalances(db, account, date);
+  const QString amount = QStringLiteral("，金额：") + r.text(0, "k_sfje");
+  const QString partner = r.text(0, "partner_name");
+  writeLogAs(db, ctx.operatorName,
+             s.cashSign > 0 ? QStringLiteral("取消审核收款，单据号：") + docNo + QStringLiteral("，客户：") + partner + amount
+                            : QStringLiteral("取消审核付款，供货商：") + partner + amount);
+}
+
+}  // namespace
+
 void registerPartnerPostings(PostingRegistry& registry) {
-  for (const MoneySide* s : {&kReceipt, &kPayment})
+  for (const MoneySide* s : {&kReceipt, &kPayment}) {
     registry.registerAudit(QString::fromLatin1(s->prefix),
                            [s](db::Database& db, const QString& docNo, const PostingContext& ctx) {
                              postMoney(db, *s, docNo, ctx);
                            });
+    registry.registerCancel(QString::fromLatin1(s->prefix),
+                            [s](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+                              cancelMoney(db, *s, docNo, ctx);
+                            });
+  }
+  for (const RegistrationSide* s : {&kReceivable, &kPayable}) {
+    registry.registerAudit(QString::fromLatin1(s->prefix),
+                           [s](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+                             postRegistration(db, *s, docNo, ctx);
+                           });
+    registry.registerCancel(QString::fromLatin1(s->prefix),
+                            [s](db::Database& db, const QString& docNo, const PostingContext& ctx) {
+                              cancelRegistration(db, *s, docNo, ctx);
+                            });
+  }
 }
 
 }  // namespace posting
-

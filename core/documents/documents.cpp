@@ -484,15 +484,28 @@ std::vector<TDocKind> makeKinds() {
   // Receivable and payable registrations, receipts and payments: rows of
   // qmx_ysyfk_dj (k_type "kh" or "ghs" tells the side) posted into the
   // partner ledger qmx_ysyfk at audit (receipts by auditCustomerReceipt,
-  // payments by auditSupplierPayment).
+  // payments by auditSupplierPayment). A receipt or payment names its cash
+  // or bank account in k_fkfs and may write off a remainder (k_mlje).
+  //
+  // Paid back (the sales and purchase kinds' paidBack column) carries the
+  // sign of its document's header (amountSign): a receipt against a return
+  // is entered with the return's sign, so the return's open amount "due -
+  // paid - paid back" runs from below 0 up to 0. Taking a receipt back
+  // (paidBackAfterTakingBack) stops at 0 from that side, never crossing it.
   struct Money {
     const char* prefix;
     Side side;
     bool cash;
+    const char* docName;
+    int auditRight;  // wlzk position of its audit, which cancels it too
+    const char* question;  // the cancel question
   };
-  for (const Money& m : {Money{"YS", Side::Customer, false}, Money{"SK", Side::Customer, true},
-                         Money{"YF", Side::Supplier, false}, Money{"FK", Side::Supplier, true}})
+  for (const Money& m : {Money{"YS", Side::Customer, false, "应收款", 7, "您确定要取消审核该应收款信息吗！"},
+                         Money{"SK", Side::Customer, true, "收款", 8, "您确定要取消审核该收款信息吗！"},
+                         Money{"YF", Side::Supplier, false, "应付款", 9, "您确定要取消审核该应付款信息吗！"},
+                         Money{"FK", Side::Supplier, true, "付款", 10, "您确定要取消审核该付款信息吗！"}})
     k.push_back({.prefix = m.prefix,
+                 .docName = m.docName,
                  .header = {.table = "qmx_ysyfk_dj",
                             .number = gl,
                             .date = "k_rq",
@@ -500,12 +513,20 @@ std::vector<TDocKind> makeKinds() {
                             .checker = "k_checker",
                             .checkDate = "k_chkrq",
                             .partner = "k_ghskh",
-                            .operatorName = op},
+                            .operatorName = op,
+                            .payable = m.cash ? "" : "k_yfje",
+                            .paid = m.cash ? "k_sfje" : "",
+                            .note = "k_note",
+                            .account = m.cash ? "k_fkfs" : ""},
                  .side = m.side,
                  .stockMove = SM::None,
                  .writesCashJournal = m.cash,
                  .ledgerTable = "qmx_ysyfk",
-                 .audited = true});
+                 .audited = true,
+                 .cancellable = true,
+                 .cancelRight = {"wlzk", m.auditRight, true, false},
+                 // The undo writes the kind's own log sentence with partner and amount.
+                 .texts = {.cancelQuestion = m.question, .undoWritesLog = true}});
   return k;
 }
 
@@ -550,6 +571,11 @@ QString TDocKind::cancelRefusal() const {
 
 QString TDocKind::cancelLogSentence() const {
   return texts.cancelLog.isEmpty() ? QStringLiteral("取消审核") + docName : texts.cancelLog;
+}
+
+double paidBackAfterTakingBack(const TDocKind& kind, double paidBack, double amount) {
+  const double left = paidBack - amount;
+  return left * kind.header.amountSign < 0 ? 0.0 : left;
 }
 
 const std::vector<TDocKind>& docKinds() {

@@ -169,6 +169,9 @@ struct KindTexts {
   QString cancelLog{};       // the cancel's log sentence, before the number
   QString cancelQuestion{};  // a cancel question without the number
   QString shortageVerb{};    // the verb closing its shortage report
+  // The kind's undo writes the cancel's log line itself (with partner and
+  // amount); the cancel frame then writes none.
+  bool undoWritesLog = false;
 };
 
 // A kind whose lines carry out another kind's document (a stock-in of a
@@ -245,6 +248,11 @@ const QString& checkedSizeTable(const QString& table);
 QStringList partnerHeaderTables(Side side);
 QStringList partnerLedgerKinds(Side side);
 QStringList partnerCashPrefixes(Side side);
+
+// A document's paid-back amount after a settlement of `amount` against it
+// is taken back (the settlement deleted): it carries the header's sign and
+// stops at 0 instead of crossing it.
+double paidBackAfterTakingBack(const TDocKind& kind, double paidBack, double amount);
 
 // The placeholder goods that balances document totals: it has ledger rows
 // but never stock, replay or colour-and-size movements.

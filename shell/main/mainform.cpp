@@ -55,6 +55,8 @@
 #include "masterdata/import/openers.h"
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
+#include "finance/journal/xjyh.h"
+#include "finance/registrations/registrationscreen.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
 #include "sales/spck.h"
@@ -211,10 +213,14 @@ std::vector<Entry> buildEntries() {
 
   // 往来帐款
   t.push_back(screen("btn_Menu8_Btn1", 8, "应收登记", "wlzk", {1}, Sym::Note));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yskdj>(); };
   t.push_back(screen("btn_Menu8_Btn2", 8, "收款登记", "wlzk", {2}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ysksk>(); };
   t.push_back(screen("btn_Menu8_Btn3", 8, "应收帐表", "wlzk", {3}, Sym::Ledger));
   t.push_back(screen("btn_Menu8_Btn4", 8, "应付登记", "wlzk", {4}, Sym::Note));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yfkdj>(); };
   t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yfkfk>(); };
   t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
   t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
@@ -276,6 +282,7 @@ std::vector<Entry> buildEntries() {
   for (const auto& [item, name] : money) {
     t.push_back(screen(name, 5, item, "rcgl", {position++}, Sym::Money));
     t.back().place = Place::Right;
+    if (name == QLatin1String("btn_Menu5_Right2")) t.back().target = []() -> QWidget& { return forms::get<TF_Xjyh>(); };
   }
 
   // 其它操作

@@ -8,7 +8,7 @@ namespace {
 
 // Kinds whose audit or cancel posting is still to be written. A kind leaves
 // this list in the change that registers its posting.
-const QStringList kAuditsToCome = {"", "YS", "YF"};
+const QStringList kAuditsToCome = {""};
 const QStringList kCancelsToCome = {};
 
 TEST(Dispatch, EveryKindWithAnAuditHasItRegisteredOnceItsPostingExists) {
