@@ -287,7 +287,7 @@ void TF_Cgrk::openProductPicker() {
   auto& picker = f_.picker();
   picker.setOpener({docNo(), entryDate(), 0, warehouseBox()->code(), partnerSn()});
   picker.FormActivate();
-  cgrkDialogRunner()(picker);
+  windowing::runModal(picker);
   if (!picker.writtenDocNo().isEmpty() && picker.writtenDocNo() != docNo()) takeNumber(picker.writtenDocNo());
   setButtons();
 }
@@ -304,5 +304,5 @@ void TF_Cgrk::openLineEditor(const QString&, qint64 lineId) {
   auto& editor = f_.editor();
   editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId, 0, 0});
   editor.FormActivate();
-  cgrkDialogRunner()(editor);
+  windowing::runModal(editor);
 }

@@ -9,14 +9,10 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "purchasing/cgrk.h"
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
-
-std::function<void(QDialog&)>& cgrkDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
   const Follower& f = form.follower();
@@ -64,7 +60,7 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
     auto& picker = f.picker();
     picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
     picker.FormActivate();
-    cgrkDialogRunner()(picker);
+    windowing::runModal(picker);
   };
   c.modifyLine = [&f, &d](const PendingTab::Selected& s, qint64 lineId, const QString&) {
     const auto line = dm().db().query(QStringLiteral("select id2, %1 as src_no from %2 where id=?")
@@ -78,7 +74,7 @@ PendingTab::Config cgrkPendingConfig(TF_Cgrk& form) {
     auto& editor = f.editor();
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.FormActivate();
-    cgrkDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   // The popup's audit of the selected document: a question, no dialog.
   c.auditDialog = [&form](const PendingTab::Selected& s) {

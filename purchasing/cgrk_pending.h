@@ -1,7 +1,4 @@
 #pragma once
-#include <QDialog>
-#include <functional>
-
 #include "coreui/documents/pendingtab.h"
 
 class TF_Cgrk;
@@ -9,6 +6,3 @@ class TF_Cgrk;
 // The stock-in's pending tab: its columns, rights, questions and the line
 // dialogs it opens for a pending document.
 PendingTab::Config cgrkPendingConfig(TF_Cgrk& form);
-
-// How the stock-in window shows its dialogs; tests put their own in.
-std::function<void(QDialog&)>& cgrkDialogRunner();

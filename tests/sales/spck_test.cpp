@@ -22,6 +22,7 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "purchasing/cgrk_awaiting.h"
 #include "purchasing/cgrk_pending.h"
 #include "purchasing/cgrk_query.h"
@@ -47,13 +48,13 @@ class Spck : public StockOutTest {
     for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
              {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
       db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
-    cgrkDialogRunner() = [](QDialog&) {};
+    windowing::setModalRunner([](QWidget&) {});
     form = std::make_unique<TF_Spck>();
     form->FormActivate();
   }
   void TearDown() override {
     form.reset();
-    cgrkDialogRunner() = [](QDialog& d) { d.exec(); };
+    windowing::setModalRunner(nullptr);
     state::curOperatorName.clear();
     state::curRoleSn.clear();
     settings::resetDefaults();
