@@ -13,10 +13,10 @@
 
 namespace {
 
-std::vector<QString> auditedPrefixes() {
-  std::vector<QString> out;
+std::vector<std::string> auditedPrefixes() {
+  std::vector<std::string> out;
   for (const documents::TDocKind& k : documents::docKinds())
-    if (!k.prefix.isEmpty() && posting::auditFor(k.prefix)) out.push_back(k.prefix);
+    if (!k.prefix.isEmpty() && posting::auditFor(k.prefix)) out.push_back(k.prefix.toStdString());
   return out;
 }
 
@@ -24,11 +24,11 @@ bool writtenAsLoanRows(const documents::TDocKind& k) {
   return k.prefix == QLatin1String("JH") || k.prefix == QLatin1String("HH");
 }
 
-class KindCrashTable : public KindShopTest, public testing::WithParamInterface<QString> {
+class KindCrashTable : public KindShopTest, public testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
     KindShopTest::SetUp();
-    const documents::TDocKind& k = kindOf(GetParam());
+    const documents::TDocKind& k = kindOf(prefix());
     if (writtenAsLoanRows(k)) {
       docNo = loanRows(k.prefix, k.prefix + "2603090001");
     } else {
@@ -39,11 +39,11 @@ class KindCrashTable : public KindShopTest, public testing::WithParamInterface<Q
     ASSERT_GT(count(QString("SELECT count(*) FROM %1 WHERE %2=?").arg(k.header.table, k.header.number), {docNo}), 0);
   }
   crash::Operation auditOp() {
-    const documents::TDocKind& k = kindOf(GetParam());
+    const documents::TDocKind& k = kindOf(prefix());
     return [this, &k](db::Database& d) { posting::auditDocument(d, k, docNo, ctx); };
   }
   crash::Operation cancelOp() {
-    const documents::TDocKind& k = kindOf(GetParam());
+    const documents::TDocKind& k = kindOf(prefix());
     return [this, &k](db::Database& d) { posting::cancelDocument(d, k, docNo, ctx); };
   }
   // Whole or absent, with the log lines a whole run writes (a loan's audit
@@ -58,15 +58,16 @@ class KindCrashTable : public KindShopTest, public testing::WithParamInterface<Q
     }
     return postingWholeOrAbsent(db(), op, {}, lines);
   }
-  bool hasCancel() const { return bool(posting::cancelFor(GetParam())); }
+  QString prefix() const { return QString::fromStdString(GetParam()); }
+  bool hasCancel() const { return bool(posting::cancelFor(prefix())); }
   QString docNo;
 };
 
 TEST_P(KindCrashTable, TheAuditIsWholeOrAbsentWhicheverStatementFails) {
-  std::printf("crash table, audit: %s\n", qPrintable(GetParam()));
+  std::printf("crash table, audit: %s\n", GetParam().c_str());
   const crash::Operation audit = auditOp();
   EXPECT_GT(crash::failEachStatement(db(), audit, whole(audit)), 3);
-  EXPECT_TRUE(auditedNow(kindOf(GetParam()), docNo));
+  EXPECT_TRUE(auditedNow(kindOf(prefix()), docNo));
 }
 TEST_P(KindCrashTable, TheAuditIsWholeOrAbsentWhereverKilled) {
   const crash::Operation audit = auditOp();
@@ -74,11 +75,11 @@ TEST_P(KindCrashTable, TheAuditIsWholeOrAbsentWhereverKilled) {
 }
 TEST_P(KindCrashTable, TheCancelIsWholeOrAbsentWhicheverStatementFails) {
   if (!hasCancel()) GTEST_SKIP() << "the kind has no cancel";
-  std::printf("crash table, cancel: %s\n", qPrintable(GetParam()));
+  std::printf("crash table, cancel: %s\n", GetParam().c_str());
   auditOp()(db());
   const crash::Operation cancel = cancelOp();
   EXPECT_GT(crash::failEachStatement(db(), cancel, whole(cancel)), 3);
-  EXPECT_FALSE(auditedNow(kindOf(GetParam()), docNo));
+  EXPECT_FALSE(auditedNow(kindOf(prefix()), docNo));
 }
 TEST_P(KindCrashTable, TheCancelIsWholeOrAbsentWhereverKilled) {
   if (!hasCancel()) GTEST_SKIP() << "the kind has no cancel";
@@ -90,11 +91,12 @@ TEST_P(KindCrashTable, TheCancelIsWholeOrAbsentWhereverKilled) {
 // Every kind with a registered audit, the overflow and the supplier's
 // payment among them.
 INSTANTIATE_TEST_SUITE_P(EveryKind, KindCrashTable, testing::ValuesIn(auditedPrefixes()),
-                         [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(KindCrashTableList, ThePrefixesAreListed) {
   QStringList audits, cancels, notRun;
-  for (const QString& p : auditedPrefixes()) {
+  for (const std::string& s : auditedPrefixes()) {
+    const QString p = QString::fromStdString(s);
     const documents::TDocKind& k = KindShopTest::kindOf(p);
     const QString why = writtenAsLoanRows(k) ? QString() : KindShopTest::notThroughStore(k);
     if (!why.isEmpty()) {

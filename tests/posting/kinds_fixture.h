@@ -90,8 +90,9 @@ class KindShopTest : public CancelTest {
     return storebuilt::writeThroughStore(db(), document(k, proposed));
   }
 
-  // A loan (JH) or a return of one (HH, of an audited loan of two G1) as
-  // the loan window writes its rows pending; returns the number.
+  // A loan (JH) of the document's two goods, or a return of one (HH) of
+  // all an audited loan lent, as the loan window writes its rows pending;
+  // returns the number.
   QString loanRows(const QString& prefix, const QString& docNo) {
     const bool loan = prefix == QLatin1String("JH");
     QString loanNo;
@@ -99,13 +100,20 @@ class KindShopTest : public CancelTest {
       loanNo = loanRows(QStringLiteral("JH"), QStringLiteral("JH2603080001"));
       posting::auditDocument(db(), kindOf("JH"), loanNo, ctx);
     }
-    const qint64 id = db::insertRow(db(), "qmx_khjhsp",
-                                    {{"gl_djh", docNo}, {"g_sn", "G1"}, {"jh_dj", 5}, {"jh_zje", 10},
-                                     {"jh_sl", loan ? 2 : 0}, {"jh_sl2", loan ? 2 : 0}, {"jh_hhsl", loan ? 0 : 2},
-                                     {"jh_xssl", 0}, {"gl_djh2", loanNo}, {"jh_flag", loan ? "借货" : "还货"},
-                                     {"a_name", "小王"}});
-    db().exec("UPDATE qmx_khjhsp SET tid=id WHERE id=?", {id});
-    cells("qmx_khjhspmx", docNo, "G1", {{"01", "M", 1}, {"01", "L", 1}}, id, "小王");
+    struct LoanLine {
+      const char* goods;
+      double qty, price;
+      std::vector<receipt_rows::Cell> cells;
+    };
+    for (const LoanLine& l : {LoanLine{"G1", 2, 5, {{"01", "M", 1}, {"01", "L", 1}}}, LoanLine{"G2", 1, 9, {{"01", "M", 1}}}}) {
+      const qint64 id = db::insertRow(db(), "qmx_khjhsp",
+                                      {{"gl_djh", docNo}, {"g_sn", l.goods}, {"jh_dj", l.price},
+                                       {"jh_zje", l.qty * l.price}, {"jh_sl", loan ? l.qty : 0},
+                                       {"jh_sl2", loan ? l.qty : 0}, {"jh_hhsl", loan ? 0 : l.qty}, {"jh_xssl", 0},
+                                       {"gl_djh2", loanNo}, {"jh_flag", loan ? "借货" : "还货"}, {"a_name", "小王"}});
+      db().exec("UPDATE qmx_khjhsp SET tid=id WHERE id=?", {id});
+      cells("qmx_khjhspmx", docNo, l.goods, l.cells, id, "小王");
+    }
     db::insertRow(db(), "qmx_khjh",
                   {{"gl_djh", docNo}, {"kh_sn", "100001"}, {"ck_sn", "100001"}, {"jh_rq", "2026-03-08"},
                    {"u_sn", "100001"}, {"jh_note", "借"}, {"a_name", "小王"}, {"jh_status", 0}, {"jh_checker", ""},

@@ -11,17 +11,17 @@
 
 namespace {
 
-std::vector<QString> roundTripPrefixes() {
-  std::vector<QString> out;
+std::vector<std::string> roundTripPrefixes() {
+  std::vector<std::string> out;
   for (const documents::TDocKind& k : documents::docKinds())
-    if (!k.prefix.isEmpty()) out.push_back(k.prefix);
+    if (!k.prefix.isEmpty()) out.push_back(k.prefix.toStdString());
   return out;
 }
 
-class KindsRoundTrip : public KindShopTest, public ::testing::WithParamInterface<QString> {};
+class KindsRoundTrip : public KindShopTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(KindsRoundTrip, SavedUnderATakenNumberAuditedCancelledAndDeleted) {
-  const documents::TDocKind& k = kindOf(GetParam());
+  const documents::TDocKind& k = kindOf(QString::fromStdString(GetParam()));
   const QString why = notThroughStore(k);
   if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
   const bool lines = !k.lines.table.isEmpty(), cells = !k.sizes.table.isEmpty();
@@ -80,7 +80,7 @@ TEST_P(KindsRoundTrip, SavedUnderATakenNumberAuditedCancelledAndDeleted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindsRoundTrip, ::testing::ValuesIn(roundTripPrefixes()),
-                         [](const auto& info) { return info.param.toStdString(); });
+                         [](const auto& info) { return info.param; });
 
 // Which registered kinds the round trip runs (with or without lines, with
 // or without a cancel), and which not and why.
