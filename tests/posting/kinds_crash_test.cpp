@@ -46,17 +46,24 @@ class KindCrashTable : public KindShopTest, public testing::WithParamInterface<s
     const documents::TDocKind& k = kindOf(prefix());
     return [this, &k](db::Database& d) { posting::cancelDocument(d, k, docNo, ctx); };
   }
-  // Whole or absent, with the log lines a whole run writes (a loan's audit
-  // writes none).
+  // Whole or absent over the tables a whole run changes (a run in one
+  // transaction that stops early can change no others), with the log lines
+  // it writes (a loan's audit writes none).
   crash::Invariant whole(const crash::Operation& op) {
     int lines = 0;
+    const crash::Snapshot before = crash::snapshot(db());
+    crash::Snapshot after;
     {
       db::ScopedTransaction undone(db());
-      const int before = logCount();
+      const int logs = logCount();
       op(db());
-      lines = logCount() - before;
+      lines = logCount() - logs;
+      after = crash::snapshot(db());
     }
-    return postingWholeOrAbsent(db(), op, {}, lines);
+    QStringList changed;
+    for (const auto& [table, rows] : after)
+      if (before.at(table) != rows) changed << table;
+    return postingWholeOrAbsent(db(), op, changed, lines);
   }
   QString prefix() const { return QString::fromStdString(GetParam()); }
   bool hasCancel() const { return bool(posting::cancelFor(prefix())); }
