@@ -720,9 +720,11 @@ void DocumentStore::deleteDocumentRows(const PendingHeader& h) {
   db::Statement cells{QStringLiteral("delete from %1 where %2 in (").arg(c.cells, c.cellLine) + ids.sql + ")",
                       ids.params};
   db_.exec(cells);
-  // Cells that never got their line's id still carry the number.
-  db::Statement loose{QStringLiteral("delete from %1 where %2=? and %3 is null").arg(c.cells, c.cellNumber, c.cellLine),
-                      {h.docNo}};
+  // Cells that never got their line's id still carry the number, and so
+  // does the header's own cell (line 0: the goods a split takes apart).
+  db::Statement loose{
+      QStringLiteral("delete from %1 where %2=? and (%3 is null or %3=0)").arg(c.cells, c.cellNumber, c.cellLine),
+      {h.docNo}};
   if (h.shared) loose.add(QStringLiteral(" and a_name=?"), {h.operatorName});
   db_.exec(loose);
   db_.exec(ownLines(h, QStringLiteral("delete")));

@@ -4,15 +4,11 @@
 #include "core/state/state.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
 #include "purchasing/cgjh_sele.h"
 #include "purchasing/modidatejh.h"
-
-std::function<void(QDialog&)>& cgjhPendingDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config cgjhPendingConfig() {
   using LF = posting::LineField;
@@ -68,7 +64,7 @@ PendingTab::Config cgjhPendingConfig() {
     auto& picker = forms::get<TF_Cgjh_Add>();
     picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
     picker.prepare();
-    cgjhPendingDialogRunner()(picker);
+    windowing::runModal(picker);
   };
   c.modifyLine = [](const PendingTab::Selected& s, qint64 lineId, const QString& goodsSn) {
     state::HandOver h{{state::editMode, QStringLiteral("cgjh_modish")},
@@ -77,26 +73,26 @@ PendingTab::Config cgjhPendingConfig() {
     auto& editor = forms::get<TF_Cgjh_Sele>();
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
-    cgjhPendingDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   c.auditDialog = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_Cgjh_Check>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    cgjhPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   c.changeDate = [](const PendingTab::Selected& s) {
     state::HandOver h{{state::dateDialogKind, QStringLiteral("cgjh")}};
     auto& dialog = forms::get<TF_ModiDateJh>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    cgjhPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   c.viewContract = [](const QString& contract) {
     state::HandOver h{{state::detailTable, contract}};
     auto& viewer = forms::get<TF_Htgl_Chakan>();
     viewer.FormActivate();
-    cgjhPendingDialogRunner()(viewer);
+    windowing::runModal(viewer);
   };
   return c;
 }

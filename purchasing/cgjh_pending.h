@@ -1,12 +1,6 @@
 #pragma once
-#include <QDialog>
-#include <functional>
-
 #include "coreui/documents/pendingtab.h"
 
 // The purchase receipt's pending tab: its columns, rights, questions and
 // the dialogs it opens (picker, line editor, audit dialog, contract).
 PendingTab::Config cgjhPendingConfig();
-
-// How those dialogs are shown (exec); tests drive them instead.
-std::function<void(QDialog&)>& cgjhPendingDialogRunner();

@@ -2,16 +2,12 @@
 
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "purchasing/cgth.h"
 #include "purchasing/cgth_add.h"
 #include "purchasing/cgth_check.h"
 #include "purchasing/cgth_sele.h"
 #include "purchasing/modidatejh.h"
-
-std::function<void(QDialog&)>& cgthPendingDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config cgthPendingConfig(TF_Cgth&) {
   PendingTab::Config c;
@@ -46,7 +42,7 @@ PendingTab::Config cgthPendingConfig(TF_Cgth&) {
     auto& picker = forms::get<TF_Cgth_Add>();
     picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
     picker.FormActivate();
-    cgthPendingDialogRunner()(picker);
+    windowing::runModal(picker);
   };
   c.modifyLine = [](const PendingTab::Selected& s, qint64 lineId, const QString& goodsSn) {
     state::HandOver h{{state::editMode, QStringLiteral("cgth_modish")},
@@ -56,20 +52,20 @@ PendingTab::Config cgthPendingConfig(TF_Cgth&) {
     // The stock shown is the pending return's warehouse, whatever the entry tab has.
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.FormActivate();
-    cgthPendingDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   c.auditDialog = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_Cgth_Check>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    cgthPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   c.changeDate = [](const PendingTab::Selected& s) {
     state::HandOver h{{state::dateDialogKind, QStringLiteral("cgth")}};
     auto& dialog = forms::get<TF_ModiDateJh>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    cgthPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   return c;
 }

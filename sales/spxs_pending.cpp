@@ -4,15 +4,11 @@
 #include "core/state/state.h"
 #include "masterdata/contracts/htgl_chakan.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "sales/modidatexs.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "sales/spxs_sele.h"
-
-std::function<void(QDialog&)>& spxsPendingDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config spxsPendingConfig() {
   PendingTab::Config c;
@@ -80,7 +76,7 @@ PendingTab::Config spxsPendingConfig() {
     TF_Spxs_Sele& editor = salesLineEditor(lineId);
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
-    spxsPendingDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   c.addLines = [](const PendingTab::Selected& s) { runSalesPickerFor(s, false); };
   c.addOtherCaption = QStringLiteral("添加赠品");
@@ -89,20 +85,20 @@ PendingTab::Config spxsPendingConfig() {
     auto& dialog = forms::get<TF_Spxs_Check>();
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    spxsPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   c.changeDate = [](const PendingTab::Selected& s) {
     auto& dialog = forms::get<TF_ModiDateXs>();
     dialog.setDocument(s.docNo, s.headerId, s.entryNo);
     dialog.FormActivate();
-    spxsPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   c.entryFollowsDateChange = true;
   c.viewContract = [](const QString& contract) {
     state::HandOver h{{state::detailTable, contract}};
     auto& viewer = forms::get<TF_Htgl_Chakan>();
     viewer.FormActivate();
-    spxsPendingDialogRunner()(viewer);
+    windowing::runModal(viewer);
   };
   return c;
 }

@@ -3,17 +3,13 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "posting/purchase_posting.h"
 #include "sales/customer_pending.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"
 #include "sales/xsth_check.h"
 #include "sales/xsth_sele.h"
-
-std::function<void(QDialog&)>& xsthPendingDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config xsthPendingConfig(TF_Xsth&) {
   PendingTab::Config c;
@@ -31,7 +27,7 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
   c.amountColumns = {"th_yfje", "th_sfje", "wfje",  "th_cbj",   "th_lsj", "th_dj",
                      "th_zcb",  "th_je",   "th_taxdj", "th_taxje", "th_zje", "zje"};
   c.qtyColumns = {"th_sl", "t_sl"};
-  setCustomerPending(c, QStringLiteral("th_xsrq"), QStringLiteral("th_taxdj"), xsthPendingDialogRunner());
+  setCustomerPending(c, QStringLiteral("th_xsrq"), QStringLiteral("th_taxdj"));
   // Correcting and deleting pending returns need no right of their own.
   c.auditRight = 8;
   c.explanation = {QStringLiteral("“待审核”的退货单不会使库存变化，"),
@@ -46,7 +42,7 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
     picker.setOpener({s.docNo, s.date, s.headerId, s.warehouseSn, s.partnerSn});
     picker.setCustomer(s.partnerSn);
     picker.FormActivate();
-    xsthPendingDialogRunner()(picker);
+    windowing::runModal(picker);
   };
   c.modifyLine = [](const PendingTab::Selected& s, qint64 lineId, const QString& goodsSn) {
     state::HandOver h{{state::editMode, QStringLiteral("xsth_modish")},
@@ -55,7 +51,7 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
     auto& editor = forms::get<TF_Xsth_Sele>();
     editor.setOpener({s.docNo, s.date.left(10), s.warehouseSn, lineId, s.headerId, 0});
     editor.prepare();
-    xsthPendingDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   c.auditDialog = [](const PendingTab::Selected& s) {
     const QString period = posting::checkPeriod(s.docNo, s.date.left(10));
@@ -66,7 +62,7 @@ PendingTab::Config xsthPendingConfig(TF_Xsth&) {
     TF_Xsth_Check dialog;
     dialog.setHeader(s.headerId);
     dialog.FormActivate();
-    xsthPendingDialogRunner()(dialog);
+    windowing::runModal(dialog);
   };
   return c;
 }

@@ -1,7 +1,4 @@
 #pragma once
-#include <QDialog>
-#include <functional>
-
 #include "coreui/documents/pendingtab.h"
 
 class TF_Xsth;
@@ -9,6 +6,3 @@ class TF_Xsth;
 // The customer return's pending tab: its columns, rights, questions and
 // the dialogs it opens (picker, line editor, audit dialog, date dialog).
 PendingTab::Config xsthPendingConfig(TF_Xsth& form);
-
-// How those dialogs are shown (exec); tests drive them instead.
-std::function<void(QDialog&)>& xsthPendingDialogRunner();

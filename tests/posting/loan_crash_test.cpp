@@ -1,6 +1,6 @@
-// A loan's audit, a return, a sale of a lent line (both halves or neither)
-// and both cancels are whole or absent whichever statement fails and
-// wherever the process dies.
+// A return, a sale of a lent line (both halves or neither) and the cancel
+// of a return are whole or absent whichever statement fails and wherever
+// the process dies.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,9 +16,10 @@ struct Case {
   bool returnedFirst;
   int logLines;
 };
+// The loan's own audit and cancel are in the crash table of every kind.
 const Case kCases[] = {
-    {"audit", false, false, 0},           {"return", true, false, 1},
-    {"sale", true, false, 1},             {"cancel of the loan", true, false, 1},
+    {"return", true, false, 1},
+    {"sale", true, false, 1},
     {"cancel of a return", true, true, 1},
 };
 
@@ -41,15 +42,12 @@ class LoanCrash : public LoanTest, public ::testing::WithParamInterface<Case> {
 
   crash::Operation op() {
     const QString name = QString::fromLatin1(GetParam().name);
-    if (name == "audit") return [this](db::Database& d) { posting::checkLoan(d, "JH26030810001", ctx); };
     if (name == "return")
       return [this](db::Database& d) { posting::returnLoanLine(d, {lines[0], "2026-03-10", "100001", ""}, ctx); };
     if (name == "sale")
       return [this](db::Database& d) {
         posting::sellLoanLine(d, {lines[0], "2026-03-09", "100001", "", 50, 120, 0, "现金", 0}, ctx);
       };
-    if (name == "cancel of the loan")
-      return [this](db::Database& d) { posting::cancelDocument(d, kind("JH"), "JH26030810001", ctx); };
     return [this](db::Database& d) { posting::cancelDocument(d, kind("HH"), "HH26031010001", ctx); };
   }
 

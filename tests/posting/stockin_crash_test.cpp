@@ -1,5 +1,5 @@
-// The stock-in's audit and cancel are whole or absent whichever statement
-// fails and wherever the process dies.
+// The stock-in form's cancel and whole order are whole or absent
+// whichever statement fails and wherever the process dies.
 #include <gtest/gtest.h>
 
 #include "tests/posting/posting_crash.h"
@@ -21,12 +21,8 @@ class StockInCrash : public StockInTest {
   const crash::Operation cancelOp = [this](db::Database& d) { posting::unCheck(d, "RK26031100001", ctx); };
 };
 
-TEST_F(StockInCrash, TheAuditIsWholeOrAbsentWhicheverStatementFails) {
-  EXPECT_GT(crash::failEachStatement(db(), auditOp, postingWholeOrAbsent(db(), auditOp)), 15);
-}
-TEST_F(StockInCrash, TheAuditIsWholeOrAbsentWhereverKilled) {
-  crash::killAtRandom(db(), auditOp, postingWholeOrAbsent(db(), auditOp), 30);
-}
+// The audit itself is in the crash table of every kind; the form's cancel
+// (unCheck) is its own.
 TEST_F(StockInCrash, TheCancelIsWholeOrAbsentWhicheverStatementFails) {
   auditOp(db());
   EXPECT_GT(crash::failEachStatement(db(), cancelOp, postingWholeOrAbsent(db(), cancelOp)), 15);

@@ -25,6 +25,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/windowing.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_check.h"
@@ -71,7 +72,7 @@ class CgjhPending : public testsupport::ProgramFolderTest {
     form->FormActivate();
   }
   void TearDown() override {
-    cgjhPendingDialogRunner() = [](QDialog& d) { d.exec(); };
+    windowing::setModalRunner(nullptr);
     form.reset();
     state::curOperatorName.clear();
     state::curRoleSn.clear();
@@ -299,7 +300,7 @@ TEST_F(CgjhPending, TheLineEditorAndThePickerChangeTheSelectedPendingDocument) {
   const qint64 line = tab().selectedLineId();
   ASSERT_NE(line, 0);
   state::docFormTag = "cgjh";
-  cgjhPendingDialogRunner() = [&](QDialog& d) {
+  windowing::setModalRunner([&](QWidget& d) {
     auto* editor = dynamic_cast<TF_Cgjh_Sele*>(&d);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(state::docFormTag, "cgjhsh");
@@ -310,7 +311,7 @@ TEST_F(CgjhPending, TheLineEditorAndThePickerChangeTheSelectedPendingDocument) {
     editor->tgpjjj->setText("10");
     emit editor->tgpjjj->textEdited("10");
     editor->btnOKClick();
-  };
+  });
   tab().btnTab2ModiClick();
   EXPECT_EQ(state::docFormTag, "cgjh");
   EXPECT_TRUE(state::editMode.isEmpty());
@@ -320,7 +321,7 @@ TEST_F(CgjhPending, TheLineEditorAndThePickerChangeTheSelectedPendingDocument) {
   EXPECT_DOUBLE_EQ(db().scalar("select j_yfje from qmx_jhd where id=?", {id}).toDouble(), 50);
   EXPECT_EQ(tab().selectedLineId(), line);
 
-  cgjhPendingDialogRunner() = [&](QDialog& d) {
+  windowing::setModalRunner([&](QWidget& d) {
     auto* picker = dynamic_cast<TF_Cgjh_Add*>(&d);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(state::docFormTag, "cgjhsh");
@@ -332,7 +333,7 @@ TEST_F(CgjhPending, TheLineEditorAndThePickerChangeTheSelectedPendingDocument) {
     in.cells = {{"01", "M", 1}};
     posting::DocumentStore::forPrefix(db(), "CJ").addScratch(in);
     picker->btnOKClick();
-  };
+  });
   tab().btnAddClick();
   EXPECT_EQ(tab().lineGrid()->recordCount(), 2);
   EXPECT_DOUBLE_EQ(db().scalar("select j_yfje from qmx_jhd where id=?", {id}).toDouble(), 58);
@@ -350,7 +351,7 @@ TEST_F(CgjhPending, RightsGateTheCommands) {
       {"111110111111111", false, true, true},
   };
   bool dialogShown = false;
-  cgjhPendingDialogRunner() = [&](QDialog&) { dialogShown = true; };
+  windowing::setModalRunner([&](QWidget&) { dialogShown = true; });
   for (const Case& c : cases) {
     db().exec("delete from qmx_role where r_sn='200001'");
     db().exec("insert into qmx_role (r_sn,r_name,cggl) values ('200001','采购员',?)", {c.cggl});
@@ -398,7 +399,7 @@ TEST_F(CgjhPending, TheAuditedHeaderKeepsItsNumberWhenAnotherOperatorSharesIt) {
   tab().btnSearch2Click();
   ASSERT_TRUE(tab().selectHeader(theirs));
   EXPECT_EQ(tab().lineGrid()->recordCount(), 1);
-  cgjhPendingDialogRunner() = [](QDialog& d) { static_cast<TF_Cgjh_Check&>(d).btnOKClick(); };
+  windowing::setModalRunner([](QWidget& d) { static_cast<TF_Cgjh_Check&>(d).btnOKClick(); });
   tab().btnRChkClick();
   EXPECT_EQ(db().scalar("select j_sn from qmx_jhd where id=?", {theirs}).toString(), no);
   EXPECT_EQ(db().scalar("select j_status from qmx_jhd where id=?", {theirs}).toInt(), 1);
@@ -467,10 +468,10 @@ TEST_F(CgjhPending, ADocumentWhoseLinesAnotherOperatorDeletedIsNotAudited) {
   db().exec("delete from qmx_jhspmx");
   db().exec("delete from qmx_jhsp");
   bool shown = false;
-  cgjhPendingDialogRunner() = [&](QDialog& d) {
+  windowing::setModalRunner([&](QWidget& d) {
     shown = true;
     static_cast<TF_Cgjh_Check&>(d).btnOKClick();
-  };
+  });
   tab().btnRChkClick();
   EXPECT_TRUE(shown);
   messages->answer(msg::Answer::Yes);
@@ -499,7 +500,7 @@ TEST_F(CgjhPending, TheAuditDialogSettlesAsTheOperatorLeavesIt) {
     const qint64 id = savePending("200001", "200001", {{"G1", 50, {{"M", 6}, {"L", 4}}}});
     tab().btnSearch2Click();
     ASSERT_TRUE(tab().selectHeader(id));
-    cgjhPendingDialogRunner() = [&](QDialog& d) {
+    windowing::setModalRunner([&](QWidget& d) {
       auto& check = static_cast<TF_Cgjh_Check&>(d);
       EXPECT_EQ(check.windowTitle(), "单据审核确认");
       EXPECT_EQ(check.lsn->text(), number(id));
@@ -509,7 +510,7 @@ TEST_F(CgjhPending, TheAuditDialogSettlesAsTheOperatorLeavesIt) {
       check.cbJsfs->setCurrentIndex(c.settle);
       check.tnote->setText(longNote);
       check.btnOKClick();
-    };
+    });
     tab().btnRChkClick();
     SCOPED_TRACE(c.settle);
     SCOPED_TRACE(c.gapMode);
@@ -589,7 +590,7 @@ TEST_F(CgjhPending, TheContractIsShownAndGoesWithItsDocument) {
   tab().applySettings();
   ASSERT_TRUE(tab().contractButton()->isVisibleTo(&tab()));
   QString shown;
-  cgjhPendingDialogRunner() = [&](QDialog&) { shown = state::detailTable; };
+  windowing::setModalRunner([&](QWidget&) { shown = state::detailTable; });
   tab().btnCkHtClick();
   EXPECT_EQ(shown, "900001");
 

@@ -13,6 +13,7 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/windowing.h"
 #include "posting/docdate.h"
 #include "coreui/documents/modidate.h"
 #include "sales/modidatexs.h"
@@ -212,7 +213,7 @@ class SpxsRedate : public ModiDateXs {
     form->FormActivate();
   }
   void TearDown() override {
-    spxsPendingDialogRunner() = [](QDialog& d) { d.exec(); };
+    windowing::setModalRunner(nullptr);
     form.reset();
     ModiDateXs::TearDown();
   }
@@ -224,11 +225,11 @@ TEST_F(SpxsRedate, AnEmptyEntryTabNeverTakesTheLinesOfASaleRedatedToItsNumber) {
   pendingSale(yesterdayNo, dated(day(-1)));
   const QString entryNo = form->docNo();
   ASSERT_EQ(entryNo, docNumber("XS", 0, 1));
-  spxsPendingDialogRunner() = [](QDialog& d) {
+  windowing::setModalRunner([](QWidget& d) {
     auto& dialog = static_cast<TF_ModiDateXs&>(d);
     dialog.dateCg->setDate(QDate::currentDate());
     dialog.btnSaveClick();
-  };
+  });
   form->pendingTab()->btnSearch2Click();
   form->pendingTab()->btn_DateClick();
   const QString moved = text("select gl_djh from qmx_lsxsd");

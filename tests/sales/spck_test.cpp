@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
+
+#include "platform/ui/windowing.h"
 #include <optional>
 
 #include "core/state/settings.h"
@@ -47,13 +49,13 @@ class Spck : public StockOutTest {
     for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
              {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
       db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
-    sourceStockDialogRunner() = [](QDialog&) {};
+    windowing::setModalRunner([](QWidget&) {});
     form = std::make_unique<TF_Spck>();
     form->FormActivate();
   }
   void TearDown() override {
     form.reset();
-    sourceStockDialogRunner() = [](QDialog& d) { d.exec(); };
+    windowing::setModalRunner(nullptr);
     state::curOperatorName.clear();
     state::curRoleSn.clear();
     settings::resetDefaults();

@@ -73,7 +73,6 @@ class Xsth : public SalesTest {
   }
   void TearDown() override {
     windowing::setModalRunner(nullptr);
-    xsthPendingDialogRunner() = [](QDialog& d) { d.exec(); };
     form.reset();
     state::resetHandOver();
     state::curOperatorName.clear();
@@ -224,13 +223,13 @@ class XsthPending : public Xsth {
 TEST_F(XsthPending, TheAuditDialogReplacesThePaidAmountAndKeepsTheDue) {
   db().exec("insert into qmx_yhzh (yh_sn, yh_name) values ('01', '现金')");
   settings::csXjyh = "1";
-  xsthPendingDialogRunner() = [](QDialog& d) {
+  windowing::setModalRunner([](QWidget& d) {
     auto& check = dynamic_cast<TF_Xsth_Check&>(d);
     EXPECT_EQ(check.lyfje->text(), "30元");
     EXPECT_EQ(check.tsfje->text(), "30");
     check.tsfje->setText("6");
     check.btnOKClick();
-  };
+  });
   tab()->btnRChkClick();
   const auto h = db().query("select * from qmx_xsthd");
   EXPECT_EQ(h.text(0, "th_status") + "/" + h.text(0, "th_checker"), "1/小王");
@@ -382,12 +381,12 @@ TEST_F(XsthPending, ChangingALineOfAnotherOperatorsReturnMakesItTheCurrentOperat
   db().exec("update qmx_xsthsp set a_name='老李'");
   db().exec("update qmx_xsthd set a_name='老李'");
   tab()->btnSearch2Click();
-  xsthPendingDialogRunner() = [](QDialog& d) {
+  windowing::setModalRunner([](QWidget& d) {
     auto& editor = dynamic_cast<TF_Xsth_Sele&>(d);
     editor.tgpjjj->setText("8");
     emit editor.tgpjjj->textEdited("8");
     editor.btnOKClick();
-  };
+  });
   tab()->lineGrid()->setCurrentRow(0);
   tab()->btnTab2ModiClick();
   const auto l = db().query("select a_name, th_dj, th_zje from qmx_xsthsp order by id limit 1");
@@ -399,11 +398,11 @@ TEST_F(XsthPending, ChangingALineOfAnotherOperatorsReturnMakesItTheCurrentOperat
 TEST_F(XsthPending, ChangeOpensTheDateDialogOnTheSelectedReturn) {
   settings::canChangeDocDate = true;
   tab()->applySettings();
-  xsthPendingDialogRunner() = [](QDialog& d) {
+  windowing::setModalRunner([](QWidget& d) {
     auto& dialog = dynamic_cast<TF_ModiDateXs&>(d);
     dialog.dateCg->setDate(QDate::currentDate().addDays(-1));
     dialog.btnSaveClick();
-  };
+  });
   EXPECT_EQ(tab()->dateButton()->text(), "更改");
   tab()->btn_DateClick();
   const QString moved = "XT" + QDate::currentDate().addDays(-1).toString("yyMMdd") + "10001";

@@ -9,13 +9,9 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowing.h"
 #include "coreui/documents/sided/sourcestockform.h"
 #include "coreui/documents/sided/sourcelineeditor.h"
-
-std::function<void(QDialog&)>& sourceStockDialogRunner() {
-  static std::function<void(QDialog&)> run = [](QDialog& d) { d.exec(); };
-  return run;
-}
 
 PendingTab::Config sourceStockPendingConfig(SourceStockForm& form) {
   const Follower& f = form.follower();
@@ -74,7 +70,7 @@ PendingTab::Config sourceStockPendingConfig(SourceStockForm& form) {
     auto& editor = f.editor();
     editor.setOpener({s.docNo, s.date, s.warehouseSn, lineId, s.headerId, 0});
     editor.FormActivate();
-    sourceStockDialogRunner()(editor);
+    windowing::runModal(editor);
   };
   // The popup's audit of the selected document: a question, no dialog.
   c.auditDialog = [&form](const PendingTab::Selected& s) {

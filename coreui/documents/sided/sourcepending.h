@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/windowing.h"
 #include <QDialog>
 #include <functional>
 
@@ -12,10 +13,6 @@ class SourceStockForm;
 // questions and the line dialogs it opens for a pending document.
 PendingTab::Config sourceStockPendingConfig(SourceStockForm& form);
 
-// How the windows of a kind following a source show their dialogs; tests
-// put their own in.
-std::function<void(QDialog&)>& sourceStockDialogRunner();
-
 // A follower's pick: the picker made once, shown for the opener; the number
 // its lines went under.
 template <class Picker>
@@ -23,6 +20,6 @@ QString pickWith(const Follower::PickerOpener& o) {
   auto& picker = forms::get<Picker>();
   picker.setOpener({o.docNo, o.date, o.headerId, o.warehouseSn, o.partnerSn});
   picker.FormActivate();
-  sourceStockDialogRunner()(picker);
+  windowing::runModal(picker);
   return picker.writtenDocNo();
 }

@@ -251,5 +251,5 @@ void SourceStockForm::openLineEditor(const QString&, qint64 lineId) {
   auto& editor = f_.editor();
   editor.setOpener({docNo(), entryDate(), warehouseBox()->code(), lineId, 0, 0});
   editor.FormActivate();
-  sourceStockDialogRunner()(editor);
+  windowing::runModal(editor);
 }
