@@ -47,13 +47,23 @@ const std::vector<std::pair<QString, QString>> kTempColumns = {
     {"款型说明", "gg_name"}, {"备注", "ts_note"}, {"仓库", "ck_name"}};
 
 
-// Where the product lists keep their price, whichever price they list.
-constexpr int kListPriceColumn = 4;
+int columnOf(const std::vector<std::pair<QString, QString>>& columns, const QString& field) {
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].second == field) return int(i);
+  return -1;
+}
 
-int pickedColumn(const QString& field) {
-  for (size_t i = 0; i < kTempColumns.size(); ++i)
-    if (kTempColumns[i].second == field) return int(i);
-  throw std::logic_error("no picked-list column " + field.toStdString());
+// The rows with the given columns, in that order.
+db::ResultSet projected(const db::ResultSet& rows, const QStringList& columns) {
+  db::ResultSet out{columns, {}};
+  std::vector<int> from;
+  for (const QString& c : columns) from.push_back(rows.columnIndex(c));
+  for (const QVariantList& row : rows.rows) {
+    QVariantList r;
+    for (int i : from) r << (i >= 0 ? row.value(i) : QVariant());
+    out.rows.push_back(r);
+  }
+  return out;
 }
 
 // Searched by the live filter, compared upper-cased.
@@ -85,7 +95,11 @@ std::function<QString()>& newProductDialog() {
 
 void ProductPicker::setNewProductDialog(std::function<QString()> open) { newProductDialog() = std::move(open); }
 
-ProductPicker::ProductPicker(const Config& config, QWidget* parent) : BaseDialog(parent), config_(config) {
+ProductPicker::ProductPicker(const Config& config, QWidget* parent)
+    : BaseDialog(parent),
+      config_(config),
+      listColumns_(config.listColumns.empty() ? kGoodsColumns : config.listColumns),
+      pickedColumns_(config.pickedColumns.empty() ? kTempColumns : config.pickedColumns) {
   setWindowTitle(config_.title);
   resize(1200, 640);
   auto* lay = new QHBoxLayout(this);
@@ -104,7 +118,7 @@ ProductPicker::ProductPicker(const Config& config, QWidget* parent) : BaseDialog
   goods2 = new lists::ListModel(this);
   for (lists::ListModel* m : {goodsJh, goods2}) {
     QStringList fields;
-    for (const auto& c : kGoodsColumns) {
+    for (const auto& c : listColumns_) {
       const bool price = c.second == QLatin1String("g_jj") && !config_.priceField.isEmpty();
       fields << (price ? config_.priceField : c.second);
       if (price) m->setCaption(config_.priceField, config_.priceCaption);
@@ -118,14 +132,14 @@ ProductPicker::ProductPicker(const Config& config, QWidget* parent) : BaseDialog
   gridGoods2 = listView(goods2);
   for (QTableView* v : {gridGoodsJh, gridGoods2}) {
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int c = 6; c < 9; ++c) v->setColumnHidden(c, true);
+    for (int c = config_.shownColumns; c < int(listColumns_.size()); ++c) v->setColumnHidden(c, true);
     v->setSortingEnabled(false);
     v->horizontalHeader()->setSortIndicatorShown(true);
     v->horizontalHeader()->setSectionsClickable(true);
     connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
       static const SortKey keys[] = {SortKey::Code, SortKey::Name, SortKey::Unit,
                                      SortKey::Style, SortKey::Price, SortKey::Stock};
-      if (section < 0 || section > 5) return;
+      if (!config_.sortable || section < 0 || section > 5) return;
       const bool desc = sortKey_ == keys[section] && !sortDescending_;
       sortBy(keys[section], desc);
     });
@@ -153,7 +167,7 @@ ProductPicker::ProductPicker(const Config& config, QWidget* parent) : BaseDialog
     }
     connect(cxPage, &QTabWidget::currentChanged, productCount, show);
   }
-  auto* leftButtons = new QHBoxLayout;
+  auto* leftButtons = listButtons_ = new QHBoxLayout;
   auto* sele = new QPushButton(QStringLiteral("加入所选商品"));
   auto* add = btnAdd = new QPushButton(QStringLiteral("添加新商品"));
   add->setObjectName(QStringLiteral("btnAdd"));
@@ -165,12 +179,16 @@ ProductPicker::ProductPicker(const Config& config, QWidget* parent) : BaseDialog
   auto* right = pickedGroup_ = new QGroupBox(QStringLiteral("所选商品"));
   auto* rightLay = new QVBoxLayout(right);
   temp = new QStandardItemModel(this);
-  setHeaders(temp, kTempColumns);
-  for (const auto& [field, caption] : config_.pickedCaptions) temp->setHeaderData(pickedColumn(field), Qt::Horizontal, caption);
+  setHeaders(temp, pickedColumns_);
+  for (const auto& [field, caption] : config_.pickedCaptions) setPickedCaption(field, caption);
   gridTemp = listView(temp);
   if (!config_.pickedTyped) gridTemp->setEditTriggers(QAbstractItemView::NoEditTriggers);
   connect(gridTemp, &QTableView::doubleClicked, this, &ProductPicker::btnModiClick);
   rightLay->addWidget(gridTemp);
+  if (config_.pickedCount) {
+    pickedCountLabel = new QLabel;
+    rightLay->addWidget(pickedCountLabel);
+  }
   auto* rightButtons = new QHBoxLayout;
   auto* modi = new QPushButton(QStringLiteral("修改(F9)"));
   auto* del = new QPushButton(QStringLiteral("删除(Del)"));
@@ -209,6 +227,10 @@ void ProductPicker::addListOption(const QString& caption, QWidget* field) {
   listLayout_->insertLayout(0, row);
 }
 
+void ProductPicker::addListButton(QPushButton* button) { listButtons_->insertWidget(listButtons_->count() - 1, button); }
+
+int ProductPicker::pickedColumn(const QString& field) const { return columnOf(pickedColumns_, field); }
+
 void ProductPicker::showPrices() {
   // Cost columns by the right to see costs, tax and discount by their settings.
   const bool tax = settings::isTrueWithRight(settings::csHs, QStringLiteral("cj"));
@@ -244,7 +266,7 @@ void ProductPicker::prepare() {
   if (!config_.listPrice) showListPrice(false);
   showPicked(config_.hiddenPicked, false);
   showPicked(config_.shownPicked, true);
-  store().clearScratch();
+  clearScratch();
   cxPageChange();
   loadScratch();
   tkey->setFocus();
@@ -280,14 +302,25 @@ QString ProductPicker::selectedClass() const {
       dm().ADOConn.scalar(QStringLiteral("select gc_sn from qmx_goodsclass where gc_key=?"), {classKeyOf(classTree)}));
 }
 
-void ProductPicker::loadList(lists::ListModel* model, bool byClass) {
+db::ResultSet ProductPicker::listRows(bool byClass) {
   GoodsList list = listStatement(byClass);
   db::Statement& s = list.statement;
   const QString order = sortColumn(sortKey_, list);
   s.add(QStringLiteral(" order by ") + order + (sortDescending_ ? QStringLiteral(" desc") : QString()) +
         QStringLiteral(", g.id"));
-  model->setRows(lists::ColumnStore(dm().ADOConn.query(s)));
-  (model == goodsJh ? indexJh_ : index2_).emplace(model->store(), kSearchFields, &upper);
+  return dm().ADOConn.query(s);
+}
+
+void ProductPicker::loadList(lists::ListModel* model, bool byClass) {
+  db::ResultSet rows = listRows(byClass);
+  if (!config_.listColumns.empty()) {
+    QStringList fields;
+    for (const auto& c : listColumns_) fields << c.second;
+    rows = projected(rows, fields);
+  }
+  model->setRows(lists::ColumnStore(std::move(rows)));
+  (model == goodsJh ? indexJh_ : index2_)
+      .emplace(model->store(), config_.searchFields.isEmpty() ? kSearchFields : config_.searchFields, &upper);
 }
 
 // The sort column comes from this fixed list, qualified by the list mode.
@@ -306,16 +339,21 @@ QString ProductPicker::sortColumn(SortKey key, const GoodsList& list) const {
 
 bool ProductPicker::receivedAtOnce() const { return !settings::isTrue(settings::csSprk); }
 
+// Where the product lists keep their price, whichever price they list;
+// lists of other rows have none.
 void ProductPicker::showListPrice(bool visible) {
-  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(kListPriceColumn, !visible);
+  const int c = columnOf(listColumns_, QStringLiteral("g_jj"));
+  if (c < 0) return;
+  for (QTableView* v : {gridGoodsJh, gridGoods2}) v->setColumnHidden(c, !visible);
 }
 
 void ProductPicker::showPicked(const QStringList& fields, bool visible) {
-  for (const QString& f : fields) gridTemp->setColumnHidden(pickedColumn(f), !visible);
+  for (const QString& f : fields)
+    if (const int c = pickedColumn(f); c >= 0) gridTemp->setColumnHidden(c, !visible);
 }
 
 void ProductPicker::setPickedCaption(const QString& field, const QString& caption) {
-  temp->setHeaderData(pickedColumn(field), Qt::Horizontal, caption);
+  if (const int c = pickedColumn(field); c >= 0) temp->setHeaderData(c, Qt::Horizontal, caption);
 }
 
 void ProductPicker::cxPageChange() {
@@ -340,15 +378,14 @@ int ProductPicker::currentRow() const {
   return activeModel()->sourceRow(i.isValid() ? i.row() : 0);
 }
 
-QString ProductPicker::currentGoods() const {
+QString ProductPicker::currentText(const QString& field) const {
   const int r = currentRow();
-  return r < 0 ? QString() : activeModel()->store().text(r, "g_sn");
+  return r < 0 ? QString() : activeModel()->store().text(r, field);
 }
 
-QString ProductPicker::currentStock() const {
-  const int r = currentRow();
-  return r < 0 ? QString() : activeModel()->store().text(r, "kc_sl");
-}
+QString ProductPicker::currentGoods() const { return currentText(QStringLiteral("g_sn")); }
+
+QString ProductPicker::currentStock() const { return currentText(QStringLiteral("kc_sl")); }
 
 qint64 ProductPicker::currentScratch() const {
   if (temp->rowCount() == 0) return 0;
@@ -416,13 +453,13 @@ void ProductPicker::btnModiClick() {
 void ProductPicker::btnDelClick() {
   const qint64 id = currentScratch();
   if (!id || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-  store().deleteScratch(id);
+  deleteScratch(id);
   loadScratch();
 }
 
 void ProductPicker::btnRDelAllClick() {
   if (temp->rowCount() == 0 || !msg::ask(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
-  store().clearScratch();
+  clearScratch();
   loadScratch();
 }
 
@@ -444,13 +481,15 @@ void ProductPicker::setChange(int row, int column, const QString& typed) {
 
 void ProductPicker::loadScratch(qint64 selectId) {
   loadingScratch_ = true;
-  const db::ResultSet r = store().scratchLines();
+  const db::ResultSet r = scratchRows();
   temp->removeRows(0, temp->rowCount());
   int select = 0;
+  double quantity = 0;
   for (int i = 0; i < r.size(); ++i) {
     QList<QStandardItem*> row;
-    for (size_t c = 0; c < kTempColumns.size(); ++c) {
-      auto* item = new QStandardItem(r.text(i, kTempColumns[c].second));
+    quantity += r.number(i, "ts_sl");
+    for (size_t c = 0; c < pickedColumns_.size(); ++c) {
+      auto* item = new QStandardItem(r.text(i, pickedColumns_[c].second));
       item->setEditable(scratchEditable(int(c)));
       row << item;
     }
@@ -459,6 +498,9 @@ void ProductPicker::loadScratch(qint64 selectId) {
     temp->appendRow(row);
   }
   if (temp->rowCount()) gridTemp->setCurrentIndex(temp->index(select, 0));
+  if (pickedCountLabel)
+    pickedCountLabel->setText(QStringLiteral("记录数：") + QString::number(r.size()) + QStringLiteral("  数量：") +
+                              roundedText(quantity, 6));
   loadingScratch_ = false;
 }
 
@@ -472,7 +514,12 @@ QString ProductPicker::moveScratch() {
 }
 
 void ProductPicker::btnOKClick() {
-  writtenDocNo_ = moveScratch();
+  try {
+    writtenDocNo_ = moveScratch();
+  } catch (const UserError& e) {
+    msg::notify(e.text());
+    return;
+  }
   loadScratch();
   state::formParam.clear();
   BaseDialog::accept();
@@ -485,7 +532,7 @@ bool ProductPicker::FormClose() {
         btnOKClick();
         return true;
       case msg::Answer::No:
-        store().clearScratch();
+        clearScratch();
         loadScratch();
         break;
       default:

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
+#include <vector>
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTreeWidget;
+class QHBoxLayout;
 class QVBoxLayout;
 class QGroupBox;
 class QPushButton;
@@ -74,6 +77,16 @@ class ProductPicker : public BaseDialog {
     std::map<QString, QString> pickedCaptions, listCaptions, firstListCaptions;
     // Picked-list fields never shown, and shown whatever the rights.
     QStringList hiddenPicked, shownPicked;
+    // What the lists list, as caption and field, when a kind lists other
+    // rows than its goods (a stock-in's open purchase lines): the first
+    // shownColumns show, the rest are read and searched only.
+    std::vector<std::pair<QString, QString>> listColumns;
+    int shownColumns = 6;
+    QStringList searchFields;
+    // The picked list's columns, as caption and field, when not the goods'.
+    std::vector<std::pair<QString, QString>> pickedColumns;
+    bool sortable = true;  // the lists' order by a click on a column header
+    bool pickedCount = false;  // "记录数：… 数量：…" under the picked list
   };
 
   // Shows the product dialog of masterdata for a new product and returns
@@ -94,7 +107,7 @@ class ProductPicker : public BaseDialog {
 
   virtual void btnSeleClick();
   void btnAddClick();
-  void btnModiClick();
+  virtual void btnModiClick();
   void btnDelClick();
   void btnRDelAllClick();
   // A typed value in an editable scratch column (进价, 税率, 含税单价, 折扣).
@@ -128,6 +141,7 @@ class ProductPicker : public BaseDialog {
   QStandardItemModel* temp;
   // "商品数：" and the count of the products the shown list lists.
   QLabel* productCount = nullptr;
+  QLabel* pickedCountLabel = nullptr;
   const Config& config() const { return config_; }
 
  protected:
@@ -147,6 +161,21 @@ class ProductPicker : public BaseDialog {
   Config& mutableConfig() { return config_; }
   virtual LineEditor& lineEditor() { return config_.editor(); }
   virtual GoodsList listStatement(bool byClass) const = 0;
+  // The rows a list shows: the kind's statement in the chosen order,
+  // unless a kind lists other rows.
+  virtual db::ResultSet listRows(bool byClass);
+  // The picked list's rows and their writes: the store's scratch lines.
+  virtual db::ResultSet scratchRows() { return store().scratchLines(); }
+  virtual void clearScratch() { store().clearScratch(); }
+  virtual void deleteScratch(qint64 id) { store().deleteScratch(id); }
+  // The picked list read again, the line `selectId` made current.
+  virtual void loadScratch(qint64 selectId = 0);
+  // A field of the list row under the cursor (empty when none shows).
+  QString currentText(const QString& field) const;
+  // The scratch line under the picked list's cursor (the first one), 0 when none.
+  qint64 currentScratch() const;
+  // The number lines went under by a write of the kind's own.
+  void takeWrittenDocNo(const QString& no) { writtenDocNo_ = no; }
   // The prices the rights and settings let the operator see: the lists'
   // price and the picked list's money columns.
   virtual void showPrices();
@@ -177,18 +206,21 @@ class ProductPicker : public BaseDialog {
   bool alreadyPicked(const QString& goods, bool ownOnly) const;
   // A choice of the kind's own above the lists (a warehouse to list).
   void addListOption(const QString& caption, QWidget* field);
+  // A button of the kind's own beside "加入所选商品".
+  void addListButton(QPushButton* button);
   QGroupBox* pickedGroup() const { return pickedGroup_; }
 
  private:
   QTableView* activeGrid() const;
   lists::ListModel* activeModel() const;
   int currentRow() const;  // the loaded row under the cursor, -1 when none shows
-  qint64 currentScratch() const;
   void loadList(lists::ListModel* model, bool byClass);
-  void loadScratch(qint64 selectId = 0);
+  int pickedColumn(const QString& field) const;
 
   Config config_;
+  std::vector<std::pair<QString, QString>> listColumns_, pickedColumns_;
   QVBoxLayout* listLayout_;
+  QHBoxLayout* listButtons_;
   QGroupBox* pickedGroup_;
   Opener opener_;
   QString writtenDocNo_;
