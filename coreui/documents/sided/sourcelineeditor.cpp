@@ -29,7 +29,20 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
 
-SourceLineEditor::SourceLineEditor(const Follower& f, QWidget* parent) : TF_Cgjh_Sele(parent), f_(f) {
+namespace {
+
+// The frame of the receipt's line editor, which a follower's editor has
+// always shown; its own captions and fields come on top.
+LineEditor::Config followerEditor() {
+  LineEditor::Config c;
+  c.prefix = QStringLiteral("CJ");
+  c.readsDocumentLine = true;
+  return c;
+}
+
+}  // namespace
+
+SourceLineEditor::SourceLineEditor(const Follower& f, QWidget* parent) : LineEditor(followerEditor(), parent), f_(f) {
   setWindowTitle(QStringLiteral("商品信息(") + f.title + ")");
   Captions c = captions();
   c.stockTab = f.detailTab;

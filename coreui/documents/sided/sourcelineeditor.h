@@ -1,5 +1,5 @@
 #pragma once
-#include "purchasing/cgjh_sele.h"
+#include "coreui/documents/lines/lineeditor.h"
 
 class QDateEdit;
 struct Follower;
@@ -10,7 +10,7 @@ struct Follower;
 // or leaves below, each cell held to the source's. Modes entryTag + "_add"
 // and "_modi" write the picker's scratch lines, entryTag a line of the
 // entry, entryTag + "_modish" one of a pending document.
-class SourceLineEditor : public TF_Cgjh_Sele {
+class SourceLineEditor : public LineEditor {
   Q_OBJECT
  public:
   SourceLineEditor(const Follower& f, QWidget* parent);
