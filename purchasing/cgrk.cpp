@@ -239,7 +239,6 @@ bool TF_Cgrk::confirmSave() {
 
 // The stock-in saves through its own routine; these hooks of the priced
 // save are never reached.
-db::Row TF_Cgrk::headerFields(double, double) const { return {}; }
 double TF_Cgrk::scanPrice(const db::ResultSet&) const { return 0; }
 void TF_Cgrk::afterSave(const QString&, int) {}
 

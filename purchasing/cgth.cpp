@@ -45,8 +45,6 @@ DocumentForm::Captions captions() {
   return c;
 }
 
-double amountIn(const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); }
-
 }  // namespace
 
 TF_Cgth::TF_Cgth(QWidget* parent) : StaffDocumentForm(QStringLiteral("CT"), captions(), parent) {
@@ -107,18 +105,6 @@ void TF_Cgth::reject() {
   DocumentForm::reject();
 }
 
-db::Row returnHeaderFields(const DocumentForm& form, double payable, double paid) {
-  const documents::Header& h = form.store().kind().header;
-  return {{h.payable, -payable},
-          {h.paid, -paid},
-          {h.settle, 1},
-          {QStringLiteral("th_hkje"), 0},
-          {QStringLiteral("th_kmmc"), form.accountBox()->currentText()},
-          {QStringLiteral("th_fpno"), form.invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("th_fpje"), -amountIn(form.invoiceAmountBox())},
-          {QStringLiteral("th_qk"), 0}};
-}
-
 void addPendingLog(posting::SaveInput& in, const QString& what, int rows) {
   in.after.push_back([what, rows](db::Database& db, const QString& docNo) {
     writeLog(db, QStringLiteral("增加未审核") + what + docNo + QStringLiteral("，共") + QString::number(rows) +
@@ -126,7 +112,6 @@ void addPendingLog(posting::SaveInput& in, const QString& what, int rows) {
   });
 }
 
-db::Row TF_Cgth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }
 
 void TF_Cgth::addSaveSteps(posting::SaveInput& in, double, double) {
   if (!auditsOnSave()) addPendingLog(in, QStringLiteral("采购退货单"), rowCount());

@@ -1,9 +1,6 @@
 #pragma once
 #include "coreui/documents/staffform.h"
 
-// The header columns a return stores beyond the frame's, the same for both
-// sides: its amounts negated, the remainder left on the partner's account.
-db::Row returnHeaderFields(const DocumentForm& form, double payable, double paid);
 // The log line of a return saved pending: "增加未审核" + what + number + "，共n种商品".
 void addPendingLog(posting::SaveInput& in, const QString& what, int rows);
 
@@ -25,7 +22,6 @@ class TF_Cgth : public StaffDocumentForm {
   void reject() override;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;
   bool confirmSave() override;
