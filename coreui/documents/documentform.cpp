@@ -883,13 +883,19 @@ void DocumentForm::dateCgChange() {
     return;
   }
   if (d == lastDocDate_) return;
-  lastDocDate_ = d;
-  // A failed renumbering leaves the lines where they are.
+  // A failed renumbering leaves the number, its date and the lines as they
+  // were; the failure goes on to the handler's guard (a UserError as its
+  // message, a database error to the error handler).
   try {
     takeNumber(store_->changeEntryDate(docNo_, d));
-    openGridViewData(docNo_);
-  } catch (const std::exception&) {
+  } catch (...) {
+    loading_ = true;
+    dateCg_->setDate(QDate::fromString(lastDocDate_, QStringLiteral("yyyy-MM-dd")));
+    loading_ = false;
+    throw;
   }
+  lastDocDate_ = d;
+  openGridViewData(docNo_);
 }
 
 void DocumentForm::refreshEntryNumber() {
@@ -897,12 +903,17 @@ void DocumentForm::refreshEntryNumber() {
   db::Database& db = store_->database();
   const bool saved =
       db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(h.table, h.number), {docNo_}).toInt() > 0;
+  // A failure keeps the number and still shows the lines, then goes on to
+  // the caller's guard.
+  std::exception_ptr failed;
   try {
     if (saved) takeNumber(newDocNoForDate(db, h.table, h.number, prefix_, lastDocDate_));
     else takeNumber(store_->changeEntryDate(docNo_, lastDocDate_));
-  } catch (const std::exception&) {
+  } catch (...) {
+    failed = std::current_exception();
   }
   openGridViewData(docNo_);
+  if (failed) std::rethrow_exception(failed);
 }
 
 bool DocumentForm::FormClose() {
