@@ -13,7 +13,7 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "sales/khjh_sele.h"
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 
 TF_Khjhgl_Add::TF_Khjhgl_Add(QWidget* parent) : TF_Cgjh_Add(parent) {
   setWindowTitle(QStringLiteral("增加借货商品"));

@@ -8,7 +8,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 
 TF_Khjhgl_Sele::TF_Khjhgl_Sele(QWidget* parent) : TF_Cgjh_Sele(parent) {
   setWindowTitle(QStringLiteral("商品信息(商品借货)"));
