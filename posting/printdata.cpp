@@ -2,8 +2,6 @@
 
 #include <QHash>
 #include <QStringList>
-#include <optional>
-#include <utility>
 #include <stdexcept>
 
 #include "core/documents/documents.h"
@@ -38,93 +36,69 @@ QString quoted(const QString& text) {
 
 namespace {
 
-// A kind printed per colour × size cell: what its rows show beside the
-// tables of its document kind.
-struct SpreadKind {
-  const char* prefix;
-  const char* docPrefix;  // the document kind whose tables it reads
-  const char* nameExpr;
-  const char* extraColumns;  // after the size columns
-  const char* computed;      // over the line a; " q " stands for the quantity read
-  bool byDysx;               // ordered by csDysx, else line id, colour, size
-  bool withClass;
-  const char* sentence;
-};
-
-const SpreadKind kSpread[] = {
-    {"XS", "XS", "g.g_name || coalesce(a.t_zp, '')", ", g.g_bz, g.g_sccs",
-     ", a.ls_taxdj * a.ls_dzl as sj, a.ls_dj * a.ls_dzl * q as je, a.ls_taxdj * a.ls_dzl * q as zje", true, true,
-     "打印商品销售单"},
-    {"CJ", "CJ", "g.g_name", ", g.g_bz, g.g_sccs",
-     ", a.jh_dj * q as je, a.jh_taxdj * q as zje", true, true, "打印采购进货单"},
-    {"XT", "XT", "g.g_name", ", g.g_sptm, g.g_bz, g.g_sccs",
-     ", a.th_dj * a.th_dzl as sj, a.th_dj * a.th_dzl * q as je, a.th_taxdj * a.th_dzl * q as zje", false, true,
-     "打印顾客退货单"},
-    {"CT", "CT", "g.g_name", ", g.g_bz, g.g_sccs",
-     ", a.th_dj * q as je, a.th_taxdj * q as zje", false, true, "打印采购退货单"},
-    {"DB", "DB", "g.g_name", "", "", false, false, "打印库存调拨单"},
-    {"RK", "RK", "g.g_name", ", g.g_jm, g.g_sccs, b.id as eid", "", false, false, "打印商品入库单"},
-    {"CK", "CK", "g.g_name", ", g.g_jm, g.g_sccs, b.id as eid", "", false, false, "打印商品出库单"},
-    // Loans and their returns share their tables.
-    {"khjh", "JH", "g.g_name", ", g.g_bz", ", a.jh_dj * q as zje", false, false,
-     "打印客户借货单"},
-};
-
 const documents::TDocKind& kindOf(const char* prefix) {
   const documents::TDocKind* k = documents::kindByPrefix(QString::fromLatin1(prefix));
   if (!k) throw std::logic_error("no document kind " + std::string(prefix));
   return *k;
 }
 
+// The kind a print prefix reads; loans and their returns print as "khjh"
+// from the loan's tables. Null for a kind that does not print.
+const documents::TDocKind* printedKind(const QString& prefix) {
+  const documents::TDocKind* k =
+      prefix == QLatin1String("khjh") ? &kindOf("JH") : prefix.isEmpty() ? nullptr : documents::kindByPrefix(prefix);
+  return k && k->print.rows != documents::PrintRows::None ? k : nullptr;
+}
+
 // The kinds printed one row per line, without colours and sizes: the
-// statement (one bound value, the number) and the log sentence.
-QString lossLines(const documents::TDocKind& k) {
-  const QString p = k.prefix.toLower();
-  return QStringLiteral("select a.t_scrq, a.%1_sl as sl, a.%1_dj as dj, a.%1_zje as zje, a.%1_note as dnote, a.%2, "
-                        "g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sn, g.g_sccs from %3 a "
-                        "inner join qmx_goods g on g.g_sn = a.g_sn where a.%2 = ? order by a.id")
-      .arg(p, k.print.lineKey, k.lines.table);
+// statement, one bound value (the number). Lines in warehouses of their own
+// (a split or bundle) name the warehouse; a stocktake's its difference;
+// others their amounts and note under the templates' names.
+QString perLineSelect(const documents::TDocKind& k) {
+  const documents::Lines& l = k.lines;
+  const QString goods = QStringLiteral("g.g_name, g.dw_name, g.gg_name, g.color_name");
+  QString sql;
+  if (!l.warehouse.isEmpty())
+    sql = QStringLiteral("select a.*, %1, c.ck_name from %2 a "
+                         "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.%3 ")
+              .arg(goods, l.table, l.warehouse);
+  else if (!l.bookQuantity.isEmpty())
+    sql = QStringLiteral("select a.*, %1, a.%2 - a.%3 as cysl from %4 a inner join qmx_goods g on g.g_sn = a.g_sn ")
+              .arg(goods, l.quantity, l.bookQuantity, l.table);
+  else
+    sql = QStringLiteral("select a.t_scrq, a.%1 as sl, a.%2 as dj, a.%3 as zje, a.%4 as dnote, a.%5, "
+                         "%6, g.g_sn, g.g_sccs from %7 a inner join qmx_goods g on g.g_sn = a.g_sn ")
+              .arg(l.quantity, l.price, l.total, l.note, k.print.lineKey, goods, l.table);
+  return sql + QStringLiteral("where a.%1 = ? order by a.id%2")
+                   .arg(k.print.lineKey, k.print.newestFirst ? QStringLiteral(" desc") : QString());
 }
 
-QString splitLines(const documents::TDocKind& k) {
-  return QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, c.ck_name from %1 a "
-                        "inner join qmx_goods g on g.g_sn = a.g_sn left join qmx_ckxx c on c.ck_sn = a.%2 "
-                        "where a.%3 = ? order by a.id")
-      .arg(k.lines.table, k.lines.warehouse, k.print.lineKey);
+// The goods' name as a cell row prints it: gift lines carry their mark.
+QString printedName(const documents::TDocKind& k) {
+  return k.lines.giftMark.isEmpty() ? QStringLiteral("g.g_name")
+                                    : QStringLiteral("g.g_name || coalesce(a.%1, '')").arg(k.lines.giftMark);
 }
 
-std::optional<std::pair<QString, QString>> lineKind(const QString& prefix) {
-  if (prefix == QLatin1String("BS")) return std::pair{lossLines(kindOf("BS")), QStringLiteral("打印商品报损单")};
-  if (prefix == QLatin1String("BY")) return std::pair{lossLines(kindOf("BY")), QStringLiteral("打印商品报溢单")};
-  if (prefix == QLatin1String("CF")) return std::pair{splitLines(kindOf("CF")), QStringLiteral("打印商品拆分单")};
-  if (prefix == QLatin1String("KB")) return std::pair{splitLines(kindOf("KB")), QStringLiteral("打印商品捆绑单")};
-  // Stocktakes print the newest line first.
-  if (prefix == QLatin1String("PD")) {
-    const documents::TDocKind& k = kindOf("PD");
-    return std::pair{QStringLiteral("select a.*, g.g_name, g.dw_name, g.gg_name, g.color_name, a.pd_sl - a.kc_sl as cysl "
-                                    "from %1 a inner join qmx_goods g on g.g_sn = a.g_sn where a.%2 = ? "
-                                    "order by a.id desc")
-                         .arg(k.lines.table, k.print.lineKey),
-                     QStringLiteral("打印库存盘点单")};
-  }
-  return std::nullopt;
-}
-
-const SpreadKind* spreadKind(const QString& prefix) {
-  for (const SpreadKind& k : kSpread)
-    if (prefix == QLatin1String(k.prefix)) return &k;
-  return nullptr;
-}
-
-QString computed(const SpreadKind& k, const QString& qty) {
-  return QString::fromUtf8(k.computed).replace(QStringLiteral(" q "), QLatin1Char(' ') + qty + QLatin1Char(' '));
+// The cell's amounts over the quantity expression.
+QString computed(const documents::TDocKind& k, const QString& qty) {
+  const documents::Lines& l = k.lines;
+  const documents::PrintShape& p = k.print;
+  if (p.amounts == documents::PrintAmounts::None) return {};
+  if (p.amounts == documents::PrintAmounts::Discounted)
+    return QStringLiteral(", a.%1 * a.%2 as sj, a.%3 * a.%2 * %4 as je, a.%5 * a.%2 * %4 as zje")
+        .arg(p.unitBeforeTax ? l.price : l.taxedPrice, l.discount, l.price, qty, l.taxedPrice);
+  if (l.taxedPrice.isEmpty()) return QStringLiteral(", a.%1 * %2 as zje").arg(l.price, qty);
+  return QStringLiteral(", a.%1 * %2 as je, a.%3 * %2 as zje").arg(l.price, qty, l.taxedPrice);
 }
 
 // One row per cell: the line's columns, the goods, size and colour names,
 // the cell quantity and the computed amounts; the cell's id, colour and
 // size under names of their own for the slot and merged queries.
-QString spreadSelect(const SpreadKind& k) {
-  const documents::TDocKind& d = kindOf(k.docPrefix);
+QString spreadSelect(const documents::TDocKind& d) {
+  const documents::PrintShape& p = d.print;
+  QString extra;
+  for (const QString& c : p.goodsColumns) extra += QStringLiteral(", g.") + c;
+  if (p.cellId) extra += QStringLiteral(", b.id as eid");
   QString sql = QStringLiteral(
                     "select a.*, %1 as g_name, g.dw_name, g.gg_name, c.cm_name, d.color_name, b.t_sl%2%3%4, "
                     "b.id as cell_id, b.color_sn as cell_color, b.cm_sn as cell_size, g.g_name as goods_name "
@@ -132,11 +106,11 @@ QString spreadSelect(const SpreadKind& k) {
                     "inner join qmx_goods g on g.g_sn = a.g_sn "
                     "left join qmx_cm c on c.cm_sn = b.cm_sn "
                     "left join qmx_color d on d.color_sn = b.color_sn ")
-                    .arg(QString::fromUtf8(k.nameExpr), QString::fromUtf8(k.extraColumns),
-                         k.withClass ? QStringLiteral(", e.gc_name") : QString(), computed(k, QStringLiteral("b.t_sl")),
-                         d.lines.table, d.sizes.table, d.print.lineKey, d.sizes.line, d.sizes.number);
-  if (k.withClass) sql += QStringLiteral("left join qmx_goodsclass e on e.gc_sn = g.gc_sn ");
-  return sql + QStringLiteral("where a.%1 = ?").arg(d.print.lineKey);
+                    .arg(printedName(d), extra, p.className ? QStringLiteral(", e.gc_name") : QString(),
+                         computed(d, QStringLiteral("b.t_sl")), d.lines.table, d.sizes.table, p.lineKey, d.sizes.line,
+                         d.sizes.number);
+  if (p.className) sql += QStringLiteral("left join qmx_goodsclass e on e.gc_sn = g.gc_sn ");
+  return sql + QStringLiteral("where a.%1 = ?").arg(p.lineKey);
 }
 
 // Order by csDysx over the given line id, goods code, goods name, colour
@@ -163,10 +137,9 @@ int fixedLineCount(const QString& setting) {
   return n;
 }
 
-PrintStatement fixedCountStatement(db::Database& db, const SpreadKind& k, const QString& docNo, int n,
+PrintStatement fixedCountStatement(db::Database& db, const documents::TDocKind& d, const QString& docNo, int n,
                                    const QString& dysx, const QString& op) {
-  const bool sales = QLatin1String(k.prefix) == QLatin1String("XS");
-  const documents::TDocKind& d = kindOf(k.docPrefix);
+  const bool sales = d.prefix == QLatin1String("XS");
   clearTempLines(db, op);
   // One slot per cell of a sale, per line of a purchase receipt.
   const QString slotTable = sales ? d.sizes.table : d.lines.table;
@@ -190,15 +163,14 @@ PrintStatement fixedCountStatement(db::Database& db, const SpreadKind& k, const 
   if (!order.isEmpty()) order += QStringLiteral(", s.cell_color nulls first, s.cell_size nulls first");
   QString select = QStringLiteral("select s.*");
   if (sales) select += QStringLiteral(", s.cell_color as color_sn, s.cell_size as cm_sn");
-  return {select + QStringLiteral(" from qmx_tempspxf t left join (") + spreadSelect(k) +
+  return {select + QStringLiteral(" from qmx_tempspxf t left join (") + spreadSelect(d) +
               QStringLiteral(") s on ") + match + QStringLiteral(" = t.rid where t.a_name = ?") + order,
           {docNo, op}};
 }
 
-PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QString& docNo, const QString& dysx,
-                               const QString& op) {
-  const bool sales = QLatin1String(k.prefix) == QLatin1String("XS");
-  const documents::TDocKind& d = kindOf(k.docPrefix);
+PrintStatement mergedStatement(db::Database& db, const documents::TDocKind& d, const QString& docNo,
+                               const QString& dysx, const QString& op) {
+  const bool sales = d.prefix == QLatin1String("XS");
   const QString cells = d.sizes.table;
   QStringList sizes;
   const db::ResultSet sizeRows =
@@ -264,7 +236,7 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
                      "inner join qmx_goods g on g.g_sn = a.g_sn "
                      "left join qmx_color d on d.color_sn = t.hy_sn "
                      "left join qmx_goodsclass e on e.gc_sn = g.gc_sn where a.%5 = ?")
-          .arg(QString::fromUtf8(k.nameExpr), computed(k, qty), sales ? QStringLiteral("color_sn") : QStringLiteral("hy_sn"),
+          .arg(printedName(d), computed(d, qty), sales ? QStringLiteral("color_sn") : QStringLiteral("hy_sn"),
                d.lines.table, d.print.lineKey);
   sql += dysxOrder(dysx, QStringLiteral("a.id"), QStringLiteral("a.g_sn"), QStringLiteral("g.g_name"),
                    {QStringLiteral("t.hy_sn")});
@@ -275,12 +247,12 @@ PrintStatement mergedStatement(db::Database& db, const SpreadKind& k, const QStr
 
 PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QString& prefix,
                              const QString& operatorName, const PrintOptions& options) {
-  if (const auto lines = lineKind(prefix)) {
-    writeLogAs(db, operatorName, lines->second);
-    return {lines->first, {docNo}};
-  }
-  const SpreadKind* k = spreadKind(prefix);
+  const documents::TDocKind* k = printedKind(prefix);
   if (!k) return {};
+  if (k->print.rows == documents::PrintRows::PerLine) {
+    writeLogAs(db, operatorName, k->printLogSentence());
+    return {perLineSelect(*k), {docNo}};
+  }
   const bool sales = prefix == QLatin1String("XS");
   const bool receipt = prefix == QLatin1String("CJ");
   PrintStatement s;
@@ -294,14 +266,14 @@ PrintStatement buildPrintSql(db::Database& db, const QString& docNo, const QStri
     } else {
       s.sql = spreadSelect(*k);
       s.params = {docNo};
-      if (k->byDysx)
+      if (k->print.ordered)
         s.sql += dysxOrder(options.csDysx, QStringLiteral("a.id"), QStringLiteral("a.g_sn"), QStringLiteral("g.g_name"),
                            {QStringLiteral("b.color_sn"), QStringLiteral("b.cm_sn")});
       else
         s.sql += QStringLiteral(" order by a.id, b.color_sn nulls first, b.cm_sn nulls first");
     }
   }
-  writeLogAs(db, operatorName, QString::fromUtf8(k->sentence));
+  writeLogAs(db, operatorName, k->printLogSentence());
   tx.commit();
   return s;
 }

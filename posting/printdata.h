@@ -27,9 +27,10 @@ struct CompanyValues {
 
 using PrintStatement = db::Statement;
 
-// The line query of a document by its prefix ("CJ", "CT", "XS", "XT", "DB",
-// "khjh" per colour × size cell; "BS", "BY", "CF", "KB", "PD" per line); any
-// other prefix gives an empty statement and writes nothing.
+// The line query of a document by its prefix, shaped by its kind's print
+// shape (per colour × size cell or per line; loans and their returns as
+// "khjh"); a prefix of no printed kind gives an empty statement and writes
+// nothing.
 // A fixed line count or merged sizes refill the operator's rows of
 // qmx_tempspxf, which the statement reads: open it before anything else of
 // the operator empties them. Writes the print sentence to the operation log

@@ -11,98 +11,78 @@ namespace posting {
 
 namespace {
 
-// The columns of one side's lines and header.
-struct GapTables {
-  const char* prefix;
-  const char* qty;
-  const char* total;   // the line total
-  const char* amount;  // before tax
-  const char* price;
-  const char* taxedPrice;
-  const char* tax;
-  const char* taxAmount;
-  const char* discount;  // empty: the taxed price divides by the quantity alone
-  const char* payable;   // header
-  const char* paid;
-  bool gifts;  // lines with t_zp set take no share
-};
+// Sets a column of the row once; empty names are columns the kind lacks.
+void setOnce(db::Row& row, const QString& column, const QVariant& value) {
+  if (column.isEmpty()) return;
+  for (const auto& [name, _] : row)
+    if (name == column) return;
+  row.emplace_back(column, value);
+}
 
-const GapTables kPurchase{"CJ",       "jh_sl",    "jh_zje", "jh_je",  "jh_dj",  "jh_taxdj",
-                          "jh_tax",   "jh_taxje", "",       "j_yfje", "j_sfje", false};
-const GapTables kSales{"XS",       "ls_sl",    "ls_zje",   "ls_je",  "ls_dj",  "ls_taxdj",
-                       "ls_tax",   "ls_taxje", "ls_dzl",   "ls_yfje", "ls_sfje", true};
-
-QString c(const char* name) { return QString::fromLatin1(name); }
-
-void placeholderLine(db::Database& db, const documents::TDocKind& k, const GapTables& t, const QString& docNo,
-                     double gap, const PostingContext& ctx) {
-  const QString lines = db::checkedName(k.lines.table), number = db::checkedName(k.lines.number);
+void placeholderLine(db::Database& db, const documents::TDocKind& k, const QString& docNo, double gap,
+                     const PostingContext& ctx) {
+  const documents::Lines& l = k.lines;
+  const QString lines = db::checkedName(l.table), number = db::checkedName(l.number);
   const int changed = db.exec(QStringLiteral("UPDATE %1 SET %3=?, %4=? WHERE %2=? AND g_sn=?")
-                                  .arg(lines, number, c(t.total), c(t.amount)),
+                                  .arg(lines, number, db::checkedName(l.total), db::checkedName(l.amount)),
                               {gap, gap, docNo, documents::kPlaceholderGoods});
   if (changed > 0) return;
-  db::Row row{{number, docNo},
-              {c(t.price), 0},
-              {c(t.qty), 0},
-              {c(t.total), gap},
-              {"g_sn", documents::kPlaceholderGoods},
-              {"a_name", ctx.operatorName},
-              {"tid", 0},
-              {c(t.amount), gap},
-              {c(t.tax), 0},
-              {c(t.taxedPrice), 0},
-              {c(t.taxAmount), 0}};
-  if (t.gifts) {
-    row.insert(row.end(), {{"ls_dzl", 1},
-                           {"ls_zhje", 0},
-                           {"t_zp", QString()},
-                           {"ghs_sn", defaultSupplierSn(db)},
-                           {"ls_cksl", 0},
-                           {"ls_lsj", 0},
-                           {"ls_cbj", 0},
-                           {"ls_zcb", 0},
-                           {"ls_cbj2", 0}});
-  } else {
-    row.insert(row.end(), {{"g_xlh", QString()}, {"jh_rksl", 0}, {"jh_dzl", 1}});
-  }
+  db::Row row{{number, docNo}, {l.price, 0}, {l.quantity, 0}, {l.total, gap}, {l.goods, documents::kPlaceholderGoods},
+              {l.operatorName, ctx.operatorName}, {"tid", 0}, {l.amount, gap}};
+  for (const QString& zero : {l.tax, l.taxedPrice, l.taxAmount, l.received, l.cost, l.costTotal}) setOnce(row, zero, 0);
+  setOnce(row, l.discount, 1);
+  setOnce(row, l.giftMark, QString());
+  setOnce(row, l.serial, QString());
+  if (!l.supplier.isEmpty()) setOnce(row, l.supplier, defaultSupplierSn(db));
+  for (const auto& [scratch, column] : l.fromScratch) setOnce(row, column, 0);
   db::insertRow(db, lines, row);
 }
 
-void spreadGap(db::Database& db, const documents::TDocKind& k, const GapTables& t, const QString& docNo,
-               double payable, double paid, const PostingContext& ctx) {
-  const QString lines = db::checkedName(k.lines.table), number = db::checkedName(k.lines.number);
-  const QString shareable = QStringLiteral("%1=? AND %2>0%3")
-                                .arg(number, c(t.qty), t.gifts ? QStringLiteral(" AND coalesce(t_zp,'')=''") : "");
+void spreadGap(db::Database& db, const documents::TDocKind& k, const QString& docNo, double payable, double paid,
+               const PostingContext& ctx) {
+  const documents::Lines& l = k.lines;
+  const QString lines = db::checkedName(l.table), number = db::checkedName(l.number);
+  const QString qty = db::checkedName(l.quantity), total = db::checkedName(l.total), amount = db::checkedName(l.amount),
+                price = db::checkedName(l.price), taxedPrice = db::checkedName(l.taxedPrice),
+                tax = db::checkedName(l.tax), taxAmount = db::checkedName(l.taxAmount);
+  // Gift lines take no share.
+  const QString shareable =
+      QStringLiteral("%1=? AND %2>0%3")
+          .arg(number, qty,
+               l.giftMark.isEmpty() ? QString()
+                                    : QStringLiteral(" AND coalesce(%1,'')=''").arg(db::checkedName(l.giftMark)));
   const int n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(lines, shareable), {docNo}).toInt();
   if (n == 0) return;
   const int decimals = ctx.settings.amountDecimals;
-  const QString divisor = *t.discount ? QStringLiteral("(%1*%2)").arg(c(t.discount), c(t.qty)) : c(t.qty);
-  const QString lower = QStringLiteral("UPDATE %1 SET %3=%3-? WHERE %2 AND %3>=?").arg(lines, shareable, c(t.total));
+  const QString divisor = l.gapIgnoresDiscount || l.discount.isEmpty()
+                              ? qty
+                              : QStringLiteral("(%1*%2)").arg(db::checkedName(l.discount), qty);
+  const QString lower = QStringLiteral("UPDATE %1 SET %3=%3-? WHERE %2 AND %3>=?").arg(lines, shareable, total);
   const QString reprice = QStringLiteral("UPDATE %1 SET %3=coalesce(%4/nullif(%5,0),%3) WHERE %2")
-                              .arg(lines, shareable, c(t.taxedPrice), c(t.total), divisor);
+                              .arg(lines, shareable, taxedPrice, total, divisor);
   const QString untax = QStringLiteral("UPDATE %1 SET %3=%4/(1+coalesce(%5,0)/100.0) WHERE %2")
-                            .arg(lines, shareable, c(t.price), c(t.taxedPrice), c(t.tax));
+                            .arg(lines, shareable, price, taxedPrice, tax);
   const QString amounts = QStringLiteral("UPDATE %1 SET %3=%4*%5, %6=%7-%4*%5 WHERE %2=? AND %5>0")
-                              .arg(lines, number, c(t.amount), c(t.price), c(t.qty), c(t.taxAmount), c(t.total));
-  const QString sum = QStringLiteral("SELECT coalesce(sum(%3),0) FROM %1 WHERE %2=?").arg(lines, number, c(t.total));
+                              .arg(lines, number, amount, price, qty, taxAmount, total);
+  const QString sum = QStringLiteral("SELECT coalesce(sum(%3),0) FROM %1 WHERE %2=?").arg(lines, number, total);
   // Prices are rounded in C++ with the shared rule, line by line.
   const QString roundPrices =
-      QStringLiteral("SELECT id, %3, %4 FROM %1 WHERE %2").arg(lines, shareable, c(t.taxedPrice), c(t.price));
+      QStringLiteral("SELECT id, %3, %4 FROM %1 WHERE %2").arg(lines, shareable, taxedPrice, price);
 
-  double total = payable, gap = payable - paid;
+  double sumNow = payable, gap = payable - paid;
   while (gap > 0.4) {
     const double share = roundTo(gap / n, decimals);
     if (share <= 0) break;
     const int lowered = db.exec(lower, {share, docNo, share});
     db.exec(reprice, {docNo});
     for (const auto& r : db.query(roundPrices, {docNo}).rows)
-      db::updateRow(db, lines, {{c(t.taxedPrice), roundTo(r[1].toDouble(), decimals)}}, "id", r[0]);
+      db::updateRow(db, lines, {{taxedPrice, roundTo(r[1].toDouble(), decimals)}}, "id", r[0]);
     db.exec(untax, {docNo});
     for (const auto& r : db.query(roundPrices, {docNo}).rows)
-      db::updateRow(db, lines, {{c(t.price), roundTo(r[2].toDouble(), decimals)}}, "id", r[0]);
+      db::updateRow(db, lines, {{price, roundTo(r[2].toDouble(), decimals)}}, "id", r[0]);
     db.exec(amounts, {docNo});
-    total = db.scalar(sum, {docNo}).toDouble();
-    const double next = total - paid;
+    sumNow = db.scalar(sum, {docNo}).toDouble();
+    const double next = sumNow - paid;
     // A pass that lowered nothing (every total below the share) would
     // repeat for ever: stop there.
     if (lowered == 0 || !(next < gap)) {
@@ -112,19 +92,20 @@ void spreadGap(db::Database& db, const documents::TDocKind& k, const GapTables& 
     gap = next;
   }
   db.exec(QStringLiteral("UPDATE %1 SET %3=?, %4=? WHERE %2=?")
-              .arg(db::checkedName(k.header.table), db::checkedName(k.header.number), c(t.payable), c(t.paid)),
-          {total, total, docNo});
+              .arg(db::checkedName(k.header.table), db::checkedName(k.header.number),
+                   db::checkedName(k.header.payable), db::checkedName(k.header.paid)),
+          {sumNow, sumNow, docNo});
 }
 
-void balance(db::Database& db, const GapTables& t, const QString& docNo, double payable, double paid,
+void balance(db::Database& db, const char* prefix, const QString& docNo, double payable, double paid,
              const PostingContext& ctx) {
   if (std::fabs(paid - payable) < 0.000001) return;
-  const documents::TDocKind& k = *documents::kindByPrefix(c(t.prefix));
+  const documents::TDocKind& k = *documents::kindByPrefix(QString::fromLatin1(prefix));
   db::inTransaction(db, [&] {
     if (ctx.settings.gapMode == QLatin1String("1"))
-      placeholderLine(db, k, t, docNo, paid - payable, ctx);
+      placeholderLine(db, k, docNo, paid - payable, ctx);
     else if (ctx.settings.gapMode == QLatin1String("0"))
-      spreadGap(db, k, t, docNo, payable, paid, ctx);
+      spreadGap(db, k, docNo, payable, paid, ctx);
   });
 }
 
@@ -132,12 +113,12 @@ void balance(db::Database& db, const GapTables& t, const QString& docNo, double 
 
 void balancePurchaseTotal(db::Database& db, const QString& docNo, double payable, double paid,
                           const PostingContext& ctx) {
-  balance(db, kPurchase, docNo, payable, paid, ctx);
+  balance(db, "CJ", docNo, payable, paid, ctx);
 }
 
 void balanceSalesTotal(db::Database& db, const QString& docNo, double payable, double paid,
                        const PostingContext& ctx) {
-  balance(db, kSales, docNo, payable, paid, ctx);
+  balance(db, "XS", docNo, payable, paid, ctx);
 }
 
 }  // namespace posting

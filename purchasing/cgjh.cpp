@@ -39,11 +39,6 @@ DocumentForm::Captions captions() {
   return c;
 }
 
-double amountIn(const QLineEdit* e) {
-  const std::optional<double> v = posting::typedNumber(e->text());
-  return v.value_or(0);
-}
-
 }  // namespace
 
 TF_Cgjh::TF_Cgjh(QWidget* parent) : StaffDocumentForm(QStringLiteral("CJ"), captions(), parent) {
@@ -73,41 +68,7 @@ DocumentForm::EntryOptions TF_Cgjh::entryOptions() const {
   return o;
 }
 
-db::Row TF_Cgjh::headerFields(double payable, double paid) const {
-  // Settled by the paid amount with the gap spread over the lines: the
-  // payable becomes what was paid.
-  const bool settleByPaid = settleBox()->currentIndex() == 0;
-  const double due = settleByPaid && settings::csXsjgts == QLatin1String("0") ? paid : payable;
-  const double freight = amountIn(freightBox());
-  const double packing = amountIn(packingBox());
-  QString payer;
-  if (freight > 0 || packing > 0)
-    payer = wePayTick()->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
-  const bool direct = !directReceiveTick()->isHidden() && directReceiveTick()->isChecked();
-  const documents::Header& h = store().kind().header;
-  return {{h.payable, due},
-          {h.paid, paid},
-          {h.settle, settleByPaid ? 0 : 1},
-          {QStringLiteral("j_sn2"), partnerNoBox()->text().trimmed()},
-          {QStringLiteral("j_yhje"), 0},
-          {QStringLiteral("j_fpno"), invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("j_fpje"), amountIn(invoiceAmountBox())},
-          {QStringLiteral("j_yf"), freight},
-          {QStringLiteral("j_bzf"), packing},
-          {QStringLiteral("j_kmmc"), accountBox()->currentText()},
-          {QStringLiteral("j_hkje"), 0},
-          {QStringLiteral("j_th"), 0},
-          {QStringLiteral("j_crk"), settings::isTrue(settings::csSprk) && !direct ? 0 : 1},
-          {QStringLiteral("j_qk"), directReceiveTick()->isChecked() ? 1 : 0},
-          {QStringLiteral("j_yffs"), payer},
-          {h.contract, pendingContract()}};
-}
-
 void TF_Cgjh::addSaveSteps(posting::SaveInput& in, double payable, double paid) {
-  if (!directReceiveTick()->isHidden() && directReceiveTick()->isChecked())
-    in.after.push_back([](db::Database& db, const QString& docNo) {
-      db.exec(QStringLiteral("update qmx_jhsp set jh_rksl=jh_sl where j_sn=?"), {docNo});
-    });
   if (settleBox()->currentIndex() == 0 && payable != paid)
     in.after.push_back([payable, paid](db::Database& db, const QString& docNo) {
       posting::balancePurchaseTotal(db, docNo, payable, paid, posting::PostingContext::current());

@@ -8,7 +8,6 @@ class TF_Cgjh : public StaffDocumentForm {
   explicit TF_Cgjh(QWidget* parent = nullptr);
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;
   bool confirmSave() override;

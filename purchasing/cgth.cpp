@@ -103,7 +103,6 @@ void TF_Cgth::reject() {
   DocumentForm::reject();
 }
 
-db::Row TF_Cgth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }
 
 void TF_Cgth::addSaveSteps(posting::SaveInput& in, double, double) {
   if (!auditsOnSave()) addPendingLog(in, QStringLiteral("采购退货单"), rowCount());

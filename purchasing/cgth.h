@@ -20,7 +20,6 @@ class TF_Cgth : public StaffDocumentForm {
   void reject() override;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;
   bool confirmSave() override;

@@ -38,7 +38,7 @@
 #include "sales/khjh_add.h"
 #include "sales/khjh_hh.h"
 #include "sales/khjh_sele.h"
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 #include "sales/khjh_support.h"
 #include "sales/khjh_xs.h"
 #include "coreui/documents/modidate.h"

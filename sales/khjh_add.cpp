@@ -7,7 +7,7 @@
 #include "core/state/state.h"
 #include "platform/ui/forms.h"
 #include "sales/khjh_sele.h"
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 
 namespace {
 

@@ -128,7 +128,6 @@ void TF_Spxs::FormActivate() {
 
 void TF_Spxs::setButtons() { warehouseBox()->setEnabled(rowCount() == 0); }
 
-bool TF_Spxs::directOut() const { return !directReceiveTick()->isHidden() && directReceiveTick()->isChecked(); }
 
 bool TF_Spxs::receivesAtOnce() const { return !settings::isTrue(settings::csSpck); }
 
@@ -182,39 +181,7 @@ QString TF_Spxs::adjustTyped(posting::LineField field, const QString& typed) {
   return field == posting::LineField::Discount ? heldToDiscountFloor(typed) : typed;
 }
 
-db::Row TF_Spxs::headerFields(double payable, double paid) const {
-  const bool settleByPaid = settleBox()->currentIndex() == 0;
-  const double due = settleByPaid && settings::csXsjgts == QLatin1String("0") ? paid : payable;
-  const double freight = amountIn(freightBox());
-  const double packing = amountIn(packingBox());
-  QString payer;
-  if (freight > 0 || packing > 0)
-    payer = wePayTick()->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
-  const documents::Header& h = store().kind().header;
-  return {{h.payable, due},
-          {h.paid, paid},
-          {h.settle, settleByPaid ? 0 : 1},
-          {QStringLiteral("gl_djh2"), partnerNoBox()->text().trimmed()},
-          {QStringLiteral("ls_yhje"), 0},
-          {QStringLiteral("ls_fpno"), invoiceNoBox()->text().trimmed()},
-          {QStringLiteral("ls_fpje"), amountIn(invoiceAmountBox())},
-          {QStringLiteral("ls_yf"), freight},
-          {QStringLiteral("ls_bzf"), packing},
-          {QStringLiteral("ls_kmmc"), accountBox()->currentText()},
-          {QStringLiteral("ls_th"), 0},
-          {QStringLiteral("ls_hkje"), 0},
-          {QStringLiteral("ls_dhbz"), 0},
-          {QStringLiteral("ls_crk"), settings::isTrue(settings::csSpck) && !directOut() ? 0 : 1},
-          {QStringLiteral("ls_qk"), directReceiveTick()->isChecked() ? 1 : 0},
-          {QStringLiteral("ls_yffs"), payer},
-          {h.contract, pendingContract()}};
-}
-
 void TF_Spxs::addSaveSteps(posting::SaveInput& in, double payable, double paid) {
-  if (directOut())
-    in.after.push_back([](db::Database& db, const QString& docNo) {
-      db.exec(QStringLiteral("update qmx_lsxssp set ls_cksl=ls_sl where gl_djh=?"), {docNo});
-    });
   if (settleBox()->currentIndex() == 0 && payable != paid)
     in.after.push_back([payable, paid](db::Database& db, const QString& docNo) {
       posting::balanceSalesTotal(db, docNo, payable, paid, posting::PostingContext::current());

@@ -35,7 +35,6 @@ class TF_Spxs : public StaffDocumentForm {
   void openWxfk();
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;
   bool acceptScan(const QString& goodsSn, const posting::CellQty& cell) override;
@@ -61,6 +60,5 @@ class TF_Spxs : public StaffDocumentForm {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  bool directOut() const;
   QPushButton* wxButton_ = nullptr;
 };

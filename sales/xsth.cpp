@@ -132,7 +132,6 @@ void TF_Xsth::done(int r) {
 
 bool TF_Xsth::paidFollowsPayable() const { return settings::csXsje == QLatin1String("0"); }
 
-db::Row TF_Xsth::headerFields(double payable, double paid) const { return returnHeaderFields(*this, payable, paid); }
 
 void TF_Xsth::addSaveSteps(posting::SaveInput& in, double, double) {
   if (!auditsOnSave()) addPendingLog(in, QStringLiteral("销售退货单"), rowCount());

@@ -25,7 +25,6 @@ class TF_Xsth : public StaffDocumentForm {
   std::function<bool()> salesQueryShown;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet&) const override { return 0; }
   bool fieldEditable(posting::LineField) const override { return false; }

@@ -180,9 +180,6 @@ void TF_Kcdb::setButtons() {
   if (rowCount() == 0) warehouseBox()->setEnabled(true);
 }
 
-db::Row TF_Kcdb::headerFields(double, double) const {
-  return {{QStringLiteral("ck_in"), warehouseInBox()->code()}};
-}
 
 void TF_Kcdb::checkSave(const posting::SaveInput& in) const {
   stock::TransferSave s;

@@ -24,7 +24,6 @@ class TF_Kcdb : public StaffDocumentForm {
   docprint::TemplatePrinter* transferPrinter() const { return printer_; }
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void checkSave(const posting::SaveInput& in) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;

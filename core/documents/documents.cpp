@@ -61,7 +61,9 @@ std::vector<TDocKind> makeKinds() {
                           .feePayer = "j_yffs",
                           .account = "j_kmmc",
                           .paidBack = "j_hkje",
-                          .partnerNumber = "j_sn2"},
+                          .partnerNumber = "j_sn2",
+                          .closed = "j_crk",
+                          .owing = "j_qk"},
                .lines = {.table = "qmx_jhsp",
                          .number = "j_sn",
                          .goods = "g_sn",
@@ -75,7 +77,9 @@ std::vector<TDocKind> makeKinds() {
                          .taxAmount = "jh_taxje",
                          .total = "jh_zje",
                          .received = "jh_rksl",
-                         .note = "jh_bz"},
+                         .note = "jh_bz",
+                         .serial = "g_xlh",
+                         .gapIgnoresDiscount = true},
                .sizes = cells("qmx_jhspmx"),
                .side = Side::Supplier,
                .ledgerKind = "cj",
@@ -86,7 +90,12 @@ std::vector<TDocKind> makeKinds() {
                .audited = true,
                .cancellable = true,
                .cancelRight = {"cggl", 10},
-               .print = {PrintRows::PerCell, "j_sn"}});
+               .print = {.rows = PrintRows::PerCell,
+                         .lineKey = "j_sn",
+                         .goodsColumns = {"g_bz", "g_sccs"},
+                         .className = true,
+                         .amounts = PrintAmounts::Plain,
+                         .ordered = true}});
   // A purchase return: the receipt's mirror, stored with negated header
   // amounts; both stocks move at audit (auditPurchaseReturn, cancelled by
   // cancelAuditPurchaseReturn).
@@ -111,6 +120,7 @@ std::vector<TDocKind> makeKinds() {
                           .invoiceAmount = "th_fpje",
                           .account = "th_kmmc",
                           .paidBack = "th_hkje",
+                          .owing = "th_qk",
                           .amountSign = -1},
                .lines = {.table = "qmx_thsp",
                          .number = gl,
@@ -136,7 +146,11 @@ std::vector<TDocKind> makeKinds() {
                .audited = true,
                .cancellable = true,
                .cancelRight = {"cggl", 11},
-               .print = {PrintRows::PerCell, gl},
+               .print = {.rows = PrintRows::PerCell,
+                         .lineKey = gl,
+                         .goodsColumns = {"g_bz", "g_sccs"},
+                         .className = true,
+                         .amounts = PrintAmounts::Plain},
                .texts = {.shortageVerb = "退货"},
                .needsStockRows = true});
   // A stock-in against purchase receipts (rksp.j_sn names the receipt): its
@@ -162,8 +176,9 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::CurrentOnly,
                .audited = true,
                .cancellable = true,
-               .print = {PrintRows::PerCell, gl},
-               .follows = {"CJ", "j_sn", "入库"}});
+               .print = {.rows = PrintRows::PerCell, .lineKey = gl, .goodsColumns = {"g_jm", "g_sccs"}, .cellId = true},
+               .follows = {"CJ", "j_sn", "入库"},
+               .texts = {.fullName = "商品入库单"}});
   // A sale (auditSales, cancelAuditSales): the book stock falls by the line
   // quantity, the current stock by the quantity issued at the sale
   // (ls_cksl); the till keeps a copy of its sales in qmx_posxsd,
@@ -197,7 +212,9 @@ std::vector<TDocKind> makeKinds() {
                           .account = "ls_kmmc",
                           .paidBack = "ls_hkje",
                           .partnerNumber = "gl_djh2",
-                          .tillMark = "ls_dhbz"},
+                          .tillMark = "ls_dhbz",
+                          .closed = "ls_crk",
+                          .owing = "ls_qk"},
                .lines = {.table = "qmx_lsxssp",
                          .number = gl,
                          .goods = "g_sn",
@@ -220,7 +237,8 @@ std::vector<TDocKind> makeKinds() {
                                          {"ts_zcb", "ls_zcb"},
                                          {"t_zp", "t_zp"},
                                          {"ts_zje", "ls_zhje"}},
-                         .giftMark = "t_zp"},
+                         .giftMark = "t_zp",
+                         .supplier = "ghs_sn"},
                .sizes = cells("qmx_lsxsspmx"),
                .side = Side::Customer,
                .ledgerKind = "xs",
@@ -231,7 +249,12 @@ std::vector<TDocKind> makeKinds() {
                .audited = true,
                .cancellable = true,
                .cancelRight = {"xsgl", 11},
-               .print = {PrintRows::PerCell, gl},
+               .print = {.rows = PrintRows::PerCell,
+                         .lineKey = gl,
+                         .goodsColumns = {"g_bz", "g_sccs"},
+                         .className = true,
+                         .amounts = PrintAmounts::Discounted,
+                         .ordered = true},
                .texts = {.shortageVerb = "销售"},
                .needsStockRows = true});
   // A customer return (auditCustomerReturn, cancelAuditCustomerReturn),
@@ -286,7 +309,12 @@ std::vector<TDocKind> makeKinds() {
                .audited = true,
                .cancellable = true,
                .cancelRight = {"xsgl", 12},
-               .print = {PrintRows::PerCell, gl},
+               .print = {.rows = PrintRows::PerCell,
+                         .lineKey = gl,
+                         .goodsColumns = {"g_sptm", "g_bz", "g_sccs"},
+                         .className = true,
+                         .amounts = PrintAmounts::Discounted,
+                         .unitBeforeTax = true},
                .texts = {.cancelLog = "取消审核商品退货单"},
                .needsStockRows = true});
   // A stock-out against sales (cksp.gl_djh2 names the sale).
@@ -311,8 +339,9 @@ std::vector<TDocKind> makeKinds() {
                .stockMove = SM::CurrentOnly,
                .audited = true,
                .cancellable = true,
-               .print = {PrintRows::PerCell, gl},
-               .follows = {"XS", "gl_djh2", "出库"}});
+               .print = {.rows = PrintRows::PerCell, .lineKey = gl, .goodsColumns = {"g_jm", "g_sccs"}, .cellId = true},
+               .follows = {"XS", "gl_djh2", "出库"},
+               .texts = {.fullName = "商品出库单"}});
   k.push_back({.prefix = "DB",
                .windowName = "库存调拨",
                .docName = "库存调拨单",
@@ -369,7 +398,8 @@ std::vector<TDocKind> makeKinds() {
                          .quantity = "pd_sl",
                          .price = "pd_dj",
                          .operatorName = op,
-                         .total = "pd_zje"},
+                         .total = "pd_zje",
+                         .bookQuantity = "kc_sl"},
                .sizes = cells("qmx_kcpdspmx", false, true),
                .side = Side::None,
                .ledgerKind = "pd",
@@ -377,7 +407,7 @@ std::vector<TDocKind> makeKinds() {
                .audited = true,
                .cancellable = true,
                .cancelRight = {"kcgl", 13, true, false},
-               .print = {PrintRows::PerLine, gl},
+               .print = {.rows = PrintRows::PerLine, .lineKey = gl, .newestFirst = true},
                .texts = {.cancelLog = "取消审核库存盘点单：", .cancelQuestion = "您的操作将取消当前的单据，确认吗？"}});
   // Loss, overflow, split and bundle share one layout under their own
   // column prefix. A split or bundle header names the one goods split or
@@ -409,7 +439,10 @@ std::vector<TDocKind> makeKinds() {
                             .operatorName = op,
                             // A loss or overflow keeps its handler and note in the header.
                             .note = c.ownWarehouse ? QString() : s + "_note",
-                            .handler = c.ownWarehouse ? QString() : QStringLiteral("u_sn")},
+                            .handler = c.ownWarehouse ? QString() : QStringLiteral("u_sn"),
+                            .madeGoods = c.ownWarehouse ? QStringLiteral("g_sn") : QString(),
+                            .madeQuantity = c.ownWarehouse ? s + "_sl" : QString(),
+                            .madeCost = c.ownWarehouse ? s + "_cbj" : QString()},
                  .lines = {.table = "qmx_" + s + "sp",
                            .number = gl,
                            .goods = "g_sn",
@@ -452,7 +485,8 @@ std::vector<TDocKind> makeKinds() {
                            .goods = "g_sn",
                            .quantity = loan ? "jh_sl" : "jh_hhsl",
                            .price = "jh_dj",
-                           .operatorName = op},
+                           .operatorName = op,
+                           .keptTotal = "jh_zje"},
                  .sizes = cells("qmx_khjhspmx"),
                  .side = Side::Customer,
                  .ledgerKind = loan ? "jh" : "hh",
@@ -461,7 +495,12 @@ std::vector<TDocKind> makeKinds() {
                  .audited = true,
                  .cancellable = true,
                  .cancelRight = {"rcgl", 4, true},
-                 .print = {PrintRows::PerCell, gl}});
+                 // A return prints through its loan's tables.
+                 .print = loan ? PrintShape{.rows = PrintRows::PerCell,
+                                            .lineKey = gl,
+                                            .goodsColumns = {"g_bz"},
+                                            .amounts = PrintAmounts::Plain}
+                               : PrintShape{}});
   }
   // A member's gift exchange, posted at save (hy_sn is the member).
   k.push_back({.prefix = "DH",
@@ -472,7 +511,8 @@ std::vector<TDocKind> makeKinds() {
                           .date = "dh_dhrq",
                           .partner = "hy_sn",
                           .warehouse = "ck_sn",
-                          .operatorName = op},
+                          .operatorName = op,
+                          .quantityTotal = "dh_sl"},
                .lines = {.table = "qmx_dhzp", .number = gl, .goods = "g_sn", .quantity = "dh_sl", .operatorName = op},
                .side = Side::None,
                .ledgerKind = "dh",
@@ -577,6 +617,10 @@ double paidBackAfterTakingBack(const TDocKind& kind, double paidBack, double amo
   const double left = paidBack - amount;
   return left * kind.header.amountSign < 0 ? 0.0 : left;
 }
+
+QString TDocKind::fullName() const { return texts.fullName.isEmpty() ? docName : texts.fullName; }
+
+QString TDocKind::printLogSentence() const { return QStringLiteral("打印") + fullName(); }
 
 const std::vector<TDocKind>& docKinds() {
   static const std::vector<TDocKind> kinds = makeKinds();

@@ -85,6 +85,11 @@ struct Header {
   QString paidBack{};
   QString partnerNumber{};
   QString tillMark{};
+  // Closed: the goods were all received or issued (at once, or by the
+  // stock-in or stock-out windows later). Owing: the entry's tick that the
+  // goods were received or issued at once, kept as it stood.
+  QString closed{};
+  QString owing{};
   // Returns store their header amounts negated (-1).
   int amountSign = 1;
   // A kind without prices keeps the sum of its line quantities here.
@@ -92,6 +97,11 @@ struct Header {
   // Header columns kept as the sum of a line column while pending (a
   // stocktake's counted and book totals): header column, line column.
   std::vector<std::pair<QString, QString>> lineSums{};
+  // The one goods a split takes apart or a bundle makes: its quantity and
+  // cost price (the lines hold the other goods).
+  QString madeGoods{};
+  QString madeQuantity{};
+  QString madeCost{};
 };
 
 // One row per product line (id = the line id).
@@ -131,6 +141,18 @@ struct Lines {
   // The line's gift mark ("(赠品)"), shown after the product's name in the
   // line grids; empty where the kind has no gift lines.
   QString giftMark{};
+  // The serial number a receipt line keeps, and the goods' supplier a sale
+  // line keeps: blank and the default supplier on a placeholder line.
+  QString serial{};
+  QString supplier{};
+  // Spreading a settlement gap reprices the line's taxed price by its total
+  // over the quantity alone, its discount factor left out (a receipt).
+  bool gapIgnoresDiscount = false;
+  // The book quantity a stocktake line keeps beside the counted one.
+  QString bookQuantity{};
+  // A line total the kind's own code keeps (a loan's, price x quantity)
+  // where the document store edits no amounts.
+  QString keptTotal{};
 };
 
 // One row per colour x size cell of a line; `line` holds the line's id.
@@ -147,9 +169,25 @@ struct SizeRows {
 // size cell, the line rows found through the line key (the lines' number
 // column).
 enum class PrintRows { None, PerLine, PerCell };
+// The amounts a printed cell computes over its quantity q: none; je = price
+// x q and zje = taxed price x q (the price alone without one); or both by
+// the line's discount factor as well, with the unit price sj.
+enum class PrintAmounts { None, Plain, Discounted };
 struct PrintShape {
   PrintRows rows = PrintRows::None;
   QString lineKey{};
+  // Goods columns a cell row carries beside the names, in this order.
+  QStringList goodsColumns{};
+  // A cell row carries the goods' class name, and the cell's id as eid.
+  bool className = false;
+  bool cellId = false;
+  PrintAmounts amounts = PrintAmounts::None;
+  // The discounted unit price sj is the price before tax (not the taxed one).
+  bool unitBeforeTax = false;
+  // Cell rows follow the print-order setting, else line, colour and size;
+  // per-line rows may print the newest line first.
+  bool ordered = false;
+  bool newestFirst = false;
 };
 
 // The right that allows cancelling an audit: module and position.
@@ -172,6 +210,9 @@ struct KindTexts {
   // The kind's undo writes the cancel's log line itself (with partner and
   // amount); the cancel frame then writes none.
   bool undoWritesLog = false;
+  // The document's full name where docName is short (a stock-in is a
+  // "商品入库单" in its print log and the year-end summary).
+  QString fullName{};
 };
 
 // A kind whose lines carry out another kind's document (a stock-in of a
@@ -218,6 +259,10 @@ struct TDocKind {
   QString cancelRefusal() const;
   // texts.cancelLog, else "取消审核<docName>".
   QString cancelLogSentence() const;
+  // texts.fullName, else docName.
+  QString fullName() const;
+  // "打印<fullName>".
+  QString printLogSentence() const;
 
   // Where a new document of the kind takes its number (takeDocNo).
   DocNoPlace numberPlace() const;

@@ -734,6 +734,47 @@ bool DocumentForm::paidFollowsPayable() const { return settings::csCgje == QLati
 
 bool DocumentForm::receivesAtOnce() const { return !settings::isTrue(settings::csSprk); }
 
+bool DocumentForm::receivedAtOnce() const { return !chkZjrk_->isHidden() && chkZjrk_->isChecked(); }
+
+db::Row DocumentForm::moneyHeader(double payable, double paid) const {
+  const documents::Header& h = store_->kind().header;
+  db::Row row;
+  const auto put = [&row](const QString& column, const QVariant& value) {
+    if (!column.isEmpty()) row.emplace_back(column, value);
+  };
+  const auto typed = [](const QLineEdit* e) { return posting::typedNumber(e->text()).value_or(0); };
+  // Returns store their amounts negated.
+  const double sign = h.amountSign;
+  // A kind with a write-off may be settled by the paid amount; with the gap
+  // spread over the lines, the payable becomes what was paid.
+  const bool settleByPaid = !h.discount.isEmpty() && cbJsfs_->currentIndex() == 0;
+  const double due = settleByPaid && settings::csXsjgts == QLatin1String("0") ? paid : payable;
+  put(h.payable, sign * due);
+  put(h.paid, sign * paid);
+  put(h.settle, settleByPaid ? 0 : 1);
+  put(h.partnerNumber, tsn2_->text().trimmed());
+  put(h.invoiceNumber, tfpno_->text().trimmed());
+  put(h.invoiceAmount, sign * typed(tfpje_));
+  if (!h.freight.isEmpty()) {
+    const double freight = typed(tyf_), packing = typed(tbzf_);
+    QString payer;
+    if (freight > 0 || packing > 0)
+      payer = chkWfzf_->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+    put(h.freight, freight);
+    put(h.packing, packing);
+    put(h.feePayer, payer);
+  }
+  put(h.account, cbZh_->currentText());
+  for (const QString* zero : {&h.discount, &h.paidBack, &h.returnMark, &h.tillMark}) put(*zero, 0);
+  // Without a later stock-in (stock-out) window the goods count as moved.
+  put(h.closed, options_.directReceive && !receivedAtOnce() ? 0 : 1);
+  put(h.owing, sign > 0 && chkZjrk_->isChecked() ? 1 : 0);
+  if (cbCk2_) put(h.warehouseIn, cbCk2_->code());
+  put(h.contract, pendingContract_);
+  for (auto& field : headerFields(payable, paid)) row.push_back(std::move(field));
+  return row;
+}
+
 double DocumentForm::number(QLineEdit* e) const {
   try {
     return posting::typedNumber(e->text()).value_or(0);
@@ -770,7 +811,7 @@ void DocumentForm::btnOKClick() {
     paid = roundTo(paid, settings::totalDecimals.toInt());
     tsfje_->setText(roundedText(paid, 6));
   }
-  in.fields = headerFields(payable, paid);
+  in.fields = moneyHeader(payable, paid);
   in.fields.push_back({store_->kind().header.note, tnote_->text().trimmed()});
   if (!pendingContract_.isEmpty()) {
     const QString contract = pendingContract_;
@@ -778,6 +819,13 @@ void DocumentForm::btnOKClick() {
     in.after.push_back([contract, partner](db::Database& db, const QString& no) {
       posting::linkContract(db, contract, partner, no);
     });
+  }
+  if (receivedAtOnce() && !store_->kind().lines.received.isEmpty()) {
+    const documents::Lines& l = store_->kind().lines;
+    const QString all = QStringLiteral("update %1 set %2=%3 where %4=?")
+                            .arg(db::checkedName(l.table), db::checkedName(l.received), db::checkedName(l.quantity),
+                                 db::checkedName(l.number));
+    in.after.push_back([all](db::Database& db, const QString& docNo) { db.exec(all, {docNo}); });
   }
   addSaveSteps(in, payable, paid);
   const int rows = rowCount();
@@ -837,13 +885,19 @@ void DocumentForm::dateCgChange() {
     return;
   }
   if (d == lastDocDate_) return;
-  lastDocDate_ = d;
-  // A failed renumbering leaves the lines where they are.
+  // A failed renumbering leaves the number, its date and the lines as they
+  // were; the failure goes on to the handler's guard (a UserError as its
+  // message, a database error to the error handler).
   try {
     takeNumber(store_->changeEntryDate(docNo_, d));
-    openGridViewData(docNo_);
-  } catch (const std::exception&) {
+  } catch (...) {
+    loading_ = true;
+    dateCg_->setDate(QDate::fromString(lastDocDate_, QStringLiteral("yyyy-MM-dd")));
+    loading_ = false;
+    throw;
   }
+  lastDocDate_ = d;
+  openGridViewData(docNo_);
 }
 
 void DocumentForm::refreshEntryNumber() {
@@ -851,12 +905,17 @@ void DocumentForm::refreshEntryNumber() {
   db::Database& db = store_->database();
   const bool saved =
       db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(h.table, h.number), {docNo_}).toInt() > 0;
+  // A failure keeps the number and still shows the lines, then goes on to
+  // the caller's guard.
+  std::exception_ptr failed;
   try {
     if (saved) takeNumber(newDocNoForDate(db, h.table, h.number, prefix_, lastDocDate_));
     else takeNumber(store_->changeEntryDate(docNo_, lastDocDate_));
-  } catch (const std::exception&) {
+  } catch (...) {
+    failed = std::current_exception();
   }
   openGridViewData(docNo_);
+  if (failed) std::rethrow_exception(failed);
 }
 
 bool DocumentForm::FormClose() {

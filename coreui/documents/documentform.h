@@ -240,10 +240,23 @@ class DocumentForm : public BaseDialog {
   qint64 lineIdAt(int row) const;
   QString goodsAt(int row) const;
 
+  // The header columns of a save beyond number, date, partner, handler,
+  // warehouse and note, from the kind's money header: payable and paid (as
+  // the kind stores them), settlement, write-off, invoice, freight and who
+  // pays it, account, the partner's number, the marks a new document
+  // starts with, the receiving warehouse, the contract; then the kind's own.
+  db::Row moneyHeader(double payable, double paid) const;
+
  protected:
-  // The kind's header columns of a save beyond number, date, partner,
-  // handler, warehouse and note.
-  virtual db::Row headerFields(double payable, double paid) const = 0;
+  // The kind's own header columns beyond the money header; none by default.
+  virtual db::Row headerFields(double payable, double paid) const {
+    Q_UNUSED(payable);
+    Q_UNUSED(paid);
+    return {};
+  }
+  // The entry's tick that its goods are received (issued) at once, shown
+  // and ticked.
+  bool receivedAtOnce() const;
   // The save's checks before its question, as UserError: by default lines
   // present, then the store's checks.
   virtual void checkSave(const posting::SaveInput& in) const;

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QStringList>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/documents/documents.h"
@@ -11,82 +13,115 @@ namespace {
 
 // One summary item: three statements, each bound to E alone.
 struct Item {
-  const char* name;
+  QString name;
   QString count;
   QString qty;
   QString amount;  // empty: always 0
 };
 
-enum class Amount { Zero, HeaderSum, MinusHeaderSum, LineSum };
+// What an item of a kind counts: its audited documents (loans of any
+// status) with the sum of their lines, the one goods a split or bundle
+// takes apart or makes, or header sums (the stocktake's counted and book
+// totals, the gift exchange's quantity).
+enum class Source { Lines, Made, HeaderSums };
+// Its amount: none, the header's payable (negated for returns as stored),
+// the lines' total, the lines' total the kind keeps itself.
+enum class Amount { Zero, Payable, LineTotal, KeptTotal };
 
-// An audited document kind: count of headers, sum of a line column, and
-// its amount from the header or the lines.
-Item documentItem(const char* name, const QString& header, const QString& number, const QString& status,
-                  const QString& date, const QString& line, const QString& link, const QString& qty,
-                  Amount amount = Amount::Zero, const QString& amountColumn = {}) {
-  const QString audited = QStringLiteral(" where h.%1=1 and h.%2<=?").arg(status, date);
-  const QString joined = QStringLiteral(" from %1 l join %2 h on l.%3=h.%4").arg(line, header, link, number) + audited;
-  Item item{name, QStringLiteral("select count(*) from %1 h").arg(header) + audited,
-            QStringLiteral("select coalesce(sum(l.%1),0)").arg(qty) + joined, {}};
-  switch (amount) {
+struct Summarised {
+  const char* prefix;
+  Source source = Source::Lines;
+  Amount amount = Amount::Zero;
+  const char* name = nullptr;  // null: the kind's full name
+  bool anyStatus = false;
+};
+
+const documents::TDocKind& summarisedKind(const char* prefix) {
+  const documents::TDocKind* k = documents::kindByPrefix(QString::fromLatin1(prefix));
+  if (!k) throw std::logic_error(std::string("no document kind ") + prefix);
+  return *k;
+}
+
+// The header column summing the given line column, empty when none does.
+QString headerSumOf(const documents::Header& h, const QString& lineColumn) {
+  for (const auto& [header, line] : h.lineSums)
+    if (!lineColumn.isEmpty() && line == lineColumn) return header;
+  return {};
+}
+
+Item summaryItem(const Summarised& s) {
+  const documents::TDocKind& k = summarisedKind(s.prefix);
+  const documents::Header& h = k.header;
+  const documents::Lines& l = k.lines;
+  const QString where =
+      (s.anyStatus || h.status.isEmpty() ? QString() : QStringLiteral("h.%1=1 and ").arg(h.status)) +
+      QStringLiteral("h.%1<=?").arg(h.date);
+  Item item{s.name ? QString::fromUtf8(s.name) : k.fullName(), QStringLiteral("select count(*) from %1 h where %2").arg(h.table, where),
+            {}, {}};
+  const QString fromHeader = QStringLiteral(" from %1 h where %2").arg(h.table, where);
+  const auto headerSum = [&](const QString& expr) { return QStringLiteral("select coalesce(sum(%1),0)").arg(expr) + fromHeader; };
+  switch (s.source) {
+    case Source::Made:
+      item.qty = headerSum(QStringLiteral("h.") + h.madeQuantity);
+      item.amount = headerSum(QStringLiteral("h.%1*h.%2").arg(h.madeQuantity, h.madeCost));
+      return item;
+    case Source::HeaderSums: {
+      const QString qty = h.quantityTotal.isEmpty() ? headerSumOf(h, l.quantity) : h.quantityTotal;
+      item.qty = headerSum(QStringLiteral("h.") + qty);
+      const QString book = headerSumOf(h, l.bookQuantity);
+      if (!book.isEmpty()) item.amount = headerSum(QStringLiteral("h.") + book);
+      return item;
+    }
+    case Source::Lines:
+      break;
+  }
+  const QString joined =
+      QStringLiteral(" from %1 l join %2 h on l.%3=h.%4 where %5").arg(l.table, h.table, l.number, h.number, where);
+  item.qty = QStringLiteral("select coalesce(sum(l.%1),0)").arg(l.quantity) + joined;
+  switch (s.amount) {
     case Amount::Zero:
       break;
-    case Amount::HeaderSum:
-      item.amount = QStringLiteral("select coalesce(sum(h.%1),0) from %2 h").arg(amountColumn, header) + audited;
+    case Amount::Payable:
+      item.amount = (h.amountSign < 0 ? QStringLiteral("select 0-coalesce(sum(h.%1),0)")
+                                      : QStringLiteral("select coalesce(sum(h.%1),0)"))
+                        .arg(h.payable) +
+                    fromHeader;
       break;
-    case Amount::MinusHeaderSum:
-      item.amount = QStringLiteral("select 0-coalesce(sum(h.%1),0) from %2 h").arg(amountColumn, header) + audited;
-      break;
-    case Amount::LineSum:
-      item.amount = QStringLiteral("select coalesce(sum(l.%1),0)").arg(amountColumn) + joined;
+    case Amount::LineTotal:
+    case Amount::KeptTotal:
+      item.amount = QStringLiteral("select coalesce(sum(l.%1),0)").arg(s.amount == Amount::LineTotal ? l.total : l.keptTotal) +
+                    joined;
       break;
   }
   return item;
 }
 
-Item headerItem(const char* name, const QString& header, const QString& where, const QString& count,
-                const QString& qty, const QString& amount) {
-  const QString from = QStringLiteral(" from %1 h where %2").arg(header, where);
-  return {name, QStringLiteral("select ") + count + from, QStringLiteral("select coalesce(sum(%1),0)").arg(qty) + from,
-          QStringLiteral("select coalesce(sum(%1),0)").arg(amount) + from};
+// Fees and income have no document kind of their own.
+Item feeItem(const char* name, const char* flag) {
+  const QString from = QStringLiteral(" from qmx_yyfy h where h.fy_flag='%1' and h.fy_rq<=?").arg(QLatin1String(flag));
+  return {QString::fromUtf8(name), QStringLiteral("select count(*)") + from, QStringLiteral("select coalesce(sum(0),0)") + from,
+          QStringLiteral("select coalesce(sum(h.fy_je),0)") + from};
 }
 
 std::vector<Item> summaryItems() {
+  using S = Source;
   using A = Amount;
-  const QString gl = QStringLiteral("gl_djh");
   std::vector<Item> t;
-  t.push_back(documentItem("采购进货单", "qmx_jhd", "j_sn", "j_status", "j_jhrq", "qmx_jhsp", "j_sn", "jh_sl",
-                           A::HeaderSum, "j_yfje"));
-  t.push_back(documentItem("采购退货单", "qmx_thd", gl, "th_status", "th_thrq", "qmx_thsp", gl, "th_sl",
-                           A::MinusHeaderSum, "th_yfje"));
-  t.push_back(documentItem("商品销售单", "qmx_lsxsd", gl, "ls_status", "ls_xsrq", "qmx_lsxssp", gl, "ls_sl",
-                           A::HeaderSum, "ls_yfje"));
-  t.push_back(documentItem("顾客退货单", "qmx_xsthd", gl, "th_status", "th_xsrq", "qmx_xsthsp", gl, "th_sl",
-                           A::MinusHeaderSum, "th_yfje"));
-  t.push_back(documentItem("商品入库单", "qmx_rkd", gl, "rk_status", "rk_rq", "qmx_rksp", gl, "rk_sl"));
-  t.push_back(documentItem("商品出库单", "qmx_ckd", gl, "ck_status", "ck_rq", "qmx_cksp", gl, "ck_sl"));
-  t.push_back(documentItem("库存调拨单", "qmx_kcdbd", gl, "db_status", "db_dbrq", "qmx_dbsp", gl, "db_sl"));
-  t.push_back(documentItem("商品报损单", "qmx_bsd", gl, "bs_status", "bs_bsrq", "qmx_bssp", gl, "bs_sl", A::LineSum,
-                           "bs_zje"));
-  t.push_back(documentItem("商品报溢单", "qmx_byd", gl, "by_status", "by_byrq", "qmx_bysp", gl, "by_sl", A::LineSum,
-                           "by_zje"));
-  const QString split = QStringLiteral("h.cf_status=1 and h.cf_cfrq<=?");
-  t.push_back(headerItem("被拆分商品", "qmx_cfd", split, "count(*)", "h.cf_sl", "h.cf_sl*h.cf_cbj"));
-  t.push_back(documentItem("拆分成的商品", "qmx_cfd", gl, "cf_status", "cf_cfrq", "qmx_cfsp", gl, "cf_sl", A::LineSum,
-                           "cf_zje"));
-  const QString bundle = QStringLiteral("h.kb_status=1 and h.kb_kbrq<=?");
-  t.push_back(headerItem("捆绑成的商品", "qmx_kbd", bundle, "count(*)", "h.kb_sl", "h.kb_sl*h.kb_cbj"));
-  t.push_back(documentItem("被捆绑的商品", "qmx_kbd", gl, "kb_status", "kb_kbrq", "qmx_kbsp", gl, "kb_sl", A::LineSum,
-                           "kb_zje"));
-  t.push_back(headerItem("库存盘点单", "qmx_kcpd", "h.pd_status=1 and h.pd_rq<=?", "count(*)", "h.pd_sl", "h.kc_sl"));
-  // Loans of any status are counted (and kept).
-  const QString loans = QStringLiteral(" from qmx_khjhsp l join qmx_khjh h on l.gl_djh=h.gl_djh where h.jh_rq<=?");
-  t.push_back({"客户借货单", "select count(*) from qmx_khjh h where h.jh_rq<=?",
-               QStringLiteral("select coalesce(sum(l.jh_sl),0)") + loans,
-               QStringLiteral("select coalesce(sum(l.jh_zje),0)") + loans});
-  t.push_back(headerItem("费用及收入--费用", "qmx_yyfy", "h.fy_flag='1' and h.fy_rq<=?", "count(*)", "0", "h.fy_je"));
-  t.push_back(headerItem("费用及收入--收入", "qmx_yyfy", "h.fy_flag='2' and h.fy_rq<=?", "count(*)", "0", "h.fy_je"));
-  t.push_back(headerItem("赠品兑换单", "qmx_dhd", "h.dh_dhrq<=?", "count(*)", "h.dh_sl", "0"));
+  for (const Summarised& s : {Summarised{"CJ", S::Lines, A::Payable}, Summarised{"CT", S::Lines, A::Payable},
+                              Summarised{"XS", S::Lines, A::Payable}, Summarised{"XT", S::Lines, A::Payable},
+                              Summarised{"RK"}, Summarised{"CK"}, Summarised{"DB"},
+                              Summarised{"BS", S::Lines, A::LineTotal}, Summarised{"BY", S::Lines, A::LineTotal},
+                              Summarised{"CF", S::Made, A::Zero, "被拆分商品"},
+                              Summarised{"CF", S::Lines, A::LineTotal, "拆分成的商品"},
+                              Summarised{"KB", S::Made, A::Zero, "捆绑成的商品"},
+                              Summarised{"KB", S::Lines, A::LineTotal, "被捆绑的商品"},
+                              Summarised{"PD", S::HeaderSums},
+                              // Loans of any status are counted (and kept).
+                              Summarised{"JH", S::Lines, A::KeptTotal, nullptr, true}})
+    t.push_back(summaryItem(s));
+  t.push_back(feeItem("费用及收入--费用", "1"));
+  t.push_back(feeItem("费用及收入--收入", "2"));
+  t.push_back(summaryItem({"DH", S::HeaderSums}));
   return t;
 }
 
@@ -170,7 +205,7 @@ class Closing {
       const double qty = db_.scalar(item.qty, {e_}).toDouble();
       const double amount = item.amount.isEmpty() ? 0.0 : db_.scalar(item.amount, {e_}).toDouble();
       db_.exec("insert into qmx_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (?,?,?,?,?,?)",
-               {o_.today, o_.cutOff, QString::fromUtf8(item.name), count, qty, amount});
+               {o_.today, o_.cutOff, item.name, count, qty, amount});
     }
   }
 

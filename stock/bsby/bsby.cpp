@@ -280,7 +280,6 @@ void TF_Bsby::setButtons() {
   warehouseBox()->setEnabled(!lines);
 }
 
-db::Row TF_Bsby::headerFields(double, double) const { return {}; }
 
 void TF_Bsby::checkSave(const posting::SaveInput& in) const {
   if (rowCount() == 0) throw UserError(QStringLiteral("请选择商品！"));

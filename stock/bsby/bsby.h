@@ -35,7 +35,6 @@ class TF_Bsby : public StaffDocumentForm {
   QComboBox* comDjlx;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void checkSave(const posting::SaveInput& in) const override;
   void addSaveSteps(posting::SaveInput& in, double payable, double paid) override;
   double scanPrice(const db::ResultSet& goods) const override;

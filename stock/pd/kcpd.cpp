@@ -247,7 +247,6 @@ db::ResultSet TF_Kcpd::entryRows(const QString& no) const {
   return stock::countLines(dm().db(), no, state::curOperatorName);
 }
 
-db::Row TF_Kcpd::headerFields(double, double) const { return {}; }
 
 void TF_Kcpd::checkSave(const posting::SaveInput& in) const {
   posting::refuseStocktakeSave(dm().db(), in.proposedNo, in.date, in.warehouseSn);

@@ -29,7 +29,6 @@ class TF_Kcpd : public StaffDocumentForm {
   QLabel *tkcsl, *tpdsl;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   void checkSave(const posting::SaveInput& in) const override;
   double scanPrice(const db::ResultSet&) const override { return 0; }
   bool fieldEditable(posting::LineField) const override { return false; }

@@ -35,12 +35,16 @@ TEST_F(RegistryAgainstSchema, EveryNamedTableAndColumnExists) {
          {h.number, h.date, h.status, h.checker, h.checkDate, h.partner, h.warehouse, h.warehouseIn, h.operatorName,
           h.payable, h.paid, h.settle, h.note, h.handler, h.contract, h.discount, h.returnMark, h.returnSource,
           h.invoiceNumber, h.invoiceAmount, h.freight, h.packing, h.feePayer, h.account, h.paidBack, h.partnerNumber,
-          h.tillMark},
+          h.tillMark, h.closed, h.owing, h.quantityTotal, h.madeGoods, h.madeQuantity, h.madeCost},
          name);
+    for (const auto& [header, line] : h.lineSums) need(h.table, {header}, name);
     const Lines& l = k.lines;
     need(l.table, {l.number, l.goods, l.quantity, l.price, l.warehouse, l.operatorName, k.print.lineKey, l.tax,
-                   l.taxedPrice, l.discount, l.amount, l.taxAmount, l.total, l.received, l.note},
+                   l.taxedPrice, l.discount, l.amount, l.taxAmount, l.total, l.received, l.note, l.cost, l.costTotal,
+                   l.salePrice, l.giftMark, l.serial, l.supplier, l.bookQuantity, l.keptTotal},
          name);
+    for (const auto& [header, line] : h.lineSums) need(l.table, {line}, name);
+    for (const auto& [scratch, line] : l.fromScratch) need(l.table, {line}, name);
     const SizeRows& s = k.sizes;
     need(
         s.table,

@@ -13,6 +13,7 @@
 #include "core/state/settings.h"
 #include "coreui/documents/pendingtab.h"
 #include "core/state/state.h"
+#include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
@@ -514,6 +515,44 @@ TEST_F(Cgjh, AFutureDateIsAskedForAndNoKeepsTheNumber) {
   form->dateBox()->setDate(today.addDays(-2));
   EXPECT_TRUE(messages->last().isEmpty());
   EXPECT_EQ(form->docNo().mid(2, 6), today.addDays(-2).toString("yyMMdd"));
+}
+
+// A renumbering that fails keeps number, date and lines; the failure reaches
+// the operator: a refusal as its message, a database error through the
+// error handler.
+TEST_F(Cgjh, AFailedDateChangeKeepsTheDocumentAndReachesTheOperator) {
+  struct Case {
+    const char* name;
+    const char* breakIt;  // the statement that makes the renumbering fail
+    const char* message;  // the refusal shown; null: a database error
+  };
+  const QDate today = QDate::currentDate(), earlier = today.addDays(-2);
+  const QString full = "CJ" + earlier.toString("yyMMdd") + "99999";
+  const std::vector<Case> cases = {
+      {"the day's numbers are used up", "insert into qmx_jhd (j_sn) values (?)", "当日单据编号已用完！"},
+      {"a table the renumbering writes is gone", "drop table qmx_jhspmx", nullptr},
+  };
+  scan("6900001");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString no = form->docNo();
+    db().exec(c.breakIt, c.message ? db::Params{full} : db::Params{});
+    std::vector<QString> handled;
+    errors::setExceptionHandler([&handled](std::exception_ptr e) { handled.push_back(errors::textOf(e)); });
+    messages->clear();
+    form->dateBox()->setDate(earlier);
+    errors::setExceptionHandler(nullptr);
+    EXPECT_EQ(form->docNo(), no);
+    EXPECT_EQ(form->dateBox()->date(), today);
+    EXPECT_EQ(form->rowCount(), 1);
+    if (c.message) {
+      EXPECT_EQ(messages->last(), c.message);
+      EXPECT_TRUE(handled.empty());
+      db().exec("delete from qmx_jhd where j_sn=?", {full});
+    } else {
+      EXPECT_EQ(handled.size(), 1u);
+    }
+  }
 }
 
 TEST_F(Cgjh, PrintCommandsReachThePrinterAndFollowTheGrid) {

@@ -188,7 +188,6 @@ bool SourceStockForm::confirmSave() {
 
 // The stock-in saves through its own routine; these hooks of the priced
 // save are never reached.
-db::Row SourceStockForm::headerFields(double, double) const { return {}; }
 double SourceStockForm::scanPrice(const db::ResultSet&) const { return 0; }
 void SourceStockForm::afterSave(const QString&, int) {}
 

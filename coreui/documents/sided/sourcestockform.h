@@ -40,7 +40,6 @@ class SourceStockForm : public StaffDocumentForm {
   void searchKey() override;
 
  protected:
-  db::Row headerFields(double payable, double paid) const override;
   double scanPrice(const db::ResultSet& goods) const override;
   bool confirmSave() override;
   void afterSave(const QString& docNo, int rows) override;

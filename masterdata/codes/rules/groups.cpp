@@ -30,30 +30,56 @@ QString insertGroup(db::Database& db, const Kind& k, const QString& name) {
 QString normalisedName(const QString& typed) { return sanitizeText(typed.trimmed()).trimmed(); }
 
 const Kind& colors() {
-  static const Kind k{"qmx_color", "qmx_colorz", "qmx_colorz2", "color_sn", "color_name", "color_jm", "color_tm",
-                      "colorz_sn", "colorz_name", true,
-                      QStringLiteral("颜色组名称必须填写！"), QStringLiteral("颜色组名称不能重复！"),
-                      QStringLiteral("请先添加颜色组！"), QStringLiteral("该颜色组已经有商品在使用，不能删除！"),
-                      QStringLiteral("您确定要删除该颜色组吗！"),
-                      QStringLiteral("该颜色组的颜色已经有商品在使用，不能删除！"),
-                      QStringLiteral("您确定要删除该颜色信息吗！"), QStringLiteral("该颜色已在颜色组中使用，不能删除！"),
-                      QStringLiteral("您确定要删除该颜色信息吗！"), QStringLiteral("颜色名称必须填写！"),
-                      QStringLiteral("颜色编码必须填写！"), QStringLiteral("颜色名称或编码不能重复！"),
-                      QStringLiteral("颜色名称或颜色编码重复！")};
+  static const Kind k{.items = "qmx_color",
+                      .groups = "qmx_colorz",
+                      .links = "qmx_colorz2",
+                      .itemSn = "color_sn",
+                      .itemName = "color_name",
+                      .itemJm = "color_jm",
+                      .itemTm = "color_tm",
+                      .groupSn = "colorz_sn",
+                      .groupName = "colorz_name",
+                      .hasClick = true,
+                      .groupNameEmpty = QStringLiteral("颜色组名称必须填写！"),
+                      .groupNameTaken = QStringLiteral("颜色组名称不能重复！"),
+                      .noGroup = QStringLiteral("请先添加颜色组！"),
+                      .groupInUse = QStringLiteral("该颜色组已经有商品在使用，不能删除！"),
+                      .askDeleteGroup = QStringLiteral("您确定要删除该颜色组吗！"),
+                      .memberInUse = QStringLiteral("该颜色组的颜色已经有商品在使用，不能删除！"),
+                      .askRemoveMember = QStringLiteral("您确定要删除该颜色信息吗！"),
+                      .itemInGroup = QStringLiteral("该颜色已在颜色组中使用，不能删除！"),
+                      .askDeleteItem = QStringLiteral("您确定要删除该颜色信息吗！"),
+                      .itemNameEmpty = QStringLiteral("颜色名称必须填写！"),
+                      .itemTmEmpty = QStringLiteral("颜色编码必须填写！"),
+                      .newItemTaken = QStringLiteral("颜色名称或编码不能重复！"),
+                      .changedItemTaken = QStringLiteral("颜色名称或颜色编码重复！")};
   return k;
 }
 
 const Kind& sizes() {
-  static const Kind k{"qmx_cm", "qmx_cmz", "qmx_cmz2", "cm_sn", "cm_name", "cm_jm", "cm_tm", "cmz_sn", "cmz_name",
-                      false,
-                      QStringLiteral("尺码组名称必须填写！"), QStringLiteral("尺码组名称不能重复！"),
-                      QStringLiteral("请先添加尺码组！"), QStringLiteral("该尺码组已经有商品在使用，不能删除！"),
-                      QStringLiteral("您确定要删除该尺码组吗！"),
-                      QStringLiteral("该尺码组的尺码已经有商品在使用，不能删除！"),
-                      QStringLiteral("您确定要删除该尺码信息吗！"), QStringLiteral("该尺码已在尺码组中使用，不能删除！"),
-                      QStringLiteral("您确定要删除该尺码信息吗！"), QStringLiteral("尺码名称必须填写！"),
-                      QStringLiteral("尺码编码必须填写！"), QStringLiteral("尺码名称或编码不能重复！"),
-                      QStringLiteral("尺码名称或尺码编码重复！")};
+  static const Kind k{.items = "qmx_cm",
+                      .groups = "qmx_cmz",
+                      .links = "qmx_cmz2",
+                      .itemSn = "cm_sn",
+                      .itemName = "cm_name",
+                      .itemJm = "cm_jm",
+                      .itemTm = "cm_tm",
+                      .groupSn = "cmz_sn",
+                      .groupName = "cmz_name",
+                      .hasClick = false,
+                      .groupNameEmpty = QStringLiteral("尺码组名称必须填写！"),
+                      .groupNameTaken = QStringLiteral("尺码组名称不能重复！"),
+                      .noGroup = QStringLiteral("请先添加尺码组！"),
+                      .groupInUse = QStringLiteral("该尺码组已经有商品在使用，不能删除！"),
+                      .askDeleteGroup = QStringLiteral("您确定要删除该尺码组吗！"),
+                      .memberInUse = QStringLiteral("该尺码组的尺码已经有商品在使用，不能删除！"),
+                      .askRemoveMember = QStringLiteral("您确定要删除该尺码信息吗！"),
+                      .itemInGroup = QStringLiteral("该尺码已在尺码组中使用，不能删除！"),
+                      .askDeleteItem = QStringLiteral("您确定要删除该尺码信息吗！"),
+                      .itemNameEmpty = QStringLiteral("尺码名称必须填写！"),
+                      .itemTmEmpty = QStringLiteral("尺码编码必须填写！"),
+                      .newItemTaken = QStringLiteral("尺码名称或编码不能重复！"),
+                      .changedItemTaken = QStringLiteral("尺码名称或尺码编码重复！")};
   return k;
 }
 

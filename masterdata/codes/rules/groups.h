@@ -10,13 +10,14 @@
 namespace groups {
 
 struct Kind {
-  QString items, groups, links;          // qmx_color, qmx_colorz, qmx_colorz2
-  QString itemSn, itemName, itemJm, itemTm;
-  QString groupSn, groupName;
-  bool hasClick;                         // qmx_color.color_click
+  QString items{}, groups{}, links{};  // qmx_color, qmx_colorz, qmx_colorz2
+  QString itemSn{}, itemName{}, itemJm{}, itemTm{};
+  QString groupSn{}, groupName{};
+  bool hasClick = false;  // qmx_color.color_click
   // Messages.
-  QString groupNameEmpty, groupNameTaken, noGroup, groupInUse, askDeleteGroup, memberInUse, askRemoveMember,
-      itemInGroup, askDeleteItem, itemNameEmpty, itemTmEmpty, newItemTaken, changedItemTaken;
+  QString groupNameEmpty{}, groupNameTaken{}, noGroup{}, groupInUse{}, askDeleteGroup{}, memberInUse{},
+      askRemoveMember{}, itemInGroup{}, askDeleteItem{}, itemNameEmpty{}, itemTmEmpty{}, newItemTaken{},
+      changedItemTaken{};
 };
 const Kind& colors();
 const Kind& sizes();

@@ -1,4 +1,4 @@
-#include "sales/khjh_store.h"
+#include "sales/rules/khjh_store.h"
 
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
