@@ -52,4 +52,4 @@ const Follower& stockOutWindows() {
 
 TF_Spck::TF_Spck(QWidget* parent) : SourceStockForm(stockOutWindows(), parent) {}
 TF_Spck_Sele::TF_Spck_Sele(QWidget* parent) : SourceLineEditor(stockOutWindows(), parent) {}
-TF_Spck_Add::TF_Spck_Add(QWidget* parent) : TF_Cgrk_Add(stockOutWindows(), parent) {}
+TF_Spck_Add::TF_Spck_Add(QWidget* parent) : SourcePicker(stockOutWindows(), parent) {}

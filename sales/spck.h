@@ -2,7 +2,7 @@
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourcelineeditor.h"
 #include "coreui/documents/sided/sourcestockform.h"
-#include "purchasing/cgrk_add.h"
+#include "coreui/documents/sided/sourcepicker.h"
 
 // The stock-out (CK): goods leave against audited sales, over the sales
 // lines of a customer; the windows of a kind following a source, told the
@@ -21,7 +21,7 @@ class TF_Spck_Sele : public SourceLineEditor {
 };
 
 // The picker of the customer's open sales lines, with "整单出库".
-class TF_Spck_Add : public TF_Cgrk_Add {
+class TF_Spck_Add : public SourcePicker {
   Q_OBJECT
  public:
   explicit TF_Spck_Add(QWidget* parent = nullptr);
