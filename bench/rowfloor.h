@@ -308,17 +308,23 @@ class Pairs {
     (floor ? p.floor : p.ours).push_back(s);
     if (std::find(order_.begin(), order_.end(), figure) == order_.end()) order_.push_back(figure);
   }
-  // Ours, floor and ratio of the medians, wall and CPU (client + server).
+  double medianWall(const std::string& figure, bool floor) const {
+    const auto it = figures_.find(figure);
+    return it == figures_.end() ? 0 : median(floor ? it->second.floor : it->second.ours, Of::Wall);
+  }
+  // Ours, floor and ratio of the medians: wall, CPU (client + server), and
+  // the CPU of client and server apart.
   void print(const char* title) const {
     std::printf("\n%s: medians in ms, ours / floor and ratio; cpu: client + server\n", title);
-    std::printf("%-44s %9s %9s %6s %9s %9s %6s %5s\n", "figure", "wall", "floor", "ratio", "cpu", "floor", "ratio",
-                "runs");
+    std::printf("%-44s %8s %8s %6s %8s %8s %6s %8s %8s %8s %8s %5s\n", "figure", "wall", "floor", "ratio", "cpu",
+                "floor", "ratio", "client", "floor", "server", "floor", "runs");
     for (const std::string& f : order_) {
       const auto& p = figures_.at(f);
-      const double ow = median(p.ours, false), fw = median(p.floor, false);
-      const double oc = median(p.ours, true), fc = median(p.floor, true);
-      std::printf("%-44s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f %5zu\n", f.c_str(), ow, fw, fw > 0 ? ow / fw : 0.0, oc, fc,
-                  fc > 0 ? oc / fc : 0.0, p.ours.size());
+      const double ow = median(p.ours, Of::Wall), fw = median(p.floor, Of::Wall);
+      const double oc = median(p.ours, Of::Cpu), fc = median(p.floor, Of::Cpu);
+      std::printf("%-44s %8.2f %8.2f %6.2f %8.2f %8.2f %6.2f %8.2f %8.2f %8.2f %8.2f %5zu\n", f.c_str(), ow, fw,
+                  fw > 0 ? ow / fw : 0.0, oc, fc, fc > 0 ? oc / fc : 0.0, median(p.ours, Of::Client),
+                  median(p.floor, Of::Client), median(p.ours, Of::Server), median(p.floor, Of::Server), p.ours.size());
     }
     std::fflush(stdout);
   }
@@ -327,10 +333,15 @@ class Pairs {
   struct Pair {
     std::vector<Sample> ours, floor;
   };
-  static double median(const std::vector<Sample>& v, bool cpu) {
+  enum class Of { Wall, Cpu, Client, Server };
+  static double median(const std::vector<Sample>& v, Of of) {
     if (v.empty()) return 0;
     std::vector<double> x;
-    for (const Sample& s : v) x.push_back(cpu ? s.client + s.server : s.wall);
+    for (const Sample& s : v)
+      x.push_back(of == Of::Wall     ? s.wall
+                  : of == Of::Cpu    ? s.client + s.server
+                  : of == Of::Client ? s.client
+                                     : s.server);
     std::sort(x.begin(), x.end());
     const size_t n = x.size();
     return n % 2 ? x[n / 2] : (x[n / 2 - 1] + x[n / 2]) / 2;
