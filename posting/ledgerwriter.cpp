@@ -204,11 +204,11 @@ void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& se
 }
 
 namespace {
-constexpr auto kStocked =
-    "SELECT v.column1 FROM %1 WHERE EXISTS (SELECT 1 FROM qmx_kcsp k WHERE k.g_sn=v.column2 AND k.ck_sn=v.column3)";
+// Names the stock rows it moved, so that the missing ones are inserted
+// without a second look.
 constexpr auto kMoveStocks =
     "UPDATE qmx_kcsp SET kc_sl=coalesce(kc_sl,0)+v.column3, kc_zsl=coalesce(kc_zsl,0)+v.column4 FROM %1 "
-    "WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2";
+    "WHERE qmx_kcsp.g_sn=v.column1 AND qmx_kcsp.ck_sn=v.column2 RETURNING qmx_kcsp.g_sn, qmx_kcsp.ck_sn";
 constexpr auto kStartRows =
     "SELECT l.id, l.gl_kdrq, l.g_sn, l.ck_sn, l.gl_flag FROM %1 JOIN qmx_goodslist l ON l.id=v.column2 "
     "ORDER BY v.column1";
@@ -216,25 +216,23 @@ constexpr auto kStartRows =
 
 void moveStocks(db::Database& db, const std::vector<StockStep>& steps, const LedgerSettings& settings) {
   if (steps.empty()) return;
-  db::inTransaction(db, [&] {
-    ValueList pairs({ValueType::Id, ValueType::Text, ValueType::Text});
-    for (size_t i = 0; i < steps.size(); ++i) pairs.add({qint64(i), steps[i].goods, steps[i].warehouse});
-    std::vector<char> stocked(steps.size(), 0);
-    pairs.forChunks([&](const QString& table, const db::Params& params) {
-      for (const auto& r : db.query(QString::fromLatin1(kStocked).arg(table), params).rows)
-        stocked[size_t(r[0].toLongLong())] = 1;
-    });
-    ValueList moves({ValueType::Text, ValueType::Text, ValueType::Number, ValueType::Number});
-    for (size_t i = 0; i < steps.size(); ++i)
-      if (stocked[i]) moves.add({steps[i].goods, steps[i].warehouse, steps[i].current, steps[i].book});
-    moves.forChunks([&](const QString& table, const db::Params& params) {
-      db.exec(QString::fromLatin1(kMoveStocks).arg(table), params);
-    });
-    for (size_t i = 0; i < steps.size(); ++i) {
-      const StockStep& step = steps[i];
-      if (!stocked[i])
-        db::Prepared(db, kNewStock).exec({step.goods, step.warehouse, step.current, step.price, step.book});
+  std::set<std::pair<QString, QString>> pairs;
+  for (const StockStep& step : steps)
+    if (!pairs.insert({step.goods, step.warehouse}).second) {
+      for (const StockStep& s : steps) moveStock(db, s, settings);
+      return;
     }
+  db::inTransaction(db, [&] {
+    ValueList moves({ValueType::Text, ValueType::Text, ValueType::Number, ValueType::Number});
+    for (const StockStep& step : steps) moves.add({step.goods, step.warehouse, step.current, step.book});
+    std::set<std::pair<QString, QString>> moved;
+    moves.forChunks([&](const QString& table, const db::Params& params) {
+      for (const auto& r : db.query(QString::fromLatin1(kMoveStocks).arg(table), params).rows)
+        moved.insert({r[0].toString(), r[1].toString()});
+    });
+    for (const StockStep& step : steps)
+      if (!moved.count({step.goods, step.warehouse}))
+        db::Prepared(db, kNewStock).exec({step.goods, step.warehouse, step.current, step.price, step.book});
 
     ValueList ids({ValueType::Id, ValueType::Id});
     for (size_t i = 0; i < steps.size(); ++i) ids.add({qint64(i), steps[i].ledgerId});

@@ -104,8 +104,9 @@ struct StockStep {
   double price = 0;  // gl_dj
 };
 void moveStock(db::Database& db, const StockStep& step, const LedgerSettings& settings);
-// moveStock for each step, in a few statements for all of them; the steps'
-// goods x warehouse pairs must differ from each other.
+// moveStock for each step, in a few statements for all of them when the
+// steps' goods x warehouse pairs differ from each other; otherwise one by
+// one, each building on the one before.
 void moveStocks(db::Database& db, const std::vector<StockStep>& steps, const LedgerSettings& settings);
 
 // The goods' average cost over its warehouses weighted by book stock, or -1

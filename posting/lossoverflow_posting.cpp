@@ -1,5 +1,8 @@
 #include "posting/lossoverflow_posting.h"
 
+#include <vector>
+
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/oplog.h"
@@ -97,13 +100,16 @@ void post(db::Database& db, const Correction& c, const QString& docNo, const Pos
     writeLedgerRows(db, k, docNo, sign, QString::fromUtf8(c.ledgerText), ctx);
     double total = 0;
     const auto rows = db.query(kPostedRows, {docNo});
+    std::vector<StockStep> steps;
     for (const auto& r : rows.rows) {
       const double qty = r[3].toDouble();
-      moveStock(db, {r[0].toLongLong(), db::valueText(r[1]), db::valueText(r[2]), qty, qty, r[5].toDouble()},
-                ctx.settings);
-      db.exec("UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?", {qty, r[1]});
+      steps.push_back({r[0].toLongLong(), db::valueText(r[1]), db::valueText(r[2]), qty, qty, r[5].toDouble()});
       total += r[4].toDouble();
     }
+    // The goods' total moves apart from its stock rows and their replay.
+    moveStocks(db, steps, ctx.settings);
+    const db::Prepared goodsTotal(db, "UPDATE qmx_goods SET g_kc=coalesce(g_kc,0)+? WHERE g_sn=?");
+    for (const auto& r : rows.rows) goodsTotal.exec({r[3].toDouble(), r[1]});
     refreshMonthRows(db, h.warehouse, h.date);
     writeLogAs(db, ctx.operatorName,
                QString::fromUtf8(c.logText) + docNo + QStringLiteral("，共") + QString::number(rows.size()) +

@@ -39,12 +39,12 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 constexpr auto kDocRows = "SELECT g_sn, cm_sn, color_sn, t_sl, %2 FROM %1 WHERE gl_djh=? ORDER BY id";
 
-constexpr auto kCellsKept =
-    "SELECT v.column1 FROM %1 WHERE EXISTS (SELECT 1 FROM qmx_tkc t WHERE t.g_sn=v.column2 AND t.ck_sn=v.column3 "
-    "AND t.cm_sn=v.column4 AND t.color_sn=v.column5)";
+// Names the cells it moved, so that the missing ones are inserted without a
+// second look.
 constexpr auto kCellsAdd =
     "UPDATE qmx_tkc SET t_sl=coalesce(t_sl,0)+v.column5 FROM %1 WHERE qmx_tkc.g_sn=v.column1 AND "
-    "qmx_tkc.ck_sn=v.column2 AND qmx_tkc.cm_sn=v.column3 AND qmx_tkc.color_sn=v.column4";
+    "qmx_tkc.ck_sn=v.column2 AND qmx_tkc.cm_sn=v.column3 AND qmx_tkc.color_sn=v.column4 "
+    "RETURNING qmx_tkc.g_sn, qmx_tkc.ck_sn, qmx_tkc.cm_sn, qmx_tkc.color_sn";
 
 // sign +1 adds, -1 subtracts; perLine takes each row's own warehouse.
 // A document whose cells differ from each other moves them all in a few
@@ -70,23 +70,16 @@ void moveDocument(db::Database& db, const QString& sizeTable, const QString& doc
     for (const Cell& c : cells) moveCell(db, false, c.qty, c.goods, c.warehouse, c.size, c.colour);
     return;
   }
-  ValueList found({ValueType::Id, ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Text});
-  for (size_t i = 0; i < cells.size(); ++i)
-    found.add({qint64(i), cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour});
-  std::vector<char> kept(cells.size(), 0);
-  found.forChunks([&](const QString& table, const db::Params& params, bool full) {
-    for (const auto& r : chunkQuery(db, QString::fromLatin1(kCellsKept).arg(table), params, full).rows)
-      kept[size_t(r[0].toLongLong())] = 1;
-  });
   ValueList moves({ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Text, ValueType::Number});
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (kept[i]) moves.add({cells[i].goods, cells[i].warehouse, cells[i].size, cells[i].colour, cells[i].qty});
+  for (const Cell& c : cells) moves.add({c.goods, c.warehouse, c.size, c.colour, c.qty});
+  std::set<QStringList> moved;
   moves.forChunks([&](const QString& table, const db::Params& params, bool full) {
-    chunkExec(db, QString::fromLatin1(kCellsAdd).arg(table), params, full);
+    for (const auto& r : chunkQuery(db, QString::fromLatin1(kCellsAdd).arg(table), params, full).rows)
+      moved.insert({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()});
   });
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (!kept[i])
-      db::Prepared(db, kCellNew).exec({cells[i].goods, cells[i].size, cells[i].colour, cells[i].qty, cells[i].warehouse});
+  for (const Cell& c : cells)
+    if (!moved.count({c.goods.toString(), c.warehouse.toString(), c.size.toString(), c.colour.toString()}))
+      db::Prepared(db, kCellNew).exec({c.goods, c.size, c.colour, c.qty, c.warehouse});
 }
 
 constexpr auto kSyncGoods =

@@ -98,10 +98,12 @@ void ledgerStep(db::Database& db, const Transfer& t) {
 
 int stockStep(db::Database& db, const Transfer& t) {
   const auto rows = db.query(kPostedRows, {t.docNo});
+  std::vector<StockStep> steps;
   for (const auto& r : rows.rows) {
     const double qty = r[3].toDouble();
-    moveStock(db, {r[0].toLongLong(), r[1].toString(), r[2].toString(), qty, qty, r[4].toDouble()}, t.ctx.settings);
+    steps.push_back({r[0].toLongLong(), r[1].toString(), r[2].toString(), qty, qty, r[4].toDouble()});
   }
+  moveStocks(db, steps, t.ctx.settings);
   refreshMonthRows(db, t.to, t.date);
   refreshMonthRows(db, t.from, t.date);
   return rows.size() / 2;

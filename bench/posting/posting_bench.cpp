@@ -1,14 +1,14 @@
 // The purchase receipt's audit on a shop with a long ledger: 100 and 161
 // lines dated today, 161 lines dated a year back (every later row of their
-// goods, the cash account and the supplier replays), each against the floor
-// of a minimal writer of the same rows in one transaction; then the cancel of
-// such a receipt a year back, and 200 audited receipts cancelled in a row;
-// beside them a loan's audit of 100 lines and the sale of one lent line (its
-// return and its audited sale), and a transfer of 100 lines audited today and
-// a year back against a minimal writer. The shop is made
-// once per run as a SQLite file in a temporary folder and copied to the
-// PostgreSQL server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE
-// (default 1) scales its row counts. Each figure is the median of its runs.
+// goods, the cash account and the supplier replays); the cancel of such a
+// receipt a year back, and 200 audited receipts cancelled in a row; a loan's
+// audit of 100 lines and the sale of one lent line (its return and its
+// audited sale), and a transfer of 100 lines audited today and a year back.
+// Each against its floor (bench/rowfloor.h: the same rows with the same
+// values written the plain way), round by round. The shop is made once per
+// run as a SQLite file in a temporary folder and copied to the PostgreSQL
+// server named by GARM_PG_HOST when there is one; GARM_BENCH_SCALE (default
+// 1) scales its row counts. Each figure is the median of its rounds.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/pgserver.h"
+#include "bench/rowfloor.h"
 #include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
@@ -186,20 +187,6 @@ std::pair<QString, qint64> writeLoan(db::Database& db, int lines, const QString&
   return {docNo, first};
 }
 
-// A statement of the floor: kept prepared, or handed over as text each time.
-class FloorStatement {
- public:
-  FloorStatement(db::Database& db, const char* sql, bool prepared) : db_(db), prepared_(db, sql), text_(!prepared) {}
-  void exec(const db::Params& params) const { text_ ? void(db_.exec(prepared_.sql(), params)) : void(prepared_.exec(params)); }
-
- private:
-  db::Database& db_;
-  db::Prepared prepared_;
-  bool text_;
-};
-
-// The same rows written the cheapest plain way: status, ledger rows and
-// cells, stock and cell updates, one journal and one partner row.
 // A pending transfer of `lines` goods from the first warehouse to the
 // second, two pieces each in two cells, as the transfer window leaves it.
 QString writeTransfer(db::Database& db, int lines, const QString& date) {
@@ -226,122 +213,95 @@ QString writeTransfer(db::Database& db, int lines, const QString& date) {
   return docNo;
 }
 
-// The least a transfer's audit must write: the status, two ledger rows
-// and both stock rows of each line, and the two cells in each warehouse.
-void writeTransferFloor(db::Database& db, const QString& docNo, const QString& date) {
-  db::ScopedTransaction t(db);
-  db.exec("UPDATE qmx_kcdbd SET db_status=1 WHERE gl_djh=?", {docNo});
-  const auto lines = db.query("SELECT id, g_sn FROM qmx_dbsp WHERE gl_djh=? ORDER BY id", {docNo});
-  const db::Prepared ledger(db,
-                            "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj) "
-                            "VALUES ('db', ?, ?, ?, ?, ?, ?, 5)");
-  const db::Prepared stock(db, "UPDATE qmx_kcsp SET kc_sl=kc_sl+?, kc_zsl=kc_zsl+? WHERE g_sn=? AND ck_sn=?");
-  const db::Prepared cell(db, "UPDATE qmx_tkc SET t_sl=t_sl+? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn='01'");
-  for (const auto& l : lines.rows)
-    for (const auto& [wh, sign] : {std::pair{QStringLiteral("100002"), 1}, std::pair{QStringLiteral("100001"), -1}}) {
-      ledger.exec({docNo, date, l[1], wh, 2 * sign, 10 * sign});
-      stock.exec({2 * sign, 2 * sign, l[1], wh});
-      for (const char* size : {"M", "L"}) cell.exec({sign, l[1], wh, QString::fromLatin1(size)});
-    }
-  t.commit();
-}
-
-void writeFloor(db::Database& db, const QString& docNo, const QString& date, bool prepared) {
-  db::ScopedTransaction t(db);
-  db.exec("UPDATE qmx_jhd SET j_status=1 WHERE j_sn=?", {docNo});
-  const auto lines = db.query("SELECT id, g_sn FROM qmx_jhsp WHERE j_sn=? ORDER BY id", {docNo});
-  const FloorStatement ledger(db,
-                            "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_je, gl_dj, tid) "
-                            "VALUES ('cj', ?, ?, ?, '100001', 4, 24, 6, ?)", prepared);
-  const FloorStatement stock(db, "UPDATE qmx_kcsp SET kc_sl=kc_sl+4, kc_zsl=kc_zsl+4 WHERE g_sn=? AND ck_sn='100001'", prepared);
-  const FloorStatement goods(db, "UPDATE qmx_goods SET g_kc=g_kc+4 WHERE g_sn=?", prepared);
-  const FloorStatement detail(db,
-                            "INSERT INTO qmx_goodslistmx (gl_flag, gl_djh, g_sn, cm_sn, color_sn, gl_sl, tid) "
-                            "VALUES ('cj', ?, ?, ?, '01', 2, ?)", prepared);
-  const FloorStatement cell(db,
-                          "UPDATE qmx_tkc SET t_sl=t_sl+2 WHERE g_sn=? AND ck_sn='100001' AND cm_sn=? AND color_sn='01'", prepared);
-  for (const auto& l : lines.rows) {
-    ledger.exec({docNo, date, l[1], l[0]});
-    stock.exec({l[1]});
-    goods.exec({l[1]});
-    for (const char* size : {"M", "L"}) {
-      detail.exec({docNo, l[1], QString::fromLatin1(size), l[0]});
-      cell.exec({l[1], QString::fromLatin1(size)});
-    }
-  }
-  db.exec("INSERT INTO qmx_xjyh (xj_rq, gl_djh, xj_je, xj_ljje, xj_chk, xj_kmmc) VALUES (?, ?, 0, 0, '1', '现金')",
-          {date, docNo});
-  db.exec("INSERT INTO qmx_ysyfk (gl_djh, k_rq, k_yfje, k_sfje, k_ljje, k_type, k_ghskh) "
-          "VALUES (?, ?, 0, 0, 0, 'ghs', '100001')",
-          {docNo, date});
-  t.commit();
-}
-
-// Milliseconds of each run of each figure, for the medians.
-std::map<std::string, std::vector<double>>& samples() {
-  static std::map<std::string, std::vector<double>> s;
-  return s;
-}
-std::map<std::string, qint64>& statementCounts() {
-  static std::map<std::string, qint64> s;
-  return s;
-}
-
 // Cancel: the audited receipt's cancel; CancelAll: 200 audited receipts
 // cancelled one after the other under the batch mark, as "全部取消" does.
-// Transfer: a transfer's audit; TransferFloor: its minimal writer.
-enum class Writer { Audit, Floor, PreparedFloor, Cancel, CancelAll, Loan, LoanSale, Transfer, TransferFloor };
+enum class Writer { Audit, Cancel, CancelAll, Loan, LoanSale, Transfer };
 constexpr int kCancelAllDocuments = 200;
 
 const QString kToday = QStringLiteral("2026-12-31");
 const QString kYearBack = QStringLiteral("2025-12-31");
 
+// One document's work, written pending beforehand, run by ours and
+// captured for the floor.
+struct Work {
+  QStringList audited;  // receipts already audited (the cancels')
+  QString docNo;
+  qint64 lentLine = 0;
+};
+
+Work prepare(db::Database& db, Writer writer, int lines, const QString& date, const posting::PostingContext& ctx,
+             const documents::TDocKind& kind) {
+  Work w;
+  if (writer == Writer::Loan || writer == Writer::LoanSale) {
+    std::tie(w.docNo, w.lentLine) = writeLoan(db, lines, date);
+    if (writer == Writer::LoanSale) posting::checkLoan(db, w.docNo, ctx);
+  } else if (writer == Writer::Transfer) {
+    w.docNo = writeTransfer(db, lines, date);
+  } else {
+    const int documents = writer == Writer::CancelAll ? kCancelAllDocuments : 1;
+    for (int d = 0; d < documents; ++d) {
+      w.audited << writeReceipt(db, lines, date);
+      if (writer != Writer::Audit) posting::auditDocument(db, kind, w.audited.back(), ctx);
+    }
+    w.docNo = w.audited.front();
+  }
+  return w;
+}
+
+void perform(db::Database& db, Writer writer, const Work& w, const QString& date, const posting::PostingContext& ctx,
+             const documents::TDocKind& kind) {
+  if (writer == Writer::Audit) {
+    posting::auditDocument(db, kind, w.docNo, ctx);
+  } else if (writer == Writer::Cancel || writer == Writer::CancelAll) {
+    posting::CancelOptions batch;
+    batch.batch = true;
+    batch.checkRights = false;
+    for (const QString& no : w.audited) posting::cancelAudit(db, kind, no, ctx, batch);
+  } else if (writer == Writer::Transfer) {
+    posting::checkTransfer(db, w.docNo, ctx);
+  } else if (writer == Writer::Loan) {
+    posting::checkLoan(db, w.docNo, ctx);
+  } else {
+    posting::sellLoanLine(db, {w.lentLine, date, "100001", {}, 50, 100, 1, QStringLiteral("现金"), 0}, ctx);
+  }
+}
+
+benchfloor::Pairs& pairs() {
+  static benchfloor::Pairs p;
+  return p;
+}
+std::map<std::string, std::string>& shapes() {
+  static std::map<std::string, std::string> s;
+  return s;
+}
+
+// Round by round, one document each: ours, and the floor writing what the
+// routine writes for another document of the same shape.
 void run(benchmark::State& state, const std::string& key, db::Engine engine, Writer writer, const QString& date) {
   try {
     db::Database db;
     openShop(db, engine);
     const posting::PostingContext ctx{"bench", kToday, posting::LedgerSettings::fromDatabase(db)};
     const documents::TDocKind& kind = *documents::kindByPrefix("CJ");
-    auto& times = samples()[key];
+    const benchfloor::ServerClock server(db);
+    const int lines = int(state.range(0));
+    int round = 0;
     for (auto _ : state) {
-      const bool loan = writer == Writer::Loan || writer == Writer::LoanSale;
-      const bool transfer = writer == Writer::Transfer || writer == Writer::TransferFloor;
-      const auto [loanNo, lentLine] = loan ? writeLoan(db, int(state.range(0)), date) : std::pair<QString, qint64>{};
-      if (writer == Writer::LoanSale) posting::checkLoan(db, loanNo, ctx);
-      QStringList audited;
-      const int documents = loan || transfer ? 0 : writer == Writer::CancelAll ? kCancelAllDocuments : 1;
-      for (int d = 0; d < documents; ++d) {
-        audited << writeReceipt(db, int(state.range(0)), date);
-        if (writer == Writer::Cancel || writer == Writer::CancelAll) posting::auditDocument(db, kind, audited.back(), ctx);
-      }
-      const QString docNo = transfer ? writeTransfer(db, int(state.range(0)), date) : loan ? loanNo : audited.front();
-      const qint64 before = db::statementsRun(db);
-      QElapsedTimer t;
-      t.start();
-      if (writer == Writer::Audit) {
-        posting::auditDocument(db, kind, docNo, ctx);
-      } else if (writer == Writer::Cancel || writer == Writer::CancelAll) {
-        posting::CancelOptions batch;
-        batch.batch = true;
-        batch.checkRights = false;
-        for (const QString& no : audited) posting::cancelAudit(db, kind, no, ctx, batch);
-      } else if (writer == Writer::Transfer) {
-        posting::checkTransfer(db, docNo, ctx);
-      } else if (writer == Writer::TransferFloor) {
-        writeTransferFloor(db, docNo, date);
-      } else if (writer == Writer::Loan) {
-        posting::checkLoan(db, docNo, ctx);
-      } else if (writer == Writer::LoanSale) {
-        posting::sellLoanLine(db, {lentLine, date, "100001", {}, 50, 100, 1, QStringLiteral("现金"), 0}, ctx);
-      } else {
-        writeFloor(db, docNo, date, writer == Writer::PreparedFloor);
-      }
-      const qint64 ns = t.nsecsElapsed();
-      state.SetIterationTime(double(ns) / 1e9);
-      times.push_back(double(ns) / 1e6);
-      statementCounts()[key] = db::statementsRun(db) - before;
+      const Work ours = prepare(db, writer, lines, date, ctx, kind), floor = prepare(db, writer, lines, date, ctx, kind);
+      qint64 statements = 0;  // of the last run of ours: the timed one
+      const benchfloor::Writes rows = benchfloor::runRound(
+          db, server, pairs(), key, round++,
+          [&] {
+            const qint64 before = db::statementsRun(db);
+            perform(db, writer, ours, date, ctx, kind);
+            statements = db::statementsRun(db) - before;
+          },
+          [&] { perform(db, writer, floor, date, ctx, kind); });
+      state.counters["statements"] = double(statements);
+      shapes()[key] = std::to_string(rows.inserted()) + " inserted, " + std::to_string(rows.updated()) + " updated, " +
+                      std::to_string(rows.deleted()) + " deleted";
+      state.SetIterationTime(0.001);
     }
-    state.counters["statements"] = double(statementCounts()[key]);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
   }
@@ -355,105 +315,16 @@ struct Figure {
   int runs;
 };
 const Figure kFigures[] = {
-    {"auditToday", Writer::Audit, &kToday, 100, 15},
-    {"floorToday", Writer::Floor, &kToday, 100, 15},
-    {"preparedFloorToday", Writer::PreparedFloor, &kToday, 100, 15},
-    {"auditToday", Writer::Audit, &kToday, 161, 15},
-    {"floorToday", Writer::Floor, &kToday, 161, 15},
-    {"preparedFloorToday", Writer::PreparedFloor, &kToday, 161, 15},
-    {"auditYearBack", Writer::Audit, &kYearBack, 161, 7},
-    {"floorYearBack", Writer::Floor, &kYearBack, 161, 7},
-    {"preparedFloorYearBack", Writer::PreparedFloor, &kYearBack, 161, 7},
+    {"receiptToday", Writer::Audit, &kToday, 100, 15},
+    {"receiptToday", Writer::Audit, &kToday, 161, 15},
+    {"receiptYearBack", Writer::Audit, &kYearBack, 161, 7},
     {"cancelYearBack", Writer::Cancel, &kYearBack, 161, 7},
     {"cancelAll", Writer::CancelAll, &kToday, 5, 2},
     {"loanToday", Writer::Loan, &kToday, 100, 15},
     {"loanSaleToday", Writer::LoanSale, &kToday, 1, 15},
     {"transferToday", Writer::Transfer, &kToday, 100, 15},
-    {"transferFloorToday", Writer::TransferFloor, &kToday, 100, 15},
     {"transferYearBack", Writer::Transfer, &kYearBack, 100, 7},
-    {"transferFloorYearBack", Writer::TransferFloor, &kYearBack, 100, 7},
 };
-
-std::string figureName(const char* name, int lines, int engine) {
-  return std::string(name) + "/" + kEngineNames[engine] + "/" + std::to_string(lines);
-}
-
-std::optional<double> median(const std::string& name) {
-  const auto it = samples().find(name);
-  if (it == samples().end() || it->second.empty()) return std::nullopt;
-  std::vector<double> v = it->second;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-std::string shown(std::optional<double> v, int decimals) {
-  if (!v) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, *v);
-  return text;
-}
-
-void printMedians() {
-  struct Row {
-    const char* label;
-    const char* audit;
-    const char* floor;
-    const char* preparedFloor;
-    int lines;
-  };
-  const Row rows[] = {{"100 lines today", "auditToday", "floorToday", "preparedFloorToday", 100},
-                      {"161 lines today", "auditToday", "floorToday", "preparedFloorToday", 161},
-                      {"161 lines a year back", "auditYearBack", "floorYearBack", "preparedFloorYearBack", 161}};
-  const auto over = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
-    if (!a || !b || *b <= 0) return std::nullopt;
-    return *a / *b;
-  };
-  std::printf("\nmedians in ms; floor: plain statements, prep: the floor's statements kept prepared\n");
-  std::printf("%-22s", "");
-  for (const char* engine : {"SQLite", "PG"})
-    std::printf(" %8s %7s %6s %7s %6s %6s ", engine, "floor", "ratio", "prep", "ratio", "stmts");
-  std::printf("\n");
-  for (const Row& r : rows) {
-    std::printf("%-22s", r.label);
-    for (int e = 0; e < 2; ++e) {
-      const auto a = median(figureName(r.audit, r.lines, e)), f = median(figureName(r.floor, r.lines, e)),
-                 p = median(figureName(r.preparedFloor, r.lines, e));
-      const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
-      std::printf(" %8s %7s %6s %7s %6s %6s ", shown(a, 1).c_str(), shown(f, 1).c_str(), shown(over(a, f), 2).c_str(),
-                  shown(p, 1).c_str(), shown(over(a, p), 2).c_str(),
-                  count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
-    }
-    std::printf("\n");
-  }
-  std::printf("%-22s", "loan audit, 100 lines");
-  for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanToday", 100, e)), 1).c_str());
-  std::printf("\n%-22s", "sale of a lent line");
-  for (int e = 0; e < 2; ++e) std::printf(" %8s", shown(median(figureName("loanSaleToday", 1, e)), 1).c_str());
-  for (const auto& [label, audit, floor] : {std::tuple{"\ntransfer, 100 lines today", "transferToday", "transferFloorToday"},
-                                            std::tuple{"\ntransfer, 100 lines a year back", "transferYearBack",
-                                                       "transferFloorYearBack"}}) {
-    std::printf("%-32s", label);
-    for (int e = 0; e < 2; ++e) {
-      const auto a = median(figureName(audit, 100, e)), f = median(figureName(floor, 100, e));
-      std::printf(" %8s %7s %6s", shown(a, 1).c_str(), shown(f, 1).c_str(), shown(over(a, f), 2).c_str());
-    }
-  }
-  std::printf("\ncancel medians in ms%-8s", "");
-  for (const char* engine : {"SQLite", "PG"}) std::printf(" %8s %6s ", engine, "stmts");
-  std::printf("\n");
-  const Row cancels[] = {{"161 lines a year back", "cancelYearBack", "", "", 161},
-                         {"all of 200, 5 lines", "cancelAll", "", "", 5}};
-  for (const Row& r : cancels) {
-    std::printf("%-28s", r.label);
-    for (int e = 0; e < 2; ++e) {
-      const auto count = statementCounts().find(figureName(r.audit, r.lines, e));
-      std::printf(" %8s %6s ", shown(median(figureName(r.audit, r.lines, e)), 1).c_str(),
-                  count == statementCounts().end() ? "-" : std::to_string(count->second).c_str());
-    }
-    std::printf("\n");
-  }
-}
 
 }  // namespace
 
@@ -465,7 +336,7 @@ int main(int argc, char** argv) {
     for (db::Engine engine : {db::Engine::Sqlite, db::Engine::Postgres}) {
       if (engine == db::Engine::Postgres && !server) continue;
       const std::string name = std::string(f.name) + "/" + kEngineNames[int(engine)];
-      const std::string key = figureName(f.name, f.lines, int(engine));
+      const std::string key = std::string(f.name) + "/" + std::to_string(f.lines) + "/" + kEngineNames[int(engine)];
       benchmark::RegisterBenchmark(name.c_str(),
                                    [f, engine, key](benchmark::State& s) { run(s, key, engine, f.writer, *f.date); })
           ->Arg(f.lines)
@@ -474,7 +345,9 @@ int main(int argc, char** argv) {
           ->Iterations(f.runs);
     }
   benchmark::RunSpecifiedBenchmarks();
-  printMedians();
+  pairs().print("posting");
+  std::printf("\nwhat each floor writes\n");
+  for (const auto& [figure, shape] : shapes()) std::printf("%-44s %s\n", figure.c_str(), shape.c_str());
   copies().drop();
   benchmark::Shutdown();
   return 0;

@@ -1,8 +1,9 @@
 // The stocktake on the ledger benchmark's large shop (bench/ledgershop.h,
 // about 10^6 ledger rows) whose hot warehouse holds 10^5 SKUs. Reading and
 // staging a workbook of one count per SKU against reading the sheet alone;
-// the import and the audit of that count, each against a minimal writer of
-// the same rows in one transaction; the save guards against a bare select
+// the import and the audit of that count, each against its floor
+// (bench/rowfloor.h: the same rows with the same values written the plain
+// way), run by run; the save guards against a bare select
 // of their rows; the cancel of the 200 documents after the last count. On
 // SQLite, and on the PostgreSQL server of bench/pgserver.h when one is named
 // (the same shop copied there). GARM_BENCH_SCALE (default 1) scales the
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench/ledgershop.h"
+#include "bench/rowfloor.h"
 #include "bench/servercopy.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
@@ -95,6 +97,29 @@ double timed(db::Database& db, const std::function<void()>& prepare, const std::
   return median(ms);
 }
 
+// The routine `op` and its floor run by run, each run rolled back after
+// `prepare`; the floor writes what a rolled-back run of `op` wrote.
+std::pair<double, double> paired(db::Database& db, const std::function<void()>& prepare,
+                                 const std::function<void()>& op, const std::string& figure,
+                                 benchfloor::Pairs& pairs) {
+  const benchfloor::ServerClock server(db);
+  for (int run = 0; run < runs(); ++run) {
+    const auto once = [&](bool floor) {
+      db::ScopedTransaction t(db);
+      prepare();
+      if (!floor) {
+        pairs.add(figure, false, benchfloor::timed(db, server, op));
+        return;
+      }
+      const benchfloor::Writes rows = benchfloor::capture(db, op);
+      pairs.add(figure, true, benchfloor::timed(db, server, [&] { benchfloor::write(db, rows); }));
+    };
+    once(run % 2 != 0);
+    once(run % 2 == 0);
+  }
+  return {pairs.medianWall(figure, false), pairs.medianWall(figure, true)};
+}
+
 void report(const char* what, double ours, double floor) {
   std::printf("  %-42s %10.1f ms  floor %10.1f ms  ratio %.2f\n", what, ours, floor, floor > 0 ? ours / floor : 0);
   std::fflush(stdout);
@@ -137,23 +162,9 @@ void measure(db::Database& db, const char* engine, const QString& xlsx, const Co
   report("read + stage 1 workbook row per SKU", readStage, readAlone);
 
   const auto stage = [&] { stock::readCountWorkbook(db, xlsx, kWh, op); };
-  const double import = timed(db, stage, [&] { stock::importCounts(db, read, kNo, kDay, kWh, op); });
-  const double importFloor = timed(db, stage, [&] {
-    const db::Prepared cell(db, "INSERT INTO qmx_kcpdspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, t_oldsl, a_name, tid) "
-                                "VALUES (?,?,?,?,?,?,?,?)");
-    const db::Prepared line(db, "INSERT INTO qmx_kcpdsp (gl_djh, pd_sl, kc_sl, g_sn, a_name, pd_dj, pd_zje, tid, "
-                                "kc_zsl) VALUES (?,?,?,?,?,5,?,0,?) RETURNING id");
-    for (const auto& [first, end] : c.goods) {
-      double book = 0, counted = 0;
-      for (size_t i = first; i < end; ++i) book += c.skus[i].book, counted += c.skus[i].counted;
-      const qint64 id =
-          line.scalar({kNo, counted, book, c.skus[first].goods, op, (counted - book) * 5, book}).toLongLong();
-      for (size_t i = first; i < end; ++i) {
-        const Sku& k = c.skus[i];
-        cell.exec({kNo, k.goods, k.size, k.colour, k.counted, k.book, op, id});
-      }
-    }
-  });
+  benchfloor::Pairs pairs;
+  const auto [import, importFloor] = paired(
+      db, stage, [&] { stock::importCounts(db, read, kNo, kDay, kWh, op); }, std::string("import/") + engine, pairs);
   report("import of the staged counts", import, importFloor);
 
   const auto imported = [&] {
@@ -171,28 +182,11 @@ void measure(db::Database& db, const char* engine, const QString& xlsx, const Co
   report("save guards", guards, guardsFloor);
 
   const posting::PostingContext ctx{op, kDay, {}};
-  const double audit =
-      timed(db, imported, [&] { posting::auditDocument(db, *documents::kindByPrefix("PD"), kNo, ctx); });
-  const double auditFloor = timed(db, imported, [&] {
-    const db::Prepared row(db, "INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, ck_sn, gl_sl, gl_zje) "
-                               "VALUES ('pd', ?, ?, ?, ?, ?, ?)");
-    const db::Prepared stockRow(db, "UPDATE qmx_kcsp SET kc_sl=?, kc_zsl=? WHERE g_sn=? AND ck_sn=?");
-    const db::Prepared cellRow(db, "UPDATE qmx_tkc SET t_sl=? WHERE g_sn=? AND ck_sn=? AND cm_sn=? AND color_sn=?");
-    // Every counted cell is set; the goods counted off get their row.
-    for (const auto& [first, end] : c.goods) {
-      double book = 0, counted = 0;
-      for (size_t i = first; i < end; ++i) book += c.skus[i].book, counted += c.skus[i].counted;
-      if (counted != book) {
-        row.exec({kNo, kDay, c.skus[first].goods, kWh, counted - book, (counted - book) * 5});
-        stockRow.exec({counted, counted, c.skus[first].goods, kWh});
-      }
-      for (size_t i = first; i < end; ++i) {
-        const Sku& k = c.skus[i];
-        cellRow.exec({k.counted, k.goods, kWh, k.size, k.colour});
-      }
-    }
-  });
+  const auto [audit, auditFloor] = paired(
+      db, imported, [&] { posting::auditDocument(db, *documents::kindByPrefix("PD"), kNo, ctx); },
+      std::string("audit/") + engine, pairs);
   report("audit of the count", audit, auditFloor);
+  pairs.print("stocktake");
 
   // The cascade after a count of the day: each run audits the overflows
   // again (not timed), then cancels them, each in its own transaction.

@@ -85,6 +85,27 @@ TEST_F(TransferPosting, ThreeLinesMakeSixRowsAndASecondAuditPostsNothing) {
   EXPECT_DOUBLE_EQ(stock("R", kB), 2);
 }
 
+// Two lines of one goods build on each other: each row's running stock
+// follows the one before in both warehouses (the checker replays them).
+TEST_F(TransferPosting, TwoLinesOfOneGoodsRunOnFromEachOther) {
+  transfer(no, {{"P", 1, 10, {{kRed, kM, 1}}}, {"P", 2, 10, {{kRed, kL, 2}}}});
+  EXPECT_TRUE(checkDj(no));
+  const auto rows = db().query("SELECT ck_sn, gl_sl, gl_kc FROM qmx_goodslist WHERE gl_djh=? ORDER BY id", {no});
+  ASSERT_EQ(rows.size(), 4);
+  const struct {
+    const char* wh;
+    double qty, kc;
+  } expected[] = {{kB, 1, 1}, {kB, 2, 3}, {kA, -1, 7}, {kA, -2, 5}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(rows.text(i, "ck_sn"), expected[i].wh) << i;
+    EXPECT_DOUBLE_EQ(rows.number(i, "gl_sl"), expected[i].qty) << i;
+    EXPECT_DOUBLE_EQ(rows.number(i, "gl_kc"), expected[i].kc) << i;
+  }
+  EXPECT_DOUBLE_EQ(stock("P", kA), 5);
+  EXPECT_DOUBLE_EQ(stock("P", kB), 3);
+  EXPECT_DOUBLE_EQ(kcCbj("P", kB), 10);
+}
+
 // What the audit refuses leaves the document pending and nothing written.
 TEST_F(TransferPosting, TheAuditRefusesWhatWouldPartLedgerAndCells) {
   struct Case {
