@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/paintcount.h"
 #include "bench/scale.h"
 #include "bench/servercopy.h"
 #include "core/datamodule/datamodule.h"
@@ -69,27 +70,6 @@ void fill(db::Database& db, int products) {
   db.exec("ANALYZE");
 }
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// Runs the event loop until the list's grid has painted once more.
-class Painted : public QObject {
- public:
-  explicit Painted(QWidget* w) { w->installEventFilter(this); }
-  // At most two seconds: a step that changed nothing on screen paints nothing.
-  void waitFor(int before) const {
-    QElapsedTimer t;
-    t.start();
-    while (paints == before && t.elapsed() < 2000) QCoreApplication::processEvents();
-  }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // The step's time to the next paint; a step that painted nothing (the rows
 // shown stayed the same) counts its own time only, negated.
 double timed(const Painted& painted, const std::function<void()>& step) {
@@ -98,7 +78,7 @@ double timed(const Painted& painted, const std::function<void()>& step) {
   t.start();
   step();
   const double own = msSince(t);
-  painted.waitFor(before);
+  painted.waitFor(before, 2000);
   return painted.paints == before ? -own : msSince(t);
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/paintcount.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
@@ -38,26 +39,6 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// Counts the paints a widget receives.
-class Painted : public QObject {
- public:
-  explicit Painted(QWidget* w) { w->installEventFilter(this); }
-  void waitFor(int before) const {
-    QElapsedTimer t;
-    t.start();
-    while (paints == before && t.elapsed() < 5000) QCoreApplication::processEvents();
-  }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 // Creating a window and showing it until its first paint once `ready`
 // says its content is there.
 double toFirstPaint(const std::function<QWidget*()>& make, const std::function<bool(QWidget*)>& ready = {}) {
@@ -73,7 +54,7 @@ double toFirstPaint(const std::function<QWidget*()>& make, const std::function<b
     before = painted.paints;
     w->update();
   }
-  painted.waitFor(before);
+  painted.waitFor(before, 5000);
   const double ms = msSince(t);
   delete w;
   QCoreApplication::processEvents();

@@ -39,11 +39,11 @@ RegistrationDialog::RegistrationDialog(const QString& objectName, const QString&
   dateCg = addField(QStringLiteral("开单日期："), new QDateEdit(this));
   dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   dateCg->setCalendarPopup(true);
-  kh_name = addField(kind_.customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), new QLabel(this));
+  kh_name = addField(kind_.customer() ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), new QLabel(this));
   kh_ye = addField(kind_.balanceLabel, new QLabel(this));
-  kh_ye->setObjectName(kind_.customer ? "kh_ye" : "yfye");
+  kh_ye->setObjectName(kind_.customer() ? "kh_ye" : "yfye");
   tgsj = addField(kind_.amountLabel, amountEdit(this));
-  if (kind_.cash) {
+  if (kind_.cash()) {
     tmlje = addField(QStringLiteral("抹零金额："), amountEdit(this));
     comYhzh = addField(kind_.accountLabel, new QComboBox(this));
   }
@@ -60,7 +60,7 @@ RegistrationDialog::RegistrationDialog(const QString& objectName, const QString&
 bool RegistrationDialog::adding() const { return state::editMode == QLatin1String("add"); }
 
 QString& RegistrationDialog::partnerSn() const {
-  return kind_.customer ? state::curCustomerSn : state::curSupplierSn;
+  return kind_.customer() ? state::curCustomerSn : state::curSupplierSn;
 }
 
 void RegistrationDialog::showNumber() {
@@ -102,7 +102,7 @@ void RegistrationDialog::FormActivate() {
     dateCg->setDate(dates::parseDate(row.text(0, "k_rq")));
     comUser->setCurrentIndex(comUser->findText(row.text(0, "u_name")));
     tnote->setText(row.text(0, "k_note"));
-    tgsj->setValue(row.number(0, kind_.cash ? "k_sfje" : "k_yfje"));
+    tgsj->setValue(row.number(0, kind_.amountColumn()));
     if (tmlje) tmlje->setValue(row.number(0, "k_mlje"));
     if (comYhzh) comYhzh->setCurrentIndex(comYhzh->findText(row.text(0, "k_fkfs")));
   }

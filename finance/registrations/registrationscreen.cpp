@@ -48,9 +48,9 @@ RegistrationScreen::RegistrationScreen(const QString& objectName, const QString&
                                {"k_rq", QStringLiteral("开单日期")},
                                {"partner_name", kind_.partnerCaption}};
   const QString money = QStringLiteral("￥,0.00;-￥,0.00");
-  if (kind_.cash)
+  if (kind_.cash())
     columns << lists::Column{"k_sfje", kind_.amountCaption, money} << lists::Column{"k_mlje", QStringLiteral("抹零金额")}
-            << lists::Column{"k_fkfs", kind_.customer ? QStringLiteral("收款方式") : QStringLiteral("付款方式")};
+            << lists::Column{"k_fkfs", kind_.customer() ? QStringLiteral("收款方式") : QStringLiteral("付款方式")};
   else
     columns << lists::Column{"k_yfje", kind_.amountCaption, money};
   columns << lists::Column{"k_check", QStringLiteral("审核"), grid::kTickFormat}
@@ -78,7 +78,7 @@ RegistrationScreen::RegistrationScreen(const QString& objectName, const QString&
   connect(btnMenu1, &QToolButton::clicked, this,
           [this, periods] { periods->popup(btnMenu1->mapToGlobal(QPoint(0, btnMenu1->height()))); });
   bar->addWidget(btnMenu1);
-  bar->addWidget(new QLabel(kind_.customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), this));
+  bar->addWidget(new QLabel(kind_.customer() ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), this));
   tKhName1 = new QLineEdit(this);
   tKhName1->setToolTip(QStringLiteral("回车键开始查询"));
   bar->addWidget(tKhName1);
@@ -95,8 +95,8 @@ RegistrationScreen::RegistrationScreen(const QString& objectName, const QString&
   bar->addStretch();
   auto* v = qobject_cast<QVBoxLayout*>(layout());
   v->insertLayout(0, bar);
-  RzPanel_Kh = new PartnerPanel(kind_.customer ? PartnerPanel::customers() : PartnerPanel::suppliers(), this);
-  RzPanel_Kh->setObjectName(kind_.customer ? "RzPanel_Kh" : "RzPanel_Ghs1");
+  RzPanel_Kh = new PartnerPanel(kind_.customer() ? PartnerPanel::customers() : PartnerPanel::suppliers(), this);
+  RzPanel_Kh->setObjectName(kind_.customer() ? "RzPanel_Kh" : "RzPanel_Ghs1");
   RzPanel_Kh->hidePanel();
   v->insertWidget(2, RzPanel_Kh);
 
@@ -136,10 +136,10 @@ RegistrationScreen::RegistrationScreen(const QString& objectName, const QString&
 }
 
 QString& RegistrationScreen::pickedSn() const {
-  return kind_.customer ? state::curCustomerSn : state::curSupplierSn;
+  return kind_.customer() ? state::curCustomerSn : state::curSupplierSn;
 }
 
-bool RegistrationScreen::holdsAuditRight() const { return hasRight(QStringLiteral("wlzk"), kind_.auditRight); }
+bool RegistrationScreen::holdsAuditRight() const { return hasRight(QStringLiteral("wlzk"), kind_.auditRight()); }
 
 posting::PostingContext RegistrationScreen::context() const { return posting::PostingContext::current(); }
 
@@ -249,7 +249,7 @@ void RegistrationScreen::btnRCheckClick() {
 void RegistrationScreen::unCheck() {
   if (!hasRows()) return;
   const QString number = currentNo();
-  if (!msg::ask(kind_.cancelQuestion)) return;
+  if (!msg::ask(kind_.cancelQuestion())) return;
   finance::cancelRegistration(dm().db(), kind_, number, context());
   btnSearch1Click();
 }
@@ -270,7 +270,7 @@ report::Report RegistrationScreen::voucher(const QString& docNo) const {
                             .arg(p, kind_.partnerTable()),
                         {docNo}));
   const double amount =
-      db.scalar(QStringLiteral("SELECT %1 FROM qmx_ysyfk_dj WHERE gl_djh=?").arg(kind_.cash ? "k_sfje" : "k_yfje"), {docNo})
+      db.scalar(QStringLiteral("SELECT %1 FROM qmx_ysyfk_dj WHERE gl_djh=?").arg(kind_.amountColumn()), {docNo})
           .toDouble();
   r.setVariable(QStringLiteral("comName"), quoted(settings::cName));
   r.setVariable(QStringLiteral("ysyfje"), quoted(finance::voucherBalance(db, kind_, docNo, settings::totalDecimals)));

@@ -19,8 +19,6 @@ namespace {
 
 std::vector<MoneyKind> makeKinds() {
   MoneyKind ys{.prefix = "YS",
-               .customer = true,
-               .cash = false,
                .kindText = "增加应收款",
                .method = "应收款",
                .screenTitle = "应收款登记",
@@ -33,12 +31,10 @@ std::vector<MoneyKind> makeKinds() {
                .noPartner = "请选择客户！",
                .noAccount = "",
                .auditQuestion = "您确定要审核该应收款信息吗！",
-               .cancelQuestion = "您确定要取消审核该应收款信息吗！",
                .deleteQuestion = "您确定要删除该应收款信息吗！",
                .addLog = "增加应收款，客户：",
                .modiLog = "修改应收款，客户：",
                .openRight = 1,
-               .auditRight = 7,
                .partnerCaption = "客户名称",
                .amountCaption = "应收金额",
                .listTitle = "应收款登记表",
@@ -47,7 +43,6 @@ std::vector<MoneyKind> makeKinds() {
                .listDataset = ""};
   MoneyKind yf = ys;
   yf.prefix = "YF";
-  yf.customer = false;
   yf.kindText = "增加应付款";
   yf.method = "应付款";
   yf.screenTitle = "应付款登记";
@@ -57,12 +52,10 @@ std::vector<MoneyKind> makeKinds() {
   yf.zeroAmount = "应付款不能为0！";
   yf.noPartner = "请选择供货商！";
   yf.auditQuestion = "您确定要审核该应付款信息吗！";
-  yf.cancelQuestion = "您确定要取消审核该应付款信息吗！";
   yf.deleteQuestion = "您确定要删除该应付款信息吗！";
   yf.addLog = "增加未审核应付款，供货商：";
   yf.modiLog = "修改未审核应付款，供货商：";
   yf.openRight = 4;
-  yf.auditRight = 9;
   yf.partnerCaption = "供货商名称";
   yf.amountCaption = "应付金额";
   yf.listTitle = "应付款登记表";
@@ -70,7 +63,6 @@ std::vector<MoneyKind> makeKinds() {
 
   MoneyKind sk = ys;
   sk.prefix = "SK";
-  sk.cash = true;
   sk.kindText = "收款";
   sk.method = "";
   sk.screenTitle = "收款登记";
@@ -81,11 +73,9 @@ std::vector<MoneyKind> makeKinds() {
   sk.zeroAmount = "收款不能为0！";
   sk.noAccount = "请选择收款账户！";
   sk.auditQuestion = "您确定要审核该收款信息吗！";
-  sk.cancelQuestion = "您确定要取消审核该收款信息吗！";
   sk.addLog = "增加收款，客户：";
   sk.modiLog = "修改收款，客户：";
   sk.openRight = 2;
-  sk.auditRight = 8;
   sk.amountCaption = "收款金额";
   sk.listTitle = "收款登记表";
   sk.voucherTemplate = "report/ysyfskd.fr3";
@@ -94,7 +84,6 @@ std::vector<MoneyKind> makeKinds() {
 
   MoneyKind fk = yf;
   fk.prefix = "FK";
-  fk.cash = true;
   fk.kindText = "付款";
   fk.method = "";
   fk.screenTitle = "付款登记";
@@ -105,12 +94,10 @@ std::vector<MoneyKind> makeKinds() {
   fk.zeroAmount = "付款不能为0！";
   fk.noAccount = "请选择付款账户！";
   fk.auditQuestion = "您确定要审核该付款信息吗！";
-  fk.cancelQuestion = "您确定要取消审核该付款信息吗！";
   fk.deleteQuestion = "您确定要删除该付款信息吗！";
   fk.addLog = "增加付款，供货商：";
   fk.modiLog = "修改付款，供货商：";
   fk.openRight = 5;
-  fk.auditRight = 10;
   fk.amountCaption = "付款金额";
   fk.listTitle = "付款登记表";
   fk.voucherTemplate = "report/ysyffkd.fr3";
@@ -121,18 +108,31 @@ std::vector<MoneyKind> makeKinds() {
 
 const documents::TDocKind& docKind(const MoneyKind& k) { return *documents::kindByPrefix(k.prefix); }
 
+}  // namespace
+
+bool MoneyKind::customer() const { return docKind(*this).side == documents::Side::Customer; }
+bool MoneyKind::cash() const { return docKind(*this).writesCashJournal; }
+QString MoneyKind::amountColumn() const {
+  const documents::Header& h = docKind(*this).header;
+  return cash() ? h.paid : h.payable;
+}
+QString MoneyKind::cancelQuestion() const { return docKind(*this).texts.cancelQuestion; }
+int MoneyKind::auditRight() const { return docKind(*this).cancelRight.position; }
+
+namespace {
+
 // The amount as the log shows it: its shortest decimal text.
 QString amountText(double amount) { return roundedText(amount, 6); }
 
 // The registration's own columns beyond the store's header columns.
 db::Row moneyFields(const MoneyKind& k, const RegistrationInput& in, const QString& note) {
-  return {{"k_fkfs", k.cash ? in.account : k.method},
-          {"k_yfje", k.cash ? 0.0 : in.amount},
-          {"k_sfje", k.cash ? in.amount : 0.0},
+  return {{"k_fkfs", k.cash() ? in.account : k.method},
+          {"k_yfje", k.cash() ? 0.0 : in.amount},
+          {"k_sfje", k.cash() ? in.amount : 0.0},
           {"k_yhje", 0},
           {"k_qcje", 0},
           {"k_ljje", 0},
-          {"k_mlje", k.cash ? in.writeOff : 0.0},
+          {"k_mlje", k.cash() ? in.writeOff : 0.0},
           {"k_flag", k.flag()},
           {"k_type", k.ledgerKind()},
           {"k_djlx", k.prefix},
@@ -158,7 +158,7 @@ void checkRegistration(const MoneyKind& k, const RegistrationInput& in) {
   if (in.amount == 0) throw UserError(k.zeroAmount);
   if (in.handlerSn.isEmpty()) throw UserError(QStringLiteral("经办人不能为空！"));
   // An empty account would journal the money on no account.
-  if (k.cash && in.account.trimmed().isEmpty()) throw UserError(k.noAccount);
+  if (k.cash() && in.account.trimmed().isEmpty()) throw UserError(k.noAccount);
   for (double v : {in.amount, in.writeOff})
     if (!std::isfinite(v) || std::fabs(v) > 1e12)
       throw UserError(QStringLiteral("“%1”不是有效的数字，请重新输入！").arg(QString::number(v, 'g', 15)));
@@ -188,7 +188,7 @@ void modifyRegistration(db::Database& db, const MoneyKind& k, qint64 id, const R
   db::ScopedTransaction tx(db);
   db::Statement s{"UPDATE qmx_ysyfk_dj SET a_name=?, u_sn=?, k_note=?, k_rq=?",
                   {operatorName, in.handlerSn, cleanNote(in.note), in.date}};
-  if (k.cash)
+  if (k.cash())
     s.add(", k_fkfs=?, k_sfje=?, k_mlje=?", {in.account, in.amount, in.writeOff});
   else
     s.add(", k_yfje=?", {in.amount});
@@ -209,7 +209,7 @@ void deleteRegistration(db::Database& db, const MoneyKind& k, qint64 id) {
   // A settlement of a document: its amount comes off the document's paid
   // back, in the document's sign and never past 0.
   const documents::TDocKind* doc = related.size() >= 2 ? documents::kindByPrefix(related.left(2)) : nullptr;
-  if (k.cash && doc && !doc->header.paidBack.isEmpty() && doc->side == docKind(k).side) {
+  if (k.cash() && doc && !doc->header.paidBack.isEmpty() && doc->side == docKind(k).side) {
     const documents::Header& h = doc->header;
     const QString table = db::checkedName(h.table), number = db::checkedName(h.number),
                   back = db::checkedName(h.paidBack);
@@ -287,7 +287,7 @@ QString voucherBalance(db::Database& db, const MoneyKind& k, const QString& docN
   const auto r = db.query("SELECT k_ghskh, k_yfje, coalesce(k_check,0) AS chk FROM qmx_ysyfk_dj WHERE gl_djh=?", {docNo});
   if (r.empty()) return QStringLiteral("0");
   const QString balance = posting::partnerBalance(db, r.text(0, "k_ghskh"), k.ledgerKind(), totalDecimals);
-  if (k.cash || r.value(0, "chk").toInt() != 0) return balance;
+  if (k.cash() || r.value(0, "chk").toInt() != 0) return balance;
   return roundedText(balance.toDouble() + r.number(0, "k_yfje"), totalDecimals.toInt());
 }
 

@@ -16,8 +16,6 @@ namespace finance {
 
 struct MoneyKind {
   QString prefix{};        // YS, YF, SK, FK
-  bool customer;         // kh side, else ghs
-  bool cash;             // a receipt or payment: an account and a write-off
   QString kindText{};      // k_djtxt
   QString method{};        // k_fkfs of a registration ("应收款"); empty: the account
   QString screenTitle{};   // "应收款登记"
@@ -30,21 +28,27 @@ struct MoneyKind {
   QString noPartner{};     // "请选择客户！"
   QString noAccount{};     // "请选择收款账户！"
   QString auditQuestion{};
-  QString cancelQuestion{};
   QString deleteQuestion{};
   QString addLog{};  // before partner name
   QString modiLog{};
-  int openRight;   // wlzk positions
-  int auditRight;
+  int openRight;  // wlzk position
   QString partnerCaption{};  // "客户名称"
   QString amountCaption{};   // "应收金额"
   QString listTitle{};       // "应收款登记表"
   QString voucherTemplate{};  // report/… of one registration
   QString listTemplate{};     // report/… of the list; empty: the built-in list report
   QString listDataset{};
-  int flag() const { return cash ? -1 : 1; }
-  QString partnerTable() const { return customer ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx"); }
-  QString partnerPrefix() const { return customer ? QStringLiteral("kh") : QStringLiteral("ghs"); }
+  // What the registry says of the kind: its side, whether it is a receipt
+  // or payment (an account and a write-off), the amount column, the cancel
+  // question and the wlzk position of the audit (which cancels it too).
+  bool customer() const;
+  bool cash() const;
+  QString amountColumn() const;
+  QString cancelQuestion() const;
+  int auditRight() const;
+  int flag() const { return cash() ? -1 : 1; }
+  QString partnerTable() const { return customer() ? QStringLiteral("qmx_khxx") : QStringLiteral("qmx_ghsxx"); }
+  QString partnerPrefix() const { return customer() ? QStringLiteral("kh") : QStringLiteral("ghs"); }
   QString ledgerKind() const { return partnerPrefix(); }
 };
 

@@ -28,8 +28,8 @@ class FinanceTest : public testsupport::ProgramFolderTest {
     ProgramFolderTest::TearDown();
   }
 
-  static QString partnerOf(const finance::MoneyKind& k) { return k.customer ? "200001" : "300001"; }
-  static QString partnerNameOf(const finance::MoneyKind& k) { return k.customer ? "华联商场" : "南方制衣"; }
+  static QString partnerOf(const finance::MoneyKind& k) { return k.customer() ? "200001" : "300001"; }
+  static QString partnerNameOf(const finance::MoneyKind& k) { return k.customer() ? "华联商场" : "南方制衣"; }
   // Saves a pending registration of the kind; returns its number.
   QString save(const QString& prefix, double amount, const QString& date = "2026-03-08", double writeOff = 0,
                const QString& account = "现金") {

@@ -348,7 +348,7 @@ bool TF_PosMainForm::event(QEvent* e) {
 void TF_PosMainForm::setLegend() {
   int i = 0;
   for (const auto& entryInfo : till::legendEntries()) {
-    const QString key = till::functionKeyCaption(session_->db(), till::functionName(entryInfo.function));
+    const QString key = till::keyName(session_->keys().code(entryInfo.function));
     legendKeys[i]->setText(entryInfo.function == till::Function::Pay ? QStringLiteral("F5  ") + key : key);
     ++i;
   }
@@ -551,7 +551,10 @@ void TF_PosMainForm::closeEvent(QCloseEvent* e) {
 
 void TF_PosMainForm::openKeySetup() {
   TF_PosKey& dialog = forms::get<TF_PosKey>();
-  dialog.onSave = [this] { setLegend(); };
+  dialog.onSave = [this] {
+    session_->keys().loadKey(session_->db());
+    setLegend();
+  };
   windowing::runModal(dialog);
   session_->keys().loadKey(session_->db());
 }
