@@ -55,5 +55,12 @@ inline QString lesser(const Database& db, const QString& a, const QString& b) { 
 QString likeLiteral(const QString& text);
 // The pattern for "contains `text`".
 inline QString likeContaining(const QString& text) { return "%" + likeLiteral(text) + "%"; }
+// "The comma-separated list in `listExpr` holds the bound item as a whole
+// item" ("01" is no item of "101,"): the list framed in commas, matched
+// against listItemPattern(item).
+inline QString listHoldsItem(const Database& db, const QString& listExpr) {
+  return likeNoCase(db, "',' || coalesce(" + listExpr + ",'') || ','", QStringLiteral("?"));
+}
+inline QString listItemPattern(const QString& item) { return "%," + likeLiteral(item) + ",%"; }
 
 }  // namespace db::sql

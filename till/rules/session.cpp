@@ -64,8 +64,8 @@ ComboItems TillSession::warehouseItems() const {
     return codeComboItems(db_, table, name, code, order, {});
   // Whole items of the comma-separated list: operator "01" is not in "101,".
   return codeComboWhereItems(db_, table, name, code, order,
-                             {"where (',' || ck_asn || ',') like ? escape '!'",
-                              {"%," + db::sql::likeLiteral(state::curOperatorSn) + ",%"}},
+                             {"where " + db::sql::listHoldsItem(db_, QStringLiteral("ck_asn")),
+                              {db::sql::listItemPattern(state::curOperatorSn)}},
                              {});
 }
 

@@ -37,36 +37,17 @@ void matchClass(db::Statement& s, const db::Database& db, const QString& column,
 
 bool operatorBound() { return settings::csCgyh == QLatin1String("1") && !state::isAdminRole(); }
 
-bool listsOperator(const QString& operatorList, const QString& operatorSn) {
-  if (operatorSn.isEmpty()) return false;
-  const QStringList items = operatorList.split(QLatin1Char(','));
-  for (const QString& item : items)
-    if (item.trimmed() == operatorSn) return true;
-  return false;
-}
-
-namespace {
-
-// ck_asn holds whole codes separated by commas ("100001,100003,"): framed
-// in commas, the code matches only as an item, never inside a longer code.
-QString listsOperatorSql(const db::Database& db, const QString& listColumn) {
-  return db::sql::likeNoCase(db, "',' || coalesce(" + listColumn + ",'') || ','", QStringLiteral("?"));
-}
-
-QString operatorItemPattern() { return "%," + db::sql::likeLiteral(state::curOperatorSn) + ",%"; }
-
-}  // namespace
-
 void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn) {
   if (!operatorBound()) return;
   s.add(" AND EXISTS (SELECT 1 FROM qmx_ckxx w WHERE w.ck_sn=" + warehouseColumn + " AND " +
-            listsOperatorSql(db, QStringLiteral("w.ck_asn")) + ")",
-        {operatorItemPattern()});
+            db::sql::listHoldsItem(db, QStringLiteral("w.ck_asn")) + ")",
+        {db::sql::listItemPattern(state::curOperatorSn)});
 }
 
 db::Statement warehouseChoices(const db::Database& db) {
   db::Statement s{QStringLiteral("SELECT ck_sn, ck_name FROM qmx_ckxx WHERE 1=1"), {}};
-  if (operatorBound()) s.add(" AND " + listsOperatorSql(db, QStringLiteral("ck_asn")), {operatorItemPattern()});
+  if (operatorBound())
+    s.add(" AND " + db::sql::listHoldsItem(db, QStringLiteral("ck_asn")), {db::sql::listItemPattern(state::curOperatorSn)});
   s.add(QStringLiteral(" ORDER BY id"));
   return s;
 }

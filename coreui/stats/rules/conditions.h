@@ -37,9 +37,6 @@ void matchClass(db::Statement& s, const db::Database& db, const QString& column,
 // The operator sees only warehouses whose operator list names him (the
 // setting on, not the administrator).
 bool operatorBound();
-// Whether a warehouse's operator list ("100001,100003,") holds the code as
-// a whole item.
-bool listsOperator(const QString& operatorList, const QString& operatorSn);
 // " AND EXISTS (…)": for a bound operator, only rows of warehouses that
 // list him as a whole item of ck_asn.
 void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn);
