@@ -64,7 +64,7 @@ ComboItems TillSession::warehouseItems() const {
     return codeComboItems(db_, table, name, code, order, {});
   // Whole items of the comma-separated list: operator "01" is not in "101,".
   return codeComboWhereItems(db_, table, name, code, order,
-                             {"where " + db::sql::listHoldsItem(db_, QStringLiteral("ck_asn")),
+                             {"where (',' || ck_asn || ',') like ? escape '!'",
                               {db::sql::listItemPattern(state::curOperatorSn)}},
                              {});
 }
