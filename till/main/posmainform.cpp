@@ -345,7 +345,9 @@ bool TF_PosMainForm::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
+// Reads the key table once, so the legend shows what was just saved.
 void TF_PosMainForm::setLegend() {
+  session_->keys().loadKey(session_->db());
   int i = 0;
   for (const auto& entryInfo : till::legendEntries()) {
     const QString key = till::keyName(session_->keys().code(entryInfo.function));
@@ -551,10 +553,7 @@ void TF_PosMainForm::closeEvent(QCloseEvent* e) {
 
 void TF_PosMainForm::openKeySetup() {
   TF_PosKey& dialog = forms::get<TF_PosKey>();
-  dialog.onSave = [this] {
-    session_->keys().loadKey(session_->db());
-    setLegend();
-  };
+  dialog.onSave = [this] { setLegend(); };
   windowing::runModal(dialog);
   session_->keys().loadKey(session_->db());
 }
