@@ -6,7 +6,6 @@
 #include "core/state/settings.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
-#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "posting/print/documentprint.h"
 #include "posting/print/tillread.h"
@@ -93,16 +92,13 @@ void printTillReceipt(report::Report& report, const QString& docNo, int copies, 
   showWithLines(report, data.lines, [&](report::Report& r) {
     if (data.preview) {
       if (output.preview) return output.preview(r);
-      report::PreviewWindow preview(r);
-      preview.exec();
+      r.showPreview();
       return;
     }
     if (output.print) return output.print(r, copies);
-    if (r.templateMissing()) {
-      r.showPreview();  // tells the missing file
-      return;
-    }
-    if (!r.printTo(QString(), copies)) throw UserError(QStringLiteral("没有可用的打印机，小票未打印！"));
+    // A missing template has been told by the report already.
+    if (!r.printTo(QString(), copies) && !r.templateMissing())
+      throw UserError(QStringLiteral("没有可用的打印机，小票未打印！"));
   });
 }
 

@@ -246,3 +246,17 @@ TEST_F(TillReceipt, PreviewOnceOrTheCopiesAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TillReceipt, AMissingTemplateIsToldWhenPrinting) {
+  till(trSale("XS26121610050", 95, 95, 0, {95}));
+  QFile::remove(folder->file("report/posxp.fr3"));
+  report::Report r;
+  EXPECT_NO_THROW(posting::printTillReceipt(r, "XS26121610050", 1));
+  ASSERT_EQ(messages->texts().size(), 1);
+  EXPECT_TRUE(messages->texts().first().startsWith("报表模板文件不存在！")) << messages->texts().first().toStdString();
+  EXPECT_FALSE(dm().dataset("Q_GoodsPrin").isActive());
+}
+
+}  // namespace
