@@ -8,9 +8,6 @@
 // medians compared. Arguments: the number of rounds (default 11) and,
 // optionally, the program folder of another build (an earlier version)
 // whose two programs run in the same rounds.
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -35,26 +32,13 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "bench/xwatch.h"
 
 namespace {
 
 constexpr double kSplashMs = 3000;
 constexpr double kTimeoutMs = 30000;
 const char* const kLoginTitle = "操作员登录";
-
-double nowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Milliseconds after the process was started; negative when not seen.
 struct Run {
@@ -63,23 +47,8 @@ struct Run {
   double loginPainted = -1;
 };
 
-class Watcher {
+class Watcher : public xwatch::Connection {
  public:
-  Watcher() {
-    c_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c_)) throw std::runtime_error("cannot reach the X server of DISPLAY");
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_damage_id);
-    if (!ext || !ext->present) throw std::runtime_error("the X server has no damage extension");
-    damageEvent_ = ext->first_event + XCB_DAMAGE_NOTIFY;
-    free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-    netWmName_ = atom("_NET_WM_NAME");
-    xcb_flush(c_);
-  }
-  ~Watcher() { xcb_disconnect(c_); }
-
   // Starts the program and follows its windows until the login (or the
   // bare dialog, whose caption ends alike) has painted.
   Run run(const QString& exe, const QString& folder) {
@@ -88,27 +57,19 @@ class Watcher {
     Run r;
     const QByteArray path = QFile::encodeName(exe);
     const QByteArray dir = QFile::encodeName(folder);
-    const double start = nowMs();
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double start = xwatch::nowMs();
     // Relative to the program folder, where the tests start them too.
     if (::chdir(dir.constData()) != 0) throw std::runtime_error("cannot enter the program folder");
-    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
-    if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
-      throw std::runtime_error("cannot start " + path.toStdString());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = xwatch::spawnQuiet(path);
 
-    while (r.loginPainted < 0 && nowMs() - start < kTimeoutMs) {
+    while (r.loginPainted < 0 && xwatch::nowMs() - start < kTimeoutMs) {
       xcb_generic_event_t* e = xcb_poll_for_event(c_);
       if (!e) {
         pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
         ::poll(&p, 1, 50);
         continue;
       }
-      const double at = nowMs() - start;
+      const double at = xwatch::nowMs() - start;
       const uint8_t type = e->response_type & 0x7f;
       if (type == XCB_CREATE_NOTIFY) {
         const auto* ce = reinterpret_cast<xcb_create_notify_event_t*>(e);
@@ -140,13 +101,7 @@ class Watcher {
       }
       free(e);
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) ::usleep(50000);
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+    xwatch::stopProgram(pid);
     return r;
   }
 
@@ -158,47 +113,8 @@ class Watcher {
     bool splash = false;
   };
 
-  xcb_atom_t atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(name)), name), nullptr);
-    xcb_atom_t a = XCB_ATOM_NONE;
-    if (reply) a = reply->atom;
-    free(reply);
-    return a;
-  }
-
-  std::string title(xcb_window_t w) {
-    for (const xcb_atom_t property : {netWmName_, xcb_atom_t(XCB_ATOM_WM_NAME)}) {
-      auto* reply = xcb_get_property_reply(
-          c_, xcb_get_property(c_, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-      if (!reply) continue;
-      const std::string text(static_cast<const char*>(xcb_get_property_value(reply)),
-                             size_t(xcb_get_property_value_length(reply)));
-      free(reply);
-      if (!text.empty()) return text;
-    }
-    return {};
-  }
-
-  void drain() {
-    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) free(e);
-  }
-
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t root_ = 0;
-  xcb_atom_t netWmName_ = XCB_ATOM_NONE;
-  uint8_t damageEvent_ = 0;
   std::map<xcb_window_t, Window> windows_;
 };
-
-// A program folder of its own: the built one without its data, so the
-// first start makes a new database as on a new installation.
-QString installCopy(const QString& from, const QString& to) {
-  QProcess cp;
-  cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), from + QStringLiteral("/."), to});
-  cp.waitForFinished(-1);
-  QDir(to + QStringLiteral("/data")).removeRecursively();
-  return to;
-}
 
 struct Program {
   const char* name;
@@ -213,14 +129,10 @@ struct Program {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::fprintf(stderr, "no DISPLAY: run it as xvfb-run -a -s \"-screen 0 1366x768x24\" %s\n", argv[0]);
-    return 2;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
+  if (!xwatch::onXServer(argv[0])) return 2;
   const QString here = QCoreApplication::applicationDirPath();
   QTemporaryDir dir;
-  const QString folder = installCopy(here + QStringLiteral("/../app"), dir.path());
+  const QString folder = xwatch::installCopy(here + QStringLiteral("/../app"), dir.path());
   std::vector<Program> programs = {
       {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}, {}},
       {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}, folder},
@@ -228,7 +140,7 @@ int main(int argc, char** argv) {
   };
   QTemporaryDir otherDir;
   if (argc > 2) {
-    const QString other = installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path());
+    const QString other = xwatch::installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path());
     programs.push_back({"garmledge (other)", other + QStringLiteral("/garmledge"), true, {}, {}, {}, other});
     programs.push_back({"garmtill (other)", other + QStringLiteral("/garmtill"), true, {}, {}, {}, other});
   }
@@ -256,15 +168,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  const double floor = median(programs[0].total);
+  const double floor = xwatch::median(programs[0].total);
   std::printf("start to login painted, medians of %d interleaved runs (splash's %.0f ms taken off)\n", rounds,
               kSplashMs);
   std::printf("%-18s %10s %8s %16s %18s\n", "program", "ms", "ratio", "splash painted", "splash gone->login");
   for (const Program& p : programs) {
-    const double m = median(p.total);
+    const double m = xwatch::median(p.total);
     if (p.splash)
-      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f\n", p.name, m, floor > 0 ? m / floor : 0, median(p.splashPainted),
-                  median(p.afterSplash));
+      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f\n", p.name, m, floor > 0 ? m / floor : 0, xwatch::median(p.splashPainted),
+                  xwatch::median(p.afterSplash));
     else
       std::printf("%-18s %10.1f %7.2fx %16s %18s\n", p.name, m, 1.0, "-", "-");
   }

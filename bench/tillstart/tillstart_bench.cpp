@@ -1,0 +1,193 @@
+// Start-up of the till against a bare Qt window: the time from starting the
+// process to its empty sale painted, on the X server named by DISPLAY (run
+// it under xvfb-run -a -s "-screen 0 1366x768x24"). The till is watched
+// from outside through the damage extension, so nothing in it is changed
+// for the measurement. Its login is answered with Enter through xdotool
+// (operator "admin" with the empty password of a new installation), half a
+// second after the login has painted; that wait, xdotool's own run up to
+// its end (Enter pressed) and the splash's three seconds are taken off. The
+// empty sale counts as painted at the main window's first paint after the
+// start-up work gave it its title. Runs are interleaved (bare, till) and
+// the medians compared. Argument: the number of rounds (default 11).
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <poll.h>
+
+#include "bench/xwatch.h"
+
+using xwatch::median;
+using xwatch::nowMs;
+
+namespace {
+
+constexpr double kSplashMs = 3000;
+constexpr double kLoginSettleMs = 500;
+constexpr double kTimeoutMs = 30000;
+const char* const kLoginTitle = "操作员登录";
+// The start-up's title step names the system; the window is "POS终端" before.
+const char* const kStartedTitle = "POS管理系统";
+
+// Milliseconds after the process was started; negative when not seen.
+struct Run {
+  double firstPaint = -1;    // any window: the bare window's only one
+  double loginPainted = -1;
+  double keySent = -1;       // xdotool started
+  double keyDone = -1;       // xdotool ended: Enter was pressed
+  double loginClosed = -1;
+  double mainPainted = -1;   // the main window after its start-up title
+};
+
+class Watcher : public xwatch::Connection {
+ public:
+  // Starts the program in its folder and follows its windows: for the bare
+  // window until its first paint, for the till through the login until the
+  // empty sale has painted.
+  Run run(const QString& exe, const QString& folder, bool till) {
+    drain();
+    windows_.clear();
+    Run r;
+    if (::chdir(QFile::encodeName(folder).constData()) != 0)
+      throw std::runtime_error("cannot enter the program folder");
+    const double start = nowMs();
+    const pid_t pid = xwatch::spawnQuiet(QFile::encodeName(exe));
+    pid_t xdotool = 0;
+    xcb_window_t login = 0, started = 0;
+    const auto done = [&] { return till ? r.mainPainted >= 0 : r.firstPaint >= 0; };
+    while (!done() && nowMs() - start < kTimeoutMs) {
+      if (r.loginPainted >= 0 && r.keySent < 0 && nowMs() - start >= r.loginPainted + kLoginSettleMs) {
+        r.keySent = nowMs() - start;
+        xdotool = xwatch::spawnQuiet(
+            "xdotool", {"windowfocus", "--sync", QByteArray::number(login), "key", "--clearmodifiers", "Return"});
+      }
+      if (xdotool && r.keyDone < 0 && ::waitpid(xdotool, nullptr, WNOHANG) == xdotool) {
+        r.keyDone = nowMs() - start;
+        xdotool = 0;
+      }
+      xcb_generic_event_t* e = xcb_poll_for_event(c_);
+      if (!e) {
+        pollfd p{xcb_get_file_descriptor(c_), POLLIN, 0};
+        ::poll(&p, 1, xdotool ? 1 : 10);
+        continue;
+      }
+      const double at = nowMs() - start;
+      const uint8_t type = e->response_type & 0x7f;
+      if (type == XCB_CREATE_NOTIFY) {
+        const auto* ce = reinterpret_cast<xcb_create_notify_event_t*>(e);
+        // Every paint reported, so that the one after the title is seen.
+        xcb_damage_create(c_, xcb_generate_id(c_), ce->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c_, ce->window, XCB_CW_EVENT_MASK, &mask);
+        windows_[ce->window] = Window{};
+        xcb_flush(c_);
+      } else if (type == XCB_MAP_NOTIFY) {
+        const auto* me = reinterpret_cast<xcb_map_notify_event_t*>(e);
+        if (auto it = windows_.find(me->window); it != windows_.end()) it->second.mapped = true;
+      } else if (type == XCB_UNMAP_NOTIFY) {
+        const auto* ue = reinterpret_cast<xcb_unmap_notify_event_t*>(e);
+        if (login && ue->window == login && r.loginClosed < 0) r.loginClosed = at;
+      } else if (type == XCB_PROPERTY_NOTIFY) {
+        const auto* pe = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        if (till && r.keySent >= 0 && !started && (pe->atom == netWmName_ || pe->atom == XCB_ATOM_WM_NAME) &&
+            title(pe->window).find(kStartedTitle) != std::string::npos)
+          started = pe->window;
+      } else if (type == damageEvent_) {
+        const auto* de = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+        auto it = windows_.find(de->drawable);
+        if (it != windows_.end() && it->second.mapped) {
+          if (r.firstPaint < 0) r.firstPaint = at;
+          if (till && !it->second.painted && r.loginPainted < 0 &&
+              title(de->drawable).find(kLoginTitle) != std::string::npos) {
+            r.loginPainted = at;
+            login = de->drawable;
+          }
+          if (started && de->drawable == started) r.mainPainted = at;
+          it->second.painted = true;
+        }
+      }
+      free(e);
+    }
+    if (xdotool) ::waitpid(xdotool, nullptr, 0);
+    xwatch::stopProgram(pid);
+    return r;
+  }
+
+ private:
+  struct Window {
+    bool mapped = false;
+    bool painted = false;
+  };
+
+  std::map<xcb_window_t, Window> windows_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  if (!xwatch::onXServer(argv[0])) return 2;
+  const QString here = QCoreApplication::applicationDirPath();
+  // A program folder of its own without data/: the first start makes the
+  // database of a new installation.
+  QTemporaryDir dir;
+  xwatch::installCopy(here + QStringLiteral("/../app"), dir.path());
+  // What the till would have told the operator goes to a file (questions
+  // answered No), so that no message box stands in the way.
+  const QString messages = dir.path() + QStringLiteral("/tmp/bench-messages.txt");
+  qputenv("GARM_TEST_MESSAGE_LOG", QFile::encodeName(messages));
+  const QString bare = here + QStringLiteral("/bench_tillstart_bare");
+  const QString till = dir.path() + QStringLiteral("/garmtill");
+  std::vector<double> bareMs, tillMs, loginMs, xdotoolMs, afterKeyMs, afterLoginMs;
+  int missed = 0;
+  try {
+    Watcher watcher;
+    // The first start makes the database and fills the font caches.
+    watcher.run(till, dir.path(), true);
+    watcher.run(bare, dir.path(), false);
+    for (int round = 0; round < rounds; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        // The other program goes first in every other round.
+        if ((k + round) % 2 == 0) {
+          const Run r = watcher.run(bare, dir.path(), false);
+          if (r.firstPaint >= 0) bareMs.push_back(r.firstPaint);
+          continue;
+        }
+        const Run r = watcher.run(till, dir.path(), true);
+        if (r.mainPainted < 0) {
+          ++missed;
+          std::fprintf(stderr, "garmtill: no empty sale painted within %.0f s (login %s)\n", kTimeoutMs / 1000,
+                       r.loginPainted < 0 ? "not seen" : "answered");
+          continue;
+        }
+        loginMs.push_back(r.loginPainted - kSplashMs);
+        // xdotool's own start and focus wait are no part of the till's.
+        const double key = r.keyDone >= 0 && r.keyDone < r.mainPainted ? r.keyDone : r.keySent;
+        xdotoolMs.push_back(key - r.keySent);
+        afterKeyMs.push_back(r.mainPainted - key);
+        if (r.loginClosed >= 0) afterLoginMs.push_back(r.mainPainted - r.loginClosed);
+        tillMs.push_back(r.loginPainted - kSplashMs + r.mainPainted - key);
+      }
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  if (QFile f(messages); f.open(QIODevice::ReadOnly) && f.size() > 0)
+    std::fprintf(stderr, "the till said:\n%s\n", f.readAll().constData());
+  const double floor = median(bareMs);
+  const double total = median(tillMs);
+  std::printf("start to painted, medians of %d interleaved runs (splash's %.0f ms and the %.0f ms before Enter taken off)\n",
+              rounds, kSplashMs, kLoginSettleMs);
+  std::printf("%-40s %10.1f ms\n", "bare window to first paint", floor);
+  std::printf("%-40s %10.1f ms\n", "garmtill start to login painted", median(loginMs));
+  std::printf("%-40s %10.1f ms (not counted)\n", "xdotool start to Enter pressed", median(xdotoolMs));
+  std::printf("%-40s %10.1f ms\n", "garmtill Enter to empty sale painted", median(afterKeyMs));
+  std::printf("%-40s %10.1f ms\n", "  of which login closed to painted", median(afterLoginMs));
+  std::printf("%-40s %10.1f ms  %.2fx the bare window\n", "garmtill start to empty sale painted", total,
+              floor > 0 ? total / floor : 0);
+  if (missed) std::printf("%d of %d till runs painted no empty sale\n", missed, rounds);
+  return missed ? 1 : 0;
+}
