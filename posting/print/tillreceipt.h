@@ -24,7 +24,7 @@ struct TillReceiptData {
   bool preview = false;  // pp_bzxx
   // One row: bt1, bt2, jz1, jz2, jhDate, khName, yfje, sfje, mlje, fkje,
   // zlje, zffs, uName, bcjf, zjf, Note, hybh, hyname, hytele, hymobile,
-  // hyye, hyjf; empty text where the Part leaves them empty.
+  // hyye, hyjf; empty text where the sale has no value for one.
   db::ResultSet values;
   // The till lines with the gift mark after the goods name.
   db::Statement lines;
