@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,11 +17,15 @@
 #include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/exportpath.h"
 #include "coreui/formats.h"
+#include "coreui/gridlayout.h"
 #include "finance/accounts/yhzh.h"
 #include "finance/journal/xjyh_jk.h"
 #include "finance/rules/accounts.h"
 #include "platform/base/messages.h"
+#include "platform/base/paths.h"
+#include "platform/report/expression.h"
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -102,6 +107,9 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   btnCheck = button(tools1, "审核", &TF_Xjyh::btnCheckClick);
   button(tools1, "期初建账", &TF_Xjyh::btnQcjzClick);
   button(tools1, "查看单据", &TF_Xjyh::btnChaKanClick);
+  button(tools1, "导出", &TF_Xjyh::btnExportClick);
+  button(tools1, "打印", &TF_Xjyh::btnPrinClick);
+  button(tools1, "退出", &TF_Xjyh::closeKey);
   tools1->addStretch();
   v1->addLayout(tools1);
   const QList<std::pair<const char*, const char*>> pending{
@@ -124,6 +132,9 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   auto* tools2 = new QHBoxLayout;
   btnUnCheck = button(tools2, "取消审核", &TF_Xjyh::btnUnCheckClick);
   button(tools2, "重新计算", &TF_Xjyh::btnRecalcClick);
+  button(tools2, "导出", &TF_Xjyh::btnExportClick);
+  button(tools2, "打印", &TF_Xjyh::btnPrinClick);
+  button(tools2, "退出", &TF_Xjyh::closeKey);
   tools2->addStretch();
   v2->addLayout(tools2);
   cxGrid3View = journalGrid(tab2, {{"xj_rq", "日期"},
@@ -144,6 +155,10 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
     for (const char* c : {"xj_je", "xj_ljje"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   cxGrid1View->setSummary("sfje", grid::Summary::Sum);
 
+  addPopup(cxGrid2View, itemCheck, QStringLiteral("审核(&Z)"), &TF_Xjyh::btnCheckClick, QStringLiteral("xjyh"));
+  addPopup(cxGrid3View, itemUnCheck, QStringLiteral("取消审核(&Z)"), &TF_Xjyh::btnUnCheckClick,
+           QStringLiteral("xjyhtj"));
+
   connect(rMxb, &QRadioButton::toggled, this, [this](bool detail) {
     cxGrid3View->setVisible(detail);
     cxGrid1View->setVisible(!detail);
@@ -152,6 +167,22 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   connect(cxPage, &QTabWidget::currentChanged, this, [this] { ui::guard(this, [this] { searchKey(); }); });
   connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this,
           [this] { ui::guard(this, [this] { btnModiClick(); }); });
+}
+
+void TF_Xjyh::addPopup(grid::GridView* g, QAction*& item, const QString& caption, void (TF_Xjyh::*run)(),
+                       const QString& layoutName) {
+  item = new QAction(caption, this);
+  connect(item, &QAction::triggered, this, [this, run] { ui::guard(this, [this, run] { (this->*run)(); }); });
+  g->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(g->view(), &QWidget::customContextMenuRequested, this, [this, g, item, layoutName](const QPoint& p) {
+    if (g->recordCount() == 0) return;
+    QMenu menu;
+    menu.addAction(item);
+    menu.addAction(gridLayoutMenuCaption(), [this, g, layoutName] {
+      ui::guard(this, [g, layoutName] { gridLayoutMenuClick(layoutName, *g); });
+    });
+    menu.exec(g->view()->viewport()->mapToGlobal(p));
+  });
 }
 
 void TF_Xjyh::FormActivate() {
@@ -165,9 +196,11 @@ void TF_Xjyh::FormActivate() {
     c->addItems(finance::accountNames(dm().db()));
     c->setCurrentIndex(0);
   }
+  loadGridLayout(QStringLiteral("xjyh"), *cxGrid2View);
+  loadGridLayout(QStringLiteral("xjyhtj"), *cxGrid3View);
   const bool mayAudit = hasRight(QStringLiteral("rcgl"), 13);
-  btnCheck->setEnabled(mayAudit);
-  btnUnCheck->setEnabled(mayAudit);
+  for (QPushButton* b : {btnCheck, btnUnCheck}) b->setEnabled(mayAudit);
+  for (QAction* a : {itemCheck, itemUnCheck}) a->setEnabled(mayAudit);
   for (grid::GridView* g : {cxGrid2View, cxGrid3View}) {
     formats::setAmountColumnFormat(*g, "xj_je");
     formats::setTotalFooterFormat(*g, "xj_je");
@@ -198,6 +231,7 @@ finance::JournalFilter TF_Xjyh::filter(QDateEdit* from, QDateEdit* to, QComboBox
 
 void TF_Xjyh::load(grid::GridView* g, const db::Statement& s) {
   db::ResultSet r = dm().db().query(s);
+  shown_[g] = r;
   g->model()->setTable(r.columns, std::move(r.rows));
 }
 
@@ -312,4 +346,34 @@ report::Report TF_Xjyh::setPrinPara(qint64 rowId) const {
 void TF_Xjyh::btnChaKanClick() {
   if (cxGrid2View->recordCount() == 0) return;
   setPrinPara(currentText(cxGrid2View, "id").toLongLong()).showPreview(this);
+}
+
+grid::GridView* TF_Xjyh::shownGrid() const {
+  if (cxPage->currentIndex() == 0) return cxGrid2View;
+  return rMxb->isChecked() ? cxGrid3View : cxGrid1View;
+}
+
+report::Report TF_Xjyh::listReport() const {
+  grid::GridView* g = shownGrid();
+  const bool pending = g == cxGrid2View;
+  const QString name = pending ? QStringLiteral("xjyhdsh") : g == cxGrid3View ? QStringLiteral("xjyhmxb")
+                                                                               : QStringLiteral("xjyhhzb");
+  report::Report r;
+  r.load(paths::inProgram("report/" + name + ".fr3"));
+  const auto it = shown_.find(g);
+  r.setDataSet(name, it == shown_.end() ? db::ResultSet{} : it->second);
+  r.setVariable(QStringLiteral("date1"), report::quoted(dates::dateText((pending ? from1 : from2)->date())));
+  r.setVariable(QStringLiteral("date2"), report::quoted(dates::dateText((pending ? to1 : to2)->date())));
+  return r;
+}
+
+void TF_Xjyh::btnPrinClick() {
+  if (shownGrid()->recordCount() > 0) listReport().showPreview(this);
+}
+
+void TF_Xjyh::btnExportClick() {
+  grid::GridView* g = shownGrid();
+  if (g->recordCount() == 0) return;
+  const QString path = askExportPath ? askExportPath() : coreui::askExportPath(this);
+  if (!path.isEmpty()) coreui::exportGridTo(*g, path);
 }

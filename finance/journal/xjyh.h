@@ -1,8 +1,12 @@
 #pragma once
+#include <functional>
+#include <map>
+
 #include "finance/rules/journal.h"
 #include "platform/report/report.h"
 #include "platform/ui/basedialog.h"
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -35,7 +39,14 @@ class TF_Xjyh : public BaseDialog {
   void btnRecalcClick();
   void btnQcjzClick();
   void btnChaKanClick();
+  void btnPrinClick();
+  void btnExportClick();
   bool checkDj(const QString& docNo);
+  // The list print of the shown grid: the pending list, or the detail or
+  // summary of the statistics tab.
+  report::Report listReport() const;
+  // The grid the tab shows (of the current mode on the statistics tab).
+  grid::GridView* shownGrid() const;
   // The voucher of one journal row.
   report::Report setPrinPara(qint64 rowId) const;
 
@@ -55,6 +66,10 @@ class TF_Xjyh : public BaseDialog {
   grid::GridView* cxGrid1View;
   QPushButton* btnCheck;
   QPushButton* btnUnCheck;
+  QAction* itemCheck;
+  QAction* itemUnCheck;
+  // Where an export goes; the save dialog unless a test answers it.
+  std::function<QString()> askExportPath;
 
  private:
   // Shows an entry dialog in add mode; its new number is audited at once
@@ -62,6 +77,10 @@ class TF_Xjyh : public BaseDialog {
   void runEntry(QWidget& dialog);
   void afterEntry(const QString& number);
   void load(grid::GridView* g, const db::Statement& s);
+  void addPopup(grid::GridView* g, QAction*& item, const QString& caption, void (TF_Xjyh::*run)(),
+                const QString& layoutName);
+  // What each grid shows, for its print.
+  std::map<const grid::GridView*, db::ResultSet> shown_;
   QString currentText(grid::GridView* g, const QString& column) const;
   finance::JournalFilter filter(QDateEdit* from, QDateEdit* to, QComboBox* account, QLineEdit* key) const;
 };
