@@ -17,6 +17,7 @@
 #include "platform/ui/inputfilter.h"
 #include "coreui/stats/columns.h"
 #include "coreui/stats/drilldown.h"
+#include "coreui/detail.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
@@ -177,7 +178,8 @@ void PartnerStatement::buildStatementTab() {
              return filtered(documentStatement(dm().db(), side_,
                                                {f.from, f.to, statementPartner(), f.key, order_->currentIndex() == 1}));
            },
-       .lower = {.columns = lines},
+       .lower = {.columns = lines,
+                  .popup = [this](QMenu& m) { m.addAction(QStringLiteral("查看详细数量"), this, [this] { detailClick(); }); }},
        .lowerQuery = [side](const stats::Filters&, const db::ResultSet& r,
                             int row) { return documentLines(side, r.text(row, "djh")); },
        .lowerCaption =
@@ -186,7 +188,8 @@ void PartnerStatement::buildStatementTab() {
              return r.text(row, "djh") + ' ' + r.text(row, kh ? "kh_name" : "ghs_name") +
                     (out ? QStringLiteral("  出货仓库：") : QStringLiteral("  入货仓库：")) + r.text(row, "ck_name");
            },
-       .drillDown = [this](int) { viewDocument(); }});
+       .drillDown = [this](int) { viewDocument(); },
+       .lowerDrillDown = [this](int) { detailClick(); }});
   docs_->addView({.caption = QStringLiteral("费用汇总表"),
                   .main = {.columns = {text(kh ? "kh_name" : "ghs_name", kh ? "客户名称" : "供货商名称"),
                                        money(side, "yfje", "消费金额"), qty("sl", "消费数量"),
@@ -231,7 +234,7 @@ void PartnerStatement::connectPartnerBox(StatementPage* page, bool typingShowsPi
   if (!box) return;
   box->setValidator(nullptr);
   auto* pick = new QPushButton(QStringLiteral("…"));
-  pick->setFixedWidth(24);
+  pick->setFixedWidth(30);
   pick->setObjectName(QStringLiteral("btn_Pick"));
   page->filterLayout()->insertWidget(page->filterLayout()->indexOf(box) + 1, pick);
   connect(pick, &QPushButton::clicked, this, [this, page] { pickFor(page, true); });
@@ -303,6 +306,16 @@ void PartnerStatement::viewDocument() {
   const QString no = docs_->mainText(0, r, QStringLiteral("djh"));
   if (customer()) stats::showSaleDocument(no, docs_->showReport);
   else showPurchaseDocument(no, docs_->showReport);
+}
+
+void PartnerStatement::detailClick() {
+  const int r = docs_->currentLowerRow(0);
+  if (r < 0) return;
+  const db::ResultSet& lines = docs_->lowerRows(0);
+  const bool back = lines.text(r, "gl_flag").endsWith('t');
+  const QString table = customer() ? (back ? QStringLiteral("qmx_xsthspmx") : QStringLiteral("qmx_lsxsspmx"))
+                                   : (back ? QStringLiteral("qmx_thspmx") : QStringLiteral("qmx_jhspmx"));
+  showLineDetail(table, lines.text(r, "g_sn"), lines.text(r, "tid"));
 }
 
 void PartnerStatement::receiveClick() {

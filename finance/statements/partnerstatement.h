@@ -31,6 +31,7 @@ class PartnerStatement : public BaseDialog {
   void setDocFilter(DocFilter filter);  // the filter menus
   void viewDocument();                  // "查看单据", a double click
   void receiveClick();                  // "销售收款" / "采购付款"
+  void detailClick();                   // "查看详细数量" of the current line
   void printClick();                    // "打印" of the statement tab
   bool feeMode() const;
 

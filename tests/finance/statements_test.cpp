@@ -118,6 +118,30 @@ TEST_F(StatementRules, TheMonthlyChartSumsSalesOnlyWhileTheGoodsViewsIncludeRetu
   EXPECT_DOUBLE_EQ(docLines.value(0, "zje").toDouble(), 20);
 }
 
+TEST_F(StatementRules, TheColourAndSizeLinesIncludePendingDocumentsAndNegateReturns) {
+  db().exec("INSERT INTO qmx_lsxssp (gl_djh, g_sn, ls_dj, ls_sl, ls_dzl, tid) VALUES ('XS002', 'G1', 10, 3, 1, 7)");
+  db().exec("INSERT INTO qmx_lsxsspmx (gl_djh, g_sn, color_sn, cm_sn, t_sl, tid) VALUES "
+            "('XS002', 'G1', '01', 'M', 2, 7), ('XS002', 'G1', '02', 'L', 1, 7)");
+  db().exec("INSERT INTO qmx_xsthsp (gl_djh, g_sn, th_dj, th_sl, th_dzl, tid) VALUES ('XT001', 'G1', 10, 1, 1, 8)");
+  db().exec("INSERT INTO qmx_xsthspmx (gl_djh, g_sn, color_sn, cm_sn, t_sl, tid) VALUES ('XT001', 'G1', '01', 'M', 1, 8)");
+  struct Case {
+    QString customer, colour, size;
+    int rows;
+    double qty;
+  } cases[] = {{{}, "-1", "-1", 3, 2}, {"200001", "01", "-1", 2, 1}, {{}, "-1", "L", 1, 1}, {"200002", "-1", "-1", 0, 0}};
+  for (const Case& c : cases) {
+    const db::ResultSet r = db().query(colourSizeLines(db(), {kMarch1, kMarch31, c.customer, c.colour, c.size}));
+    EXPECT_EQ(r.size(), c.rows) << c.colour.toStdString() << c.size.toStdString();
+    double qty = 0;
+    for (int i = 0; i < r.size(); ++i) qty += r.value(i, "sl").toDouble();
+    EXPECT_DOUBLE_EQ(qty, c.qty) << "the return's quantity counts negative";
+  }
+  const db::ResultSet all = db().query(colourSizeLines(db(), {kMarch1, kMarch31, {}, {}, {}}));
+  ASSERT_EQ(all.size(), 3);
+  EXPECT_EQ(all.text(0, "djh"), "XT001") << "newest first";
+  EXPECT_DOUBLE_EQ(all.value(0, "dj").toDouble(), 10);
+}
+
 TEST_F(StatementRules, TheSupplierSalesTabSumsItsGoodsSoldToEveryCustomer) {
   ledger("xs", "XS001", "2026-03-05 10:00:00", "200001", "华联商场", "G1", 3, 60, 20);
   ledger("xs", "XS100", "2026-03-07 12:00:00", "200002", "东方百货", "G1", 2, 40, 10);
@@ -217,6 +241,14 @@ TEST_F(StatementScreens, TheCustomerStatementPrintsItsDocumentsAndTheClosingBala
   ASSERT_EQ(points.size(), 1);
   EXPECT_EQ(points[0].first, "2026-03");
   EXPECT_DOUBLE_EQ(points[0].second, 60);
+
+  // "全部客户": every customer's documents, and the sum of their balances.
+  balanceRow("kh", "200002", "2026-03-07", 25);
+  w.docsPage()->partnerBox()->setText("全部客户");
+  w.setDocFilter(PartnerStatement::DocFilter::All);
+  EXPECT_EQ(w.docsPage()->mainRows(0).size(), 4);
+  w.printClick();
+  EXPECT_EQ(pdftools::missing(printed, {"所有客户对账单", "XS100", "195.00"}), QStringList{});
 }
 
 TEST_F(StatementScreens, TheSupplierStatementOwesWhatItsPurchasesLeaveOpen) {
