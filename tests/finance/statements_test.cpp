@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -17,6 +18,7 @@
 #include "finance/statements/rules/statements.h"
 #include "finance/statements/wlzwghs.h"
 #include "finance/statements/wlzwkh.h"
+#include "finance/statements/wlzwkh_cx.h"
 #include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "platform/ui/forms.h"
@@ -249,6 +251,44 @@ TEST_F(StatementScreens, TheCustomerStatementPrintsItsDocumentsAndTheClosingBala
   EXPECT_EQ(w.docsPage()->mainRows(0).size(), 4);
   w.printClick();
   EXPECT_EQ(pdftools::missing(printed, {"所有客户对账单", "XS100", "195.00"}), QStringList{});
+}
+
+TEST_F(StatementScreens, TheGoodsKeywordLimitsTheFlowWhosePrintCarriesTheCustomersDetails) {
+  QDir().mkpath(folder->file("report"));
+  ASSERT_TRUE(
+      QFile::copy(testsupport::sourceDir() + "/assets/files/report/khdzmxb.fr3", folder->file("report/khdzmxb.fr3")));
+  loginAs("管理员", "100001", state::kAdminRole);
+  ledger("xs", "XS001", "2026-03-05 10:00:00", "200001", "华联商场", "G1", 3, 60, 20);
+  ledger("xs", "XS003", "2026-03-31 18:30:00", "200001", "华联商场", "G2", 2, 70, 30);
+  TF_WlzwKh& w = forms::get<TF_WlzwKh>();
+  w.FormActivate();
+  static_cast<BaseDialog*>(w.goodsPage())->FormActivate();
+  w.goodsPage()->partnerBox()->clear();
+  w.advancedQuery();
+  EXPECT_TRUE(messages->texts().contains("请选择客户！"));
+
+  state::curCustomerSn = "200001";
+  w.goodsPage()->partnerBox()->setText("华联商场");
+  w.goodsPage()->setDates(kMarch1, kMarch31);
+  w.goodsPage()->setCurrentView(1);
+  EXPECT_EQ(w.goodsPage()->mainRows(1).size(), 2);
+  scripts["TF_WlzwKh_Cx"] = [](QWidget& d) {
+    auto& cx = dynamic_cast<TF_WlzwKh_Cx&>(d);
+    EXPECT_EQ(cx.periodLabel->text(), "2026-03-01 至 2026-03-31");
+    cx.tkey->setText("G2");
+    cx.confirmKey();
+  };
+  w.advancedQuery();
+  ASSERT_EQ(w.goodsPage()->mainRows(1).size(), 1);
+  EXPECT_EQ(w.goodsPage()->mainRows(1).text(0, "gl_djh"), "XS003");
+
+  QString printed;
+  w.goodsPage()->showReport = [&](report::Report& r) { printed = pdfOf(r); };
+  w.goodsPrint();
+  EXPECT_EQ(pdftools::missing(printed, {"华联商场", "李经理", "88886666", "XS003", "2026-03"}), QStringList{});
+  EXPECT_FALSE(printed.contains("XS001"));
+  w.FormActivate();
+  EXPECT_TRUE(w.goodsKey.isEmpty()) << "the keyword is cleared at each opening";
 }
 
 TEST_F(StatementScreens, TheSupplierStatementOwesWhatItsPurchasesLeaveOpen) {
