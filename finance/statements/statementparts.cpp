@@ -40,6 +40,11 @@ void StatementPage::confirmKey() {
   if (onConfirm) onConfirm();
 }
 
+void StatementPage::searchKey() {
+  if (onSearch) onSearch();
+  else search();
+}
+
 void StatementPage::prepare() {
   if (onPrepare) onPrepare();
 }

@@ -32,7 +32,9 @@ class StatementPage : public stats::StatsScreen {
   std::function<void()> onPrepare;
   std::function<void()> onClose;
   std::function<bool()> onConfirm;  // true when it took the key
+  std::function<void()> onSearch;   // F2; unset: the page's query
   void closeKey() override;
+  void searchKey() override;
   void confirmKey() override;
 
  protected:

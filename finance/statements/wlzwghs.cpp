@@ -74,8 +74,10 @@ void TF_WlzwGhs::buildGoodsTab() {
                    .query = [this](const stats::Filters& f) {
                      return goodsFlow(dm().db(), Side::Supplier, goodsFilter(f));
                    }});
-  goods_->addButton(QStringLiteral("查询(F2)"), [this] { if (supplierGiven(goods_)) goods_->search(); },
-                    QStringLiteral("btn_Query"));
+  goods_->onSearch = [this] {
+    if (supplierGiven(goods_)) goods_->search();
+  };
+  goods_->addButton(QStringLiteral("查询(F2)"), goods_->onSearch, QStringLiteral("btn_Query"));
   goods_->addButton(QStringLiteral("高级查询"), [this] { advancedQuery(goods_); }, QStringLiteral("btn_Gjcx"));
   goods_->placeButtons();
   goods_->onClose = [this] { closeKey(); };
@@ -115,8 +117,10 @@ void TF_WlzwGhs::buildSalesTab() {
                    .query = [this](const stats::Filters& f) {
                      return supplierGoodsSalesFlow(dm().db(), goodsFilter(f));
                    }});
-  sales_->addButton(QStringLiteral("查询(F2)"), [this] { if (supplierGiven(sales_)) sales_->search(); },
-                    QStringLiteral("btn_Query"));
+  sales_->onSearch = [this] {
+    if (supplierGiven(sales_)) sales_->search();
+  };
+  sales_->addButton(QStringLiteral("查询(F2)"), sales_->onSearch, QStringLiteral("btn_Query"));
   sales_->addButton(QStringLiteral("高级查询"), [this] { advancedQuery(sales_); }, QStringLiteral("btn_Gjcx"));
   sales_->placeButtons();
   sales_->onPrint = [this] {

@@ -311,6 +311,13 @@ TEST_F(StatementScreens, TheSupplierStatementOwesWhatItsPurchasesLeaveOpen) {
   w.docsPage()->setCurrentView(1);
   w.receiveClick();
   EXPECT_TRUE(messages->texts().contains("付款只能在单据表进行！"));
+
+  // The goods tabs need a supplier: F2 on an empty box only says so.
+  static_cast<BaseDialog*>(w.salesPage())->FormActivate();
+  EXPECT_FALSE(w.salesPage()->partnerBox()->text().isEmpty()) << "entering takes the default supplier";
+  w.salesPage()->partnerBox()->clear();
+  w.salesPage()->searchKey();
+  EXPECT_TRUE(messages->texts().contains("请选择供货商！"));
 }
 
 }  // namespace
