@@ -6,6 +6,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/lookups.h"
+#include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/stats/columns.h"
@@ -140,6 +141,12 @@ void TF_WlzwGhs::buildSalesTab() {
   };
   connectPartnerBox(sales_, true);
   addPage(sales_, QStringLiteral("供货商商品销售情况"));
+}
+
+void TF_WlzwGhs::activateSide() {
+  // Every tab's period starts with this month; entering a tab keeps it.
+  const QDate today = dates::currentDate();
+  for (StatementPage* page : {goods_, sales_}) page->setDates(QDate(today.year(), today.month(), 1), today);
 }
 
 void TF_WlzwGhs::advancedQuery(StatementPage* page) {

@@ -16,6 +16,9 @@ class TF_WlzwGhs : public PartnerStatement {
   // closes, until the sales tab is entered.
   static QString& goodsKey();
 
+ protected:
+  void activateSide() override;
+
  private:
   void buildGoodsTab();
   void buildSalesTab();

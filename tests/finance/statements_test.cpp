@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/stats/chart.h"
@@ -315,6 +316,8 @@ TEST_F(StatementScreens, TheSupplierStatementOwesWhatItsPurchasesLeaveOpen) {
   // The goods tabs need a supplier: F2 on an empty box only says so.
   static_cast<BaseDialog*>(w.salesPage())->FormActivate();
   EXPECT_FALSE(w.salesPage()->partnerBox()->text().isEmpty()) << "entering takes the default supplier";
+  const QDate today = dates::currentDate();
+  EXPECT_EQ(w.salesPage()->filters().from, QDate(today.year(), today.month(), 1)) << "this month, set at the opening";
   w.salesPage()->partnerBox()->clear();
   w.salesPage()->searchKey();
   EXPECT_TRUE(messages->texts().contains("请选择供货商！"));
