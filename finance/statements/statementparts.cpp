@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -117,6 +118,14 @@ void PartnerList::confirm() {
   const QString name = grid_->model()->value(r, p + "_name").toString();
   hide();
   if (chosen_) chosen_(code, name);
+}
+
+std::function<void(QMenu&)> exportItem(stats::StatsScreen* page) {
+  return [page](QMenu& m) {
+    m.addAction(QStringLiteral("导出为Excel(&E)"), page, [page] {
+      if (grid::GridView* g = page->mainGrid(page->currentView())) page->exportGridAsked(*g);
+    });
+  };
 }
 
 DataTable shownRows(grid::GridView& g) {

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 namespace grid {
@@ -64,6 +65,9 @@ class PartnerList : public QFrame {
   QCheckBox* all_ = nullptr;
   std::function<void(const QString&, const QString&)> chosen_;
 };
+
+// The goods grids' right-click item "导出为Excel(&E)": the page's export.
+std::function<void(QMenu&)> exportItem(stats::StatsScreen* page);
 
 // A grid's rows as shown, in on-screen order, for a print.
 DataTable shownRows(grid::GridView& grid);

@@ -61,7 +61,7 @@ void TF_WlzwGhs::buildGoodsTab() {
                                         costTax("taxje", "税额"), qty("g_kc", "库存数量", false),
                                         text("gg_name", "款型说明"), text("color_name", "颜色"),
                                         text("g_sccs", "生产厂商"), text("rq", "最近日期")},
-                            .title = QStringLiteral("商品采购汇总表")},
+                            .title = QStringLiteral("商品采购汇总表"), .popup = exportItem(goods_)},
                    .query = [this](const stats::Filters& f) {
                      return goodsSummary(dm().db(), Side::Supplier, goodsFilter(f));
                    }});
@@ -71,7 +71,7 @@ void TF_WlzwGhs::buildGoodsTab() {
                                         cost("gl_zje", "总金额"), costTax("gl_je", "金额"), costTax("gl_taxje", "税额"),
                                         text("dw_name", "单位"), text("gg_name", "款型说明"),
                                         text("color_name", "颜色"), text("gl_bz", "备注")},
-                            .title = QStringLiteral("商品采购流水表")},
+                            .title = QStringLiteral("商品采购流水表"), .popup = exportItem(goods_)},
                    .query = [this](const stats::Filters& f) {
                      return goodsFlow(dm().db(), Side::Supplier, goodsFilter(f));
                    }});
@@ -103,7 +103,8 @@ void TF_WlzwGhs::buildSalesTab() {
                                         qty("xssl", "销售数量"), sale("xsje", "销售总金额"), tax("je", "金额"),
                                         tax("taxje", "税额"), profit("xslr", "毛利"), rate("lrl", "毛利率"),
                                         qty("gkc", "库存数量", false), text("ggname", "款型说明"),
-                                        text("gsccs", "生产厂商"), text("ghsname", "供货商名称")}},
+                                        text("gsccs", "生产厂商"), text("ghsname", "供货商名称")},
+                            .popup = exportItem(sales_)},
                    .query = [this](const stats::Filters& f) {
                      return supplierGoodsSales(dm().db(), goodsFilter(f));
                    }});
@@ -114,7 +115,8 @@ void TF_WlzwGhs::buildSalesTab() {
                                         tax("gl_je", "金额"), tax("gl_taxje", "税额"), profit("gl_lr", "毛利"),
                                         rate("lrl", "毛利率(%)"), text("dw_name", "单位"),
                                         text("gg_name", "款型说明"), text("color_name", "颜色"),
-                                        text("ghs_jm", "供货商简码")}},
+                                        text("ghs_jm", "供货商简码")},
+                            .popup = exportItem(sales_)},
                    .query = [this](const stats::Filters& f) {
                      return supplierGoodsSalesFlow(dm().db(), goodsFilter(f));
                    }});

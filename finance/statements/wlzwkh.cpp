@@ -77,7 +77,7 @@ void TF_WlzwKh::buildGoodsTab() {
                             qty("sl", "数量"), sale("zje", "总金额"), tax("je", "金额"), tax("taxje", "税额"),
                             qty("g_kc", "库存数量", false), text("gg_name", "款型说明"), text("g_sccs", "生产厂商"),
                             text("g_bz", "备注")},
-                .title = QStringLiteral("商品销售汇总表")},
+                .title = QStringLiteral("商品销售汇总表"), .popup = exportItem(goods_)},
        .query = [this](const stats::Filters& f) { return goodsSummary(dm().db(), Side::Customer, goodsFilter(f)); },
        .lower = {.columns = customerFlowColumns()},
        .lowerQuery =
@@ -86,7 +86,7 @@ void TF_WlzwKh::buildGoodsTab() {
            },
        .lowerCaption = [](const db::ResultSet& r, int row) { return r.text(row, "g_name"); }});
   goods_->addView({.caption = QStringLiteral("流水表"),
-                   .main = {.columns = customerFlowColumns(), .title = QStringLiteral("商品销售流水表")},
+                   .main = {.columns = customerFlowColumns(), .title = QStringLiteral("商品销售流水表"), .popup = exportItem(goods_)},
                    .query = [this](const stats::Filters& f) {
                      return goodsFlow(dm().db(), Side::Customer, goodsFilter(f));
                    }});
@@ -149,7 +149,7 @@ void TF_WlzwKh::buildCellsTab() {
                                         qty("sl", "数量"), text("dw_name", "单位"), text("ck_name", "仓库"),
                                         text("u_name", "经办人"), text("g_sccs", "生产厂商"),
                                         text("a_name", "操作员")},
-                            .title = QStringLiteral("单据销售明细")},
+                            .title = QStringLiteral("单据销售明细"), .popup = exportItem(cells_)},
                    .query = [this](const stats::Filters& f) {
                      CellFilter c{f.from, f.to, f.partner.isEmpty() ? QString() : state::curCustomerSn,
                                   colourCodes_.value(colour_->currentIndex()), sizeCodes_.value(size_->currentIndex())};

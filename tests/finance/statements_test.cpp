@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 
 #include "core/datamodule/datamodule.h"
@@ -288,6 +289,16 @@ TEST_F(StatementScreens, TheGoodsKeywordLimitsTheFlowWhosePrintCarriesTheCustome
   w.goodsPrint();
   EXPECT_EQ(pdftools::missing(printed, {"华联商场", "李经理", "88886666", "XS003", "2026-03"}), QStringList{});
   EXPECT_FALSE(printed.contains("XS001"));
+
+  // The grid's right-click export writes the shown flow.
+  const QString sheet = folder->file("flow.xlsx");
+  w.goodsPage()->askExportPath = [&] { return sheet; };
+  QMenu menu;
+  exportItem(w.goodsPage())(menu);
+  ASSERT_EQ(menu.actions().size(), 1);
+  EXPECT_EQ(menu.actions().front()->text(), "导出为Excel(&E)");
+  menu.actions().front()->trigger();
+  EXPECT_TRUE(QFile::exists(sheet));
   w.FormActivate();
   EXPECT_TRUE(w.goodsKey.isEmpty()) << "the keyword is cleared at each opening";
 }
