@@ -52,9 +52,7 @@ PartnerDossier::PartnerDossier(const dossiers::PartnerSide& side, std::function<
     : DossierScreen(partnerConfig(side), parent), side_(side), listOpener_(listOpener) {
   const bool kh = customer();
   btnList = addTopButton(kh ? QStringLiteral("客户管理") : QStringLiteral("供货商管理"), [this] { btnListClick(); });
-  // The account statements belong to the finance screens, not built yet.
-  btnAccounts = addTopButton(kh ? QStringLiteral("客户账务") : QStringLiteral("供货商账务"), [] {});
-  btnAccounts->setEnabled(false);
+  btnAccounts = addTopButton(kh ? QStringLiteral("客户账务") : QStringLiteral("供货商账务"), [this] { btnAccountsClick(); });
   btnExit = addTopButton(QStringLiteral("退出"), [this] { reject(); });
 }
 
@@ -62,8 +60,18 @@ QString& PartnerDossier::shownCode() const { return customer() ? state::curCusto
 
 void PartnerDossier::openList() {
   btnList->setEnabled(listOpener_ && *listOpener_);
+  btnAccounts->setEnabled(bool(openStatement));
   if (customer()) openCustomerList({});
   else openSupplierList({});
+}
+
+void PartnerDossier::btnAccountsClick() {
+  if (!openStatement) return;
+  // The statement takes the shown partner: its code stands in shownCode().
+  state::handOverText = infoText(0);
+  openStatement(customer());
+  state::handOverText.clear();
+  openList();
 }
 
 void PartnerDossier::btnListClick() {

@@ -16,6 +16,11 @@ class PartnerDossier : public DossierScreen {
   // unset, the button stays disabled.
   PartnerDossier(const dossiers::PartnerSide& side, std::function<void()>* listOpener, QWidget* parent = nullptr);
   void btnListClick();
+  // "客户账务" / "供货商账务": the partner's account statement, opened
+  // through this hook (customer side or not); unset, the button stays
+  // disabled.
+  inline static std::function<void(bool customer)> openStatement;
+  void btnAccountsClick();
 
   QPushButton* btnList = nullptr;
   QPushButton* btnAccounts = nullptr;

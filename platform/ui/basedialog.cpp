@@ -49,6 +49,8 @@ void BaseDialog::hideEvent(QHideEvent* event) {
 }
 
 void BaseDialog::placeOnOpener() {
+  // A form shown as a page of another window is placed by its layout.
+  if (!isWindow()) return;
   if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
     setAttribute(Qt::WA_Moved, false);
     return;

@@ -56,6 +56,8 @@
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
 #include "finance/journal/xjyh.h"
+#include "finance/statements/wlzwghs.h"
+#include "finance/statements/wlzwkh.h"
 #include "finance/registrations/registrationscreen.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
@@ -169,6 +171,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu1_Btn2", 1, "采购退货", "cggl", {2, 7, 11}, Sym::Return));
   t.back().target = []() -> QWidget& { return forms::get<TF_Cgth>(); };
   t.push_back(screen("btn_Menu1_Btn3", 1, "往来账务", "cggl", {3}, Sym::Ledger, Shown::Always, "往来账务(供货商)"));
+  t.back().target = []() -> QWidget& { return forms::get<TF_WlzwGhs>(); };
   t.push_back(screen("btn_Menu1_Btn4", 1, "进退货查询", "cggl", {4}, Sym::Search));
   t.back().target = []() -> QWidget& { return forms::get<TF_Jthcx>(); };
   t.push_back(screen("btn_Menu1_Btn5", 1, stockNow, "cggl", {5}, Sym::Box, Shown::Always, stockNow));
@@ -189,6 +192,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu2_Btn4", 2, "顾客退货", "xsgl", {2, 8, 12}, Sym::Return));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xsth>(); };
   t.push_back(screen("btn_Menu2_Btn5", 2, "往来账务", "xsgl", {3}, Sym::Ledger, Shown::Always, "往来账务(客户)"));
+  t.back().target = []() -> QWidget& { return forms::get<TF_WlzwKh>(); };
   t.push_back(screen("btn_Menu2_Btn6", 2, "销售退货查询", "xsgl", {4}, Sym::Search));
   t.back().target = []() -> QWidget& { return forms::get<TF_Xsdjcx>(); };
 
@@ -395,6 +399,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
+  PartnerDossier::openStatement = [](bool customer) {
+    if (customer) windowing::runModal(forms::get<TF_WlzwKh>());
+    else windowing::runModal(forms::get<TF_WlzwGhs>());
+  };
   // A picker's "添加新商品" opens the product dialog and takes the code it saved.
   ProductPicker::setNewProductDialog([] {
     state::HandOver h{{state::curGoodsSn, QString()}};

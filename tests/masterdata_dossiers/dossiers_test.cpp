@@ -193,6 +193,22 @@ TEST_F(DossierTest, CustomerScreenChoosesFiltersAndKeepsItsLog) {
   f.confirmKey();
   EXPECT_FALSE(f.pickerVisible());
   EXPECT_EQ(state::curCustomerSn, "K2");
+
+  // "客户账务" hands the shown customer to the statement and clears it after.
+  QString handed;
+  int opened = 0;
+  PartnerDossier::openStatement = [&](bool customer) {
+    opened += customer ? 1 : 100;
+    handed = state::handOverText;
+  };
+  const QString shownName = f.infoText(0);
+  f.btnAccountsClick();
+  EXPECT_TRUE(f.btnAccounts->isEnabled()) << "the list reopened with the hook set";
+  PartnerDossier::openStatement = {};
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(handed, shownName);
+  EXPECT_FALSE(handed.isEmpty());
+  EXPECT_TRUE(state::handOverText.isEmpty());
   EXPECT_EQ(f.infoText(4), "0") << "no documents: the amounts stay 0";
   EXPECT_EQ(f.infoText(6), "0") << "nor a ledger row";
   EXPECT_EQ(f.docsGrid->recordCount(), 0);
