@@ -10,6 +10,7 @@
 #include "core/datamodule/datamodule.h"
 #include "coreui/combofill.h"
 #include "coreui/stats/rules/conditions.h"
+#include "reports/sales/filterdialog.h"
 
 namespace {
 const QString kAllWarehouses = QStringLiteral("所有仓库");
@@ -19,28 +20,13 @@ const QString kAllStaff = QStringLiteral("所有员工");
 TF_Spxstj_Cx::TF_Spxstj_Cx(QWidget* parent) : BaseDialog(parent) {
   setObjectName(QStringLiteral("TF_Spxstj_Cx"));
   setWindowTitle(QStringLiteral("过滤"));
-  auto* root = new QVBoxLayout(this);
-  auto* g = new QGridLayout;
   comCk = new QComboBox;
   comDj = new QComboBox;
   comDj->addItems({QStringLiteral("所有单据"), QStringLiteral("销售单"), QStringLiteral("退货单")});
   comUser = new QComboBox;
-  g->addWidget(new QLabel(QStringLiteral("仓库：")), 0, 0);
-  g->addWidget(comCk, 0, 1);
-  g->addWidget(new QLabel(QStringLiteral("单据类型：")), 1, 0);
-  g->addWidget(comDj, 1, 1);
-  g->addWidget(new QLabel(QStringLiteral("业务员：")), 2, 0);
-  g->addWidget(comUser, 2, 1);
-  root->addLayout(g);
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(QStringLiteral("确定(F5)"));
-  auto* exit = new QPushButton(QStringLiteral("退出(Esc)"));
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(exit);
-  root->addLayout(buttons);
+  QPushButton* ok = layOutFilterDialog(
+      *this, {{QStringLiteral("仓库："), comCk}, {QStringLiteral("单据类型："), comDj}, {QStringLiteral("业务员："), comUser}});
   connect(ok, &QPushButton::clicked, this, [this] { confirmKey(); });
-  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Spxstj_Cx::FormActivate() {
