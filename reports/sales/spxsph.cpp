@@ -117,9 +117,9 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
   auto* listButton = new QPushButton(QStringLiteral("…"));
   listButton->setObjectName(QStringLiteral("btn_GoodsList"));
   listButton->setFixedWidth(24);
-  const int at = filterLayout()->indexOf(keyBox()) + 1;
-  filterLayout()->insertWidget(at, listButton);
-  filterLayout()->insertWidget(at + 1, goodsInfo_);
+  filterLayout()->insertWidget(filterLayout()->indexOf(keyBox()) + 1, listButton);
+  // On the button row, where a long name does not widen the filter row.
+  buttonLayout()->addWidget(goodsInfo_);
   connect(keyBox(), &QLineEdit::textEdited, this, [this] { showGoodsList(true); });
   connect(listButton, &QPushButton::clicked, this, [this] { showGoodsList(false); });
   connect(goods_, &GoodsListPanel::picked, this, [this](const QString&, const QString& name) {
