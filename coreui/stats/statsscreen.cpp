@@ -418,6 +418,18 @@ void StatsScreen::showView(int index) {
     const QSignalBlocker block(radios_);
     b->setChecked(true);
   }
+  emit viewShown(index);
+}
+
+void StatsScreen::setFilterShown(QWidget* field, bool shown) {
+  const int at = field ? filterRow_->indexOf(field) : -1;
+  if (at < 0) return;
+  field->setVisible(shown);
+  if (QLayoutItem* before = at > 0 ? filterRow_->itemAt(at - 1) : nullptr)
+    if (auto* label = qobject_cast<QLabel*>(before->widget())) label->setVisible(shown);
+  if (QLayoutItem* after = filterRow_->itemAt(at + 1))
+    if (auto* button = qobject_cast<QPushButton*>(after->widget()); button && button->text() == QStringLiteral("…"))
+      button->setVisible(shown);
 }
 
 Filters StatsScreen::filters() const {

@@ -214,6 +214,9 @@ class StatsScreen : public BaseDialog {
   void hidePartnerPanels();
   QLineEdit* keyBox() const { return key_; }
   QHBoxLayout* filterLayout() const { return filterRow_; }
+  // Shows or hides a field of the filter row with its caption before it
+  // and its list button after it: the views that do not use it.
+  void setFilterShown(QWidget* field, bool shown);
   QHBoxLayout* buttonLayout() const { return buttons_; }
 
   // The opening's defaults (see FilterRow::resets), without a search.
@@ -240,6 +243,8 @@ class StatsScreen : public BaseDialog {
   void lowerLoaded(int view);
   // A partner was picked in a list panel (empty sn: "all").
   void partnerChosen(stats::Partners side, const QString& sn);
+  // A view came into sight (before its search, if any).
+  void viewShown(int view);
 
  private:
   struct Slot {

@@ -109,6 +109,14 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
   placeButtons();
   onPrint = [this] { printView(); };
 
+  // Each tab's own filters: the class on the class ranking, a warehouse
+  // where its statement takes one, the chart's choices on the charts.
+  connect(this, &StatsScreen::viewShown, this, [this](int view) {
+    setFilterShown(classBox(), view == ByClass);
+    setFilterShown(warehouseBox(), view == Basic || view == BasicChart || view == ByClass || view == Slow);
+    setFilterShown(content_, view == BasicChart || view == GoodsCustomersChart);
+    setFilterShown(style_, view == BasicChart);
+  });
   // The goods list under the goods box: typing filters it, the button
   // shows it as last filtered, a pick names the goods and searches.
   goods_ = new GoodsListPanel(this);

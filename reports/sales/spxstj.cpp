@@ -202,6 +202,11 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
   addButton(QStringLiteral("单品分析"), [this] { singleItemAnalysis(); }, QStringLiteral("btn_Fx"));
   btnFilter_ = addButton(QStringLiteral("过滤"), [this] { filterClick(); }, QStringLiteral("btn_Filter"));
   btnAdvanced_ = addButton(QStringLiteral("高级查询"), [this] { advancedClick(); }, QStringLiteral("btn_Gjcx"));
+  // The partner tabs have neither warehouse nor goods key.
+  connect(this, &StatsScreen::viewShown, this, [this](int view) {
+    setFilterShown(warehouseBox(), view < Suppliers);
+    setFilterShown(keyBox(), view < Suppliers);
+  });
   // One stored customer: the one picked on the customer tab also limits tab 1.
   connect(this, &StatsScreen::partnerChosen, this, [](stats::Partners side, const QString& sn) {
     if (side == stats::Partners::Customers) rowFilter().customerSn = sn;

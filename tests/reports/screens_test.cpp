@@ -245,6 +245,8 @@ TEST_F(SalesPickers, APartnerTabStartsWithAllPartnersAndItsListPicksOneOrAllAgai
   screen.setDates(QDate(2021, 4, 1), QDate(2021, 5, 20));
   screen.setCurrentView(TF_Spxstj::Suppliers);
   EXPECT_EQ(screen.partnerBox()->text(), "全部供货商");
+  EXPECT_FALSE(screen.warehouseBox()->isVisibleTo(&screen)) << "the partner tabs take no warehouse";
+  EXPECT_FALSE(screen.keyBox()->isVisibleTo(&screen));
   EXPECT_EQ(screen.fromBox()->date(), QDate(2021, 5, 1)) << "entering the tab starts it afresh";
   EXPECT_EQ(screen.keyBox()->text(), "");
   const QStringList every = column(screen, TF_Spxstj::Suppliers, "ghs_name");
@@ -354,6 +356,8 @@ TEST_F(SalesPickers, TheRankingsGoodsListPicksTheGoodsAndEscHidesIt) {
   EXPECT_TRUE(screen.isVisible()) << "Esc only hid the list";
 
   screen.showView(TF_Spxsph::BuyerNames);
+  EXPECT_FALSE(screen.classBox()->isVisibleTo(&screen)) << "only the class ranking takes a class";
+  EXPECT_FALSE(screen.warehouseBox()->isVisibleTo(&screen));
   screen.showGoodsList(false);
   EXPECT_EQ(list->rowCount(), 1) << "as last filtered";
   screen.confirmKey();
