@@ -259,6 +259,7 @@ void StatsScreen::setUpGrid(grid::GridView& g, const GridSpec& spec) {
       case Kind::Number:
         break;
     }
+    if (!c.format.isEmpty()) g.setColumnFormat(c.field, c.format);
     if (c.sum) {
       g.setSummary(c.field, grid::Summary::Sum);
       if (c.kind == Kind::Qty) {

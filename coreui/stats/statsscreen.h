@@ -61,7 +61,12 @@ struct Column {
   bool salePrice = false;  // shown only with the sale-price right
   // A setting that shows the column; empty: always shown.
   std::function<bool()> shown = {};
+  // Display pattern in place of the kind's; empty: the kind's.
+  QString format = {};
 };
+
+// Percentages show their two decimals.
+inline const QString kRateFormat = QStringLiteral("0.00;-0.00");
 
 // One grid of a view.
 struct GridSpec {

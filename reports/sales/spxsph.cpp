@@ -100,7 +100,7 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
   addView({.caption = QStringLiteral("滞销商品排行"),
            .main = {.columns = {text("g_sn", "商品编号"), text("g_name", "商品名称"), qty("cgsl", "采购数量"),
                                 qty("xssl", "销售数量"), qty("g_kc", "当前库存量"),
-                                {"zzbl", "周转比率", stats::Kind::Number}},
+                                {"zzbl", "周转比率", stats::Kind::Number, false, false, false, {}, stats::kRateFormat}},
                     .title = QStringLiteral("商品销售排行统计"),
                     .countCaption = QStringLiteral("品种合计：")},
            .query = [](const stats::Filters& f) { return reports::rankSlowSellers(dm().db(), f); },

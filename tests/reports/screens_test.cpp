@@ -18,6 +18,7 @@
 #include "coreui/documents/partnerpanel.h"
 #include "coreui/stats/chart.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/report/report.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/windowing.h"
@@ -100,6 +101,10 @@ TEST_F(SalesScreens, TheGoodsSummaryShowsNetSalesAndItsExportHoldsTheSameRowsWit
     EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "sl"), "3");
     EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "lr"), "36");
     EXPECT_EQ(screen.mainText(TF_Spxstj::Goods, shirt, "lrl"), "60");
+    if (cost) {
+      grid::ResultModel* m = screen.mainGrid(TF_Spxstj::Goods)->model();
+      EXPECT_EQ(m->displayText(shirt, m->columnIndex("lrl")), "60.00") << "a rate shows its two decimals";
+    }
     grid::GridView* g = screen.mainGrid(TF_Spxstj::Goods);
     EXPECT_EQ(g->visibleColumns().contains("zcb"), cost);
     EXPECT_EQ(g->visibleColumns().contains("lr"), cost) << "profit needs both rights";
