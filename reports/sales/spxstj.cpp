@@ -349,5 +349,9 @@ void TF_Spxstj::filterClick() {
   windowing::runModal(dialog);
   if (!dialog.confirmed()) return;
   rowFilter() = dialog.chosen();
+  if (!rowFilter().warehouseName.isEmpty()) {
+    const int at = warehouseBox()->findText(rowFilter().warehouseName);
+    if (at >= 0) warehouseBox()->setCurrentIndex(at);
+  }
   search();
 }

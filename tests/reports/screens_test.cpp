@@ -25,6 +25,7 @@
 #include "reports/sales/spxsph.h"
 #include "reports/sales/goodslistpanel.h"
 #include "reports/sales/spxstj.h"
+#include "reports/sales/spxstj_cx.h"
 #include "tests/report/pdftools.h"
 #include "tests/reports/reports_fixture.h"
 
@@ -423,6 +424,43 @@ TEST_F(SalesPickers, MainTabsHoldTheirViewsAsSubTabs) {
     s->activate();
     EXPECT_EQ(s->mainTabs()->currentIndex(), 0) << "each opening starts on the first tab";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SalesPickers, TheFilterDialogsCustomerListPicksTheCustomerOfTabOne) {
+  customer("K2", "李四");
+  ledger({"xs", "XS2105060001", "2021-05-06", "G1", 1, 20, 8, "K2"});
+  TF_Spxstj screen;
+  screen.activate();
+  windowing::setModalRunner([&](QWidget& w) {
+    auto& dialog = static_cast<TF_Spxstj_Cx&>(w);
+    dialog.activate();
+    dialog.tKh->setText("李");
+    emit dialog.tKh->textEdited("李");
+    ASSERT_TRUE(dialog.customers->shown());
+    dialog.closeKey();  // Esc hides the list only
+    EXPECT_FALSE(dialog.customers->shown());
+    EXPECT_EQ(dialog.result(), 0);
+    emit dialog.tKh->textEdited("李");
+    dialog.confirmKey();  // F5 takes the list's row
+    EXPECT_EQ(dialog.tKh->text(), "李四");
+    EXPECT_FALSE(dialog.confirmed());
+    dialog.confirmKey();  // and then confirms
+  });
+  screen.findChild<QPushButton*>("btn_Filter")->click();
+  EXPECT_EQ(column(screen, TF_Spxstj::Lines, "gl_djh"), (QStringList{"XS2105060001"}));
+
+  windowing::setModalRunner([&](QWidget& w) {
+    auto& dialog = static_cast<TF_Spxstj_Cx&>(w);
+    dialog.activate();
+    EXPECT_EQ(dialog.tKh->text(), "") << "each opening starts without a customer";
+    dialog.confirmKey();
+  });
+  screen.findChild<QPushButton*>("btn_Filter")->click();
+  EXPECT_EQ(column(screen, TF_Spxstj::Lines, "gl_djh").size(), 4);
 }
 
 }  // namespace
