@@ -101,7 +101,8 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     periodButton_->setFixedWidth(24);
     periodMenu_ = period::makeKeyedMenu(this, from_, to_, [this] { search(); });
     periodButton_->setMenu(periodMenu_);
-    filterRow_->addWidget(new QLabel(QStringLiteral("日期：")));
+    // The statistics screens' own caption; the document queries keep theirs.
+    filterRow_->addWidget(new QLabel(row_.resets ? QStringLiteral("查询日期：") : QStringLiteral("日期：")));
     filterRow_->addWidget(from_);
     filterRow_->addWidget(new QLabel(QStringLiteral("至")));
     filterRow_->addWidget(to_);
