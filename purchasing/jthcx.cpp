@@ -189,7 +189,7 @@ QString kindOf(const QString& docNo) { return docNo.left(2).toUpper(); }
 TF_Jthcx::TF_Jthcx(QWidget* parent)
     : stats::DocumentQuery(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"),
                            {.keyLabel = QStringLiteral("按供货商/单据号/单据备注查询："), .views = stats::Switch::Radios},
-                           {"cj", "ct", "qmx_jhspmx", "qmx_thspmx", "djh"}, parent) {
+                           Sides::of(QStringLiteral("CJ"), QStringLiteral("CT"), QStringLiteral("djh")), parent) {
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Jthcx_Djb"),

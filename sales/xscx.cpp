@@ -216,7 +216,7 @@ QString prefixOf(const QString& docNo) { return docNo.left(2).toUpper(); }
 TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
     : stats::DocumentQuery(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"),
                            {.keyLabel = QStringLiteral("按客户/单据号/单据备注查询："), .views = stats::Switch::Radios},
-                           {"xs", "xt", "qmx_lsxsspmx", "qmx_xsthspmx", "gl_djh"}, parent) {
+                           Sides::of(QStringLiteral("XS"), QStringLiteral("XT"), QStringLiteral("gl_djh")), parent) {
   addView({.caption = QStringLiteral("单据表"),
            .main = {.columns = documentColumns(),
                     .layoutName = QStringLiteral("TF_Xsdjcx_Djb"),

@@ -18,9 +18,11 @@
 #include <functional>
 #include <vector>
 
+#include "bench/enginerun.h"
 #include "bench/pgserver.h"
 #include "bench/scale.h"
 #include "bench/servercopy.h"
+#include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
 #include "core/schema/schema.h"
@@ -93,20 +95,8 @@ void fill(db::Database& db) {
   if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
 }
 
-double ms(const std::function<void()>& f) {
-  QElapsedTimer t;
-  t.start();
-  f();
-  return t.nsecsElapsed() / 1e6;
-}
-
-// The machine is shared: the median of several runs.
-double medianMs(const std::function<void()>& f, int runs = 5) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(ms(f));
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
+using benchtime::medianMs;
+using benchtime::ms;
 
 // statement: the screen's own statement read alone, no grid; -1 when not
 // measured.
@@ -232,17 +222,9 @@ int main(int argc, char** argv) {
   paths::setProgramFolder(dir.path());
   paths::ensureProgramFolders();
   const QString file = paths::dataFile("qmx.mdb");
-  QElapsedTimer filling;
-  filling.start();
-  {
-    db::Database made;
-    made.open(file, true);
-    schema::createAllTables(made);
-    fill(made);
-    made.close();
-  }
+  const qint64 filled = benchpg::makeShop(file, fill);
   std::fprintf(stderr, "filled %d documents, %d ledger lines in %lld ms\n", kDocs + kCancelled,
-               kDocs * 10 + kCancelled * 5, filling.elapsed());
+               kDocs * 10 + kCancelled * 5, filled);
   // GARM_BENCH_KEEP names a file the filled shop is copied to, for a look at the plans.
   if (const QString keep = qEnvironmentVariable("GARM_BENCH_KEEP"); !keep.isEmpty()) {
     QFile::remove(keep);
@@ -254,18 +236,6 @@ int main(int argc, char** argv) {
   settings::canSeeSalePrice = true;
   std::printf("%-10s %-34s %10s %10s %10s %6s %10s %6s %9s\n", "engine", "view", "screen ms", "stmt ms", "bare ms",
               "ratio", "joined ms", "ratio", "rows");
-  // The server's copy is made before the file's cancel changes it.
-  QString server;
-  if (benchpg::serverGiven()) server = benchpg::copyToServer(file, QStringLiteral("garm_bench_xscx_"));
-  dm().connectDB("qmx.mdb");
-  run("sqlite");
-  if (!server.isEmpty()) {
-    dm().closeConnections();
-    dm().setServer(benchpg::serverFor(server));
-    dm().connectDB("qmx.mdb");
-    run("postgresql");
-    dm().closeConnections();
-    benchpg::dropDatabase(server);
-  }
+  benchpg::runOnEngines(QStringLiteral("garm_bench_xscx_"), run);
   return 0;
 }

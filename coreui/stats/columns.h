@@ -27,11 +27,11 @@ inline Column profit(const QString& field, const QString& caption) {
   return {field, caption, Kind::Amount, true, true, true};
 }
 inline Column rate(const QString& field, const QString& caption) {
-  return {field, caption, Kind::Number, false, true, true};
+  return {field, caption, Kind::Number, false, true, true, {}, kRateFormat};
 }
 // Sale-side ratio (sell-through): needs the sale-price right only.
 inline Column saleRate(const QString& field, const QString& caption) {
-  return {field, caption, Kind::Number, false, false, true};
+  return {field, caption, Kind::Number, false, false, true, {}, kRateFormat};
 }
 
 // Both rights: the print buttons of a statistics screen.

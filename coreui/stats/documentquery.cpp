@@ -4,9 +4,11 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QMenu>
+#include <stdexcept>
 
 #include "core/datamodule/datamodule.h"
 #include "core/db/dialect.h"
+#include "core/documents/documents.h"
 #include "coreui/detail.h"
 #include "coreui/stats/queryparts.h"
 #include "platform/base/messages.h"
@@ -15,6 +17,18 @@
 #include "platform/report/report.h"
 
 namespace stats {
+
+DocumentQuery::Sides DocumentQuery::Sides::of(const QString& firstPrefix, const QString& secondPrefix,
+                                              const QString& numberColumn) {
+  const auto kind = [](const QString& prefix) -> const documents::TDocKind& {
+    const documents::TDocKind* k = documents::kindByPrefix(prefix);
+    if (!k || k->ledgerKind.isEmpty()) throw std::invalid_argument("no ledger kind of prefix " + prefix.toStdString());
+    return *k;
+  };
+  const documents::TDocKind& a = kind(firstPrefix);
+  const documents::TDocKind& b = kind(secondPrefix);
+  return {a.ledgerKind, b.ledgerKind, a.sizes.table, b.sizes.table, numberColumn};
+}
 
 DocumentQuery::DocumentQuery(const QString& objectName, const QString& title, const FilterRow& row, Sides sides,
                              QWidget* parent)

@@ -23,6 +23,9 @@ class DocumentQuery : public StatsScreen {
     QString first, second;            // ledger kinds, e.g. "xs" and "xt"
     QString firstCells, secondCells;  // their lines' colour x size tables
     QString numberColumn;             // the document list's number column
+    // The two kinds of the registry by their prefixes ("XS", "XT"): their
+    // ledger kinds and colour-and-size tables; throws for an unknown one.
+    static Sides of(const QString& firstPrefix, const QString& secondPrefix, const QString& numberColumn);
   };
 
   DocumentQuery(const QString& objectName, const QString& title, const FilterRow& row, Sides sides,

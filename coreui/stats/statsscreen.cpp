@@ -1,7 +1,10 @@
 #include "coreui/stats/statsscreen.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -37,6 +40,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
 #include "core/state/dates.h"
+#include "coreui/documents/partnerpanel.h"
+#include "platform/ui/inputfilter.h"
 
 namespace stats {
 
@@ -82,6 +87,7 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
   showReport = [this](report::Report& r) { r.showPreview(this); };
 
   auto* root = new QVBoxLayout(this);
+  root_ = root;
   filterRow_ = new QHBoxLayout;
   if (row_.dates) {
     const QDate today = dates::currentDate();
@@ -93,9 +99,10 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     }
     periodButton_ = new QPushButton(QStringLiteral("…"));
     periodButton_->setFixedWidth(24);
-    periodMenu_ = period::makeMenu(this, from_, to_, [this] { search(); });
+    periodMenu_ = period::makeKeyedMenu(this, from_, to_, [this] { search(); });
     periodButton_->setMenu(periodMenu_);
-    filterRow_->addWidget(new QLabel(QStringLiteral("日期：")));
+    // The statistics screens' own caption; the document queries keep theirs.
+    filterRow_->addWidget(new QLabel(row_.resets ? QStringLiteral("查询日期：") : QStringLiteral("日期：")));
     filterRow_->addWidget(from_);
     filterRow_->addWidget(new QLabel(QStringLiteral("至")));
     filterRow_->addWidget(to_);
@@ -122,13 +129,29 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
   if (!row_.partnerLabel.isEmpty()) {
     partner_ = new QLineEdit;
     partner_->setMaxLength(64);
-    filterRow_->addWidget(new QLabel(row_.partnerLabel));
+    inputfilter::install(partner_);
+    partnerLabel_ = new QLabel(row_.partnerLabel);
+    partnerButton_ = new QPushButton(QStringLiteral("…"));
+    partnerButton_->setFixedWidth(24);
+    partnerButton_->hide();
+    filterRow_->addWidget(partnerLabel_);
     filterRow_->addWidget(partner_, 1);
-    connect(partner_, &QLineEdit::returnPressed, this, [this] { search(); });
+    filterRow_->addWidget(partnerButton_);
+    connect(partner_, &QLineEdit::returnPressed, this, [this] {
+      if (sideOf(current_) == Partners::None) search();
+    });
+    // Typing in a listed partner box filters the list; the pick searches.
+    connect(partner_, &QLineEdit::textEdited, this, [this] {
+      if (sideOf(current_) == Partners::None) return;
+      partnerSn_.clear();
+      ui::guard(this, [this] { showPartnerPanel(true); });
+    });
+    connect(partnerButton_, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { showPartnerPanel(false); }); });
   }
   if (!row_.keyLabel.isEmpty()) {
     key_ = new QLineEdit;
     key_->setMaxLength(64);
+    inputfilter::install(key_);
     filterRow_->addWidget(new QLabel(row_.keyLabel));
     filterRow_->addWidget(key_, 1);
     connect(key_, &QLineEdit::returnPressed, this, [this] { search(); });
@@ -237,6 +260,7 @@ void StatsScreen::setUpGrid(grid::GridView& g, const GridSpec& spec) {
       case Kind::Number:
         break;
     }
+    if (!c.format.isEmpty()) g.setColumnFormat(c.field, c.format);
     if (c.sum) {
       g.setSummary(c.field, grid::Summary::Sum);
       if (c.kind == Kind::Qty) {
@@ -281,15 +305,7 @@ int StatsScreen::addView(View view) {
   }
   const int index = int(views_.size());
   pages_->addWidget(s.page);
-  if (tabs_) {
-    const QSignalBlocker block(tabs_);
-    tabs_->addTab(s.spec.caption);
-  } else {
-    auto* r = new QRadioButton(s.spec.caption);
-    radios_->addButton(r, index);
-    radioRow_->addWidget(r);
-    if (index == 0) r->setChecked(true);
-  }
+  addSwitch(index, s.spec.caption, s.spec.group);
   grid::GridView* main = s.main;
   connect(main->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this, index] {
     if (!searching_ && index == current_) ui::guard(this, [this] { loadLower(); });
@@ -320,14 +336,7 @@ int StatsScreen::addPage(Slot s) {
   s.page = s.spec.page;
   const int index = int(views_.size());
   pages_->addWidget(s.page);
-  if (tabs_) {
-    const QSignalBlocker block(tabs_);
-    tabs_->addTab(s.spec.caption);
-  } else {
-    auto* r = new QRadioButton(s.spec.caption);
-    radios_->addButton(r, index);
-    radioRow_->addWidget(r);
-  }
+  addSwitch(index, s.spec.caption, s.spec.group);
   views_.push_back(std::move(s));
   for (Slot& slot : views_) {
     if (slot.main) modelOf(*slot.main)->rows = &slot.mainRows;
@@ -335,6 +344,60 @@ int StatsScreen::addPage(Slot s) {
   }
   if (current_ < 0) current_ = 0;
   return index;
+}
+
+void StatsScreen::addSwitch(int index, const QString& caption, const QString& group) {
+  if (!tabs_) {
+    auto* r = new QRadioButton(caption);
+    radios_->addButton(r, index);
+    radioRow_->addWidget(r);
+    if (index == 0) r->setChecked(true);
+    groupOf_.push_back(-1);
+    return;
+  }
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->addTab(caption);
+  }
+  if (group.isEmpty()) {
+    groupOf_.push_back(-1);
+  } else {
+    if (!groups_) {
+      // The main tabs head the screen; each has its filter row and
+      // buttons, and its views' tabs below them.
+      groups_ = new QTabBar;
+      groups_->setObjectName(QStringLiteral("tabs_Main"));
+      root_->insertWidget(0, groups_);
+      connect(groups_, &QTabBar::currentChanged, this, [this](int g) {
+        if (g < 0 || (current_ >= 0 && groupOf_[current_] == g)) return;
+        const auto first = std::find(groupOf_.begin(), groupOf_.end(), g);
+        if (first != groupOf_.end()) setCurrentView(int(first - groupOf_.begin()));
+      });
+    }
+    if (groupNames_.isEmpty() || groupNames_.back() != group) {
+      groupNames_ << group;
+      const QSignalBlocker block(groups_);
+      groups_->addTab(group);
+    }
+    groupOf_.push_back(int(groupNames_.size()) - 1);
+  }
+  const QSignalBlocker block(tabs_);
+  showGroupOf(current_ < 0 ? 0 : current_);
+}
+
+void StatsScreen::showGroupOf(int index) {
+  if (!groups_ || index < 0 || index >= int(groupOf_.size())) return;
+  const int g = groupOf_[index];
+  int shown = 0;
+  for (int i = 0; i < int(groupOf_.size()); ++i) {
+    const bool mine = groupOf_[i] == g;
+    tabs_->setTabVisible(i, mine);
+    shown += mine ? 1 : 0;
+  }
+  // A main tab of one view needs no tab of its own below.
+  tabs_->setVisible(shown > 1);
+  const QSignalBlocker block(groups_);
+  if (g >= 0) groups_->setCurrentIndex(g);
 }
 
 void StatsScreen::setCurrentView(int index) {
@@ -345,15 +408,30 @@ void StatsScreen::setCurrentView(int index) {
 
 void StatsScreen::showView(int index) {
   if (index < 0 || index >= viewCount()) return;
+  const bool otherSide = current_ >= 0 && index != current_ && sideOf(index) != sideOf(current_);
   current_ = index;
+  if (otherSide) enterSide(index);
   pages_->setCurrentIndex(index);
   if (tabs_) {
     const QSignalBlocker block(tabs_);
+    showGroupOf(index);
     tabs_->setCurrentIndex(index);
   } else if (QAbstractButton* b = radios_->button(index)) {
     const QSignalBlocker block(radios_);
     b->setChecked(true);
   }
+  emit viewShown(index);
+}
+
+void StatsScreen::setFilterShown(QWidget* field, bool shown) {
+  const int at = field ? filterRow_->indexOf(field) : -1;
+  if (at < 0) return;
+  field->setVisible(shown);
+  if (QLayoutItem* before = at > 0 ? filterRow_->itemAt(at - 1) : nullptr)
+    if (auto* label = qobject_cast<QLabel*>(before->widget())) label->setVisible(shown);
+  if (QLayoutItem* after = filterRow_->itemAt(at + 1))
+    if (auto* button = qobject_cast<QPushButton*>(after->widget()); button && button->text() == QStringLiteral("…"))
+      button->setVisible(shown);
 }
 
 Filters StatsScreen::filters() const {
@@ -366,6 +444,14 @@ Filters StatsScreen::filters() const {
   }
   f.classPrefix = classSn_;
   f.partner = sanitized(partner_);
+  const Partners side = sideOf(current_);
+  if (side != Partners::None) {
+    if (f.partner == allPartnersText(side)) f.partner.clear();
+    f.partnerSn = partnerSn_;
+    // Typed but not picked: the list's current row, as the list shows it.
+    const PartnerPanel* p = panels_[side == Partners::Suppliers ? 0 : 1];
+    if (f.partnerSn.isEmpty() && !f.partner.isEmpty() && p) f.partnerSn = p->currentSn();
+  }
   f.key = sanitized(key_);
   for (const QComboBox* c : choices_) f.choices << c->currentIndex();
   return f;
@@ -533,8 +619,115 @@ void StatsScreen::resetFilters() {
   setClassPrefix({});
   if (key_) key_->clear();
   if (partner_) partner_->clear();
+  partnerSn_.clear();
+  hidePartnerPanels();
   if (warehouse_ && warehouse_->count() > 0) warehouse_->setCurrentIndex(0);
   if (viewCount() > 0) showView(0);
+  if (viewCount() > 0) enterSide(0);
+}
+
+Partners StatsScreen::sideOf(int view) const {
+  return view >= 0 && view < viewCount() ? views_[view].spec.partners : Partners::None;
+}
+
+QString StatsScreen::allPartnersText(Partners side) {
+  switch (side) {
+    case Partners::Suppliers: return QStringLiteral("全部供货商");
+    case Partners::Customers: return QStringLiteral("全部客户");
+    case Partners::None: break;
+  }
+  return {};
+}
+
+void StatsScreen::enterSide(int view) {
+  // A tab of another partner starts afresh: its period, every class, no
+  // key, every partner and its list with the tick cleared.
+  const Partners side = sideOf(view);
+  const bool screenHasSides =
+      std::any_of(views_.begin(), views_.end(), [](const Slot& s) { return s.spec.partners != Partners::None; });
+  if (!screenHasSides) return;
+  if (row_.resets && from_ && to_) {
+    const period::Range month = period::rangeOf(period::Period::ThisMonth, wallclock::today());
+    setDates(month.from, month.to);
+  }
+  if (row_.resets) setClassPrefix({});
+  if (row_.resets && key_) key_->clear();
+  partnerSn_.clear();
+  hidePartnerPanels();
+  if (partner_) {
+    // Views without a list have no partner box on such a screen.
+    partner_->setText(allPartnersText(side));
+    partnerLabel_->setText(side == Partners::Suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："));
+    for (QWidget* w : {static_cast<QWidget*>(partnerLabel_), static_cast<QWidget*>(partner_),
+                       static_cast<QWidget*>(partnerButton_)})
+      w->setVisible(side != Partners::None);
+  }
+  if (side != Partners::None) {
+    if (PartnerPanel* p = partnerPanel(side)) {
+      if (QCheckBox* tick = p->allTick()) {
+        const QSignalBlocker block(tick);
+        tick->setChecked(false);
+      }
+      p->reload();
+    }
+  }
+  entered(view);
+}
+
+PartnerPanel* StatsScreen::partnerPanel(Partners side) {
+  if (side == Partners::None || !partner_) return nullptr;
+  PartnerPanel*& p = panels_[side == Partners::Suppliers ? 0 : 1];
+  if (p) return p;
+  PartnerPanel::Side s = side == Partners::Suppliers ? PartnerPanel::suppliers() : PartnerPanel::customers();
+  s.allCaption = side == Partners::Suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户");
+  s.allText = allPartnersText(side);
+  p = new PartnerPanel(s, this);
+  p->setObjectName(side == Partners::Suppliers ? QStringLiteral("pnl_Suppliers") : QStringLiteral("pnl_Customers"));
+  p->hidePanel();
+  connect(p, &PartnerPanel::picked, this, [this, p, side](const QString& sn, const QString& name) {
+    p->hidePanel();
+    partnerSn_ = sn;
+    partner_->setText(name);
+    emit partnerChosen(side, sn);
+    search();
+  });
+  connect(p, &PartnerPanel::allPicked, this, [this, side] {
+    partnerSn_.clear();
+    partner_->setText(allPartnersText(side));
+    emit partnerChosen(side, {});
+    search();
+  });
+  return p;
+}
+
+void StatsScreen::showPartnerPanel(bool filtered) {
+  PartnerPanel* p = partnerPanel(sideOf(current_));
+  if (!p) return;
+  if (QCheckBox* tick = p->allTick()) {
+    const QSignalBlocker block(tick);
+    tick->setChecked(false);
+  }
+  const QPoint at = partner_->mapTo(this, QPoint(0, partner_->height()));
+  p->setGeometry(8, at.y() + 4, qMax(560, width() - 16), qMax(220, height() / 2));
+  p->raise();
+  const QString text = partner_->text().trimmed();
+  filtered && text != allPartnersText(sideOf(current_)) ? p->showFiltered(text) : p->showAll();
+}
+
+void StatsScreen::hidePartnerPanels() {
+  for (PartnerPanel* p : panels_)
+    if (p) p->hidePanel();
+}
+
+void StatsScreen::confirmKey() {
+  for (PartnerPanel* p : panels_)
+    if (p && p->shown()) return p->btnGhsOKClick();
+}
+
+void StatsScreen::closeKey() {
+  for (PartnerPanel* p : panels_)
+    if (p && p->shown()) return p->hidePanel();
+  reject();
 }
 
 void StatsScreen::FormActivate() {

@@ -22,7 +22,9 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QVBoxLayout;
 class QButtonGroup;
+class PartnerPanel;
 
 namespace grid {
 class GridView;
@@ -46,6 +48,10 @@ namespace stats {
 
 enum class Kind { Text, Amount, Qty, Price, Number };
 
+// Whose list the partner box of a view picks from; None: the box is free
+// text (or the view has none).
+enum class Partners { None, Suppliers, Customers };
+
 struct Column {
   QString field;
   QString caption;
@@ -55,7 +61,12 @@ struct Column {
   bool salePrice = false;  // shown only with the sale-price right
   // A setting that shows the column; empty: always shown.
   std::function<bool()> shown = {};
+  // Display pattern in place of the kind's; empty: the kind's.
+  QString format = {};
 };
+
+// Percentages show their two decimals.
+inline const QString kRateFormat = QStringLiteral("0.00;-0.00");
 
 // One grid of a view.
 struct GridSpec {
@@ -90,6 +101,12 @@ struct View {
   // `refresh` runs where a grid view would search.
   QWidget* page = nullptr;
   std::function<void(const Filters&)> refresh = {};
+  // The partner list of the view's partner box ("全部供货商"/"全部客户"
+  // until one is picked); entering a view of another side starts it afresh.
+  Partners partners = Partners::None;
+  // The main tab the view is a sub-tab of (Switch::Tabs); views of one
+  // group follow each other. Empty: a tab of its own.
+  QString group = {};
 };
 
 enum class Switch { Tabs, Radios };
@@ -133,6 +150,9 @@ class StatsScreen : public BaseDialog {
   // Runs the current view's query and reloads its grids.
   void search();
   void searchKey() override { search(); }
+  // F5 takes the shown partner list's row; Esc hides the list first.
+  void confirmKey() override;
+  void closeKey() override;
   // Reloads the lower grid from the current main row.
   void loadLower();
 
@@ -153,6 +173,10 @@ class StatsScreen : public BaseDialog {
   std::vector<int> mainRowsInViewOrder(int index) const;
   QString mainText(int index, int row, const QString& column) const;
   QLabel* lowerCaptionLabel(int index) const { return views_[index].caption; }
+  // The main tabs of grouped views (null without groups) and the views'
+  // own tabs, of which those of the current group show.
+  QTabBar* mainTabs() const { return groups_; }
+  QTabBar* viewTabs() const { return tabs_; }
 
   // Rights and settings are read again: which columns show.
   void applyColumns();
@@ -184,8 +208,20 @@ class StatsScreen : public BaseDialog {
   QComboBox* warehouseBox() const { return warehouse_; }
   QLineEdit* classBox() const { return class_; }
   QLineEdit* partnerBox() const { return partner_; }
+  // The partner list panel of a side (created on first use), the code of
+  // the partner picked in it (empty: all) and the box's text for "all".
+  PartnerPanel* partnerPanel(Partners side);
+  const QString& partnerSn() const { return partnerSn_; }
+  static QString allPartnersText(Partners side);
+  // Shows the current view's partner list below the box, filtered by the
+  // box's text or with the whole list; nothing for a view without one.
+  void showPartnerPanel(bool filtered);
+  void hidePartnerPanels();
   QLineEdit* keyBox() const { return key_; }
   QHBoxLayout* filterLayout() const { return filterRow_; }
+  // Shows or hides a field of the filter row with its caption before it
+  // and its list button after it: the views that do not use it.
+  void setFilterShown(QWidget* field, bool shown);
   QHBoxLayout* buttonLayout() const { return buttons_; }
 
   // The opening's defaults (see FilterRow::resets), without a search.
@@ -203,10 +239,17 @@ class StatsScreen : public BaseDialog {
   void resizeEvent(QResizeEvent* e) override;
   // Runs before the first search of an activation (defaults, rights).
   virtual void prepare() {}
+  // Runs when a view of another partner side is entered, after the frame's
+  // reset of it and before its search (a screen's own filters of the tab).
+  virtual void entered(int view) { Q_UNUSED(view); }
 
  signals:
   void searched(int view);
   void lowerLoaded(int view);
+  // A partner was picked in a list panel (empty sn: "all").
+  void partnerChosen(stats::Partners side, const QString& sn);
+  // A view came into sight (before its search, if any).
+  void viewShown(int view);
 
  private:
   struct Slot {
@@ -222,6 +265,10 @@ class StatsScreen : public BaseDialog {
   void setUpGrid(grid::GridView& g, const GridSpec& spec);
   void fill(grid::GridView& g, const GridSpec& spec, const db::ResultSet& rows);
   void chooseClass();
+  Partners sideOf(int view) const;
+  void enterSide(int view);
+  void addSwitch(int index, const QString& caption, const QString& group);
+  void showGroupOf(int index);
 
   FilterRow row_;
   std::vector<Slot> views_;
@@ -239,9 +286,17 @@ class StatsScreen : public BaseDialog {
   QComboBox* warehouse_ = nullptr;
   QLineEdit* class_ = nullptr;
   QLineEdit* partner_ = nullptr;
+  QLabel* partnerLabel_ = nullptr;
+  QPushButton* partnerButton_ = nullptr;
+  PartnerPanel* panels_[2] = {nullptr, nullptr};
+  QString partnerSn_;
   QLineEdit* key_ = nullptr;
   QList<QComboBox*> choices_;
   QTabBar* tabs_ = nullptr;
+  QTabBar* groups_ = nullptr;
+  QStringList groupNames_;
+  std::vector<int> groupOf_;  // per view, -1 when it has none
+  QVBoxLayout* root_ = nullptr;
   QButtonGroup* radios_ = nullptr;
   QHBoxLayout* radioRow_ = nullptr;
   QStackedWidget* pages_ = nullptr;

@@ -27,12 +27,17 @@ Range rangeOf(Period p, const QDate& today) {
   return {today, today};
 }
 
-QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
-                std::function<QDate()> today) {
+namespace {
+
+QMenu* build(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+             std::function<QDate()> today, bool keyed) {
+  static const char* const kKeys = "TUVWXYZA";
   auto* menu = new QMenu(parent);
   const QStringList names = captions();
   for (int i = 0; i < names.size(); ++i) {
-    menu->addAction(names[i], menu, [=] {
+    if (keyed && (i == 3 || i == 5)) menu->addSeparator();
+    const QString caption = keyed ? names[i] + QStringLiteral("(&") + QChar(kKeys[i]) + QLatin1Char(')') : names[i];
+    menu->addAction(caption, menu, [=] {
       const Range r = rangeOf(Period(i), today());
       from->setDate(r.from);
       to->setDate(r.to);
@@ -40,6 +45,18 @@ QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<v
     });
   }
   return menu;
+}
+
+}  // namespace
+
+QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+                std::function<QDate()> today) {
+  return build(parent, from, to, std::move(search), std::move(today), false);
+}
+
+QMenu* makeKeyedMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+                     std::function<QDate()> today) {
+  return build(parent, from, to, std::move(search), std::move(today), true);
 }
 
 }  // namespace period

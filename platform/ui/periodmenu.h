@@ -25,5 +25,9 @@ Range rangeOf(Period p, const QDate& today);
 // A menu of the periods; choosing one sets both boxes and then runs search.
 QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
                 std::function<QDate()> today = [] { return wallclock::today(); });
+// The same periods with their keys ("今天(&T)" … "所有时间(&A)") and
+// separators after "前天" and "最近一月": the statistics screens' form.
+QMenu* makeKeyedMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
+                     std::function<QDate()> today = [] { return wallclock::today(); });
 
 }  // namespace period

@@ -32,13 +32,7 @@ QString lineColumns(const db::Database& db) {
          " AS lrl, l.u_name, l.ck_name, l.gg_name, l.color_name";
 }
 
-// Sums of a summary row; `rate` over the summed amount before tax.
-QString sums(const db::Database& db) {
-  return "sum(l.gl_sl) AS sl, sum(l.gl_je) AS je, sum(l.gl_taxje) AS taxje, sum(l.gl_zcb) AS zcb, "
-         "sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr, " +
-         stats::percent(db, QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_je)")) + " AS lrl";
-}
-// The same under the names of the partner and ranking grids.
+// Sums of a partner or ranking row, the rate over the summed amount before tax.
 QString salesSums(const db::Database& db) {
   return "sum(l.gl_sl) AS xssl, sum(l.gl_je) AS je, sum(l.gl_taxje) AS taxje, sum(l.gl_zcb) AS zcb, "
          "sum(l.gl_zje) AS xsje, sum(l.gl_lr) AS xslr, " +
@@ -85,15 +79,22 @@ db::Statement saleLines(const db::Database& db, const Filters& f, const SaleRowF
 
 namespace {
 
-// Tab 1's rows summed per group: the group's columns, a joined master
-// table and the grouping.
-db::Statement tabOneSummary(const db::Database& db, const Filters& f, const SaleRowFilter& r, const QString& group,
+// Tab 1's rows summed per goods first, the goods joined to the sums after:
+// the ledger's period index reads the rows and the join meets each goods
+// once. The class, a goods column, is the outer query's condition.
+constexpr auto kGoodsSums =
+    "sum(l.gl_sl) AS sl, sum(l.gl_je) AS je, sum(l.gl_taxje) AS taxje, sum(l.gl_zcb) AS zcb, "
+    "sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr";
+
+db::Statement tabOneSummary(const db::Database& db, const Filters& f, const SaleRowFilter& r, const QString& columns,
                             const QString& join, const QString& groupBy) {
-  db::Statement s{"SELECT " + group + ", " + sums(db) + " FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn " +
-                      join + " WHERE 1=1" + kSales,
+  db::Statement s{"SELECT " + columns + " FROM (SELECT l.g_sn, " + kGoodsSums + " FROM qmx_goodslist l WHERE 1=1" +
+                      kSales,
                   {}};
-  tabOneConditions(s, db, f, r, true);
-  s.add(" GROUP BY " + groupBy);
+  tabOneConditions(s, db, f, r, false);
+  s.add(" GROUP BY l.g_sn) a JOIN qmx_goods g ON g.g_sn=a.g_sn " + join + " WHERE 1=1");
+  stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
+  if (!groupBy.isEmpty()) s.add(" GROUP BY " + groupBy);
   return s;
 }
 
@@ -101,12 +102,18 @@ db::Statement tabOneSummary(const db::Database& db, const Filters& f, const Sale
 
 db::Statement goodsSummary(const db::Database& db, const Filters& f, const SaleRowFilter& r) {
   // The supplier recorded on the goods is that of its latest purchase.
-  return tabOneSummary(db, f, r, QStringLiteral("l.g_sn, max(g.g_name) AS gname, coalesce(max(p.ghs_name),'') AS ghsname"),
-                       QStringLiteral("LEFT JOIN qmx_ghsxx p ON p.ghs_sn=g.ghs_sn"), QStringLiteral("l.g_sn"));
+  return tabOneSummary(db, f, r,
+                       "a.g_sn, g.g_name AS gname, coalesce(p.ghs_name,'') AS ghsname, a.sl, a.je, a.taxje, a.zcb, "
+                       "a.zje, a.lr, " +
+                           stats::percent(db, QStringLiteral("a.lr"), QStringLiteral("a.je")) + " AS lrl",
+                       QStringLiteral("LEFT JOIN qmx_ghsxx p ON p.ghs_sn=g.ghs_sn"), {});
 }
 
 db::Statement classSummary(const db::Database& db, const Filters& f, const SaleRowFilter& r) {
-  return tabOneSummary(db, f, r, QStringLiteral("g.gc_sn, max(c.gc_name) AS gcname"),
+  return tabOneSummary(db, f, r,
+                       "g.gc_sn, max(c.gc_name) AS gcname, sum(a.sl) AS sl, sum(a.je) AS je, sum(a.taxje) AS taxje, "
+                       "sum(a.zcb) AS zcb, sum(a.zje) AS zje, sum(a.lr) AS lr, " +
+                           stats::percent(db, QStringLiteral("sum(a.lr)"), QStringLiteral("sum(a.je)")) + " AS lrl",
                        QStringLiteral("LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn"), QStringLiteral("g.gc_sn"));
 }
 
@@ -187,17 +194,21 @@ db::Statement customerClasses(const db::Database& db, const Filters& f, const Pa
 namespace {
 
 db::Statement ranking(const db::Database& db, const Filters& f, bool byClass) {
-  db::Statement s{"SELECT l.g_sn, max(g.g_name) AS g_name, " +
-                      QString(byClass ? "max(c.gc_name) AS gc_name, " : "") + "max(g.g_kc) AS g_kc, " +
-                      salesSums(db) + " FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn" +
-                      (byClass ? " LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn" : "") +
-                      " WHERE g.g_jy=0 AND l.g_sn<>?" + kSales,
+  // Summed per goods first, then the goods' own conditions on the sums.
+  db::Statement s{"SELECT a.g_sn, g.g_name, " + QString(byClass ? "c.gc_name, " : "") +
+                      "g.g_kc, a.xssl, a.je, a.taxje, a.zcb, a.xsje, a.xslr, " +
+                      stats::percent(db, QStringLiteral("a.xslr"), QStringLiteral("a.je")) +
+                      " AS lrl FROM (SELECT l.g_sn, sum(l.gl_sl) AS xssl, sum(l.gl_je) AS je, sum(l.gl_taxje) AS taxje, "
+                      "sum(l.gl_zcb) AS zcb, sum(l.gl_zje) AS xsje, sum(l.gl_lr) AS xslr FROM qmx_goodslist l "
+                      "WHERE l.g_sn<>?" + kSales,
                   {documents::kPlaceholderGoods}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::matchKey(s, db, f.key, kGoodsKey);
   if (!f.warehouse.isEmpty()) s.add(QStringLiteral(" AND l.ck_sn=?"), {f.warehouse});
+  s.add(QStringLiteral(" GROUP BY l.g_sn) a JOIN qmx_goods g ON g.g_sn=a.g_sn") +
+        (byClass ? " LEFT JOIN qmx_goodsclass c ON c.gc_sn=g.gc_sn" : "") + " WHERE g.g_jy=0");
+  stats::matchKey(s, db, f.key, kGoodsKey);
   if (byClass) stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
-  s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY xssl DESC, l.g_sn"));
+  s.add(QStringLiteral(" ORDER BY a.xssl DESC, a.g_sn"));
   return s;
 }
 

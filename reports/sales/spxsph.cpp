@@ -11,6 +11,11 @@
 #include "platform/report/expression.h"
 #include "platform/grid/gridview.h"
 #include "reports/rules/salesstats.h"
+#include "reports/sales/goodslistpanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -49,54 +54,110 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
                        {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
   style_ = addChoice({}, {QStringLiteral("柱状显示"), QStringLiteral("饼状显示")});
 
-  addView({.caption = QStringLiteral("商品基本排行"),
+  addView({.caption = QStringLiteral("表格显示"),
            .main = {.columns = rankColumns(false), .title = QStringLiteral("商品销售排行统计"),
                     .countCaption = QStringLiteral("品种合计：")},
-           .query = [](const stats::Filters& f) { return reports::rankGoods(dm().db(), f); }});
+           .query = [](const stats::Filters& f) { return reports::rankGoods(dm().db(), f); },
+           .group = QStringLiteral("商品基本排行")});
   basicChart_ = new stats::ChartPanel;
-  addView({.caption = QStringLiteral("基本排行图表"),
+  addView({.caption = QStringLiteral("图表显示"),
            .page = basicChart_,
-           .refresh = [this](const stats::Filters& f) { draw(BasicChart, f); }});
+           .refresh = [this](const stats::Filters& f) { draw(BasicChart, f); },
+           .group = QStringLiteral("商品基本排行")});
   addView({.caption = QStringLiteral("商品分类排行"),
            .main = {.columns = rankColumns(true), .title = QStringLiteral("商品销售统计排行"),
                     .countCaption = QStringLiteral("品种合计：")},
-           .query = [](const stats::Filters& f) { return reports::rankClassGoods(dm().db(), f); }});
+           .query = [](const stats::Filters& f) { return reports::rankClassGoods(dm().db(), f); },
+           .group = QStringLiteral("商品分类排行")});
   addView({.caption = QStringLiteral("该商品按客户类型排行"),
            .main = {.columns = buyerColumns("客户类型", false), .title = QStringLiteral("按客户类型统计"),
                     .countCaption = QStringLiteral("合计：")},
-           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Type); }});
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Type); },
+           .group = QStringLiteral("商品明细排行")});
   addView({.caption = QStringLiteral("该商品按客户地区排行"),
            .main = {.columns = buyerColumns("地区名称", false), .title = QStringLiteral("按所属地区统计"),
                     .countCaption = QStringLiteral("合计：")},
-           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Area); }});
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Area); },
+           .group = QStringLiteral("商品明细排行")});
   addView({.caption = QStringLiteral("该商品按客户名称排行"),
            .main = {.columns = buyerColumns("客户名称", true), .title = QStringLiteral("按客户名称统计"),
                     .countCaption = QStringLiteral("合计：")},
-           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Name); }});
-  addView({.caption = QStringLiteral("商品销售客户排行"),
+           .query = [](const stats::Filters& f) { return buyers(f, reports::BuyerGroup::Name); },
+           .group = QStringLiteral("商品明细排行")});
+  addView({.caption = QStringLiteral("表格显示"),
            .main = {.columns = {text("gsn", "商品编号"), text("gname", "商品名称"), text("khname", "客户名称"),
                                 qty("xssl", "销售数量"), tax("je", "金额"), tax("taxje", "税额"),
                                 sale("xsje", "销售金额"), profit("xslr", "销售毛利"), rate("lrl", "毛利率(%)")},
                     .title = QStringLiteral("商品销售客户排行统计"),
                     .countCaption = QStringLiteral("品种合计：")},
-           .query = [](const stats::Filters& f) { return reports::rankGoodsCustomers(dm().db(), f); }});
+           .query = [](const stats::Filters& f) { return reports::rankGoodsCustomers(dm().db(), f); },
+           .group = QStringLiteral("商品销售客户排行")});
   customerChart_ = new stats::ChartPanel;
-  addView({.caption = QStringLiteral("客户排行图表"),
+  addView({.caption = QStringLiteral("图表显示"),
            .page = customerChart_,
-           .refresh = [this](const stats::Filters& f) { draw(GoodsCustomersChart, f); }});
+           .refresh = [this](const stats::Filters& f) { draw(GoodsCustomersChart, f); },
+           .group = QStringLiteral("商品销售客户排行")});
   addView({.caption = QStringLiteral("滞销商品排行"),
            .main = {.columns = {text("g_sn", "商品编号"), text("g_name", "商品名称"), qty("cgsl", "采购数量"),
                                 qty("xssl", "销售数量"), qty("g_kc", "当前库存量"),
-                                {"zzbl", "周转比率", stats::Kind::Number}},
+                                {"zzbl", "周转比率", stats::Kind::Number, false, false, false, {}, stats::kRateFormat}},
                     .title = QStringLiteral("商品销售排行统计"),
                     .countCaption = QStringLiteral("品种合计：")},
-           .query = [](const stats::Filters& f) { return reports::rankSlowSellers(dm().db(), f); }});
+           .query = [](const stats::Filters& f) { return reports::rankSlowSellers(dm().db(), f); },
+           .group = QStringLiteral("滞销商品排行")});
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btn_Query"));
   placeButtons();
   onPrint = [this] { printView(); };
+
+  // Each tab's own filters: the class on the class ranking, a warehouse
+  // where its statement takes one, the chart's choices on the charts.
+  connect(this, &StatsScreen::viewShown, this, [this](int view) {
+    setFilterShown(classBox(), view == ByClass);
+    setFilterShown(warehouseBox(), view == Basic || view == BasicChart || view == ByClass || view == Slow);
+    setFilterShown(content_, view == BasicChart || view == GoodsCustomersChart);
+    setFilterShown(style_, view == BasicChart);
+  });
+  // The goods list under the goods box: typing filters it, the button
+  // shows it as last filtered, a pick names the goods and searches.
+  goods_ = new GoodsListPanel(this);
+  goodsInfo_ = new QLabel;
+  goodsInfo_->setObjectName(QStringLiteral("lbl_GoodsInfo"));
+  auto* listButton = new QPushButton(QStringLiteral("…"));
+  listButton->setObjectName(QStringLiteral("btn_GoodsList"));
+  listButton->setFixedWidth(24);
+  filterLayout()->insertWidget(filterLayout()->indexOf(keyBox()) + 1, listButton);
+  // On the button row, where a long name does not widen the filter row.
+  buttonLayout()->addWidget(goodsInfo_);
+  connect(keyBox(), &QLineEdit::textEdited, this, [this] { showGoodsList(true); });
+  connect(listButton, &QPushButton::clicked, this, [this] { showGoodsList(false); });
+  connect(goods_, &GoodsListPanel::picked, this, [this](const QString&, const QString& name) {
+    goodsInfo_->setText(QStringLiteral("商品信息：") + goods_->current("g_sn") + QStringLiteral("  ") + name +
+                        QStringLiteral("  ") + goods_->current("dw_name") + QStringLiteral("  ") +
+                        goods_->current("gg_name"));
+    keyBox()->setText(name);
+    search();
+  });
+}
+
+void TF_Spxsph::showGoodsList(bool filtered) {
+  const QPoint at = keyBox()->mapTo(this, QPoint(0, keyBox()->height()));
+  goods_->setGeometry(8, at.y() + 4, qMax(560, width() - 16), qMax(220, height() / 2));
+  filtered ? goods_->showFiltered(keyBox()->text().trimmed()) : goods_->showLast();
+}
+
+void TF_Spxsph::confirmKey() {
+  if (goods_->shown()) return goods_->take();
+  StatsScreen::confirmKey();
+}
+
+void TF_Spxsph::closeKey() {
+  if (goods_->shown()) return goods_->hidePanel();
+  StatsScreen::closeKey();
 }
 
 void TF_Spxsph::prepare() {
+  goods_->hidePanel();
+  goodsInfo_->clear();
   content_->setCurrentIndex(0);
   style_->setCurrentIndex(0);
   printButton()->setEnabled(true);

@@ -1,6 +1,9 @@
 #pragma once
 #include "coreui/stats/statsscreen.h"
 
+class GoodsListPanel;
+class QLabel;
+
 namespace stats {
 class ChartPanel;
 }
@@ -22,6 +25,14 @@ class TF_Spxsph : public stats::StatsScreen {
   // The value column of the chosen content: xsje, xssl or xslr.
   QString valueColumn() const;
   void printView();
+  // The goods list panel below the goods box, filtered by its text or as
+  // last filtered.
+  GoodsListPanel* goodsList() const { return goods_; }
+  void showGoodsList(bool filtered);
+  // F5 takes the shown goods list's row, Esc hides the list first.
+  void confirmKey() override;
+  void closeKey() override;
+  QLabel* goodsInfo() const { return goodsInfo_; }
 
  protected:
   void prepare() override;
@@ -33,4 +44,6 @@ class TF_Spxsph : public stats::StatsScreen {
   QComboBox* style_ = nullptr;
   stats::ChartPanel* basicChart_ = nullptr;
   stats::ChartPanel* customerChart_ = nullptr;
+  GoodsListPanel* goods_ = nullptr;
+  QLabel* goodsInfo_ = nullptr;
 };

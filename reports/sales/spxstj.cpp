@@ -26,6 +26,7 @@
 #include "platform/ui/windowing.h"
 #include "reports/sales/spxstj_cx.h"
 #include "reports/sales/spxstj_fx.h"
+#include "reports/sales/spxstj_gj.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
                     .popup = goodsPopup,
                     .countCaption = QStringLiteral("合计：")},
            .query = [rows](const stats::Filters& f) { return reports::saleLines(dm().db(), f, rows(f)); },
-           .drillDown = analyse});
+           .drillDown = analyse,
+           .group = QStringLiteral("商品销售统计表")});
   QList<stats::Column> goods = {text("g_sn", "商品编号"), text("gname", "商品名称"), text("ghsname", "最近供货商名称")};
   goods += summaryMeasures();
   addView({.caption = QStringLiteral("销售商品汇总表"),
@@ -119,13 +121,15 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
                     .popup = goodsPopup,
                     .countCaption = QStringLiteral("品种合计：")},
            .query = [rows](const stats::Filters& f) { return reports::goodsSummary(dm().db(), f, rows(f)); },
-           .drillDown = analyse});
+           .drillDown = analyse,
+           .group = QStringLiteral("商品销售统计表")});
   QList<stats::Column> classes = {text("gcname", "类别名称")};
   classes += summaryMeasures();
   addView({.caption = QStringLiteral("销售商品分类统计表"),
            .main = {.columns = classes, .title = QStringLiteral("销售商品分类统计表"),
                     .countCaption = QStringLiteral("品种合计：")},
-           .query = [rows](const stats::Filters& f) { return reports::classSummary(dm().db(), f, rows(f)); }});
+           .query = [rows](const stats::Filters& f) { return reports::classSummary(dm().db(), f, rows(f)); },
+           .group = QStringLiteral("商品销售统计表")});
 
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
@@ -145,7 +149,8 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
   connect(pieButton, &QRadioButton::clicked, this, [this] { setBars(false); });
   addView({.caption = QStringLiteral("分类销售额图表显示"),
            .page = page,
-           .refresh = [this](const stats::Filters& f) { drawChart(f); }});
+           .refresh = [this](const stats::Filters& f) { drawChart(f); },
+           .group = QStringLiteral("商品销售统计表")});
 
   addView({.caption = QStringLiteral("按供货商统计"),
            .main = {.columns = {text("ghs_name", "供货商名称"), qty("jhsl", "进货数量"), cost("jhje", "进货金额"),
@@ -161,7 +166,9 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
            .lowerCaption = [](const db::ResultSet& r, int row) {
              return QStringLiteral("供货商商品销售明细：") + r.text(row, "ghs_name");
            },
-           .lowerDrillDown = analyse});
+           .lowerDrillDown = analyse,
+           .partners = stats::Partners::Suppliers,
+           .group = QStringLiteral("按供货商统计")});
   QList<stats::Column> customers = {text("khname", "客户名称")};
   customers += customerMeasures();
   addView({.caption = QStringLiteral("按客户统计"),
@@ -176,7 +183,9 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
            .lowerCaption = [](const db::ResultSet& r, int row) {
              return QStringLiteral("客户销售商品：") + r.text(row, "khname");
            },
-           .lowerDrillDown = analyse});
+           .lowerDrillDown = analyse,
+           .partners = stats::Partners::Customers,
+           .group = QStringLiteral("按客户统计")});
   QList<stats::Column> customerClasses = {text("khname", "客户名称"), text("gcname", "商品类别")};
   customerClasses += customerMeasures();
   addView({.caption = QStringLiteral("按商品分类统计"),
@@ -184,12 +193,24 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
                     .title = QStringLiteral("按商品分类统计"),
                     .popup = exportPopup,
                     .countCaption = QStringLiteral("记录数：")},
-           .query = [this](const stats::Filters& f) { return reports::customerClasses(dm().db(), f, partners(f)); }});
+           .query = [this](const stats::Filters& f) { return reports::customerClasses(dm().db(), f, partners(f)); },
+           .partners = stats::Partners::Customers,
+           .group = QStringLiteral("按客户统计")});
 
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btn_Query"));
   addButton(QStringLiteral("查看单据"), [this] { showDocument(); }, QStringLiteral("btn_Chakan"));
   addButton(QStringLiteral("单品分析"), [this] { singleItemAnalysis(); }, QStringLiteral("btn_Fx"));
   btnFilter_ = addButton(QStringLiteral("过滤"), [this] { filterClick(); }, QStringLiteral("btn_Filter"));
+  btnAdvanced_ = addButton(QStringLiteral("高级查询"), [this] { advancedClick(); }, QStringLiteral("btn_Gjcx"));
+  // The partner tabs have neither warehouse nor goods key.
+  connect(this, &StatsScreen::viewShown, this, [this](int view) {
+    setFilterShown(warehouseBox(), view < Suppliers);
+    setFilterShown(keyBox(), view < Suppliers);
+  });
+  // One stored customer: the one picked on the customer tab also limits tab 1.
+  connect(this, &StatsScreen::partnerChosen, this, [](stats::Partners side, const QString& sn) {
+    if (side == stats::Partners::Customers) rowFilter().customerSn = sn;
+  });
   placeButtons();
   onPrint = [this] { printView(); };
   openAnalysis = [](const QString& goodsSn, const QString& goodsName) {
@@ -210,8 +231,36 @@ void TF_Spxstj::prepare() {
 
 reports::PartnerFilter TF_Spxstj::partners(const stats::Filters& f) const {
   reports::PartnerFilter p;
-  p.text = f.partner;
+  p.partnerSn = f.partnerSn;
+  if (p.partnerSn.isEmpty()) p.text = f.partner;
+  p.area = area_;
+  p.type = type_;
   return p;
+}
+
+void TF_Spxstj::entered(int view) {
+  // A partner tab starts with every partner, area and type.
+  area_.clear();
+  type_.clear();
+  if (view == Customers || view == CustomerClasses) rowFilter().customerSn.clear();
+  btnAdvanced_->setVisible(view == Suppliers || view == Customers || view == CustomerClasses);
+  btnFilter_->setVisible(view < Suppliers);
+}
+
+void TF_Spxstj::advancedClick() {
+  PartnerAreaTypeDialog* dialog = nullptr;
+  if (currentView() == Suppliers) {
+    dialog = &forms::get<TF_Spxstj_Ghs>();
+  } else if (currentView() == Customers || currentView() == CustomerClasses) {
+    dialog = &forms::get<TF_Spxstj_Kh>();
+  } else {
+    return;
+  }
+  windowing::runModal(*dialog);
+  // Both of its buttons only close it: its choice counts either way.
+  area_ = dialog->area();
+  type_ = dialog->type();
+  search();
 }
 
 void TF_Spxstj::drawChart(const stats::Filters& f) {
@@ -300,5 +349,9 @@ void TF_Spxstj::filterClick() {
   windowing::runModal(dialog);
   if (!dialog.confirmed()) return;
   rowFilter() = dialog.chosen();
+  if (!rowFilter().warehouseName.isEmpty()) {
+    const int at = warehouseBox()->findText(rowFilter().warehouseName);
+    if (at >= 0) warehouseBox()->setCurrentIndex(at);
+  }
   search();
 }

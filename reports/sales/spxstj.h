@@ -34,8 +34,10 @@ class TF_Spxstj : public stats::StatsScreen {
 
  protected:
   void prepare() override;
+  void entered(int view) override;
 
  private:
+  void advancedClick();
   reports::PartnerFilter partners(const stats::Filters& f) const;
   void drawChart(const stats::Filters& f);
   void filterClick();
@@ -43,4 +45,8 @@ class TF_Spxstj : public stats::StatsScreen {
   stats::ChartPanel* chart_ = nullptr;
   bool bars_ = true;
   QPushButton* btnFilter_ = nullptr;
+  QPushButton* btnAdvanced_ = nullptr;
+  // "高级查询" of the partner tabs: area name and type (supplier type name,
+  // customer type code), empty for all.
+  QString area_, type_;
 };

@@ -47,7 +47,7 @@ TEST_F(StatsConditions, PresetsAndTheWholeDayOfADatedRow) {
     bool listed;
   };
   for (const Day& d : {Day{{2021, 5, 1}, {2021, 5, 1}, true}, Day{{2021, 4, 1}, {2021, 4, 30}, false},
-                       Day{{2021, 5, 2}, {2021, 5, 31}, false}}) {
+                       Day{{2021, 5, 2}, {2021, 5, 31}, false}, Day{{2000, 1, 1}, {9999, 12, 31}, true}}) {
     stats::Filters f;
     f.from = d.from;
     f.to = d.to;

@@ -34,10 +34,10 @@ class ReportsTest : public testsupport::ScreenTest {
     db().exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_key, gc_pid) VALUES (?,?,?,1)", {sn, name, key});
   }
   void supplier(const QString& sn, const QString& name) {
-    db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm) VALUES (?,?,?)", {sn, name, sn});
+    db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid) VALUES (?,?,?,0)", {sn, name, sn});
   }
   void customer(const QString& sn, const QString& name, const QString& type = {}, const QString& area = {}) {
-    db().exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kt_name, z_name) VALUES (?,?,?,?,?)",
+    db().exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kt_name, z_name, kh_forbid) VALUES (?,?,?,?,?,0)",
               {sn, name, sn, type, area});
   }
   void warehouse(const QString& sn, const QString& name, const QString& operators) {

@@ -23,8 +23,14 @@ void matchDates(db::Statement& s, const QString& column, const Filters& f) {
   // times are texts "yyyy-MM-dd…" compared byte by byte (both engines), so a
   // text whose date part is at most the last day sorts before the next day.
   if (f.from.isValid() && f.to.isValid()) {
-    s.add(QStringLiteral(" AND %1>=? AND %1<?").arg(column),
-          {f.fromText(), f.to.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+    // "所有时间" ends on 9999-12-31, whose next day has five digits and
+    // sorts before every stored date: that end takes the day's last second.
+    const QDate next = f.to.addDays(1);
+    if (next.year() > 9999) {
+      s.add(QStringLiteral(" AND %1>=? AND %1<=?").arg(column), {f.fromText(), f.toText() + QStringLiteral(" 23:59:59")});
+    } else {
+      s.add(QStringLiteral(" AND %1>=? AND %1<?").arg(column), {f.fromText(), next.toString(QStringLiteral("yyyy-MM-dd"))});
+    }
     return;
   }
   s.add(QStringLiteral(" AND substr(%1,1,10)>=? AND substr(%1,1,10)<=?").arg(column), {f.fromText(), f.toText()});

@@ -20,6 +20,7 @@ struct Filters {
   QString partner;      // trimmed, sanitised
   QString key;          // trimmed, sanitised
   QList<int> choices;   // current index of each addChoice, in order
+  QString partnerSn;    // the partner picked from the view's list, empty: all
   // The dates as stored texts.
   QString fromText() const { return from.toString(QStringLiteral("yyyy-MM-dd")); }
   QString toText() const { return to.toString(QStringLiteral("yyyy-MM-dd")); }

@@ -1,0 +1,204 @@
+// The goods sales statistics and the goods sales ranking on a shop of a
+// year with 10^6 ledger rows (sales, returns, purchases and purchase
+// returns): each screen's first query at opening ("本月") and on "所有时间",
+// cold (the first run on a fresh connection) and warm, rows read and put
+// into the grid, against the bare SELECT of the rows it reads (the same
+// kinds, period and grouping, without the joins); the export of the
+// largest result; the plans of the statements. GARM_BENCH_SCALE (default 1)
+// scales the shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
+// server (scripts/pg-cluster makes one) the same runs on a copy there.
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "bench/enginerun.h"
+#include "bench/pgserver.h"
+#include "bench/scale.h"
+#include "bench/servercopy.h"
+#include "bench/timing.h"
+#include "core/datamodule/datamodule.h"
+#include "core/db/database.h"
+#include "core/schema/schema.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "coreui/exportpath.h"
+#include "platform/base/paths.h"
+#include "platform/base/wallclock.h"
+#include "platform/grid/gridview.h"
+#include "platform/ui/forms.h"
+#include "reports/sales/spxsph.h"
+#include "reports/sales/spxstj.h"
+
+namespace {
+
+const int kRows = std::max(10000, int(1000000 * bench::scale()));
+const int kGoods = 2000, kCustomers = 500, kSuppliers = 200, kClasses = 20;
+// The last day of the year: "本月" is its December so far.
+const QDate kToday(2025, 12, 20);
+
+QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+
+// Nine ledger rows of ten are sales (every tenth of them a return), one a
+// purchase (every tenth a purchase return), spread evenly over the year.
+void fill(db::Database& db) {
+  db::ScopedTransaction t(db);
+  db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES ('01','服装',0,1)");
+  for (int c = 0; c < kClasses; ++c)
+    db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES (?,?,1,?)",
+            {QStringLiteral("01%1").arg(c, 2, 10, QChar('0')), QStringLiteral("类别%1").arg(c), c + 2});
+  for (int s = 0; s < kSuppliers; ++s)
+    db.exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm) VALUES (?,?,?)",
+            {code("S", s), QStringLiteral("供货商%1").arg(s), code("GHS", s)});
+  for (int k = 0; k < kCustomers; ++k)
+    db.exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kt_sn, z_name) VALUES (?,?,?,'1000','本地')",
+            {code("K", k), QStringLiteral("客户%1").arg(k), code("KH", k)});
+  for (int g = 0; g < kGoods; ++g)
+    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_jm, gc_sn, ghs_sn, g_kc, g_jy, dw_name, gg_name, color_name) "
+            "VALUES (?,?,?,?,?,100,0,'件','L','黑色')",
+            {code("G", g), QStringLiteral("商品%1").arg(g), code("SP", g),
+             QStringLiteral("01%1").arg(g % kClasses, 2, 10, QChar('0')), code("S", g % kSuppliers)});
+  const QDate first(2025, 1, 1);
+  for (int r = 0; r < kRows; ++r) {
+    const bool purchase = r % 10 == 9;
+    const bool back = (r / 10) % 10 == 3;
+    const char* flag = purchase ? (back ? "ct" : "cj") : (back ? "xt" : "xs");
+    const double qty = back ? -1 : 1;
+    const QString day = first.addDays(qint64(r) * 354 / kRows).toString("yyyy-MM-dd");
+    const QString g = code("G", (r * 7) % kGoods);
+    const QString partner = purchase ? code("S", r % kSuppliers) : code("K", r % kCustomers);
+    db.exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, gg_name, color_name, dw_name, "
+            "gl_dj, gl_sl, gl_je, gl_tax, gl_taxdj, gl_taxje, gl_zje, gl_cbj, gl_zcb, gl_lr, ck_sn, ck_name, ghs_sn, "
+            "ghs_name, u_name, a_name) VALUES (?,?,?,?,?,?,'L','黑色','件',12,?,?,0,12,0,?,5,?,?,'100001','默认仓库',"
+            "?,?,'经办人','admin')",
+            {flag, QStringLiteral("%1%2").arg(QString::fromLatin1(flag).toUpper()).arg(r / 10, 10, 10, QChar('0')), day,
+             g, g, g, qty, 12 * qty, 12 * qty, 5 * qty, purchase ? 0 : 7 * qty, partner, partner});
+  }
+  t.commit();
+  if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
+}
+
+// Three runs: the all-time views fill a grid of every ledger row.
+double medianMs(const std::function<void()>& f) { return benchtime::medianMs(f, 3); }
+using benchtime::ms;
+
+void row(const char* engine, const QString& what, double screen, double bare, int rows) {
+  std::printf("%-10s %-40s %10.1f %10.1f %6.2f %9d\n", engine, qPrintable(what), screen, bare,
+              bare > 0 ? screen / bare : 0, rows);
+  std::fflush(stdout);
+}
+
+const char* const kSalesRows = " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?";
+
+struct Case {
+  const char* name;
+  std::function<stats::StatsScreen&()> screen;
+  int view;
+  QString bare;  // the rows the view reads, as plainly as SQL says it
+};
+
+void reconnect() {
+  dm().closeConnections();
+  dm().connectDB("qmx.mdb");
+}
+
+void run(const char* engine) {
+  const Case cases[] = {
+      {"商品销售统计 明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Lines,
+       QStringLiteral("SELECT gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gl_cbj, gl_dj, gl_sl, gl_zcb, gl_je, "
+                      "gl_tax, gl_taxdj, gl_taxje, gl_zje, gl_lr, u_name, ck_name, gg_name, color_name") +
+           kSalesRows + " ORDER BY gl_kdrq DESC"},
+      {"商品销售统计 汇总表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Goods,
+       QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_je), sum(gl_taxje), sum(gl_zcb), sum(gl_zje), "
+                      "sum(gl_lr)") + kSalesRows + " GROUP BY g_sn"},
+      {"商品销售排行 基本排行", [] () -> stats::StatsScreen& { return forms::get<TF_Spxsph>(); }, TF_Spxsph::Basic,
+       QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_je), sum(gl_taxje), sum(gl_zje), sum(gl_lr)") +
+           kSalesRows + " GROUP BY g_sn ORDER BY sum(gl_sl) DESC"},
+  };
+  struct Range {
+    const char* name;
+    QDate from, to;
+  };
+  const Range ranges[] = {{"本月", QDate(2025, 12, 1), kToday}, {"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
+  QStringList plans;
+  grid::GridView* largest = nullptr;
+  int largestRows = -1;
+  for (const Case& c : cases) {
+    for (const Range& r : ranges) {
+      const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
+      const bool opening = c.view == 0 && QLatin1String(r.name) == QLatin1String("本月");
+      // Cold: each the first run on a fresh connection.
+      reconnect();
+      stats::StatsScreen& s = c.screen();
+      s.resize(1366, 740);
+      double cold = 0;
+      if (opening) {
+        cold = ms([&] { s.activate(); });
+      } else {
+        s.activate();
+        s.setDates(r.from, r.to);
+        s.showView(c.view);
+        reconnect();
+        cold = ms([&] { s.search(); });
+      }
+      reconnect();
+      const double bareCold = ms([&] { dm().db().query(c.bare, p); });
+      s.setDates(r.from, r.to);
+      s.showView(c.view);
+      const double warm = medianMs([&] { s.search(); });
+      const double bareWarm = medianMs([&] { dm().db().query(c.bare, p); });
+      const int rows = s.mainRows(c.view).size();
+      const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name));
+      row(engine, what + QStringLiteral(" cold"), cold, bareCold, rows);
+      row(engine, what + QStringLiteral(" warm"), warm, bareWarm, rows);
+      if (rows > largestRows) {
+        largestRows = rows;
+        largest = s.mainGrid(c.view);
+      }
+      const db::Statement st = s.view(c.view).query(s.filters());
+      const bool server = dm().db().engine() == db::Engine::Postgres;
+      plans << what;
+      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+        plans << "  " + line.back().toString();
+    }
+  }
+  if (largest) {
+    const QString file = paths::dataFile("largest.xls");
+    QString written;
+    const double exported = ms([&] { written = coreui::exportGridTo(*largest, file); });
+    row(engine, QStringLiteral("导出 (the largest result)"), exported, 0, largestRows);
+    QFile::remove(written.isEmpty() ? file : written);
+  }
+  std::printf("\n%s plans:\n", engine);
+  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
+  std::printf("\n");
+  forms::destroyAll();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  wallclock::setSource([] { return QDateTime(kToday, QTime(12, 0)); });
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  paths::ensureProgramFolders();
+  const QString file = paths::dataFile("qmx.mdb");
+  const qint64 filled = benchpg::makeShop(file, fill);
+  std::fprintf(stderr, "filled %d ledger rows in %lld ms\n", kRows, filled);
+  state::curOperatorName = QStringLiteral("admin");
+  state::curRoleSn = state::kAdminRole;
+  settings::canSeeCost = true;
+  settings::canSeeSalePrice = true;
+  settings::csHs = "1";
+  std::printf("%-10s %-40s %10s %10s %6s %9s\n", "engine", "screen, view, period", "screen ms", "bare ms", "ratio",
+              "rows");
+  benchpg::runOnEngines(QStringLiteral("garm_bench_stats_"), run);
+  return 0;
+}
