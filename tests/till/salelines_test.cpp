@@ -104,6 +104,10 @@ class TillLinesTest : public TillTest {
                 {number, goods});
   }
 
+  qint64 linesOf(const QString& number, const QString& goods) {
+    return count("select count(*) from qmx_lsxssp where gl_djh=? and g_sn=?", {number, goods});
+  }
+
   QString pickColor = "红", pickSize = "M";
 };
 
@@ -263,7 +267,7 @@ TEST_F(TillLinesTest, TextSearchMatchesLiterallyAndPicksTheCell) {
   } cases[] = {{"5%", "G8"}, {"A_B", "G10"}};
   for (const auto& c : cases) {
     EXPECT_EQ(w->session().setFilterGoods(QString::fromUtf8(c.key), picker, now), till::Search::One) << c.key;
-    EXPECT_EQ(line(n, "count(*)", c.goods), "1") << c.key;
+    EXPECT_EQ(linesOf(n, c.goods), 1) << c.key;
   }
   scan(*w, "A_B");
   EXPECT_EQ(line(n, "ls_sl", "G10"), "2");
@@ -275,11 +279,11 @@ TEST_F(TillLinesTest, TextSearchMatchesLiterallyAndPicksTheCell) {
   EXPECT_EQ(w->cxGrid1->recordCount(), 2);
   w->cxGrid1->setCurrentRow(1);
   w->selectGoods();
-  EXPECT_EQ(line(n, "count(*)", "G9"), "1");
+  EXPECT_EQ(linesOf(n, "G9"), 1);
   // Leaving the picker without a choice adds nothing.
   scripts["TF_Posxs_Sele"] = [](QWidget&) {};
   scan(*w, "风衣");
-  EXPECT_EQ(line(n, "count(*)"), "0");
+  EXPECT_EQ(linesOf(n, "G7"), 0);
 }
 
 // Another cashier's working lines took the number meanwhile: this cashier's

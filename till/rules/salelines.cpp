@@ -1,4 +1,5 @@
 #include <QDate>
+#include <cmath>
 
 #include "core/db/database.h"
 #include "core/db/dialect.h"
@@ -70,13 +71,16 @@ WorkingLine workingLine(const db::ResultSet& r, int i) {
   return w;
 }
 
+// The cell's stock as its integer column keeps it.
+QVariant stockValue(const QString& text) { return qlonglong(std::llround(text.toDouble())); }
+
 // Writes the line back with its cell at the line's quantity.
 void writeBack(posting::DocumentStore& s, WorkingLine& w) {
   w.in.extra = {{QStringLiteral("ls_dhdj"), w.dhdj}, {QStringLiteral("ls_zhje"), w.zhje},
                 {QStringLiteral("t_zp"), w.gift}};
   w.in.cells.clear();
   if (!w.sizeSn.isEmpty() && !w.colorSn.isEmpty()) w.in.cells.push_back({w.colorSn, w.sizeSn, w.in.amounts.qty});
-  w.in.cellExtra = {{QStringLiteral("t_kc"), w.stock}};
+  w.in.cellExtra = {{QStringLiteral("t_kc"), stockValue(w.stock)}};
   s.updateLine(w.id, w.in);
 }
 
@@ -215,15 +219,16 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
     in.amounts = {.price = price.q, .tax = 0, .taxedPrice = price.q, .discount = price.p, .qty = 1,
                   .amount = dhdj, .taxAmount = 0, .total = dhdj};
     in.received = 1;
-    const QString lsj = db::valueText(db_.scalar(QStringLiteral("select g_lsj from qmx_goods where g_sn=? limit 1"), {goods}));
+    const double lsj =
+        db_.scalar(QStringLiteral("select g_lsj from qmx_goods where g_sn=? limit 1"), {goods}).toDouble();
     in.extra = {{QStringLiteral("ls_dhdj"), dhdj},
                 {QStringLiteral("ls_zhje"), dhdj},
-                {QStringLiteral("ls_lsj"), lsj.isEmpty() ? QStringLiteral("0") : lsj},
+                {QStringLiteral("ls_lsj"), lsj},
                 {QStringLiteral("ls_cbj"), cost},
                 {QStringLiteral("ls_cbj2"), cost},
                 {QStringLiteral("t_zp"), QString()}};
     in.cells = {{color, size, 1}};
-    in.cellExtra = {{QStringLiteral("t_kc"), stock}};
+    in.cellExtra = {{QStringLiteral("t_kc"), stockValue(stock)}};
     const posting::LineWritten written = s.addLine(number, today, in);
     number = written.docNo;
     lastLineId = written.lineId;
