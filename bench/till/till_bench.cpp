@@ -249,7 +249,7 @@ void scanBench() {
   const db::ResultSet codes = db.query("select tm_tm from qmx_tm order by id limit 2000");
   for (int i = 0; i < codes.size(); ++i) barcodes.push_back(codes.text(i, "tm_tm"));
   const db::ResultSet goods =
-      db.query("select g_sn from qmx_goods where g_sn like 'G%' order by g_sn limit 500 offset ?", {sc.goods / 4});
+      db.query("select g_sn from qmx_goods where g_sn<>'00000000' order by g_sn limit 500 offset ?", {sc.goods / 4});
   for (int i = 0; i < goods.size(); ++i) goodsCodes.push_back(goods.text(i, "g_sn"));
   const qint64 skus = db.scalar("select count(*) from qmx_tkc").toLongLong();
   const qint64 sales = db.scalar("select count(*) from qmx_goodslist where gl_flag='xs'").toLongLong();

@@ -468,3 +468,26 @@ TEST_F(TillLinesTest, TopUpNeedsAMember) {
   w->btnRhyxfClick();
   EXPECT_EQ(messages->texts(), QStringList{"请先选中会员，然后才能充值！"});
 }
+
+// Typed into the panel as a cashier would: digits reach its fields, the
+// price follows the discount as typed, Enter in the quantity confirms.
+TEST_F(TillLinesTest, EditPanelTakesTypedKeys) {
+  auto w = start();
+  w->show();
+  const QString n = w->gldjh->text();
+  scan(*w, "TM7M");
+  w->posYxsp("2");
+  w->dzl->selectAll();
+  QTest::keyClicks(w->dzl, "0.85");
+  EXPECT_EQ(w->dzl->text(), "0.85");
+  EXPECT_EQ(w->spdj->text(), "169.15");
+  QTest::keyClick(w->dzl, Qt::Key_F5);
+  EXPECT_EQ(line(n, "ls_dhdj"), "169.15");
+  w->posYxsp("1");
+  EXPECT_FALSE(w->dzl->isEnabled());
+  QTest::keyClicks(w->xsl, "2");
+  QTest::keyClick(w->xsl, Qt::Key_Return);
+  EXPECT_FALSE(w->RzPanel_Spsl->isVisibleTo(w.get()));
+  EXPECT_EQ(line(n, "ls_sl"), "2");
+  EXPECT_EQ(w->hjje->text(), "338.3");
+}

@@ -504,7 +504,7 @@ bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
         tbh->setFocus();
         break;
       case till::PanelKey::NextField:
-        if (QApplication::focusWidget() == xsl) {
+        if (keyTarget_ == xsl) {
           btnSaveClick();
         } else {
           focusNextChild();
@@ -519,7 +519,8 @@ bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
       case till::PanelKey::ConfirmPanel: btnSaveClick(); break;
       case till::PanelKey::None: break;
     }
-    return true;  // no other key acts while the panel is shown
+    // No function key acts while the panel is shown; typing goes to its fields.
+    return out.panel != till::PanelKey::None || (code >= till::kVkF1 && code < till::kVkF1 + 24);
   }
   if (out.help) {
     if (bottomPages->currentWidget() == RzPanel_Bottom2) RzPanel_Bottom->setVisible(RzPanel_Bottom->isHidden());
@@ -549,7 +550,10 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
     auto* w = static_cast<QWidget*>(watched);
     if (w == this || isAncestorOf(w)) {
       auto* k = static_cast<QKeyEvent*>(e);
-      if (FormKeyDown(k->key(), k->modifiers())) return true;
+      keyTarget_ = w;
+      const bool used = FormKeyDown(k->key(), k->modifiers());
+      keyTarget_ = nullptr;
+      if (used) return true;
     }
   }
   if (watched == tbh && e->type() == QEvent::KeyRelease) {

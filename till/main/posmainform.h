@@ -118,6 +118,7 @@ class TF_PosMainForm : public QMainWindow {
   std::optional<till::PickedCell> pickCell(const QString& goodsSn, const QString& warehouseSn);
   void afterLinesChanged(qint64 currentId);
   QString panelMode_;
+  QWidget* keyTarget_ = nullptr;  // the widget of the key being dispatched
   std::unique_ptr<till::TillSession> session_;
   bool shown_ = false;
   bool loggedIn_ = false;
