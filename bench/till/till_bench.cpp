@@ -9,8 +9,8 @@
 // box to the line painted in the sale grid: a barcode hit, a count-up, a
 // one-hit and a many-hit text search (to the goods list painted), with the
 // customer display off and on a pseudo-terminal at 9600 and 2400 baud,
-// p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300), and the query
-// plans of the scan's statements.
+// p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
+// 20 lines), and the query plans of the scan's statements.
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -190,14 +190,14 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
   const int n = scans();
   for (int i = 0; i < n; ++i) {
     t.barcode.push_back(scanTo(barcodes[size_t(i) % barcodes.size()], lines));
-    if ((i + 1) % 100 == 0) clear();
+    if ((i + 1) % 20 == 0) clear();
   }
   clear();
   for (int i = 0; i < n; ++i) t.countUp.push_back(scanTo(barcodes.front(), lines));
   clear();
   for (int i = 0; i < n; ++i) {
     t.oneHit.push_back(scanTo(goodsCodes[size_t(i) % goodsCodes.size()], lines));
-    if ((i + 1) % 100 == 0) clear();
+    if ((i + 1) % 20 == 0) clear();
   }
   clear();
   for (int i = 0; i < n; ++i) {

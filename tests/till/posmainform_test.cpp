@@ -136,6 +136,7 @@ TEST_F(TillTest, KeySetupChangesAKeyByPressingIt) {
   bool saved = false;
   k.onSave = [&] {
     saved = true;
+    w.session().keys().loadKey(db());
     w.setLegend();
   };
   k.btnSaveClick();

@@ -441,10 +441,17 @@ void TF_PosMainForm::showSale() {
   RzPanel_Bottom->show();
   bottomPages->setCurrentWidget(s.memberShown() ? RzPanel_Bottom1 : RzPanel_Bottom2);
   {
+    // Refilled only when the lists changed: a scan repaints no more than it must.
+    const auto same = [](const QComboBox* c, const ComboItems& items) {
+      if (c->count() != int(items.size())) return false;
+      for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i) != items[size_t(i)].text) return false;
+      return true;
+    };
     const QSignalBlocker a(comUser), b(comCk);
-    fillCombo(comUser, s.salespeople);
+    if (!same(comUser, s.salespeople)) fillCombo(comUser, s.salespeople);
     comUser->setCurrentIndex(comUser->findText(s.salespersonName));
-    fillCombo(comCk, s.warehouses);
+    if (!same(comCk, s.warehouses)) fillCombo(comCk, s.warehouses);
     selectComboCode(comCk, s.warehouseSn);
   }
   comCk->setEnabled(!s.hasLines());
@@ -453,7 +460,7 @@ void TF_PosMainForm::showSale() {
   RzPanel_Goods->hide();
   QFont f = cxGrid2->font();
   f.setPointSize(s.fontSize);
-  cxGrid2->view()->setFont(f);
+  if (cxGrid2->view()->font() != f) cxGrid2->view()->setFont(f);
   cxGrid2->model()->setTable(s.rows.columns, s.rows.rows);
   const std::pair<const char*, const char*> captions[] = {
       {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"ls_dj", "单价"},   {"ls_dzl", "折扣"},
