@@ -11,6 +11,7 @@
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
 #include "platform/grid/gridview.h"
+#include "tests/support/crash.h"
 #include "tests/till/tillfixture.h"
 #include "till/main/posmainform.h"
 #include "till/main/posxs_sele.h"
@@ -490,4 +491,57 @@ TEST_F(TillLinesTest, EditPanelTakesTypedKeys) {
   EXPECT_FALSE(w->RzPanel_Spsl->isVisibleTo(w.get()));
   EXPECT_EQ(line(n, "ls_sl"), "2");
   EXPECT_EQ(w->hjje->text(), "338.3");
+}
+
+// A scan that finds its number taken moves this cashier's rows and adds the
+// line in one transaction: whichever statement fails, all of it or none.
+// (Checked by the rows' meaning: a line's tid is its id, which a failed run
+// on PostgreSQL still uses up.)
+TEST_F(TillLinesTest, ScanIsWholeOrAbsentWhateverStatementFails) {
+  till::TillSession s(db());
+  ASSERT_EQ(s.startUp(now), till::TillSession::Startup::Ready);
+  settings::csKc = "1";
+  const QString n = s.number;
+  ASSERT_EQ(s.setFilterGoods("TM7M", {}, now), till::Search::One);
+  addWorkingLine(n, "wang");
+  const auto cellsAgree = [this] {
+    EXPECT_EQ(count("select count(*) from qmx_lsxsspmx c where a_name='li' and not exists "
+                    "(select 1 from qmx_lsxssp a where a.id=c.tid and a.gl_djh=c.gl_djh and a.ls_sl=c.t_sl)"),
+              0);
+    EXPECT_EQ(count("select count(*) from qmx_lsxssp where a_name='li' and tid<>id"), 0);
+  };
+  const crash::Operation scanAgain = [&](db::Database&) {
+    s.number = n;
+    s.setFilterGoods("TM7BM", {}, now);
+  };
+  const crash::Invariant movedOrNot = [&](db::Database&, const crash::Run& run) {
+    cellsAgree();
+    const qint64 lines = count("select count(*) from qmx_lsxssp where a_name='li'");
+    const qint64 onOld = workingRows(n, "li");
+    EXPECT_TRUE((lines == 1 && onOld == 2) || (lines == 2 && onOld == 0)) << lines << " " << onOld;
+    if (run.finished) {
+      EXPECT_EQ(lines, 2);
+    }
+    EXPECT_EQ(workingRows(n, "wang"), 2);
+  };
+  // Each run from the start: a run whose failure came after the commit has
+  // already moved the rows.
+  EXPECT_GT(crash::failEachStatement(db(), scanAgain, movedOrNot, crash::Restart::FromStart), 5);
+  EXPECT_NE(s.number, n);
+  EXPECT_EQ(workingRows(s.number, "li"), 4);
+  const QString moved = s.number;
+  const crash::Operation countUp = [&](db::Database&) {
+    s.number = moved;
+    s.setFilterGoods("TM7M", {}, now);
+  };
+  const crash::Invariant countedOrNot = [&](db::Database&, const crash::Run& run) {
+    cellsAgree();
+    const QString qty = text("select ls_sl from qmx_lsxssp where gl_djh=? and a_name='li' and ls_dj=199 "
+                             "and coalesce(t_zp,'')='' order by id", {moved});
+    EXPECT_TRUE(qty == "1" || qty == "2") << qty.toStdString();
+    if (run.finished) {
+      EXPECT_EQ(qty, "2");
+    }
+  };
+  EXPECT_GT(crash::failEachStatement(db(), countUp, countedOrNot, crash::Restart::FromStart), 3);
 }

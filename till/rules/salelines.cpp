@@ -233,6 +233,8 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
     number = written.docNo;
     lastLineId = written.lineId;
   }
+  // Rounded with the write, so what follows it writes nothing new.
+  roundLineAmounts();
   tx.commit();
   guard.kept = true;
   openGridViewData(number);
@@ -286,6 +288,7 @@ bool TillSession::btnSaveClick(const PanelInput& in) {
   } else if (in.permanentPrice) {
     db_.exec(QStringLiteral("update qmx_goods set g_sj=? where g_sn=?"), {in.spdj, w.goodsSn});
   }
+  roundLineAmounts();
   tx.commit();
   lastLineId = in.lineId;
   openGridViewData(number);
@@ -323,17 +326,22 @@ bool TillSession::delAllRec() {
   return true;
 }
 
+void TillSession::roundLineAmounts() {
+  if (!settings::isTrue(settings::csZjews)) return;
+  const int d = settings::totalDecimals.toInt();
+  db::inTransaction(db_, [&] {
+    db_.exec(QStringLiteral("update qmx_lsxssp set ls_zje=%1, ls_je=%2, ls_zcb=%3 where gl_djh=? and a_name=?")
+                 .arg(db::sql::roundTo(db_, QStringLiteral("ls_zje"), d),
+                      db::sql::roundTo(db_, QStringLiteral("ls_je"), d),
+                      db::sql::roundTo(db_, QStringLiteral("ls_zcb"), d)),
+             {number, state::curOperatorName});
+  });
+}
+
 void TillSession::updateBottomHjje() {
   const db::Params key{number, state::curOperatorName};
   if (settings::isTrue(settings::csZjews)) {
-    const int d = settings::totalDecimals.toInt();
-    db::inTransaction(db_, [&] {
-      db_.exec(QStringLiteral("update qmx_lsxssp set ls_zje=%1, ls_je=%2, ls_zcb=%3 where gl_djh=? and a_name=?")
-                   .arg(db::sql::roundTo(db_, QStringLiteral("ls_zje"), d),
-                        db::sql::roundTo(db_, QStringLiteral("ls_je"), d),
-                        db::sql::roundTo(db_, QStringLiteral("ls_zcb"), d)),
-               key);
-    });
+    roundLineAmounts();
     openGridViewData(number);
   }
   const QVariant total = db_.scalar(
@@ -429,6 +437,7 @@ void TillSession::repriceForMember(const QDateTime& now) {
     a.total = money::product(a.qty, lp.q, lp.p);
     writeBack(s, w);
   }
+  roundLineAmounts();
   tx.commit();
 }
 

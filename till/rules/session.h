@@ -163,6 +163,8 @@ class TillSession {
   // The number check before a write: a number another cashier's working
   // lines took meanwhile moves this cashier's rows to a new one.
   void checkNumber();
+  // cs_zjews: the operator's line amounts of the sale at the total decimals.
+  void roundLineAmounts();
   void repriceForMember(const QDateTime& now);
 };
 
