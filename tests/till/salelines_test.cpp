@@ -464,10 +464,31 @@ TEST_F(TillLinesTest, ChoosingAMemberRepricesAllButGifts) {
   EXPECT_EQ(w->hjje->text(), "199");
 }
 
-TEST_F(TillLinesTest, TopUpNeedsAMember) {
+// New member and top-up through the member forms: their hand-over values.
+TEST_F(TillLinesTest, NewMemberAndTopUpThroughTheMemberForms) {
   auto w = start();
+  scripts["TF_Hygl_Add"] = [](QWidget&) { state::openerTag = "ok"; };
+  w->btnRhyaddClick();
+  EXPECT_EQ(messages->texts(), QStringList{"会员添加成功！"});
+  EXPECT_TRUE(state::openerTag.isEmpty());
+  messages->clear();
   w->btnRhyxfClick();
   EXPECT_EQ(messages->texts(), QStringList{"请先选中会员，然后才能充值！"});
+  messages->clear();
+  ASSERT_EQ(w->session().chooseMember("8001", "123", now), till::MemberChoice::Chosen);
+  w->showSale();
+  QString handed;
+  scripts["TF_Hyxf"] = [&](QWidget&) {
+    handed = state::editMode;
+    db().exec("update qmx_hyxx set hy_zhje=300 where hy_sn='M1'");
+    state::openerTag = "ok";
+  };
+  w->btnRhyxfClick();
+  EXPECT_EQ(handed, "M1");
+  EXPECT_TRUE(state::editMode.isEmpty());
+  EXPECT_EQ(messages->texts(), QStringList{"会员充值成功！"});
+  EXPECT_EQ(w->hy_zhye->text(), "300");
+  EXPECT_EQ(state::handOverText, "300");
 }
 
 // Typed into the panel as a cashier would: digits reach its fields, the
