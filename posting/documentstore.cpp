@@ -258,15 +258,18 @@ qint64 DocumentStore::insertLine(const QString& docNo, const LineInput& line, co
 }
 
 void DocumentStore::writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn,
-                               const std::vector<CellQty>& cells, const QString& operatorName) {
+                               const std::vector<CellQty>& cells, const QString& operatorName,
+                               const db::Row& cellExtra) {
   checkCells(cells);
+  for (const auto& v : cellExtra) checkValue(v.second);
   const Cols c(kind_);
   db_.exec(QStringLiteral("delete from %1 where %2=?").arg(c.cells, c.cellLine), {lineId});
   for (const CellQty& cell : cells) {
     if (cell.qty == 0) continue;
-    db::insertRow(db_, c.cells,
-                  {{c.cellNumber, docNo}, {kGoods, goodsSn}, {kSize, cell.sizeSn}, {kColor, cell.colorSn},
-                   {c.cellQty, cell.qty}, {kOperator, operatorName}, {c.cellLine, lineId}});
+    db::Row row{{c.cellNumber, docNo}, {kGoods, goodsSn}, {kSize, cell.sizeSn}, {kColor, cell.colorSn},
+                {c.cellQty, cell.qty}, {kOperator, operatorName}, {c.cellLine, lineId}};
+    for (const auto& v : cellExtra) row.push_back({db::checkedName(v.first), v.second});
+    db::insertRow(db_, c.cells, row);
   }
   // Split and bundle cells are booked in their line's warehouse.
   if (kind_.sizes.carryWarehouse && !kind_.lines.warehouse.isEmpty())
@@ -281,7 +284,7 @@ LineWritten DocumentStore::addLine(const QString& docNo, const QString& date, co
   LineWritten w{0, docNo};
   if (docNoTaken(db_, c.lines, c.number, docNo)) w.docNo = newDocNoForDate(db_, c.lines, c.number, kind_.prefix, date);
   w.lineId = insertLine(w.docNo, line, op());
-  writeCells(w.lineId, w.docNo, line.goodsSn, line.cells, op());
+  writeCells(w.lineId, w.docNo, line.goodsSn, line.cells, op(), line.cellExtra);
   tx.commit();
   return w;
 }
@@ -298,7 +301,8 @@ void DocumentStore::updateLine(qint64 lineId, const LineInput& line, bool takeOv
   if (takeOver) row.push_back({kOperator, op()});
   db::updateRow(db_, c.lines, row, QStringLiteral("id"), lineId);
   syncCostTotal(lineId);
-  writeCells(lineId, r.text(0, c.number), r.text(0, c.goods), line.cells, takeOver ? op() : r.text(0, kOperator));
+  writeCells(lineId, r.text(0, c.number), r.text(0, c.goods), line.cells, takeOver ? op() : r.text(0, kOperator),
+             line.cellExtra);
   tx.commit();
 }
 
@@ -456,6 +460,21 @@ void DocumentStore::discardWorking(const QString& docNo) {
   db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.lines, c.number), {docNo, op()});
   db_.exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(c.cells, c.cellNumber), {docNo, op()});
   tx.commit();
+}
+
+bool DocumentStore::deleteWorkingLine(const QString& docNo, qint64 lineId) {
+  const Cols c(kind_);
+  db::ScopedTransaction tx(db_);
+  const bool mine = db_.scalar(QStringLiteral("select count(*) from %1 where id=? and %2=? and a_name=?")
+                                   .arg(c.lines, c.number),
+                               {lineId, docNo, op()})
+                        .toInt() > 0;
+  if (!mine) return false;
+  db_.exec(QStringLiteral("delete from %1 where %2=? and %3=? and a_name=?").arg(c.cells, c.cellLine, c.cellNumber),
+           {lineId, docNo, op()});
+  db_.exec(QStringLiteral("delete from %1 where id=?").arg(c.lines), {lineId});
+  tx.commit();
+  return true;
 }
 
 // ---------------------------------------------------------------- save

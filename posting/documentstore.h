@@ -41,6 +41,8 @@ struct LineInput {
   // Further line columns by the form's own constant names (a sale's cost
   // and retail price), bound as values.
   db::Row extra{};
+  // Further columns of every cell (a till cell's stock when it was added).
+  db::Row cellExtra{};
 };
 
 // Where a written line went: a line path takes a fresh number when another
@@ -124,6 +126,9 @@ class DocumentStore {
   QString changeEntryDate(const QString& docNo, const QString& newDate);
   // Deletes the operator's working rows of the number (closing unsaved).
   void discardWorking(const QString& docNo);
+  // Deletes one of the operator's working lines with its cells; false when
+  // the line is not the operator's working line of the number.
+  bool deleteWorkingLine(const QString& docNo, qint64 lineId);
 
   // --- save
   // The save's checks in their order, as UserError with the message.
@@ -254,7 +259,7 @@ class DocumentStore {
   struct Cols;
   qint64 insertLine(const QString& docNo, const LineInput& line, const QString& operatorName);
   void writeCells(qint64 lineId, const QString& docNo, const QString& goodsSn, const std::vector<CellQty>& cells,
-                  const QString& operatorName);
+                  const QString& operatorName, const db::Row& cellExtra = {});
   void writeAmounts(qint64 lineId, const LineAmounts& a);
   // The kind's cost total follows the line's quantity.
   void syncCostTotal(qint64 lineId);

@@ -4,17 +4,36 @@
 // included, beside creating and painting a bare Qt window of the same size
 // (the process start both share is bench_startup's); and a hot key from its
 // press to its action through the window's own key handling. Medians of
-// GARM_BENCH_RUNS (default 11).
+// GARM_BENCH_RUNS (default 11). Then, on a shop of 10^5 SKUs and 10^6
+// sales rows (GARM_BENCH_SCALE scales it), a scan from Enter in the scan
+// box to the line painted in the sale grid: a barcode hit, a count-up, a
+// one-hit and a many-hit text search (to the goods list painted), with the
+// customer display off and on a pseudo-terminal at 9600 and 2400 baud,
+// p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
+// 20 lines), and the query plans of the scan's statements.
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#include "bench/ledgershop.h"
+#include "core/state/settings.h"
+#include "platform/grid/gridview.h"
+#include "till/main/posxs_sele.h"
 
 #include "bench/paintcount.h"
 #include "core/datamodule/datamodule.h"
@@ -59,6 +78,214 @@ double toFirstPaint(const std::function<QWidget*()>& make, const std::function<b
   delete w;
   QCoreApplication::processEvents();
   return ms;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+int scans() {
+  const int n = qEnvironmentVariableIntValue("GARM_BENCH_SCANS");
+  return n > 0 ? n : 300;
+}
+
+// A pseudo-terminal as the display's port, its master drained by a thread
+// as a display would take the bytes.
+struct DrainedPty {
+  int master = -1, slave = -1;
+  QString path;
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> bytes{0};
+  std::thread reader;
+  DrainedPty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    path = QString::fromLocal8Bit(ptsname(master));
+    slave = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    reader = std::thread([this] {
+      char buf[512];
+      while (!stop) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+          const ssize_t n = ::read(master, buf, sizeof buf);
+          if (n > 0) bytes += n;
+        }
+      }
+    });
+  }
+  ~DrainedPty() {
+    stop = true;
+    if (reader.joinable()) reader.join();
+    if (slave >= 0) ::close(slave);
+    if (master >= 0) ::close(master);
+  }
+};
+
+// The statements one scan runs, by their query plans (SQLite).
+void printPlans(db::Database& db) {
+  const char* statements[][2] = {
+      {"barcode", "select id from qmx_tm where tm_tm=? limit 1"},
+      {"barcode goods with stock row",
+       "select a.g_sn, a.g_name from qmx_tm t join qmx_goods a on a.g_sn=t.g_sn join qmx_kcsp k on k.g_sn=a.g_sn and "
+       "k.ck_sn=? where a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0 and t.tm_tm=? order by a.g_sn"},
+      {"cell", "select t_sl from qmx_tkc where g_sn=? and ck_sn=? and cm_sn=? and color_sn=? limit 1"},
+      {"discount", "select hl_dxzk from qmx_dxdz where g_sn=? and coalesce(hl_sn,'')=? order by id limit 1"},
+      {"ledger (cost)",
+       "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq<=? ORDER BY gl_kdrq DESC, id DESC LIMIT 1"},
+      {"number check", "select count(*) from qmx_lsxssp where gl_djh=? and (a_name is null or a_name<>?)"},
+      {"repeated line",
+       "select a.id from qmx_lsxssp a left join qmx_lsxsspmx c on c.tid=a.id and c.gl_djh=a.gl_djh where a.gl_djh=? "
+       "and a.a_name=? and a.g_sn=? and c.cm_sn=? and c.color_sn=? order by a.id limit 1"},
+      {"text search",
+       "select a.g_sn from qmx_goods a where a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0 and (a.g_name like ? escape "
+       "'!') and exists (select 1 from qmx_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?) order by a.g_sn"},
+  };
+  std::printf("query plans of a scan\n");
+  for (const auto& st : statements) {
+    const QString sql = QString::fromUtf8(st[1]);
+    db::Params params;
+    for (qsizetype i = 0; i < sql.count('?'); ++i) params.push_back(QString());
+    const db::ResultSet r = db.query(QStringLiteral("explain query plan ") + sql, params);
+    QStringList steps;
+    for (int i = 0; i < r.size(); ++i) steps << r.text(i, "detail");
+    std::printf("  %-30s %s\n", st[0], qPrintable(steps.join(QStringLiteral("; "))));
+  }
+}
+
+struct ScanTimes {
+  std::vector<double> barcode, countUp, oneHit, manyHits;
+};
+
+// One display setting: a till started on it, then each kind of scan.
+ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QString>& barcodes,
+                  const std::vector<QString>& goodsCodes) {
+  db::Database& db = dm().db();
+  db.exec("update qmx_poscs set pos_kxjk=?, pos_ports=?", {kxjk, port.isEmpty() ? QString() : "COM3=" + port});
+  db.exec("update qmx_xtcs set cs_cs004=?", {cs004});
+  ScanTimes t;
+  TF_PosMainForm w;
+  w.resize(1366, 740);
+  w.show();
+  while (!w.session().ready()) QCoreApplication::processEvents();
+  settings::csKc = QStringLiteral("1");
+  Painted lines(w.cxGrid2->view()->viewport());
+  Painted list(w.cxGrid1->view()->viewport());
+  const auto scanTo = [&](const QString& key, Painted& painted) {
+    QCoreApplication::processEvents();
+    const int before = painted.paints;
+    QElapsedTimer timer;
+    timer.start();
+    w.tbh->setText(key);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.tbh, &release);
+    painted.waitFor(before, 2000);
+    return msSince(timer);
+  };
+  const auto clear = [&] {
+    w.session().deleteWorkingRows(w.session().number);
+    w.openGridViewData(w.session().number);
+  };
+  const int n = scans();
+  for (int i = 0; i < n; ++i) {
+    t.barcode.push_back(scanTo(barcodes[size_t(i) % barcodes.size()], lines));
+    if ((i + 1) % 20 == 0) clear();
+  }
+  clear();
+  for (int i = 0; i < n; ++i) t.countUp.push_back(scanTo(barcodes.front(), lines));
+  clear();
+  for (int i = 0; i < n; ++i) {
+    t.oneHit.push_back(scanTo(goodsCodes[size_t(i) % goodsCodes.size()], lines));
+    if ((i + 1) % 20 == 0) clear();
+  }
+  clear();
+  for (int i = 0; i < n; ++i) {
+    t.manyHits.push_back(scanTo(QStringLiteral("商品1"), list));
+    w.RzPanel_Goods->hide();
+  }
+  clear();
+  w.session().devices().waitIdle();
+  return t;
+}
+
+void printTimes(const char* what, const std::vector<double>& v) {
+  std::printf("  %-34s p50 %7.2f  p95 %7.2f  p99 %7.2f ms\n", what, percentile(v, 0.5), percentile(v, 0.95),
+              percentile(v, 0.99));
+}
+
+void scanBench() {
+  ledgershop::Scale sc = ledgershop::scaled();
+  const double f = qEnvironmentVariableIsEmpty("GARM_BENCH_SCALE") ? 1.0 : qgetenv("GARM_BENCH_SCALE").toDouble();
+  sc.skus = std::max(1, int(100000 * f));
+  sc.saleRows = std::max(1, int(1000000 * f));
+  sc.hotWarehouseSkus = std::max(1, int(20000 * f));
+  QElapsedTimer made;
+  made.start();
+  ledgershop::generate(paths::dataFile("shop.mdb"), sc);
+  dm().connectDB("shop.mdb");
+  db::Database& db = dm().db();
+  // The colours and sizes the picker shows; the till sells from the hot
+  // warehouse; some goods have discounts per member level.
+  db::inTransaction(db, [&] {
+    for (int k = 1; k <= 9; ++k) {
+      const QString code = QString::number(100000 + k);
+      db.exec("delete from qmx_color where color_sn=?", {code});
+      db.exec("insert into qmx_color (color_sn,color_name) values (?,?)", {code, QStringLiteral("颜色%1").arg(k)});
+      db.exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('CZ',?)", {code});
+      if (k > 6) continue;
+      db.exec("delete from qmx_cm where cm_sn=?", {code});
+      db.exec("insert into qmx_cm (cm_sn,cm_name) values (?,?)", {code, QStringLiteral("尺码%1").arg(k)});
+      db.exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('SZ',?)", {code});
+    }
+    db.exec("update qmx_goods set colorz_sn='CZ', cmz_sn='SZ', g_sj=99, g_dzll=1, g_jy=0");
+    db.exec("update qmx_ckxx set ck_pos=case when ck_sn=? then 1 else 0 end", {ledgershop::kHotWarehouse});
+    for (int g = 1; g <= sc.goods; g += 4)
+      db.exec("insert into qmx_dxdz (g_sn,hl_sn,hl_dxzk) values (?,'',0.9)",
+              {QString::fromLatin1(ledgershop::sn("G", g))});
+  });
+  db.exec("analyze");
+  std::vector<QString> barcodes, goodsCodes;
+  const db::ResultSet codes = db.query("select tm_tm from qmx_tm order by id limit 2000");
+  for (int i = 0; i < codes.size(); ++i) barcodes.push_back(codes.text(i, "tm_tm"));
+  const db::ResultSet goods =
+      db.query("select g_sn from qmx_goods where g_sn<>'00000000' order by g_sn limit 500 offset ?", {sc.goods / 4});
+  for (int i = 0; i < goods.size(); ++i) goodsCodes.push_back(goods.text(i, "g_sn"));
+  const qint64 skus = db.scalar("select count(*) from qmx_tkc").toLongLong();
+  const qint64 sales = db.scalar("select count(*) from qmx_goodslist where gl_flag='xs'").toLongLong();
+  std::printf("scan to line shown: %lld SKUs, %lld sales rows, shop made in %.1f s, %d scans each\n", skus, sales,
+              made.elapsed() / 1000.0, scans());
+  printPlans(db);
+
+  // The picker takes the first cell of the goods found by name.
+  windowing::setModalRunner([](QWidget& w) {
+    if (auto* login = qobject_cast<TF_Login*>(&w)) {
+      login->FormActivate();
+      login->btnOKClick();
+    }
+    if (auto* picker = qobject_cast<TF_Posxs_Sele*>(&w)) {
+      picker->FormActivate();
+      picker->pick(1, 1);
+    }
+  });
+  {
+    const ScanTimes off = scanRun(0, {}, 1, barcodes, goodsCodes);
+    std::printf("display off\n");
+    printTimes("barcode hit", off.barcode);
+    printTimes("count-up", off.countUp);
+    printTimes("one-hit text search", off.oneHit);
+    printTimes("many-hit text search (list shown)", off.manyHits);
+  }
+  for (const auto& [cs004, baud] : {std::pair{1, 9600}, {0, 2400}}) {
+    DrainedPty pty;
+    const ScanTimes on = scanRun(3, pty.path, cs004, barcodes, goodsCodes);
+    std::printf("display on a pseudo-terminal at %d baud (%lld bytes arrived)\n", baud, qint64(pty.bytes));
+    printTimes("barcode hit", on.barcode);
+    printTimes("count-up", on.countUp);
+    printTimes("one-hit text search", on.oneHit);
+    printTimes("many-hit text search (list shown)", on.manyHits);
+  }
+  std::printf("goal: p99 under 16.7 ms (one frame); the display does not move the p99\n");
 }
 
 }  // namespace
@@ -118,5 +345,8 @@ int main(int argc, char** argv) {
   std::printf("%-44s %10.2f ms (%.2fx the bare window, in process)\n", "till start-up to painted empty sale",
               median(tillStart), ratio);
   std::printf("%-44s %10.4f ms (aim under 1; %d actions)\n", "hot key press to its action", median(keys), acted);
+  std::fflush(stdout);
+  w.hide();
+  scanBench();
   return 0;
 }

@@ -49,6 +49,7 @@ std::vector<Index> makeIndexes() {
       ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
          "the rows of one partner and side in ledger order: balances"),
       ix("ix_tm_code", "qmx_tm", {"tm_tm"}, "a barcode's goods and cell: every scan"),
+      ix("ix_dxdz_goods", "qmx_dxdz", {"g_sn", "hl_sn"}, "a goods' discount for one member level: every till line's price"),
       ix("ix_khbj_quote", "qmx_khbj", {"kh_sn", "g_sn", "id"},
          "a customer's newest quotation for one goods: the price of a sale's scan"),
       ix("ix_lsxssp_goods", "qmx_lsxssp", {"g_sn", "id"},

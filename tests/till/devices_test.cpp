@@ -21,38 +21,8 @@
 
 namespace {
 
-// A pseudo-terminal pair standing in for a serial port; the test keeps the
-// slave open so that the line settings stay for it to read.
-struct TillPty {
-  int master = -1, slave = -1;
-  QString path;
-  TillPty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    path = QString::fromLocal8Bit(ptsname(master));
-    slave = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-  }
-  ~TillPty() {
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
-  }
-  QByteArray received() const;
-};
-
-// What has arrived on the descriptor, waiting up to 150 ms for more.
-QByteArray readAvailable(int fd) {
-  QByteArray out;
-  char buf[256];
-  pollfd p{fd, POLLIN, 0};
-  while (::poll(&p, 1, 150) > 0) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    out.append(buf, n);
-  }
-  return out;
-}
-
-QByteArray TillPty::received() const { return readAvailable(master); }
+using TillPty = TillTestPty;
+using till_test::readAvailable;
 
 const QByteArray kZeroFrame = QByteArray::fromHex("0C1B73321B51413" "02E30300D");
 

@@ -1,5 +1,10 @@
 #include "tests/till/tillfixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "core/db/statement.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -51,4 +56,30 @@ qint64 TillTest::workingRows(const QString& number, const QString& operatorName)
 
 void TillTest::setPoscs(int qxjk, int kxjk, const QString& ports) {
   db().exec("update qmx_poscs set pos_qxjk=?, pos_kxjk=?, pos_ports=?", {qxjk, kxjk, ports});
+}
+
+namespace till_test {
+QByteArray readAvailable(int fd) {
+  QByteArray out;
+  char buf[256];
+  pollfd p{fd, POLLIN, 0};
+  while (::poll(&p, 1, 150) > 0) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, n);
+  }
+  return out;
+}
+}  // namespace till_test
+
+TillTestPty::TillTestPty() {
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+  path = QString::fromLocal8Bit(ptsname(master));
+  slave = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+}
+
+TillTestPty::~TillTestPty() {
+  if (slave >= 0) ::close(slave);
+  if (master >= 0) ::close(master);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDateTime>
 
 #include "tests/support/screentest.h"
@@ -19,4 +20,21 @@ class TillTest : public testsupport::ScreenTest {
   void setPoscs(int qxjk, int kxjk, const QString& ports);
 
   const QDateTime now{QDate(2026, 12, 17), QTime(9, 30, 0)};
+};
+
+namespace till_test {
+// What has arrived on the descriptor, waiting up to 150 ms for more.
+QByteArray readAvailable(int fd);
+}  // namespace till_test
+
+// A pseudo-terminal pair standing in for a serial port; the test keeps the
+// slave open so that the line settings stay for it to read.
+struct TillTestPty {
+  int master = -1, slave = -1;
+  QString path;
+  TillTestPty();
+  ~TillTestPty();
+  TillTestPty(const TillTestPty&) = delete;
+  TillTestPty& operator=(const TillTestPty&) = delete;
+  QByteArray received() const { return till_test::readAvailable(master); }
 };

@@ -1,6 +1,8 @@
 #include "till/main/posmainform.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -32,6 +34,7 @@
 #include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/rounding.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
@@ -43,7 +46,11 @@
 #include "shell/session/xtsd.h"
 #include "shell/settings/posprinset.h"
 #include "members/dhzp.h"
+#include "members/hygl_add.h"
+#include "members/hyxf.h"
 #include "till/main/poskey.h"
+#include "till/main/posxs_sele.h"
+#include "till/main/posxs_selehy.h"
 
 namespace {
 
@@ -201,14 +208,21 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
     *memberLabels[m].second = valueLabel(memberNames[m], RzPanel_Bottom1);
     memberGrid->addWidget(*memberLabels[m].second, m / 3, (m % 3) * 2 + 1);
   }
+  btnClose = new QToolButton(RzPanel_Bottom1);
+  btnClose->setObjectName("btnClose");
+  btnClose->setText(QStringLiteral("×"));
+  btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
+  memberGrid->addWidget(btnClose, 0, 6, Qt::AlignRight | Qt::AlignTop);
+  connect(btnClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
   bottomPages->addWidget(RzPanel_Bottom1);
   v->addWidget(RzPanel_Bottom);
   connect(btnHelp1, &QToolButton::clicked, RzPanel_Bottom, &QWidget::hide);
   connect(btnHelp2, &QToolButton::clicked, RzPanel_Bottom, &QWidget::show);
 
   // The line edit panel and the photo, hidden until called.
-  RzPanel_Spsl = new QFrame(central);
+  RzPanel_Spsl = new QFrame(this);
   RzPanel_Spsl->setObjectName("RzPanel_Spsl");
+  buildEditPanel();
   RzPanel_Spsl->hide();
   Image_Pic = new QLabel(this);
   Image_Pic->setObjectName("Image_Pic");
@@ -274,8 +288,8 @@ void TF_PosMainForm::buildMenu() {
       {"补打小票(&Q)", {}},
       {"挂账查询(&R)", {}},
       {"兑换赠品(&S)", [] { windowing::runModal(forms::get<TF_Dhzp>()); }},
-      {"增加会员(&T)", {}},
-      {"会员充值(&U)", {}},
+      {"增加会员(&T)", [this] { btnRhyaddClick(); }},
+      {"会员充值(&U)", [this] { btnRhyxfClick(); }},
       {"入款(&V)", {}},
       {"出款(&W)", {}},
       {"顾客退货(&X)", {}},
@@ -294,9 +308,21 @@ void TF_PosMainForm::buildMenu() {
 void TF_PosMainForm::bindActions() {
   using till::Function;
   const auto clearScan = [this] { tbh->clear(); };
-  for (Function f : {Function::DeleteCurrent, Function::DeleteAll, Function::Hold, Function::Recall,
-                     Function::EditQuantity, Function::EditPrice, Function::Member, Function::Pay, Function::Gift})
-    session_->setAction(f, clearScan);
+  for (Function f : {Function::Hold, Function::Recall, Function::Pay}) session_->setAction(f, clearScan);
+  const std::pair<Function, std::function<void()>> lineKeys[] = {
+      {Function::DeleteCurrent, [this] { delCurrRec(); }},
+      {Function::DeleteAll, [this] { delAllRec(); }},
+      {Function::EditQuantity, [this] { posYxsp(QStringLiteral("1")); }},
+      {Function::EditPrice, [this] { posYxsp(QStringLiteral("2")); }},
+      {Function::Member, [this] { posHy(); }},
+      {Function::Gift, [this] { setZp(); }}};
+  for (const auto& [f, action] : lineKeys)
+    session_->setAction(f, [this, action] {
+      tbh->clear();
+      action();
+    });
+  connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { selectGoods(); });
+  cxGrid1->view()->installEventFilter(this);
   session_->setAction(Function::Staff, [this] {
     tbh->clear();
     comUser->setFocus();
@@ -415,12 +441,19 @@ void TF_PosMainForm::showSale() {
   hy_jf->setText(s.member.hy_jf);
   hy_zhye->setText(s.member.hy_zhye);
   RzPanel_Bottom->show();
-  bottomPages->setCurrentWidget(RzPanel_Bottom2);
+  bottomPages->setCurrentWidget(s.memberShown() ? RzPanel_Bottom1 : RzPanel_Bottom2);
   {
+    // Refilled only when the lists changed: a scan repaints no more than it must.
+    const auto same = [](const QComboBox* c, const ComboItems& items) {
+      if (c->count() != int(items.size())) return false;
+      for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i) != items[size_t(i)].text) return false;
+      return true;
+    };
     const QSignalBlocker a(comUser), b(comCk);
-    fillCombo(comUser, s.salespeople);
+    if (!same(comUser, s.salespeople)) fillCombo(comUser, s.salespeople);
     comUser->setCurrentIndex(comUser->findText(s.salespersonName));
-    fillCombo(comCk, s.warehouses);
+    if (!same(comCk, s.warehouses)) fillCombo(comCk, s.warehouses);
     selectComboCode(comCk, s.warehouseSn);
   }
   comCk->setEnabled(!s.hasLines());
@@ -429,7 +462,7 @@ void TF_PosMainForm::showSale() {
   RzPanel_Goods->hide();
   QFont f = cxGrid2->font();
   f.setPointSize(s.fontSize);
-  cxGrid2->view()->setFont(f);
+  if (cxGrid2->view()->font() != f) cxGrid2->view()->setFont(f);
   cxGrid2->model()->setTable(s.rows.columns, s.rows.rows);
   const std::pair<const char*, const char*> captions[] = {
       {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"ls_dj", "单价"},   {"ls_dzl", "折扣"},
@@ -474,9 +507,29 @@ bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
   if (code == 0) return false;
   const till::KeyOutcome out = session_->FormKeyDown(code, !RzPanel_Spsl->isHidden());
   if (!RzPanel_Spsl->isHidden()) {
-    if (out.panel == till::PanelKey::HidePanel) RzPanel_Spsl->hide();
-    if (out.panel == till::PanelKey::NextField) focusNextChild();
-    return true;  // no other key acts while the panel is shown
+    switch (out.panel) {
+      case till::PanelKey::HidePanel:
+        RzPanel_Spsl->hide();
+        tbh->setFocus();
+        break;
+      case till::PanelKey::NextField:
+        if (keyTarget_ == xsl) {
+          btnSaveClick();
+        } else {
+          focusNextChild();
+        }
+        break;
+      case till::PanelKey::TogglePermanentPrice:
+        if (chkDj->isEnabled()) chkDj->toggle();
+        break;
+      case till::PanelKey::ToggleWholeDiscount:
+        if (chkZdzk->isEnabled()) chkZdzk->toggle();
+        break;
+      case till::PanelKey::ConfirmPanel: btnSaveClick(); break;
+      case till::PanelKey::None: break;
+    }
+    // No function key acts while the panel is shown; typing goes to its fields.
+    return out.panel != till::PanelKey::None || (code >= till::kVkF1 && code < till::kVkF1 + 24);
   }
   if (out.help) {
     if (bottomPages->currentWidget() == RzPanel_Bottom2) RzPanel_Bottom->setVisible(RzPanel_Bottom->isHidden());
@@ -498,7 +551,7 @@ void TF_PosMainForm::tbhEnter() {
     msg::notify(QStringLiteral("请添加仓库信息！"));
     return;
   }
-  // The goods search comes with the sale lines.
+  setFilterGoods(text);
 }
 
 bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
@@ -506,13 +559,29 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
     auto* w = static_cast<QWidget*>(watched);
     if (w == this || isAncestorOf(w)) {
       auto* k = static_cast<QKeyEvent*>(e);
-      if (FormKeyDown(k->key(), k->modifiers())) return true;
+      keyTarget_ = w;
+      const bool used = FormKeyDown(k->key(), k->modifiers());
+      keyTarget_ = nullptr;
+      if (used) return true;
     }
   }
   if (watched == tbh && e->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) tbhEnter();
   }
+  if (watched == cxGrid1->view() && e->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) selectGoods();
+  }
+  if ((watched == dzl || watched == spdj) && e->type() == QEvent::KeyRelease) {
+    if (watched == dzl)
+      discountTyped();
+    else
+      priceTyped();
+  }
+  if (e->type() == QEvent::MouseButtonPress && !RzPanel_Spsl->isHidden() && watched->isWidgetType() &&
+      cxGrid2->isAncestorOf(static_cast<QWidget*>(watched)))
+    RzPanel_Spsl->hide();
   if (watched == tbh && e->type() == QEvent::FocusIn) {
     RzPanel_Goods->hide();
     RzPanel_Spsl->hide();
@@ -556,4 +625,246 @@ void TF_PosMainForm::openKeySetup() {
   dialog.onSave = [this] { setLegend(); };
   windowing::runModal(dialog);
   session_->keys().loadKey(session_->db());
+}
+
+// ---------------------------------------------------------------- sale lines
+
+void TF_PosMainForm::buildEditPanel() {
+  RzPanel_Spsl->setFrameShape(QFrame::Box);
+  RzPanel_Spsl->setAutoFillBackground(true);
+  auto* g = new QGridLayout(RzPanel_Spsl);
+  lblSpmc = valueLabel("lblSpmc", RzPanel_Spsl);
+  lblYsl = valueLabel("lblYsl", RzPanel_Spsl);
+  const auto field = [this](const char* name) {
+    auto* e = new QLineEdit(RzPanel_Spsl);
+    e->setObjectName(QString::fromLatin1(name));
+    e->installEventFilter(this);
+    return e;
+  };
+  xsl = field("xsl");
+  spyj = field("spyj");
+  spyj->setReadOnly(true);
+  dzl = field("dzl");
+  spdj = field("spdj");
+  chkDj = new QCheckBox(QStringLiteral("永久改变该商品的价格(F7)"), RzPanel_Spsl);
+  chkDj->setObjectName("chkDj");
+  chkZdzk = new QCheckBox(QStringLiteral("整单折扣(F8)"), RzPanel_Spsl);
+  chkZdzk->setObjectName("chkZdzk");
+  btnSave = new QPushButton(QStringLiteral("确定(F5)"), RzPanel_Spsl);
+  btnSave->setObjectName("btnSave");
+  btnExit = new QPushButton(QStringLiteral("退出(Esc)"), RzPanel_Spsl);
+  btnExit->setObjectName("btnExit");
+  int row = 0;
+  const std::pair<const char*, QWidget*> rows[] = {{"商品名称：", lblSpmc}, {"原  数  量：", lblYsl},
+                                                   {"新  数  量：", xsl},   {"商品原价：", spyj},
+                                                   {"折  扣  率：", dzl},   {"商品单价：", spdj}};
+  for (const auto& [text, w] : rows) {
+    g->addWidget(caption(QString::fromUtf8(text), RzPanel_Spsl), row, 0, Qt::AlignRight);
+    g->addWidget(w, row++, 1);
+  }
+  g->addWidget(chkDj, row++, 0, 1, 2);
+  g->addWidget(chkZdzk, row++, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnSave);
+  buttons->addWidget(btnExit);
+  g->addLayout(buttons, row, 0, 1, 2);
+  RzPanel_Spsl->resize(360, 300);
+  connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+  connect(btnExit, &QPushButton::clicked, this, [this] {
+    RzPanel_Spsl->hide();
+    tbh->setFocus();
+  });
+}
+
+std::optional<till::PickedCell> TF_PosMainForm::pickCell(const QString& goodsSn, const QString& warehouseSn) {
+  // The picker hands its stock over in the value that also carries the
+  // member's balance: keep the balance.
+  const QString balance = state::handOverText;
+  TF_Posxs_Sele& picker = forms::get<TF_Posxs_Sele>();
+  state::curGoodsSn = goodsSn;
+  state::dialogParam = warehouseSn;
+  windowing::runModal(picker);
+  state::handOverText = balance;
+  if (picker.pickedSize.isEmpty()) return std::nullopt;
+  return till::PickedCell{picker.pickedSize, picker.pickedColor, picker.pickedStock};
+}
+
+void TF_PosMainForm::afterLinesChanged(qint64 currentId) {
+  showSale();
+  for (int i = 0; i < session_->rows.size(); ++i)
+    if (session_->rows.value(i, "id").toLongLong() == currentId) cxGrid2->setCurrentRow(i);
+  tbh->setFocus();
+}
+
+void TF_PosMainForm::showGoodsList() {
+  const DataTable& list = session_->goodsList;
+  cxGrid1->model()->setTable(list.columns, list.rows);
+  const std::pair<const char*, const char*> captions[] = {
+      {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"}, {"g_tjsp", "特价商品"}};
+  QStringList shown;
+  for (const auto& [column, text] : captions) {
+    cxGrid1->setCaption(column, QString::fromUtf8(text));
+    shown << column;
+  }
+  cxGrid1->showColumns(shown);
+  RzPanel_Goods->show();
+  if (list.size() > 0) cxGrid1->setCurrentRow(0);
+}
+
+void TF_PosMainForm::setFilterGoods(const QString& key) {
+  tbh->clear();
+  QApplication::processEvents();
+  const auto picker = [this](const QString& g, const QString& w) { return pickCell(g, w); };
+  const till::Search found = session_->setFilterGoods(key, picker, now());
+  switch (found) {
+    case till::Search::One:
+      afterLinesChanged(session_->lastLineId);
+      break;
+    case till::Search::Many:
+      showGoodsList();
+      cxGrid1->view()->setFocus();
+      break;
+    default:
+      tbh->setFocus();
+      break;
+  }
+}
+
+void TF_PosMainForm::selectGoods() {
+  if (RzPanel_Goods->isHidden()) return;
+  const int row = cxGrid1->currentRow() >= 0 ? cxGrid1->currentRow() : 0;
+  const auto picker = [this](const QString& g, const QString& w) { return pickCell(g, w); };
+  const till::Added added = session_->selectGoods(row, picker, now());
+  if (added == till::Added::Line || added == till::Added::CountedUp) {
+    afterLinesChanged(session_->lastLineId);
+    return;
+  }
+  if (added == till::Added::Cancelled) RzPanel_Goods->hide();
+}
+
+qint64 TF_PosMainForm::currentLineId() const {
+  const int row = cxGrid2->currentRow();
+  if (row < 0 || row >= session_->rows.size()) return 0;
+  return session_->rows.value(row, "id").toLongLong();
+}
+
+void TF_PosMainForm::posYxsp(const QString& mode) {
+  const int row = cxGrid2->currentRow();
+  if (row < 0 || row >= session_->rows.size()) return;
+  const DataTable& r = session_->rows;
+  panelMode_ = mode;
+  lblSpmc->setText(r.text(row, "g_name"));
+  lblYsl->setText(r.text(row, "ls_sl"));
+  xsl->setText(r.text(row, "ls_sl"));
+  spyj->setText(r.text(row, "ls_dj"));
+  dzl->setText(r.text(row, "ls_dzl"));
+  spdj->setText(r.text(row, "ls_dhdj"));
+  chkDj->setChecked(false);
+  chkZdzk->setChecked(false);
+  const bool price = mode == QLatin1String("2");
+  for (QWidget* w : {static_cast<QWidget*>(dzl), static_cast<QWidget*>(spdj), static_cast<QWidget*>(chkDj),
+                     static_cast<QWidget*>(chkZdzk)})
+    w->setEnabled(price);
+  const QPoint at = comCk->mapTo(this, QPoint(0, comCk->height() + 4));
+  const int left = qMax(0, qMin(at.x(), width() - RzPanel_Spsl->width()));
+  RzPanel_Spsl->move(left, qMin(at.y(), 600));
+  RzPanel_Spsl->show();
+  RzPanel_Spsl->raise();
+  QLineEdit* first = price ? dzl : xsl;
+  first->setFocus();
+  first->selectAll();
+  if (!price) {
+    session_->updateBottomJe();
+    hjje->setText(session_->hjje);
+  }
+}
+
+void TF_PosMainForm::discountTyped() {
+  spdj->setText(roundedText(till::panelPriceFor(spyj->text().toDouble(), dzl->text().toDouble()), 2));
+}
+
+void TF_PosMainForm::priceTyped() {
+  dzl->setText(roundedText(till::panelDiscountFor(spyj->text().toDouble(), spdj->text().toDouble()), 4));
+}
+
+bool TF_PosMainForm::btnSaveClick() {
+  till::PanelInput in;
+  in.lineId = currentLineId();
+  double qty = xsl->text().toDouble();
+  if (qty < 0) qty = 1;
+  in.newQty = qty;
+  in.spyj = spyj->text().toDouble();
+  in.dzl = dzl->text().toDouble();
+  in.spdj = spdj->text().toDouble();
+  in.wholeSale = chkZdzk->isEnabled() && chkZdzk->isChecked();
+  in.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
+  if (!session_->btnSaveClick(in)) return false;
+  RzPanel_Spsl->hide();
+  afterLinesChanged(in.wholeSale ? 0 : in.lineId);
+  return true;
+}
+
+void TF_PosMainForm::setZp() {
+  const qint64 id = currentLineId();
+  if (id == 0) return;
+  session_->setZp(id);
+  afterLinesChanged(id);
+}
+
+void TF_PosMainForm::delCurrRec() {
+  const qint64 id = currentLineId();
+  if (id == 0) return;
+  session_->delCurrRec(id);
+  afterLinesChanged(0);
+}
+
+void TF_PosMainForm::delAllRec() {
+  session_->delAllRec();
+  afterLinesChanged(0);
+}
+
+// ---------------------------------------------------------------- members
+
+void TF_PosMainForm::posHy() {
+  state::handOverText.clear();
+  TF_Posxs_SeleHy dialog(*session_, this);
+  dialog.now = now;
+  windowing::runModal(dialog);
+  session_->openGridViewData(session_->number);
+  session_->updateBottomHjje();
+  showSale();
+  bottomPages->setCurrentWidget(state::handOverText.isEmpty() ? RzPanel_Bottom2 : RzPanel_Bottom1);
+  tbh->setFocus();
+}
+
+void TF_PosMainForm::btnCloseClick() {
+  if (!session_->hideMember()) return;
+  showSale();
+  RzPanel_Bottom->hide();
+  bottomPages->setCurrentWidget(RzPanel_Bottom2);
+}
+
+void TF_PosMainForm::btnRhyaddClick() {
+  state::openerTag.clear();
+  windowing::runModal(forms::get<TF_Hygl_Add>());
+  if (state::openerTag == QLatin1String("ok")) msg::notify(QStringLiteral("会员添加成功！"));
+  state::openerTag.clear();
+}
+
+void TF_PosMainForm::btnRhyxfClick() {
+  if (!session_->memberShown()) {
+    msg::notify(QStringLiteral("请先选中会员，然后才能充值！"));
+    return;
+  }
+  state::editMode = session_->member.hy_sn;
+  state::openerTag.clear();
+  windowing::runModal(forms::get<TF_Hyxf>());
+  state::editMode.clear();
+  if (state::openerTag == QLatin1String("ok")) {
+    session_->refreshMemberBalance();
+    hy_zhye->setText(session_->member.hy_zhye);
+    msg::notify(QStringLiteral("会员充值成功！"));
+  }
+  state::openerTag.clear();
 }

@@ -1,10 +1,14 @@
 #pragma once
+#include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "till/rules/session.h"
 
+class QCheckBox;
 class QComboBox;
+class QPushButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -48,6 +52,12 @@ class TF_PosMainForm : public QMainWindow {
   // Hidden until called.
   QFrame* RzPanel_Spsl;
   QLabel* Image_Pic;
+  // The line edit panel's fields.
+  QLabel *lblSpmc, *lblYsl;
+  QLineEdit *xsl, *spyj, *dzl, *spdj;
+  QCheckBox *chkDj, *chkZdzk;
+  QPushButton *btnSave, *btnExit;
+  QToolButton* btnClose;  // on the member page
   QToolButton* btnMenuSZ;
   QMenu* PopupMenu_Set;
 
@@ -71,6 +81,27 @@ class TF_PosMainForm : public QMainWindow {
   bool confirmClose();
   void openKeySetup();
 
+  // The clock of pricing and member checks.
+  std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+  // Sale lines.
+  void setFilterGoods(const QString& key);
+  void selectGoods();
+  // The line edit panel in mode "1" (quantity) or "2" (discount and price).
+  void posYxsp(const QString& mode);
+  bool btnSaveClick();
+  void discountTyped();
+  void priceTyped();
+  void setZp();
+  void delCurrRec();
+  void delAllRec();
+  // The current sale line's id, 0 without one.
+  qint64 currentLineId() const;
+  // Members.
+  void posHy();
+  void btnCloseClick();
+  void btnRhyaddClick();
+  void btnRhyxfClick();
+
  protected:
   void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
@@ -81,6 +112,13 @@ class TF_PosMainForm : public QMainWindow {
   void buildMenu();
   void bindActions();
   void applyColumns();
+  void buildEditPanel();
+  void showGoodsList();
+  // The colour-and-size picker for a goods found by name.
+  std::optional<till::PickedCell> pickCell(const QString& goodsSn, const QString& warehouseSn);
+  void afterLinesChanged(qint64 currentId);
+  QString panelMode_;
+  QWidget* keyTarget_ = nullptr;  // the widget of the key being dispatched
   std::unique_ptr<till::TillSession> session_;
   bool shown_ = false;
   bool loggedIn_ = false;

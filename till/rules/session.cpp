@@ -12,7 +12,6 @@
 
 namespace till {
 
-void expirePromotions(db::Database&) {}
 void purgeStaleHeldSales(db::Database&) {}
 
 TillSession::TillSession(db::Database& db) : db_(db) {
@@ -28,7 +27,7 @@ TillSession::Startup TillSession::startUp(const QDateTime& now, const StartupHoo
   if (hooks.legend) hooks.legend();
   shiftStart_ = shiftStartFor(db_, state::curOperatorName, now);
   if (hooks.title) hooks.title();
-  expirePromotions(db_);
+  expirePromotions(db_, now.date());
   purgeStaleHeldSales(db_);
   devices_.setPoscs(db_);
   devices_.ComKxInit();
@@ -58,15 +57,17 @@ ComboItems TillSession::salespersonItems() const {
 }
 
 ComboItems TillSession::warehouseItems() const {
-  const QString table = QStringLiteral("qmx_ckxx"), name = QStringLiteral("ck_name"), code = QStringLiteral("ck_sn"),
-                order = QStringLiteral("id");
   if (settings::csCgyh != QLatin1String("1") || state::isAdminRole())
-    return codeComboItems(db_, table, name, code, order, {});
+    return codeComboItems(db_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                          QStringLiteral("id"), {});
   // Whole items of the comma-separated list: operator "01" is not in "101,".
-  return codeComboWhereItems(db_, table, name, code, order,
-                             {"where (',' || ck_asn || ',') like ? escape '!'",
-                              {db::sql::listItemPattern(state::curOperatorSn)}},
-                             {});
+  const db::ResultSet r =
+      db_.query("select ck_name, ck_sn from qmx_ckxx where " + db::sql::listHoldsItem(db_, QStringLiteral("ck_asn")) +
+                    " order by id",
+                {db::sql::listItemPattern(state::curOperatorSn)});
+  ComboItems items;
+  for (int i = 0; i < r.size(); ++i) items.push_back({r.text(i, "ck_name"), {r.text(i, "ck_sn")}});
+  return items;
 }
 
 bool TillSession::setInitValue(const QString& saleNumber) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/base/comboitem.h"
 #include "platform/base/table.h"
@@ -23,7 +24,34 @@ inline const QString kSellingState = QStringLiteral("销售状态");
 
 struct MemberLabels {
   QString hy_bh, hy_name, hl_name, hl_zk, hy_jf, hy_zhye;
+  QString hy_sn, hl_sn;  // the member's code and level, kept beside the labels
 };
+
+// A goods search from the scan box.
+enum class Search { NoWarehouse, NotFound, One, Many };
+// What adding the current goods did.
+enum class Added { Line, CountedUp, Refused, Cancelled };
+// The colour-and-size picker's choice: names as the picker shows them and
+// the cell's stock text.
+struct PickedCell {
+  QString sizeName, colorName, stock;
+};
+using Picker = std::function<std::optional<PickedCell>(const QString& goodsSn, const QString& warehouseSn)>;
+
+// The line edit panel's values as confirmed.
+struct PanelInput {
+  qint64 lineId = 0;
+  double newQty = 0;
+  double spyj = 0, dzl = 1, spdj = 0;
+  bool wholeSale = false;       // "整单折扣(F8)" enabled and ticked
+  bool permanentPrice = false;  // "永久改变该商品的价格(F7)" enabled and ticked
+};
+// The panel's live arithmetic: the price after a typed discount, and the
+// discount after a typed price.
+double panelPriceFor(double spyj, double dzl);
+double panelDiscountFor(double spyj, double spdj);
+
+enum class MemberChoice { Chosen, Cleared, Refused };
 
 // What a key does on the sale screen.
 enum class PanelKey { None, NextField, HidePanel, TogglePermanentPrice, ToggleWholeDiscount, ConfirmPanel };
@@ -87,6 +115,34 @@ class TillSession {
   // A key press on the sale screen (key code as stored in qmx_gnb).
   KeyOutcome FormKeyDown(int code, bool editPanelShown);
 
+  // --- sale lines
+  // The scan box's search; One has added the goods already (through the
+  // picker when the key is no barcode).
+  Search setFilterGoods(const QString& key, const Picker& picker, const QDateTime& now);
+  DataTable goodsList;  // Q_PosGoods
+  // Adds goods row `row` of the goods list.
+  Added selectGoods(int row, const Picker& picker, const QDateTime& now);
+  qint64 lastLineId = 0;  // the line the last add wrote or counted up
+  // Confirms the line edit panel; false when refused (told).
+  bool btnSaveClick(const PanelInput& in);
+  void setZp(qint64 lineId);
+  void delCurrRec(qint64 lineId);
+  // After "您确定要删除所有信息吗！"; false when answered No.
+  bool delAllRec();
+  // The total, the sale state and the customer display.
+  void updateBottomHjje();
+  // The total of every operator's lines of the number, not rounded.
+  void updateBottomJe();
+
+  // --- member
+  // Confirms the member dialog; Refused has told why.
+  MemberChoice chooseMember(const QString& key, const QString& password, const QDateTime& now);
+  // btnCloseClick: false while the sale has lines (told).
+  bool hideMember();
+  // After a top-up: the member's balance now, shown and handed over.
+  void refreshMemberBalance();
+  bool memberShown() const { return !member.hy_bh.isEmpty(); }
+
   // Deletes the operator's working rows of the number, unless a paid sale
   // already holds the number (its lines are then that sale's).
   void deleteWorkingRows(const QString& number);
@@ -101,10 +157,20 @@ class TillSession {
   QString shiftStart_;
   bool ready_ = false;
   std::map<Function, std::function<void()>> actions_;
+  // The barcode hit of the last search: its cell.
+  bool barcodeHit_ = false;
+  QString barcodeSize_, barcodeColor_;
+  // The number check before a write: a number another cashier's working
+  // lines took meanwhile moves this cashier's rows to a new one.
+  void checkNumber();
+  // cs_zjews: the operator's line amounts of the sale at the total decimals.
+  void roundLineAmounts();
+  void repriceForMember(const QDateTime& now);
 };
 
+// Switches off the time-limited promotions that ended before `today`.
+void expirePromotions(db::Database& db, const QDate& today = QDate::currentDate());
 // Steps whose till screens come later; until then they do nothing.
-void expirePromotions(db::Database& db);
 void purgeStaleHeldSales(db::Database& db);
 
 }  // namespace till
