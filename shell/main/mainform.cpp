@@ -57,6 +57,7 @@
 #include "masterdata/prices/spjjxg.h"
 #include "finance/journal/xjyh.h"
 #include "finance/registrations/registrationscreen.h"
+#include "finance/ledgers/yskgl.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
 #include "sales/spck.h"
@@ -217,11 +218,13 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu8_Btn2", 8, "收款登记", "wlzk", {2}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ysksk>(); };
   t.push_back(screen("btn_Menu8_Btn3", 8, "应收帐表", "wlzk", {3}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yskgl>(); };
   t.push_back(screen("btn_Menu8_Btn4", 8, "应付登记", "wlzk", {4}, Sym::Note));
   t.back().target = []() -> QWidget& { return forms::get<TF_Yfkdj>(); };
   t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Yfkfk>(); };
   t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yfkgl>(); };
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
   t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
   t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));

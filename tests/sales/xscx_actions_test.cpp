@@ -334,7 +334,11 @@ TEST_F(XscxActions, AReceiptIsOfferedOnlyForAnOwingDocumentOfTheList) {
     q.search();
     pick(q, c.no);
     messages->clear();
-    EXPECT_EQ(q.btnSkClick(), c.owing) << c.no << " " << c.paid;
+    state::curGoodsSn.clear();
+    // An owing document opens the receipt dialog on its number (closed
+    // again unsaved here).
+    EXPECT_FALSE(q.btnSkClick()) << c.no << " " << c.paid;
+    EXPECT_EQ(state::curGoodsSn == c.no, c.owing) << c.no << " " << c.paid;
     EXPECT_EQ(messages->texts(), c.owing ? QStringList{} : QStringList{"该单据不需要收款！"}) << c.no;
   }
   q.setCurrentView(TF_Xsdjcx::Detail);
