@@ -14,11 +14,14 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "finance/ledgers/settle.h"
+#include "finance/ledgers/yskgl_js.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/report/expression.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
 
 namespace {
@@ -238,14 +241,15 @@ void LedgerScreen::btn_ChakanClick() {
 }
 
 bool LedgerScreen::btn_CxjsClick() {
-  const QString typed = partnerBox()->text().trimmed();
-  if (!msg::ask(finance::recalcQuestion()))
-    return false;
-  finance::recalcLedger(dm().db(), side_, typed.isEmpty() ? QString() : pickedPartner(typed),
-                        dates::dateText(fromBox()->date()));
-  msg::notify(QStringLiteral("重新计算完成！"));
-  search();
-  return true;
+  state::editMode.clear();
+  LedgerRecalcDialog& d = side_.customer ? static_cast<LedgerRecalcDialog&>(forms::get<TF_Yskgl_Js>())
+                                         : static_cast<LedgerRecalcDialog&>(forms::get<TF_Yfkgl_Js>());
+  d.screen = this;
+  windowing::runModal(d);
+  const bool done = !state::editMode.isEmpty();
+  state::editMode.clear();
+  if (done) search();
+  return done;
 }
 
 report::Report LedgerScreen::listReport() const {

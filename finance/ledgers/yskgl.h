@@ -23,11 +23,13 @@ class LedgerScreen : public stats::StatsScreen {
   // "销售收款" / "采购付款": the guards, then the dialog; true when saved.
   bool btn_FukuanClick();
   void btn_ChakanClick();
-  // "重新计算": the question, every partner (or the one picked) from the
-  // period start, "重新计算完成！".
+  // "重新计算": TF_Yskgl_Js / TF_Yfkgl_Js; re-reads when it recalculated.
   bool btn_CxjsClick();
   void btnPrintClick();
   report::Report listReport() const;
+  // The partner of the typed name (name, short code or, for suppliers,
+  // code); empty when none matches.
+  QString pickedPartner(const QString& typed) const;
 
   QCheckBox* chkZero;
   QCheckBox* chkAll;
@@ -38,7 +40,6 @@ class LedgerScreen : public stats::StatsScreen {
   void prepare() override;
 
  private:
-  QString pickedPartner(const QString& typed) const;
   const finance::LedgerSide& side_;
   QStringList staffCodes_;
   QComboBox* comUser_ = nullptr;
