@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "bench/pgserver.h"
@@ -59,6 +60,7 @@ db::Database& shop(int engine) {
   return db;
 }
 
+
 finance::LedgerFilter month() { return {.from = "2026-03-01", .to = "2026-03-31"}; }
 
 void printPlan(db::Database& db, const char* engine) {
@@ -68,6 +70,13 @@ void printPlan(db::Database& db, const char* engine) {
   const auto plan = db.query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + lookup, {customer(1), "kh", "2026-03-01"});
   std::printf("plan of the opening look-up (%s):\n", engine);
   for (const auto& r : plan.rows) std::printf("  %s\n", db::valueText(r.back()).toUtf8().constData());
+  if (!std::getenv("GARM_BENCH_PLANS")) return;
+  for (const db::Statement& s : {finance::ledgerDetail(db, finance::ledgerSide(true), month()),
+                                 finance::ledgerSummary(db, finance::ledgerSide(true), month())}) {
+    std::printf("plan:\n");
+    for (const auto& r : db.query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + s.sql, s.params).rows)
+      std::printf("  %s\n", db::valueText(r.back()).toUtf8().constData());
+  }
 }
 
 void detail(benchmark::State& state) {

@@ -5,6 +5,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <cmath>
 
 #include "core/datamodule/datamodule.h"
 #include "core/services/rights.h"
@@ -24,7 +26,11 @@
 
 namespace {
 
-QString money(double v) { return QStringLiteral("￥") + roundedText(v, 2); }
+// "￥,0.00;￥-,0.00"
+QString money(double v) {
+  const QString n = QLocale(QLocale::English).toString(std::fabs(roundTo(v, 2)), 'f', 2);
+  return (v < 0 && n != QLatin1String("0.00") ? QStringLiteral("￥-") : QStringLiteral("￥")) + n;
+}
 
 }  // namespace
 

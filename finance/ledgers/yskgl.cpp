@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -145,6 +146,9 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
   btnFukuan = addButton(side_.settleButton, [this] { btn_FukuanClick(); }, QStringLiteral("btn_Fukuan"));
   btnCxjs = addButton(QStringLiteral("重新计算"), [this] { btn_CxjsClick(); }, QStringLiteral("btn_Cxjs"));
   placeButtons();
+  auto* note = new QLabel(side_.explanation, this);
+  note->setObjectName(QStringLiteral("lblNote"));
+  buttonLayout()->addWidget(note);
   onPrint = [this] { btnPrintClick(); };
   resize(1100, 650);
 }

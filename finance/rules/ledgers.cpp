@@ -145,12 +145,12 @@ const LedgerSide& ledgerSide(bool customer) {
 
 db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f) {
   const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side);
-  db::Statement s{"SELECT * FROM (", {}};
+  db::Statement s{"", {}};
   if (f.staffSn.isEmpty()) {
     s.add(QStringLiteral("SELECT 0 AS id, c.%1_sn AS k_ghskh, '' AS a_name, '' AS u_sn, '' AS u_name, "
                          "CAST(? AS TEXT) AS k_fkfs, 0 AS k_sfje, 0 AS k_yhje, o.k_ljje AS k_qcje, o.k_ljje AS k_ljje, "
                          "0 AS k_yfje, o.k_type, CAST(? AS TEXT) AS k_djlx, CAST(? AS TEXT) AS k_djtxt, '' AS k_note, "
-                         "NULL AS k_flag, CAST(? AS TEXT) AS k_rq, '' AS gl_djh, %2, 1 AS dsort "
+                         "NULL AS k_flag, CAST(? AS TEXT) AS k_rq, '' AS gl_djh, 1 AS dsort, %2 "
                          "FROM %3 c JOIN qmx_ysyfk o ON o.id=")
               .arg(p, cols, table) +
               latestBefore(QStringLiteral("c.%1_sn").arg(p)) + " WHERE 1=1",
@@ -161,8 +161,8 @@ db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const
     s.add(" UNION ALL ");
   }
   s.add(QStringLiteral("SELECT a.id, a.k_ghskh, a.a_name, a.u_sn, u.u_name, a.k_fkfs, a.k_sfje, a.k_yhje, a.k_qcje, "
-                       "a.k_ljje, a.k_yfje, a.k_type, a.k_djlx, a.k_djtxt, a.k_note, a.k_flag, a.k_rq, a.gl_djh, %1, "
-                       "2 AS dsort FROM qmx_ysyfk a JOIN qmx_user u ON u.u_sn=a.u_sn JOIN %2 c ON c.%3_sn=a.k_ghskh "
+                       "a.k_ljje, a.k_yfje, a.k_type, a.k_djlx, a.k_djtxt, a.k_note, a.k_flag, a.k_rq, a.gl_djh, 2 AS dsort, "
+                       "%1 FROM qmx_ysyfk a JOIN qmx_user u ON u.u_sn=a.u_sn JOIN %2 c ON c.%3_sn=a.k_ghskh "
                        "WHERE a.k_type=? AND a.k_rq>=? AND a.k_rq<=?")
             .arg(cols, table, p),
         {side.kind, f.from, endOf(f)});
@@ -174,7 +174,9 @@ db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const
     s.add(" AND " + nonZero(db, "coalesce((SELECT z.k_ljje FROM qmx_ysyfk z WHERE z.k_ghskh=a.k_ghskh AND "
                                 "z.k_type=a.k_type AND z.k_rq<=? ORDER BY z.k_rq DESC, z.id DESC LIMIT 1),0)"),
           {endOf(f)});
-  s.add(") t ORDER BY k_ghskh, k_rq, dsort, id");
+  // By result position (k_ghskh, k_rq, dsort, id): the same for the
+  // compound and for the ledger rows alone.
+  s.add(" ORDER BY 2, 17, 19, 1");
   return s;
 }
 
