@@ -65,7 +65,8 @@ finance::LedgerFilter month() { return {.from = "2026-03-01", .to = "2026-03-31"
 
 void printPlan(db::Database& db, const char* engine) {
   const QString lookup =
-      "SELECT y.id FROM qmx_ysyfk y WHERE y.k_ghskh=? AND y.k_type=? AND y.k_rq<? ORDER BY y.k_rq DESC, y.id DESC LIMIT 1";
+      "SELECT coalesce(y.k_ljje,0) FROM qmx_ysyfk y WHERE y.k_ghskh=? AND y.k_type=? AND y.k_rq<? ORDER BY y.k_rq DESC, "
+      "y.id DESC LIMIT 1";
   const bool sqlite = db.engine() == db::Engine::Sqlite;
   const auto plan = db.query((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + lookup, {customer(1), "kh", "2026-03-01"});
   std::printf("plan of the opening look-up (%s):\n", engine);

@@ -110,13 +110,25 @@ void partnerSet(db::Statement& s, const db::Database& db, const LedgerSide& side
   if (!f.boundOperatorSn.isEmpty()) s.add(" AND " + ownWarehouses(db, QStringLiteral("c")), {f.boundOperatorSn});
 }
 
-// The id of the partner's latest row before the date (latest date text,
-// then highest id): one ordered look-up over the partner index.
-QString latestBefore(const QString& partnerExpr) {
+QString partnerColumns(const LedgerSide& side, const QString& alias);
+
+// The partner's balance before the date: the running balance of its latest
+// row (latest date text, then highest id), one ordered look-up over the
+// partner index; NULL without such a row.
+QString openingOf(const QString& partnerExpr) {
   return QStringLiteral(
-             "(SELECT y.id FROM qmx_ysyfk y WHERE y.k_ghskh=%1 AND y.k_type=? AND y.k_rq<? "
+             "(SELECT coalesce(y.k_ljje,0) FROM qmx_ysyfk y WHERE y.k_ghskh=%1 AND y.k_type=? AND y.k_rq<? "
              "ORDER BY y.k_rq DESC, y.id DESC LIMIT 1)")
       .arg(partnerExpr);
+}
+
+// The partners of the set with their balance before the period, as "b"
+// (sn, the partner columns, bal); the conditions follow.
+void partnersWithOpening(db::Statement& s, const LedgerSide& side, const LedgerFilter& f) {
+  const QString p = side.partnerPrefix;
+  s.add(QStringLiteral("(SELECT c.%1_sn AS sn, %2, ").arg(p, partnerColumns(side, QStringLiteral("c"))) +
+            openingOf(QStringLiteral("c.%1_sn").arg(p)) + QStringLiteral(" AS bal FROM %1 c WHERE 1=1").arg(side.partnerTable),
+        {side.kind, f.from});
 }
 
 void keyOn(db::Statement& s, const QString& typed) {
@@ -129,8 +141,9 @@ void keyOn(db::Statement& s, const QString& typed) {
 QString endOf(const LedgerFilter& f) { return f.to + QStringLiteral(" 23:59:59"); }
 
 // Partner columns of the result.
-QString partnerColumns(const LedgerSide& side) {
-  return side.customer ? QStringLiteral("c.kh_name, c.kh_tele, c.kh_address") : QStringLiteral("c.ghs_name");
+QString partnerColumns(const LedgerSide& side, const QString& alias) {
+  return side.customer ? QStringLiteral("%1.kh_name, %1.kh_tele, %1.kh_address").arg(alias)
+                       : QStringLiteral("%1.ghs_name").arg(alias);
 }
 
 // Money stored as binary floating point: zero within half a millionth.
@@ -144,20 +157,23 @@ const LedgerSide& ledgerSide(bool customer) {
 }
 
 db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f) {
-  const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side);
+  const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side, QStringLiteral("c")),
+                outer = partnerColumns(side, QStringLiteral("b"));
   db::Statement s{"", {}};
   if (f.staffSn.isEmpty()) {
-    s.add(QStringLiteral("SELECT 0 AS id, c.%1_sn AS k_ghskh, '' AS a_name, '' AS u_sn, '' AS u_name, "
-                         "CAST(? AS TEXT) AS k_fkfs, 0 AS k_sfje, 0 AS k_yhje, o.k_ljje AS k_qcje, o.k_ljje AS k_ljje, "
-                         "0 AS k_yfje, o.k_type, CAST(? AS TEXT) AS k_djlx, CAST(? AS TEXT) AS k_djtxt, '' AS k_note, "
-                         "NULL AS k_flag, CAST(? AS TEXT) AS k_rq, '' AS gl_djh, 1 AS dsort, %2 "
-                         "FROM %3 c JOIN qmx_ysyfk o ON o.id=")
-              .arg(p, cols, table) +
-              latestBefore(QStringLiteral("c.%1_sn").arg(p)) + " WHERE 1=1",
-          {side.openingText, side.openingText, side.openingText, f.from, side.kind, f.from});
+    // Materialised, so that each partner's balance is looked up once.
+    s.add("WITH b AS MATERIALIZED ");
+    partnersWithOpening(s, side, f);
     partnerSet(s, db, side, f);
     if (f.partnerNamed) s.add(QStringLiteral(" AND c.%1_sn=?").arg(p), {f.partnerSn});
-    if (f.zeroHidden) s.add(" AND " + nonZero(db, "o.k_ljje"));
+    s.add(QStringLiteral(") SELECT 0 AS id, b.sn AS k_ghskh, '' AS a_name, '' AS u_sn, '' AS u_name, "
+                         "CAST(? AS TEXT) AS k_fkfs, 0 AS k_sfje, 0 AS k_yhje, b.bal AS k_qcje, b.bal AS k_ljje, "
+                         "0 AS k_yfje, CAST(? AS TEXT) AS k_type, CAST(? AS TEXT) AS k_djlx, CAST(? AS TEXT) AS k_djtxt, "
+                         "'' AS k_note, NULL AS k_flag, CAST(? AS TEXT) AS k_rq, '' AS gl_djh, 1 AS dsort, %1 "
+                         "FROM b WHERE b.bal IS NOT NULL")
+              .arg(outer),
+          {side.openingText, side.kind, side.openingText, side.openingText, f.from});
+    if (f.zeroHidden) s.add(" AND " + nonZero(db, "b.bal"));
     s.add(" UNION ALL ");
   }
   s.add(QStringLiteral("SELECT a.id, a.k_ghskh, a.a_name, a.u_sn, u.u_name, a.k_fkfs, a.k_sfje, a.k_yhje, a.k_qcje, "
@@ -181,28 +197,30 @@ db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const
 }
 
 db::Statement ledgerSummary(const db::Database& db, const LedgerSide& side, const LedgerFilter& f) {
-  const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side);
-  db::Statement s{"SELECT t.*, t.qcje+t.yfje-t.sfje AS wfje FROM (", {}};
-  if (f.allPartners && f.staffSn.isEmpty()) {
+  const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side, QStringLiteral("c")),
+                outer = partnerColumns(side, QStringLiteral("b"));
+  // Each partner's balance is looked up once: the named parts are
+  // materialised.
+  db::Statement s{"WITH ", {}};
+  const bool all = f.allPartners && f.staffSn.isEmpty();
+  if (all) {
     // Partners without rows in the period but with earlier ones.
-    s.add(QStringLiteral("SELECT 0 AS hsort, %1, c.%2_sn AS k_ghskh, 0 AS yfje, 0 AS sfje, o.k_ljje AS qcje "
-                         "FROM %3 c JOIN qmx_ysyfk o ON o.id=")
-              .arg(cols, p, table) +
-              latestBefore(QStringLiteral("c.%1_sn").arg(p)) +
-              QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM qmx_ysyfk n WHERE n.k_ghskh=c.%1_sn AND n.k_type=? "
-                             "AND n.k_rq>=? AND n.k_rq<=?)")
-                  .arg(p),
-          {side.kind, f.from, side.kind, f.from, endOf(f)});
+    s.add("b AS MATERIALIZED ");
+    partnersWithOpening(s, side, f);
+    s.add(QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM qmx_ysyfk n WHERE n.k_ghskh=c.%1_sn AND n.k_type=? "
+                         "AND n.k_rq>=? AND n.k_rq<=?)")
+              .arg(p),
+          {side.kind, f.from, endOf(f)});
     partnerSet(s, db, side, f, false);
     if (f.partnerNamed) s.add(QStringLiteral(" AND c.%1_sn=?").arg(p), {f.partnerSn});
-    s.add(" UNION ALL ");
+    s.add("), ");
   }
   // The opening balance: the latest row before the period, its date taken
   // among the chosen staff member's rows when one is chosen.
   QString opening;
   db::Params openingParams;
   if (f.staffSn.isEmpty()) {
-    opening = QStringLiteral("(SELECT y.k_ljje FROM qmx_ysyfk y WHERE y.id=") + latestBefore("g.k_ghskh") + ")";
+    opening = openingOf(QStringLiteral("g.k_ghskh"));
     openingParams = {side.kind, f.from};
   } else {
     opening = QStringLiteral(
@@ -211,7 +229,8 @@ db::Statement ledgerSummary(const db::Database& db, const LedgerSide& side, cons
         "ORDER BY y.id DESC LIMIT 1)");
     openingParams = {side.kind, side.kind, f.from, f.staffSn};
   }
-  s.add(QStringLiteral("SELECT 1 AS hsort, %1, g.k_ghskh, g.yfje, g.sfje, coalesce(%2,0) AS qcje FROM (")
+  s.add(QStringLiteral("h AS MATERIALIZED (SELECT 1 AS hsort, %1, g.k_ghskh, g.yfje, g.sfje, coalesce(%2,0) AS qcje "
+                       "FROM (")
             .arg(cols, opening),
         openingParams);
   s.add("SELECT a.k_ghskh, sum(a.k_yfje) AS yfje, sum(a.k_sfje) AS sfje FROM qmx_ysyfk a "
@@ -222,7 +241,12 @@ db::Statement ledgerSummary(const db::Database& db, const LedgerSide& side, cons
   keyOn(s, f.key);
   s.add(QStringLiteral(" GROUP BY a.k_ghskh) g JOIN %1 c ON c.%2_sn=g.k_ghskh WHERE 1=1").arg(table, p));
   partnerSet(s, db, side, f);
-  s.add(") t");
+  s.add(") SELECT t.*, t.qcje+t.yfje-t.sfje AS wfje FROM (");
+  if (all)
+    s.add(QStringLiteral("SELECT 0 AS hsort, %1, b.sn AS k_ghskh, 0 AS yfje, 0 AS sfje, b.bal AS qcje FROM b "
+                         "WHERE b.bal IS NOT NULL UNION ALL ")
+              .arg(outer));
+  s.add("SELECT * FROM h) t");
   if (f.zeroHidden) s.add(" WHERE " + nonZero(db, "t.qcje+t.yfje-t.sfje"));
   s.add(" ORDER BY t.hsort, t.k_ghskh");
   return s;
