@@ -24,6 +24,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/print/documentprint.h"
+#include "shell/settings/prinsele.h"
 
 namespace {
 
@@ -236,12 +237,15 @@ void LedgerScreen::btn_ChakanClick() {
   const bool first = prefix == side_.goodsPrefixes.first();
   const QString kind = side_.customer ? (first ? QStringLiteral("spxs") : QStringLiteral("xsth"))
                                       : (first ? QStringLiteral("cgjh") : QStringLiteral("cgth"));
-  const QString file = side_.customer ? (first ? settings::salesReportFile : settings::returnReportFile)
-                                      : (first ? settings::purchaseReportFile : settings::purchaseReturnReportFile);
-  posting::showDocument(file, no, kind, [this](report::Report& r) {
-    if (showReport) showReport(r);
-    else r.showPreview(this);
-  });
+  // The sale or purchase template is chosen first when the setting asks.
+  if (first && settings::isTrue(side_.customer ? settings::csCs010 : settings::csCs011)) {
+    state::HandOver h{{state::printStyleKind, kind}};
+    windowing::runModal(forms::get<TF_PrinSele>());
+  }
+  QString file = side_.customer ? (first ? settings::salesReportFile : settings::returnReportFile)
+                                : (first ? settings::purchaseReportFile : settings::purchaseReturnReportFile);
+  if (file.isEmpty()) file = kind + QStringLiteral(".fr3");
+  posting::showDocument(file, no, kind, [this](report::Report& r) { showReport ? showReport(r) : r.showPreview(this); });
 }
 
 bool LedgerScreen::btn_CxjsClick() {

@@ -99,6 +99,20 @@ TEST_F(LedgerScreens, ADocumentOfTheDetailIsSettledThroughItsDialog) {
   EXPECT_DOUBLE_EQ(s.mainRows(LedgerScreen::Summary).number(0, "wfje"), 170);
 }
 
+TEST_F(LedgerScreens, TheDocumentViewPrintsSalesOnlyAndAsksForTheTemplateWhenSet) {
+  TF_Yskgl& s = screen();
+  int shownReports = 0;
+  s.showReport = [&shownReports](report::Report&) { ++shownReports; };
+  settings::csCs010 = "1";
+  pick(s, "SK26030610001");
+  s.btn_ChakanClick();
+  EXPECT_EQ(shownReports, 0) << "a registration row: nothing";
+  pick(s, "XS26030510001");
+  s.btn_ChakanClick();
+  EXPECT_EQ(shownReports, 1);
+  EXPECT_TRUE(shownWindows.contains("TF_PrinSele"));
+}
+
 TEST_F(LedgerScreens, TheRecalculationAsksAndThePrintedDetailCarriesTheBalances) {
   TF_Yskgl& s = screen();
   db().exec("UPDATE qmx_ysyfk SET k_ljje=0 WHERE k_rq>='2026-03-01'");
