@@ -10,6 +10,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
+#include "posting/partnerledger.h"
 #include "posting/purchase_posting.h"
 
 namespace posting {
@@ -88,6 +89,18 @@ db::Row pendingMark(const documents::TDocKind& k) {
   return row;
 }
 
+// The receipts and payments made against the document go with its audit:
+// the pending registrations (an audited one refused the cancel above) and
+// any ledger row still naming the document as the one it settled.
+void dropTiedSettlements(db::Database& db, const QString& docNo) {
+  const auto partners =
+      db.query("SELECT k_ghskh, k_type, min(k_rq) AS k_rq FROM qmx_ysyfk WHERE gl_djh2=? GROUP BY k_ghskh, k_type", {docNo});
+  db.exec("DELETE FROM qmx_ysyfk WHERE gl_djh2=?", {docNo});
+  for (int i = 0; i < partners.size(); ++i)
+    recalcPartnerBalances(db, partners.text(i, "k_ghskh"), partners.text(i, "k_type"), partners.text(i, "k_rq"));
+  db.exec("DELETE FROM qmx_ysyfk_dj WHERE (gl_djh=? OR gl_djh2=?) AND coalesce(k_check,0)=0", {docNo, docNo});
+}
+
 }  // namespace
 
 bool cancelledUnderRight(const documents::TDocKind& kind) {
@@ -116,6 +129,7 @@ bool cancelAudit(db::Database& db, const documents::TDocKind& kind, const QStrin
   const auto audited = check(db, kind, docNo, ctx, options);
   if (!audited) return false;
   undo(db, docNo, ctx);
+  if (!kind.header.paidBack.isEmpty()) dropTiedSettlements(db, docNo);
   // Stray pending copies of the number go; the audited header is still 1.
   db.exec(sql("DELETE FROM %1 WHERE %2=? AND coalesce(%3,0)=0", kind), {docNo});
   db::updateRow(db, kind.header.table, pendingMark(kind), "id", audited->id);

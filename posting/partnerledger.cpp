@@ -179,6 +179,26 @@ void writeRemainderGoodsRow(db::Database& db, const MoneySide& s, const QString&
                  {"gl_qxsl", 0}});
 }
 
+// A receipt or payment made against a document (gl_djh2) moves that
+// document's paid-back amount with its audit: raised by the audit, taken
+// back by its cancel, so a pending or cancelled one leaves it alone. The
+// amount carries the document's sign (a return's settlement is negative).
+void movePaidBack(db::Database& db, const MoneySide& s, const QString& relatedNo, double amount, bool raise) {
+  const documents::TDocKind* doc = relatedNo.size() >= 2 ? documents::kindByPrefix(relatedNo.left(2)) : nullptr;
+  const documents::TDocKind* own = documents::kindByPrefix(QString::fromLatin1(s.prefix));
+  if (!doc || !own || doc->header.paidBack.isEmpty() || doc->side != own->side) return;
+  const documents::Header& h = doc->header;
+  const QString table = db::checkedName(h.table), number = db::checkedName(h.number),
+                back = db::checkedName(h.paidBack);
+  const auto d = db.query(QStringLiteral("SELECT id, coalesce(%1,0) AS back FROM %2 WHERE %3=?").arg(back, table, number),
+                          {relatedNo});
+  for (int i = 0; i < d.size(); ++i) {
+    const double now = d.number(i, "back");
+    db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(table, back),
+            {raise ? now + amount : documents::paidBackAfterTakingBack(*doc, now, amount), d.value(i, "id")});
+  }
+}
+
 // The posting proper; the audit frame has checked and marked the
 // registration inside the same transaction.
 void postMoney(db::Database& db, const MoneySide& s, const QString& docNo, const PostingContext& ctx) {
@@ -240,6 +260,7 @@ void postMoney(db::Database& db, const MoneySide& s, const QString& docNo, const
                     .account = account,
                     .note = note,
                     .operatorName = operatorName});
+  movePaidBack(db, s, r.text(0, "gl_djh2"), paid, true);
   writeLogAs(db, ctx.operatorName,
              QString::fromUtf8(s.logText) + partnerName + QStringLiteral("，金额：") + r.text(0, "k_sfje"));
   recalcCashBalances(db, account, date);
@@ -322,6 +343,7 @@ void cancelMoney(db::Database& db, const MoneySide& s, const QString& docNo, con
   db.exec("DELETE FROM qmx_goodslist WHERE gl_djh2=? AND g_sn=? AND gl_flag=?",
           {docNo, documents::kPlaceholderGoods, QString::fromLatin1(s.ledgerFlag)});
   recalcCashBalances(db, account, date);
+  movePaidBack(db, s, r.text(0, "gl_djh2"), r.number(0, "k_sfje"), false);
   const QString amount = QStringLiteral("，金额：") + r.text(0, "k_sfje");
   const QString partner = r.text(0, "partner_name");
   writeLogAs(db, ctx.operatorName,

@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "core/datamodule/datamodule.h"
+#include "finance/ledgers/settle.h"
 #include "core/db/dialect.h"
 #include "core/services/lookups.h"
 #include "core/services/rights.h"
@@ -243,7 +244,8 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
   btnFilter_->setMenu(filterMenu_);
   btnQxsh_ = addButton(QStringLiteral("取消审核"), [this] { btn_QxshClick(); }, QStringLiteral("btn_Qxsh"));
   btnQbqx_ = addButton(QStringLiteral("全部取消"), [this] { btn_QbqxClick(); }, QStringLiteral("btn_Qbqx"));
-  btnFk_ = addButton(QStringLiteral("采购付款"), [] {}, QStringLiteral("btn_Fk"));
+  btnFk_ = addButton(QStringLiteral("采购付款"), [this] { ui::guard(this, [this] { btnFkClick(); }); },
+                     QStringLiteral("btn_Fk"));
   btnZdth_ = addButton(QStringLiteral("整单退货"), [this] { wholeReturnClick(); }, QStringLiteral("btn_Zdth"));
   btnZdth_->hide();
   btnSearch_ = addButton(QStringLiteral("高级查询"), [this] { btn_SearchClick(); }, QStringLiteral("btn_Search"));
@@ -257,8 +259,6 @@ TF_Jthcx::TF_Jthcx(QWidget* parent)
   offerExports(QStringLiteral("采购单据表(&Y)"), QStringLiteral("单据的详细信息(&Z)"), QStringLiteral("汇总表(&Y)"),
                QStringLiteral("商品采购明细表(&Z)"));
 
-  // Payments belong to the finance screens, still to come.
-  btnFk_->setEnabled(false);
   resize(1100, 650);
 }
 
@@ -269,12 +269,12 @@ QMenu* TF_Jthcx::documentMenu() {
                                     [this] { ui::guard(this, [this] { btn_QxshClick(); }); });
     miReturn_ = docMenu_->addAction(QStringLiteral("整单退货(&X)"), this,
                                     [this] { ui::guard(this, [this] { wholeReturnClick(); }); });
-    miPay_ = docMenu_->addAction(QStringLiteral("单据付款(&Y)"));
+    miPay_ = docMenu_->addAction(QStringLiteral("单据付款(&Y)"), this,
+                                 [this] { ui::guard(this, [this] { btnFkClick(); }); });
     miContract_ = docMenu_->addAction(QStringLiteral("查看合同(&Z)"), this,
                                       [this] { ui::guard(this, [this] { viewContractClick(); }); });
   }
   miCancel_->setEnabled(btnQxsh_->isEnabled());
-  miPay_->setEnabled(false);
   miPay_->setVisible(on(settings::csBarunique));
   miContract_->setVisible(on(settings::csHt));
   return docMenu_;
@@ -313,6 +313,28 @@ void TF_Jthcx::applyRights() {
   btnQbqx_->setEnabled(cancelReceipt && cancelReturn);
   btnFk_->setVisible(on(settings::csBarunique));
   printButton()->setEnabled(settings::canSeeCost);
+}
+
+bool TF_Jthcx::btnFkClick() {
+  if (currentView() != Documents) {
+    msg::notify(QStringLiteral("付款只能在“单据表”进行！"));
+    return false;
+  }
+  const int r = currentMainRow(Documents);
+  if (r < 0) return false;
+  const db::ResultSet& rows = mainRows(Documents);
+  const QString no = rows.text(r, "djh");
+  const double due = rows.number(r, "yfje"), paid = rows.number(r, "sfje"), back = rows.number(r, "hkje");
+  // A return's amounts are negative: it owes while paid and paid back stay above its due.
+  const bool owing = no.startsWith(QLatin1String("CT")) ? paid + back > due
+                                                        : paid + rows.number(r, "yhje") + back < due;
+  if (!owing) {
+    msg::notify(QStringLiteral("该单据不需要付款！"));
+    return false;
+  }
+  if (!finance::openDocumentSettlement(this, false, no)) return false;
+  search();
+  return true;
 }
 
 void TF_Jthcx::reject() {

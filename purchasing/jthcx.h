@@ -31,6 +31,9 @@ class TF_Jthcx : public stats::DocumentQuery {
   QPushButton* cancelButton() const { return btnQxsh_; }
   QPushButton* cancelAllButton() const { return btnQbqx_; }
   QPushButton* payButton() const { return btnFk_; }
+  // "采购付款" / "单据付款(&Y)": the guards, then the payment dialog; true
+  // when it saved.
+  bool btnFkClick();
   QPushButton* wholeReturnButton() const { return btnZdth_; }
   QMenu* filterMenu() const { return filterMenu_; }
   QComboBox* dateColumnBox() const { return dateKindBox(); }

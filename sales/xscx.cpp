@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include "core/datamodule/datamodule.h"
+#include "finance/ledgers/settle.h"
 #include "core/db/dialect.h"
 #include "core/services/lookups.h"
 #include "core/services/rights.h"
@@ -285,7 +286,6 @@ TF_Xsdjcx::TF_Xsdjcx(QWidget* parent)
   btnQbqx_ = addButton(QStringLiteral("全部取消"), [this] { btnQbqxClick(); }, QStringLiteral("btn_Qbqx"));
   // Receipts come with the finance screens.
   btnSk_ = addButton(QStringLiteral("销售收款"), [this] { btnSkClick(); }, QStringLiteral("btn_Sk"));
-  btnSk_->setEnabled(false);
   btnKdd_ = addButton(QStringLiteral("打快递单"), [this] { btnKddClick(); }, QStringLiteral("btn_Kdd"));
   btnZdth_ = addButton(QStringLiteral("整单退货"), [this] { ui::guard(this, [this] { btnZdthClick(); }); },
                        QStringLiteral("btn_Zdth"));
@@ -307,13 +307,14 @@ QMenu* TF_Xsdjcx::documentMenu() {
     miCancel_ = docMenu_->addAction(QStringLiteral("取消审核(&W)"), this,
                                     [this] { ui::guard(this, [this] { btnQxshClick(); }); });
     miInvoice_ = docMenu_->addAction(QStringLiteral("已开发票(&X)"));
-    miReceipt_ = docMenu_->addAction(QStringLiteral("单据收款(&Y)"));
+    miReceipt_ = docMenu_->addAction(QStringLiteral("单据收款(&Y)"), this,
+                                     [this] { ui::guard(this, [this] { btnSkClick(); }); });
     miContract_ = docMenu_->addAction(QStringLiteral("查看合同(&Z)"), this,
                                       [this] { ui::guard(this, [this] { btnContractClick(); }); });
   }
   miCancel_->setEnabled(btnQxsh_->isEnabled());
   miInvoice_->setEnabled(false);
-  miReceipt_->setEnabled(false);
+  miReceipt_->setEnabled(on(settings::csZerocost));
   miContract_->setEnabled(on(settings::csHt));
   return docMenu_;
 }
@@ -423,6 +424,8 @@ bool TF_Xsdjcx::btnSkClick() {
     msg::notify(QStringLiteral("该单据不需要收款！"));
     return false;
   }
+  if (!finance::openDocumentSettlement(this, true, rows.text(r, "gl_djh"))) return false;
+  search();
   return true;
 }
 

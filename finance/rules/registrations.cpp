@@ -136,8 +136,8 @@ db::Row moneyFields(const MoneyKind& k, const RegistrationInput& in, const QStri
           {"k_flag", k.flag()},
           {"k_type", k.ledgerKind()},
           {"k_djlx", k.prefix},
-          {"k_djtxt", k.kindText},
-          {"gl_djh2", QString()},
+          {"k_djtxt", in.kindText.isEmpty() ? k.kindText : in.kindText},
+          {"gl_djh2", in.relatedNo},
           {"k_note", note},
           {"u_sn", in.handlerSn}};
 }
@@ -175,7 +175,7 @@ QString addRegistration(db::Database& db, const MoneyKind& k, const Registration
   save.date = in.date;
   save.partnerText = partnerName.isEmpty() ? in.partnerSn : partnerName;
   save.partnerSn = in.partnerSn;
-  save.fields = moneyFields(k, in, cleanNote(in.note));
+  save.fields = moneyFields(k, in, in.notePrefix + cleanNote(in.note));
   save.after.push_back([&](db::Database& d, const QString&) {
     writeLogAs(d, operatorName, k.addLog + partnerName + QStringLiteral("，金额：") + amountText(in.amount));
   });
@@ -201,24 +201,11 @@ void modifyRegistration(db::Database& db, const MoneyKind& k, qint64 id, const R
 
 void deleteRegistration(db::Database& db, const MoneyKind& k, qint64 id) {
   db::ScopedTransaction tx(db);
-  const auto r = db.query("SELECT gl_djh2, k_sfje, coalesce(k_check,0) AS chk FROM qmx_ysyfk_dj WHERE id=? AND k_djlx=?",
-                          {id, k.prefix});
+  const auto r = db.query("SELECT coalesce(k_check,0) AS chk FROM qmx_ysyfk_dj WHERE id=? AND k_djlx=?", {id, k.prefix});
   if (r.empty() || r.value(0, "chk").toInt() != 0) throw UserError(QStringLiteral("该单据已审核，不能删除！"));
-  const QString related = r.text(0, "gl_djh2");
+  // A pending settlement of a document has not touched its paid-back
+  // amount (only the audit raises it), so nothing is taken back here.
   posting::DocumentStore(db, docKind(k)).deletePending(id);
-  // A settlement of a document: its amount comes off the document's paid
-  // back, in the document's sign and never past 0.
-  const documents::TDocKind* doc = related.size() >= 2 ? documents::kindByPrefix(related.left(2)) : nullptr;
-  if (k.cash() && doc && !doc->header.paidBack.isEmpty() && doc->side == docKind(k).side) {
-    const documents::Header& h = doc->header;
-    const QString table = db::checkedName(h.table), number = db::checkedName(h.number),
-                  back = db::checkedName(h.paidBack);
-    const auto d = db.query(QStringLiteral("SELECT id, coalesce(%1,0) AS back FROM %2 WHERE %3=?").arg(back, table, number),
-                            {related});
-    for (int i = 0; i < d.size(); ++i)
-      db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(table, back),
-              {documents::paidBackAfterTakingBack(*doc, d.number(i, "back"), r.number(0, "k_sfje")), d.value(i, "id")});
-  }
   tx.commit();
 }
 

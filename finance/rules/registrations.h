@@ -63,6 +63,11 @@ struct RegistrationInput {
   QString handlerSn{};
   QString account{};  // receipts and payments
   QString note{};
+  // A receipt or payment against one document: that document (gl_djh2),
+  // its own kind text and the words put before the typed note.
+  QString relatedNo{};
+  QString kindText{};
+  QString notePrefix{};
 };
 
 // The checks of add and modify, in their order.
@@ -77,9 +82,7 @@ QString addRegistration(db::Database& db, const MoneyKind& k, const Registration
 // document stay); refused once it is audited.
 void modifyRegistration(db::Database& db, const MoneyKind& k, qint64 id, const RegistrationInput& in,
                         const QString& operatorName, const QString& partnerName);
-// Deletes the pending registration of that id; a receipt or payment made
-// against a document takes its amount back from that document's paid-back
-// amount.
+// Deletes the pending registration of that id.
 void deleteRegistration(db::Database& db, const MoneyKind& k, qint64 id);
 
 // Audits the pending registration through the store's bracket; false when

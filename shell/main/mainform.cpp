@@ -59,6 +59,9 @@
 #include "finance/statements/wlzwghs.h"
 #include "finance/statements/wlzwkh.h"
 #include "finance/registrations/registrationscreen.h"
+#include "finance/ledgers/settle.h"
+#include "finance/ledgers/yskgl.h"
+#include "finance/statements/statementparts.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgrk.h"
 #include "sales/spck.h"
@@ -221,11 +224,13 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu8_Btn2", 8, "收款登记", "wlzk", {2}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ysksk>(); };
   t.push_back(screen("btn_Menu8_Btn3", 8, "应收帐表", "wlzk", {3}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yskgl>(); };
   t.push_back(screen("btn_Menu8_Btn4", 8, "应付登记", "wlzk", {4}, Sym::Note));
   t.back().target = []() -> QWidget& { return forms::get<TF_Yfkdj>(); };
   t.push_back(screen("btn_Menu8_Btn5", 8, "付款登记", "wlzk", {5}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Yfkfk>(); };
   t.push_back(screen("btn_Menu8_Btn6", 8, "应付帐表", "wlzk", {6}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yfkgl>(); };
   t.push_back(screen("btn_Menu8_Btn7", 8, "进货发票", "wlzk", {12}, Sym::Note, Shown::Kp));
   t.back().target = []() -> QWidget& { return forms::get<TF_Fpcg>(); };
   t.push_back(screen("btn_Menu8_Btn8", 8, "销售发票", "wlzk", {13}, Sym::Note, Shown::Kp));
@@ -403,6 +408,7 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
     if (customer) windowing::runModal(forms::get<TF_WlzwKh>());
     else windowing::runModal(forms::get<TF_WlzwGhs>());
   };
+  finance::statements::settleDocument = finance::openDocumentSettlement;
   // A picker's "添加新商品" opens the product dialog and takes the code it saved.
   ProductPicker::setNewProductDialog([] {
     state::HandOver h{{state::curGoodsSn, QString()}};

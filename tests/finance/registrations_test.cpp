@@ -189,32 +189,46 @@ TEST_F(Registrations, ModifyAndDeleteActOnlyWhileTheDatabaseHoldsThemPending) {
   EXPECT_DOUBLE_EQ(number("SELECT k_sfje FROM qmx_ysyfk_dj WHERE id=?", {id}), 60);
 }
 
-TEST_F(Registrations, DeletingASettlementTakesItBackFromTheDocumentInTheDocumentsSign) {
-  // Paid back carries the header's sign: a return's is negative.
+TEST_F(Registrations, ASettlementMovesTheDocumentsPaidBackWithItsAuditInTheDocumentsSign) {
+  // Paid back carries the header's sign: a return's is negative. Pending
+  // and deleted settlements leave it alone; the audit raises it, the cancel
+  // takes it back and stops at 0 (meanwhile: what it was set to before the
+  // cancel, as another cancel might have lowered it).
   struct Case {
     QString prefix, docNo, table, column;
-    double paidBack, receipt, after;
+    double paidBack, receipt, meanwhile, afterCancel;
   } cases[] = {
-      {"SK", "XS26030110001", "qmx_lsxsd", "ls_hkje", 20, 30, 0},
-      {"SK", "XS26030110002", "qmx_lsxsd", "ls_hkje", 50, 30, 20},
-      {"SK", "XT26030110001", "qmx_xsthd", "th_hkje", -30, -20, -10},
-      {"SK", "XT26030110002", "qmx_xsthd", "th_hkje", -30, -40, 0},
-      {"FK", "CJ26030110001", "qmx_jhd", "j_hkje", 20, 30, 0},
-      {"FK", "CT26030110001", "qmx_thd", "th_hkje", -30, -20, -10},
+      {"SK", "XS26030110001", "qmx_lsxsd", "ls_hkje", 20, 30, 50, 20},
+      {"SK", "XS26030110002", "qmx_lsxsd", "ls_hkje", 0, 30, 10, 0},
+      {"SK", "XT26030110001", "qmx_xsthd", "th_hkje", -30, -20, -50, -30},
+      {"SK", "XT26030110002", "qmx_xsthd", "th_hkje", 0, -40, -10, 0},
+      {"FK", "CJ26030110001", "qmx_jhd", "j_hkje", 20, 30, 10, 0},
+      {"FK", "CT26030110001", "qmx_thd", "th_hkje", -30, -20, -50, -30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.docNo.toStdString());
     const QString number = c.table == "qmx_jhd" ? "j_sn" : "gl_djh";
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(c.column, c.table, number);
     db().exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(c.table, number, c.column),
               {c.docNo, c.paidBack});
+    const auto tie = [&](const QString& no) {
+      db().exec("UPDATE qmx_ysyfk_dj SET gl_djh2=?, k_djtxt=? WHERE gl_djh=?",
+                {c.docNo, c.prefix == "SK" ? "单据收款" : "单据付款", no});
+    };
+    const QString dropped = save(c.prefix, c.receipt);
+    tie(dropped);
+    finance::deleteRegistration(db(), moneyKind(c.prefix), idOf(dropped));
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh=?", {dropped}), 0);
+    EXPECT_DOUBLE_EQ(this->number(read, {c.docNo}), c.paidBack) << "a pending one never raised it";
+
     const QString no = save(c.prefix, c.receipt);
-    db().exec("UPDATE qmx_ysyfk_dj SET gl_djh2=?, k_djtxt=? WHERE gl_djh=?",
-              {c.docNo, c.prefix == "SK" ? "单据收款" : "单据付款", no});
-    finance::deleteRegistration(db(), moneyKind(c.prefix), idOf(no));
-    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh=?", {no}), 0);
-    EXPECT_DOUBLE_EQ(this->number(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(c.column, c.table, number),
-                                  {c.docNo}),
-                     c.after);
+    tie(no);
+    EXPECT_DOUBLE_EQ(this->number(read, {c.docNo}), c.paidBack);
+    ASSERT_TRUE(audit(no));
+    EXPECT_DOUBLE_EQ(this->number(read, {c.docNo}), c.paidBack + c.receipt);
+    db().exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(c.table, c.column, number), {c.meanwhile, c.docNo});
+    ASSERT_TRUE(cancel(no));
+    EXPECT_DOUBLE_EQ(this->number(read, {c.docNo}), c.afterCancel);
   }
 }
 

@@ -134,3 +134,42 @@ TEST_F(CancelRoundTrip, ABackDatedReceiptCancelledLeavesTheLaterRowsReplayedWith
 }
 
 }  // namespace
+
+namespace {
+
+// Receipts and payments made against the document and still pending go
+// with its cancel; other registrations stay.
+TEST_F(CancelRoundTrip, TheCancelDeletesThePendingSettlementsTiedToTheDocument) {
+  struct Case {
+    const char* docNo;
+    const char* money;
+    const char* side;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"XS2603070003", "SK", "kh", [this] { sale("XS2603070003", {{"G1", 2, 9, 5, {{"01", "M", 2}}}}); }},
+      {"CJ2603060003", "FK", "ghs", [this] { receipt("CJ2603060003", {{"G1", 2, 6, {{"01", "M", 2}}}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.docNo);
+    db::ScopedTransaction isolate(db());
+    c.write();
+    auditAny(c.docNo);
+    const QString tied = QString::fromLatin1(c.money) + "2603080001", other = QString::fromLatin1(c.money) + "2603080002";
+    for (const QString& no : {tied, other})
+      db::insertRow(db(), "qmx_ysyfk_dj",
+                    {{"gl_djh", no},
+                     {"gl_djh2", no == tied ? QString::fromLatin1(c.docNo) : QString()},
+                     {"k_check", 0},
+                     {"k_type", QString::fromLatin1(c.side)},
+                     {"k_djlx", QString::fromLatin1(c.money)},
+                     {"k_sfje", 5},
+                     {"k_rq", "2026-03-08"}});
+    cancelAny(c.docNo);
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh=?", {tied}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh=?", {other}), 1);
+    testsupport::expectLedgersAgree(db());
+  }
+}
+
+}  // namespace

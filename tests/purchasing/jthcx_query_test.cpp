@@ -10,6 +10,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "finance/ledgers/settledialog.h"
+#include "platform/grid/numberedit.h"
+
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/docprint.h"
@@ -287,6 +290,35 @@ TEST_F(Jthcx, TheListsPrintEveryNumberAndDateWhole) {
     EXPECT_TRUE(text.contains(title)) << text.toStdString();
     EXPECT_EQ(pdftools::missing(text, testsupport::shownTexts(*form->mainGrid(view))).join(" | ").toStdString(), "")
         << text.toStdString();
+  }
+}
+
+TEST_F(Jthcx, APaymentOpensThePaymentDialogOnAnOwingReceiptOrReturnOnly) {
+  struct Case {
+    const char* no;
+    bool owing;
+    double proposal;
+  };
+  double proposed = 0;
+  scripts["TF_Yfkgl_Fk"] = [&proposed](QWidget& w) {
+    auto& d = static_cast<SettleDialog&>(w);
+    proposed = d.tje->value();
+    d.btnOKClick();
+  };
+  // The return refunded nothing at the document: it owes its due of -10.
+  db().exec("UPDATE qmx_thd SET th_sfje=0 WHERE gl_djh='CT2603070001'");
+  form->search();
+  for (const Case& c : {Case{"CJ2603050001", false, 0}, Case{"CJ2603060001", true, 30}, Case{"CT2603070001", true, -10}}) {
+    SCOPED_TRACE(c.no);
+    selectDoc(c.no);
+    messages->clear();
+    proposed = 0;
+    EXPECT_EQ(form->btnFkClick(), c.owing);
+    EXPECT_EQ(messages->texts(), c.owing ? QStringList{} : QStringList{"该单据不需要付款！"});
+    EXPECT_DOUBLE_EQ(proposed, c.proposal);
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh2=? AND k_djlx='FK' AND k_sfje=?",
+                    {QString::fromLatin1(c.no), c.proposal}),
+              c.owing ? 1 : 0);
   }
 }
 

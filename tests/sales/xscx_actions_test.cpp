@@ -8,6 +8,8 @@
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "finance/ledgers/settledialog.h"
+#include "platform/grid/numberedit.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -326,7 +328,10 @@ TEST_F(XscxActions, AReceiptIsOfferedOnlyForAnOwingDocumentOfTheList) {
     const char* paid;  // header's paid amount
     bool owing;
   };
-  // The sale: due 27; the return: due -9.
+  // The sale: due 27; the return: due -9. The receipt dialog proposes the
+  // open amount in the document's sign, as from the receivables screen.
+  double proposed = 0;
+  scripts["TF_Yskgl_Sk"] = [&proposed](QWidget& w) { proposed = static_cast<SettleDialog&>(w).tje->value(); };
   for (const Case& c : {Case{"XS2603060001", "20", true}, Case{"XS2603060001", "27", false},
                         Case{"XT2603070001", "-4", true}, Case{"XT2603070001", "-9", false}}) {
     db().exec("UPDATE qmx_lsxsd SET ls_sfje=? WHERE gl_djh=?", {QString(c.paid).toDouble(), c.no});
@@ -334,7 +339,14 @@ TEST_F(XscxActions, AReceiptIsOfferedOnlyForAnOwingDocumentOfTheList) {
     q.search();
     pick(q, c.no);
     messages->clear();
-    EXPECT_EQ(q.btnSkClick(), c.owing) << c.no << " " << c.paid;
+    state::curGoodsSn.clear();
+    // An owing document opens the receipt dialog on its number (closed
+    // again unsaved here).
+    EXPECT_FALSE(q.btnSkClick()) << c.no << " " << c.paid;
+    EXPECT_EQ(state::curGoodsSn == c.no, c.owing) << c.no << " " << c.paid;
+    if (c.owing) {
+      EXPECT_DOUBLE_EQ(proposed, finance::readSettleDoc(db(), finance::ledgerSide(true), c.no).open()) << c.no;
+    }
     EXPECT_EQ(messages->texts(), c.owing ? QStringList{} : QStringList{"该单据不需要收款！"}) << c.no;
   }
   q.setCurrentView(TF_Xsdjcx::Detail);

@@ -1,0 +1,141 @@
+// The receivables screen driven as an operator would: the detail with the
+// goods lines, the settlement through its dialog, the guards, the
+// recalculation dialog and the printed list read back from its PDF.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "finance/ledgers/settledialog.h"
+#include "finance/ledgers/yskgl.h"
+#include "finance/ledgers/yskgl_js.h"
+#include "platform/grid/gridview.h"
+#include "platform/grid/numberedit.h"
+#include "platform/ui/forms.h"
+#include "posting/partnerledger.h"
+#include "tests/report/pdftools.h"
+#include "tests/support/screentest.h"
+
+namespace {
+
+class LedgerScreens : public testsupport::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    loginAs("管理员", "100001", state::kAdminRole);
+    settings::csZerocost = "1";
+    db().exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kh_forbid, ck_sn, kh_lwje) "
+              "VALUES ('200001', '华联商场', 'HLSC', 0, '-1', 0)");
+    db().exec("INSERT INTO qmx_lsxsd (gl_djh, kh_sn, u_sn, ls_yfje, ls_sfje, ls_yhje, ls_hkje, ls_kmmc, ls_note, "
+              "ls_xsrq) VALUES ('XS26030510001', '200001', '100001', 80, 0, 0, 0, '现金', '', '2026-03-05')");
+    db().exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, g_sn, g_name, gl_sl, gl_zje) "
+              "VALUES ('xs', 'XS26030510001', 'G1', '衬衫', 2, 80)");
+    for (const auto& [no, date, due, paid] : {std::tuple{"YS26020110001", "2026-02-01", 120.0, 0.0},
+                                              {"XS26030510001", "2026-03-05", 80.0, 0.0},
+                                              {"SK26030610001", "2026-03-06", 0.0, 30.0}})
+      posting::writePartnerRow(db(), {.docNo = no,
+                                      .date = date,
+                                      .partnerSn = "200001",
+                                      .kind = "kh",
+                                      .docKind = QString(no).left(2),
+                                      .docText = QString(no).left(2),
+                                      .due = due,
+                                      .paid = paid,
+                                      .handlerSn = "100001",
+                                      .operatorName = "管理员"});
+  }
+  void TearDown() override {
+    forms::destroyAll();
+    settings::resetDefaults();
+    ScreenTest::TearDown();
+  }
+  TF_Yskgl& screen() {
+    auto& s = forms::get<TF_Yskgl>();
+    s.activate();
+    s.setDates(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    s.search();
+    return s;
+  }
+  static void pick(TF_Yskgl& s, const QString& no) {
+    for (int r : s.mainRowsInViewOrder(LedgerScreen::Detail))
+      if (s.mainText(LedgerScreen::Detail, r, "gl_djh") == no) s.mainGrid(LedgerScreen::Detail)->setCurrentRow(r);
+    s.loadLower();
+    ASSERT_EQ(s.currentDocNo(), no);
+  }
+};
+
+TEST_F(LedgerScreens, ADocumentOfTheDetailIsSettledThroughItsDialog) {
+  TF_Yskgl& s = screen();
+  ASSERT_EQ(s.mainRows(LedgerScreen::Detail).size(), 3);
+  EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "k_djtxt"), "期初应收");
+  pick(s, "XS26030510001");
+  EXPECT_EQ(s.lowerRows(LedgerScreen::Detail).size(), 1) << "the sale's goods lines";
+
+  double proposed = 0;
+  scripts["TF_Yskgl_Sk"] = [&proposed](QWidget& w) {
+    auto& d = static_cast<SettleDialog&>(w);
+    proposed = d.tje->value();
+    d.tje->setValue(0);
+    d.btnOKClick();
+    d.tje->setValue(50);
+    d.btnOKClick();
+  };
+  EXPECT_TRUE(s.btn_FukuanClick());
+  EXPECT_DOUBLE_EQ(proposed, 80);
+  EXPECT_TRUE(messages->texts().contains("收款不能为0！"));
+  EXPECT_EQ(state::formResult, "50");
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh2='XS26030510001' AND k_sfje=50"), 1);
+
+  // The guards: a registration row, then the summary.
+  pick(s, "SK26030610001");
+  messages->clear();
+  EXPECT_FALSE(s.btn_FukuanClick());
+  EXPECT_EQ(messages->last(), "只能对销售单或退货单进行收款！");
+  s.setCurrentView(LedgerScreen::Summary);
+  EXPECT_FALSE(s.btn_FukuanClick());
+  EXPECT_EQ(messages->last(), "收款只能在“明细表”进行！");
+  ASSERT_EQ(s.mainRows(LedgerScreen::Summary).size(), 1);
+  EXPECT_DOUBLE_EQ(s.mainRows(LedgerScreen::Summary).number(0, "wfje"), 170);
+}
+
+TEST_F(LedgerScreens, TheDocumentViewPrintsSalesOnlyAndAsksForTheTemplateWhenSet) {
+  TF_Yskgl& s = screen();
+  int shownReports = 0;
+  s.showReport = [&shownReports](report::Report&) { ++shownReports; };
+  settings::csCs010 = "1";
+  pick(s, "SK26030610001");
+  s.btn_ChakanClick();
+  EXPECT_EQ(shownReports, 0) << "a registration row: nothing";
+  pick(s, "XS26030510001");
+  s.btn_ChakanClick();
+  EXPECT_EQ(shownReports, 1);
+  EXPECT_TRUE(shownWindows.contains("TF_PrinSele"));
+}
+
+TEST_F(LedgerScreens, TheRecalculationAsksAndThePrintedDetailCarriesTheBalances) {
+  TF_Yskgl& s = screen();
+  db().exec("UPDATE qmx_ysyfk SET k_ljje=0 WHERE k_rq>='2026-03-01'");
+  scripts["TF_Yskgl_Js"] = [](QWidget& w) {
+    auto& d = static_cast<LedgerRecalcDialog&>(w);
+    EXPECT_EQ(d.ghsname->text(), "所有客户");
+    EXPECT_EQ(d.ksrq->text(), "2026-03-01");
+    d.btnOKClick();
+  };
+  messages->answer(msg::Answer::Yes);
+  EXPECT_TRUE(s.btn_CxjsClick());
+  EXPECT_EQ(messages->texts(),
+            (QStringList{"重新计算可能会修改期末应付金额，\r\n\r\n并且不可恢复。现在是否重新计算？", "重新计算完成！"}));
+  EXPECT_DOUBLE_EQ(number("SELECT kh_lwje FROM qmx_khxx WHERE kh_sn='200001'"), 170);
+
+  ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/yskmxb.fr3", folder->file("report/yskmxb.fr3")));
+  const QString pdf = folder->file("tmp/yskmxb.pdf");
+  s.showReport = [&pdf](report::Report& r) { r.exportPdf(pdf); };
+  s.btnPrintClick();
+  const QString text = pdftools::text(pdf);
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(pdftools::missing(text, {"应收款明细表", "2026-03-01", "XS26030510001", "期初应收", "200", "170"}),
+            QStringList{});
+}
+
+}  // namespace
