@@ -28,6 +28,10 @@ const documents::TDocKind& returnKind() {
   static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("CT"));
   return k;
 }
+const documents::TDocKind& receiptKind() {
+  static const documents::TDocKind& k = *documents::kindByPrefix(QStringLiteral("CJ"));
+  return k;
+}
 
 // The audited return's header with the names the rows carry. Its amounts
 // are stored negated, so they go into the ledgers as they stand.
@@ -171,8 +175,9 @@ void cancelPurchaseReturnPosting(db::Database& db, const QString& docNo, const P
   db::inTransaction(db, [&] {
     const std::vector<qint64> links = remainderLinks(db, docNo);
     undoPosting(db, returnKind(), docNo, plan, ctx.settings);
-    reopenRemainder(db, {*documents::kindByPrefix(QStringLiteral("CJ")), returnKind(), QStringLiteral("jh_qxsl"),
-                         QStringLiteral("jh_rksl"), QStringLiteral("j_crk")},
+    const documents::TDocKind& receipt = receiptKind();
+    reopenRemainder(db, {receipt, returnKind(), QStringLiteral("jh_qxsl"), QStringLiteral("jh_rksl"),
+                         receipt.header.closed},
                     docNo, links);
   });
 }
@@ -280,7 +285,10 @@ WHERE j.j_sn=? AND j.j_status=1 ORDER BY j.id LIMIT 1)",
       "SELECT * FROM qmx_jhsp WHERE j_sn=? AND g_sn<>? AND "
       "coalesce(jh_sl,0)-coalesce(jh_rksl,0)-coalesce(jh_qxsl,0)>0 ORDER BY id",
       {receiptNo, documents::kPlaceholderGoods});
-  db.exec("UPDATE qmx_jhd SET j_crk=1 WHERE j_sn=? AND j_status=1", {receiptNo});
+  const documents::Header& receipt = receiptKind().header;
+  db.exec(QStringLiteral("UPDATE %1 SET %2=1 WHERE %3=? AND %4=1")
+              .arg(receipt.table, receipt.closed, receipt.number, receipt.status),
+          {receiptNo});
   if (open.empty()) {
     tx.commit();
     return {};

@@ -50,6 +50,7 @@
 #include "posting/printdata.h"
 #include "coreui/documents/docprint.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -469,12 +470,7 @@ void TF_Khjhgl::btnDelClick() {
 void TF_Khjhgl::btnOKClick() {
   db::Database& db = dm().db();
   const khjh::LoanHeader h{docNo_, isoDate(dateCg), curCustomerSn_, comCk->code(), comUser->code(), tnote->text()};
-  try {
-    khjh::checkSave(db, h, state::curOperatorName);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { khjh::checkSave(db, h, state::curOperatorName); })) return;
   const bool audit = auditsOnSave();
   const QString question =
       audit ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“借货查询”功能中取消审核！")
@@ -482,12 +478,7 @@ void TF_Khjhgl::btnOKClick() {
                              "\r\n\r\n单”面板中，进行修改及审核操作！");
   if (!msg::ask(question)) return;
   QString saved;
-  try {
-    saved = khjh::saveLoan(db, h, state::curOperatorName);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { saved = khjh::saveLoan(db, h, state::curOperatorName); })) return;
   // The question said the loan is audited at once: it is, unless its
   // period is closed.
   if (audit) {
@@ -568,13 +559,11 @@ void TF_Khjhgl::setShspList() {
 }
 
 void TF_Khjhgl::checkDj(const QString& docNo) {
-  try {
+  ui::guard(this, [&] {
     const QString owner = db::valueText(dm().db().scalar(
         "SELECT a_name FROM qmx_khjh WHERE gl_djh=? AND coalesce(jh_status,0)=0 ORDER BY id LIMIT 1", {docNo}));
     posting::checkLoan(dm().db(), docNo, posting::PostingContext::current(), owner);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  });
 }
 
 void TF_Khjhgl::btn_CheckClick() {
@@ -612,7 +601,7 @@ void TF_Khjhgl::btn_DateClick() {
   if (!state::handoverTag.isEmpty()) {
     // The loan's own lines and cells go with it; the number of the new-loan
     // tab is never taken, so its lines stay where they are.
-    try {
+    ui::guard(this, [&] {
       posting::Redate r;
       r.headerId = id;
       r.newDate = dialog.chosenDate();
@@ -625,9 +614,7 @@ void TF_Khjhgl::btn_DateClick() {
         if (db::valueText(cxGrid21->model()->value(r, QStringLiteral("gl_djh"))) == moved.docNo)
           cxGrid21->setCurrentRow(r);
       setShspList();
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
+    });
   }
   state::handoverTag.clear();
 }

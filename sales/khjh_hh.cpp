@@ -19,6 +19,7 @@
 #include "posting/loan_posting.h"
 #include "sales/khjh_support.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 LoanSettleDialog::LoanSettleDialog(const QString& caption, const QString& heading, QWidget* parent)
     : BaseDialog(parent) {
@@ -138,13 +139,11 @@ void TF_Khjhgl_Hh::btnOKClick() {
     return;
   }
   if (!msg::ask(QStringLiteral("数据保存后不能再修改，是否确认保存！"))) return;
-  try {
+  const bool ok = ui::guard(this, [&] {
     const QString hh = posting::returnLoanLine(dm().db(), {line_.lineId, date(), comUser->code(), tnote->text()},
                                                posting::PostingContext::current());
     gldjh->setText(hh);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

@@ -8,6 +8,7 @@
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
 #include "sales/rules/khjh_store.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -57,14 +58,9 @@ void TF_Khjhgl_Sele::btnOKClick() {
   if (!checkGridNum()) return;
   db::Database& db = dm().db();
   const double price = posting::costPrice(db, gsn->text(), opener().warehouseSn, opener().date);
-  try {
-    if (onLoanLine()) {
-      khjh::updateLine(db, opener().lineId, {gsn->text(), price, qty, saveGridValueMx()});
+  if (onLoanLine()) {
+    if (ui::guard(this, [&] { khjh::updateLine(db, opener().lineId, {gsn->text(), price, qty, saveGridValueMx()}); }))
       accept();
-      return;
-    }
-  } catch (const UserError& e) {
-    msg::notify(e.text());
     return;
   }
   posting::LineInput line;

@@ -18,6 +18,7 @@
 #include "posting/linearith.h"
 #include "posting/loan_posting.h"
 #include "sales/khjh_support.h"
+#include "platform/ui/guard.h"
 
 TF_Khjhgl_Xs::TF_Khjhgl_Xs(QWidget* parent)
     : LoanSettleDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"), parent) {
@@ -99,16 +100,14 @@ void TF_Khjhgl_Xs::btnOKClick() {
     msg::notify(QStringLiteral("实付金额必须是数字，重新输入！"));
     return;
   }
-  try {
+  const bool ok = ui::guard(this, [&] {
     const posting::LoanSaleNumbers n = posting::sellLoanLine(
         dm().db(),
         {line_.lineId, date(), comUser->code(), tnote->text(), *price, *paid, comJsfs->currentIndex() == 0 ? 0 : 1,
          comYhzh->currentText(), posting::typedNumber(tlsj->text()).value_or(0)},
         posting::PostingContext::current());
     gldjh->setText(n.xsNo);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

@@ -16,6 +16,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/avgcost.h"
+#include "platform/ui/guard.h"
 
 QString heldToDiscountFloor(const QString& typed) {
   std::optional<double> v;
@@ -127,12 +128,10 @@ double TF_Spxs_Sele::costForLine() const {
 }
 
 void TF_Spxs_Sele::btnOKClick() {
-  try {
-    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) posting::typedNumber(e->text());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj, tzje, tcbj}) posting::typedNumber(e->text());
+      }))
     return;
-  }
   double discount = fieldValue(tdzl);
   if (discount <= 0 || discount > 1) {
     msg::notify(QStringLiteral("打折率错误，重新输入！"));

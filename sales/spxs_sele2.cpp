@@ -12,6 +12,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/avgcost.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ void TF_Spxs_Sele2::prepare() {
 
 void TF_Spxs_Sele2::btnOKClick() {
   double qty = 0;
-  try {
-    qty = posting::typedNumber(tsl->text()).value_or(0);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { qty = posting::typedNumber(tsl->text()).value_or(0); })) return;
   if (qty <= 0) {
     msg::notify(QStringLiteral("数量必须大于0，重新输入！"));
     return;

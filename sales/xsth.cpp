@@ -32,6 +32,7 @@
 #include "sales/xsth_sele.h"
 #include "sales/xsth_whole.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -196,12 +197,10 @@ bool TF_Xsth::receiveWholeSale(const QString& saleNo, bool keepEntry) {
   if (sale.empty()) return false;
   // Today's date first: a date change may take another number.
   dateBox()->setDate(dates::currentDate());
-  try {
-    takeNumber(copySaleIntoReturn(db, saleNo, docNo(), entryDate(), settings::isTrue(settings::csSpck)));
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        takeNumber(copySaleIntoReturn(db, saleNo, docNo(), entryDate(), settings::isTrue(settings::csSpck)));
+      }))
     return false;
-  }
   state::returnOfSaleNo = saleNo;
   state::curCustomerSn = sale.text(0, QStringLiteral("kh_sn"));
   setPartner(sale.text(0, QStringLiteral("kh_sn")), sale.text(0, QStringLiteral("kh_name")));

@@ -17,7 +17,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
 #include "posting/avgcost.h"
-
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -83,12 +83,10 @@ void TF_Xsth_Sele::btnSpsjClick() {
 }
 
 void TF_Xsth_Sele::btnOKClick() {
-  try {
-    for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj}) posting::typedNumber(e->text());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        for (QLineEdit* e : {tgpjjj, tdzl, ttax, ttaxdj}) posting::typedNumber(e->text());
+      }))
     return;
-  }
   const double discount = fieldValue(tdzl);
   if (discount <= 0 || discount > 1) {
     msg::notify(QStringLiteral("打折率错误，重新输入！"));

@@ -61,11 +61,7 @@ void changePendingDate(const documents::TDocKind& kind, const PendingTab::Select
   r.newDate = dialog.chosenDate();
   r.proposedNo = dialog.gldjh->text();
   r.avoidNo = s.entryNo;
-  try {
-    posting::moveToDate(dm().db(), kind, r);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(nullptr, [&] { posting::moveToDate(dm().db(), kind, r); });
 }
 
 void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::function<void(const QString&)> audit) {

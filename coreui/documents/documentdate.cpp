@@ -21,6 +21,7 @@
 #include "platform/ui/codecombo.h"
 #include "posting/docdate.h"
 #include "posting/linearith.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -193,22 +194,21 @@ void DocumentDateDialog::save() {
   c.warehouseSn = warehouse->code();
   c.handlerSn = handler->code();
   c.invoiceNo = invoiceNo->text();
-  try {
+  posting::DateChangeResult r;
+  const bool ok = ui::guard(this, [&] {
     c.invoiceAmount = typed(invoiceAmount);
     c.freight = typed(freight);
     c.packing = typed(packing);
     c.wePay = wePay->isChecked();
-    const posting::DateChangeResult r = posting::changeDocumentDate(dm().db(), kind(), c);
-    if (!r.shortage.isEmpty()) {
-      // Nothing was moved.
-      msg::notify(r.shortage);
-      if (side_.shortageCloses) reject();
-      return;
-    }
-    savedNo_ = r.docNo;
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+    r = posting::changeDocumentDate(dm().db(), kind(), c);
+  });
+  if (!ok) return;
+  if (!r.shortage.isEmpty()) {
+    // Nothing was moved.
+    msg::notify(r.shortage);
+    if (side_.shortageCloses) reject();
     return;
   }
+  savedNo_ = r.docNo;
   accept();
 }

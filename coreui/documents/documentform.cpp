@@ -649,11 +649,8 @@ void DocumentForm::updateBottomJe() {
 void DocumentForm::setChange(int row, posting::LineField field, const QString& typed) {
   if (loading_ || row < 0 || row >= rowCount()) return;
   const qint64 lineId = lineIdAt(row);
-  try {
-    store_->editLineField(lineId, field, adjustTyped(field, typed), posting::LineDecimals::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this,
+            [&] { store_->editLineField(lineId, field, adjustTyped(field, typed), posting::LineDecimals::current()); });
   openGridViewData(docNo_);
   selectLine(lineId);
   updateBottomJe();
@@ -794,15 +791,13 @@ void DocumentForm::btnOKClick() {
   in.warehouseSn = cbCk_->code();
   double payable = number(tyfje_);
   double paid = 0;
-  try {
+  const bool ok = ui::guard(this, [&] {
     checkSave(in);
     // Typed amounts are refused before anything is written.
     paid = posting::typedNumber(tsfje_->text()).value_or(0);
     for (QLineEdit* e : {tfpje_, tyf_, tbzf_}) posting::typedNumber(e->text());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   if (!confirmSave()) return;
   saving_ = true;
   btnOK_->setEnabled(false);
@@ -865,11 +860,7 @@ void DocumentForm::checkSave(const posting::SaveInput& in) const {
 
 void DocumentForm::checkDj(const QString& docNo) {
   if (!confirmAudit(docNo)) return;
-  try {
-    store_->audit(docNo, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { store_->audit(docNo, posting::PostingContext::current()); });
 }
 
 void DocumentForm::dateCgChange() {

@@ -35,6 +35,7 @@
 #include "platform/grid/editablemodel.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -590,11 +591,7 @@ void PendingTab::btn_DeleClick() {
   const Selected s = selected();
   if (s.headerId == 0 || !rightOf(config_.deleteRight)) return;
   if (msg::ask(config_.deleteQuestion)) {
-    try {
-      storeOf(s.prefix).deletePending(s.headerId);
-    } catch (const UserError& e) {
-      msg::notify(e.text());
-    }
+    ui::guard(this, [&] { storeOf(s.prefix).deletePending(s.headerId); });
   }
   reloadKeeping(s, 0);
 }
@@ -689,11 +686,7 @@ void PendingTab::btnDeleClick() {
   if (s.headerId == 0 || line == 0 || !rightOf(config_.deleteRight)) return;
   if (!msg::ask(config_.deleteLineQuestion)) return;
   bool documentWent = false;
-  try {
-    documentWent = storeOf(s.prefix).deletePendingLine(s.headerId, line);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { documentWent = storeOf(s.prefix).deletePendingLine(s.headerId, line); });
   if (documentWent)
     btnSearch2Click();
   else
@@ -712,11 +705,7 @@ void PendingTab::linkMxClick() {
 void PendingTab::setCellChange(int row, const QString& typed) {
   if (!config_.cellQtyEditable || !rightOf(config_.addLineRight) || row < 0 || row >= cellModel_->rowCount()) return;
   const qint64 cell = cellModel_->value(row, QStringLiteral("id")).toLongLong();
-  try {
-    storeOf(cellKindAt(row)).setPendingCellQty(cell, typed);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { storeOf(cellKindAt(row)).setPendingCellQty(cell, typed); });
   btnSearch2Click();
   for (int r = 0; r < cellModel_->rowCount(); ++r)
     if (cellModel_->value(r, QStringLiteral("id")).toLongLong() == cell) {
@@ -732,12 +721,10 @@ void PendingTab::deleteCellsClick() {
     ids[cellKindAt(i.row())].push_back(cellModel_->value(i.row(), QStringLiteral("id")).toLongLong());
   if (ids.empty() || !msg::ask(config_.deleteCellsQuestion)) return;
   int deleted = 0;
-  try {
-    for (const auto& [prefix, cells] : ids) deleted += storeOf(prefix).deletePendingCells(cells);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        for (const auto& [prefix, cells] : ids) deleted += storeOf(prefix).deletePendingCells(cells);
+      }))
     return;
-  }
   btnSearch2Click();
   msg::notify(QStringLiteral("成功删除：") + QString::number(deleted) + QStringLiteral("  个商品信息。"));
 }
@@ -754,12 +741,10 @@ void PendingTab::setChange(int row, posting::LineField field, const QString& typ
   const Selected s = selected();
   if (s.headerId == 0 || row < 0 || row >= lineModel_->rowCount()) return;
   const qint64 line = lineModel_->value(row, QStringLiteral("id")).toLongLong();
-  try {
+  ui::guard(this, [&] {
     const QString value = config_.adjustTyped ? config_.adjustTyped(field, typed) : typed;
     storeOf(s.prefix).editPendingLineField(s.headerId, line, field, value, posting::LineDecimals::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  });
   reloadKeeping(s, line);
 }
 
@@ -767,11 +752,7 @@ void PendingTab::updateCheckShdjYfje() {
   const Selected s = selected();
   if (s.headerId == 0) return;
   const qint64 line = selectedLineId();
-  try {
-    storeOf(s.prefix).updateHeaderAmounts(s.headerId);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { storeOf(s.prefix).updateHeaderAmounts(s.headerId); });
   reloadKeeping(s, line);
 }
 

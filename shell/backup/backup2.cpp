@@ -82,11 +82,6 @@ void TF_Backup2::btnOKClick() {
   s.exitBackup = chkExit->isChecked();
   s.folder = folder;
   backup::saveBackupSettings(db, s);
-  try {
-    backup::backupInto(db, folder, dates::currentDateTime());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { backup::backupInto(db, folder, dates::currentDateTime()); })) return;
   msg::notify(QStringLiteral("备份完成！"));
 }

@@ -79,7 +79,7 @@
 #include "stock/bsby/bsby.h"
 #include "stock/cfkb/cfkb.h"
 #include "stock/cfkb/qcjz.h"
-#include "stock/kcdb.h"
+#include "stock/kcdb/kcdb.h"
 #include "stock/pd/kcpd.h"
 #include "stock/kccx/kccb.h"
 #include "stock/kccx/kccx.h"

@@ -58,12 +58,10 @@ void TF_PwdModi::FormActivate() {
 }
 
 void TF_PwdModi::btnOKClick() {
-  try {
-    operatorlogin::changePassword(dm().db(), aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        operatorlogin::changePassword(dm().db(), aname->text(), tOldPwd->text(), tnewpwd->text(), tnewpwd2->text());
+      }))
     return;
-  }
   msg::notify(QStringLiteral("密码修改成功！"));
   accept();
 }

@@ -326,11 +326,9 @@ void TF_Bsby::checkDj(const QString& docNo) {
   const QString prefix = prefixOf(docNo);
   const documents::TDocKind* k = documents::kindByPrefix(prefix);
   if (!k || (prefix != QLatin1String("BS") && prefix != QLatin1String("BY"))) return;
-  try {
+  ui::guard(this, [&] {
     posting::DocumentStore::forPrefix(dm().db(), prefix).audit(docNo, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  });
 }
 
 void TF_Bsby::openProductPicker() {

@@ -11,6 +11,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/linearith.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void TF_Bsby_Sele::btnOKClick() {
     writeLine(line);
     return;
   }
-  try {
+  const bool ok = ui::guard(this, [&] {
     auto s = store();
     const Opener& o = opener();
     const auto before = s.lineAmounts(o.lineId);
@@ -79,9 +80,7 @@ void TF_Bsby_Sele::btnOKClick() {
       s.updatePendingLine(o.headerId, o.lineId, line);
     else
       s.updateLine(o.lineId, line);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

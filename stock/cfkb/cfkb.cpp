@@ -246,14 +246,12 @@ QWidget* TF_Cfkb::buildEntry(Entry& e) {
       e.date->setDate(dates::currentDate());
     }
     e.dateState = QStringLiteral("0");
-    // The lines move to the number of the new date; a failure keeps them.
-    try {
-      const QString no = posting::DocumentStore::forPrefix(conn(), e.prefix)
-                             .changeEntryDate(e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"));
-      e.gldjh->setText(no);
-      openLines(e);
-    } catch (const std::exception&) {
-    }
+    // The lines move to the number of the new date; a failure keeps them
+    // and reaches the operator through the guard.
+    const QString no = posting::DocumentStore::forPrefix(conn(), e.prefix)
+                           .changeEntryDate(e.gldjh->text(), e.date->date().toString("yyyy-MM-dd"));
+    e.gldjh->setText(no);
+    openLines(e);
   });
   // Page 0: the lines and 下一步; page 1: the preview with 上一步 and 确定(F5).
   e.btnNext = new QPushButton(QStringLiteral("下一步(&N)"), w);
@@ -634,12 +632,11 @@ void TF_Cfkb::btnOkClick(Entry& e) {
   in.note = e.tnote->text();
   in.auditAtOnce = atOnce;
   in.period = [](const QString& no, const QString& date) { return posting::checkPeriod(no, date); };
-  try {
+  const bool ok = ui::guard(this, [&] {
     const stock::CfkbSaved saved = stock::saveCfkb(conn(), in, posting::PostingContext::current());
     if (!saved.refusal.isEmpty()) msg::notify(saved.refusal);
-  } catch (const UserError& err) {
-    return msg::notify(err.text());
-  }
+  });
+  if (!ok) return;
   initcxTab(e);
 }
 
@@ -690,11 +687,7 @@ void TF_Cfkb::auditAll(List& l) {
 }
 
 void TF_Cfkb::checkDj(const QString& docNo) {
-  try {
-    stock::checkCfkb(conn(), docNo, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { stock::checkCfkb(conn(), docNo, posting::PostingContext::current()); });
 }
 
 void TF_Cfkb::auditSelected(List& l) {
@@ -710,23 +703,17 @@ void TF_Cfkb::auditSelected(List& l) {
 void TF_Cfkb::deletePending(List& l) {
   const QString no = selectedNo(l);
   if (no.isEmpty() || !msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) return;
-  try {
-    stock::deletePendingCfkb(conn(), no, state::curOperatorName);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { stock::deletePendingCfkb(conn(), no, state::curOperatorName); });
   search(l);
 }
 
 void TF_Cfkb::deletePendingLine(List& l) {
   const QString no = selectedNo(l), id = cellOf(l.lines, "id");
   if (no.isEmpty() || id.isEmpty() || !msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-  try {
-    if (stock::deletePendingCfkbLine(conn(), no, id.toLongLong())) return search(l);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  bool documentWent = false;
+  ui::guard(this, [&] { documentWent = stock::deletePendingCfkbLine(conn(), no, id.toLongLong()); });
   search(l);
+  if (documentWent) return;
   l.headers->locate(no);
   showLines(l);
 }
@@ -765,11 +752,9 @@ void TF_Cfkb::changeDate(List& l) {
   if (state::handoverTag != QLatin1String("1")) return;
   state::handoverTag.clear();
   QString moved;
-  try {
-    moved = stock::changePendingCfkbDate(conn(), no, dialog.gldjh->text(), dialog.chosenDate());
-  } catch (const UserError& e) {
-    return msg::notify(e.text());
-  }
+  if (!ui::guard(this,
+                 [&] { moved = stock::changePendingCfkbDate(conn(), no, dialog.gldjh->text(), dialog.chosenDate()); }))
+    return;
   search(l);
   l.headers->locate(moved);
   showLines(l);

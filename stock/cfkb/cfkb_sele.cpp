@@ -14,6 +14,7 @@
 #include "posting/avgcost.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -126,12 +127,7 @@ void TF_Cfkb_Sele::btnOKClick() {
   }
   if (!checkGridNum()) return;
   double price = 0;
-  try {
-    price = posting::typedNumber(tgpjjj->text()).value_or(0);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { price = posting::typedNumber(tgpjjj->text()).value_or(0); })) return;
   if (lineWarehouse().isEmpty()) {
     msg::notify(QStringLiteral("请选择仓库！"));
     return;
@@ -147,22 +143,21 @@ void TF_Cfkb_Sele::btnOKClick() {
     writeLine(line);
     return;
   }
-  try {
+  const bool ok = ui::guard(this, [&] {
     const Opener& o = opener();
     db::Database& db = dm().ADOConn;
     db::ScopedTransaction tx(db);
     if (editMode() == EditMode::PendingLine) {
       store().updatePendingLine(o.headerId, o.lineId, line);
       // A pending bundle's cost follows its components.
-      if (!isSplit()) stock::setKbdZje2(db, db::valueText(db.scalar(
-                                               QStringLiteral("select gl_djh from qmx_kbd where id=?"), {o.headerId})));
+      if (!isSplit())
+        stock::setKbdZje2(
+            db, db::valueText(db.scalar(QStringLiteral("select gl_djh from qmx_kbd where id=?"), {o.headerId})));
     } else {
       store().updateLine(o.lineId, line);
     }
     tx.commit();
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

@@ -104,7 +104,7 @@ void TF_Qcjz_Add::prepare(const QString& goodsSn, const QString& warehouseSn, co
 
 void TF_Qcjz_Add::saveValue() {
   db::Database& db = dm().ADOConn;
-  try {
+  const bool ok = ui::guard(this, [&] {
     stock::saveOpening(db,
                        {.goodsSn = goodsSn_,
                         .warehouseSn = warehouseSn_,
@@ -115,10 +115,8 @@ void TF_Qcjz_Add::saveValue() {
                         .operatorName = state::curOperatorName,
                         .defaultUserName = defaultUserName(db)},
                        posting::LedgerSettings::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   saved = true;
   accept();
 }

@@ -270,11 +270,7 @@ void TF_Kcpd::afterSave(const QString& no, int rows) {
 }
 
 void TF_Kcpd::checkDj(const QString& no) {
-  try {
-    posting::checkStocktake(dm().db(), no, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { posting::checkStocktake(dm().db(), no, posting::PostingContext::current()); });
 }
 
 void TF_Kcpd::btnDelClick() {

@@ -19,6 +19,7 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/ui/guard.h"
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("盘点数据导入"));
@@ -102,12 +103,9 @@ void TF_Kcpd_Import::btnOpenClick() {
   }
   const QString path = pickFile(this);
   if (path.isEmpty()) return;
-  try {
-    read_ = stock::readCountWorkbook(dm().db(), path, warehouseSn_, state::curOperatorName);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this,
+                 [&] { read_ = stock::readCountWorkbook(dm().db(), path, warehouseSn_, state::curOperatorName); }))
     return;
-  }
   btnNext3->setEnabled(true);
 }
 
@@ -128,16 +126,14 @@ void TF_Kcpd_Import::btnNext3Click() {
 }
 
 void TF_Kcpd_Import::btnImportClick() {
-  try {
+  const bool ok = ui::guard(this, [&] {
     const stock::CountImport done =
         stock::importCounts(dm().db(), read_, docNo_, date_, warehouseSn_, state::curOperatorName);
     written_ = done.docNo;
     read_ = {};
     msg::notify(done.message);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "stock/rules/stocktake_lines.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void TF_Kcpd_Sele::btnOKClick() {
   const double counted = quantities().total();
   const std::vector<posting::CellQty> cells = saveGridValueMx();
   const QString op = state::curOperatorName;
-  try {
+  const bool ok = ui::guard(this, [&] {
     if (editMode() == EditMode::ScratchAdd)
       setNewScratchId(stock::addCountScratch(db, gsn->text(), o.warehouseSn, stock().total(), counted, cells, op,
                                              totalRounding()));
@@ -79,9 +80,7 @@ void TF_Kcpd_Sele::btnOKClick() {
     else
       stock::updateCountLine(db, o.lineId, counted, cells, o.warehouseSn, op, editMode() == EditMode::PendingLine,
                              totalRounding());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

@@ -20,6 +20,7 @@
 #include "core/state/settings.h"
 #include "coreui/documents/docprint.h"
 #include "coreui/matrixmodel.h"
+#include "platform/base/errors.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/combobox.h"
@@ -475,6 +476,26 @@ TEST_F(CfkbForm, ALaterDateIsAskedForAndARefusalGoesBackToToday) {
   EXPECT_TRUE(e.gldjh->text().startsWith("CF" + later.addDays(1).toString("yyMMdd"))) << e.gldjh->text().toStdString();
 }
 
+
+// A renumbering that fails keeps the number and its line, and the failure
+// reaches the operator through the error handler instead of vanishing.
+TEST_F(CfkbForm, AFailedEntryDateChangeKeepsTheNumberAndReachesTheOperator) {
+  TF_Cfkb form;
+  form.FormActivate();
+  TF_Cfkb::Entry& e = form.split;
+  header(e, "S", kA, "3", form);
+  pickLine(form, e, "X", kB, 2, "12");
+  const QString no = e.gldjh->text();
+  db().exec("drop table qmx_cfspmx");
+  std::vector<QString> handled;
+  errors::setExceptionHandler([&handled](std::exception_ptr failure) { handled.push_back(errors::textOf(failure)); });
+  e.date->setDate(QDate::currentDate().addDays(-2));
+  emit e.date->editingFinished();
+  errors::setExceptionHandler(nullptr);
+  EXPECT_EQ(handled.size(), 1u);
+  EXPECT_EQ(e.gldjh->text(), no);
+  EXPECT_EQ(db().scalar("select count(*) from qmx_cfsp where gl_djh=?", {no}).toInt(), 1);
+}
 
 TEST_F(CfkbForm, TheWindowsKeysReachItThroughItsFields) {
   TF_Cfkb form;

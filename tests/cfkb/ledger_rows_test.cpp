@@ -9,7 +9,11 @@
 
 namespace {
 
-class LedgerRowsOfCfkb : public CfkbTest {};
+// The rows were recorded from receipts written as rows, without a line note.
+class LedgerRowsOfCfkb : public CfkbTest {
+ protected:
+  LedgerRowsOfCfkb() { receiptRowsOnly = true; }
+};
 
 TEST_F(LedgerRowsOfCfkb, SplitBundleAndOpeningWriteTheirRowsAsRecorded) {
   stocked("S", 5, 10, {{kRed, kM, 5}});

@@ -19,8 +19,10 @@ void markLedgerRowLines(db::Database& db, const char* table, const char* p) {
   db.exec(QStringLiteral("UPDATE %1 SET g_xlh='SN'||id").arg(t));
 }
 
+// The rows were recorded from receipts written as rows, without a line note.
 class LedgerRowsOfSales : public LoanTest {
  protected:
+  LedgerRowsOfSales() { receiptRowsOnly = true; }
   static receipt_rows::Header datedLedgerRow(const char* date) {
     receipt_rows::Header h;
     h.date = date;
@@ -61,7 +63,10 @@ TEST_F(LedgerRowsOfSales, ReceiptSaleReturnsAndLoanWriteTheirRowsAsRecorded) {
   testsupport::expectLedgersAgree(db());
 }
 
-class LedgerRowsOfStockOutRest : public SaleOfTwoLines {};
+class LedgerRowsOfStockOutRest : public SaleOfTwoLines {
+ protected:
+  LedgerRowsOfStockOutRest() { receiptRowsOnly = true; }
+};
 
 TEST_F(LedgerRowsOfStockOutRest, TheRestReturnedWritesItsRowsAsRecorded) {
   markLedgerRowLines(db(), "qmx_lsxssp", "ls");
@@ -71,7 +76,10 @@ TEST_F(LedgerRowsOfStockOutRest, TheRestReturnedWritesItsRowsAsRecorded) {
   testsupport::expectLedgersAgree(db());
 }
 
-class LedgerRowsOfReceiptRest : public StockInTest {};
+class LedgerRowsOfReceiptRest : public StockInTest {
+ protected:
+  LedgerRowsOfReceiptRest() { receiptRowsOnly = true; }
+};
 
 TEST_F(LedgerRowsOfReceiptRest, TheRestNotReceivedWritesItsRowsAsRecorded) {
   shirt("G2");

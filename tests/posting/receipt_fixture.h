@@ -4,7 +4,9 @@
 #include "core/documents/documents.h"
 #include "posting/auditframe.h"
 #include "posting/dispatch.h"
+#include "core/state/state.h"
 #include "tests/posting/ledger_fixture.h"
+#include "tests/posting/store_builder.h"
 #include "tests/support/ledger_check.h"
 
 namespace receipt_rows {
@@ -63,9 +65,60 @@ class ReceiptTest : public LedgerTest {
               {sn, "衬衫" + sn});
   }
 
-  // Writes the pending receipt; returns its header id.
+  // Writes the pending receipt through the document store, as the receipt
+  // window does; returns its header id. What the store refuses to take (a
+  // negative quantity, the placeholder goods, a number another document
+  // already holds) is written as the rows an older version or a second
+  // workstation left, and so is every receipt of a test whose ledger rows
+  // were recorded from such rows (receiptRowsOnly).
   qint64 receipt(const QString& docNo, const std::vector<Line>& lines, Header h = {}) {
     double total = 0;
+    for (const Line& l : lines) total += l.price * l.qty;
+    const double payable = h.payable < 0 ? total : h.payable;
+    if (receiptRowsOnly || !storeTakes(docNo, lines)) return receiptRows(docNo, lines, h, payable);
+    storebuilt::Document d;
+    d.prefix = "CJ";
+    d.proposedNo = docNo;
+    d.date = h.date;
+    d.partnerSn = d.warehouseSn = d.handlerSn = "100001";
+    for (const Line& l : lines) {
+      storebuilt::Line line{l.goods, l.qty, l.price, {}, {{"jh_qxsl", 0}, {"id2", 0}, {"g_xlh", ""}}, l.received};
+      for (const Cell& c : l.cells) line.cells.push_back({c.colour, c.size, c.qty});
+      d.lines.push_back(line);
+    }
+    d.fields = {{"j_yfje", payable},  {"j_sfje", h.paid < 0 ? payable : h.paid},
+                {"j_note", "备注"},   {"j_sn2", ""},
+                {"j_hkje", 0},        {"j_fpno", ""},
+                {"j_fpje", h.invoiced}, {"j_yf", h.freight},
+                {"j_bzf", h.packing}, {"j_yffs", h.freightPayer},
+                {"j_jsfs", h.mode},   {"j_kmmc", h.account}};
+    const QString keptOperator = state::curOperatorName;
+    state::curOperatorName = h.operatorName;
+    QString saved;
+    try {
+      saved = storebuilt::writeThroughStore(db(), d);
+    } catch (...) {
+      state::curOperatorName = keptOperator;
+      throw;
+    }
+    state::curOperatorName = keptOperator;
+    return db().scalar("SELECT id FROM qmx_jhd WHERE j_sn=?", {saved}).toLongLong();
+  }
+  bool receiptRowsOnly = false;
+
+  // True when the store takes the receipt as it stands, under its number:
+  // every cell filled and none below 0.
+  bool storeTakes(const QString& docNo, const std::vector<Line>& lines) {
+    for (const Line& l : lines) {
+      if (l.qty < 0 || l.goods == documents::kPlaceholderGoods) return false;
+      for (const Cell& c : l.cells)
+        if (c.qty <= 0) return false;
+    }
+    return count("SELECT count(*) FROM qmx_jhd WHERE j_sn=?", {docNo}) == 0 &&
+           count("SELECT count(*) FROM qmx_jhsp WHERE j_sn=?", {docNo}) == 0;
+  }
+
+  qint64 receiptRows(const QString& docNo, const std::vector<Line>& lines, const Header& h, double payable) {
     for (const Line& l : lines) {
       const qint64 id = db().scalar(
           "INSERT INTO qmx_jhsp (j_sn, g_sn, jh_dj, jh_sl, jh_je, jh_tax, jh_taxdj, jh_taxje, jh_zje, jh_rksl, "
@@ -76,9 +129,7 @@ class ReceiptTest : public LedgerTest {
       for (const Cell& c : l.cells)
         db().exec("INSERT INTO qmx_jhspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) VALUES (?,?,?,?,?,?,?)",
                   {docNo, l.goods, c.size, c.colour, c.qty, h.operatorName, id});
-      total += l.price * l.qty;
     }
-    const double payable = h.payable < 0 ? total : h.payable;
     return db().scalar(
         "INSERT INTO qmx_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_sn2, j_hkje, "
         "j_fpno, j_fpje, j_yf, j_bzf, j_yffs, j_status, j_checker, j_chkrq, j_jsfs, j_kmmc) "

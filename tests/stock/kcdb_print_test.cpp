@@ -8,7 +8,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/documents/docprint.h"
-#include "stock/kcdb.h"
+#include "stock/kcdb/kcdb.h"
 #include "stock/kcdb_query.h"
 #include "tests/report/pdftools.h"
 #include "tests/stock/transfer_fixture.h"

@@ -21,10 +21,10 @@
 #include "posting/cancelaudit.h"
 #include "posting/documentstore.h"
 #include "coreui/documents/modidate.h"
-#include "stock/kcdb.h"
-#include "stock/kcdb_add.h"
+#include "stock/kcdb/kcdb.h"
+#include "stock/kcdb/kcdb_add.h"
 #include "stock/kcdb_query.h"
-#include "stock/kcdb_sele.h"
+#include "stock/kcdb/kcdb_sele.h"
 #include "tests/stock/stock_window_fixture.h"
 #include "tests/stock/transfer_fixture.h"
 

@@ -7,7 +7,11 @@
 
 namespace {
 
-class LedgerRowsOfStock : public StockControlTest {};
+// The rows were recorded from receipts written as rows, without a line note.
+class LedgerRowsOfStock : public StockControlTest {
+ protected:
+  LedgerRowsOfStock() { receiptRowsOnly = true; }
+};
 
 TEST_F(LedgerRowsOfStock, TransferStocktakeLossAndOverflowWriteTheirRowsAsRecorded) {
   stocked("S", 10, 2.5, {{kRed, kM, 5}, {kRed, kL, 5}});

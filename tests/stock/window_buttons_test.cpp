@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "stock/kcdb.h"
+#include "stock/kcdb/kcdb.h"
 #include "stock/pd/kcpd.h"
 #include "stock/pd/kcpd_query.h"
 #include "tests/support/fixture.h"

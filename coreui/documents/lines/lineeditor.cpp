@@ -24,6 +24,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ void LineEditor::prepare() {
 
 void LineEditor::btnOKClick() {
   posting::LineInput line;
-  try {
+  const bool ok = ui::guard(this, [&] {
     const double qty = in_.total();
     if (qty <= 0) throw UserError(QStringLiteral("数量不能为0或负数！"));
     // Every typed field must be a number before anything is written.
@@ -409,15 +410,13 @@ void LineEditor::btnOKClick() {
     line.received = settings::isTrue(settings::csSprk) ? 0 : qty;
     line.note = sanitizeText(tnote->text().trimmed());
     line.cells = saveGridValueMx();
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   writeLine(line);
 }
 
 void LineEditor::writeLine(const posting::LineInput& line) {
-  try {
+  const bool ok = ui::guard(this, [&] {
     auto s = store();
     switch (mode_) {
       case EditMode::NewLine: written_ = s.addLine(opener_.docNo, opener_.date, line); break;
@@ -426,10 +425,8 @@ void LineEditor::writeLine(const posting::LineInput& line) {
       case EditMode::ScratchModify: s.updateScratch(opener_.scratchId, line); break;
       case EditMode::DocumentLine: s.updateLine(opener_.lineId, line); break;
     }
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/base/usererror.h"
 #include "core/documents/documents.h"
 #include "posting/documentstore.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -471,11 +472,9 @@ void ProductPicker::setChange(int row, int column, const QString& typed) {
   const auto f = fields.find(column);
   if (f == fields.end() || row < 0 || row >= temp->rowCount() || !scratchEditable(column)) return;
   const qint64 id = temp->item(row, 0)->data(kIdRole).toLongLong();
-  try {
+  ui::guard(this, [&] {
     store().editScratchField(id, f->second, adjustScratchTyped(column, typed), posting::LineDecimals::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  });
   loadScratch(id);
 }
 
@@ -514,12 +513,7 @@ QString ProductPicker::moveScratch() {
 }
 
 void ProductPicker::btnOKClick() {
-  try {
-    writtenDocNo_ = moveScratch();
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { writtenDocNo_ = moveScratch(); })) return;
   loadScratch();
   state::formParam.clear();
   BaseDialog::accept();

@@ -28,6 +28,7 @@
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourcegrids.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -186,11 +187,7 @@ void SourceAwaitingTab::btn_QxckClick() {
   const Follower& f = form_.follower();
   if (!msg::ask(f.cancelRestQuestion)) return;
   const int decimals = settings::isTrue(settings::csZjews) ? settings::totalDecimals.toInt() : -1;
-  try {
-    f.cancelRest(dm().db(), no, posting::PostingContext::current(), decimals);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { f.cancelRest(dm().db(), no, posting::PostingContext::current(), decimals); });
   btnSearch4Click();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/base/usererror.h"
 #include "posting/stockin_lines.h"
 #include "coreui/documents/sided/follower.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void SourceLineEditor::btnOKClick() {
   const posting::StockInLine line{tjhrq->date().toString(kDateFormat), saveGridValueMx()};
   db::Database& db = dm().ADOConn;
   const posting::followup::Kind& k = f_.kind();
-  try {
+  const bool ok = ui::guard(this, [&] {
     if (inMode("_add")) {
       const auto p = posting::purchaseLineOf(db, state::curGoodsSn.toLongLong(), k);
       if (!p)
@@ -166,9 +167,7 @@ void SourceLineEditor::btnOKClick() {
     } else {
       throw std::invalid_argument("unknown line editor mode " + state::editMode.toStdString());
     }
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

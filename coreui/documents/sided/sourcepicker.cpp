@@ -16,6 +16,7 @@
 #include "posting/stockin_lines.h"
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourcelineeditor.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -141,13 +142,11 @@ void SourcePicker::btnZdrkClick() {
     BaseDialog::reject();
     return;
   }
-  try {
+  const bool ok = ui::guard(this, [&] {
     takeWrittenDocNo(posting::receiveWholeOrder(dm().ADOConn, state::curOperatorName, receiptNo, opener().docNo,
                                                 opener().date, f_.kind()));
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   BaseDialog::accept();
 }
 

@@ -37,6 +37,7 @@
 #include "coreui/documents/sided/sourcegrids.h"
 #include "coreui/documents/sided/sourceprint.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -303,11 +304,7 @@ void SourceQueryTab::btn_UnChkClick() {
   const QString refusal = posting::followup::cancelRefusal(db, k, no, state::curOperatorName, state::isAdminRole());
   if (!refusal.isEmpty()) return msg::notify(refusal);
   if (!msg::ask(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？"))) return;
-  try {
-    posting::followup::unCheck(db, k, no, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { posting::followup::unCheck(db, k, no, posting::PostingContext::current()); });
   btnSearch3Click();
 }
 

@@ -30,6 +30,7 @@
 #include "coreui/documents/sided/sourcequery.h"
 #include "coreui/documents/sided/sourcelineeditor.h"
 #include "core/state/dates.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -138,14 +139,12 @@ void SourceStockForm::tSptmKeyDown(const QString& typed) {
   barcodeBox()->setText(code);
   if (code.isEmpty()) return;
   const QString today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  try {
+  const bool ok = ui::guard(this, [&] {
     const posting::followup::Scanned s = posting::followup::scan(dm().db(), f_.kind(), state::curOperatorName, code,
                                                                  warehouseBox()->code(), docNo(), entryDate(), today);
     if (s.docNo != docNo()) takeNumber(s.docNo);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   openGridViewData(docNo());
   if (rowCount() > 0) entryGrid()->setCurrentRow(rowCount() - 1);
   updateBottomJe();
@@ -192,22 +191,16 @@ double SourceStockForm::scanPrice(const db::ResultSet&) const { return 0; }
 void SourceStockForm::afterSave(const QString&, int) {}
 
 void SourceStockForm::checkDj(const QString& docNo) {
-  try {
-    posting::followup::checkDj(dm().db(), f_.kind(), docNo, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { posting::followup::checkDj(dm().db(), f_.kind(), docNo, posting::PostingContext::current()); });
 }
 
 void SourceStockForm::receiveWholeOrder(const QString& receiptNo) {
   if (!mayEnterLines()) return;
   db::Database& db = dm().db();
-  try {
-    takeNumber(posting::receiveWholeOrder(db, state::curOperatorName, receiptNo, docNo(), entryDate(), f_.kind()));
-  } catch (const UserError& e) {
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        takeNumber(posting::receiveWholeOrder(db, state::curOperatorName, receiptNo, docNo(), entryDate(), f_.kind()));
+      }))
     return;
-  }
   const documents::TDocKind& src = *documents::kindByPrefix(f_.kind().sourcePrefix);
   const PartnerPanel::Side partnerSide =
       src.side == documents::Side::Customer ? PartnerPanel::customers() : PartnerPanel::suppliers();

@@ -1,5 +1,6 @@
-#include "stock/kcdb_sele.h"
+#include "stock/kcdb/kcdb_sele.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/datamodule/datamodule.h"
@@ -11,6 +12,7 @@
 #include "posting/avgcost.h"
 #include "posting/ledgersettings.h"
 #include "stock/rules/transfer_rules.h"
+#include "platform/ui/guard.h"
 
 namespace {
 
@@ -88,12 +90,7 @@ void TF_Kcdb_Sele::btnOKClick() {
     return;
   }
   if (!checkGridNum()) return;
-  try {
-    posting::typedNumber(tgpjjj->text());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  if (!ui::guard(this, [&] { posting::typedNumber(tgpjjj->text()); })) return;
   const int decimals = settings::amountDecimals;
   const double p = roundTo(fieldValue(tgpjjj), decimals), q = roundTo(fieldValue(tgsj), decimals);
   const double amount = stock::transferAmount(qty, p, q, settings::csDbdj, settings::isTrue(settings::csZjews),
@@ -110,15 +107,13 @@ void TF_Kcdb_Sele::btnOKClick() {
     writeLine(line);
     return;
   }
-  try {
+  const bool ok = ui::guard(this, [&] {
     const Opener& o = opener();
     if (editMode() == EditMode::PendingLine)
       store().updatePendingLine(o.headerId, o.lineId, line);
     else
       store().updateLine(o.lineId, line);
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-    return;
-  }
+  });
+  if (!ok) return;
   accept();
 }

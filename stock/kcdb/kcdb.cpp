@@ -1,4 +1,4 @@
-#include "stock/kcdb.h"
+#include "stock/kcdb/kcdb.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,9 +27,9 @@
 #include "posting/purchase_posting.h"
 #include "posting/transfer_posting.h"
 #include "coreui/documents/modidate.h"
-#include "stock/kcdb_add.h"
+#include "stock/kcdb/kcdb_add.h"
 #include "stock/kcdb_query.h"
-#include "stock/kcdb_sele.h"
+#include "stock/kcdb/kcdb_sele.h"
 #include "stock/rules/transfer_rules.h"
 #include "stock/stockpending.h"
 #include "stock/warehouses.h"
@@ -243,11 +243,7 @@ void TF_Kcdb::afterSave(const QString& docNo, int) {
 }
 
 void TF_Kcdb::checkDj(const QString& docNo) {
-  try {
-    posting::checkTransfer(dm().db(), docNo, posting::PostingContext::current());
-  } catch (const UserError& e) {
-    msg::notify(e.text());
-  }
+  ui::guard(this, [&] { posting::checkTransfer(dm().db(), docNo, posting::PostingContext::current()); });
 }
 
 void TF_Kcdb::openProductPicker() {

@@ -1,10 +1,10 @@
-#include "stock/kcdb_add.h"
+#include "stock/kcdb/kcdb_add.h"
 
 #include "core/documents/documents.h"
 #include "core/state/settings.h"
 #include "coreui/datasetmodel.h"
 #include "platform/ui/forms.h"
-#include "stock/kcdb_sele.h"
+#include "stock/kcdb/kcdb_sele.h"
 
 namespace {
 
