@@ -17,8 +17,8 @@
 #include "core/db/database.h"
 #include "core/schema/schema.h"
 #include "core/state/builtin.h"
-#include "posting/avgcost.h"
-#include "posting/cashjournal.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/cashjournal.h"
 
 namespace ledgershop {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/totalgap.h"
+#include "posting/store/totalgap.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgjh_import.h"
 #include "purchasing/cgjh_pending.h"

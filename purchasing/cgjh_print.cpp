@@ -15,7 +15,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/linearith.h"
+#include "posting/store/linearith.h"
 #include "coreui/documents/sided/pendinglist.h"
 #include "purchasing/cgjh.h"
 #include "shell/settings/prinsele.h"

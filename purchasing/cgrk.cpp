@@ -3,9 +3,9 @@
 #include "core/state/settings.h"
 #include "coreui/documents/sided/sourcepending.h"
 #include "platform/ui/forms.h"
-#include "posting/purchase_return_posting.h"
-#include "posting/stockin_followup.h"
-#include "posting/stockin_posting.h"
+#include "posting/kinds/purchase_return_posting.h"
+#include "posting/kinds/stockin_followup.h"
+#include "posting/kinds/stockin_posting.h"
 #include "purchasing/cgrk_add.h"
 #include "purchasing/cgrk_sele.h"
 

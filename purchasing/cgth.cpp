@@ -19,7 +19,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/purchase_return_posting.h"
+#include "posting/kinds/purchase_return_posting.h"
 #include "purchasing/cgth_add.h"
 #include "purchasing/cgth_pending.h"
 #include "purchasing/cgth_print.h"

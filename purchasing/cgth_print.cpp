@@ -9,7 +9,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/linearith.h"
+#include "posting/store/linearith.h"
 #include "purchasing/cgjh_print.h"
 #include "purchasing/cgth.h"
 

@@ -16,7 +16,7 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
-#include "posting/loan_posting.h"
+#include "posting/kinds/loan_posting.h"
 #include "sales/khjh_support.h"
 #include "core/state/dates.h"
 #include "platform/ui/guard.h"

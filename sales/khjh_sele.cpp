@@ -6,7 +6,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "sales/rules/khjh_store.h"
 #include "platform/ui/guard.h"
 

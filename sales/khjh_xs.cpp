@@ -15,8 +15,8 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/linearith.h"
-#include "posting/loan_posting.h"
+#include "posting/store/linearith.h"
+#include "posting/kinds/loan_posting.h"
 #include "sales/khjh_support.h"
 #include "platform/ui/guard.h"
 

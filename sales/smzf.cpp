@@ -12,7 +12,7 @@
 #include "core/datamodule/datamodule.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "posting/linearith.h"
+#include "posting/store/linearith.h"
 
 TF_Wxfk::TF_Wxfk(QWidget* parent) : BaseDialog(parent) {
   setWindowTitle(QStringLiteral("微信支付宝付款"));

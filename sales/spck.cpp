@@ -2,7 +2,7 @@
 
 #include "core/state/settings.h"
 #include "platform/ui/forms.h"
-#include "posting/stockout_posting.h"
+#include "posting/kinds/stockout_posting.h"
 #include "coreui/documents/sided/sourcepending.h"
 
 const Follower& stockOutWindows() {

@@ -15,7 +15,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "platform/ui/guard.h"
 
 QString heldToDiscountFloor(const QString& typed) {

@@ -11,7 +11,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "platform/ui/guard.h"
 
 namespace {

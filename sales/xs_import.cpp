@@ -4,7 +4,7 @@
 #include "core/state/settings.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "sales/spxs.h"
 
 WorkbookImportDialog::Config TF_Spxs_Import::sale() {

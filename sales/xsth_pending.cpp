@@ -4,7 +4,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/purchase_posting.h"
+#include "posting/kinds/purchase_posting.h"
 #include "sales/customer_pending.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"

@@ -9,8 +9,8 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/linearith.h"
-#include "posting/partnerledger.h"
+#include "posting/store/linearith.h"
+#include "posting/ledgers/partnerledger.h"
 #include "sales/xsth.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/forms.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "platform/ui/guard.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/documents/documents.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 void checkWholeSaleReturn(db::Database& db, const QString& saleNo) {
   if (!saleNo.startsWith(QLatin1String("XS"), Qt::CaseInsensitive))

@@ -24,7 +24,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
-#include "posting/cancelaudit.h"
+#include "posting/audit/cancelaudit.h"
 #include "stock/kcdb_cx.h"
 #include "stock/stockpending.h"
 #include "stock/warehouses.h"

@@ -20,7 +20,7 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/docdate.h"
+#include "posting/store/docdate.h"
 #include "coreui/documents/modidate.h"
 #include "stock/warehouses.h"
 #include "core/state/dates.h"

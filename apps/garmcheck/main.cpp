@@ -14,7 +14,7 @@
 #include "core/db/connectionfile.h"
 #include "core/db/database.h"
 #include "platform/base/usererror.h"
-#include "posting/invariants.h"
+#include "posting/replay/invariants.h"
 
 namespace {
 

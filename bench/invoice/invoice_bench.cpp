@@ -19,7 +19,7 @@
 #include "core/db/prepared.h"
 #include "core/schema/schema.h"
 #include "core/services/lookups.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "coreui/documents/sided/rules/invoice_lists.h"
 
 namespace {

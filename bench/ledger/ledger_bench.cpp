@@ -39,9 +39,9 @@
 #include "core/migrate/migrate.h"
 #include "core/schema/schema.h"
 #include "core/state/builtin.h"
-#include "posting/avgcost.h"
-#include "posting/cashjournal.h"
-#include "posting/invariants.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/replay/invariants.h"
 
 namespace {
 

@@ -32,11 +32,11 @@
 #include "core/db/statementcount.h"
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
-#include "posting/auditframe.h"
-#include "posting/cancelaudit.h"
-#include "posting/ledgersettings.h"
-#include "posting/loan_posting.h"
-#include "posting/transfer_posting.h"
+#include "posting/audit/auditframe.h"
+#include "posting/audit/cancelaudit.h"
+#include "posting/ledgers/ledgersettings.h"
+#include "posting/kinds/loan_posting.h"
+#include "posting/kinds/transfer_posting.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/documents/documents.h"
 #include "core/schema/schema.h"
 #include "core/state/state.h"
-#include "posting/docdate.h"
+#include "posting/store/docdate.h"
 #include "sales/xsth_add.h"
 
 namespace {

@@ -32,10 +32,10 @@
 #include "core/schema/schema.h"
 #include "core/services/lookups.h"
 #include "core/state/state.h"
-#include "posting/auditframe.h"
-#include "posting/avgcost.h"
-#include "posting/documentstore.h"
-#include "posting/sales_posting.h"
+#include "posting/audit/auditframe.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/sales_posting.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/ui/forms.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs_add.h"
 
 namespace {

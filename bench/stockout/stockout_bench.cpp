@@ -16,9 +16,9 @@
 #include "core/db/database.h"
 #include "core/db/statement.h"
 #include "core/schema/schema.h"
-#include "posting/stockin_lines.h"
-#include "posting/stockin_queries.h"
-#include "posting/stockout_posting.h"
+#include "posting/store/stockin_lines.h"
+#include "posting/store/stockin_queries.h"
+#include "posting/kinds/stockout_posting.h"
 
 namespace {
 

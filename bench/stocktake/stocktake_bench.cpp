@@ -28,8 +28,8 @@
 #include "core/schema/schema.h"
 #include "core/state/state.h"
 #include "platform/sheet/sheet.h"
-#include "posting/auditframe.h"
-#include "posting/stocktake_posting.h"
+#include "posting/audit/auditframe.h"
+#include "posting/kinds/stocktake_posting.h"
 #include "stock/rules/stocktake_import.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/linearith.h"
+#include "posting/store/linearith.h"
 #include "platform/grid/gridview.h"
 #include "posting/print/documentprint.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 #include "core/state/dates.h"
 
 namespace docprint {

@@ -19,8 +19,8 @@
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/docdate.h"
-#include "posting/linearith.h"
+#include "posting/store/docdate.h"
+#include "posting/store/linearith.h"
 #include "platform/ui/guard.h"
 
 namespace {

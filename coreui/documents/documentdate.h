@@ -17,7 +17,7 @@ bool futureDateConfirmed(const QString& date);
 // "修改开单日期" of a pending document with a partner: its number,
 // warehouse, partner, handler and invoice, and for a document that is no
 // return its freight and packing; the move is one write of the document
-// date change (posting/docdate.h). Either side's window is this dialog
+// date change (posting/store/docdate.h). Either side's window is this dialog
 // given its side.
 class DocumentDateDialog : public BaseDialog {
   Q_OBJECT

@@ -44,8 +44,8 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
-#include "posting/auditframe.h"
-#include "posting/contractlinks.h"
+#include "posting/audit/auditframe.h"
+#include "posting/store/contractlinks.h"
 #include "core/state/dates.h"
 
 namespace {

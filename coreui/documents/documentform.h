@@ -8,7 +8,7 @@
 #include "coreui/documents/docprint.h"
 #include "coreui/documents/partnerpanel.h"
 #include "platform/ui/basedialog.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 class CodeCombo;
 class PendingTab;

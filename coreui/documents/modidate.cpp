@@ -10,7 +10,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
 #include "coreui/documents/documentdate.h"
-#include "posting/docdate.h"
+#include "posting/store/docdate.h"
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "coreui/documents/partnerpanel.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 class DocumentForm;
 class QCheckBox;

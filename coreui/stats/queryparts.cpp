@@ -2,7 +2,7 @@
 
 #include "core/state/state.h"
 #include "platform/base/messages.h"
-#include "posting/cancelaudit.h"
+#include "posting/audit/cancelaudit.h"
 
 namespace stats {
 

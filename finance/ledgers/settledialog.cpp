@@ -22,7 +22,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
-#include "posting/partnerledger.h"
+#include "posting/ledgers/partnerledger.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "finance/rules/accounts.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/inputfilter.h"
-#include "posting/partnerledger.h"
+#include "posting/ledgers/partnerledger.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/services/codes.h"
 #include "core/services/text.h"
 #include "platform/base/usererror.h"
-#include "posting/cashjournal.h"
+#include "posting/ledgers/cashjournal.h"
 
 namespace finance {
 

@@ -7,8 +7,8 @@
 #include "core/services/text.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/cashjournal.h"
-#include "posting/documentstore.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/store/documentstore.h"
 
 namespace finance {
 

@@ -8,8 +8,8 @@
 #include "finance/rules/registrations.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
-#include "posting/partnerledger.h"
+#include "posting/store/documentstore.h"
+#include "posting/ledgers/partnerledger.h"
 
 namespace finance {
 

@@ -4,7 +4,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 // What customers owe and what the shop owes suppliers, read from the
 // partner ledger qmx_ysyfk for a period, and the settlement of what is

@@ -10,8 +10,8 @@
 #include "core/services/text.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
-#include "posting/partnerledger.h"
+#include "posting/store/documentstore.h"
+#include "posting/ledgers/partnerledger.h"
 
 namespace finance {
 

@@ -5,7 +5,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 // Receivable and payable registrations (YS, YF) and receipts and payments
 // (SK, FK): one-line money documents against one partner in qmx_ysyfk_dj,

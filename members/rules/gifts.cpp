@@ -8,7 +8,7 @@
 #include "core/services/oplog.h"
 #include "core/state/builtin.h"
 #include "platform/base/usererror.h"
-#include "posting/gift_posting.h"
+#include "posting/kinds/gift_posting.h"
 
 namespace members {
 

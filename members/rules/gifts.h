@@ -4,7 +4,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 // Gift exchange: lines under a provisional DH number and the operator's
 // name, one per gift and colour × size cell; the confirmation writes the

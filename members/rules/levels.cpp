@@ -5,7 +5,7 @@
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "platform/base/usererror.h"
-#include "posting/member_posting.h"
+#include "posting/kinds/member_posting.h"
 
 namespace members {
 

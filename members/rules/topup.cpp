@@ -13,7 +13,7 @@
 #include "platform/base/numberformat.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/cashjournal.h"
+#include "posting/ledgers/cashjournal.h"
 #include "core/state/dates.h"
 
 namespace members {

@@ -4,7 +4,7 @@
 #include "core/state/state.h"
 #include "platform/base/paths.h"
 #include "platform/report/report.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 
 namespace posting {
 

@@ -7,7 +7,7 @@
 #include "platform/report/report.h"
 #include "posting/print/documentprint.h"
 #include "posting/print/tillread.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 
 namespace posting {
 

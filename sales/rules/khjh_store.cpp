@@ -5,7 +5,7 @@
 #include "core/services/codes.h"
 #include "core/services/oplog.h"
 #include "platform/base/usererror.h"
-#include "posting/tempstock.h"
+#include "posting/ledgers/tempstock.h"
 
 namespace khjh {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/db/database.h"
-#include "posting/dispatch.h"
-#include "posting/documentstore.h"
+#include "posting/audit/dispatch.h"
+#include "posting/store/documentstore.h"
 
 // The rows of loans as the loan window writes them: working lines under a
 // provisional number and the operator's name, the save of the header, the

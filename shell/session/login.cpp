@@ -26,7 +26,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
 #include "platform/base/messages.h"
-#include "posting/recharge_gifts.h"
+#include "posting/kinds/recharge_gifts.h"
 #include "shell/session/appexit.h"
 #include "shell/session/artwork.h"
 #include "shell/rules/operatorlogin.h"

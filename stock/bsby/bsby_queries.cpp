@@ -4,7 +4,7 @@
 
 #include "core/documents/documents.h"
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 namespace stock {
 

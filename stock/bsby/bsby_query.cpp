@@ -10,7 +10,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
-#include "posting/stock_cancel.h"
+#include "posting/kinds/stock_cancel.h"
 #include "stock/bsby/bsby_queries.h"
 #include "stock/bsby_cx.h"
 

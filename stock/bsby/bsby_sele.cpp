@@ -10,7 +10,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/linearith.h"
+#include "posting/store/linearith.h"
 #include "platform/ui/guard.h"
 
 namespace {

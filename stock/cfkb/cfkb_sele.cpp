@@ -11,7 +11,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/combobox.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "stock/rules/cfkb_rules.h"
 #include "stock/warehouses.h"
 #include "platform/ui/guard.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "stock/cfkb/qcjz_add.h"
 #include "stock/cfkb/qcjz_dele.h"
 #include "stock/rules/qckc_opening.h"

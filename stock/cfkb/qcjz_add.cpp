@@ -20,7 +20,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "stock/rules/qckc_opening.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "coreui/documents/docprint.h"
 #include "platform/grid/gridview.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 #include "core/state/dates.h"
 
 #include <QBoxLayout>

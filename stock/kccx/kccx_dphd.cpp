@@ -11,7 +11,7 @@
 #include "platform/base/numberformat.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/guard.h"
-#include "posting/stockcheck.h"
+#include "posting/replay/stockcheck.h"
 
 TF_Kccx_Dphd::TF_Kccx_Dphd(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Kccx_Dphd");

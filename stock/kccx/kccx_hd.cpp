@@ -17,7 +17,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
-#include "posting/stockcheck.h"
+#include "posting/replay/stockcheck.h"
 #include "stock/kccx/kccx_dphd.h"
 #include "stock/kccx/kccx_js.h"
 #include "stock/kccx/kccx_tb.h"

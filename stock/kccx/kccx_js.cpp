@@ -13,7 +13,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/guard.h"
-#include "posting/recompute.h"
+#include "posting/replay/recompute.h"
 #include "stock/kccx/progress.h"
 #include "stock/warehouses.h"
 

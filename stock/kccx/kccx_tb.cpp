@@ -15,7 +15,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/guard.h"
-#include "posting/stockcheck.h"
+#include "posting/replay/stockcheck.h"
 #include "stock/kccx/kccx_hd.h"
 #include "stock/kccx/progress.h"
 

@@ -9,7 +9,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/guard.h"
-#include "posting/costsync.h"
+#include "posting/replay/costsync.h"
 #include "stock/kccx/dialogparts.h"
 #include "stock/kccx/progress.h"
 #include "stock/warehouses.h"

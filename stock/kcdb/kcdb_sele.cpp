@@ -9,8 +9,8 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/avgcost.h"
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "stock/rules/transfer_rules.h"
 #include "platform/ui/guard.h"
 

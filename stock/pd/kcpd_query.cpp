@@ -12,9 +12,9 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
-#include "posting/documentstore.h"
-#include "posting/stock_cancel.h"
-#include "posting/stocktake_posting.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/stock_cancel.h"
+#include "posting/kinds/stocktake_posting.h"
 #include "stock/stockpending.h"
 #include "stock/warehouses.h"
 

@@ -9,8 +9,8 @@
 #include "core/state/state.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
-#include "posting/split_posting.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/split_posting.h"
 
 namespace stock {
 

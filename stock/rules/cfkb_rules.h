@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/db/database.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 // What the split and bundle window decides without a window: the bundle's
 // cost from its components, the save with the header's own cell row and

@@ -6,7 +6,7 @@
 #include "core/documents/documents.h"
 #include "core/matrix/matrixdb.h"
 #include "core/services/oplog.h"
-#include "posting/ledgerwriter.h"
+#include "posting/ledgers/ledgerwriter.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/db/database.h"
 #include "core/matrix/colorsizematrix.h"
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/ledgersettings.h"
 
 // The opening stock of a goods in a warehouse, without a window: its
 // colour x size grid, the entry and its change, and the bulk deletion.

@@ -12,7 +12,7 @@
 #include "masterdata/import/engine/importengine.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
-#include "posting/valuelist.h"
+#include "posting/store/valuelist.h"
 
 namespace stock {
 

@@ -5,7 +5,7 @@
 #include "core/services/oplog.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/stocktake_posting.h"
+#include "posting/kinds/stocktake_posting.h"
 
 namespace stock {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/db/database.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 // The lines of a stocktake as the count dialog, its picker and the save
 // write them: each line keeps the book quantity and cost of the warehouse

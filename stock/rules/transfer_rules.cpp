@@ -2,7 +2,7 @@
 
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 namespace stock {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "stock/bsby/bsby_queries.h"
 #include "tests/stock/stocktake_fixture.h"
 #include "tests/support/crash.h"

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
-#include "posting/split_posting.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/split_posting.h"
 #include "stock/rules/cfkb_rules.h"
 #include "tests/stock/transfer_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/auditframe.h"
+#include "posting/audit/auditframe.h"
 #include "tests/cfkb/cfkb_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/services/oplog.h"
-#include "posting/recharge_gifts.h"
+#include "posting/kinds/recharge_gifts.h"
 #include "services_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "tests/support/fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "tests/support/fixture.h"
 
 namespace {

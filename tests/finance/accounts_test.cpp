@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "finance/rules/accounts.h"
-#include "posting/cashjournal.h"
+#include "posting/ledgers/cashjournal.h"
 #include "tests/finance/finance_fixture.h"
 
 namespace {

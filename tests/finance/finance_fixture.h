@@ -4,7 +4,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "finance/rules/registrations.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
 

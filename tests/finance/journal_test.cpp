@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "finance/rules/journal.h"
-#include "posting/cashjournal.h"
+#include "posting/ledgers/cashjournal.h"
 #include "tests/finance/finance_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
-#include "posting/partnerledger.h"
+#include "posting/ledgers/partnerledger.h"
 #include "tests/report/pdftools.h"
 #include "tests/support/screentest.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "finance/rules/ledgers.h"
-#include "posting/cancelaudit.h"
-#include "posting/partnerledger.h"
+#include "posting/audit/cancelaudit.h"
+#include "posting/ledgers/partnerledger.h"
 #include "tests/finance/finance_fixture.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/support/crash.h"

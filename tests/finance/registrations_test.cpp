@@ -2,7 +2,7 @@
 // audit through the store's bracket, cancel, modify, delete and 审核全部.
 #include <gtest/gtest.h>
 
-#include "posting/cashjournal.h"
+#include "posting/ledgers/cashjournal.h"
 #include "tests/finance/finance_fixture.h"
 
 namespace {

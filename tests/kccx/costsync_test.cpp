@@ -1,7 +1,7 @@
 // Outgoing rows re-costed at the average cost just before each of them.
 #include <gtest/gtest.h>
 
-#include "posting/costsync.h"
+#include "posting/replay/costsync.h"
 #include "tests/kccx/kccx_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 #include "stock/kccx/kccx.h"
 #include "stock/kccx/qmxtj.h"
 #include "stock/rules/qmxtj_stats.h"

@@ -2,9 +2,9 @@
 // and what it leaves alone.
 #include <gtest/gtest.h>
 
-#include "posting/avgcost.h"
-#include "posting/costsync.h"
-#include "posting/recompute.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/replay/costsync.h"
+#include "posting/replay/recompute.h"
 #include "tests/kccx/kccx_fixture.h"
 #include "tests/support/ledger_check.h"
 

@@ -2,8 +2,8 @@
 // and the single-product correction.
 #include <gtest/gtest.h>
 
-#include "posting/recompute.h"
-#include "posting/stockcheck.h"
+#include "posting/replay/recompute.h"
+#include "posting/replay/stockcheck.h"
 #include "tests/kccx/kccx_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "masterdata/contracts/rules/contractstore.h"
 #include "platform/base/paths.h"
-#include "posting/contractlinks.h"
+#include "posting/store/contractlinks.h"
 #include "tests/masterdata_contracts/contractsfixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
 #include "platform/ui/forms.h"
-#include "posting/contractlinks.h"
+#include "posting/store/contractlinks.h"
 #include "tests/masterdata_contracts/contractsfixture.h"
 #include "tests/platform_net/ftpserver.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "masterdata/prices/rules/avgcostedit.h"
-#include "posting/avgcost.h"
-#include "posting/invariants.h"
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/replay/invariants.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
 

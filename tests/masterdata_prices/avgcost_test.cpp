@@ -9,7 +9,7 @@
 #include "masterdata/prices/rules/avgcostedit.h"
 #include "masterdata/prices/spjjxg.h"
 #include "masterdata/prices/spjjxg_modi.h"
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/forms.h"
 #include "shell/main/mainform.h"

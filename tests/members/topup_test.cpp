@@ -1,6 +1,6 @@
 #include "core/db/statement.h"
 #include "members/rules/topup.h"
-#include "posting/recharge_gifts.h"
+#include "posting/kinds/recharge_gifts.h"
 #include "tests/members/membersfixture.h"
 #include "tests/support/ledger_check.h"
 

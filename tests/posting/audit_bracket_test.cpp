@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "posting/auditframe.h"
-#include "posting/documentstore.h"
-#include "posting/tempstock.h"
+#include "posting/audit/auditframe.h"
+#include "posting/store/documentstore.h"
+#include "posting/ledgers/tempstock.h"
 #include "tests/posting/sales_fixture.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

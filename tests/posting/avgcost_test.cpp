@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "tests/posting/ledger_fixture.h"
 
 using posting::costPrice;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "posting/cashjournal.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "tests/posting/ledger_fixture.h"
 
 using namespace posting;

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "posting/avgcost.h"
+#include "posting/ledgers/avgcost.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
-#include "posting/ledgerwriter.h"
-#include "posting/sales_posting.h"
+#include "posting/ledgers/ledgerwriter.h"
+#include "posting/kinds/sales_posting.h"
 #include "tests/posting/ledger_fixture.h"
 #include "tests/support/ledger_check.h"
 

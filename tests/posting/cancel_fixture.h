@@ -2,7 +2,7 @@
 #include <map>
 
 #include "core/state/state.h"
-#include "posting/cancelaudit.h"
+#include "posting/audit/cancelaudit.h"
 #include "tests/posting/sales_fixture.h"
 
 // Documents audited and cancelled on the sales fixture's shop (and 3 of G2

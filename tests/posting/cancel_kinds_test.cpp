@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/db/statement.h"
-#include "posting/avgcost.h"
-#include "posting/cashjournal.h"
-#include "posting/ledgerwriter.h"
-#include "posting/partnerledger.h"
-#include "posting/tempstock.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/ledgers/ledgerwriter.h"
+#include "posting/ledgers/partnerledger.h"
+#include "posting/ledgers/tempstock.h"
 #include "tests/posting/cancel_fixture.h"
 #include "tests/posting/posting_crash.h"
 

@@ -1,4 +1,4 @@
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 #include <gtest/gtest.h>
 

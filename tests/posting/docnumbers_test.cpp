@@ -2,7 +2,7 @@
 // it, the others move to fresh numbers of their own dates.
 #include <gtest/gtest.h>
 
-#include "posting/docnumbers.h"
+#include "posting/store/docnumbers.h"
 #include "tests/posting/receipt_fixture.h"
 
 using namespace posting;

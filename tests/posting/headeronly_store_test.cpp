@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "tests/posting/receipt_fixture.h"
 #include "tests/support/fixture.h"
 

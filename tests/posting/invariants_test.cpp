@@ -6,11 +6,11 @@
 #include <QProcess>
 #include <vector>
 
-#include "posting/avgcost.h"
-#include "posting/cashjournal.h"
-#include "posting/invariants.h"
-#include "posting/invoiceledger.h"
-#include "posting/tempstock.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/replay/invariants.h"
+#include "posting/ledgers/invoiceledger.h"
+#include "posting/ledgers/tempstock.h"
 #include "tests/posting/ledger_fixture.h"
 #include "tests/support/ledger_check.h"
 

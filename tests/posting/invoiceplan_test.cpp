@@ -8,7 +8,7 @@
 #include <set>
 
 #include "core/db/failureinjection.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "tests/support/fixture.h"
 
 namespace {

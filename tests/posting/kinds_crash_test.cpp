@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "posting/auditframe.h"
+#include "posting/audit/auditframe.h"
 #include "tests/posting/kinds_fixture.h"
 #include "tests/posting/posting_crash.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/db/statement.h"
 #include "core/services/oplog.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 #include "tests/posting/cancel_fixture.h"
 #include "tests/posting/store_builder.h"
 

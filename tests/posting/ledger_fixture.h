@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "tests/support/fixture.h"
 
 // A fresh database with goods, stock rows and ledger rows written directly,

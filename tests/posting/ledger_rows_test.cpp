@@ -3,8 +3,8 @@
 // column taken from the wrong place or with the wrong sign shows.
 #include <gtest/gtest.h>
 
-#include "posting/purchase_return_posting.h"
-#include "posting/stockin_entry.h"
+#include "posting/kinds/purchase_return_posting.h"
+#include "posting/store/stockin_entry.h"
 #include "tests/posting/loan_fixture.h"
 #include "tests/posting/stockin_fixture.h"
 #include "tests/posting/stockout_fixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "posting/cancelaudit.h"
-#include "posting/loan_posting.h"
+#include "posting/audit/cancelaudit.h"
+#include "posting/kinds/loan_posting.h"
 #include "tests/posting/sales_fixture.h"
 
 // Loans written as rows, the way the loan window leaves them pending, on

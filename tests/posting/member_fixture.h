@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/db/statement.h"
-#include "posting/member_posting.h"
-#include "posting/recharge_gifts.h"
+#include "posting/kinds/member_posting.h"
+#include "posting/kinds/recharge_gifts.h"
 #include "tests/posting/ledger_fixture.h"
 
 // A member M1 with 95 points (level 100002 of three: 0, 1..99, 100 and

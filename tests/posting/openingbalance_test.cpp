@@ -1,7 +1,7 @@
 // The opening receivable/payable pair and when its amount may still change.
 #include <gtest/gtest.h>
 
-#include "posting/openingbalance.h"
+#include "posting/kinds/openingbalance.h"
 #include "tests/support/fixture.h"
 
 using posting::OpeningBalance;

@@ -2,7 +2,7 @@
 // postings with their written-off remainder.
 #include <gtest/gtest.h>
 
-#include "posting/partnerledger.h"
+#include "posting/ledgers/partnerledger.h"
 #include "tests/posting/receipt_fixture.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

@@ -2,7 +2,7 @@
 // wherever the process dies, and the ledgers agree after it.
 #include <gtest/gtest.h>
 
-#include "posting/partnerledger.h"
+#include "posting/ledgers/partnerledger.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/receipt_fixture.h"
 #include "tests/support/crash.h"

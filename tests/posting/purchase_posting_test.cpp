@@ -2,8 +2,8 @@
 // posts, back-dated replays, the money variants, refusals, and the undo.
 #include <gtest/gtest.h>
 
-#include "posting/avgcost.h"
-#include "posting/purchase_posting.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/kinds/purchase_posting.h"
 #include "tests/posting/receipt_fixture.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
-#include "posting/purchase_return_posting.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/purchase_return_posting.h"
 #include "tests/posting/purchase_return_fixture.h"
 #include "tests/support/crash.h"
 

@@ -2,7 +2,7 @@
 // cells move together, its own rows alone, and whole or not at all.
 #include <gtest/gtest.h>
 
-#include "posting/docdate.h"
+#include "posting/store/docdate.h"
 #include "tests/posting/purchase_return_fixture.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

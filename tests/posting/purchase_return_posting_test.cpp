@@ -3,7 +3,7 @@
 // header, and the undo puts everything back.
 #include <gtest/gtest.h>
 
-#include "posting/purchase_return_posting.h"
+#include "posting/kinds/purchase_return_posting.h"
 #include "tests/posting/purchase_return_fixture.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

@@ -4,8 +4,8 @@
 
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
-#include "posting/purchase_return_posting.h"
+#include "posting/store/documentstore.h"
+#include "posting/kinds/purchase_return_posting.h"
 #include "tests/posting/purchase_return_fixture.h"
 #include "tests/support/fixture.h"
 

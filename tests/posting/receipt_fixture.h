@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/documents/documents.h"
-#include "posting/auditframe.h"
-#include "posting/dispatch.h"
+#include "posting/audit/auditframe.h"
+#include "posting/audit/dispatch.h"
 #include "core/state/state.h"
 #include "tests/posting/ledger_fixture.h"
 #include "tests/posting/store_builder.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "posting/customer_return_posting.h"
-#include "posting/sales_posting.h"
+#include "posting/kinds/customer_return_posting.h"
+#include "posting/kinds/sales_posting.h"
 #include "tests/posting/receipt_fixture.h"
 
 namespace sales_rows {

@@ -8,9 +8,9 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
-#include "posting/ledgerwriter.h"
-#include "posting/stock_cancel.h"
-#include "posting/tempstock.h"
+#include "posting/ledgers/ledgerwriter.h"
+#include "posting/kinds/stock_cancel.h"
+#include "posting/ledgers/tempstock.h"
 #include "tests/posting/cancel_fixture.h"
 #include "tests/posting/posting_crash.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/posting/posting_crash.h"
-#include "posting/stockin_lines.h"
+#include "posting/store/stockin_lines.h"
 #include "tests/posting/stockin_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/stockin_entry.h"
+#include "posting/store/stockin_entry.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/stockin_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "posting/stockin_posting.h"
+#include "posting/kinds/stockin_posting.h"
 #include "tests/posting/purchase_return_fixture.h"
 
 namespace stockin_rows {

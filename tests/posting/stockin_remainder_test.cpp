@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/purchase_return_posting.h"
-#include "posting/stockin_entry.h"
+#include "posting/kinds/purchase_return_posting.h"
+#include "posting/store/stockin_entry.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/stockin_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "tests/posting/stockin_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/db/statement.h"
-#include "posting/stockout_posting.h"
+#include "posting/kinds/stockout_posting.h"
 #include "tests/posting/sales_fixture.h"
 #include "tests/support/ledger_check.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/stockin_lines.h"
-#include "posting/stockout_posting.h"
+#include "posting/store/stockin_lines.h"
+#include "posting/kinds/stockout_posting.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/stockout_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/db/statement.h"
 #include "platform/base/usererror.h"
-#include "posting/stockout_posting.h"
+#include "posting/kinds/stockout_posting.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/stockout_fixture.h"
 

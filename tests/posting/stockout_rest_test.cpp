@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/auditframe.h"
-#include "posting/documentstore.h"
+#include "posting/audit/auditframe.h"
+#include "posting/store/documentstore.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/posting/stockout_fixture.h"
 

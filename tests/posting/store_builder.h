@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 namespace storebuilt {
 

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "posting/tempstock.h"
+#include "posting/ledgers/tempstock.h"
 #include "tests/posting/ledger_fixture.h"
 
 using namespace posting;

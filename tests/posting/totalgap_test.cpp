@@ -1,7 +1,7 @@
 // A document settled by the amount paid is made to add up to it.
 #include <gtest/gtest.h>
 
-#include "posting/totalgap.h"
+#include "posting/store/totalgap.h"
 #include "tests/posting/receipt_fixture.h"
 
 using namespace posting;

@@ -7,7 +7,7 @@
 #include "platform/report/report.h"
 #include "platform/report/template.h"
 #include "posting/print/documentprint.h"
-#include "posting/printdata.h"
+#include "posting/store/printdata.h"
 #include "tests/support/fixture.h"
 
 using posting::PrintOptions;

@@ -16,7 +16,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_import.h"
 #include "tests/purchasing/import_driver.h"

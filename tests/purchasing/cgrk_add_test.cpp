@@ -10,7 +10,7 @@
 #include "coreui/datasetmodel.h"
 #include "platform/ui/forms.h"
 #include "purchasing/cgrk_add.h"
-#include "posting/stockin_lines.h"
+#include "posting/store/stockin_lines.h"
 #include "purchasing/cgrk_sele.h"
 #include "tests/support/fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "coreui/documents/pendingtab.h"
-#include "posting/stockin_queries.h"
+#include "posting/store/stockin_queries.h"
 #include "purchasing/cgrk.h"
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourceprint.h"

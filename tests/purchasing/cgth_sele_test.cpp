@@ -8,7 +8,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "purchasing/cgth_sele.h"
 #include "tests/support/fixture.h"
 

@@ -12,7 +12,7 @@
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "purchasing/cgth.h"
 #include "purchasing/cgth_check.h"
 #include "tests/posting/purchase_return_fixture.h"

@@ -13,7 +13,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/codecombo.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "purchasing/fpcg.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/report/pdftools.h"

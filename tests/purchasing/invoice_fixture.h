@@ -9,7 +9,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/grid/gridview.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "purchasing/fpcg.h"
 #include "tests/support/screentest.h"
 

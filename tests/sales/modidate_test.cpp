@@ -14,7 +14,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
-#include "posting/docdate.h"
+#include "posting/store/docdate.h"
 #include "coreui/documents/modidate.h"
 #include "sales/modidatexs.h"
 #include "sales/spxs.h"

@@ -3,8 +3,8 @@
 // back from a real PDF.
 #include <gtest/gtest.h>
 
-#include "posting/stockin_queries.h"
-#include "posting/stockout_posting.h"
+#include "posting/store/stockin_queries.h"
+#include "posting/kinds/stockout_posting.h"
 #include "coreui/documents/sided/sourceprint.h"
 #include "sales/spck.h"
 #include "tests/report/pdftools.h"

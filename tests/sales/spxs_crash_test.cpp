@@ -8,7 +8,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/ui/codecombo.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/sales/sales_window_fixture.h"

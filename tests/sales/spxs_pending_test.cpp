@@ -15,7 +15,7 @@
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/sales/sales_window_fixture.h"

@@ -9,7 +9,7 @@
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
 #include "platform/base/messages.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs_sele.h"
 #include "tests/posting/sales_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/windowing.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs.h"
 #include "sales/spxs_check.h"
 #include "tests/posting/sales_fixture.h"

@@ -12,7 +12,7 @@
 #include "platform/sheet/sheet.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/spxs.h"
 #include "sales/xs_import.h"
 #include "tests/posting/posting_crash.h"

@@ -22,7 +22,7 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "sales/modidatexs.h"
 #include "sales/xsth.h"
 #include "sales/xsth_add.h"

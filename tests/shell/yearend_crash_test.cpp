@@ -2,10 +2,10 @@
 // wherever the program is killed, and the ledgers agree after it.
 #include <gtest/gtest.h>
 
-#include "posting/avgcost.h"
-#include "posting/cashjournal.h"
-#include "posting/invoiceledger.h"
-#include "posting/ledgersettings.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/ledgers/cashjournal.h"
+#include "posting/ledgers/invoiceledger.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "shell/rules/yearend.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "stock/rules/stocktake_import.h"
 #include "tests/posting/posting_crash.h"
 #include "tests/stock/stocktake_fixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "posting/lossoverflow_posting.h"
-#include "posting/stocktake_posting.h"
+#include "posting/kinds/lossoverflow_posting.h"
+#include "posting/kinds/stocktake_posting.h"
 #include "tests/stock/transfer_fixture.h"
 
 // The transfer's shop with stocktakes, losses and overflows written as

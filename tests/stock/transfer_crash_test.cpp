@@ -2,8 +2,8 @@
 // fails and wherever the process dies.
 #include <gtest/gtest.h>
 
-#include "posting/auditframe.h"
-#include "posting/documentstore.h"
+#include "posting/audit/auditframe.h"
+#include "posting/store/documentstore.h"
 #include "stock/rules/transfer_rules.h"
 #include "tests/stock/transfer_fixture.h"
 #include "tests/posting/posting_crash.h"

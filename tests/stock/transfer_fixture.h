@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/state/state.h"
-#include "posting/transfer_posting.h"
+#include "posting/kinds/transfer_posting.h"
 #include "tests/posting/receipt_fixture.h"
 
 

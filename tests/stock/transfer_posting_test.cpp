@@ -1,8 +1,8 @@
 // The transfer's audit and its cancel on a shop with two warehouses.
 #include <gtest/gtest.h>
 
-#include "posting/cancelaudit.h"
-#include "posting/dispatch.h"
+#include "posting/audit/cancelaudit.h"
+#include "posting/audit/dispatch.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "tests/stock/transfer_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/usererror.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "stock/rules/transfer_rules.h"
 #include "tests/stock/transfer_fixture.h"
 

@@ -3,7 +3,7 @@
 // balances must agree with its ledgers. Header only; the test links posting.
 #include <gtest/gtest.h>
 
-#include "posting/invariants.h"
+#include "posting/replay/invariants.h"
 
 namespace testsupport {
 

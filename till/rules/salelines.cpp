@@ -12,8 +12,8 @@
 #include "members/rules/accounts.h"
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
-#include "posting/avgcost.h"
-#include "posting/documentstore.h"
+#include "posting/ledgers/avgcost.h"
+#include "posting/store/documentstore.h"
 #include "till/rules/pricing.h"
 #include "till/rules/session.h"
 

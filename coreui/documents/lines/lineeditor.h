@@ -6,7 +6,7 @@
 
 #include "core/matrix/colorsizematrix.h"
 #include "platform/ui/basedialog.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 class MatrixModel;
 class QCheckBox;

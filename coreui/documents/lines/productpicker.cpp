@@ -27,7 +27,7 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "core/documents/documents.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "platform/ui/guard.h"
 
 namespace {

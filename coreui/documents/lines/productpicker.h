@@ -12,7 +12,7 @@
 #include "core/db/statement.h"
 #include "platform/ui/basedialog.h"
 #include "coreui/documents/lines/lineeditor.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 class QCheckBox;
 class QLabel;

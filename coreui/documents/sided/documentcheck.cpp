@@ -20,9 +20,9 @@
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "platform/ui/codecombo.h"
-#include "posting/documentstore.h"
-#include "posting/linearith.h"
-#include "posting/totalgap.h"
+#include "posting/store/documentstore.h"
+#include "posting/store/linearith.h"
+#include "posting/store/totalgap.h"
 
 bool auditCheckedDocument(db::Database& db, const QString& prefix, qint64 headerId, const CheckValues& v,
                           const posting::PostingContext& ctx) {

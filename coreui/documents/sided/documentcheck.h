@@ -5,7 +5,7 @@
 #include "core/db/database.h"
 #include "coreui/documents/partnerpanel.h"
 #include "platform/ui/basedialog.h"
-#include "posting/dispatch.h"
+#include "posting/audit/dispatch.h"
 
 class CodeCombo;
 class QComboBox;

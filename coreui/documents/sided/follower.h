@@ -4,8 +4,8 @@
 
 #include "core/db/database.h"
 
-#include "posting/dispatch.h"
-#include "posting/stockin_followup.h"
+#include "posting/audit/dispatch.h"
+#include "posting/kinds/stockin_followup.h"
 
 class QDialog;
 class SourceLineEditor;

@@ -19,7 +19,7 @@
 #include "platform/grid/numberedit.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/guard.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "coreui/documents/sided/rules/invoice_lists.h"
 #include "core/state/dates.h"
 

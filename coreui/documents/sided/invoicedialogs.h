@@ -2,7 +2,7 @@
 #include <QString>
 
 #include "platform/ui/basedialog.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 
 class CodeCombo;
 class QDateEdit;

@@ -29,7 +29,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
-#include "posting/invoiceledger.h"
+#include "posting/ledgers/invoiceledger.h"
 #include "posting/print/documentprint.h"
 #include "core/state/dates.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 // The log line of a return saved pending: "增加未审核" + what + number + "，共n种商品".
 void addPendingLog(posting::SaveInput& in, const QString& what, int rows);

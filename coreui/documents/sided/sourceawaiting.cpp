@@ -23,7 +23,7 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/periodmenu.h"
 #include "core/documents/documents.h"
-#include "posting/stockin_queries.h"
+#include "posting/store/stockin_queries.h"
 #include "coreui/documents/sided/sourcestockform.h"
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourcegrids.h"

@@ -19,7 +19,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
-#include "posting/stockin_lines.h"
+#include "posting/store/stockin_lines.h"
 #include "coreui/documents/sided/follower.h"
 #include "platform/ui/guard.h"
 

@@ -13,7 +13,7 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
-#include "posting/stockin_lines.h"
+#include "posting/store/stockin_lines.h"
 #include "coreui/documents/sided/follower.h"
 #include "coreui/documents/sided/sourcelineeditor.h"
 #include "platform/ui/guard.h"

@@ -21,7 +21,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/ui/basedialog.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "coreui/documents/sided/rules/workbook_lines.h"
 
 class QLabel;

@@ -11,7 +11,7 @@
 #include "platform/base/errorlog.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
-#include "posting/contractlinks.h"
+#include "posting/store/contractlinks.h"
 
 namespace contracts {
 

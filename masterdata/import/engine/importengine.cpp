@@ -25,7 +25,7 @@
 #include "masterdata/products/rules/goods.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
-#include "posting/openingbalance.h"
+#include "posting/kinds/openingbalance.h"
 #include "core/state/dates.h"
 
 namespace importing {

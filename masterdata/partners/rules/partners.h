@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/db/database.h"
-#include "posting/openingbalance.h"
+#include "posting/kinds/openingbalance.h"
 #include "core/state/dates.h"
 
 // The rules behind the customer and supplier screens, one implementation

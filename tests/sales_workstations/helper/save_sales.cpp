@@ -23,7 +23,7 @@
 
 #include "core/services/codes.h"
 #include "core/state/state.h"
-#include "posting/documentstore.h"
+#include "posting/store/documentstore.h"
 #include "tests/concurrency/helper/workstation.h"
 
 namespace {

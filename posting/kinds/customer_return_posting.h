@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+#include "core/db/database.h"
+#include "posting/audit/dispatch.h"
+
+// The posting of an audited customer return (XT): the sale's mirror. Goods
+// come back into the warehouse, money is refunded or the receivable
+// lowered; the header's amounts are stored negative.
+namespace posting {
+
+// Posts the audited return. Runs in the caller's transaction (the audit
+// frame's) or in one of its own; refuses as the sale does.
+void auditCustomerReturn(db::Database& db, const QString& docNo, const PostingContext& ctx);
+
+// The till's return, written by the till with its header already audited:
+// in one transaction the member's points (when a member is given) with the
+// refund to the stored-value card, the posting, and the till mark
+// gl_fdmc "99" on its goods-ledger rows.
+void postTillReturn(db::Database& db, const QString& docNo, const QString& memberSn, double storedValueRefund,
+                    const PostingContext& ctx);
+
+void registerCustomerReturnPostings(PostingRegistry& registry);
+
+}  // namespace posting
