@@ -1,7 +1,10 @@
+#include <QAbstractItemModel>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 
 #include "core/state/settings.h"
@@ -159,4 +162,73 @@ TEST_F(TillTest, WindowWithoutAWarehouseRefusesSearches) {
   w.tbh->setText(QStringLiteral("  ，x"));
   QTest::keyClick(w.tbh, Qt::Key_Return);  // nothing left before the comma
   EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+// The row indicator numbers the rows as shown, also after a sort; the
+// header of the current column is red; a click on the grid or the entry
+// strip hides the line edit panel, a click elsewhere does not.
+TEST_F(TillTest, SaleGridNumbersRowsAndMarksTheCurrentColumn) {
+  db().exec("insert into qmx_goods (g_sn,g_name) values ('G2','裤子')");
+  TF_PosMainForm w;
+  w.FormActivate();
+  const QString n = w.gldjh->text();
+  addWorkingLine(n, "li", "G1");
+  addWorkingLine(n, "li", "G2");
+  w.openGridViewData(n);
+  ASSERT_EQ(w.cxGrid2->recordCount(), 2);
+  QTableView* v = w.cxGrid2->view();
+  const QAbstractItemModel* shown = v->model();
+  EXPECT_FALSE(v->verticalHeader()->isHidden());
+  const int gsn = w.cxGrid2->model()->columnIndex("g_sn");
+  const int qty = w.cxGrid2->model()->columnIndex("ls_sl");
+  v->sortByColumn(gsn, Qt::DescendingOrder);
+  ASSERT_EQ(shown->index(0, gsn).data().toString(), "G2");
+  EXPECT_EQ(shown->headerData(0, Qt::Vertical).toInt(), 1);
+  EXPECT_EQ(shown->headerData(1, Qt::Vertical).toInt(), 2);
+
+  const auto red = [&](int column) {
+    return shown->headerData(column, Qt::Horizontal, Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+  };
+  v->setCurrentIndex(shown->index(1, qty));
+  EXPECT_TRUE(red(qty));
+  EXPECT_FALSE(red(gsn));
+  v->setCurrentIndex(shown->index(0, gsn));
+  EXPECT_TRUE(red(gsn));
+  EXPECT_FALSE(red(qty));
+
+  w.posYxsp("1");
+  ASSERT_FALSE(w.RzPanel_Spsl->isHidden());
+  QTest::mouseClick(w.RzPanel_Bottom, Qt::LeftButton);
+  EXPECT_FALSE(w.RzPanel_Spsl->isHidden());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton);
+  EXPECT_TRUE(w.RzPanel_Spsl->isHidden());
+  w.posYxsp("1");
+  ASSERT_FALSE(w.RzPanel_Spsl->isHidden());
+  QTest::mouseClick(w.hjje, Qt::LeftButton);
+  EXPECT_TRUE(w.RzPanel_Spsl->isHidden());
+}
+
+// The goods list shows the promotion flag as a check box, not its value.
+TEST_F(TillTest, GoodsListShowsThePromotionFlagAsACheckBox) {
+  for (auto [sn, tjsp] : {std::pair{"G2", 1}, {"G3", 0}}) {
+    db().exec("insert into qmx_goods (g_sn,g_name,g_jy,g_sj,g_dzll,g_tjsp) values (?,'裤子',0,80,1,?)", {sn, tjsp});
+    db().exec("insert into qmx_kcsp (g_sn,ck_sn,kc_sl) values (?,'102',10)", {sn});
+  }
+  TF_PosMainForm w;
+  w.FormActivate();
+  w.tbh->setText(QStringLiteral("裤子"));
+  QTest::keyClick(w.tbh, Qt::Key_Return);
+  EXPECT_TRUE(messages->texts().isEmpty());
+  ASSERT_FALSE(w.RzPanel_Goods->isHidden());
+  ASSERT_EQ(w.cxGrid1->recordCount(), 2);
+  const grid::ResultModel* m = w.cxGrid1->model();
+  const int flag = m->columnIndex("g_tjsp");
+  ASSERT_GE(flag, 0);
+  EXPECT_TRUE(w.cxGrid1->isColumnVisible("g_tjsp"));
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex i = m->index(row, flag);
+    const bool promotion = m->value(row, "g_sn").toString() == "G2";
+    EXPECT_EQ(i.data(Qt::CheckStateRole).value<Qt::CheckState>(), promotion ? Qt::Checked : Qt::Unchecked);
+    EXPECT_EQ(i.data(Qt::DisplayRole).toString(), "");
+  }
 }

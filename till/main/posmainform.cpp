@@ -1,5 +1,6 @@
 #include "till/main/posmainform.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include <QFontDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,6 +64,48 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
   l->setObjectName(QString::fromLatin1(name));
   return l;
 }
+
+// The sale grid's rows: the header of the current column in red, the row
+// indicator numbered by position on screen (also after a sort).
+class TillSaleGridModel : public grid::ResultModel {
+ public:
+  using grid::ResultModel::ResultModel;
+  QTableView* view = nullptr;
+  int currentColumn = -1;
+
+  void setCurrentColumn(int column) {
+    if (column == currentColumn) return;
+    currentColumn = column;
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::ForegroundRole && section == currentColumn)
+      return QColor(Qt::red);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && view) {
+      if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(view->model())) {
+        const QModelIndex shown = proxy->mapFromSource(index(section, 0));
+        if (shown.isValid()) return shown.row() + 1;
+      }
+    }
+    return grid::ResultModel::headerData(section, orientation, role);
+  }
+};
+
+// The goods list: the promotion flag shows as a check box.
+class TillGoodsListModel : public grid::ResultModel {
+ public:
+  using grid::ResultModel::ResultModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (index.isValid() && columnName(index.column()).compare(QLatin1String("g_tjsp"), Qt::CaseInsensitive) == 0) {
+      if (role == Qt::CheckStateRole)
+        return grid::isTicked(value(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+      if (role == Qt::DisplayRole) return QString();
+    }
+    return grid::ResultModel::data(index, role);
+  }
+};
 
 }  // namespace
 
@@ -121,8 +166,20 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   // Sale grid.
   cxGrid2 = new grid::GridView(central);
   cxGrid2->setObjectName("cxGrid2");
+  auto* saleModel = new TillSaleGridModel(cxGrid2);
+  saleModel->view = cxGrid2->view();
+  cxGrid2->setModel(saleModel);
   cxGrid2->setFooterVisible(true);
   cxGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxGrid2->view()->verticalHeader()->show();
+  cxGrid2->view()->verticalHeader()->setMinimumWidth(32);
+  const auto followCurrent = [this, saleModel] {
+    const QModelIndex current = cxGrid2->view()->currentIndex();
+    const auto* proxy = static_cast<const QAbstractProxyModel*>(cxGrid2->view()->model());
+    saleModel->setCurrentColumn(current.isValid() ? proxy->mapToSource(current).column() : -1);
+  };
+  connect(cxGrid2->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, followCurrent);
+  connect(saleModel, &QAbstractItemModel::modelReset, this, followCurrent);
   v->addWidget(cxGrid2, 1);
 
   RzPanel_Goods = new QFrame(central);
@@ -130,14 +187,18 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   auto* goods = new QVBoxLayout(RzPanel_Goods);
   cxGrid1 = new grid::GridView(RzPanel_Goods);
   cxGrid1->setObjectName("cxGrid1");
+  cxGrid1->setModel(new TillGoodsListModel(cxGrid1));
   goods->addWidget(cxGrid1);
   RzPanel_Goods->hide();
   v->addWidget(RzPanel_Goods);
 
   // Entry strip.
-  auto* entry = new QHBoxLayout;
-  entry->addWidget(caption(QStringLiteral("请输入商品编号/条码："), central));
-  tbh = new QLineEdit(central);
+  entryStrip = new QWidget(central);
+  entryStrip->setObjectName("entryStrip");
+  auto* entry = new QHBoxLayout(entryStrip);
+  entry->setContentsMargins(0, 0, 0, 0);
+  entry->addWidget(caption(QStringLiteral("请输入商品编号/条码："), entryStrip));
+  tbh = new QLineEdit(entryStrip);
   tbh->setObjectName("tbh");
   QFont scanFont = tbh->font();
   scanFont.setPointSize(scanFont.pointSize() + 4);
@@ -153,8 +214,8 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   });
   entry->addWidget(tbh, 1);
   entry->addSpacing(16);
-  entry->addWidget(caption(QStringLiteral("合计金额："), central));
-  hjje = valueLabel("hjje", central);
+  entry->addWidget(caption(QStringLiteral("合计金额："), entryStrip));
+  hjje = valueLabel("hjje", entryStrip);
   QFont totalFont = hjje->font();
   totalFont.setPointSize(totalFont.pointSize() + 10);
   totalFont.setBold(true);
@@ -162,15 +223,15 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   hjje->setStyleSheet("color: red");
   hjje->setMinimumWidth(160);
   entry->addWidget(hjje);
-  btnHelp1 = new QToolButton(central);
+  btnHelp1 = new QToolButton(entryStrip);
   btnHelp1->setObjectName("btnHelp1");
   btnHelp1->setText(QStringLiteral("▼"));
-  btnHelp2 = new QToolButton(central);
+  btnHelp2 = new QToolButton(entryStrip);
   btnHelp2->setObjectName("btnHelp2");
   btnHelp2->setText(QStringLiteral("▲"));
   entry->addWidget(btnHelp1);
   entry->addWidget(btnHelp2);
-  v->addLayout(entry);
+  v->addWidget(entryStrip);
 
   // Bottom panel: legend and member page.
   RzPanel_Bottom = new QFrame(central);
@@ -579,9 +640,10 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
     else
       priceTyped();
   }
-  if (e->type() == QEvent::MouseButtonPress && !RzPanel_Spsl->isHidden() && watched->isWidgetType() &&
-      cxGrid2->isAncestorOf(static_cast<QWidget*>(watched)))
-    RzPanel_Spsl->hide();
+  if (e->type() == QEvent::MouseButtonPress && !RzPanel_Spsl->isHidden() && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (cxGrid2->isAncestorOf(w) || w == entryStrip || entryStrip->isAncestorOf(w)) RzPanel_Spsl->hide();
+  }
   if (watched == tbh && e->type() == QEvent::FocusIn) {
     RzPanel_Goods->hide();
     RzPanel_Spsl->hide();

@@ -37,6 +37,7 @@ class TF_PosMainForm : public QMainWindow {
   QFrame* RzPanel_Goods;
   grid::GridView* cxGrid1;
   // Entry strip.
+  QWidget* entryStrip;
   QLineEdit* tbh;
   QLabel* hjje;
   QToolButton *btnHelp1, *btnHelp2;
