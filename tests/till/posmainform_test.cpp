@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -231,4 +232,24 @@ TEST_F(TillTest, GoodsListShowsThePromotionFlagAsACheckBox) {
     EXPECT_EQ(i.data(Qt::CheckStateRole).value<Qt::CheckState>(), promotion ? Qt::Checked : Qt::Unchecked);
     EXPECT_EQ(i.data(Qt::DisplayRole).toString(), "");
   }
+}
+
+// The legend hidden with F1 stays hidden while lines change; a new sale
+// shows it again.
+TEST_F(TillTest, HiddenLegendStaysHiddenUntilTheNextSale) {
+  TF_PosMainForm w;
+  w.FormActivate();
+  const QString n = w.gldjh->text();
+  addWorkingLine(n, "li");
+  addWorkingLine(n, "li");
+  w.openGridViewData(n);
+  QTest::keyClick(w.tbh, Qt::Key_F1);
+  ASSERT_TRUE(w.RzPanel_Bottom->isHidden());
+  w.cxGrid2->setCurrentRow(0);
+  QTest::keyClick(w.tbh, Qt::Key_Delete);  // 删除当前
+  EXPECT_EQ(w.cxGrid2->recordCount(), 1);
+  EXPECT_TRUE(w.RzPanel_Bottom->isHidden());
+  w.setInitValue("");
+  EXPECT_FALSE(w.RzPanel_Bottom->isHidden());
+  EXPECT_EQ(w.bottomPages->currentWidget(), w.RzPanel_Bottom2);
 }

@@ -461,6 +461,7 @@ void TF_PosMainForm::FormActivate() {
     appexit::terminate();
     return;
   }
+  RzPanel_Bottom->show();
   showSale();
   Image_Pic->hide();
   Image_Pic->move(width() - 240, height() - 350);
@@ -481,6 +482,9 @@ void TF_PosMainForm::applyColumns() {
 
 bool TF_PosMainForm::setInitValue(const QString& number) {
   const bool ok = session_->setInitValue(number);
+  // A new sale shows the bottom panel again; other changes of lines leave it
+  // as the cashier set it.
+  RzPanel_Bottom->show();
   showSale();
   if (ok) tbh->setFocus();
   return ok;
@@ -501,7 +505,6 @@ void TF_PosMainForm::showSale() {
   hl_zk->setText(s.member.hl_zk);
   hy_jf->setText(s.member.hy_jf);
   hy_zhye->setText(s.member.hy_zhye);
-  RzPanel_Bottom->show();
   bottomPages->setCurrentWidget(s.memberShown() ? RzPanel_Bottom1 : RzPanel_Bottom2);
   {
     // Refilled only when the lists changed: a scan repaints no more than it must.
@@ -896,6 +899,7 @@ void TF_PosMainForm::posHy() {
   session_->openGridViewData(session_->number);
   session_->updateBottomHjje();
   showSale();
+  RzPanel_Bottom->show();
   bottomPages->setCurrentWidget(state::handOverText.isEmpty() ? RzPanel_Bottom2 : RzPanel_Bottom1);
   tbh->setFocus();
 }
