@@ -205,6 +205,33 @@ TEST_F(LedgerScreens, ThePartnerListAndTheStaffComboNarrowTheLedger) {
   EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "gl_djh"), "XS26030710001");
 }
 
+TEST_F(LedgerScreens, ThePayablesScreenPicksTheSupplierAlsoByItsCode) {
+  db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ck_sn, ghs_lwje) VALUES "
+            "('300001', '南方制衣', 'NFZY', 0, '-1', 0), ('300002', '北方纺织', 'BFFZ', 0, '-1', 0)");
+  for (const auto& [no, sn] : {std::pair{"CJ26030510001", "300001"}, {"CJ26030610001", "300002"}})
+    posting::writePartnerRow(db(), {.docNo = no,
+                                    .date = "2026-03-05",
+                                    .partnerSn = sn,
+                                    .kind = "ghs",
+                                    .docKind = "CJ",
+                                    .docText = "CJ",
+                                    .due = 60,
+                                    .handlerSn = "100001",
+                                    .operatorName = "管理员"});
+  auto& s = forms::get<TF_Yfkgl>();
+  s.activate();
+  s.setDates(QDate(2026, 3, 1), QDate(2026, 3, 31));
+  EXPECT_EQ(s.partnerBox()->text(), "全部供货商");
+  EXPECT_EQ(s.staffBox()->itemText(0), "所有经办人");
+  s.partnerBox()->setText("300002");
+  emit s.partnerBox()->textEdited("300002");
+  ASSERT_TRUE(s.partnerPanel(stats::Partners::Suppliers)->shown());
+  s.confirmKey();
+  EXPECT_EQ(s.partnerBox()->text(), "北方纺织");
+  ASSERT_EQ(s.mainRows(LedgerScreen::Detail).size(), 1);
+  EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "gl_djh"), "CJ26030610001");
+}
+
 TEST_F(LedgerScreens, AnOperatorBoundToWarehousesIsNotOfferedEveryMemberOfStaff) {
   settings::csShtc = "1";
   loginAs("小王", "100001", "200001");
