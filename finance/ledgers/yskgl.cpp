@@ -14,12 +14,14 @@
 #include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "coreui/combofill.h"
 #include "finance/ledgers/settle.h"
 #include "finance/ledgers/yskgl_js.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/report/expression.h"
+#include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
@@ -80,6 +82,8 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
     const QString prefix = currentDocNo().left(2);
     item->setEnabled(settings::isTrue(side_.settingKey) && side_.goodsPrefixes.contains(prefix));
   };
+  const stats::Partners partners = customer ? stats::Partners::Customers : stats::Partners::Suppliers;
+  detail.partners = partners;
   detail.query = [this](const stats::Filters& f) { return finance::ledgerDetail(dm().db(), side_, ledgerFilter(f)); };
   detail.lower = {.columns = {{"g_sn", "商品编号"},
                               {"g_name", "商品名称"},
@@ -120,6 +124,7 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
                   .cellColor = [](const db::ResultSet& rows, int row, const QString& column) {
                     return redWhenOwing(rows, row, column, QStringLiteral("wfje"));
                   }};
+  summary.partners = partners;
   summary.query = [this](const stats::Filters& f) { return finance::ledgerSummary(dm().db(), side_, ledgerFilter(f)); };
   addView(summary);
 
@@ -155,21 +160,11 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
 }
 
 void LedgerScreen::prepare() {
-  db::Database& db = dm().db();
   {
+    // "所有经办人" only where lists are not bound to warehouses; a bound
+    // operator sees the staff of the operator's warehouses.
     const QSignalBlocker block(comUser_);
-    comUser_->clear();
-    staffCodes_.clear();
-    // Every member of staff only where lists are not bound to warehouses.
-    if (!listsBoundToWarehouses()) {
-      comUser_->addItem(QStringLiteral("所有经办人"));
-      staffCodes_ << QString();
-    }
-    const auto staff = db.query("SELECT u_sn, u_name FROM qmx_user WHERE u_jy=0 ORDER BY id");
-    for (int i = 0; i < staff.size(); ++i) {
-      comUser_->addItem(staff.text(i, "u_name"));
-      staffCodes_ << staff.text(i, "u_sn");
-    }
+    fillUserCombo(comUser_, {}, QStringLiteral("所有经办人"));
     comUser_->setCurrentIndex(comUser_->count() > 0 ? 0 : -1);
   }
   for (QCheckBox* box : {chkZero, chkAll}) {
@@ -193,10 +188,11 @@ QString LedgerScreen::pickedPartner(const QString& typed) const {
 
 finance::LedgerFilter LedgerScreen::ledgerFilter(const stats::Filters& f) const {
   finance::LedgerFilter l{.from = f.fromText(), .to = f.toText()};
-  const int staff = comUser_ ? comUser_->currentIndex() : -1;
-  if (staff >= 0 && staff < staffCodes_.size()) l.staffSn = staffCodes_[staff];
+  const QString staff = comUser_ ? comboCode(comUser_) : QString();
+  if (staff != QStringLiteral("-1")) l.staffSn = staff;
+  // The partner picked in the list, or the list's row for the typed text.
   l.partnerNamed = !f.partner.isEmpty();
-  if (l.partnerNamed) l.partnerSn = pickedPartner(f.partner);
+  if (l.partnerNamed) l.partnerSn = f.partnerSn.isEmpty() ? pickedPartner(f.partner) : f.partnerSn;
   l.key = f.key;
   l.zeroHidden = chkZero->isChecked();
   l.allPartners = chkAll->isChecked() && currentView() == Summary;

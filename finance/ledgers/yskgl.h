@@ -27,9 +27,11 @@ class LedgerScreen : public stats::StatsScreen {
   bool btn_CxjsClick();
   void btnPrintClick();
   report::Report listReport() const;
-  // The partner of the typed name (name, short code or, for suppliers,
-  // code); empty when none matches.
+  // The partner of the typed name when none was picked in the list (name,
+  // short code or, for suppliers, code); empty when none matches.
   QString pickedPartner(const QString& typed) const;
+
+  QComboBox* staffBox() const { return comUser_; }
 
   QCheckBox* chkZero;
   QCheckBox* chkAll;
@@ -41,7 +43,6 @@ class LedgerScreen : public stats::StatsScreen {
 
  private:
   const finance::LedgerSide& side_;
-  QStringList staffCodes_;
   QComboBox* comUser_ = nullptr;
 };
 

@@ -31,16 +31,16 @@ LedgerRecalcDialog::LedgerRecalcDialog(const QString& objectName, bool customer,
 }
 
 void LedgerRecalcDialog::FormActivate() {
-  const QString typed = screen ? screen->partnerBox()->text().trimmed() : QString();
+  const QString typed = screen ? screen->filters().partner : QString();
   ghsname->setText(typed.isEmpty() ? finance::ledgerSide(customer_).allText : typed);
   ksrq->setText(screen ? dates::dateText(screen->fromBox()->date()) : QString());
 }
 
 void LedgerRecalcDialog::save() {
   if (!screen || !msg::ask(finance::recalcQuestion())) return;
-  const QString typed = screen->partnerBox()->text().trimmed();
-  finance::recalcLedger(dm().db(), screen->side(), typed.isEmpty() ? QString() : screen->pickedPartner(typed),
-                        ksrq->text());
+  const finance::LedgerFilter f = screen->ledgerFilter(screen->filters());
+  // A name that matches no partner recalculates nobody, not everyone.
+  if (!f.partnerNamed || !f.partnerSn.isEmpty()) finance::recalcLedger(dm().db(), screen->side(), f.partnerSn, ksrq->text());
   state::editMode = QStringLiteral("1");
   msg::notify(QStringLiteral("重新计算完成！"));
 }

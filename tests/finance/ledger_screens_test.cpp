@@ -3,7 +3,9 @@
 // recalculation dialog and the printed list read back from its PDF.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 
 #include "core/state/settings.h"
 #include "core/state/state.h"
@@ -12,6 +14,7 @@
 #include "finance/ledgers/yskgl_js.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/numberedit.h"
+#include "coreui/documents/partnerpanel.h"
 #include "platform/ui/forms.h"
 #include "posting/ledgers/partnerledger.h"
 #include "tests/report/pdftools.h"
@@ -136,6 +139,104 @@ TEST_F(LedgerScreens, TheRecalculationAsksAndThePrintedDetailCarriesTheBalances)
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(pdftools::missing(text, {"应收款明细表", "2026-03-01", "XS26030510001", "期初应收", "200", "170"}),
             QStringList{});
+}
+
+TEST_F(LedgerScreens, ThePartnerListAndTheStaffComboNarrowTheLedger) {
+  // A second customer whose name begins alike, served by another member of staff.
+  db().exec("INSERT INTO qmx_user (u_sn, u_name, u_jy) VALUES ('100002', '小张', 0)");
+  db().exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kh_forbid, ck_sn, kh_lwje) "
+            "VALUES ('200002', '华联超市', 'HLCS', 0, '-1', 0)");
+  for (const auto& [no, date, due] :
+       {std::tuple{"YS26020210001", "2026-02-02", 40.0}, {"XS26030710001", "2026-03-07", 25.0}})
+    posting::writePartnerRow(db(), {.docNo = no,
+                                    .date = date,
+                                    .partnerSn = "200002",
+                                    .kind = "kh",
+                                    .docKind = QString(no).left(2),
+                                    .docText = QString(no).left(2),
+                                    .due = due,
+                                    .handlerSn = "100002",
+                                    .operatorName = "管理员"});
+  TF_Yskgl& s = screen();
+  const auto partners = [&s](int view) {
+    QStringList sn;
+    for (int r : s.mainRowsInViewOrder(view)) sn << s.mainText(view, r, "k_ghskh");
+    sn.removeDuplicates();
+    return sn;
+  };
+  EXPECT_EQ(s.partnerBox()->text(), "全部客户");
+  EXPECT_EQ(partners(LedgerScreen::Detail), (QStringList{"200001", "200002"}));
+  EXPECT_EQ(s.staffBox()->itemText(0), "所有经办人");
+  EXPECT_EQ(s.staffBox()->currentIndex(), 0);
+
+  // Typing filters the list; the row picked there is the customer, not an
+  // exact name.
+  PartnerPanel* list = s.partnerPanel(stats::Partners::Customers);
+  s.partnerBox()->setText("华联超");
+  emit s.partnerBox()->textEdited("华联超");
+  ASSERT_TRUE(list->shown());
+  s.confirmKey();
+  EXPECT_EQ(s.partnerBox()->text(), "华联超市");
+  EXPECT_EQ(partners(LedgerScreen::Detail), (QStringList{"200002"}));
+  EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "k_djtxt"), "期初应收");
+  s.setCurrentView(LedgerScreen::Summary);
+  ASSERT_EQ(s.mainRows(LedgerScreen::Summary).size(), 1);
+  EXPECT_DOUBLE_EQ(s.mainRows(LedgerScreen::Summary).number(0, "wfje"), 65);
+
+  // The recalculation takes the picked customer only.
+  s.setCurrentView(LedgerScreen::Detail);
+  db().exec("UPDATE qmx_ysyfk SET k_ljje=0 WHERE k_rq>='2026-03-01'");
+  scripts["TF_Yskgl_Js"] = [](QWidget& w) {
+    auto& d = static_cast<LedgerRecalcDialog&>(w);
+    EXPECT_EQ(d.ghsname->text(), "华联超市");
+    d.btnOKClick();
+  };
+  messages->answer(msg::Answer::Yes);
+  EXPECT_TRUE(s.btn_CxjsClick());
+  EXPECT_DOUBLE_EQ(number("SELECT k_ljje FROM qmx_ysyfk WHERE gl_djh='XS26030710001'"), 65);
+  EXPECT_DOUBLE_EQ(number("SELECT k_ljje FROM qmx_ysyfk WHERE gl_djh='XS26030510001'"), 0) << "the other one untouched";
+
+  // One member of staff: his rows only, without opening rows.
+  s.showPartnerPanel(false);
+  list->allTick()->setChecked(true);
+  s.staffBox()->setCurrentIndex(s.staffBox()->findText("小张"));
+  s.search();
+  ASSERT_EQ(s.mainRows(LedgerScreen::Detail).size(), 1);
+  EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "gl_djh"), "XS26030710001");
+}
+
+TEST_F(LedgerScreens, ThePayablesScreenPicksTheSupplierAlsoByItsCode) {
+  db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ck_sn, ghs_lwje) VALUES "
+            "('300001', '南方制衣', 'NFZY', 0, '-1', 0), ('300002', '北方纺织', 'BFFZ', 0, '-1', 0)");
+  for (const auto& [no, sn] : {std::pair{"CJ26030510001", "300001"}, {"CJ26030610001", "300002"}})
+    posting::writePartnerRow(db(), {.docNo = no,
+                                    .date = "2026-03-05",
+                                    .partnerSn = sn,
+                                    .kind = "ghs",
+                                    .docKind = "CJ",
+                                    .docText = "CJ",
+                                    .due = 60,
+                                    .handlerSn = "100001",
+                                    .operatorName = "管理员"});
+  auto& s = forms::get<TF_Yfkgl>();
+  s.activate();
+  s.setDates(QDate(2026, 3, 1), QDate(2026, 3, 31));
+  EXPECT_EQ(s.partnerBox()->text(), "全部供货商");
+  EXPECT_EQ(s.staffBox()->itemText(0), "所有经办人");
+  s.partnerBox()->setText("300002");
+  emit s.partnerBox()->textEdited("300002");
+  ASSERT_TRUE(s.partnerPanel(stats::Partners::Suppliers)->shown());
+  s.confirmKey();
+  EXPECT_EQ(s.partnerBox()->text(), "北方纺织");
+  ASSERT_EQ(s.mainRows(LedgerScreen::Detail).size(), 1);
+  EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "gl_djh"), "CJ26030610001");
+}
+
+TEST_F(LedgerScreens, AnOperatorBoundToWarehousesIsNotOfferedEveryMemberOfStaff) {
+  settings::csShtc = "1";
+  loginAs("小王", "100001", "200001");
+  TF_Yskgl& s = screen();
+  for (int i = 0; i < s.staffBox()->count(); ++i) EXPECT_NE(s.staffBox()->itemText(i), "所有经办人");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <optional>
+#include <stdexcept>
 
 #include "core/db/database.h"
 
@@ -45,6 +49,15 @@ inline QStringList arguments(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromUtf8(argv[i]);
   return args;
+}
+
+// Writes "ready" into the run's folder, then waits for "go" beside it so
+// that every workstation starts at one moment.
+inline void awaitGo(const QString& folder) {
+  QFile ready(QDir(folder).filePath("ready"));
+  if (!ready.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write ready");
+  ready.close();
+  while (!QFile::exists(QDir(folder).filePath("../go"))) QThread::msleep(2);
 }
 
 }  // namespace workstation
