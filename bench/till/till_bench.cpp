@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "bench/paintcount.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
+#include "core/db/failureinjection.h"
 #include "core/db/statementcount.h"
 #include "core/schema/schema.h"
 #include "core/state/maker.h"
@@ -181,6 +183,10 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
     QCoreApplication::processEvents();
     const int before = painted.paints;
     const qint64 ran = db::statementsRun(db);
+    // GARM_BENCH_TRACE lists the statements of the first scan of each kind.
+    std::unique_ptr<db::FailureInjection> trace;
+    if (statements->empty() && !qEnvironmentVariableIsEmpty("GARM_BENCH_TRACE"))
+      trace = std::make_unique<db::FailureInjection>(db, 0);
     QElapsedTimer timer;
     timer.start();
     w.tbh->setText(key);
@@ -189,6 +195,10 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
     painted.waitFor(before, 2000);
     const double ms = msSince(timer);
     statements->push_back(double(db::statementsRun(db) - ran));
+    if (trace) {
+      std::printf("statements of a scan of %s\n", qPrintable(key));
+      for (const auto& st : trace->counted()) std::printf("    %s\n", qPrintable(st.sql.simplified()));
+    }
     return ms;
   };
   const auto clear = [&] {
