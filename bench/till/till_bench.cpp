@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -160,6 +161,8 @@ void printPlans(db::Database& db) {
 
 struct ScanTimes {
   std::vector<double> barcode, countUp, oneHit, manyHits;
+  // The session's part alone, without the window's refresh.
+  std::vector<double> barcodeSession, countUpSession;
   // Statements run per scan, of each kind.
   std::vector<double> barcodeSt, countUpSt, oneHitSt, manyHitsSt;
 };
@@ -227,6 +230,19 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
     w.RzPanel_Goods->hide();
   }
   clear();
+  const auto sessionScan = [&](const QString& key) {
+    QElapsedTimer timer;
+    timer.start();
+    w.session().setFilterGoods(key, {}, QDateTime::currentDateTime());
+    return msSince(timer);
+  };
+  for (int i = 0; i < n; ++i) {
+    t.barcodeSession.push_back(sessionScan(barcodes[size_t(i) % barcodes.size()]));
+    if ((i + 1) % 20 == 0) clear();
+  }
+  clear();
+  for (int i = 0; i < n; ++i) t.countUpSession.push_back(sessionScan(barcodes.front()));
+  clear();
   w.session().devices().waitIdle();
   return t;
 }
@@ -241,6 +257,9 @@ void printRun(const ScanTimes& t) {
   printTimes("count-up", t.countUp, t.countUpSt);
   printTimes("one-hit text search", t.oneHit, t.oneHitSt);
   printTimes("many-hit text search (list shown)", t.manyHits, t.manyHitsSt);
+  std::printf("  of which the session alone, without the window's refresh:\n");
+  printTimes("barcode hit", t.barcodeSession, t.barcodeSt);
+  printTimes("count-up", t.countUpSession, t.countUpSt);
 }
 
 void scanBench() {
