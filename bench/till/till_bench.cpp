@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,8 @@
 #include "bench/paintcount.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
+#include "core/db/failureinjection.h"
+#include "core/db/statementcount.h"
 #include "core/schema/schema.h"
 #include "core/state/maker.h"
 #include "core/state/state.h"
@@ -156,6 +161,10 @@ void printPlans(db::Database& db) {
 
 struct ScanTimes {
   std::vector<double> barcode, countUp, oneHit, manyHits;
+  // The session's part alone, without the window's refresh.
+  std::vector<double> barcodeSession, countUpSession;
+  // Statements run per scan, of each kind.
+  std::vector<double> barcodeSt, countUpSt, oneHitSt, manyHitsSt;
 };
 
 // One display setting: a till started on it, then each kind of scan.
@@ -172,46 +181,85 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
   settings::csKc = QStringLiteral("1");
   Painted lines(w.cxGrid2->view()->viewport());
   Painted list(w.cxGrid1->view()->viewport());
+  std::vector<double>* statements = nullptr;
   const auto scanTo = [&](const QString& key, Painted& painted) {
     QCoreApplication::processEvents();
     const int before = painted.paints;
+    const qint64 ran = db::statementsRun(db);
+    // GARM_BENCH_TRACE lists the statements of the first scan of each kind.
+    std::unique_ptr<db::FailureInjection> trace;
+    if (statements->empty() && !qEnvironmentVariableIsEmpty("GARM_BENCH_TRACE"))
+      trace = std::make_unique<db::FailureInjection>(db, 0);
     QElapsedTimer timer;
     timer.start();
     w.tbh->setText(key);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(w.tbh, &release);
     painted.waitFor(before, 2000);
-    return msSince(timer);
+    const double ms = msSince(timer);
+    statements->push_back(double(db::statementsRun(db) - ran));
+    if (trace) {
+      std::printf("statements of a scan of %s\n", qPrintable(key));
+      for (const auto& st : trace->counted()) std::printf("    %s\n", qPrintable(st.sql.simplified()));
+    }
+    return ms;
   };
   const auto clear = [&] {
     w.session().deleteWorkingRows(w.session().number);
     w.openGridViewData(w.session().number);
   };
   const int n = scans();
+  statements = &t.barcodeSt;
   for (int i = 0; i < n; ++i) {
     t.barcode.push_back(scanTo(barcodes[size_t(i) % barcodes.size()], lines));
     if ((i + 1) % 20 == 0) clear();
   }
   clear();
+  statements = &t.countUpSt;
   for (int i = 0; i < n; ++i) t.countUp.push_back(scanTo(barcodes.front(), lines));
   clear();
+  statements = &t.oneHitSt;
   for (int i = 0; i < n; ++i) {
     t.oneHit.push_back(scanTo(goodsCodes[size_t(i) % goodsCodes.size()], lines));
     if ((i + 1) % 20 == 0) clear();
   }
   clear();
+  statements = &t.manyHitsSt;
   for (int i = 0; i < n; ++i) {
     t.manyHits.push_back(scanTo(QStringLiteral("商品1"), list));
     w.RzPanel_Goods->hide();
   }
   clear();
+  const auto sessionScan = [&](const QString& key) {
+    QElapsedTimer timer;
+    timer.start();
+    w.session().setFilterGoods(key, {}, QDateTime::currentDateTime());
+    return msSince(timer);
+  };
+  for (int i = 0; i < n; ++i) {
+    t.barcodeSession.push_back(sessionScan(barcodes[size_t(i) % barcodes.size()]));
+    if ((i + 1) % 20 == 0) clear();
+  }
+  clear();
+  for (int i = 0; i < n; ++i) t.countUpSession.push_back(sessionScan(barcodes.front()));
+  clear();
   w.session().devices().waitIdle();
   return t;
 }
 
-void printTimes(const char* what, const std::vector<double>& v) {
-  std::printf("  %-34s p50 %7.2f  p95 %7.2f  p99 %7.2f ms\n", what, percentile(v, 0.5), percentile(v, 0.95),
-              percentile(v, 0.99));
+void printTimes(const char* what, const std::vector<double>& v, const std::vector<double>& statements) {
+  std::printf("  %-34s p50 %7.2f  p95 %7.2f  p99 %7.2f ms  (%.0f statements)\n", what, percentile(v, 0.5),
+              percentile(v, 0.95), percentile(v, 0.99), median(statements));
+}
+
+void printRun(const ScanTimes& t) {
+  printTimes("barcode hit", t.barcode, t.barcodeSt);
+  printTimes("count-up", t.countUp, t.countUpSt);
+  printTimes("one-hit text search", t.oneHit, t.oneHitSt);
+  printTimes("many-hit text search (list shown)", t.manyHits, t.manyHitsSt);
+  std::printf("  of which the session alone, without the window's refresh:\n");
+  printTimes("barcode hit", t.barcodeSession, t.barcodeSt);
+  printTimes("count-up", t.countUpSession, t.countUpSt);
 }
 
 void scanBench() {
@@ -222,29 +270,35 @@ void scanBench() {
   sc.hotWarehouseSkus = std::max(1, int(20000 * f));
   QElapsedTimer made;
   made.start();
-  ledgershop::generate(paths::dataFile("shop.mdb"), sc);
+  // GARM_BENCH_SHOP names a file that keeps the made shop for the next run.
+  const QString kept = qEnvironmentVariable("GARM_BENCH_SHOP");
+  const bool reused = !kept.isEmpty() && QFile::exists(kept) && QFile::copy(kept, paths::dataFile("shop.mdb"));
+  if (!reused) ledgershop::generate(paths::dataFile("shop.mdb"), sc);
   dm().connectDB("shop.mdb");
   db::Database& db = dm().db();
-  // The colours and sizes the picker shows; the till sells from the hot
-  // warehouse; some goods have discounts per member level.
-  db::inTransaction(db, [&] {
-    for (int k = 1; k <= 9; ++k) {
-      const QString code = QString::number(100000 + k);
-      db.exec("delete from qmx_color where color_sn=?", {code});
-      db.exec("insert into qmx_color (color_sn,color_name) values (?,?)", {code, QStringLiteral("颜色%1").arg(k)});
-      db.exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('CZ',?)", {code});
-      if (k > 6) continue;
-      db.exec("delete from qmx_cm where cm_sn=?", {code});
-      db.exec("insert into qmx_cm (cm_sn,cm_name) values (?,?)", {code, QStringLiteral("尺码%1").arg(k)});
-      db.exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('SZ',?)", {code});
-    }
-    db.exec("update qmx_goods set colorz_sn='CZ', cmz_sn='SZ', g_sj=99, g_dzll=1, g_jy=0");
-    db.exec("update qmx_ckxx set ck_pos=case when ck_sn=? then 1 else 0 end", {ledgershop::kHotWarehouse});
-    for (int g = 1; g <= sc.goods; g += 4)
-      db.exec("insert into qmx_dxdz (g_sn,hl_sn,hl_dxzk) values (?,'',0.9)",
-              {QString::fromLatin1(ledgershop::sn("G", g))});
-  });
-  db.exec("analyze");
+  if (!reused) {
+    // The colours and sizes the picker shows; the till sells from the hot
+    // warehouse; some goods have discounts per member level.
+    db::inTransaction(db, [&] {
+      for (int k = 1; k <= 9; ++k) {
+        const QString code = QString::number(100000 + k);
+        db.exec("delete from qmx_color where color_sn=?", {code});
+        db.exec("insert into qmx_color (color_sn,color_name) values (?,?)", {code, QStringLiteral("颜色%1").arg(k)});
+        db.exec("insert into qmx_colorz2 (colorz_sn,color_sn) values ('CZ',?)", {code});
+        if (k > 6) continue;
+        db.exec("delete from qmx_cm where cm_sn=?", {code});
+        db.exec("insert into qmx_cm (cm_sn,cm_name) values (?,?)", {code, QStringLiteral("尺码%1").arg(k)});
+        db.exec("insert into qmx_cmz2 (cmz_sn,cm_sn) values ('SZ',?)", {code});
+      }
+      db.exec("update qmx_goods set colorz_sn='CZ', cmz_sn='SZ', g_sj=99, g_dzll=1, g_jy=0");
+      db.exec("update qmx_ckxx set ck_pos=case when ck_sn=? then 1 else 0 end", {ledgershop::kHotWarehouse});
+      for (int g = 1; g <= sc.goods; g += 4)
+        db.exec("insert into qmx_dxdz (g_sn,hl_sn,hl_dxzk) values (?,'',0.9)",
+                {QString::fromLatin1(ledgershop::sn("G", g))});
+    });
+    db.exec("analyze");
+    if (!kept.isEmpty()) db.exec("vacuum into ?", {kept});
+  }
   std::vector<QString> barcodes, goodsCodes;
   const db::ResultSet codes = db.query("select tm_tm from qmx_tm order by id limit 2000");
   for (int i = 0; i < codes.size(); ++i) barcodes.push_back(codes.text(i, "tm_tm"));
@@ -271,19 +325,13 @@ void scanBench() {
   {
     const ScanTimes off = scanRun(0, {}, 1, barcodes, goodsCodes);
     std::printf("display off\n");
-    printTimes("barcode hit", off.barcode);
-    printTimes("count-up", off.countUp);
-    printTimes("one-hit text search", off.oneHit);
-    printTimes("many-hit text search (list shown)", off.manyHits);
+    printRun(off);
   }
   for (const auto& [cs004, baud] : {std::pair{1, 9600}, {0, 2400}}) {
     DrainedPty pty;
     const ScanTimes on = scanRun(3, pty.path, cs004, barcodes, goodsCodes);
     std::printf("display on a pseudo-terminal at %d baud (%lld bytes arrived)\n", baud, qint64(pty.bytes));
-    printTimes("barcode hit", on.barcode);
-    printTimes("count-up", on.countUp);
-    printTimes("one-hit text search", on.oneHit);
-    printTimes("many-hit text search (list shown)", on.manyHits);
+    printRun(on);
   }
   std::printf("goal: p99 under 16.7 ms (one frame); the display does not move the p99\n");
 }

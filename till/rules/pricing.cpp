@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/db/database.h"
+#include "core/db/prepared.h"
 #include "core/services/lookups.h"
 #include "core/state/settings.h"
 
@@ -116,10 +117,11 @@ LinePrice priceLine(const GoodsPricing& g, const PricingContext& c) {
 GoodsPricing loadGoodsPricing(db::Database& db, const QString& goodsSn, const QString& levelSn, PricingFor mode) {
   GoodsPricing g;
   g.g_sn = goodsSn;
-  const db::ResultSet r = db.query(
-      QStringLiteral("select g_sj, g_dzll, g_dxdz, g_tjsp, g_tjqx, g_ks, g_js, g_tj, g_hyj from qmx_goods "
-                     "where g_sn=? order by id limit 1"),
-      {goodsSn});
+  // Run once per scan: kept prepared.
+  const db::ResultSet r = db::Prepared(db, QStringLiteral("select g_sj, g_dzll, g_dxdz, g_tjsp, g_tjqx, g_ks, g_js, "
+                                                          "g_tj, g_hyj, g_lsj from qmx_goods "
+                                                          "where g_sn=? order by id limit 1"))
+                              .query({goodsSn});
   if (r.size() == 0) return g;
   g.sj = r.value(0, "g_sj").toDouble();
   g.dzll = r.value(0, "g_dzll").isNull() ? 1 : r.value(0, "g_dzll").toDouble();
@@ -130,12 +132,14 @@ GoodsPricing loadGoodsPricing(db::Database& db, const QString& goodsSn, const QS
   g.js = r.text(0, "g_js");
   g.tj = r.value(0, "g_tj").toDouble();
   g.hyj = r.value(0, "g_hyj").toDouble();
+  g.lsj = r.value(0, "g_lsj").toDouble();
   if (mode == PricingFor::NewLine && settings::csXsdj == QLatin1String("1"))
     g.customerPrice = customerPriceFor(db, QStringLiteral("100001"), goodsSn).toDouble();
   if (mode == PricingFor::NewLine || g.dxdz) {
-    const QVariant d = db.scalar(
-        QStringLiteral("select hl_dxzk from qmx_dxdz where g_sn=? and coalesce(hl_sn,'')=? order by id limit 1"),
-        {goodsSn, levelSn});
+    const QVariant d =
+        db::Prepared(db, QStringLiteral("select hl_dxzk from qmx_dxdz where g_sn=? and coalesce(hl_sn,'')=? "
+                                        "order by id limit 1"))
+            .scalar({goodsSn, levelSn});
     if (!d.isNull()) g.levelDiscount = d.toDouble();
   }
   return g;

@@ -36,6 +36,7 @@ struct GoodsPricing {
   bool tjsp = false, tjqx = false;      // promotion, time-limited
   QString ks, js;                       // its start and end
   double tj = 0, hyj = 0;               // promotion price, for members
+  double lsj = 0;                       // g_lsj, kept on a new line
   // hl_dxzk of the goods' qmx_dxdz row for the level ('' without member).
   std::optional<double> levelDiscount;
 };

@@ -3,6 +3,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dialect.h"
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -113,24 +114,26 @@ Search TillSession::setFilterGoods(const QString& key, const Picker& picker, con
   const QString stockOnly = noStockSales() ? QStringLiteral(" and k.kc_sl>0") : QString();
   const QString goodsWhere = QStringLiteral(" where a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0");
   const QString columns = QStringLiteral("select a.g_sn, a.g_name, a.dw_name, a.gg_name, a.g_tjsp");
-  barcodeHit_ = !db_.scalar(QStringLiteral("select id from qmx_tm where tm_tm=? limit 1"), {key}).isNull();
+  // Every scan runs these: kept prepared.
+  barcodeHit_ = !db::Prepared(db_, QStringLiteral("select id from qmx_tm where tm_tm=? limit 1")).scalar({key}).isNull();
   db::ResultSet r;
   if (barcodeHit_) {
-    r = db_.query(columns + QStringLiteral(", t.cm_sn, t.color_sn from qmx_tm t "
-                                           "join qmx_goods a on a.g_sn=t.g_sn "
-                                           "join qmx_kcsp k on k.g_sn=a.g_sn and k.ck_sn=?") +
-                      goodsWhere + QStringLiteral(" and t.tm_tm=?") + stockOnly + QStringLiteral(" order by a.g_sn"),
-                  {warehouseSn, key});
+    r = db::Prepared(db_, columns + QStringLiteral(", t.cm_sn, t.color_sn from qmx_tm t "
+                                                   "join qmx_goods a on a.g_sn=t.g_sn "
+                                                   "join qmx_kcsp k on k.g_sn=a.g_sn and k.ck_sn=?") +
+                              goodsWhere + QStringLiteral(" and t.tm_tm=?") + stockOnly +
+                              QStringLiteral(" order by a.g_sn"))
+            .query({warehouseSn, key});
   } else {
     const QString pattern = db::sql::likeContaining(key);
     QStringList likes;
     for (const char* c : {"a.g_sn", "a.g_name", "a.g_jm", "a.g_sptm"})
       likes << db::sql::likeNoCase(db_, QString::fromLatin1(c), QStringLiteral("?"));
-    r = db_.query(columns + QStringLiteral(" from qmx_goods a") + goodsWhere +
-                      QStringLiteral(" and (") + likes.join(QStringLiteral(" or ")) +
-                      QStringLiteral(") and exists (select 1 from qmx_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?") +
-                      stockOnly + QStringLiteral(") order by a.g_sn"),
-                  {pattern, pattern, pattern, pattern, warehouseSn});
+    r = db::Prepared(db_, columns + QStringLiteral(" from qmx_goods a") + goodsWhere + QStringLiteral(" and (") +
+                              likes.join(QStringLiteral(" or ")) +
+                              QStringLiteral(") and exists (select 1 from qmx_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?") +
+                              stockOnly + QStringLiteral(") order by a.g_sn"))
+            .query({pattern, pattern, pattern, pattern, warehouseSn});
   }
   goodsList = r;
   if (goodsList.empty()) {
@@ -157,9 +160,10 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
   if (barcodeHit_) {
     size = goodsList.text(row, "cm_sn");
     color = goodsList.text(row, "color_sn");
-    const QVariant s = db_.scalar(
-        QStringLiteral("select t_sl from qmx_tkc where g_sn=? and ck_sn=? and cm_sn=? and color_sn=? limit 1"),
-        {goods, warehouseSn, size, color});
+    const QVariant s =
+        db::Prepared(db_, QStringLiteral("select t_sl from qmx_tkc where g_sn=? and ck_sn=? and cm_sn=? and "
+                                         "color_sn=? limit 1"))
+            .scalar({goods, warehouseSn, size, color});
     stock = s.isNull() ? QStringLiteral("0") : DataTable::cellText(s);
     if (noStockSales() && stock == QLatin1String("0")) {
       msg::notify(QStringLiteral("库存为0不允许销售，重新输入！"));
@@ -194,9 +198,9 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
   db::ScopedTransaction tx(db_);
   checkNumber();
   const db::ResultSet same =
-      db_.query(kLineSelect + QStringLiteral("where a.gl_djh=? and a.a_name=? and a.g_sn=? and c.cm_sn=? and "
-                                             "c.color_sn=? order by a.id limit 1"),
-                {number, state::curOperatorName, goods, size, color});
+      db::Prepared(db_, kLineSelect + QStringLiteral("where a.gl_djh=? and a.a_name=? and a.g_sn=? and c.cm_sn=? and "
+                                                     "c.color_sn=? order by a.id limit 1"))
+          .query({number, state::curOperatorName, goods, size, color});
   Added result = Added::Line;
   if (same.size() > 0) {
     WorkingLine w = workingLine(same, 0);
@@ -219,8 +223,7 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
     in.amounts = {.price = price.q, .tax = 0, .taxedPrice = price.q, .discount = price.p, .qty = 1,
                   .amount = dhdj, .taxAmount = 0, .total = dhdj};
     in.received = 1;
-    const double lsj =
-        db_.scalar(QStringLiteral("select g_lsj from qmx_goods where g_sn=? limit 1"), {goods}).toDouble();
+    const double lsj = g.lsj;
     in.extra = {{QStringLiteral("ls_dhdj"), dhdj},
                 {QStringLiteral("ls_zhje"), dhdj},
                 {QStringLiteral("ls_lsj"), lsj},
@@ -238,7 +241,7 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
   tx.commit();
   guard.kept = true;
   openGridViewData(number);
-  updateBottomHjje();
+  showTotal();
   return result;
 }
 
@@ -292,7 +295,7 @@ bool TillSession::btnSaveClick(const PanelInput& in) {
   tx.commit();
   lastLineId = in.lineId;
   openGridViewData(number);
-  updateBottomHjje();
+  showTotal();
   return true;
 }
 
@@ -339,15 +342,18 @@ void TillSession::roundLineAmounts() {
 }
 
 void TillSession::updateBottomHjje() {
-  const db::Params key{number, state::curOperatorName};
   if (settings::isTrue(settings::csZjews)) {
     roundLineAmounts();
     openGridViewData(number);
   }
-  const QVariant total = db_.scalar(
-      QStringLiteral("select %1 from qmx_lsxssp where gl_djh=? and a_name=?")
-          .arg(db::sql::roundTo(db_, QStringLiteral("sum(ls_zje)"), 2)),
-      key);
+  showTotal();
+}
+
+void TillSession::showTotal() {
+  const QVariant total =
+      db::Prepared(db_, QStringLiteral("select %1 from qmx_lsxssp where gl_djh=? and a_name=?")
+                            .arg(db::sql::roundTo(db_, QStringLiteral("sum(ls_zje)"), 2)))
+          .scalar({number, state::curOperatorName});
   hjje = total.isNull() ? QString() : roundedText(total.toDouble(), 2);
   status = hasLines() ? kSellingState : kWaitingState;
   devices_.setMoneyValue(hjje);

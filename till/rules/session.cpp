@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dialect.h"
+#include "core/db/prepared.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
@@ -111,14 +112,15 @@ bool TillSession::setInitValue(const QString& saleNumber) {
 }
 
 void TillSession::openGridViewData(const QString& saleNumber) {
-  rows = db_.query(QStringLiteral(
+  // After every scan: kept prepared.
+  rows = db::Prepared(db_, QStringLiteral(
                        "select a.id, a.g_sn, coalesce(b.g_name,'') || coalesce(a.t_zp,'') as g_name, b.gg_name, b.dw_name, "
                        "b.g_sccs, a.ls_dj, a.ls_dzl, a.ls_dhdj, a.ls_sl, a.ls_zje, d.cm_name, e.color_name, c.t_kc "
                        "from qmx_lsxssp a left join qmx_goods b on b.g_sn=a.g_sn "
                        "left join qmx_lsxsspmx c on c.tid=a.id and c.gl_djh=a.gl_djh "
                        "left join qmx_cm d on d.cm_sn=c.cm_sn left join qmx_color e on e.color_sn=c.color_sn "
-                       "where a.gl_djh=? and a.a_name=? order by a.id, c.id"),
-                   {saleNumber, state::curOperatorName});
+                       "where a.gl_djh=? and a.a_name=? order by a.id, c.id"))
+             .query({saleNumber, state::curOperatorName});
 }
 
 KeyOutcome TillSession::FormKeyDown(int code, bool editPanelShown) {

@@ -165,6 +165,8 @@ class TillSession {
   void checkNumber();
   // cs_zjews: the operator's line amounts of the sale at the total decimals.
   void roundLineAmounts();
+  // updateBottomHjje after a write that rounded and reloaded already.
+  void showTotal();
   void repriceForMember(const QDateTime& now);
 };
 
