@@ -5,10 +5,11 @@
 // joined to the unnested values on the server); the same with the stored
 // balances already right (nothing to write) against the bare fold; and the
 // audit of one receipt with a write-off for a customer with 10^5 earlier
-// rows, whose earlier rows it must leave alone: the rows each audit updated
-// are counted by triggers after the timed runs. GARM_BENCH_SCALE scales
-// the counts; GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER name a server to
-// run the same there.
+// rows, whose earlier rows it must leave alone (the rows an audit updates
+// are counted by triggers after the timed runs), and the same receipt
+// without a write-off, which takes no number for a remainder row.
+// GARM_BENCH_SCALE scales the counts; GARM_PG_HOST, GARM_PG_PORT and
+// GARM_PG_USER name a server to run the same there.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -161,14 +162,15 @@ posting::PostingContext context() {
 
 int receiptsMade = 0;
 
-// A pending receipt of 100 with 5 written off, dated after every earlier row.
-QString pendingReceipt(db::Database& db) {
+// A pending receipt of 100 with 5 written off (or none), dated after every
+// earlier row.
+QString pendingReceipt(db::Database& db, double writeOff = 5) {
   const finance::MoneyKind& sk = finance::moneyKind("SK");
   return finance::addRegistration(db, sk,
                                   {.partnerSn = kPayer,
                                    .date = kFirstReceipt.addDays(receiptsMade++).toString("yyyy-MM-dd"),
                                    .amount = 100,
-                                   .writeOff = 5,
+                                   .writeOff = writeOff,
                                    .handlerSn = kBuiltInCode,
                                    .account = kCash,
                                    .note = "bench"},
@@ -210,6 +212,16 @@ void cashCount(benchmark::State& s, db::Database& db) { reportRows(s, db, "qmx_x
 void recalcPartner(db::Database& db) { posting::recalcPartnerBalances(db, kBig, "kh", kFrom); }
 void recalcCash(db::Database& db) { posting::recalcCashBalances(db, kCash, kFrom); }
 
+void auditReceipts(benchmark::State& s, db::Database& db, double writeOff) {
+  for (auto _ : s) {
+    s.PauseTiming();
+    const QString no = pendingReceipt(db, writeOff);
+    s.ResumeTiming();
+    if (!audit(db, no)) s.SkipWithError("the receipt was not audited");
+  }
+  s.counters["earlier"] = double(kEarlierRows);
+}
+
 const Figure kFigures[] = {
     {"recalcPartner",
      [](benchmark::State& s, db::Database& db) {
@@ -247,15 +259,9 @@ const Figure kFigures[] = {
     {"recalcCashUnchanged_floor", [](benchmark::State& s, db::Database& db) {
        for (auto _ : s) foldCash(db, false);
      }},
-    {"auditReceipt", [](benchmark::State& s, db::Database& db) {
-       for (auto _ : s) {
-         s.PauseTiming();
-         const QString no = pendingReceipt(db);
-         s.ResumeTiming();
-         if (!audit(db, no)) s.SkipWithError("the receipt was not audited");
-       }
-       s.counters["earlier"] = double(kEarlierRows);
-     }},
+    {"auditReceipt", [](benchmark::State& s, db::Database& db) { auditReceipts(s, db, 5); }},
+    // Without a write-off: no number is taken for the remainder's row.
+    {"auditReceiptNoWriteOff", [](benchmark::State& s, db::Database& db) { auditReceipts(s, db, 0); }},
 };
 
 // One more receipt audited with triggers counting the rows it updates in
@@ -322,8 +328,9 @@ int main(int argc, char** argv) {
                          engines);
   std::printf("\n%-36s %-11s %10s %10s\n", "figure", "engine", "ours ms", "goal ms");
   for (const std::string& e : engines)
-    if (const auto ms = reporter.medianMs("auditReceipt/" + e))
-      std::printf("%-36s %-11s %10.2f %10.1f\n", "auditReceipt", e.c_str(), *ms, 10.0);
+    for (const char* f : {"auditReceipt", "auditReceiptNoWriteOff"})
+      if (const auto ms = reporter.medianMs(f + ("/" + e)))
+        std::printf("%-36s %-11s %10.2f %10.1f\n", f, e.c_str(), *ms, 10.0);
   for (int engine = 0; engine <= (server ? 1 : 0); ++engine) countAuditUpdates(shop(engine), benchpg::kEngineNames[engine]);
   benchmark::Shutdown();
   if (server) benchpg::dropDatabase(kServerDatabase);
