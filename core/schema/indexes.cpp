@@ -48,6 +48,8 @@ std::vector<Index> makeIndexes() {
       ix("ix_xsthsp_number", "qmx_xsthsp", {"gl_djh"}, "the lines of one customer return: its audit"),
       ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
          "the rows of one partner and side in ledger order: balances"),
+      ix("ix_ysyfk_number", "qmx_ysyfk", {"gl_djh"},
+         "the ledger rows of one number: a registration's new number of the day, its cancel"),
       ix("ix_tm_code", "qmx_tm", {"tm_tm"}, "a barcode's goods and cell: every scan"),
       ix("ix_dxdz_goods", "qmx_dxdz", {"g_sn", "hl_sn"}, "a goods' discount for one member level: every till line's price"),
       ix("ix_khbj_quote", "qmx_khbj", {"kh_sn", "g_sn", "id"},

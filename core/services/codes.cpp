@@ -31,11 +31,14 @@ qlonglong wholeNumber(const QString& text, const QString& what) {
 
 // Highest full-length number of the day with a numeric serial. Shorter
 // legacy numbers are left out so they cannot hide a taken serial.
+// The range on the bare column lets an index on it find the day's numbers
+// (':' sorts right after '9'); the other conditions keep the same result.
 QString dayMax(db::Database& db, const QString& table, const QString& column, const QString& stem) {
-  const QString sql = QStringLiteral("select max(%2) from %1 where substr(%2,1,8)=? and length(%2)=13 and %3")
-                          .arg(checked(table), checked(column),
-                               db::sql::digitsOnly(db, QStringLiteral("substr(%1,9,5)").arg(checked(column))));
-  return maxOf(db, sql, {stem});
+  const QString sql =
+      QStringLiteral("select max(%2) from %1 where %2>=? and %2<? and substr(%2,1,8)=? and length(%2)=13 and %3")
+          .arg(checked(table), checked(column),
+               db::sql::digitsOnly(db, QStringLiteral("substr(%1,9,5)").arg(checked(column))));
+  return maxOf(db, sql, {stem, stem + QLatin1Char(':'), stem});
 }
 
 bool holds(db::Database& db, const QString& table, const QString& column, const QString& value) {

@@ -87,6 +87,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_tkc_cell qmx_tkc g_sn,ck_sn,cm_sn,color_sn",
       "ix_tm_code qmx_tm tm_tm",
       "ix_dxdz_goods qmx_dxdz g_sn,hl_sn",
+      "ix_ysyfk_number qmx_ysyfk gl_djh",
       "ix_xjyh_account qmx_xjyh xj_kmmc,xj_chk,xj_rq,id",
       "ix_xjyh_number qmx_xjyh gl_djh",
       "ix_xsthsp_number qmx_xsthsp gl_djh",
