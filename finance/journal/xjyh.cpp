@@ -153,7 +153,7 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   cxPage->addTab(tab2, QStringLiteral("现金银行统计"));
   for (grid::GridView* g : {cxGrid2View, cxGrid3View})
     for (const char* c : {"xj_je", "xj_ljje"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
-  cxGrid1View->setSummary("sfje", grid::Summary::Sum);
+  for (const char* c : {"sfje", "ljje"}) cxGrid1View->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
 
   addPopup(cxGrid2View, itemCheck, QStringLiteral("审核(&Z)"), &TF_Xjyh::btnCheckClick, QStringLiteral("xjyh"));
   addPopup(cxGrid3View, itemUnCheck, QStringLiteral("取消审核(&Z)"), &TF_Xjyh::btnUnCheckClick,
@@ -206,8 +206,11 @@ void TF_Xjyh::FormActivate() {
     formats::setTotalFooterFormat(*g, "xj_je");
   }
   formats::setAmountColumnFormat(*cxGrid3View, "xj_ljje");
-  formats::setAmountColumnFormat(*cxGrid1View, "sfje");
-  formats::setAmountColumnFormat(*cxGrid1View, "ljje");
+  formats::setTotalFooterFormat(*cxGrid3View, "xj_ljje");
+  for (const char* c : {"sfje", "ljje"}) {
+    formats::setAmountColumnFormat(*cxGrid1View, c);
+    formats::setTotalFooterFormat(*cxGrid1View, c);
+  }
   rMxb->setChecked(true);
   cxGrid1View->hide();
   cxPage->setCurrentIndex(1);

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
 #include "core/datamodule/datamodule.h"
+#include "core/state/settings.h"
 #include "finance/journal/xjyh.h"
 #include "finance/rules/journal.h"
 #include "platform/grid/gridview.h"
@@ -37,6 +39,10 @@ class JournalScreen : public testsupport::ScreenTest {
     ASSERT_TRUE(finance::auditMovement(db(), move(finance::Movement::Deposit, 1234.5, "货款")));
     move(finance::Movement::Withdrawal, 66, "房租");
   }
+  void TearDown() override {
+    settings::totalDecimals.clear();
+    ScreenTest::TearDown();
+  }
   testsupport::ScopedFixedClock clock{QDateTime(QDate(2026, 3, 20), QTime(9, 0))};
 
   QString printed(TF_Xjyh& screen) {
@@ -47,6 +53,7 @@ class JournalScreen : public testsupport::ScreenTest {
 };
 
 TEST_F(JournalScreen, EachTabAndModePrintsAndExportsWhatItShows) {
+  settings::totalDecimals = "2";
   TF_Xjyh& screen = forms::get<TF_Xjyh>();
   screen.FormActivate();
 
@@ -56,16 +63,21 @@ TEST_F(JournalScreen, EachTabAndModePrintsAndExportsWhatItShows) {
     const char* title;
     QStringList shows;
     QStringList leaves;
+    QStringList totals;  // amount columns whose footer totals in the shop's format
   };
   const std::vector<Case> cases = {
-      {0, true, "现金银行待审核单据", {"房租", "66.00", "2026-03-01", "2026-03-20"}, {"货款"}},
-      {1, true, "现金银行明细表", {"货款", "1,234.50"}, {"房租"}},
-      {1, false, "现金银行汇总表", {"现金", "1,234.50"}, {"货款", "房租"}},
+      {0, true, "现金银行待审核单据", {"房租", "66.00", "2026-03-01", "2026-03-20"}, {"货款"}, {"xj_je"}},
+      {1, true, "现金银行明细表", {"货款", "1,234.50"}, {"房租"}, {"xj_je", "xj_ljje"}},
+      {1, false, "现金银行汇总表", {"现金", "1,234.50"}, {"货款", "房租"}, {"sfje", "ljje"}},
   };
   for (const Case& c : cases) {
     screen.cxPage->setCurrentIndex(c.tab);
     (c.detail ? screen.rMxb : screen.rHzb)->setChecked(true);
     screen.searchKey();
+    // Every amount column totals in the footer in the shop's total format.
+    for (const QString& column : c.totals)
+      EXPECT_TRUE(QRegularExpression("^-?[0-9,]+\\.[0-9]{2}$").match(screen.shownGrid()->footerText(column)).hasMatch())
+          << c.title << " " << column.toStdString() << " " << screen.shownGrid()->footerText(column).toStdString();
     const QString text = printed(screen);
     EXPECT_TRUE(pdftools::missing(text, QStringList(c.title) + c.shows).isEmpty()) << c.title << text.toStdString();
     for (const QString& gone : c.leaves) EXPECT_FALSE(text.contains(gone)) << c.title << " " << gone.toStdString();
