@@ -41,7 +41,7 @@ LedgerSide makeCustomer() {
   s.detailOnly = "收款只能在“明细表”进行！";
   s.wrongKind = "只能对销售单或退货单进行收款！";
   s.notOwing = "该单据不欠款，不需要收款！";
-  s.zeroAmount = "收款不能为0！";
+  s.zeroAmount = moneyKind(s.moneyPrefix).zeroAmount;  // the receipt's own text
   s.changedMeanwhile = "该单据刚被其他人收款，请重新打开后再收款！";
   s.settleTitle = "单据收款";
   s.dateLabel = "收款日期：";
@@ -84,7 +84,7 @@ LedgerSide makeSupplier() {
   s.detailOnly = "付款只能在“明细表”进行！";
   s.wrongKind = "只能对采购单或采购退货单进行付款！";
   s.notOwing = "该单据不欠款，不需要付款！";
-  s.zeroAmount = "付款不能为0！";
+  s.zeroAmount = moneyKind(s.moneyPrefix).zeroAmount;  // the payment's own text
   s.changedMeanwhile = "该单据刚被其他人付款，请重新打开后再付款！";
   s.settleTitle = "单据付款";
   s.dateLabel = "付款日期：";
