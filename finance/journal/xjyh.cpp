@@ -334,7 +334,7 @@ void TF_Xjyh::btnQcjzClick() {
 report::Report TF_Xjyh::setPrinPara(qint64 rowId) const {
   const auto r = dm().db().query("SELECT * FROM qmx_xjyh WHERE id=?", {rowId});
   if (r.empty()) return {};
-  const bool in = r.text(0, "xj_dlx") == QLatin1String("现金银行收款");
+  const bool in = r.text(0, "xj_dlx") == QStringLiteral("现金银行收款");
   return journalVoucher({.title = settings::cJc + (in ? QStringLiteral("收款单") : QStringLiteral("付款单")),
                          .operatorName = r.text(0, "a_name"),
                          .handler = r.text(0, "u_name"),

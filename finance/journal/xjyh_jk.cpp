@@ -67,7 +67,7 @@ void addEntryFields(QWidget* parent, const EntryFields& f, AddRow addRow) {
 
 report::Report journalVoucher(const VoucherTexts& v) {
   report::Report r;
-  r.load(paths::inProgram(QStringLiteral("report/xjyhd.fr3")));
+  r.load(paths::inProgram(v.templateFile));
   const QString symbol = settings::csHbfh.isEmpty() ? QStringLiteral("￥") : settings::csHbfh;
   const finance::DigitBoxes b = finance::digitBoxes(v.amount, symbol);
   const std::pair<const char*, QString> vars[] = {

@@ -63,10 +63,11 @@ class TF_Xjyh_Zz : public lists::EditDialog {
   QDateEdit* dateCg;
 };
 
-// The voucher of report/xjyhd.fr3 with its variables, from an amount and
+// The voucher of report/xjyhd.fr3 (or the one named) with its variables, from an amount and
 // the texts around it.
 struct VoucherTexts {
   QString title{}, operatorName{}, handler{}, kindText{}, account{}, note{}, date{}, number{};
   double amount = 0;
+  QString templateFile = QStringLiteral("report/xjyhd.fr3");  // an expense's voucher has its own
 };
 report::Report journalVoucher(const VoucherTexts& v);

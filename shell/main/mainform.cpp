@@ -55,6 +55,7 @@
 #include "masterdata/import/openers.h"
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
+#include "finance/expenses/fyjsr.h"
 #include "finance/journal/xjyh.h"
 #include "finance/statements/wlzwghs.h"
 #include "finance/statements/wlzwkh.h"
@@ -291,6 +292,7 @@ std::vector<Entry> buildEntries() {
   for (const auto& [item, name] : money) {
     t.push_back(screen(name, 5, item, "rcgl", {position++}, Sym::Money));
     t.back().place = Place::Right;
+    if (name == QLatin1String("btn_Menu5_Right1")) t.back().target = []() -> QWidget& { return forms::get<TF_Fyjsr>(); };
     if (name == QLatin1String("btn_Menu5_Right2")) t.back().target = []() -> QWidget& { return forms::get<TF_Xjyh>(); };
   }
 
