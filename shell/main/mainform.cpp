@@ -55,6 +55,7 @@
 #include "masterdata/import/openers.h"
 #include "masterdata/partners/partnerlist.h"
 #include "masterdata/prices/spjjxg.h"
+#include "finance/assets/gdzc.h"
 #include "finance/expenses/fyjsr.h"
 #include "finance/journal/xjyh.h"
 #include "finance/statements/wlzwghs.h"
@@ -294,6 +295,7 @@ std::vector<Entry> buildEntries() {
     t.back().place = Place::Right;
     if (name == QLatin1String("btn_Menu5_Right1")) t.back().target = []() -> QWidget& { return forms::get<TF_Fyjsr>(); };
     if (name == QLatin1String("btn_Menu5_Right2")) t.back().target = []() -> QWidget& { return forms::get<TF_Xjyh>(); };
+    if (name == QLatin1String("btn_Menu5_Right3")) t.back().target = []() -> QWidget& { return forms::get<TF_Gdzc>(); };
   }
 
   // 其它操作
