@@ -18,6 +18,7 @@
 #include "core/state/state.h"
 #include "coreui/stats/chart.h"
 #include "coreui/stats/columns.h"
+#include "finance/statements/khxffx.h"
 #include "finance/statements/wlzwkh_cx.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -54,16 +55,14 @@ void setMonthsBack(stats::StatsScreen& page, int months) {
 TF_WlzwKh::TF_WlzwKh(QWidget* parent)
     : PartnerStatement(Side::Customer, QStringLiteral("TF_WlzwKh"), QStringLiteral("往来账务(客户)"), parent) {
   buildGoodsTab();
-  // The analyses of the customers' spending come with their own screen.
-  auto* analysis = new QWidget;
-  analysis->setObjectName(QStringLiteral("page_Khxffx"));
-  addPage(analysis, QStringLiteral("客户消费分析"));
+  analysis_ = new ConsumptionAnalysis([this] { closeKey(); });
+  addPage(analysis_, QStringLiteral("客户消费分析"));
   buildCellsTab();
 }
 
 GoodsFilter TF_WlzwKh::goodsFilter(const stats::Filters& f) const {
   QString partner = f.partner;
-  if (partner == QLatin1String("全部客户") || partner == QLatin1String("当前客户")) partner.clear();
+  if (partner == QStringLiteral("全部客户") || partner == QStringLiteral("当前客户")) partner.clear();
   return {f.from, f.to, partner, goodsKey, goodsOrder_->currentIndex() == 1};
 }
 

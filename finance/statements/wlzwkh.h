@@ -1,6 +1,7 @@
 #pragma once
 #include "finance/statements/partnerstatement.h"
 
+class ConsumptionAnalysis;
 class QComboBox;
 class QRadioButton;
 
@@ -25,6 +26,9 @@ class TF_WlzwKh : public PartnerStatement {
   // The goods keyword of the advanced query, cleared at activation.
   QString goodsKey;
 
+  // "客户消费分析".
+  ConsumptionAnalysis* analysis() const { return analysis_; }
+
   // "单据销售明细".
   finance::statements::StatementPage* cellsPage() const { return cells_; }
 
@@ -39,6 +43,7 @@ class TF_WlzwKh : public PartnerStatement {
 
   finance::statements::StatementPage* goods_ = nullptr;
   finance::statements::StatementPage* cells_ = nullptr;
+  ConsumptionAnalysis* analysis_ = nullptr;
   stats::ChartPanel* chart_ = nullptr;
   QComboBox* measure_ = nullptr;
   QComboBox* goodsOrder_ = nullptr;
