@@ -58,6 +58,7 @@
 #include "finance/assets/gdzc.h"
 #include "finance/expenses/fyjsr.h"
 #include "finance/journal/xjyh.h"
+#include "finance/reports/cwbb.h"
 #include "finance/statements/wlzwghs.h"
 #include "finance/statements/wlzwkh.h"
 #include "finance/registrations/registrationscreen.h"
@@ -296,6 +297,7 @@ std::vector<Entry> buildEntries() {
     if (name == QLatin1String("btn_Menu5_Right1")) t.back().target = []() -> QWidget& { return forms::get<TF_Fyjsr>(); };
     if (name == QLatin1String("btn_Menu5_Right2")) t.back().target = []() -> QWidget& { return forms::get<TF_Xjyh>(); };
     if (name == QLatin1String("btn_Menu5_Right3")) t.back().target = []() -> QWidget& { return forms::get<TF_Gdzc>(); };
+    if (name == QLatin1String("btn_Menu5_Right4")) t.back().target = []() -> QWidget& { return forms::get<TF_Cwbb>(); };
   }
 
   // 其它操作
