@@ -45,7 +45,7 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : ListScreen("TF_Gdzc", QStringLiteral("固定
               {"u_name", QStringLiteral("经办人")},
               {"zc_note", QStringLiteral("附加说明")}});
   setCountCaption(QStringLiteral("记录数："));
-  grid()->setSummary(QStringLiteral("zc_je"), grid::Summary::Sum);
+  grid()->setSummary(QStringLiteral("zc_je"), grid::Summary::Sum, kMoney);
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(new QLabel(QStringLiteral("发生日期："), this));
@@ -198,7 +198,7 @@ TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent)
   connect(tbh, &QLineEdit::editingFinished, this, [this] { ui::guard(this, [this] { tbhExit(); }); });
 }
 
-void TF_Gdzc_Zj::show(const finance::AssetInput& a) {
+void TF_Gdzc_Zj::fill(const finance::AssetInput& a) {
   tbh->setText(a.number);
   tmc->setText(a.name);
   trq->setDate(a.date.isEmpty() ? dates::currentDate() : dates::parseDate(a.date));
@@ -223,7 +223,7 @@ void TF_Gdzc_Zj::FormActivate() {
   if (state::editMode == QLatin1String("modi")) {
     const TF_Gdzc& list = forms::get<TF_Gdzc>();
     id_ = list.currentValue("id").toLongLong();
-    show({.number = list.currentText("zc_bh"),
+    fill({.number = list.currentText("zc_bh"),
           .name = list.currentText("zc_mc"),
           .date = list.currentText("zc_rq"),
           .kind = list.currentText("zc_lx"),
@@ -237,14 +237,14 @@ void TF_Gdzc_Zj::FormActivate() {
           .note = list.currentText("zc_note"),
           .handlerName = list.currentText("u_name")});
   } else {
-    show({});
+    fill({});
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
   }
   tbh->setFocus();
 }
 
 void TF_Gdzc_Zj::tbhExit() {
-  if (const auto known = finance::assetOfNumber(dm().db(), tbh->text())) show(*known);
+  if (const auto known = finance::assetOfNumber(dm().db(), tbh->text())) fill(*known);
 }
 
 finance::AssetInput TF_Gdzc_Zj::input() const {

@@ -67,7 +67,7 @@ class TF_Gdzc_Zj : public lists::EditDialog {
   QComboBox* comUser;
 
  private:
-  void show(const finance::AssetInput& a);
+  void fill(const finance::AssetInput& a);
   finance::AssetInput input() const;
   qint64 id_ = 0;
 };
