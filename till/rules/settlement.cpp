@@ -143,14 +143,6 @@ bool exists(db::Database& db, const QString& sql, const db::Params& params) {
   return !db.query(sql + QStringLiteral(" limit 1"), params).empty();
 }
 
-// Another till's rows hold the number: its working lines, a paid or held
-// sale, or a saved sales document.
-bool numberTaken(db::Database& db, const QString& number) {
-  return docNoTaken(db, QStringLiteral("qmx_lsxssp"), QStringLiteral("gl_djh"), number) ||
-         exists(db, QStringLiteral("select id from qmx_lsxsd where gl_djh=?"), {number}) ||
-         exists(db, QStringLiteral("select id from qmx_posxsd where gl_djh=?"), {number});
-}
-
 QString plain(Micros m) { return num::plainNumber(fromMicros(m)); }
 
 struct LineSums {
@@ -232,10 +224,14 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   if (!exists(db, QStringLiteral("select id from qmx_lsxssp where gl_djh=? and a_name=?"), {n, op}))
     throw UserError(QStringLiteral("该销售单没有商品，不能结账！"));
   posting::DocumentStore store(db, saleKind());
-  if (numberTaken(db, n)) {
-    const QString next = newDocNo(db, QStringLiteral("qmx_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-    store.renumber(n, next);
-    n = next;
+  // Another till's rows (working lines, a paid or held sale, a saved
+  // document) may hold the number: this cashier's rows move to one free of
+  // any, or the posting would take the other till's lines along.
+  const QString free = takeDocNo(db, saleKind().numberPlace(), QStringLiteral("XS"),
+                                 p.now.toString(QStringLiteral("yyyy-MM-dd")), n);
+  if (free != n) {
+    store.renumber(n, free);
+    n = free;
   }
 
   QString memberSn;
