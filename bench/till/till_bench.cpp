@@ -10,7 +10,8 @@
 // one-hit and a many-hit text search (to the goods list painted), with the
 // customer display off and on a pseudo-terminal at 9600 and 2400 baud,
 // p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
-// 20 lines), and the query plans of the scan's statements.
+// 20 lines), and the query plans of the scan's statements. Last, on the same
+// shop, the payment of sales of 10 lines through the day (see payBench).
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -50,6 +51,7 @@
 #include "platform/ui/windowing.h"
 #include "shell/session/login.h"
 #include "till/main/posmainform.h"
+#include "till/rules/settlement.h"
 
 namespace {
 
@@ -336,6 +338,104 @@ void scanBench() {
   std::printf("goal: p99 under 16.7 ms (one frame); the display does not move the p99\n");
 }
 
+
+// Paying a sale of 10 lines on the large shop: the 1st, 500th and 2,000th
+// sale of one day (GARM_BENCH_PAYMENTS), with sale dates with and without
+// their time, beside a minimal writer of the same rows in one transaction.
+struct PayTimes {
+  std::vector<double> ms, statements, minimal;
+};
+
+PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>& cells, int count, int day) {
+  PayTimes t;
+  const QDateTime now(QDate(2027, 1, day), QTime(10, 0));
+  const QString date = now.toString("yyMMdd");
+  const posting::PostingContext ctx{state::curOperatorName, now.toString("yyyy-MM-dd"),
+                                    posting::LedgerSettings::current()};
+  for (int i = 0; i < count; ++i) {
+    const QString n = QStringLiteral("XS%1%2").arg(date).arg(10001 + i);
+    db::inTransaction(db, [&] {
+      for (int k = 0; k < 10; ++k) {
+        const auto& [goods, cell] = cells[size_t(i * 10 + k) % cells.size()];
+        const qint64 id = db::insertRow(db, "qmx_lsxssp",
+                                        {{"gl_djh", n}, {"g_sn", goods}, {"ls_dj", 99.0}, {"ls_dzl", 1}, {"ls_sl", 1.0},
+                                         {"ls_zje", 99.0}, {"ls_je", 99.0}, {"ls_zhje", 99.0}, {"ls_cbj", 50.0},
+                                         {"ls_lsj", 99.0}, {"a_name", state::curOperatorName}, {"t_zp", ""}});
+        db.exec("update qmx_lsxssp set tid=id where id=?", {id});
+        db::insertRow(db, "qmx_lsxsspmx",
+                      {{"gl_djh", n}, {"g_sn", goods}, {"cm_sn", cell.left(6)}, {"color_sn", cell.mid(6)},
+                       {"t_sl", 1.0}, {"a_name", state::curOperatorName}, {"t_kc", 1}, {"tid", id}});
+      }
+    });
+    till::Payment p;
+    p.number = n;
+    p.warehouseSn = ledgershop::kHotWarehouse;
+    p.salespersonSn = "100001";
+    p.s = till::Settlement::open("990", "2", "0", "0");
+    p.now = now.addSecs(i);
+    const qint64 ran = db::statementsRun(db);
+    QElapsedTimer timer;
+    timer.start();
+    till::payTillSale(db, p, ctx);
+    t.ms.push_back(msSince(timer));
+    t.statements.push_back(double(db::statementsRun(db) - ran));
+  }
+  // The same rows written plainly, once per sale of the same size.
+  for (int i = 0; i < std::min(count, 200); ++i) {
+    const QString n = QStringLiteral("XM%1%2").arg(date).arg(10001 + i);
+    QElapsedTimer timer;
+    timer.start();
+    db::inTransaction(db, [&] {
+      db::insertRow(db, "qmx_posxsd", {{"gl_djh", n}, {"pos_yfje", 990.0}, {"a_name", state::curOperatorName}});
+      db::insertRow(db, "qmx_lsxsd", {{"gl_djh", n}, {"ls_yfje", 990.0}, {"ls_status", 1}});
+      for (int k = 0; k < 10; ++k) {
+        const auto& [goods, cell] = cells[size_t(k)];
+        db::insertRow(db, "qmx_posxssp", {{"gl_djh", n}, {"g_sn", goods}, {"pos_sl", 1.0}, {"pos_zje", 99.0}});
+        db::insertRow(db, "qmx_posxsspmx", {{"gl_djh", n}, {"g_sn", goods}, {"t_sl", 1.0}});
+        db::insertRow(db, "qmx_goodslist", {{"gl_djh", n}, {"gl_flag", "xm"}, {"g_sn", goods}, {"gl_sl", 1.0}});
+        db.exec("update qmx_tkc set t_sl=t_sl-1 where g_sn=? and ck_sn=? and cm_sn=? and color_sn=?",
+                {goods, ledgershop::kHotWarehouse, cell.left(6), cell.mid(6)});
+        db.exec("update qmx_kcsp set kc_sl=kc_sl-1 where g_sn=? and ck_sn=?", {goods, ledgershop::kHotWarehouse});
+      }
+      db::insertRow(db, "qmx_xjyh", {{"gl_djh", n}, {"xj_je", 990.0}, {"xj_kmmc", "现金"}});
+      db::insertRow(db, "qmx_ysyfk", {{"gl_djh", n}, {"k_yfje", 990.0}, {"k_sfje", 990.0}});
+    });
+    t.minimal.push_back(msSince(timer));
+  }
+  db.exec("delete from qmx_goodslist where gl_flag='xm'");
+  return t;
+}
+
+void payBench() {
+  db::Database& db = dm().db();
+  std::vector<std::pair<QString, QString>> cells;
+  const db::ResultSet r = db.query(
+      "select g_sn, cm_sn, color_sn from qmx_tkc where ck_sn=? and g_sn<>'00000000' order by id limit 4000",
+      {ledgershop::kHotWarehouse});
+  for (int i = 0; i < r.size(); ++i)
+    cells.push_back({r.text(i, "g_sn"), r.text(i, "cm_sn") + r.text(i, "color_sn")});
+  if (cells.size() < 10) return;
+  const int count = qEnvironmentVariableIsEmpty("GARM_BENCH_PAYMENTS") ? 2000
+                                                                       : qEnvironmentVariableIntValue("GARM_BENCH_PAYMENTS");
+  settings::csKc = QStringLiteral("1");
+  std::printf("payment of a sale of 10 lines, %d sales of one day\n", count);
+  int day = 4;
+  for (const char* cs014 : {"0", "1"}) {
+    settings::csCs014 = QString::fromLatin1(cs014);
+    const PayTimes t = payRun(db, cells, count, day++);
+    const auto around = [&](int at) {
+      std::vector<double> w;
+      for (int i = std::max(0, at - 5); i < std::min(int(t.ms.size()), at + 5); ++i) w.push_back(t.ms[size_t(i)]);
+      return median(w);
+    };
+    std::printf("  cs_cs014 %s: 1st %.2f ms, 500th %.2f ms, %dth %.2f ms; %.0f statements each; "
+                "minimal writer %.2f ms (%.1fx)\n",
+                cs014, around(0), around(std::min(499, count - 1)), count, around(count - 1), median(t.statements),
+                median(t.minimal), median(t.minimal) > 0 ? median(t.ms) / median(t.minimal) : 0.0);
+  }
+  std::printf("goal: flat through the day, at most 3x the minimal writer, under 50 ms on SQLite\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -396,5 +496,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   w.hide();
   scanBench();
+  payBench();
   return 0;
 }

@@ -1,4 +1,5 @@
 #include "core/documents/documents.h"
+#include "core/documents/tillkinds.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -630,6 +631,48 @@ const std::vector<TDocKind>& docKinds() {
 const std::vector<LedgerKind>& ledgerKinds() {
   static const std::vector<LedgerKind> kinds = makeLedgerKinds();
   return kinds;
+}
+
+namespace {
+TDocKind makeTillKind(const char* docName) {
+  return {.prefix = "XS",
+          .windowName = "POS终端",
+          .docName = QString::fromUtf8(docName),
+          .header = {.table = "qmx_posxsd",
+                     .number = gl,
+                     .date = "pos_xsrq",
+                     .partner = "kh_sn",
+                     .warehouse = "ck_sn",
+                     .operatorName = op,
+                     .payable = "pos_yfje",
+                     .paid = "pos_sfje",
+                     .discount = "pos_mlje",
+                     .note = "pos_note",
+                     .handler = "u_sn"},
+          .lines = {.table = "qmx_posxssp",
+                    .number = gl,
+                    .goods = "g_sn",
+                    .quantity = "pos_sl",
+                    .price = "pos_dj",
+                    .operatorName = op,
+                    .discount = "pos_dzl",
+                    .total = "pos_zje",
+                    .cost = "pos_cbj",
+                    .costTotal = "pos_zcb",
+                    .giftMark = "t_zp"},
+          .sizes = cells("qmx_posxsspmx"),
+          .side = Side::Customer};
+}
+}  // namespace
+
+const TDocKind& tillSaleKind() {
+  static const TDocKind k = makeTillKind("POS销售单");
+  return k;
+}
+
+const TDocKind& heldSaleKind() {
+  static const TDocKind k = makeTillKind("挂单");
+  return k;
 }
 
 const TDocKind* kindByPrefix(const QString& prefix) {

@@ -2,6 +2,7 @@
 
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
+#include "core/documents/tillkinds.h"
 #include "posting/ledgers/ledgerwriter.h"
 #include "posting/kinds/member_posting.h"
 
@@ -23,8 +24,9 @@ void undoTill(db::Database& db, const documents::TDocKind& k, const QString& doc
   if (h.empty() || h.rows[0][0].toInt() == 0) return;
   const QString member = db::valueText(h.rows[0][1]);
   if (!member.isEmpty()) postMemberSale(db, docNo, member, mode, ctx);
-  for (const char* table : {"qmx_posxsd", "qmx_posxssp", "qmx_posxsspmx"})
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE gl_djh=?").arg(QString::fromLatin1(table)), {docNo});
+  const documents::TDocKind& till = documents::tillSaleKind();
+  for (const QString& table : {till.header.table, till.lines.table, till.sizes.table})
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE gl_djh=?").arg(db::checkedName(table)), {docNo});
 }
 
 }  // namespace

@@ -54,6 +54,7 @@
 #include "till/main/poskey.h"
 #include "till/main/posxs_sele.h"
 #include "till/main/posxs_selehy.h"
+#include "till/rules/settlement.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ void TF_PosMainForm::buildMenu() {
        }},
       {"修改密码(&P)", [] { windowing::runModal(forms::get<TF_PwdModi>()); }},
       {"补打小票(&Q)", {}},
-      {"挂账查询(&R)", {}},
+      {"挂账查询(&R)", [this] { posJG(); }},
       {"兑换赠品(&S)", [] { windowing::runModal(forms::get<TF_Dhzp>()); }},
       {"增加会员(&T)", [this] { btnRhyaddClick(); }},
       {"会员充值(&U)", [this] { btnRhyxfClick(); }},
@@ -370,6 +371,19 @@ void TF_PosMainForm::bindActions() {
   using till::Function;
   const auto clearScan = [this] { tbh->clear(); };
   for (Function f : {Function::Hold, Function::Recall, Function::Pay}) session_->setAction(f, clearScan);
+  session_->setAction(Function::Pay, [this] {
+    tbh->clear();
+    posFk();
+    tbh->clear();
+  });
+  session_->setAction(Function::Hold, [this] {
+    tbh->clear();
+    posGD();
+  });
+  session_->setAction(Function::Recall, [this] {
+    tbh->clear();
+    posJG();
+  });
   const std::pair<Function, std::function<void()>> lineKeys[] = {
       {Function::DeleteCurrent, [this] { delCurrRec(); }},
       {Function::DeleteAll, [this] { delAllRec(); }},
@@ -664,7 +678,7 @@ bool TF_PosMainForm::confirmClose() {
       session_->openGridViewData(session_->number);
       showSale();
     }
-    // Yes opens the settlement, which comes with its own screen.
+    if (a == msg::Answer::Yes) posFk();
   }
   if (!msg::ask(QStringLiteral("是否要退出POS系统？"))) return false;
   session_->closeTill();

@@ -19,6 +19,9 @@ class QWidget;
 namespace grid {
 class GridView;
 }
+namespace till {
+class SmsOutbox;
+}
 
 // "POS终端": the till's one window, the sale screen over the till session.
 class TF_PosMainForm : public QMainWindow {
@@ -102,6 +105,11 @@ class TF_PosMainForm : public QMainWindow {
   void btnCloseClick();
   void btnRhyaddClick();
   void btnRhyxfClick();
+  // Settlement and held sales.
+  void posFk();
+  void posGD();
+  void posJG();
+  till::SmsOutbox& smsOutbox() { return *sms_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -121,6 +129,7 @@ class TF_PosMainForm : public QMainWindow {
   QString panelMode_;
   QWidget* keyTarget_ = nullptr;  // the widget of the key being dispatched
   std::unique_ptr<till::TillSession> session_;
+  std::unique_ptr<till::SmsOutbox> sms_;
   bool shown_ = false;
   bool loggedIn_ = false;
   bool started_ = false;

@@ -10,10 +10,9 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "platform/base/messages.h"
+#include "till/rules/heldsales.h"
 
 namespace till {
-
-void purgeStaleHeldSales(db::Database&) {}
 
 TillSession::TillSession(db::Database& db) : db_(db) {
   actions_[Function::OpenDrawer] = [this] { devices_.openQx(); };
@@ -29,7 +28,7 @@ TillSession::Startup TillSession::startUp(const QDateTime& now, const StartupHoo
   shiftStart_ = shiftStartFor(db_, state::curOperatorName, now);
   if (hooks.title) hooks.title();
   expirePromotions(db_, now.date());
-  purgeStaleHeldSales(db_);
+  purgeStaleHeldSales(db_, now.date());
   devices_.setPoscs(db_);
   devices_.ComKxInit();
   return setInitValue({}) ? Startup::Ready : Startup::NoWarehouse;

@@ -172,7 +172,5 @@ class TillSession {
 
 // Switches off the time-limited promotions that ended before `today`.
 void expirePromotions(db::Database& db, const QDate& today = QDate::currentDate());
-// Steps whose till screens come later; until then they do nothing.
-void purgeStaleHeldSales(db::Database& db);
 
 }  // namespace till
