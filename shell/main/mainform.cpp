@@ -98,6 +98,8 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/purchase/spcgtj.h"
+#include "reports/purchase/ywycgtj.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
 
@@ -241,7 +243,9 @@ std::vector<Entry> buildEntries() {
   t.back().target = []() -> QWidget& { return forms::get<TF_Qmxtj>(); };
   t.push_back(screen("btn_Menu4_Btn1", 4, "进货月报", "tjgl", {1}, Sym::Ledger));
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spcgtj>(); };
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ywycgtj>(); };
   t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
