@@ -98,6 +98,7 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/inout/inoutreport.h"
 #include "reports/purchase/spcgtj.h"
 #include "reports/purchase/ywycgtj.h"
 #include "reports/sales/spxsph.h"
@@ -242,6 +243,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
   t.back().target = []() -> QWidget& { return forms::get<TF_Qmxtj>(); };
   t.push_back(screen("btn_Menu4_Btn1", 4, "进货月报", "tjgl", {1}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Rkrbyb>(); };
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spcgtj>(); };
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
@@ -253,6 +255,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));
   t.back().target = []() -> QWidget& { return forms::get<TF_Wxcx>(); };
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ckrbyb>(); };
   t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxstj>(); };
