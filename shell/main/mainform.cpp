@@ -98,6 +98,7 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/documents/djcx.h"
 #include "reports/inout/inoutreport.h"
 #include "reports/purchase/spcgtj.h"
 #include "reports/purchase/ywycgtj.h"
@@ -327,6 +328,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Bqjl", 0, "便签记录", "", {}, Sym::Note));
   t.back().target = []() -> QWidget& { return forms::get<TF_Bqjl>(); };
   t.push_back(screen("btn_Djcx", 0, "单据查询", "tjgl", {11}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Djcx>(); };
   t.push_back(special("btn_Help", 0, Place::Top, "帮助", Action::Help, Sym::Help));
   t.push_back(screen("btn_Rjbz", 0, "软件帮助", "", {}, Sym::Help));
   t.back().target = []() -> QWidget& { return forms::get<TF_Rjbz>(); };
