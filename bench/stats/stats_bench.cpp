@@ -6,11 +6,13 @@
 // kinds, period and grouping, without the joins); the export of the
 // largest result; the plans of the statements. GARM_BENCH_SCALE (default 1)
 // scales the shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
-// server (scripts/pg-cluster makes one) the same runs on a copy there.
+// server (scripts/pg-cluster makes one) the same runs on a copy there. Then
+// the document query over every kind with a keyword on 10^5 documents.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -32,12 +34,14 @@
 #include "platform/base/wallclock.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
+#include "reports/documents/djcx.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
 
 namespace {
 
 const int kRows = std::max(10000, int(1000000 * bench::scale()));
+const int kDocuments = std::max(1000, int(100000 * bench::scale()));
 const int kGoods = 2000, kCustomers = 500, kSuppliers = 200, kClasses = 20;
 // The last day of the year: "本月" is its December so far.
 const QDate kToday(2025, 12, 20);
@@ -78,6 +82,19 @@ void fill(db::Database& db) {
             "?,?,'经办人','admin')",
             {flag, QStringLiteral("%1%2").arg(QString::fromLatin1(flag).toUpper()).arg(r / 10, 10, 10, QChar('0')), day,
              g, g, g, qty, 12 * qty, 12 * qty, 5 * qty, purchase ? 0 : 7 * qty, partner, partner});
+  }
+  // The document query's headers: half purchase receipts, half sales.
+  for (int d = 0; d < kDocuments; ++d) {
+    const QString day = first.addDays(qint64(d) * 354 / kDocuments).toString("yyyy-MM-dd");
+    const QString no = QStringLiteral("%1").arg(d, 10, 10, QChar('0'));
+    if (d % 2 == 0)
+      db.exec("INSERT INTO qmx_jhd (j_sn, ghs_sn, ck_sn, j_jhrq, j_yfje, j_sfje, u_sn, j_note, a_name, j_status, j_sn2) "
+              "VALUES (?,?,'100001',?,100,100,'100001','进货','admin',1,?)",
+              {"CJ" + no, code("S", d % kSuppliers), day, "GY" + no});
+    else
+      db.exec("INSERT INTO qmx_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, ls_status, "
+              "gl_djh2) VALUES (?,?,'100001',?,100,100,'100001','销售','admin',1,?)",
+              {"XS" + no, code("K", d % kCustomers), day, "KH" + no});
   }
   t.commit();
   if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
@@ -166,6 +183,30 @@ void run(const char* engine) {
       for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
         plans << "  " + line.back().toString();
     }
+  }
+  {
+    // The document query's union over every kind with a keyword, against
+    // the bare selects of the two kinds that hold documents.
+    auto& q = forms::get<TF_Djcx>();
+    q.resize(1366, 740);
+    q.activate();
+    q.setDates(QDate(2000, 1, 1), QDate(9999, 12, 31));
+    q.keyBox()->setText(QStringLiteral("1234"));
+    const QString bare = QStringLiteral(
+        "SELECT j_sn, j_jhrq, j_yfje, j_sfje, j_note, ghs_sn, ck_sn, u_sn, j_sn2 FROM qmx_jhd WHERE j_status=1 AND "
+        "j_jhrq>=? AND j_jhrq<=? AND (j_sn LIKE ? ESCAPE '!' OR j_sn2 LIKE ? ESCAPE '!' OR j_note LIKE ? ESCAPE '!') "
+        "UNION ALL SELECT gl_djh, ls_xsrq, ls_yfje, ls_sfje, ls_note, kh_sn, ck_sn, u_sn, gl_djh2 FROM qmx_lsxsd "
+        "WHERE ls_status=1 AND ls_xsrq>=? AND ls_xsrq<=? AND (gl_djh LIKE ? ESCAPE '!' OR gl_djh2 LIKE ? ESCAPE '!' OR ls_note LIKE ? ESCAPE '!')");
+    const db::Params p{"2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%",
+                       "2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%"};
+    const double warm = medianMs([&] { q.search(); });
+    const double bareWarm = medianMs([&] { dm().db().query(bare, p); });
+    row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, bareWarm, q.mainRows(0).size());
+    const db::Statement st = q.view(0).query(q.filters());
+    const bool server = dm().db().engine() == db::Engine::Postgres;
+    plans << QStringLiteral("单据查询");
+    for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+      plans << "  " + line.back().toString();
   }
   if (largest) {
     const QString file = paths::dataFile("largest.xls");

@@ -11,6 +11,8 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QValueAxis>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace stats {
@@ -123,6 +125,26 @@ QList<QPair<QString, double>> ChartPanel::points() const {
     for (int i = 0; i < ps.size(); ++i) out << qMakePair(categories.value(i), ps[i].y());
   }
   return out;
+}
+
+QWidget* barsOrPiePage(ChartPanel*& chart, const std::function<void(bool bars)>& styleChosen) {
+  auto* page = new QWidget;
+  auto* v = new QVBoxLayout(page);
+  auto* styleRow = new QHBoxLayout;
+  auto* barsButton = new QRadioButton(QStringLiteral("柱状显示"));
+  auto* pieButton = new QRadioButton(QStringLiteral("饼状显示"));
+  barsButton->setObjectName(QStringLiteral("rb_Bars"));
+  pieButton->setObjectName(QStringLiteral("rb_Pie"));
+  barsButton->setChecked(true);
+  styleRow->addWidget(barsButton);
+  styleRow->addWidget(pieButton);
+  styleRow->addStretch(1);
+  v->addLayout(styleRow);
+  chart = new ChartPanel;
+  v->addWidget(chart, 1);
+  QObject::connect(barsButton, &QRadioButton::clicked, page, [styleChosen] { styleChosen(true); });
+  QObject::connect(pieButton, &QRadioButton::clicked, page, [styleChosen] { styleChosen(false); });
+  return page;
 }
 
 }  // namespace stats

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 #include "core/db/database.h"
 
@@ -45,5 +46,10 @@ class ChartPanel : public QWidget {
   QString axisCaption_;
   QStringList labels_;
 };
+
+// A class chart's page: "柱状显示" (ticked, object name rb_Bars) and
+// "饼状显示" (rb_Pie) above a new chart; a click on either calls
+// `styleChosen` with whether bars were chosen.
+QWidget* barsOrPiePage(ChartPanel*& chart, const std::function<void(bool bars)>& styleChosen);
 
 }  // namespace stats

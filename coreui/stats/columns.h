@@ -34,6 +34,15 @@ inline Column saleRate(const QString& field, const QString& caption) {
   return {field, caption, Kind::Number, false, false, true, {}, kRateFormat};
 }
 
+// The purchase screens' prices and amounts need the cost right, their tax
+// columns tax on as well.
+inline Column purchase(const QString& field, const QString& caption, bool sum = true) {
+  return {field, caption, Kind::Amount, sum, true, false};
+}
+inline Column purchaseTax(const QString& field, const QString& caption, bool sum = true) {
+  return {field, caption, Kind::Amount, sum, true, false, taxOn};
+}
+
 // Both rights: the print buttons of a statistics screen.
 inline bool mayPrint() { return settings::canSeeCost && settings::canSeeSalePrice; }
 

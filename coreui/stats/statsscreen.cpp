@@ -35,6 +35,7 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/report/expression.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
@@ -777,6 +778,15 @@ report::Report StatsScreen::gridReport(grid::GridView& g, const QString& title) 
 void StatsScreen::printGrid(grid::GridView& g, const QString& title) {
   if (g.recordCount() == 0) return;
   report::Report r = gridReport(g, title);
+  showReport(r);
+}
+
+void StatsScreen::printGridOfPeriod(grid::GridView& g, const QString& title) {
+  if (g.recordCount() == 0) return;
+  report::Report r = gridReport(g, title);
+  const Filters f = filters();
+  r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
+  r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
   showReport(r);
 }
 

@@ -184,6 +184,9 @@ class StatsScreen : public BaseDialog {
   // Printing and export of a grid: the list print of its shown columns
   // and rows, and a workbook (nothing for an empty grid).
   void printGrid(grid::GridView& grid, const QString& title);
+  // The list print of a grid with the period as its date1 and date2
+  // (quoted texts); nothing for an empty grid.
+  void printGridOfPeriod(grid::GridView& grid, const QString& title);
   // The list print of a grid's shown columns and rows, empty or not.
   report::Report gridReport(grid::GridView& grid, const QString& title) const;
   void exportGridAsked(grid::GridView& grid);

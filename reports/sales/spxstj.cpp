@@ -131,22 +131,7 @@ TF_Spxstj::TF_Spxstj(QWidget* parent)
            .query = [rows](const stats::Filters& f) { return reports::classSummary(dm().db(), f, rows(f)); },
            .group = QStringLiteral("商品销售统计表")});
 
-  auto* page = new QWidget;
-  auto* v = new QVBoxLayout(page);
-  auto* styleRow = new QHBoxLayout;
-  auto* barsButton = new QRadioButton(QStringLiteral("柱状显示"));
-  auto* pieButton = new QRadioButton(QStringLiteral("饼状显示"));
-  barsButton->setObjectName(QStringLiteral("rb_Bars"));
-  pieButton->setObjectName(QStringLiteral("rb_Pie"));
-  barsButton->setChecked(true);
-  styleRow->addWidget(barsButton);
-  styleRow->addWidget(pieButton);
-  styleRow->addStretch(1);
-  v->addLayout(styleRow);
-  chart_ = new stats::ChartPanel;
-  v->addWidget(chart_, 1);
-  connect(barsButton, &QRadioButton::clicked, this, [this] { setBars(true); });
-  connect(pieButton, &QRadioButton::clicked, this, [this] { setBars(false); });
+  QWidget* page = stats::barsOrPiePage(chart_, [this](bool bars) { setBars(bars); });
   addView({.caption = QStringLiteral("分类销售额图表显示"),
            .page = page,
            .refresh = [this](const stats::Filters& f) { drawChart(f); },

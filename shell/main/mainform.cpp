@@ -101,6 +101,10 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/documents/djcx.h"
+#include "reports/inout/inoutreport.h"
+#include "reports/purchase/spcgtj.h"
+#include "reports/purchase/ywycgtj.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
 
@@ -243,8 +247,11 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_BtnJ", 4, "进销存统计", "tjgl", {13}, Sym::Chart));
   t.back().target = []() -> QWidget& { return forms::get<TF_Qmxtj>(); };
   t.push_back(screen("btn_Menu4_Btn1", 4, "进货月报", "tjgl", {1}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Rkrbyb>(); };
   t.push_back(screen("btn_Menu4_Btn2", 4, "商品采购统计", "tjgl", {2}, Sym::Cart));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Spcgtj>(); };
   t.push_back(screen("btn_Menu4_Btn3", 4, "业务员采购统计", "tjgl", {3}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ywycgtj>(); };
   t.push_back(screen("btn_Menu4_Btn4", 4, "库存成本统计", "tjgl", {8}, Sym::Money));
   t.back().target = []() -> QWidget& { return forms::get<TF_Kccb>(); };
   t.push_back(screen("btn_Menu4_Btn5", 4, "库存变动查询", "tjgl", {7}, Sym::Search, Shown::NotWxzf, stockMoves));
@@ -252,6 +259,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_BtnC", 4, "微信支付宝查询", "tjgl", {20}, Sym::Money, Shown::Wxzf));
   t.back().target = []() -> QWidget& { return forms::get<TF_Wxcx>(); };
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ckrbyb>(); };
   t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
   t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxstj>(); };
@@ -326,6 +334,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Bqjl", 0, "便签记录", "", {}, Sym::Note));
   t.back().target = []() -> QWidget& { return forms::get<TF_Bqjl>(); };
   t.push_back(screen("btn_Djcx", 0, "单据查询", "tjgl", {11}, Sym::Search));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Djcx>(); };
   t.push_back(special("btn_Help", 0, Place::Top, "帮助", Action::Help, Sym::Help));
   t.push_back(screen("btn_Rjbz", 0, "软件帮助", "", {}, Sym::Help));
   t.back().target = []() -> QWidget& { return forms::get<TF_Rjbz>(); };

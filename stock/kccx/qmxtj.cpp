@@ -12,6 +12,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
+#include "coreui/stats/drilldown.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
@@ -94,43 +95,6 @@ QList<Column> summaryColumns() {
           sale("ckzje", "金额", Kind::Amount, true),
           qty("glkc", "数量"),
           cost("glkczje", "金额", Kind::Amount, true)};
-}
-
-// The document of a ledger line as its own window would print it.
-struct DocumentView {
-  QString templateFile, kind;
-};
-
-QString orDefault(const QString& file, const char* fallback) {
-  return file.isEmpty() ? QString::fromLatin1(fallback) : file;
-}
-
-// Null kind: the prefix has no document view.
-DocumentView documentViewOf(const QString& prefix) {
-  const bool cost = settings::canSeeCost;
-  auto choose = [](const char* styleKind) {
-    state::HandOver h{{state::printStyleKind, QString::fromLatin1(styleKind)}};
-    windowing::runModal(forms::get<TF_PrinSele>());
-  };
-  if (prefix == "XS") {
-    if (settings::isTrue(settings::csCs010)) choose("spxs");
-    return {orDefault(settings::salesReportFile, "spxs.fr3"), "spxs"};
-  }
-  if (prefix == "XT") return {orDefault(settings::returnReportFile, "xsth.fr3"), "xsth"};
-  if (prefix == "XH") return {"xshh.fr3", "xshh"};
-  if (prefix == "CJ") {
-    if (settings::isTrue(settings::csCs011)) choose("cgjh");
-    return {orDefault(settings::purchaseReportFile, "cgjh.fr3"), "cgjh"};
-  }
-  if (prefix == "CT") return {cost ? "cgth.fr3" : "cgth2.fr3", "cgth"};
-  if (prefix == "DB") return {orDefault(settings::transferReportFile, "kcdbd.fr3"), "kcdb"};
-  if (prefix == "BS") return {cost ? "bsby.fr3" : "bsby2.fr3", "spbs"};
-  if (prefix == "BY") return {cost ? "bsby.fr3" : "bsby2.fr3", "spby"};
-  if (prefix == "CF") return {cost ? "cfd.fr3" : "cfd2.fr3", "spcf"};
-  if (prefix == "KB") return {cost ? "kbd.fr3" : "kbd2.fr3", "spkb"};
-  if (prefix == "PD") return {"kcpdd.fr3", "kcpd"};
-  if (prefix == "JH" || prefix == "HH") return {"khjh.fr3", "khjh"};
-  return {};
 }
 
 // The prefixes whose audit a line's document can take back here.
@@ -299,7 +263,7 @@ void TF_Qmxtj::btnChakan2Click() {
   if (!btnChakan->isEnabled()) return;
   const QString no = currentDocNo();
   if (no.isEmpty()) return;
-  const DocumentView v = documentViewOf(no.left(2).toUpper());
+  const stats::DocumentView v = stats::documentViewOf(no.left(2).toUpper());
   if (v.kind.isEmpty()) return;
   posting::showDocument(v.templateFile, no, v.kind, showDocument);
 }

@@ -63,6 +63,10 @@ QString percent(const db::Database& db, const QString& part, const QString& base
       .arg(base, db::sql::roundTo(db, "(" + part + ")*100.0/(" + base + ")", 2));
 }
 
+QString sumOnce(const db::Database& db, const QString& expr) {
+  return db::sql::roundTo(db, "sum(" + expr + ")", 6);
+}
+
 QString joined(const QString& first, const QString& second) {
   return "coalesce(" + first + ",'') || coalesce(" + second + ",'')";
 }

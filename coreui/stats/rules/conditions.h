@@ -48,6 +48,9 @@ db::Statement warehouseChoices(const db::Database& db);
 // "part × 100 / base" as a percentage rounded to 2 decimals, 0 when the
 // base is 0; always in floating point, whole numbers being stored as such.
 QString percent(const db::Database& db, const QString& part, const QString& base);
+// "sum(expr)" rounded once at the end to the stored six decimals, so that
+// a money sum carries no residue of adding binary doubles row by row.
+QString sumOnce(const db::Database& db, const QString& expr);
 // The texts joined with a missing one read as empty (|| gives NULL).
 QString joined(const QString& first, const QString& second);
 
