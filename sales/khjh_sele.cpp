@@ -17,7 +17,7 @@ LineEditor::Config loanEditor() {
   LineEditor::Config c;
   c.title = QStringLiteral("商品信息(商品借货)");
   c.prefix = QStringLiteral("JH");
-  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的借货数量");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入商品数量");
   c.captions.lineGroup = QStringLiteral("商品借货信息");
   c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tgpjjj"), QStringLiteral("tzje"), QStringLiteral("tdzl"),
                     QStringLiteral("ttax"),  QStringLiteral("ttaxdj"), QStringLiteral("tnote")};

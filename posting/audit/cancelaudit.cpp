@@ -152,6 +152,8 @@ void cancelAuditAs(const QString& prefix, const QString& docNo) {
     o.confirm = [](const QString& question) { return msg::ask(question); };
     if (cancelAudit(dm().db(), *kind, docNo, PostingContext::current(), o)) state::cancelResult = QStringLiteral("ok");
   } catch (const UserError& e) {
+    // A refusal is shown and the caller reads cancelResult; anything else
+    // goes on to the caller's guarded handler (a batch stops there).
     msg::notify(e.text());
   }
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -23,7 +24,6 @@
 #include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
-#include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
 #include "core/state/dates.h"
 
@@ -237,13 +237,13 @@ void TF_Backup::backupClick() {
 
   barBackup->setValue(0);
   const QDateTime now = dates::currentDateTime();
-  try {
-    backup::backupInto(db, folder, now, false, barProgress(barBackup));
-  } catch (const UserError& e) {
-    barBackup->setValue(0);
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        // A backup that failed leaves the bar empty.
+        auto empty = qScopeGuard([this] { barBackup->setValue(0); });
+        backup::backupInto(db, folder, now, false, barProgress(barBackup));
+        empty.dismiss();
+      }))
     return;
-  }
   barBackup->setValue(100);
   msg::notify(QStringLiteral("备份完成！"));
   backup::deleteBackupFiles(db, folder, now);
@@ -264,13 +264,12 @@ void TF_Backup::restoreClick() {
   options.today = dates::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   options.progress = barProgress(barRestore);
   barRestore->setValue(0);
-  try {
-    backup::restoreFromFile(db, file, options);
-  } catch (const UserError& e) {
-    barRestore->setValue(0);
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        auto empty = qScopeGuard([this] { barRestore->setValue(0); });
+        backup::restoreFromFile(db, file, options);
+        empty.dismiss();
+      }))
     return;
-  }
   barRestore->setValue(100);
   // The restored settings rule from now on, the backup timer's among them.
   settings::loadSystemParams(db);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "core/backup/backupjobs.h"
@@ -15,7 +16,6 @@
 #include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
-#include "platform/base/usererror.h"
 #include "coreui/exportpath.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/guard.h"
@@ -111,14 +111,15 @@ void TF_Nzjs::btnOKClick() {
   btnOK->setEnabled(false);
   if (chkBackup->isChecked()) {
     QString path;
-    try {
-      path = backup::backupInto(db, paths::programFolder(), dates::currentDateTime(), true);
-    } catch (const UserError& e) {
-      // Nothing is closed after a backup that failed.
-      btnOK->setEnabled(true);
-      msg::notify(e.text());
+    // Nothing is closed after a backup that failed, and the button works
+    // again before the failure is shown (the guard keeps only the cursor:
+    // the form's state at its start has the button off).
+    if (!ui::guard(nullptr, [&] {
+          auto enable = qScopeGuard([this] { btnOK->setEnabled(true); });
+          path = backup::backupInto(db, paths::programFolder(), dates::currentDateTime(), true);
+          enable.dismiss();
+        }))
       return;
-    }
     msg::notify(QStringLiteral("备份成功！备份文件保存在：") + path);
   }
   yearend::Options o;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "core/datamodule/datamodule.h"
 #include "platform/base/messages.h"
@@ -147,15 +148,15 @@ void TF_FdExport::btnOKClick() {
     return;
   }
   bar->setValue(0);
-  try {
-    fdexport::exportBranchData(dm().db(), folder, dtpFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
-                               dtpTo->date().toString(QStringLiteral("yyyy-MM-dd")), dates::currentDateTime(),
-                               [this](int percent) { bar->setValue(percent); });
-  } catch (const UserError& e) {
-    bar->setValue(0);
-    msg::notify(e.text());
+  if (!ui::guard(this, [&] {
+        // An export that failed leaves the bar empty.
+        auto empty = qScopeGuard([this] { bar->setValue(0); });
+        fdexport::exportBranchData(dm().db(), folder, dtpFrom->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                   dtpTo->date().toString(QStringLiteral("yyyy-MM-dd")), dates::currentDateTime(),
+                                   [this](int percent) { bar->setValue(percent); });
+        empty.dismiss();
+      }))
     return;
-  }
   msg::notify(QStringLiteral("备份完成！"));
   accept();
 }

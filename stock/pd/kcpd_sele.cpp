@@ -31,7 +31,7 @@ LineEditor::Config countEditor() {
   LineEditor::Config c;
   c.title = QStringLiteral("商品信息(库存盘点)");
   c.prefix = QStringLiteral("PD");
-  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入您的盘点数量");
+  c.captions.quantityPrompt = QStringLiteral("请在下面表格中输入盘点数量");
   c.captions.lineGroup = QStringLiteral("商品盘点信息");
   c.captions.quantity = QStringLiteral("盘点数量：");
   c.hiddenFields = {QStringLiteral("gscjj"), QStringLiteral("tgpjjj"), QStringLiteral("tdzl"), QStringLiteral("ttax"),

@@ -2,6 +2,7 @@
 // cell editors, and a size that shows the whole matrix.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
@@ -142,6 +143,14 @@ TEST_F(QuantityDialog, ItSizesItselfToItsMatrixUpToTheScreen) {
     }
     ++n;
   }
+}
+
+// The count asks for the count, not for "your" count.
+TEST_F(QuantityDialog, TheStocktakeEditorAsksForTheCountInItsOwnWords) {
+  TF_Kcpd_Sele editor;
+  QStringList texts;
+  for (const QLabel* l : editor.findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("请在下面表格中输入盘点数量")) << texts.join('|').toStdString();
 }
 
 }  // namespace

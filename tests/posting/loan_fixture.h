@@ -3,6 +3,8 @@
 
 #include "posting/audit/cancelaudit.h"
 #include "posting/kinds/loan_posting.h"
+#include "platform/base/usererror.h"
+#include "sales/rules/khjh_store.h"
 #include "tests/posting/sales_fixture.h"
 
 // Loans written as rows, the way the loan window leaves them pending, on
@@ -15,18 +17,42 @@ class LoanTest : public SalesTest {
     ctx.settings.negativeStockAllowed = false;
   }
 
-  // The pending loan; returns the ids of its lines.
+  // The pending loan written by the loan window's own store (its lines
+  // carry no amounts for the document store); returns the ids of its
+  // lines. What that store refuses (a number another operator's loan holds,
+  // a loan beyond the stock, a cell not filled) is written as rows.
   std::vector<qint64> loan(const QString& docNo, const std::vector<SaleLine>& lines, const QString& date = "2026-03-08",
                            const QString& operatorName = "小王") {
+    std::vector<storebuilt::Line> in;
+    for (const SaleLine& l : lines) in.push_back(storeLine(l.goods, l.qty, l.price, l.cells, {}));
+    if (receiptRowsOnly || !storebuilt::storeTakes(db(), kind("JH"), docNo, in)) return loanRows(docNo, in, date, operatorName);
+    const storebuilt::Entering entering(operatorName);
     std::vector<qint64> ids;
-    for (const SaleLine& l : lines) {
+    for (const storebuilt::Line& l : in) ids.push_back(khjh::addLine(db(), docNo, {l.goods, l.price, l.qty, l.cells}, operatorName));
+    const khjh::LoanHeader h{docNo, date, "100001", "100001", "100001", "借"};
+    try {
+      khjh::checkSave(db(), h, operatorName);
+    } catch (const UserError&) {
+      khjh::discardWorking(db(), docNo, operatorName);
+      return loanRows(docNo, in, date, operatorName);
+    }
+    khjh::saveLoan(db(), h, operatorName);
+    return ids;
+  }
+  std::vector<qint64> loanRows(const QString& docNo, const std::vector<storebuilt::Line>& lines, const QString& date,
+                               const QString& operatorName) {
+    std::vector<qint64> ids;
+    for (const storebuilt::Line& l : lines) {
       const qint64 id = db::insertRow(db(), "qmx_khjhsp",
                                       {{"gl_djh", docNo}, {"g_sn", l.goods}, {"jh_dj", l.price},
                                        {"jh_zje", l.price * l.qty}, {"jh_sl", l.qty}, {"jh_sl2", l.qty},
                                        {"jh_hhsl", 0}, {"jh_xssl", 0}, {"gl_djh2", ""}, {"jh_flag", "借货"},
                                        {"a_name", operatorName}});
       db().exec("UPDATE qmx_khjhsp SET tid=id WHERE id=?", {id});
-      cells("qmx_khjhspmx", docNo, l.goods, l.cells, id, operatorName);
+      for (const posting::CellQty& c : l.cells)
+        db::insertRow(db(), "qmx_khjhspmx",
+                      {{"gl_djh", docNo}, {"g_sn", l.goods}, {"cm_sn", c.sizeSn}, {"color_sn", c.colorSn},
+                       {"t_sl", c.qty}, {"a_name", operatorName}, {"tid", id}});
       ids.push_back(id);
     }
     db::insertRow(db(), "qmx_khjh",

@@ -75,47 +75,57 @@ class ReceiptTest : public LedgerTest {
     double total = 0;
     for (const Line& l : lines) total += l.price * l.qty;
     const double payable = h.payable < 0 ? total : h.payable;
-    if (receiptRowsOnly || !storeTakes(docNo, lines)) return receiptRows(docNo, lines, h, payable);
-    storebuilt::Document d;
-    d.prefix = "CJ";
-    d.proposedNo = docNo;
-    d.date = h.date;
-    d.partnerSn = d.warehouseSn = d.handlerSn = "100001";
-    for (const Line& l : lines) {
-      storebuilt::Line line{l.goods, l.qty, l.price, {}, {{"jh_qxsl", 0}, {"id2", 0}, {"g_xlh", ""}}, l.received};
-      for (const Cell& c : l.cells) line.cells.push_back({c.colour, c.size, c.qty});
-      d.lines.push_back(line);
-    }
-    d.fields = {{"j_yfje", payable},  {"j_sfje", h.paid < 0 ? payable : h.paid},
-                {"j_note", "备注"},   {"j_sn2", ""},
-                {"j_hkje", 0},        {"j_fpno", ""},
-                {"j_fpje", h.invoiced}, {"j_yf", h.freight},
-                {"j_bzf", h.packing}, {"j_yffs", h.freightPayer},
-                {"j_jsfs", h.mode},   {"j_kmmc", h.account}};
-    const QString keptOperator = state::curOperatorName;
-    state::curOperatorName = h.operatorName;
-    QString saved;
-    try {
-      saved = storebuilt::writeThroughStore(db(), d);
-    } catch (...) {
-      state::curOperatorName = keptOperator;
-      throw;
-    }
-    state::curOperatorName = keptOperator;
-    return db().scalar("SELECT id FROM qmx_jhd WHERE j_sn=?", {saved}).toLongLong();
+    const documents::TDocKind& k = kind("CJ");
+    std::vector<storebuilt::Line> in;
+    for (const Line& l : lines)
+      in.push_back(storeLine(l.goods, l.qty, l.price, l.cells, {{"jh_qxsl", 0}, {"id2", 0}, {"g_xlh", ""}}, l.received));
+    if (receiptRowsOnly || !storebuilt::storeTakes(db(), k, docNo, in)) return receiptRows(docNo, lines, h, payable);
+    storebuilt::Money m = money(h, payable);
+    m.paidBack = 0;
+    m.invoiceNumber = QString();
+    return headerId(k, throughStore(k, docNo, h.date, in, m, h.operatorName));
   }
   bool receiptRowsOnly = false;
 
-  // True when the store takes the receipt as it stands, under its number:
-  // every cell filled and none below 0.
-  bool storeTakes(const QString& docNo, const std::vector<Line>& lines) {
-    for (const Line& l : lines) {
-      if (l.qty < 0 || l.goods == documents::kPlaceholderGoods) return false;
-      for (const Cell& c : l.cells)
-        if (c.qty <= 0) return false;
-    }
-    return count("SELECT count(*) FROM qmx_jhd WHERE j_sn=?", {docNo}) == 0 &&
-           count("SELECT count(*) FROM qmx_jhsp WHERE j_sn=?", {docNo}) == 0;
+  // The pending document of the kind written through the store under the
+  // operator's name, its money header as the form collected it; returns the
+  // number it was saved under.
+  QString throughStore(const documents::TDocKind& k, const QString& docNo, const QString& date,
+                       std::vector<storebuilt::Line> lines, const storebuilt::Money& m, const QString& operatorName,
+                       const QString& warehouse = "100001") {
+    storebuilt::Document d = storebuilt::documentOf(k, docNo, date);
+    d.warehouseSn = warehouse;
+    d.lines = std::move(lines);
+    d.operatorName = operatorName;
+    storebuilt::putMoney(d, k, m);
+    storebuilt::putQuantityTotal(d, k);
+    return storebuilt::writeThroughStore(db(), d);
+  }
+  static storebuilt::Line storeLine(const QString& goods, double qty, double price, const std::vector<Cell>& cells,
+                                    db::Row extra, double received = -1) {
+    storebuilt::Line line{goods, qty, price, {}, std::move(extra), received};
+    for (const Cell& c : cells) line.cells.push_back({c.colour, c.size, c.qty});
+    return line;
+  }
+  // The money header of a receipt or sale as the fixture's header holds it.
+  static storebuilt::Money money(const Header& h, double payable) {
+    storebuilt::Money m;
+    m.payable = payable;
+    m.paid = h.paid < 0 ? payable : h.paid;
+    m.note = QStringLiteral("备注");
+    m.partnerNumber = QString();
+    m.invoiced = h.invoiced;
+    m.freight = h.freight;
+    m.packing = h.packing;
+    m.feePayer = h.freightPayer;
+    m.settle = h.mode;
+    m.account = h.account;
+    return m;
+  }
+  qint64 headerId(const documents::TDocKind& k, const QString& docNo) {
+    return db()
+        .scalar(QStringLiteral("SELECT id FROM %1 WHERE %2=?").arg(k.header.table, k.header.number), {docNo})
+        .toLongLong();
   }
 
   qint64 receiptRows(const QString& docNo, const std::vector<Line>& lines, const Header& h, double payable) {
@@ -140,9 +150,29 @@ class ReceiptTest : public LedgerTest {
   }
 
   // A pending purchase return as the return window saves it: positive
-  // lines and cells, the header amounts negated.
+  // lines and cells, the header amounts negated; written through the store
+  // unless it refuses the lines or the number (then as rows).
   qint64 purchaseReturn(const QString& docNo, const std::vector<Line>& lines, ReturnHeader h = {}) {
     double total = 0;
+    for (const Line& l : lines) total += l.price * l.qty;
+    const documents::TDocKind& k = kind("CT");
+    std::vector<storebuilt::Line> in;
+    for (const Line& l : lines) in.push_back(storeLine(l.goods, l.qty, l.price, l.cells, {{"g_xlh", ""}}));
+    if (!storebuilt::storeTakes(db(), k, docNo, in)) return purchaseReturnRows(docNo, lines, h, total);
+    storebuilt::Money m;
+    m.payable = total;
+    m.paid = h.paid < 0 ? total : h.paid;
+    m.paidBack = 0;
+    m.note = QStringLiteral("退回");
+    m.settle = 1;
+    m.account = h.account;
+    m.invoiceNumber = QStringLiteral("FP1");
+    m.invoiced = h.invoiced;
+    m.owing = 0;
+    return headerId(k, throughStore(k, docNo, h.date, in, m, h.operatorName));
+  }
+  qint64 purchaseReturnRows(const QString& docNo, const std::vector<Line>& lines, const ReturnHeader& h,
+                            double total) {
     for (const Line& l : lines) {
       const qint64 id = db().scalar(
           "INSERT INTO qmx_thsp (gl_djh, g_sn, th_dj, th_sl, th_dzl, th_bz, th_je, th_tax, th_taxdj, th_taxje, "
@@ -152,7 +182,6 @@ class ReceiptTest : public LedgerTest {
       for (const Cell& c : l.cells)
         db().exec("INSERT INTO qmx_thspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) VALUES (?,?,?,?,?,?,?)",
                   {docNo, l.goods, c.size, c.colour, c.qty, h.operatorName, id});
-      total += l.price * l.qty;
     }
     return db().scalar(
         "INSERT INTO qmx_thd (gl_djh, ghs_sn, ck_sn, th_thrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, th_status, "

@@ -31,9 +31,28 @@ class SalesTest : public ReceiptTest {
     audit("CJ2603050001");
   }
 
-  // A pending sale; returns the header's id.
+  // A pending sale written through the store as the sale window writes
+  // it (as rows where the store refuses the lines or the number); returns
+  // the header's id.
   qint64 sale(const QString& docNo, const std::vector<SaleLine>& lines, SaleHeader h = {}) {
+    const documents::TDocKind& k = kind("XS");
     double total = 0;
+    std::vector<storebuilt::Line> in;
+    for (const SaleLine& l : lines) {
+      if (l.goods != documents::kPlaceholderGoods) total += l.price * l.qty;
+      in.push_back(storeLine(l.goods, l.qty, l.price, l.cells,
+                             {{k.lines.cost, l.cost}, {"ls_cbj2", l.cost}, {"ls_lsj", l.price}, {"ls_qxsl", 7},
+                              {"id2", 0}, {k.lines.giftMark, l.gift}, {"g_xlh", ""}},
+                             l.issued));
+    }
+    const double due = h.payable < 0 ? total : h.payable;
+    if (receiptRowsOnly || !storebuilt::storeTakes(db(), k, docNo, in)) return saleRows(docNo, lines, h, due);
+    storebuilt::Money m = money(h, due);
+    m.discount = 0;
+    m.invoiceNumber = QStringLiteral("FP1");
+    return headerId(k, throughStore(k, docNo, h.date, in, m, h.operatorName));
+  }
+  qint64 saleRows(const QString& docNo, const std::vector<SaleLine>& lines, const SaleHeader& h, double due) {
     for (const SaleLine& l : lines) {
       const double amount = l.price * l.qty;
       const qint64 id =
@@ -45,9 +64,7 @@ class SalesTest : public ReceiptTest {
               .toLongLong();
       db().exec("UPDATE qmx_lsxssp SET tid=id WHERE id=?", {id});
       cells("qmx_lsxsspmx", docNo, l.goods, l.cells, id, h.operatorName);
-      if (l.goods != documents::kPlaceholderGoods) total += amount;
     }
-    const double due = h.payable < 0 ? total : h.payable;
     return db().scalar(
         "INSERT INTO qmx_lsxsd (gl_djh, kh_sn, ck_sn, ls_xsrq, ls_yfje, ls_sfje, u_sn, ls_note, a_name, gl_djh2, "
         "ls_yhje, ls_fpno, ls_fpje, ls_yf, ls_bzf, ls_yffs, ls_status, ls_checker, ls_chkrq, ls_jsfs, ls_kmmc) "
@@ -58,9 +75,33 @@ class SalesTest : public ReceiptTest {
         .toLongLong();
   }
 
-  // A pending customer return of positive lines and negated amounts.
+  // A pending customer return of positive lines and negated amounts,
+  // through the store like a sale.
   void customerReturn(const QString& docNo, const std::vector<SaleLine>& lines, double refunded, SaleHeader h = {}) {
+    const documents::TDocKind& k = kind("XT");
     double total = 0;
+    std::vector<storebuilt::Line> in;
+    for (const SaleLine& l : lines) {
+      total += l.price * l.qty;
+      in.push_back(storeLine(l.goods, l.qty, l.price, l.cells,
+                             {{k.lines.cost, l.cost}, {"th_lsj", l.price}, {"id2", 0}, {"g_xlh", ""}}));
+    }
+    if (receiptRowsOnly || !storebuilt::storeTakes(db(), k, docNo, in))
+      return customerReturnRows(docNo, lines, refunded, h, total);
+    storebuilt::Money m;
+    m.payable = total;
+    m.paid = refunded;
+    m.paidBack = 0;
+    m.note = QStringLiteral("退货");
+    m.tillMark = 0;
+    m.settle = 1;
+    m.account = h.account;
+    m.invoiceNumber = QString();
+    m.invoiced = h.invoiced;
+    throughStore(k, docNo, h.date, in, m, h.operatorName);
+  }
+  void customerReturnRows(const QString& docNo, const std::vector<SaleLine>& lines, double refunded,
+                          const SaleHeader& h, double total) {
     for (const SaleLine& l : lines) {
       const double amount = l.price * l.qty;
       const qint64 id = db().scalar("INSERT INTO qmx_xsthsp (gl_djh, g_sn, th_dj, th_cbj, th_zcb, th_sl, id2, th_je, "
@@ -71,7 +112,6 @@ class SalesTest : public ReceiptTest {
                             .toLongLong();
       db().exec("UPDATE qmx_xsthsp SET tid=id WHERE id=?", {id});
       cells("qmx_xsthspmx", docNo, l.goods, l.cells, id, h.operatorName);
-      total += amount;
     }
     db().exec("INSERT INTO qmx_xsthd (gl_djh, kh_sn, ck_sn, th_xsrq, th_yfje, th_sfje, th_hkje, u_sn, th_note, a_name, "
               "th_qk, th_status, th_checker, th_chkrq, th_jsfs, th_kmmc, th_fpno, th_fpje) "

@@ -35,22 +35,36 @@ class StockInTest : public ReturnTest {
         .toLongLong();
   }
 
+  // The pending stock-in written through the store as the stock-in window
+  // saves it (as rows where the store refuses the cells or the number).
   void stockIn(const QString& docNo, const std::vector<InLine>& lines, const QString& warehouse = "100001") {
-    double total = 0;
+    const documents::TDocKind& k = kind("RK");
+    std::vector<storebuilt::Line> in;
     for (const InLine& l : lines) {
       const auto p = db().query("SELECT j_sn, g_sn FROM qmx_jhsp WHERE id2=?", {l.purchaseLine});
       double qty = 0;
       for (const Cell& c : l.cells) qty += c.qty;
+      in.push_back(storeLine(p.text(0, "g_sn"), qty, 0, l.cells,
+                             {{k.follows.lineColumn, p.text(0, "j_sn")}, {"id2", l.purchaseLine}, {"t_jhrq", "2026-03-11"}}));
+    }
+    if (!storebuilt::storeTakes(db(), k, docNo, in)) return stockInRows(docNo, in, warehouse);
+    storebuilt::Money m;
+    m.note = QString();
+    throughStore(k, docNo, "2026-03-11", in, m, "小王", warehouse);
+  }
+  void stockInRows(const QString& docNo, const std::vector<storebuilt::Line>& lines, const QString& warehouse) {
+    double total = 0;
+    for (const storebuilt::Line& l : lines) {
       const qint64 id = db().scalar("INSERT INTO qmx_rksp (gl_djh, rk_sl, g_sn, a_name, j_sn, id2, t_jhrq) "
                                     "VALUES (?, ?, ?, '小王', ?, ?, '2026-03-11') RETURNING id",
-                                    {docNo, qty, p.text(0, "g_sn"), p.text(0, "j_sn"), l.purchaseLine})
+                                    {docNo, l.qty, l.goods, l.extra[0].second, l.extra[1].second})
                             .toLongLong();
       db().exec("UPDATE qmx_rksp SET tid=id WHERE id=?", {id});
-      for (const Cell& c : l.cells)
+      for (const posting::CellQty& c : l.cells)
         db().exec("INSERT INTO qmx_rkspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
                   "VALUES (?, ?, ?, ?, ?, '小王', ?)",
-                  {docNo, p.text(0, "g_sn"), c.size, c.colour, c.qty, id});
-      total += qty;
+                  {docNo, l.goods, c.sizeSn, c.colorSn, c.qty, id});
+      total += l.qty;
     }
     db().exec("INSERT INTO qmx_rkd (gl_djh, rk_rq, rk_zsl, ck_sn, ghs_sn, u_sn, rk_note, a_name, rk_status, "
               "rk_checker, rk_chkrq) VALUES (?, '2026-03-11', ?, ?, '100001', '100001', '', '小王', 0, '', '')",

@@ -31,30 +31,49 @@ class StockOutTest : public SalesTest {
     auditSale(docNo);
     ctx.settings.negativeStockAllowed = allowed;
   }
+  // The pending stock-out written through the store as the stock-out
+  // window saves it (as rows where the store refuses the cells or the
+  // number); with an auditor, audited and marked as that auditor's.
   void stockOut(const QString& docNo, const std::vector<OutLine>& lines, const QString& auditor = {}) {
-    double total = 0;
+    const documents::TDocKind& k = kind("CK");
+    std::vector<storebuilt::Line> in;
     for (const OutLine& l : lines) {
       const auto s = db().query("SELECT gl_djh, g_sn FROM qmx_lsxssp WHERE id2=?", {l.salesLine});
       double qty = 0;
       for (const auto& c : l.cells) qty += c.qty;
+      in.push_back(storeLine(s.text(0, "g_sn"), qty, 0, l.cells,
+                             {{k.follows.lineColumn, s.text(0, "gl_djh")}, {"id2", l.salesLine}, {"t_jhrq", "2026-03-07"}}));
+    }
+    if (storebuilt::storeTakes(db(), k, docNo, in)) {
+      storebuilt::Money m;
+      m.note = QString();
+      throughStore(k, docNo, "2026-03-07", in, m, "小王");
+    } else {
+      stockOutRows(docNo, in);
+    }
+    if (!auditor.isEmpty()) {
+      ASSERT_TRUE(checkDj(docNo));
+      db().exec("UPDATE qmx_ckd SET ck_checker=? WHERE gl_djh=?", {auditor, docNo});
+    }
+  }
+  void stockOutRows(const QString& docNo, const std::vector<storebuilt::Line>& lines) {
+    double total = 0;
+    for (const storebuilt::Line& l : lines) {
       const qint64 id = db::insertRow(db(), "qmx_cksp",
-                                      {{"gl_djh", docNo}, {"ck_sl", qty}, {"g_sn", s.text(0, "g_sn")}, {"a_name", "小王"},
-                                       {"gl_djh2", s.text(0, "gl_djh")}, {"id2", l.salesLine}, {"t_jhrq", "2026-03-07"}});
+                                      {{"gl_djh", docNo}, {"ck_sl", l.qty}, {"g_sn", l.goods}, {"a_name", "小王"},
+                                       {"gl_djh2", l.extra[0].second}, {"id2", l.extra[1].second},
+                                       {"t_jhrq", "2026-03-07"}});
       db().exec("UPDATE qmx_cksp SET tid=id WHERE id=?", {id});
-      for (const auto& c : l.cells)
+      for (const posting::CellQty& c : l.cells)
         db::insertRow(db(), "qmx_ckspmx",
-                      {{"gl_djh", docNo}, {"g_sn", s.text(0, "g_sn")}, {"cm_sn", c.size}, {"color_sn", c.colour},
+                      {{"gl_djh", docNo}, {"g_sn", l.goods}, {"cm_sn", c.sizeSn}, {"color_sn", c.colorSn},
                        {"t_sl", c.qty}, {"a_name", "小王"}, {"tid", id}});
-      total += qty;
+      total += l.qty;
     }
     db::insertRow(db(), "qmx_ckd",
                   {{"gl_djh", docNo}, {"ck_rq", "2026-03-07"}, {"ck_zsl", total}, {"ck_sn", "100001"},
                    {"kh_sn", "100001"}, {"u_sn", "100001"}, {"ck_note", ""}, {"a_name", "小王"},
                    {"ck_status", 0}, {"ck_checker", ""}, {"ck_chkrq", ""}});
-    if (!auditor.isEmpty()) {
-      ASSERT_TRUE(checkDj(docNo));
-      db().exec("UPDATE qmx_ckd SET ck_checker=? WHERE gl_djh=?", {auditor, docNo});
-    }
   }
   bool checkDj(const QString& docNo) { return posting::stockout::checkDj(db(), docNo, ctx); }
   bool unCheck(const QString& docNo) { return posting::stockout::unCheck(db(), docNo, ctx); }

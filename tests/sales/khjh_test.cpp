@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -113,6 +114,15 @@ class KhjhScreen : public LoanTest {
   std::function<void(QWidget&)> onModal;
   TF_Khjhgl form;
 };
+
+// The loan's editor asks for the goods' quantities, as the loss and split
+// editors do.
+TEST_F(KhjhScreen, TheEditorAsksForTheQuantitiesInItsOwnWords) {
+  TF_Khjhgl_Sele editor;
+  QStringList texts;
+  for (const QLabel* l : editor.findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("请在下面表格中输入商品数量")) << texts.join('|').toStdString();
+}
 
 TEST_F(KhjhScreen, TheEditorLendsWithinEachCellsStockAtTheCostOfTheLoanDate) {
   struct Case {

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
+#include "platform/base/errors.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/sheet/sheet.h"
@@ -126,6 +129,29 @@ TEST_F(BranchTest, ScreenNeedsTheBranchRowAndAFolder) {
   EXPECT_FALSE(form.btnOK->isEnabled());
   EXPECT_FALSE(form.btnBrowse->isEnabled());
   EXPECT_EQ(messages->texts(), QStringList{"分店信息不存在，不能导出！"});
+}
+
+// An export that fails on a database error (a table gone half-way) shows
+// it through the application's handler, not as a refusal, and empties the
+// bar it had filled so far.
+TEST_F(BranchTest, AFailureOtherThanARefusalReachesTheHandlerAndEmptiesTheBar) {
+  TF_FdExport form;
+  form.FormActivate();
+  db().exec("drop table qmx_xsthsp");
+  std::vector<int> shown;
+  QObject::connect(form.bar, &QProgressBar::valueChanged, [&shown](int v) { shown.push_back(v); });
+  std::vector<QString> handled;
+  errors::setExceptionHandler([&handled](std::exception_ptr failure) { handled.push_back(errors::textOf(failure)); });
+  messages->clear();
+  form.btnOKClick();
+  errors::setExceptionHandler(nullptr);
+  EXPECT_EQ(handled.size(), 1u);
+  EXPECT_TRUE(messages->texts().isEmpty());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_GT(*std::max_element(shown.begin(), shown.end()), 0);
+  EXPECT_EQ(form.bar->value(), 0);
+  EXPECT_TRUE(form.btnOK->isEnabled());
+  EXPECT_TRUE(QDir(paths::programFolder()).entryList({"系统数据库*.xlsx"}, QDir::Files).isEmpty());
 }
 
 }  // namespace
