@@ -32,7 +32,9 @@ double fromMicros(qint64 m) { return double(m) / 1e6; }
 QString sums(const db::Database& db, const char* const* columns, int n) {
   QStringList parts;
   for (int i = 0; i < n; ++i)
-    parts << db::sql::roundTo(db, QStringLiteral("sum(") + QLatin1String(columns[i]) + QLatin1Char(')'), 6);
+    // Named: the server calls every unnamed column alike.
+    parts << db::sql::roundTo(db, QStringLiteral("sum(") + QLatin1String(columns[i]) + QLatin1Char(')'), 6) +
+                 QStringLiteral(" as s") + QString::number(i);
   return parts.join(QStringLiteral(", "));
 }
 
@@ -61,7 +63,7 @@ HandoverFigures computeHandover(db::Database& db, const QString& operatorName, c
   const db::ResultSet sales = db.query(QStringLiteral("select ") + sums(db, kSaleColumns, 9) +
                                            QStringLiteral(" from qmx_posxsd where pos_yfje>0") + span,
                                        {operatorName, begin, end, held});
-  for (int i = 0; i < 9; ++i) m[size_t(kXsje + i)] = micros(sales.number(0, sales.columns.value(i)));
+  for (int i = 0; i < 9; ++i) m[size_t(kXsje + i)] = micros(sales.number(0, QStringLiteral("s") + QString::number(i)));
   m[kThje] = micros(db.scalar(QStringLiteral("select ") + db::sql::roundTo(db, "sum(pos_yfje)", 6) +
                                   QStringLiteral(" from qmx_posxsd where pos_yfje<0") + span,
                               {operatorName, begin, end, held})
@@ -74,7 +76,7 @@ HandoverFigures computeHandover(db::Database& db, const QString& operatorName, c
       db.query(QStringLiteral("select ") + sums(db, kTopUpColumns, 6) +
                    QStringLiteral(" from qmx_hyxf where xf_zt=? and a_name=? and xf_rq>=? and xf_rq<=?"),
                {members::kTopUpKind, operatorName, begin, end});
-  for (int i = 0; i < 6; ++i) m[size_t(kXfje + i)] = micros(topUps.number(0, topUps.columns.value(i)));
+  for (int i = 0; i < 6; ++i) m[size_t(kXfje + i)] = micros(topUps.number(0, QStringLiteral("s") + QString::number(i)));
   m[kYjje] = m[kRkje] + m[kXsje] + m[kThje] - m[kCkje] + m[kXfje];
   for (int i = 0; i < kFigureCount; ++i) out.values[size_t(i)] = fromMicros(m[size_t(i)]);
   return out;
