@@ -88,6 +88,8 @@ void TF_Posxs_Dyxp::btnSearchClick() {
     showTable(cxGrid1, headers,
               {{"gl_djh", "销售单号"}, {"pos_xsrq", "销售时间"}, {"hy_bh", "会员编号"}, {"hy_name", "会员姓名"},
                {"pos_yfje", "应付金额"}, {"a_name", "操作员"}, {"zt", "状态"}});
+    cxGrid1->setColumnWidth("gl_djh", 130);
+    cxGrid1->setColumnWidth("pos_xsrq", 150);
     cxGrid1->setColumnFormat("pos_yfje", QStringLiteral("￥,0.00;-￥,0.00"));
     cxGrid1->setSummary("pos_yfje", grid::Summary::Sum, QStringLiteral("￥,0.00;-￥,0.00"));
     if (headers.size() > 0) cxGrid1->setCurrentRow(0);
