@@ -71,6 +71,8 @@ std::vector<Index> makeIndexes() {
       ix("ix_lsxsspmx_line", "qmx_lsxsspmx", {"tid"}, "the cells of one sales line: what a stock-out takes of it"),
       ix("ix_jhsp_link", "qmx_jhsp", {"id2"}, "one purchase line by its link: what a stock-in takes of it"),
       ix("ix_jhspmx_line", "qmx_jhspmx", {"tid"}, "the cells of one purchase line: what a stock-in takes of it"),
+      ix("ix_posxsd_cashier", "qmx_posxsd", {"a_name", "pos_xsrq"},
+         "one cashier's till documents of a span: the shift handover's figures"),
   };
   for (const char* t : kSizeTables) {
     const QString table = QString::fromLatin1(t);

@@ -1,4 +1,5 @@
 #include "core/state/state.h"
+#include "core/state/tillhandover.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,6 +32,9 @@ QString returnSourceDocNo;
 QString handoverTag;
 QString returnOfSaleNo;
 QString printStyleKind;
+QString supervisorName;
+QString supervisorRoleSn;
+QString shiftHandedOver;
 
 void resetLogin() {
   curOperatorName.clear();
@@ -44,7 +48,8 @@ void resetHandOver() {
   for (QString* v : {&formParam, &openerTag, &editMode, &docFormTag, &curGoodsSn, &curCustomerSn,
                      &curSupplierSn, &detailTable, &cancelResult, &gridHintAck, &handOverText,
                      &photoFilePath, &dialogResult, &dialogParam, &formResult, &dateDialogKind,
-                     &returnSourceDocNo, &printStyleKind, &handoverTag, &returnOfSaleNo})
+                     &returnSourceDocNo, &printStyleKind, &handoverTag, &returnOfSaleNo,
+                     &supervisorName, &supervisorRoleSn, &shiftHandedOver})
     v->clear();
 }
 

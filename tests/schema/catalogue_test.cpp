@@ -103,6 +103,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_lsxsspmx_line qmx_lsxsspmx tid",
       "ix_jhsp_link qmx_jhsp id2",
       "ix_jhspmx_line qmx_jhspmx tid",
+      "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
                         "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})

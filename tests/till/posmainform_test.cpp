@@ -48,7 +48,8 @@ TEST_F(TillTest, WindowShowsTheEmptySaleAfterStartUp) {
   EXPECT_EQ(actions.front()->text(), "商品列表字体设置(&L)");
   EXPECT_EQ(actions.back()->text(), "退出(&Z)");
   EXPECT_TRUE(actions[2]->isEnabled());
-  EXPECT_FALSE(actions[1]->isEnabled());
+  EXPECT_EQ(actions[12]->text(), "顾客退货(&X)");
+  EXPECT_FALSE(actions[12]->isEnabled());
 }
 
 TEST_F(TillTest, WindowWithoutTheTillRightEndsTheProgram) {

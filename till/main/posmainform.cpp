@@ -34,6 +34,7 @@
 #include "core/state/maker.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
+#include "core/state/tillhandover.h"
 #include "coreui/formats.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
@@ -51,10 +52,16 @@
 #include "members/dhzp.h"
 #include "members/hygl_add.h"
 #include "members/hyxf.h"
+#include "till/cash/posxs_ck.h"
+#include "till/cash/posxs_hb.h"
+#include "till/cash/posxs_rk.h"
 #include "till/main/poskey.h"
 #include "till/main/posxs_sele.h"
 #include "till/main/posxs_selehy.h"
 #include "till/rules/settlement.h"
+#include "till/reports/posxs_dyxp.h"
+#include "till/reports/posxs_syymx.h"
+#include "till/returns/posxs_login.h"
 
 namespace {
 
@@ -339,7 +346,7 @@ void TF_PosMainForm::buildMenu() {
          session_->fontSize = chosen.pointSize();
          showSale();
        }},
-      {"打印当前收银员明细(&M)", {}},
+      {"打印当前收银员明细(&M)", [] { windowing::runModal(forms::get<TF_Posxs_Syymx>()); }},
       {"快捷键设置(&N)", [this] { openKeySetup(); }},
       {"打印设置(&O)",
        [] {
@@ -347,13 +354,13 @@ void TF_PosMainForm::buildMenu() {
          windowing::runModal(forms::get<TF_PosPrinSet>());
        }},
       {"修改密码(&P)", [] { windowing::runModal(forms::get<TF_PwdModi>()); }},
-      {"补打小票(&Q)", {}},
+      {"补打小票(&Q)", [] { windowing::runModal(forms::get<TF_Posxs_Dyxp>()); }},
       {"挂账查询(&R)", [this] { posJG(); }},
       {"兑换赠品(&S)", [] { windowing::runModal(forms::get<TF_Dhzp>()); }},
       {"增加会员(&T)", [this] { btnRhyaddClick(); }},
       {"会员充值(&U)", [this] { btnRhyxfClick(); }},
-      {"入款(&V)", {}},
-      {"出款(&W)", {}},
+      {"入款(&V)", [this] { openCashVoucher<TF_Posxs_Rk>(till::CashKind::In); }},
+      {"出款(&W)", [this] { openCashVoucher<TF_Posxs_Ck>(till::CashKind::Out); }},
       {"顾客退货(&X)", {}},
       {"换班(&Y)", [this] { btnHuanbanClick(); }},
       {"退出(&Z)", [this] { close(); }},
@@ -388,7 +395,14 @@ void TF_PosMainForm::bindActions() {
       {Function::DeleteCurrent, [this] { delCurrRec(); }},
       {Function::DeleteAll, [this] { delAllRec(); }},
       {Function::EditQuantity, [this] { posYxsp(QStringLiteral("1")); }},
-      {Function::EditPrice, [this] { posYxsp(QStringLiteral("2")); }},
+      {Function::EditPrice,
+       [this] {
+         // Without price changes at the till a supervisor approves each one.
+         if (settings::isTrue(settings::csPosdj))
+           posYxsp(QStringLiteral("2"));
+         else
+           till::withSupervisor(QStringLiteral("修改售价-柜长授权"), [this] { posYxsp(QStringLiteral("2")); });
+       }},
       {Function::Member, [this] { posHy(); }},
       {Function::Gift, [this] { setZp(); }}};
   for (const auto& [f, action] : lineKeys)
@@ -577,7 +591,15 @@ void TF_PosMainForm::btnHuanbanClick() {
     msg::notify(QStringLiteral("系统处于销售状态，不能换班！"));
     return;
   }
-  // The handover dialog comes with its own screen.
+  TF_Posxs_Hb& dialog = forms::get<TF_Posxs_Hb>();
+  dialog.now = now;
+  dialog.setShiftStart(session_->shiftStart());
+  state::shiftHandedOver.clear();
+  windowing::runModal(dialog);
+  if (state::shiftHandedOver != QLatin1String("1")) return;
+  state::shiftHandedOver.clear();
+  session_->setShiftStart(now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+  close();
 }
 
 bool TF_PosMainForm::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
@@ -697,6 +719,16 @@ void TF_PosMainForm::closeEvent(QCloseEvent* e) {
   closing_ = true;
   e->accept();
   appexit::terminate();
+}
+
+template <class Voucher>
+void TF_PosMainForm::openCashVoucher(till::CashKind kind) {
+  till::withSupervisor(QString::fromUtf8(till::cashVoucherKind(kind).caption), [this] {
+    Voucher& dialog = forms::get<Voucher>();
+    dialog.now = now;
+    windowing::runModal(dialog);
+  });
+  tbh->setFocus();
 }
 
 void TF_PosMainForm::openKeySetup() {

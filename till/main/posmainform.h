@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "till/rules/cashvouchers.h"
 #include "till/rules/session.h"
 
 class QCheckBox;
@@ -84,6 +85,9 @@ class TF_PosMainForm : public QMainWindow {
   // The three-step close; true when the program may end.
   bool confirmClose();
   void openKeySetup();
+  // 入款 / 出款 after a supervisor's approval.
+  template <class Voucher>
+  void openCashVoucher(till::CashKind kind);
 
   // The clock of pricing and member checks.
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
