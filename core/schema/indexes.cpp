@@ -11,7 +11,7 @@ Index ix(const char* name, const char* table, std::initializer_list<const char*>
 }
 
 QString createStatement(const Index& i) {
-  return "CREATE INDEX " + i.name + " ON " + i.table + " (" + i.columns.join(", ") + ")";
+  return QLatin1String(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + i.name + " ON " + i.table + " (" + i.columns.join(", ") + ")";
 }
 
 // The colour-and-size rows of the document kinds, which the stock routines
@@ -74,6 +74,10 @@ std::vector<Index> makeIndexes() {
       ix("ix_posxsd_cashier", "qmx_posxsd", {"a_name", "pos_xsrq"},
          "one cashier's till documents of a span: the shift handover's figures"),
   };
+  Index tillHeader = ix("ix_posxsd_number", "qmx_posxsd", {"gl_djh"},
+                        "one till header per number: two tills never store a sale under one number");
+  tillHeader.unique = true;
+  list.push_back(tillHeader);
   for (const char* t : kSizeTables) {
     const QString table = QString::fromLatin1(t);
     list.push_back({"ix_" + table.mid(4) + "_number", table, {"gl_djh"},
@@ -110,7 +114,11 @@ int ensureIndexes(db::Database& db) {
   int made = 0;
   for (const auto& i : indexes()) {
     if (!lacks(db, i)) continue;
-    db.exec(createStatement(i));
+    if (!i.unique) {
+      db.exec(createStatement(i));
+    } else if (!db.tryExec(createStatement(i))) {
+      continue;
+    }
     ++made;
   }
   return made;

@@ -19,6 +19,9 @@ struct Index {
   QString table;
   QStringList columns;
   QString purpose;
+  // A unique index is left unmade on a file whose rows already break it, so
+  // the file still opens; the next upgrade tries again.
+  bool unique = false;
 };
 
 const std::vector<Index>& indexes();

@@ -57,9 +57,11 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
     EXPECT_EQ(info.text(0, "name"), "id");
     EXPECT_EQ(info.text(0, "type"), "INTEGER");
     EXPECT_EQ(info.text(0, "pk"), "1");
-    // The key is the only constraint: no other key column, no unique index.
+    // The key is the only constraint: no other key column, no unique index
+    // but the till header's number.
     for (int r = 1; r < info.size(); ++r) EXPECT_EQ(info.text(r, "pk"), "0");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM pragma_index_list(?) WHERE \"unique\"<>0", {t}).toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pragma_index_list(?) WHERE \"unique\"<>0", {t}).toInt(),
+              t == "qmx_posxsd" ? 1 : 0);
   }
   // The only other indexes are the ledger routines' own, column for column.
   const auto made = db.query(
@@ -104,6 +106,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_jhsp_link qmx_jhsp id2",
       "ix_jhspmx_line qmx_jhspmx tid",
       "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
+      "ix_posxsd_number qmx_posxsd gl_djh",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
                         "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})

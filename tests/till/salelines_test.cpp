@@ -194,6 +194,21 @@ TEST(TillPricing, OneRoutineForNewLinesAndMemberRepricing) {
   }
 }
 
+// A scanner is keyboard input ending with Enter into whatever has the focus:
+// the first sale after start-up takes it in the scan box, as later ones do.
+TEST_F(TillLinesTest, ScannerKeysGoToTheScanBoxFromTheFirstSale) {
+  auto w = start();
+  QWidget* target = w->focusWidget();
+  ASSERT_EQ(target, w->tbh) << (target ? target->objectName().toStdString() : "no focus");
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClicks(w->focusWidget(), "TM7M");
+    QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+  }
+  EXPECT_TRUE(messages->texts().isEmpty());
+  EXPECT_EQ(w->hjje->text(), "398");
+  EXPECT_EQ(w->tbh->text(), "");
+}
+
 // Three scans of one barcode: one line of 3 priced once, its cell 3, the
 // display showing each total.
 TEST_F(TillLinesTest, SameBarcodeThreeTimesCountsUpOneLine) {

@@ -105,9 +105,10 @@ TEST_F(TillTest, ShiftStartFollowsTheOtherCashiersLastRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db().exec("delete from qmx_posxsd");
+    int n = 0;
     for (const Row& r : c.rows)
-      db().exec("insert into qmx_posxsd (gl_djh,a_name,pos_xsrq,pos_note) values ('XS1',?,?,?)",
-                {QString::fromUtf8(r.who), r.at, r.note});
+      db().exec("insert into qmx_posxsd (gl_djh,a_name,pos_xsrq,pos_note) values (?,?,?,?)",
+                {QString("XS%1").arg(++n), QString::fromUtf8(r.who), r.at, r.note});
     EXPECT_EQ(till::TillSession::shiftStartFor(db(), "li", now), c.start);
   }
 }

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -5,6 +6,8 @@
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/report/report.h"
+#include "tests/report/pdftools.h"
 #include "tests/till_settle/settlefixture.h"
 #include "till/rules/heldsales.h"
 #include "till/rules/session.h"
@@ -92,6 +95,33 @@ TEST_F(HeldSales, TheListSearchesDeletesAndRecalls) {
   EXPECT_TRUE(w.btnRecallClick());
   EXPECT_EQ(session->number, withMember);
   EXPECT_TRUE(session->hasLines());
+}
+
+TEST_F(HeldSales, BothPrintsReadBackFromRealPdfs) {
+  for (const char* f : {"posjghzb.fr3", "posjgmxb.fr3"})
+    ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/" + f, folder->file(QString("report/") + f)));
+  member("M1", "8001", 50);
+  const QString n = holdOne();
+  TF_Posxs_Jg w(*session);
+  w.today = [this] { return now.date(); };
+  w.FormActivate();
+  QStringList pages;
+  w.showReport = [&](report::Report& r) {
+    EXPECT_FALSE(r.templateMissing()) << r.fileName().toStdString();
+    const QString pdf = folder->file(QString("tmp/jg%1.pdf").arg(pages.size()));
+    r.exportPdf(pdf);
+    pages << pdftools::text(pdf).simplified();
+  };
+  w.printSummary();
+  w.printDetail();
+  ASSERT_EQ(pages.size(), 2);
+  const QString day = now.date().toString("yyyy-MM-dd");
+  for (const QString& t : {QStringLiteral("挂单汇总表"), day + QStringLiteral(" 至 ") + day, n, QStringLiteral("8001"),
+                           QStringLiteral("210.00"), QStringLiteral("合计：1")})
+    EXPECT_TRUE(pages[0].contains(t)) << t.toStdString() << "\n" << pages[0].toStdString();
+  for (const QString& t : {QStringLiteral("挂单明细表"), QStringLiteral("单据编号：") + n, QStringLiteral("G1"),
+                           QStringLiteral("170.00"), QStringLiteral("合计：2"), QStringLiteral("210.00")})
+    EXPECT_TRUE(pages[1].contains(t)) << t.toStdString() << "\n" << pages[1].toStdString();
 }
 
 TEST_F(HeldSales, StartUpPurgesEarlierDaysUnlessSetOtherwise) {

@@ -494,6 +494,9 @@ void TF_PosMainForm::FormActivate() {
   Image_Pic->hide();
   Image_Pic->move(width() - 240, height() - 350);
   applyColumns();
+  // A scanner types into whatever has the focus: the first sale starts with
+  // the scan box ready, as every later one does.
+  tbh->setFocus();
 }
 
 void TF_PosMainForm::applyColumns() {

@@ -99,8 +99,8 @@ db::ResultSet heldSales(db::Database& db, const QDate& from, const QDate& to, co
 
 db::ResultSet heldLines(db::Database& db, const QString& number) {
   return db.query(QStringLiteral("select a.g_sn, coalesce(g.g_name,'') || coalesce(a.t_zp,'') as g_name, a.pos_dj, "
-                                 "a.pos_dzl, coalesce(a.pos_dj,0)*coalesce(a.pos_dzl,0) as zhdj, a.pos_sl, a.pos_zje "
-                                 "from %1 a left join qmx_goods g on g.g_sn=a.g_sn where a.gl_djh=? order by a.id")
+                                 "a.pos_dzl, coalesce(a.pos_dj,0)*coalesce(a.pos_dzl,0) as zhdj, a.pos_sl, a.pos_zje, "
+                                 "a.gl_djh from %1 a left join qmx_goods g on g.g_sn=a.g_sn where a.gl_djh=? order by a.id")
                       .arg(lineTable()),
                   {number});
 }

@@ -144,6 +144,7 @@ void TF_Posxs_Jg::showLines() {
   }
   const db::ResultSet r = till::heldLines(session_.db(), n);
   cxGrid2->model()->setTable(r.columns, r.rows);
+  cxGrid2->setColumnVisible("gl_djh", false);
 }
 
 bool TF_Posxs_Jg::btnRecallClick() {
@@ -182,7 +183,10 @@ void TF_Posxs_Jg::preview(const QString& file, bool lines) {
     r.setDataSet("frxDBDataset2", till::heldLines(session_.db(), currentNumber()));
   else
     r.setDataSet("frxDBDataset1", till::heldSales(session_.db(), tdate1->date(), tdate2->date(), tkey->text()));
-  r.showPreview(this);
+  if (showReport)
+    showReport(r);
+  else
+    r.showPreview(this);
 }
 
 void TF_Posxs_Jg::printSummary() { preview(QStringLiteral("report/posjghzb.fr3"), false); }

@@ -13,6 +13,9 @@ class QToolButton;
 namespace grid {
 class GridView;
 }
+namespace report {
+class Report;
+}
 namespace till {
 class TillSession;
 }
@@ -46,6 +49,8 @@ class TF_Posxs_Jg : public BaseDialog {
   void printSummary();
   void printDetail();
   QString currentNumber() const;
+  // Takes the prepared report in place of the preview window.
+  std::function<void(report::Report&)> showReport;
 
  private:
   void preview(const QString& file, bool lines);
