@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <utility>

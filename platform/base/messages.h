@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-#include <deque>
 
 // The one way the system talks to the operator in message boxes:
 // notices titled "系统提示" with OK, questions titled "信息提醒" with
@@ -73,7 +72,7 @@ class ScriptedMessages : public MessageService {
  private:
   Answer next(Answer fallback);
   QList<Entry> entries_;
-  std::deque<Answer> answers_;
+  QList<Answer> answers_;
   MessageService* previous_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QWidget>
 
 namespace forms {
 namespace {

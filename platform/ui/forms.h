@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
-#include <QWidget>
+
+class QWidget;
 
 // One instance per form, created on first use and kept until the program
 // ends: forms::get<TF_Cgjh>().

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <vector>
 
 #include "platform/base/errors.h"

@@ -1,9 +1,10 @@
 #pragma once
 #include <QObject>
-#include <QWidget>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+class QWidget;
 
 // One guard around a form's handlers: a failing action stops where it
 // failed, its message is shown (a UserError's text as it stands, anything

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/ui/windowing.h"
-#include <QDialog>
 #include <functional>
 
 #include "coreui/documents/pendingtab.h"

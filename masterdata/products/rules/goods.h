@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
