@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 
+#include "core/state/settings.h"
 #include "tests/support/fixedclock.h"
 #include "tests/support/screentest.h"
 
