@@ -8,7 +8,7 @@ class GridView;
 
 // The goods list a ranking lays over itself below its goods box: goods in
 // use (not the amount-only placeholder) with their class, filtered by a
-// text on name, short code, code or specification; "确定(F5)" or a double
+// text on name, short code, code or model (规格型号); "确定(F5)" or a double
 // click takes the current goods, "退出(Esc)" hides the list.
 class GoodsListPanel : public QFrame {
   Q_OBJECT
@@ -26,7 +26,7 @@ class GoodsListPanel : public QFrame {
 
   grid::GridView* grid() const { return grid_; }
   int rowCount() const;
-  // The current goods' code, name, unit and specification; empty when none.
+  // The current goods' code, name, unit and model (规格型号); empty when none.
   QString current(const QString& column) const;
 
  signals:
