@@ -299,24 +299,29 @@ class PgConnection : public Connection {
   void setBusyTimeout(int ms) override { busyMs_ = ms; }
   int busyTimeout() const override { return busyMs_; }
 
+  // The catalog itself, not information_schema: its views cost tens of
+  // milliseconds a call, and these are asked on every ledger check.
   QStringList tables() override {
-    return firstColumn(query(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE "
-                                              "table_schema=current_schema() AND table_type='BASE TABLE' ORDER BY 1"),
+    return firstColumn(query(QStringLiteral("SELECT lower(c.relname) FROM pg_class c WHERE c.relnamespace = "
+                                              "current_schema()::regnamespace AND c.relkind IN ('r','p') ORDER BY 1"),
                                {}));
   }
 
   bool tableExists(const QString& table) override {
-    return !query(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema=current_schema() AND "
-                                 "table_type='BASE TABLE' AND table_name=lower(?)"),
+    return !query(QStringLiteral("SELECT 1 FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                                 "AND c.relkind IN ('r','p') AND c.relname = lower(?)"),
                   {table})
                 .empty();
   }
 
+  // format_type without a modifier names built-in types as information_schema's data_type does.
   std::vector<Database::ColumnInfo> columnInfo(const QString& table) override {
     std::vector<Database::ColumnInfo> out;
-    const ResultSet rs = query(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns WHERE "
-                                              "table_schema=current_schema() AND table_name=lower(?) "
-                                              "ORDER BY ordinal_position"),
+    const ResultSet rs = query(QStringLiteral("SELECT a.attname, format_type(a.atttypid, NULL) FROM pg_attribute a "
+                                              "JOIN pg_class c ON c.oid = a.attrelid WHERE c.relnamespace = "
+                                              "current_schema()::regnamespace AND c.relkind IN ('r','p') AND "
+                                              "c.relname = lower(?) AND a.attnum > 0 AND NOT a.attisdropped "
+                                              "ORDER BY a.attnum"),
                                {table});
     for (const auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString().toLower()});
     return out;
@@ -488,6 +493,8 @@ std::unique_ptr<Connection> openPostgres(const ServerSpec& server) {
   add("connect_timeout", QStringLiteral("5"));
   add("application_name", QStringLiteral("garm"));
   add("client_encoding", QStringLiteral("UTF8"));
+  // Set at start-up rather than by a statement: one round trip less per connection.
+  add("options", QStringLiteral("-c client_min_messages=warning"));
   std::vector<const char*> k, v;
   for (size_t i = 0; i < keys.size(); ++i) {
     k.push_back(keys[i].constData());
@@ -503,7 +510,6 @@ std::unique_ptr<Connection> openPostgres(const ServerSpec& server) {
                                                                                     server.label());
   }
   auto conn = std::make_unique<PgConnection>(c, server);
-  conn->exec(QStringLiteral("SET client_min_messages = warning"), {});
   // Texts sort and compare byte for byte as they do in the SQLite file.
   const ResultSet rs = conn->query(QStringLiteral("SELECT pg_encoding_to_char(encoding), datcollate, datctype FROM "
                                                   "pg_database WHERE datname = current_database()"),

@@ -32,8 +32,58 @@ void reopen(db::Database& db) {
   }
 }
 
-Snapshot snapshot(db::Database& db, const QStringList& tables) {
+namespace {
+
+// Crash runs reconnect before each run, and a new server connection reads
+// the catalog afresh for every table it touches: a snapshot of the whole
+// schema cost a tenth of a second that way. While a crash loop runs and
+// outside a transaction, what is committed is the same from any connection,
+// so one kept open by the loop reads it, its catalog and plans warm. It is
+// closed before the database is dropped or copied (the server copies only a
+// database nobody is connected to).
+struct WarmReader {
+  pid_t pid = 0;  // a forked child never uses its parent's
+  int loops = 0;
+  QString label;
+  db::Database db;
+};
+
+WarmReader& warm() {
+  static WarmReader* kept = new WarmReader;  // never destroyed: a child's exit must not close the parent's socket
+  if (kept->pid != getpid()) {
+    kept = new WarmReader;  // the parent's, if any, is left alone
+    kept->pid = getpid();
+  }
+  return *kept;
+}
+
+void closeWarmReader() { warm().db.close(); }
+
+class WarmReads {
+ public:
+  WarmReads() { ++warm().loops; }
+  ~WarmReads() {
+    if (--warm().loops == 0) closeWarmReader();
+  }
+};
+
+}  // namespace
+
+db::Database& committedReader(db::Database& db) {
+  WarmReader& w = warm();
+  if (w.loops == 0 || db.engine() != db::Engine::Postgres || db.inTransaction()) return db;
+  const db::ServerSpec& server = db.server();
+  if (w.label != server.label() || !w.db.isOpen()) {
+    w.db.close();
+    w.db.openServer(server);
+    w.label = server.label();
+  }
+  return w.db;
+}
+
+Snapshot snapshot(db::Database& from, const QStringList& tables) {
   Snapshot out;
+  db::Database& db = committedReader(from);
   for (const QString& table : tables.isEmpty() ? db.tables() : tables) {
     const db::ResultSet rs = db.query("select * from " + table + " order by id");
     const int id = rs.columnIndex(QStringLiteral("id"));
@@ -111,6 +161,7 @@ class StartingPoint {
  public:
   explicit StartingPoint(db::Database& db) : db_(db) {
     db_.close();
+    closeWarmReader();
     if (db_.engine() == db::Engine::Postgres) {
       server_ = db_.server();
       copy_ = server_.database + QStringLiteral("_crash");
@@ -153,6 +204,7 @@ class StartingPoint {
       if (inPlace_ && keeper_.scalar(QStringLiteral("SELECT garm_crash.put_back()")).toBool()) return;
       inPlace_ = false;
       keeper_.close();
+      closeWarmReader();
       onCluster(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(server_.database));
       onCluster(createFrom(server_.database, copy_));
       return;
@@ -275,6 +327,7 @@ $f$)",
 
 int failEachStatement(db::Database& db, const Operation& op, const Invariant& check, Restart restart) {
   const bool failedBefore = failedNow();
+  const WarmReads warmReads;
   std::optional<StartingPoint> start;
   if (restart == Restart::FromStart) start.emplace(db);
   for (int n = 1;; ++n) {
@@ -415,6 +468,7 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
   const qint64 budgetMs = soak > 0 ? 0 : qint64(positiveSetting("GARM_CRASH_SECONDS", kKillSeconds)) * 1000;
   const int leastKills = std::min(runs, kMinKills);
   const bool failedBefore = failedNow();
+  const WarmReads warmReads;
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> within(0.0, 1.0);
   const std::vector<int> order = sliceOrder(std::max(runs, 1));

@@ -66,6 +66,10 @@ void killAtRandom(db::Database& db, const Operation& op, const Invariant& check,
 // up the ids it took.
 using Snapshot = std::map<QString, QStringList>;
 Snapshot snapshot(db::Database& db, const QStringList& tables = {});
+// A connection that reads what db has committed: while a crash loop runs on
+// the server and db is outside a transaction, one kept open by the loop, so
+// reads after each run find the catalog warm; otherwise db itself.
+db::Database& committedReader(db::Database& db);
 // The snapshot `op` leaves, taken inside a transaction that is then rolled
 // back: the database stays as it was.
 Snapshot outcomeOf(db::Database& db, const Operation& op, const QStringList& tables = {});

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "posting/replay/invariants.h"
+#include "tests/support/crash.h"
 
 namespace testsupport {
 
 inline void expectLedgersAgree(db::Database& db) {
-  const posting::LedgerCheck check = posting::checkLedgers(db);
+  const posting::LedgerCheck check = posting::checkLedgers(crash::committedReader(db));
   EXPECT_TRUE(check.clean()) << check.faults.join("\n").toStdString();
 }
 
