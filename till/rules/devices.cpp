@@ -90,6 +90,10 @@ void PosDevices::openQx() {
   }
 }
 
+bool PosDevices::rawPrinterInstalled() const {
+  return device::RawPrinterSink(rawProgram_.isEmpty() ? QStringLiteral("lp") : rawProgram_).installed();
+}
+
 void PosDevices::waitIdle() { writer_->waitIdle(); }
 
 void PosDevices::setRawPrinterCommand(const QString& program, const QStringList& arguments) {
