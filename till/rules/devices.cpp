@@ -91,7 +91,7 @@ void PosDevices::openQx() {
 }
 
 bool PosDevices::rawPrinterInstalled() const {
-  return device::RawPrinterSink(rawProgram_.isEmpty() ? QStringLiteral("lp") : rawProgram_).installed();
+  return rawProgram_.isEmpty() ? device::RawPrinterSink().installed() : device::RawPrinterSink(rawProgram_).installed();
 }
 
 void PosDevices::waitIdle() { writer_->waitIdle(); }
