@@ -10,10 +10,13 @@
 // one-hit and a many-hit text search (to the goods list painted), with the
 // customer display off and on a pseudo-terminal at 9600 and 2400 baud,
 // p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
-// 20 lines), and the query plans of the scan's statements. Last, on the same
+// 20 lines), and the query plans of the scan's statements; before them, the
+// window's part of a count-up beside a whole reload of the sale (see
+// refreshBench). Last, on the same
 // shop, the payment of sales of 10 lines through the day (see payBench).
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -264,6 +267,54 @@ void printRun(const ScanTimes& t) {
   printTimes("count-up", t.countUpSession, t.countUpSt);
 }
 
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The window's part of a count-up on a sale of 20 lines: the one changed
+// line shown (what a scan does) beside the whole sale shown anew (what every
+// scan did before), interleaved in one run, to the grid painted; wall time
+// and the GUI thread's CPU time, which a loaded machine moves less.
+void refreshBench(const std::vector<QString>& barcodes) {
+  TF_PosMainForm w;
+  w.resize(1366, 740);
+  w.show();
+  while (!w.session().ready()) QCoreApplication::processEvents();
+  settings::csKc = QStringLiteral("1");
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = 0; i < 20; ++i) w.session().setFilterGoods(barcodes[size_t(i) % barcodes.size()], {}, now);
+  w.openGridViewData(w.session().number);
+  Painted lines(w.cxGrid2->view()->viewport());
+  std::vector<double> wall[2], cpu[2];
+  for (int i = 0; i < 2 * scans(); ++i) {
+    w.session().setFilterGoods(barcodes[size_t(i % 20) % barcodes.size()], {}, now);
+    QCoreApplication::processEvents();
+    const int whole = i % 2;
+    const int before = lines.paints;
+    const double cpu0 = threadCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    if (whole)
+      w.showSale();
+    else
+      w.showLines();
+    lines.waitFor(before, 2000);
+    wall[whole].push_back(msSince(timer));
+    cpu[whole].push_back(threadCpuMs() - cpu0);
+  }
+  std::printf("the window's part of a count-up on a sale of 20 lines, to the grid painted\n");
+  const char* what[] = {"the changed line (now)", "the whole sale anew (before)"};
+  for (int k = 0; k < 2; ++k) {
+    std::printf("  %-30s wall p50 %6.2f p95 %6.2f p99 %6.2f ms; CPU p50 %6.2f p95 %6.2f p99 %6.2f ms\n", what[k],
+                percentile(wall[k], 0.5), percentile(wall[k], 0.95), percentile(wall[k], 0.99), percentile(cpu[k], 0.5),
+                percentile(cpu[k], 0.95), percentile(cpu[k], 0.99));
+  }
+  w.session().deleteWorkingRows(w.session().number);
+  w.session().devices().waitIdle();
+}
+
 void scanBench() {
   ledgershop::Scale sc = ledgershop::scaled();
   const double f = qEnvironmentVariableIsEmpty("GARM_BENCH_SCALE") ? 1.0 : qgetenv("GARM_BENCH_SCALE").toDouble();
@@ -324,6 +375,7 @@ void scanBench() {
       picker->pick(1, 1);
     }
   });
+  refreshBench(barcodes);
   {
     const ScanTimes off = scanRun(0, {}, 1, barcodes, goodsCodes);
     std::printf("display off\n");

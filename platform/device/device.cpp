@@ -1,6 +1,8 @@
 #include "platform/device/device.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -129,6 +131,14 @@ bool PortSink::write(const QByteArray& bytes) {
 
 RawPrinterSink::RawPrinterSink(QString program, QStringList arguments)
     : program_(std::move(program)), arguments_(std::move(arguments)) {}
+
+bool RawPrinterSink::installed() const {
+  if (program_.contains('/')) {
+    const QFileInfo f(program_);
+    return f.isFile() && f.isExecutable();
+  }
+  return !QStandardPaths::findExecutable(program_).isEmpty();
+}
 
 bool RawPrinterSink::write(const QByteArray& bytes) {
   QProcess p;

@@ -55,6 +55,9 @@ class RawPrinterSink : public Sink {
   explicit RawPrinterSink(QString program = QStringLiteral("lp"),
                           QStringList arguments = {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("raw")});
   bool write(const QByteArray& bytes) override;
+  // Whether the command is there to run (on the search path, or the file
+  // it names).
+  bool installed() const;
 
  private:
   QString program_;

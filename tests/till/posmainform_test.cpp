@@ -1,5 +1,6 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,34 @@ TEST_F(TillTest, SaleGridNumbersRowsAndMarksTheCurrentColumn) {
   ASSERT_FALSE(w.RzPanel_Spsl->isHidden());
   QTest::mouseClick(w.hjje, Qt::LeftButton);
   EXPECT_TRUE(w.RzPanel_Spsl->isHidden());
+}
+
+// A drawer kicked through the receipt printer on a machine without the
+// spooler's command is told once at start-up; otherwise nothing is told.
+TEST_F(TillTest, StartUpTellsOfADrawerWithoutItsSpooler) {
+  const QString spooler = folder->file("spooler");
+  {
+    QFile f(spooler);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ncat >/dev/null\n");
+  }
+  QFile::setPermissions(spooler, QFile::permissions(spooler) | QFileDevice::ExeOwner);
+  const QString told = QStringLiteral("本机没有打印命令 lp，不能通过小票打印机打开钱箱！\r\n\r\n"
+                                      "请安装打印服务，或在系统设置里更改钱箱接口！");
+  const struct {
+    int qxjk;
+    bool spoolerThere;
+    bool tells;
+  } cases[] = {{1, false, true}, {1, true, false}, {2, false, false}, {0, false, false}};
+  for (const auto& c : cases) {
+    messages->clear();
+    setPoscs(c.qxjk, 0, {});
+    TF_PosMainForm w;
+    w.session().devices().setRawPrinterCommand(c.spoolerThere ? spooler : folder->file("no-spooler"), {});
+    w.FormActivate();
+    EXPECT_EQ(messages->texts(), c.tells ? QStringList{told} : QStringList{}) << c.qxjk << c.spoolerThere;
+    EXPECT_TRUE(w.session().ready());
+  }
 }
 
 // The goods list shows the promotion flag as a check box, not its value.

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "core/state/state.h"
 #include "coreui/matrixmodel.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/numberedit.h"
 #include "tests/support/crash.h"
 #include "tests/till/tillfixture.h"
 #include "till/main/posmainform.h"
@@ -328,7 +330,8 @@ TEST_F(TillLinesTest, EditPanelRefusesInOrderAndSaves) {
   ASSERT_TRUE(w->RzPanel_Spsl->isVisibleTo(w.get()));
   w->dzl->setText("0.85");
   w->discountTyped();
-  EXPECT_EQ(w->spdj->text(), "169.15");
+  EXPECT_EQ(w->spdj->text(), "￥169.15");
+  EXPECT_EQ(w->spdj->value(), 169.15);
   w->spdj->setText("150");
   w->priceTyped();
   EXPECT_EQ(w->dzl->text(), "0.7538");
@@ -362,6 +365,77 @@ TEST_F(TillLinesTest, EditPanelRefusesInOrderAndSaves) {
   EXPECT_EQ(text("select t_sl from qmx_lsxsspmx where gl_djh=?", {n}), "2");
   EXPECT_EQ(text("select g_sj from qmx_goods where g_sn='G7'"), "169.15");
   EXPECT_EQ(w->hjje->text(), "338.3");
+}
+
+// A scan tells the grid of the one line it added or counted up, never
+// reloads it: the cashier's current row and the rest of the grid stay.
+TEST_F(TillLinesTest, ScanTouchesOnlyItsLineInTheGrid) {
+  auto w = start();
+  grid::ResultModel* m = w->cxGrid2->model();
+  scan(*w, "TM7M");
+  ASSERT_EQ(m->rowCount(), 1);
+  QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(m, &QAbstractItemModel::dataChanged);
+  const struct {
+    const char* barcode;
+    int rows, inserted, changed, currentRow;
+    const char *firstQty, *total;
+  } scans[] = {{"TM7BM", 2, 1, 0, 1, "1", "398"},  // a new line at the end, made current
+               {"TM7M", 2, 1, 1, 0, "2", "597"},   // the first line counted up, made current
+               {"TM7BM", 2, 1, 2, 1, "2", "796"}};
+  for (const auto& c : scans) {
+    scan(*w, c.barcode);
+    EXPECT_EQ(m->rowCount(), c.rows) << c.barcode;
+    EXPECT_EQ(inserted.count(), c.inserted) << c.barcode;
+    EXPECT_EQ(changed.count(), c.changed) << c.barcode;
+    EXPECT_EQ(w->cxGrid2->currentRow(), c.currentRow) << c.barcode;
+    EXPECT_EQ(DataTable::cellText(m->value(0, "ls_sl")), c.firstQty) << c.barcode;
+    EXPECT_EQ(w->hjje->text(), c.total) << c.barcode;
+  }
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(w->cxGrid2->summaryValue("ls_sl").toDouble(), 4);
+  EXPECT_EQ(w->cxGrid2->recordCountText(), "记录数：2");
+  // Deleting a line reloads the grid, without a current line.
+  w->cxGrid2->setCurrentRow(0);
+  w->delCurrRec();
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(m->rowCount(), 1);
+  EXPECT_EQ(w->cxGrid2->currentRow(), -1);
+  EXPECT_TRUE(messages->texts().isEmpty());
+}
+
+// The panel's boxes show the shop's formats: the quantity by the quantity
+// decimals, the prices by the amount decimals with the currency symbol; what
+// is saved is still the number shown or typed.
+TEST_F(TillLinesTest, EditPanelShowsTheShopsNumberFormats) {
+  db().exec("update qmx_xtcs set cs_xsws=2, cs_cbjs=1, cs_hbfh='￥'");
+  auto w = start("1");
+  const QString n = w->gldjh->text();
+  scan(*w, "TM7M");
+  w->posYxsp("2");
+  EXPECT_EQ(w->xsl->text(), "1.0");
+  EXPECT_EQ(w->spyj->text(), "￥199.00");
+  EXPECT_EQ(w->spdj->text(), "￥199.00");
+  EXPECT_EQ(w->dzl->text(), "1");
+  w->dzl->setText("0.85");
+  w->discountTyped();
+  EXPECT_EQ(w->spdj->text(), "￥169.15");
+  w->xsl->setText("3");
+  ASSERT_TRUE(w->btnSaveClick());
+  EXPECT_EQ(line(n, "ls_dj"), "199");
+  EXPECT_EQ(line(n, "ls_dhdj"), "169.15");
+  EXPECT_EQ(line(n, "ls_sl"), "3");
+  EXPECT_EQ(line(n, "ls_zje"), "507.45");
+  // A price typed over the shown one, symbol and separators included.
+  w->posYxsp("2");
+  EXPECT_EQ(w->xsl->text(), "3.0");
+  w->spdj->setText("￥1,000.5");
+  w->priceTyped();
+  EXPECT_EQ(w->dzl->text(), "5.0276");
+  ASSERT_TRUE(w->btnSaveClick());
+  EXPECT_EQ(line(n, "ls_dhdj"), "1000.5");
+  EXPECT_TRUE(messages->texts().isEmpty());
 }
 
 // The whole-sale discount reaches every other line but leaves gifts at 0;
@@ -517,7 +591,7 @@ TEST_F(TillLinesTest, EditPanelTakesTypedKeys) {
   w->dzl->selectAll();
   QTest::keyClicks(w->dzl, "0.85");
   EXPECT_EQ(w->dzl->text(), "0.85");
-  EXPECT_EQ(w->spdj->text(), "169.15");
+  EXPECT_EQ(w->spdj->text(), "￥169.15");
   QTest::keyClick(w->dzl, Qt::Key_F5);
   EXPECT_EQ(line(n, "ls_dhdj"), "169.15");
   w->posYxsp("1");

@@ -40,6 +40,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/rounding.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/numberedit.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
@@ -98,6 +99,45 @@ class TillSaleGridModel : public grid::ResultModel {
     }
     return grid::ResultModel::headerData(section, orientation, role);
   }
+
+  QVariant value(int row, int column) const override {
+    if (row < 0 || row >= int(rows_.size()) || column < 0) return {};
+    return rows_[size_t(row)].value(column);
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+
+  // The sale's rows anew.
+  void setRows(const DataTable& t) {
+    rows_ = t.rows;
+    setTable(t.columns, {});
+  }
+  // The sale's rows after a change of lines: while the shown rows' ids lead
+  // the new ones in the same order (a line changed, a line added at the
+  // end), only the rows that changed are told, so the view keeps its current
+  // row and repaints no more than them; anything else shows them anew.
+  void updateRows(const DataTable& t) {
+    const int key = t.columnIndex(QStringLiteral("id"));
+    const size_t kept = rows_.size();
+    bool inPlace = key >= 0 && t.columns == columnNames() && t.rows.size() >= kept;
+    for (size_t i = 0; inPlace && i < kept; ++i) inPlace = t.rows[i].value(key) == rows_[i].value(key);
+    if (!inPlace) {
+      setRows(t);
+      return;
+    }
+    for (size_t i = 0; i < kept; ++i) {
+      if (t.rows[i] == rows_[i]) continue;
+      rows_[i] = t.rows[i];
+      emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+    }
+    if (t.rows.size() > kept) {
+      beginInsertRows({}, int(kept), int(t.rows.size()) - 1);
+      rows_.insert(rows_.end(), t.rows.begin() + std::ptrdiff_t(kept), t.rows.end());
+      endInsertRows();
+    }
+  }
+
+ private:
+  std::vector<QVariantList> rows_;
 };
 
 // The goods list: the promotion flag shows as a check box.
@@ -114,6 +154,21 @@ class TillGoodsListModel : public grid::ResultModel {
     return grid::ResultModel::data(index, role);
   }
 };
+
+// A box of the line edit panel: the number it shows, or its exact value
+// while it shows no more than that value's display.
+double boxNumber(const grid::NumberEdit* e) {
+  if (e->text() == e->displayText()) return e->value();
+  QString t = e->text();
+  t.remove(',');
+  if (!settings::csHbfh.isEmpty()) t.remove(settings::csHbfh);
+  return t.trimmed().toDouble();
+}
+
+// The drawer kicked through the receipt printer needs the print spooler's
+// command; without it every kick would fail unseen.
+const QString kNoSpooler = QStringLiteral("本机没有打印命令 lp，不能通过小票打印机打开钱箱！") + QStringLiteral("\r\n\r\n") +
+                           QStringLiteral("请安装打印服务，或在系统设置里更改钱箱接口！");
 
 }  // namespace
 
@@ -196,6 +251,17 @@ TF_PosMainForm::TF_PosMainForm(QWidget* parent)
   cxGrid1 = new grid::GridView(RzPanel_Goods);
   cxGrid1->setObjectName("cxGrid1");
   cxGrid1->setModel(new TillGoodsListModel(cxGrid1));
+  {
+    // By name, once: every search's hits arrive under these columns.
+    const std::pair<const char*, const char*> captions[] = {
+        {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"}, {"g_tjsp", "特价商品"}};
+    QStringList shown;
+    for (const auto& [column, text] : captions) {
+      cxGrid1->setCaption(column, QString::fromUtf8(text));
+      shown << column;
+    }
+    cxGrid1->showColumns(shown);
+  }
   goods->addWidget(cxGrid1);
   RzPanel_Goods->hide();
   v->addWidget(RzPanel_Goods);
@@ -494,9 +560,14 @@ void TF_PosMainForm::FormActivate() {
   Image_Pic->hide();
   Image_Pic->move(width() - 240, height() - 350);
   applyColumns();
+  formats::setQtyEditFormat(xsl);
+  formats::setAmountEditFormat(spyj);
+  formats::setAmountEditFormat(spdj);
   // A scanner types into whatever has the focus: the first sale starts with
   // the scan box ready, as every later one does.
   tbh->setFocus();
+  if (session_->devices().settings().pos_qxjk == 1 && !session_->devices().rawPrinterInstalled())
+    msg::notify(kNoSpooler);
 }
 
 void TF_PosMainForm::applyColumns() {
@@ -558,7 +629,7 @@ void TF_PosMainForm::showSale() {
   QFont f = cxGrid2->font();
   f.setPointSize(s.fontSize);
   if (cxGrid2->view()->font() != f) cxGrid2->view()->setFont(f);
-  cxGrid2->model()->setTable(s.rows.columns, s.rows.rows);
+  static_cast<TillSaleGridModel*>(cxGrid2->model())->setRows(s.rows);
   const std::pair<const char*, const char*> captions[] = {
       {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"ls_dj", "单价"},   {"ls_dzl", "折扣"},
       {"ls_dhdj", "折后单价"}, {"ls_sl", "数量"},    {"ls_zje", "金额"}, {"cm_name", "尺码"},
@@ -572,6 +643,16 @@ void TF_PosMainForm::showSale() {
   cxGrid2->setSummary("ls_sl", grid::Summary::Sum);
   cxGrid2->setSummary("ls_zje", grid::Summary::Sum);
   applyColumns();
+}
+
+void TF_PosMainForm::showLines() {
+  const till::TillSession& s = *session_;
+  gldjh->setText(s.number);
+  hjje->setText(s.hjje);
+  comCk->setEnabled(!s.hasLines());
+  pos_Status->setText(s.status);
+  RzPanel_Goods->hide();
+  static_cast<TillSaleGridModel*>(cxGrid2->model())->updateRows(s.rows);
 }
 
 void TF_PosMainForm::dispPic() {
@@ -749,17 +830,16 @@ void TF_PosMainForm::buildEditPanel() {
   auto* g = new QGridLayout(RzPanel_Spsl);
   lblSpmc = valueLabel("lblSpmc", RzPanel_Spsl);
   lblYsl = valueLabel("lblYsl", RzPanel_Spsl);
-  const auto field = [this](const char* name) {
-    auto* e = new QLineEdit(RzPanel_Spsl);
+  const auto field = [this](auto* e, const char* name) {
     e->setObjectName(QString::fromLatin1(name));
     e->installEventFilter(this);
     return e;
   };
-  xsl = field("xsl");
-  spyj = field("spyj");
+  xsl = field(new grid::NumberEdit(RzPanel_Spsl), "xsl");
+  spyj = field(new grid::NumberEdit(RzPanel_Spsl), "spyj");
   spyj->setReadOnly(true);
-  dzl = field("dzl");
-  spdj = field("spdj");
+  dzl = field(new QLineEdit(RzPanel_Spsl), "dzl");
+  spdj = field(new grid::NumberEdit(RzPanel_Spsl), "spdj");
   chkDj = new QCheckBox(QStringLiteral("永久改变该商品的价格(F7)"), RzPanel_Spsl);
   chkDj->setObjectName("chkDj");
   chkZdzk = new QCheckBox(QStringLiteral("整单折扣(F8)"), RzPanel_Spsl);
@@ -805,7 +885,12 @@ std::optional<till::PickedCell> TF_PosMainForm::pickCell(const QString& goodsSn,
 }
 
 void TF_PosMainForm::afterLinesChanged(qint64 currentId) {
-  showSale();
+  // A line added or changed repaints that line; a change that leaves no
+  // line current (deletes, the whole-sale discount) reloads the grid.
+  if (currentId == 0)
+    showSale();
+  else
+    showLines();
   for (int i = 0; i < session_->rows.size(); ++i)
     if (session_->rows.value(i, "id").toLongLong() == currentId) cxGrid2->setCurrentRow(i);
   tbh->setFocus();
@@ -814,14 +899,6 @@ void TF_PosMainForm::afterLinesChanged(qint64 currentId) {
 void TF_PosMainForm::showGoodsList() {
   const DataTable& list = session_->goodsList;
   cxGrid1->model()->setTable(list.columns, list.rows);
-  const std::pair<const char*, const char*> captions[] = {
-      {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"gg_name", "款型说明"}, {"g_tjsp", "特价商品"}};
-  QStringList shown;
-  for (const auto& [column, text] : captions) {
-    cxGrid1->setCaption(column, QString::fromUtf8(text));
-    shown << column;
-  }
-  cxGrid1->showColumns(shown);
   RzPanel_Goods->show();
   if (list.size() > 0) cxGrid1->setCurrentRow(0);
 }
@@ -870,10 +947,10 @@ void TF_PosMainForm::posYxsp(const QString& mode) {
   panelMode_ = mode;
   lblSpmc->setText(r.text(row, "g_name"));
   lblYsl->setText(r.text(row, "ls_sl"));
-  xsl->setText(r.text(row, "ls_sl"));
-  spyj->setText(r.text(row, "ls_dj"));
+  xsl->setValue(r.number(row, "ls_sl"));
+  spyj->setValue(r.number(row, "ls_dj"));
   dzl->setText(r.text(row, "ls_dzl"));
-  spdj->setText(r.text(row, "ls_dhdj"));
+  spdj->setValue(r.number(row, "ls_dhdj"));
   chkDj->setChecked(false);
   chkZdzk->setChecked(false);
   const bool price = mode == QLatin1String("2");
@@ -895,22 +972,22 @@ void TF_PosMainForm::posYxsp(const QString& mode) {
 }
 
 void TF_PosMainForm::discountTyped() {
-  spdj->setText(roundedText(till::panelPriceFor(spyj->text().toDouble(), dzl->text().toDouble()), 2));
+  spdj->setValue(till::panelPriceFor(boxNumber(spyj), dzl->text().toDouble()));
 }
 
 void TF_PosMainForm::priceTyped() {
-  dzl->setText(roundedText(till::panelDiscountFor(spyj->text().toDouble(), spdj->text().toDouble()), 4));
+  dzl->setText(roundedText(till::panelDiscountFor(boxNumber(spyj), boxNumber(spdj)), 4));
 }
 
 bool TF_PosMainForm::btnSaveClick() {
   till::PanelInput in;
   in.lineId = currentLineId();
-  double qty = xsl->text().toDouble();
+  double qty = boxNumber(xsl);
   if (qty < 0) qty = 1;
   in.newQty = qty;
-  in.spyj = spyj->text().toDouble();
+  in.spyj = boxNumber(spyj);
   in.dzl = dzl->text().toDouble();
-  in.spdj = spdj->text().toDouble();
+  in.spdj = boxNumber(spdj);
   in.wholeSale = chkZdzk->isEnabled() && chkZdzk->isChecked();
   in.permanentPrice = chkDj->isEnabled() && chkDj->isChecked();
   if (!session_->btnSaveClick(in)) return false;

@@ -19,6 +19,7 @@ class QToolButton;
 class QWidget;
 namespace grid {
 class GridView;
+class NumberEdit;
 }
 namespace till {
 class SmsOutbox;
@@ -59,7 +60,8 @@ class TF_PosMainForm : public QMainWindow {
   QLabel* Image_Pic;
   // The line edit panel's fields.
   QLabel *lblSpmc, *lblYsl;
-  QLineEdit *xsl, *spyj, *dzl, *spdj;
+  grid::NumberEdit *xsl, *spyj, *spdj;
+  QLineEdit* dzl;
   QCheckBox *chkDj, *chkZdzk;
   QPushButton *btnSave, *btnExit;
   QToolButton* btnClose;  // on the member page
@@ -75,6 +77,9 @@ class TF_PosMainForm : public QMainWindow {
   void openGridViewData(const QString& number);
   // Shows the session's values.
   void showSale();
+  // After a change of lines: the number, the total, the state and the rows
+  // that changed; the rest of the screen stays as it is.
+  void showLines();
   void setLegend();
   void dispPic();
   void btnHuanbanClick();

@@ -90,6 +90,10 @@ void PosDevices::openQx() {
   }
 }
 
+bool PosDevices::rawPrinterInstalled() const {
+  return rawProgram_.isEmpty() ? device::RawPrinterSink().installed() : device::RawPrinterSink(rawProgram_).installed();
+}
+
 void PosDevices::waitIdle() { writer_->waitIdle(); }
 
 void PosDevices::setRawPrinterCommand(const QString& program, const QStringList& arguments) {

@@ -50,6 +50,8 @@ class PosDevices {
   void setMoneyValue(const QString& amount);
   // Kicks the cash drawer.
   void openQx();
+  // Whether the receipt printer's spooler command is on this machine.
+  bool rawPrinterInstalled() const;
   // Waits until every queued device write has been tried (tests, closing).
   void waitIdle();
 
