@@ -1,6 +1,7 @@
 #include "reports/till/posxs_lsz.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -59,6 +60,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz(QWidget* parent)
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btn_Query"));
   addButton(QStringLiteral("查看单据"), [this] { showDocument(); }, QStringLiteral("btn_ChaKan"));
   placeButtons();
+  filterLayout()->addStretch(1);
   onPrint = [this] { printView(); };
   // The combos belong to the documents, the key box to the lines.
   connect(this, &StatsScreen::viewShown, this, [this](int view) {

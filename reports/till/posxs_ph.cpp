@@ -59,10 +59,12 @@ TF_Posxs_Ph::TF_Posxs_Ph(QWidget* parent)
   comAdmin_ = addChoice(QStringLiteral("收银员名称："), {kAllCashiers});
   comAdmin_->setObjectName(QStringLiteral("comAdmin"));
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btn_Query"));
+  placeButtons();
   auto* notice = new QLabel(QStringLiteral("说明：查询显示的总金额不包括优惠金额"));
   notice->setObjectName(QStringLiteral("lbl_Notice"));
   buttonLayout()->addWidget(notice);
-  placeButtons();
+  // The dates keep their width when a tab's filter box is hidden.
+  filterLayout()->addStretch(1);
   onPrint = [this] { printView(); };
 
   // On this screen "最近一月" ends yesterday.

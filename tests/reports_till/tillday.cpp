@@ -26,17 +26,21 @@ void TillDay::SetUp() {
     session.openGridViewData(held);
     ASSERT_TRUE(till::holdSale(session, QDateTime(day, QTime(9, 45))));
   }
-  paidSale("XS26121790001", "li", QTime(9, 30), {{"G1", 2, 100}}, till::Cash, "8001", "100001");
-  paidSale("XS26121790002", "王", QTime(10, 15), {{"G2", 1, 100}}, till::Cash, {}, {});
-  paidSale("XS26121790003", "王芳", QTime(11, 59, 59), {{"G1", 1, 100}, {"G2", 1, 100}}, till::BankCard, {},
-           "100001");
-  tillReturn("XT26121790001", QTime(12, 0, 1));
+  db().exec("insert into qmx_user (u_sn,u_name,u_jy,u_xs) values ('100002','张店员',0,1)");
+  xs1 = paidSale("XS26121790001", "li", QTime(9, 30), {{"G1", 2, 100}}, till::Cash, "8001", "100001");
+  xs2 = paidSale("XS26121790002", "王", QTime(10, 15), {{"G2", 1, 100}}, till::Cash, {}, "100002");
+  xs3 = paidSale("XS26121790003", "王芳", QTime(11, 59, 59), {{"G1", 1, 100}, {"G2", 1, 100}}, till::BankCard, {},
+                 "100001");
+  db().exec("delete from qmx_user where u_sn='100002'");
+  tillReturn(xt, QTime(12, 0, 1));
   loginAs("li", "01", "100002");
   messages->clear();
 }
 
-void TillDay::paidSale(const QString& no, const QString& cashier, const QTime& at, const std::vector<Line>& lines,
+QString TillDay::paidSale(const QString& no, const QString& cashier, const QTime& at, const std::vector<Line>& lines,
                        till::Tender tender, const QString& memberNo, const QString& salesperson) {
+  // Each cashier pays at a till of their own login.
+  loginAs(cashier, text("select a_sn from qmx_admin where a_name=?", {cashier}), "100002");
   workingSale(no, lines, cashier);
   double total = 0;
   for (const Line& l : lines) total += l.qty * l.price;
@@ -45,7 +49,7 @@ void TillDay::paidSale(const QString& no, const QString& cashier, const QTime& a
   p.now = QDateTime(day, at);
   p.s.tenders = {};
   p.s.tenders[tender] = till::toMicros(total);
-  till::payTillSale(db(), p, {cashier, day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()});
+  return till::payTillSale(db(), p, {cashier, day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()}).number;
 }
 
 // Till returns are written as the till does: the audited customer return

@@ -19,6 +19,8 @@
 
 namespace {
 
+std::string joined(const QStringList& l) { return l.join(" | ").toStdString(); }
+
 // Each screen opened as the main window opens it, on the day of the
 // till's sales, and reading the whole of December.
 class TillReports : public TillDay {
@@ -73,8 +75,7 @@ TEST_F(TillReports, TheJournalListsEveryTillDocumentWithItsTendersAndTheLinesByK
   open(s);
   // Sales, the held sale and the return, newest first; the sale without a
   // salesperson is there too.
-  EXPECT_EQ(column(s, TF_Posxs_Lsz::Documents, "gl_djh"),
-            (QStringList{"XT26121790001", "XS26121790003", "XS26121790002", held, "XS26121790001"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Lsz::Documents, "gl_djh")), joined(QStringList{xt, xs3, xs2, held, xs1}));
   const db::ResultSet& docs = s.mainRows(TF_Posxs_Lsz::Documents);
   for (int r = 0; r < docs.size(); ++r) {
     const QString no = docs.text(r, "gl_djh");
@@ -83,25 +84,25 @@ TEST_F(TillReports, TheJournalListsEveryTillDocumentWithItsTendersAndTheLinesByK
       EXPECT_EQ(docs.number(r, "pos_yfje"), 300);
       EXPECT_EQ(docs.number(r, "pos_sfje") + docs.number(r, "pos_xj") + docs.number(r, "pos_yhk"), 0);
     }
-    if (no == "XT26121790001") EXPECT_EQ(docs.number(r, "pos_xj"), -100);
-    if (no == "XS26121790002") EXPECT_EQ(docs.text(r, "u_name"), "");
-    if (no == "XS26121790001") EXPECT_EQ(docs.text(r, "hy_name"), "张三");
+    if (no == xt) EXPECT_EQ(docs.number(r, "pos_xj"), -100);
+    if (no == xs2) EXPECT_EQ(docs.text(r, "u_name"), "");
+    if (no == xs1) EXPECT_EQ(docs.text(r, "hy_name"), "张三");
   }
   EXPECT_EQ(sum(docs, "pos_sfje"), 400);  // 200 + 100 + 200 - 100, the held sale nothing
 
   // "王" is that cashier, not "王芳".
   s.cashierBox()->setCurrentIndex(s.cashierBox()->findText("王"));
   s.search();
-  EXPECT_EQ(column(s, TF_Posxs_Lsz::Documents, "gl_djh"), QStringList{"XS26121790002"});
+  EXPECT_EQ(joined(column(s, TF_Posxs_Lsz::Documents, "gl_djh")), joined(QStringList{xs2}));
 
   s.setCurrentView(TF_Posxs_Lsz::Lines);
-  s.keyBox()->setText("90003");
+  s.keyBox()->setText(xs3.right(5));
   s.search();
-  EXPECT_EQ(column(s, TF_Posxs_Lsz::Lines, "g_sn"), (QStringList{"G1", "G2"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Lsz::Lines, "g_sn")), joined(QStringList{"G1", "G2"}));
   s.keyBox()->setText("张三");
   s.search();
-  EXPECT_EQ(column(s, TF_Posxs_Lsz::Lines, "gl_djh"), (QStringList{"XT26121790001", held, "XS26121790001"}));
-  EXPECT_EQ(numbers(s, TF_Posxs_Lsz::Lines, "pos_sl"), (QStringList{"-1", "3", "2"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Lsz::Lines, "gl_djh")), joined(QStringList{xt, held, xs1}));
+  EXPECT_EQ(joined(numbers(s, TF_Posxs_Lsz::Lines, "pos_sl")), joined(QStringList{"-1", "3", "2"}));
 }
 
 TEST_F(TillReports, TheJournalShowsATillDocumentAndPrintsItsTemplate) {
@@ -117,7 +118,7 @@ TEST_F(TillReports, TheJournalShowsATillDocumentAndPrintsItsTemplate) {
   EXPECT_TRUE(shown[0].startsWith("posxsd.fr3|")) << shown[0].toStdString();
   EXPECT_TRUE(shown[0].contains("POS退货单")) << shown[0].toStdString();
   EXPECT_TRUE(shown[1].startsWith("poslsz.fr3|")) << shown[1].toStdString();
-  EXPECT_TRUE(pdftools::missing(shown[1], {"POS销售流水账", "2026-12-01", "2026-12-17", "XS26121790003", "王芳"}).isEmpty())
+  EXPECT_TRUE(pdftools::missing(shown[1], {"POS销售流水账", "2026-12-01", "2026-12-17", xs3, "王芳"}).isEmpty())
       << shown[1].toStdString();
 }
 
@@ -152,7 +153,7 @@ TEST_F(TillReports, TheRankingNetsTheTillsRowsPerGoodsCashierAndClass) {
                          QString::number(rows.number(r, "lr")), QString::number(rows.number(r, "lrl"))}
                  .join(' ');
     got.sort();
-    EXPECT_EQ(got, c.rows) << c.cashier.toStdString() << c.classPrefix.toStdString();
+    EXPECT_EQ(joined(got), joined(c.rows)) << c.cashier.toStdString() << c.classPrefix.toStdString();
   }
   // A cashier who is no longer an operator drops out.
   db().exec("delete from qmx_admin where a_name='王芳'");
@@ -212,24 +213,24 @@ TEST_F(TillReports, MemberSpendingLeavesOutHeldSalesAndKeepsItsKindFilter) {
   TF_Posxs_Hy::kindFilter().clear();
   open(s);
   // The held sale of M1 is no spending; sales without a member are not listed.
-  EXPECT_EQ(column(s, TF_Posxs_Hy::Documents, "gl_djh"), (QStringList{"XT26121790001", "XS26121790001"}));
-  EXPECT_EQ(column(s, TF_Posxs_Hy::Documents, "dlx"), (QStringList{"销售退货单", "商品销售单"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Hy::Documents, "gl_djh")), joined(QStringList{xt, xs1}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Hy::Documents, "dlx")), joined(QStringList{"销售退货单", "商品销售单"}));
   s.mainGrid(TF_Posxs_Hy::Documents)->setCurrentRow(1);
   EXPECT_EQ(s.lowerRows(TF_Posxs_Hy::Documents).size(), 1);
-  EXPECT_EQ(s.lowerCaptionLabel(TF_Posxs_Hy::Documents)->text(), "单据的详细信息：XS26121790001  商品销售单");
-  EXPECT_EQ(s.lowerGrid(TF_Posxs_Hy::Documents)->footerText("g_sn"), "商品数：1");
+  EXPECT_EQ(s.lowerCaptionLabel(TF_Posxs_Hy::Documents)->text(), "单据的详细信息：" + xs1 + "  商品销售单");
+  EXPECT_EQ(s.lowerGrid(TF_Posxs_Hy::Documents)->recordCountText(), "商品数：1");
 
   for (QAction* a : s.kindMenu()->actions())
     if (a->text() == "商品销售单(&Y)") a->trigger();
-  EXPECT_EQ(column(s, TF_Posxs_Hy::Documents, "gl_djh"), QStringList{"XS26121790001"});
+  EXPECT_EQ(joined(column(s, TF_Posxs_Hy::Documents, "gl_djh")), joined(QStringList{xs1}));
   s.activate();  // opened again: the kind stays
-  EXPECT_EQ(column(s, TF_Posxs_Hy::Documents, "gl_djh"), QStringList{"XS26121790001"});
+  EXPECT_EQ(joined(column(s, TF_Posxs_Hy::Documents, "gl_djh")), joined(QStringList{xs1}));
 
   for (QAction* a : s.kindMenu()->actions())
     if (a->text() == "所有单据(&X)") a->trigger();
   s.setCurrentView(TF_Posxs_Hy::Goods);
-  EXPECT_EQ(numbers(s, TF_Posxs_Hy::Goods, "gl_sl"), (QStringList{"-1", "2"}));
-  EXPECT_EQ(numbers(s, TF_Posxs_Hy::Goods, "lrl"), (QStringList{"50", "50"}));
+  EXPECT_EQ(joined(numbers(s, TF_Posxs_Hy::Goods, "gl_sl")), joined(QStringList{"-1", "2"}));
+  EXPECT_EQ(joined(numbers(s, TF_Posxs_Hy::Goods, "lrl")), joined(QStringList{"50", "50"}));
   s.keyBox()->setText("13800000001");
   s.search();
   EXPECT_EQ(s.mainRows(TF_Posxs_Hy::Goods).size(), 2);
@@ -244,7 +245,7 @@ TEST_F(TillReports, TheTakingsSummaryIsTheSumOfItsDocumentsAndTheDetailRunsToThe
   s.setCurrentView(TF_Posxs_Sytj::Summary);
   QStringList cashiers = column(s, TF_Posxs_Sytj::Summary, "a_name");
   cashiers.sort();
-  EXPECT_EQ(cashiers, (QStringList{"li", "王", "王芳"}));
+  EXPECT_EQ(joined(cashiers), joined(QStringList{"li", "王", "王芳"}));
   const db::ResultSet totals = s.mainRows(TF_Posxs_Sytj::Summary);
   for (int r = 0; r < totals.size(); ++r) {
     s.mainGrid(TF_Posxs_Sytj::Summary)->setCurrentRow(r);
@@ -256,8 +257,8 @@ TEST_F(TillReports, TheTakingsSummaryIsTheSumOfItsDocumentsAndTheDetailRunsToThe
     if (totals.text(r, "a_name") == "li") EXPECT_EQ(totals.number(r, "yfje"), 100);  // 200 - 100; not the held 300
   s.cashierBox()->setCurrentIndex(s.cashierBox()->findText("王"));
   s.search();
-  EXPECT_EQ(column(s, TF_Posxs_Sytj::Summary, "a_name"), QStringList{"王"});
-  EXPECT_EQ(column(s, TF_Posxs_Sytj::Summary, "gl_djh", true), QStringList{"XS26121790002"});
+  EXPECT_EQ(joined(column(s, TF_Posxs_Sytj::Summary, "a_name")), joined(QStringList{"王"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Sytj::Summary, "gl_djh", true)), joined(QStringList{xs2}));
 
   // 08:00:00 to 12:00:00 takes the sale at 11:59:59, not the return at 12:00:01.
   s.cashierBox()->setCurrentIndex(0);
@@ -266,10 +267,9 @@ TEST_F(TillReports, TheTakingsSummaryIsTheSumOfItsDocumentsAndTheDetailRunsToThe
   s.fromTime()->setTime(QTime(8, 0));
   s.toTime()->setTime(QTime(12, 0));
   s.search();
-  EXPECT_EQ(column(s, TF_Posxs_Sytj::Detail, "gl_djh"),
-            (QStringList{"XS26121790003", "XS26121790003", "XS26121790002", "XS26121790001"}));
-  EXPECT_EQ(numbers(s, TF_Posxs_Sytj::Detail, "lr"), (QStringList{"50", "50", "50", "100"}));
-  EXPECT_EQ(column(s, TF_Posxs_Sytj::Detail, "u_name"), (QStringList{"默认员工", "默认员工", "", "默认员工"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Sytj::Detail, "gl_djh")), joined(QStringList{xs3, xs3, xs2, xs1}));
+  EXPECT_EQ(joined(numbers(s, TF_Posxs_Sytj::Detail, "lr")), joined(QStringList{"50", "50", "50", "100"}));
+  EXPECT_EQ(joined(column(s, TF_Posxs_Sytj::Detail, "u_name")), joined(QStringList{"默认员工", "默认员工", "", "默认员工"}));
 }
 
 TEST_F(TillReports, TheMainWindowOpensTheTillReports) {
