@@ -89,6 +89,7 @@ TEST_F(TillReports, TheJournalListsEveryTillDocumentWithItsTendersAndTheLinesByK
     if (no == xs1) EXPECT_EQ(docs.text(r, "hy_name"), "张三");
   }
   EXPECT_EQ(sum(docs, "pos_sfje"), 400);  // 200 + 100 + 200 - 100, the held sale nothing
+  testsupport::expectLedgersAgree(db());  // the day the reports read is a sound one
 
   // "王" is that cashier, not "王芳".
   s.cashierBox()->setCurrentIndex(s.cashierBox()->findText("王"));
