@@ -142,14 +142,17 @@ void run(const char* engine) {
       stats::StatsScreen& s = c.screen();
       s.resize(1366, 740);
       s.activate();
-      s.setDates(r.from, r.to);
+      // Entering a tab may reset its period: the period comes after.
       s.showView(c.view);
+      s.setDates(r.from, r.to);
       const double screen = benchtime::medianMs([&] { s.search(); }, 3);
+      const db::Statement own = s.view(c.view).query(s.filters());
+      const double query = benchtime::medianMs([&] { dm().db().query(own); }, 3);
       const double bare = benchtime::medianMs([&] { dm().db().query(c.bare, p); }, 3);
       const int rows = s.mainRows(c.view).size();
-      std::printf("%-10s %-44s %10.1f %10.1f %6.2f %9d\n", engine,
+      std::printf("%-10s %-44s %10.1f %10.1f %10.1f %6.2f %6.2f %9d\n", engine,
                   qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
-                  screen, bare, bare > 0 ? screen / bare : 0, rows);
+                  screen, query, bare, bare > 0 ? screen / bare : 0, bare > 0 ? query / bare : 0, rows);
       std::fflush(stdout);
       if (QLatin1String(r.name) != QLatin1String("本月")) continue;
       const db::Statement st = s.view(c.view).query(s.filters());
@@ -180,8 +183,8 @@ int main(int argc, char** argv) {
   state::curRoleSn = state::kAdminRole;
   settings::canSeeCost = true;
   settings::canSeeSalePrice = true;
-  std::printf("%-10s %-44s %10s %10s %6s %9s\n", "engine", "screen, view, period", "screen ms", "bare ms", "ratio",
-              "rows");
+  std::printf("%-10s %-44s %10s %10s %10s %6s %6s %9s\n", "engine", "screen, view, period", "screen ms", "query ms",
+              "bare ms", "screen", "query", "rows");
   benchpg::runOnEngines(QStringLiteral("garm_bench_till_reports_"), run);
   return 0;
 }
