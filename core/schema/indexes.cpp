@@ -73,6 +73,8 @@ std::vector<Index> makeIndexes() {
       ix("ix_jhspmx_line", "qmx_jhspmx", {"tid"}, "the cells of one purchase line: what a stock-in takes of it"),
       ix("ix_posxsd_cashier", "qmx_posxsd", {"a_name", "pos_xsrq"},
          "one cashier's till documents of a span: the shift handover's figures"),
+      ix("ix_posxsd_date", "qmx_posxsd", {"pos_xsrq"}, "the till documents of a period: the till reports"),
+      ix("ix_posxssp_number", "qmx_posxssp", {"gl_djh"}, "the lines of one till document: the till reports"),
   };
   Index tillHeader = ix("ix_posxsd_number", "qmx_posxsd", {"gl_djh"},
                         "one till header per number: two tills never store a sale under one number");

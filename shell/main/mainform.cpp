@@ -107,6 +107,10 @@
 #include "reports/purchase/ywycgtj.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
+#include "reports/till/posxs_hy.h"
+#include "reports/till/posxs_lsz.h"
+#include "reports/till/posxs_ph.h"
+#include "reports/till/posxs_sytj.h"
 
 using Sym = artwork::Symbol;
 
@@ -276,6 +280,12 @@ std::vector<Entry> buildEntries() {
   for (const auto& [name, caption] : posReports) {
     t.push_back(screen(name, 4, caption, "tjgl", {position++}, Sym::Tag));
     t.back().place = Place::Popup;
+  }
+  for (Entry& e : t) {
+    if (e.name == "mi_Posxs_Lsz") e.target = []() -> QWidget& { return forms::get<TF_Posxs_Lsz>(); };
+    if (e.name == "mi_Posxs_Ph") e.target = []() -> QWidget& { return forms::get<TF_Posxs_Ph>(); };
+    if (e.name == "mi_Posxs_Hy") e.target = []() -> QWidget& { return forms::get<TF_Posxs_Hy>(); };
+    if (e.name == "mi_Posxs_Sytj") e.target = []() -> QWidget& { return forms::get<TF_Posxs_Sytj>(); };
   }
 
   // 日常管理

@@ -106,6 +106,8 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_jhsp_link qmx_jhsp id2",
       "ix_jhspmx_line qmx_jhspmx tid",
       "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
+      "ix_posxsd_date qmx_posxsd pos_xsrq",
+      "ix_posxssp_number qmx_posxssp gl_djh",
       "ix_posxsd_number qmx_posxsd gl_djh",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",

@@ -1,0 +1,190 @@
+// The back office's till reports on a shop of a year with 10^6 till lines
+// (four to a document; every tenth document a till return, every fiftieth
+// a held sale) and their 10^6 till ledger rows: each screen's main views on
+// "本月" and "所有时间", warm (the median of three), rows read and put into
+// the grid, against the bare SELECT of the rows the view reads (the same
+// table, period and grouping, without the joins and the conditions of the
+// screen). GARM_BENCH_SCALE scales the shop; with GARM_PG_HOST,
+// GARM_PG_PORT and GARM_PG_USER naming a server the same runs on a copy
+// there. Then the plans of the statements.
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "bench/enginerun.h"
+#include "bench/scale.h"
+#include "bench/timing.h"
+#include "core/datamodule/datamodule.h"
+#include "core/state/settings.h"
+#include "core/state/state.h"
+#include "platform/base/paths.h"
+#include "platform/base/wallclock.h"
+#include "platform/ui/forms.h"
+#include "reports/till/posxs_hy.h"
+#include "reports/till/posxs_lsz.h"
+#include "reports/till/posxs_ph.h"
+#include "reports/till/posxs_sytj.h"
+
+namespace {
+
+const int kLines = std::max(10000, int(1000000 * bench::scale()));
+const int kGoods = 2000, kMembers = 1000, kCashiers = 10, kClasses = 20;
+const QDate kToday(2025, 12, 20);
+
+QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+
+void fill(db::Database& db) {
+  db::ScopedTransaction t(db);
+  db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES ('01','服装',0,1)");
+  for (int c = 0; c < kClasses; ++c)
+    db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES (?,?,1,?)",
+            {QStringLiteral("01%1").arg(c, 2, 10, QChar('0')), QStringLiteral("类别%1").arg(c), c + 2});
+  for (int g = 0; g < kGoods; ++g)
+    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_jm, gc_sn, dw_name, gg_name, color_name) "
+            "VALUES (?,?,?,?,'件','L','黑色')",
+            {code("G", g), QStringLiteral("商品%1").arg(g), code("SP", g),
+             QStringLiteral("01%1").arg(g % kClasses, 2, 10, QChar('0'))});
+  for (int m = 0; m < kMembers; ++m)
+    db.exec("INSERT INTO qmx_hyxx (hy_sn, hy_bh, hy_name, hy_jm, hy_mobile, hl_sn) VALUES (?,?,?,?,?,'100001')",
+            {code("M", m), code("8", m), QStringLiteral("会员%1").arg(m), code("HY", m), code("138", m)});
+  for (int a = 0; a < kCashiers; ++a)
+    db.exec("INSERT INTO qmx_admin (a_sn, a_name, r_sn, a_pwd, a_jy, a_jyt) VALUES (?,?,'100001','',0,0)",
+            {QStringLiteral("%1").arg(a + 10), QStringLiteral("收银员%1").arg(a)});
+  const QDate first(2025, 1, 1);
+  const int documents = kLines / 4;
+  for (int d = 0; d < documents; ++d) {
+    const bool back = d % 10 == 3, isHeld = d % 50 == 7;
+    const double sign = back ? -1 : 1;
+    const QString at =
+        first.addDays(qint64(d) * 354 / documents).toString("yyyy-MM-dd") + QStringLiteral(" %1:%2:00")
+            .arg(9 + d % 10, 2, 10, QChar('0')).arg(d % 60, 2, 10, QChar('0'));
+    const QString no = QStringLiteral("%1%2").arg(back ? "XT" : "XS").arg(d, 11, 10, QChar('0'));
+    const QString cashier = QStringLiteral("收银员%1").arg(d % kCashiers);
+    const QString member = d % 3 == 0 ? code("M", d % kMembers) : QString();
+    db.exec("INSERT INTO qmx_posxsd (gl_djh, hy_sn, pos_xsrq, kh_sn, ck_sn, pos_yfje, pos_sfje, pos_mlje, a_name, "
+            "u_sn, pos_note, pos_xj, pos_czk, pos_yhk, pos_djq, pos_wxje, pos_zfbje, pos_zlje, pos_bcjf) "
+            "VALUES (?,?,?,'100001','100001',?,?,0,?,'100001',?,?,0,0,0,0,0,0,0)",
+            {no, member, at, 400 * sign, isHeld ? 0 : 400 * sign, cashier, isHeld ? "gd" : "", isHeld ? 0 : 400 * sign});
+    for (int l = 0; l < 4; ++l) {
+      const QString g = code("G", (d * 4 + l) * 7 % kGoods);
+      db.exec("INSERT INTO qmx_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, t_zp, a_name, pos_dzl, pos_cbj, "
+              "pos_zcb, pos_zhje) VALUES (?,?,100,?,?,'',?,1,50,?,?)",
+              {no, g, sign, 100 * sign, cashier, 50 * sign, 100 * sign});
+      if (isHeld) continue;
+      db.exec("INSERT INTO qmx_goodslist (gl_flag, gl_djh, gl_kdrq, g_sn, g_name, g_jm, gg_name, color_name, dw_name, "
+              "gl_dj, gl_sl, gl_je, gl_zje, gl_cbj, gl_zcb, gl_lr, ck_sn, ck_name, ghs_sn, u_name, a_name, gl_fdmc) "
+              "VALUES (?,?,?,?,?,?,'L','黑色','件',100,?,?,?,50,?,?,'100001','默认仓库','100001','经办人',?,'99')",
+              {back ? "xt" : "xs", no, at.left(10), g, g, g, sign, 100 * sign, 100 * sign, 50 * sign, 50 * sign,
+               cashier});
+    }
+  }
+  t.commit();
+  if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
+}
+
+using benchtime::ms;
+
+const char* const kHeaders = " FROM qmx_posxsd WHERE pos_xsrq>=? AND pos_xsrq<=?";
+const char* const kTillRows =
+    " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_fdmc='99' AND gl_kdrq>=? AND gl_kdrq<=?";
+const char* const kLinesOfHeaders =
+    " FROM qmx_posxssp m JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh WHERE d.pos_xsrq>=? AND d.pos_xsrq<=?";
+
+struct Case {
+  const char* name;
+  std::function<stats::StatsScreen&()> screen;
+  int view;
+  QString bare;
+};
+
+void run(const char* engine) {
+  const Case cases[] = {
+      {"POS销售流水账 单据流水表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
+       TF_Posxs_Lsz::Documents, QStringLiteral("SELECT *") + kHeaders + " ORDER BY pos_xsrq DESC"},
+      {"POS销售流水账 商品明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
+       TF_Posxs_Lsz::Lines, QStringLiteral("SELECT m.*, d.pos_xsrq, d.hy_sn") + kLinesOfHeaders +
+                                " ORDER BY d.pos_xsrq DESC"},
+      {"POS 销售排行 商品", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Ph>(); }, TF_Posxs_Ph::Goods,
+       QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_zje), sum(gl_lr)") + kTillRows +
+           " GROUP BY g_sn ORDER BY g_sn"},
+      {"POS 销售排行 收银员", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Ph>(); },
+       TF_Posxs_Ph::Cashiers,
+       QStringLiteral("SELECT a_name, sum(gl_sl), sum(gl_zje), sum(gl_lr)") + kTillRows + " GROUP BY a_name"},
+      {"POS 销售排行 类别", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Ph>(); }, TF_Posxs_Ph::Classes,
+       QStringLiteral("SELECT g.gc_sn, sum(l.gl_sl), sum(l.gl_zje), sum(l.gl_lr) FROM qmx_goodslist l JOIN qmx_goods g "
+                      "ON g.g_sn=l.g_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99' AND l.gl_kdrq>=? AND "
+                      "l.gl_kdrq<=? GROUP BY g.gc_sn")},
+      {"会员消费统计 销售单据表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Hy>(); },
+       TF_Posxs_Hy::Documents, QStringLiteral("SELECT *") + kHeaders + " AND hy_sn<>'' ORDER BY pos_xsrq DESC"},
+      {"会员消费统计 销售商品汇总", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Hy>(); },
+       TF_Posxs_Hy::Goods,
+       QStringLiteral("SELECT l.*") + " FROM qmx_goodslist l JOIN qmx_posxsd d ON d.gl_djh=l.gl_djh WHERE "
+                                      "d.hy_sn<>'' AND l.gl_kdrq>=? AND l.gl_kdrq<=? ORDER BY l.gl_kdrq DESC"},
+      {"收银员收银统计 明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Sytj>(); },
+       TF_Posxs_Sytj::Detail, QStringLiteral("SELECT m.*, d.pos_xsrq") + kLinesOfHeaders +
+                                  " ORDER BY m.gl_djh DESC, m.id"},
+      {"收银员收银统计 汇总表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Sytj>(); },
+       TF_Posxs_Sytj::Summary,
+       QStringLiteral("SELECT a_name, sum(pos_yfje), sum(pos_sfje)") + kHeaders + " GROUP BY a_name"},
+  };
+  struct Range {
+    const char* name;
+    QDate from, to;
+  };
+  const Range ranges[] = {{"本月", QDate(2025, 12, 1), kToday}, {"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
+  QStringList plans;
+  for (const Case& c : cases) {
+    for (const Range& r : ranges) {
+      const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
+      stats::StatsScreen& s = c.screen();
+      s.resize(1366, 740);
+      s.activate();
+      // Entering a tab may reset its period: the period comes after.
+      s.showView(c.view);
+      s.setDates(r.from, r.to);
+      const double screen = benchtime::medianMs([&] { s.search(); }, 3);
+      const db::Statement own = s.view(c.view).query(s.filters());
+      const double query = benchtime::medianMs([&] { dm().db().query(own); }, 3);
+      const double bare = benchtime::medianMs([&] { dm().db().query(c.bare, p); }, 3);
+      const int rows = s.mainRows(c.view).size();
+      std::printf("%-10s %-44s %10.1f %10.1f %10.1f %6.2f %6.2f %9d\n", engine,
+                  qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
+                  screen, query, bare, bare > 0 ? screen / bare : 0, bare > 0 ? query / bare : 0, rows);
+      std::fflush(stdout);
+      if (QLatin1String(r.name) != QLatin1String("本月")) continue;
+      const db::Statement st = s.view(c.view).query(s.filters());
+      const bool server = dm().db().engine() == db::Engine::Postgres;
+      plans << QString::fromUtf8(c.name);
+      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+        plans << "  " + line.back().toString();
+    }
+  }
+  std::printf("\n%s plans:\n", engine);
+  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
+  std::printf("\n");
+  forms::destroyAll();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  wallclock::setSource([] { return QDateTime(kToday, QTime(12, 0)); });
+  QTemporaryDir dir;
+  paths::setProgramFolder(dir.path());
+  paths::ensureProgramFolders();
+  const qint64 filled = benchpg::makeShop(paths::dataFile("qmx.mdb"), fill);
+  std::fprintf(stderr, "filled %d till lines in %lld ms\n", kLines, filled);
+  state::curOperatorName = QStringLiteral("admin");
+  state::curRoleSn = state::kAdminRole;
+  settings::canSeeCost = true;
+  settings::canSeeSalePrice = true;
+  std::printf("%-10s %-44s %10s %10s %10s %6s %6s %9s\n", "engine", "screen, view, period", "screen ms", "query ms",
+              "bare ms", "screen", "query", "rows");
+  benchpg::runOnEngines(QStringLiteral("garm_bench_till_reports_"), run);
+  return 0;
+}

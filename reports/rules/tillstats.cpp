@@ -1,0 +1,189 @@
+#include "reports/rules/tillstats.h"
+
+#include "core/documents/tillkinds.h"
+
+namespace reports {
+
+namespace {
+
+using stats::Filters;
+
+// A paid sale or a till return: held sales are parked, not sold.
+void notHeld(db::Statement& s, const QString& header) {
+  s.add(QStringLiteral(" AND coalesce(%1.pos_note,'')<>?").arg(header), {documents::kHeldNote});
+}
+
+void inSpan(db::Statement& s, const QString& column, const TakingsSpan& span) {
+  s.add(QStringLiteral(" AND %1>=? AND %1<=?").arg(column), {span.from, span.to});
+}
+
+constexpr auto kMemberColumns = "coalesce(h.hy_bh,'') AS hy_bh, coalesce(h.hy_name,'') AS hy_name";
+
+QString rankingSums(const db::Database& db) {
+  return "sum(l.gl_sl) AS sl, " + stats::sumOnce(db, QStringLiteral("l.gl_zje")) + " AS zje, " +
+         stats::sumOnce(db, QStringLiteral("l.gl_lr")) + " AS lr, " +
+         stats::percent(db, QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_zje)")) + " AS lrl";
+}
+
+// The member documents' and goods rows' joins and conditions after the
+// header d: member h, level f, warehouse c.
+void memberConditions(db::Statement& s, const db::Database& db, const Filters& f, const MemberSpendFilter& m,
+                      const QString& numberColumn) {
+  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  if (!m.level.isEmpty()) s.add(QStringLiteral(" AND h.hl_sn=?"), {m.level});
+  if (!m.kind.isEmpty()) s.add(QStringLiteral(" AND substr(%1,1,2)=?").arg(numberColumn), {m.kind});
+  stats::matchKey(s, db, f.key,
+                  {QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name"), QStringLiteral("h.hy_jm"),
+                   QStringLiteral("h.hy_mobile")});
+}
+
+constexpr auto kMemberJoins =
+    " JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn LEFT JOIN qmx_hyfl f ON f.hl_sn=h.hl_sn"
+    " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn";
+
+}  // namespace
+
+db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, const TillJournalFilter& r) {
+  // A sale saved without a salesperson, or whose salesperson was deleted,
+  // is still the till's document.
+  db::Statement s{"SELECT d.*, coalesce(u.u_name,'') AS u_name, c.ck_name, " + QString::fromLatin1(kMemberColumns) +
+                      " FROM qmx_posxsd d LEFT JOIN qmx_user u ON u.u_sn=d.u_sn JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn"
+                      " LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
+                  {}};
+  stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
+  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  if (!r.salespersonSn.isEmpty()) s.add(QStringLiteral(" AND d.u_sn=?"), {r.salespersonSn});
+  if (!r.cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {r.cashier});
+  s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, d.id DESC"));
+  return s;
+}
+
+db::Statement tillJournalLines(const db::Database& db, const Filters& f) {
+  db::Statement s{"SELECT m.id, m.gl_djh, m.g_sn, m.pos_dj, m.pos_sl, m.pos_zje, m.a_name, m.pos_dzl, m.pos_zhje, " +
+                      stats::joined(QStringLiteral("g.g_name"), QStringLiteral("m.t_zp")) +
+                      " AS g_name, g.dw_name, g.gg_name, g.color_name, d.pos_xsrq, d.hy_sn, " +
+                      QString::fromLatin1(kMemberColumns) +
+                      " FROM qmx_posxssp m JOIN qmx_goods g ON g.g_sn=m.g_sn JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh"
+                      " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
+                  {}};
+  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
+  stats::matchKey(s, db, f.key, {QStringLiteral("m.gl_djh"), QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name")});
+  s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, m.id"));
+  return s;
+}
+
+db::Statement tillDocumentLines(const QString& docNo) {
+  return {"SELECT m.id, m.g_sn, " + stats::joined(QStringLiteral("g.g_name"), QStringLiteral("m.t_zp")) +
+              " AS g_name, g.gg_name, g.dw_name, g.color_name, m.pos_dj, m.pos_dzl, m.pos_sl, m.pos_zje"
+              " FROM qmx_posxssp m LEFT JOIN qmx_goods g ON g.g_sn=m.g_sn WHERE m.gl_djh=? ORDER BY m.id",
+          {docNo}};
+}
+
+db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by, const QString& cashier) {
+  db::Statement s;
+  switch (by) {
+    case TillRank::Goods:
+      s.add("SELECT l.g_sn, max(l.g_name) AS gname, " + rankingSums(db) + " FROM qmx_goodslist l");
+      break;
+    case TillRank::Cashiers:
+      s.add("SELECT max(a.a_sn) AS a_sn, l.a_name, " + rankingSums(db) +
+            " FROM qmx_goodslist l JOIN qmx_admin a ON a.a_name=l.a_name");
+      break;
+    case TillRank::Classes:
+      s.add("SELECT g.gc_sn, max(k.gc_name) AS gcname, " + rankingSums(db) +
+            " FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn JOIN qmx_goodsclass k ON k.gc_sn=g.gc_sn");
+      break;
+  }
+  s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
+  stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
+  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  switch (by) {
+    case TillRank::Goods:
+      stats::matchKey(s, db, f.key, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")});
+      s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn"));
+      break;
+    case TillRank::Cashiers:
+      if (!cashier.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {cashier});
+      s.add(QStringLiteral(" GROUP BY l.a_name ORDER BY lrl DESC, l.a_name"));
+      break;
+    case TillRank::Classes:
+      stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
+      s.add(QStringLiteral(" GROUP BY g.gc_sn ORDER BY lrl DESC, g.gc_sn"));
+      break;
+  }
+  return s;
+}
+
+db::Statement memberDocuments(const db::Database& db, const Filters& f, const MemberSpendFilter& m) {
+  db::Statement s{QStringLiteral("SELECT d.*, h.hy_bh, h.hy_name, h.hy_zhje, h.hy_mobile, f.hl_name, c.ck_name, "
+                                 "CASE WHEN substr(d.gl_djh,1,2)='XT' THEN '销售退货单' ELSE '商品销售单' END AS dlx "
+                                 "FROM qmx_posxsd d") +
+                      kMemberJoins + " WHERE 1=1",
+                  {}};
+  stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
+  notHeld(s, QStringLiteral("d"));
+  memberConditions(s, db, f, m, QStringLiteral("d.gl_djh"));
+  s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, d.id DESC"));
+  return s;
+}
+
+db::Statement memberGoodsRows(const db::Database& db, const Filters& f, const MemberSpendFilter& m) {
+  db::Statement s{"SELECT l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.gg_name, l.dw_name, l.gl_dj, l.gl_sl, l.gl_zje, "
+                      "l.gl_lr, " +
+                      stats::percent(db, QStringLiteral("l.gl_lr"), QStringLiteral("l.gl_zje")) +
+                      " AS lrl, h.hy_bh, h.hy_name, f.hl_name, l.u_name, c.ck_name"
+                      " FROM qmx_goodslist l JOIN qmx_posxsd d ON d.gl_djh=l.gl_djh" +
+                      kMemberJoins + " WHERE l.gl_flag IN ('xs','xt')",
+                  {}};
+  stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
+  memberConditions(s, db, f, m, QStringLiteral("l.gl_djh"));
+  s.add(QStringLiteral(" ORDER BY l.gl_kdrq DESC, l.id DESC"));
+  return s;
+}
+
+db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
+  // The salesperson on the left, as in the journal: a sale without one is
+  // still a line the cashier took.
+  db::Statement s{QStringLiteral(
+                      "SELECT m.id, m.gl_djh, n.pos_xsrq, m.g_sn, p.g_name, p.dw_name, p.gg_name, p.g_bz, p.g_sccs, "
+                      "m.pos_dj, m.pos_cbj, m.pos_dzl, m.pos_sl, m.pos_zcb, m.pos_zje, "
+                      "coalesce(m.pos_zje,0)-coalesce(m.pos_zcb,0) AS lr, m.a_name, coalesce(q.u_name,'') AS u_name, ") +
+                      kMemberColumns +
+                      " FROM qmx_posxssp m JOIN qmx_posxsd n ON n.gl_djh=m.gl_djh JOIN qmx_goods p ON p.g_sn=m.g_sn"
+                      " LEFT JOIN qmx_user q ON q.u_sn=n.u_sn JOIN qmx_ckxx r ON r.ck_sn=n.ck_sn"
+                      " LEFT JOIN qmx_hyxx h ON h.hy_sn=n.hy_sn WHERE 1=1",
+                  {}};
+  inSpan(s, QStringLiteral("n.pos_xsrq"), span);
+  notHeld(s, QStringLiteral("n"));
+  stats::bindWarehouses(s, db, QStringLiteral("n.ck_sn"));
+  if (!cashier.isEmpty()) s.add(QStringLiteral(" AND m.a_name=?"), {cashier});
+  s.add(QStringLiteral(" ORDER BY m.gl_djh DESC, m.id"));
+  return s;
+}
+
+db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
+  db::Statement s{"SELECT max(a.a_sn) AS sn, d.a_name, " + stats::sumOnce(db, QStringLiteral("d.pos_yfje")) +
+                      " AS yfje, " + stats::sumOnce(db, QStringLiteral("d.pos_sfje")) +
+                      " AS sfje FROM qmx_posxsd d JOIN qmx_admin a ON a.a_name=d.a_name"
+                      " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE 1=1",
+                  {}};
+  inSpan(s, QStringLiteral("d.pos_xsrq"), span);
+  notHeld(s, QStringLiteral("d"));
+  if (!cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {cashier});
+  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  s.add(QStringLiteral(" GROUP BY d.a_name ORDER BY d.a_name"));
+  return s;
+}
+
+db::Statement takingsDocuments(const TakingsSpan& span, const QString& cashier) {
+  db::Statement s{"SELECT d.*, " + QString::fromLatin1(kMemberColumns) +
+                      " FROM qmx_posxsd d LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE d.a_name=?",
+                  {cashier}};
+  inSpan(s, QStringLiteral("d.pos_xsrq"), span);
+  notHeld(s, QStringLiteral("d"));
+  s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, d.id DESC"));
+  return s;
+}
+
+}  // namespace reports
