@@ -75,6 +75,9 @@ std::vector<Index> makeIndexes() {
          "one cashier's till documents of a span: the shift handover's figures"),
       ix("ix_posxsd_date", "qmx_posxsd", {"pos_xsrq"}, "the till documents of a period: the till reports"),
       ix("ix_posxssp_number", "qmx_posxssp", {"gl_djh"}, "the lines of one till document: the till reports"),
+      ix("ix_hyxx_code", "qmx_hyxx", {"hy_sn"},
+         "one member by its code: every sale, return and top-up updates the member's balances, the reports join it"),
+      ix("ix_hyxx_card", "qmx_hyxx", {"hy_bh"}, "one member by card number: the till's and the counter's member look-up"),
   };
   Index tillHeader = ix("ix_posxsd_number", "qmx_posxsd", {"gl_djh"},
                         "one till header per number: two tills never store a sale under one number");

@@ -108,6 +108,8 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
       "ix_posxsd_date qmx_posxsd pos_xsrq",
       "ix_posxssp_number qmx_posxssp gl_djh",
+      "ix_hyxx_code qmx_hyxx hy_sn",
+      "ix_hyxx_card qmx_hyxx hy_bh",
       "ix_posxsd_number qmx_posxsd gl_djh",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
