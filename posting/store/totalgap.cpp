@@ -98,13 +98,16 @@ void spreadGap(db::Database& db, const documents::TDocKind& k, const QString& do
   if (ctx.balanceFromLines && std::fabs(gap) >= 0.000001) {
     // What the shares leave (a gap of 0.4 or less, a share rounded up or to
     // 0) comes off the largest line that can take it, else a discount line.
-    const QVariant id = db.scalar(
-        QStringLiteral("SELECT id FROM %1 WHERE %2 AND %3>=? ORDER BY %3 DESC, id LIMIT 1").arg(lines, shareable, total),
+    // Six decimals, as the columns keep them: no binary noise in the line.
+    const db::ResultSet largest = db.query(
+        QStringLiteral("SELECT id, %3 FROM %1 WHERE %2 AND %3>=? ORDER BY %3 DESC, id LIMIT 1")
+            .arg(lines, shareable, total),
         {docNo, gap});
-    if (id.isNull()) {
-      placeholderLine(db, k, docNo, -gap, ctx);
+    if (largest.empty()) {
+      placeholderLine(db, k, docNo, roundTo(-gap, 6), ctx);
     } else {
-      db.exec(QStringLiteral("UPDATE %1 SET %2=%2-? WHERE id=?").arg(lines, total), {gap, id});
+      const QVariant id = largest.rows[0][0];
+      db::updateRow(db, lines, {{total, roundTo(largest.rows[0][1].toDouble() - gap, 6)}}, "id", id);
       reprice(QStringLiteral("id=?"), {id});
       db.exec(QStringLiteral("UPDATE %1 SET %2=%3*%4, %5=%6-%3*%4 WHERE id=?")
                   .arg(lines, amount, price, qty, taxAmount, total),
@@ -136,7 +139,7 @@ void balance(db::Database& db, const char* prefix, const QString& docNo, double 
   if (std::fabs(paid - payable) < 0.000001) return;
   db::inTransaction(db, [&] {
     if (ctx.settings.gapMode == QLatin1String("1"))
-      placeholderLine(db, k, docNo, paid - payable, ctx);
+      placeholderLine(db, k, docNo, ctx.balanceFromLines ? roundTo(paid - payable, 6) : paid - payable, ctx);
     else if (ctx.settings.gapMode == QLatin1String("0"))
       spreadGap(db, k, docNo, payable, paid, ctx);
   });
