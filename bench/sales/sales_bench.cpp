@@ -35,7 +35,8 @@
 #include "posting/audit/auditframe.h"
 #include "posting/ledgers/avgcost.h"
 #include "posting/store/documentstore.h"
-#include "posting/kinds/sales_posting.h"
+#include "core/state/settings.h"
+#include "till/rules/settlement.h"
 
 namespace {
 
@@ -128,7 +129,9 @@ db::Database& shop(int engine, int size = 0) {
 int serial = 0;
 
 // A sale of `lines` goods, one cell each, everything issued at the sale.
-QString writeSale(db::Database& db, int lines, const QString& date, bool audited, int goods = goodsOf(0)) {
+// The entered lines of a new number and their cells, as the sale window
+// and the till leave them; returns the number.
+QString writeLines(db::Database& db, int lines, int goods = goodsOf(0)) {
   const QString docNo = QStringLiteral("XS%1").arg(++serial, 10, 10, QChar('0'));
   db::ScopedTransaction t(db);
   for (int l = 0; l < lines; ++l) {
@@ -142,6 +145,13 @@ QString writeSale(db::Database& db, int lines, const QString& date, bool audited
                   {{"gl_djh", docNo}, {"g_sn", g}, {"cm_sn", l % 2 ? "S" : "XL"}, {"color_sn", "02"}, {"t_sl", 1},
                    {"a_name", "bench"}, {"tid", id}});
   }
+  t.commit();
+  return docNo;
+}
+
+QString writeSale(db::Database& db, int lines, const QString& date, bool audited, int goods = goodsOf(0)) {
+  db::ScopedTransaction t(db);
+  const QString docNo = writeLines(db, lines, goods);
   db::insertRow(db, "qmx_lsxsd",
                 {{"gl_djh", docNo}, {"kh_sn", "100001"}, {"ck_sn", "100001"}, {"u_sn", "100001"}, {"ls_xsrq", date},
                  {"ls_yfje", 12.0 * lines}, {"ls_sfje", 12.0 * lines}, {"ls_jsfs", audited ? 0 : 1},
@@ -296,22 +306,31 @@ void saveAndAuditOnTheLedgerShop(benchmark::State& state) {
       db.scalar("SELECT count(*) FROM qmx_goodslist WHERE substr(gl_djh, 1, 10) = 'XS25010110'").toDouble();
 }
 
-// 800 till sales of two lines on one day; state.range(0): the engine,
-// range(1): the date carries the time of the sale.
+// 800 till sales of two lines on one day, paid in cash by the till's
+// payment; state.range(0): the engine, range(1): the date carries the time
+// of the sale.
 void tillDay(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
   const auto ctx = context(db);
+  settings::csCs014 = state.range(1) ? QStringLiteral("1") : QStringLiteral("0");
+  // The cashier whose working lines they are.
+  state::curOperatorName = QStringLiteral("bench");
   int day = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const QDate date = QDate(2026, 12, 1).addDays(day++);
-    std::vector<QString> sales;
+    std::vector<till::Payment> sales;
     for (int i = 0; i < 800; ++i) {
-      const QString time = QTime(9, 0).addSecs(i * 45).toString("HH:mm:ss");
-      sales.push_back(writeSale(db, 2, date.toString("yyyy-MM-dd") + (state.range(1) ? " " + time : QString()), true));
+      till::Payment p;
+      p.number = writeLines(db, 2);
+      p.warehouseSn = "100001";
+      p.salespersonSn = "100001";
+      p.now = QDateTime(date, QTime(9, 0).addSecs(i * 45));
+      p.s.due = p.s.tenders[till::Cash] = till::toMicros(24);
+      sales.push_back(p);
     }
     state.ResumeTiming();
-    for (const QString& docNo : sales) posting::postTillSale(db, docNo, QString(), ctx);
+    for (const till::Payment& p : sales) till::payTillSale(db, p, ctx);
   }
 }
 

@@ -11,5 +11,8 @@ namespace documents {
 const TDocKind& tillSaleKind();
 const TDocKind& heldSaleKind();
 inline const QString kHeldNote = QStringLiteral("gd");
+// gl_fdmc of the goods-ledger rows of the till's sales and returns
+// (PostingContext::tillMark).
+inline const QString kTillLedgerMark = QStringLiteral("99");
 
 }  // namespace documents

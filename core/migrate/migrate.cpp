@@ -14,6 +14,7 @@
 
 #include "core/db/wholefile.h"
 #include "core/schema/catalogue.h"
+#include "core/schema/indexes.h"
 #include "core/schema/schema.h"
 #include "core/upgrade/upgrade.h"
 
@@ -425,8 +426,13 @@ QStringList compare(db::Database& source, db::Database& copy, const std::vector<
 void copyAndCheck(db::Database& from, db::Database& to, Report* report) {
   const std::vector<Plan> plans = planTables(from, to);
   Refusals refusals;
+  // An older file may hold rows a unique index refuses (till headers that
+  // share a number): the index follows the copy, and is left out as the
+  // login leaves it out when the rows break it.
+  schema::dropUniqueIndexes(to);
   for (const Plan& p : plans) report->tables.push_back({p.table, copyTable(from, to, p, refusals)});
   refusals.throwIfAny();
+  schema::ensureIndexes(to);
   // Read back from the target before its commit: a difference leaves
   // nothing behind.
   const QStringList differences = compare(from, to, plans);

@@ -129,4 +129,10 @@ int ensureIndexes(db::Database& db) {
   return made;
 }
 
+void dropUniqueIndexes(db::Database& db) {
+  for (const auto& i : indexes())
+    if (i.unique && db.tableExists(i.table) && db.indexes(i.table).contains(i.name, Qt::CaseInsensitive))
+      db.exec(QStringLiteral("DROP INDEX ") + i.name);
+}
+
 }  // namespace schema

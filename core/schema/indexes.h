@@ -32,5 +32,9 @@ void createIndexesOf(db::Database& db, const QString& table);
 bool indexesMissing(db::Database& db);
 // Creates every index that an existing file lacks; returns how many.
 int ensureIndexes(db::Database& db);
+// Drops the unique indexes of the list, so that rows copied as they are
+// (a migration of an older file) are not refused by them; ensureIndexes
+// makes them again where the rows allow.
+void dropUniqueIndexes(db::Database& db);
 
 }  // namespace schema

@@ -18,6 +18,13 @@ struct PostingContext {
   QString operatorName;
   QString date;  // "yyyy-MM-dd"
   LedgerSettings settings;
+  // gl_fdmc of every goods-ledger row the posting writes: "99" on the
+  // till's documents, by which reports tell them from the back office's.
+  QString tillMark{};
+  // The lines are made to add up to the amount paid from their own total
+  // and to the last cent: the till's due is its lines' total cut short, so
+  // the header's payable is not what the lines hold.
+  bool balanceFromLines = false;
   // The logged-in operator, today and the settings loaded at login.
   static PostingContext current();
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/db/statement.h"
+#include "core/documents/tillkinds.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
 #include "posting/ledgers/ledgerwriter.h"
@@ -66,7 +67,6 @@ void postReturn(db::Database& db, const SalesHeader& h) {
   refreshMonthRows(db, h.warehouse(), h.date());
 }
 
-constexpr auto kTillMark = "UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?";
 constexpr auto kRefund = "UPDATE qmx_hyxx SET hy_zhje=coalesce(hy_zhje,0)+? WHERE hy_sn=?";
 
 }  // namespace
@@ -77,14 +77,15 @@ void auditCustomerReturn(db::Database& db, const QString& docNo, const PostingCo
 
 void postTillReturn(db::Database& db, const QString& docNo, const QString& memberSn, double storedValueRefund,
                     const PostingContext& ctx) {
+  PostingContext tillCtx = ctx;
+  tillCtx.tillMark = documents::kTillLedgerMark;
   db::inTransaction(db, [&] {
-    const SalesHeader h = readSalesHeader(db, returnKind(), docNo, ctx);
+    const SalesHeader h = readSalesHeader(db, returnKind(), docNo, tillCtx);
     if (!memberSn.isEmpty()) {
       postMemberSale(db, docNo, memberSn, QStringLiteral("XT"), ctx);
       if (storedValueRefund != 0) db.exec(kRefund, {storedValueRefund, memberSn});
     }
     postReturn(db, h);
-    db.exec(kTillMark, {docNo, returnKind().ledgerKind});
   });
 }
 

@@ -12,7 +12,6 @@
 #include "posting/ledgers/cashjournal.h"
 #include "posting/ledgers/invoiceledger.h"
 #include "posting/ledgers/ledgerwriter.h"
-#include "posting/kinds/member_posting.h"
 #include "posting/ledgers/partnerledger.h"
 #include "posting/ledgers/tempstock.h"
 #include "posting/store/totalgap.h"
@@ -232,25 +231,12 @@ void goodsStep(db::Database& db, const SalesHeader& h) {
 using Step = std::function<void(db::Database&, const SalesHeader&)>;
 const std::vector<Step> kSteps = {moneyStep, feesStep, goodsStep};
 
-constexpr auto kTillMark = "UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?";
-
 }  // namespace
 
 void auditSales(db::Database& db, const QString& docNo, const PostingContext& ctx) {
   db::inTransaction(db, [&] {
     const SalesHeader h = readSalesHeader(db, salesKind(), docNo, ctx);
     for (const Step& step : kSteps) step(db, h);
-  });
-}
-
-void postTillSale(db::Database& db, const QString& docNo, const QString& memberSn, const PostingContext& ctx) {
-  db::inTransaction(db, [&] {
-    const SalesHeader h = readSalesHeader(db, salesKind(), docNo, ctx);
-    if (!memberSn.isEmpty()) postMemberSale(db, docNo, memberSn, QStringLiteral("XS"), ctx);
-    // The rounding-off becomes the discount line.
-    balanceSalesTotal(db, docNo, h.number("ls_yfje"), h.number("ls_sfje"), ctx);
-    auditSales(db, docNo, ctx);
-    db.exec(kTillMark, {docNo, salesKind().ledgerKind});
   });
 }
 

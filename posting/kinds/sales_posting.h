@@ -9,8 +9,7 @@
 // The posting of an audited sale (XS) into the cash journal, the customer's
 // receivable, the invoice ledger, the expense journal, the goods ledger
 // with its colour-and-size detail, stock, cost and month rows. The back
-// office audits through the audit frame (auditDocument); the till, whose
-// header is written audited, through postTillSale.
+// office and the till audit through the store's audit bracket.
 namespace posting {
 
 // The audited header of a sale or customer return, joined to its handler,
@@ -75,12 +74,6 @@ void moveSoldStocks(db::Database& db, const SalesHeader& h, const std::vector<So
 // Posts the audited sale. Runs in the caller's transaction (the audit
 // frame's) or in one of its own.
 void auditSales(db::Database& db, const QString& docNo, const PostingContext& ctx);
-
-// The till's sale, written by the till with its header already audited:
-// in one transaction the member's points and stored value (when a member
-// is given), the rounding-off balanced into the lines, the posting, and the
-// till mark gl_fdmc "99" on its goods-ledger rows.
-void postTillSale(db::Database& db, const QString& docNo, const QString& memberSn, const PostingContext& ctx);
 
 void registerSalesPostings(PostingRegistry& registry);
 

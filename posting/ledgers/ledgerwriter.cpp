@@ -54,7 +54,10 @@ LedgerRows::LedgerRows(const documents::TDocKind& kind, const QString& flag, con
   set("gl_dzl", "1");
   for (const char* zero : {"gl_dqkc", "gl_kc", "gl_kczje", "gl_sqsl", "gl_sqje", "gl_tax", "gl_taxje", "gl_lsj"})
     set(QString::fromLatin1(zero), "0");
-  set("gl_fdmc", "''");
+  if (ctx.tillMark.isEmpty())
+    set("gl_fdmc", "''");
+  else
+    set("gl_fdmc", "?", {ctx.tillMark});
 }
 
 LedgerRows& LedgerRows::set(const QString& column, const QString& expr, const db::Params& params) {

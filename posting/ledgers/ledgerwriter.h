@@ -19,7 +19,7 @@ namespace posting {
 // h, the goods g, the handler u, the warehouse c, the partner r) and from
 // the posting context: kind, number, date, goods names, handler, operator,
 // warehouse, partner, checker and check date, the header's note, average
-// cost, and the running and opening columns at 0. The kind sets what
+// cost, the till's mark, and the running and opening columns at 0. The kind sets what
 // differs: quantity and its sign, prices, totals, tax, cost, links.
 class LedgerRows {
  public:

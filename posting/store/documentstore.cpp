@@ -1173,7 +1173,7 @@ void DocumentStore::settle(const QString& docNo, qint64 headerId, const PostingC
   if (r.size() == 0 || db::valueText(r.rows[0][0]) != QLatin1String("0")) return;
   const double payable = r.rows[0][1].toDouble(), paid = r.rows[0][2].toDouble();
   if (!h.discount.isEmpty()) db::updateRow(db_, h.table, {{h.discount, payable - paid}}, QStringLiteral("id"), headerId);
-  if (payable != paid) balance(db_, docNo, payable, paid, ctx);
+  if (payable != paid || ctx.balanceFromLines) balance(db_, docNo, payable, paid, ctx);
 }
 
 bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {

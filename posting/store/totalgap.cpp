@@ -52,34 +52,38 @@ void spreadGap(db::Database& db, const documents::TDocKind& k, const QString& do
                l.giftMark.isEmpty() ? QString()
                                     : QStringLiteral(" AND coalesce(%1,'')=''").arg(db::checkedName(l.giftMark)));
   const int n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(lines, shareable), {docNo}).toInt();
-  if (n == 0) return;
+  // Without a line to share it the till's gap still has to go.
+  if (n == 0 && !ctx.balanceFromLines) return;
   const int decimals = ctx.settings.amountDecimals;
   const QString divisor = l.gapIgnoresDiscount || l.discount.isEmpty()
                               ? qty
                               : QStringLiteral("(%1*%2)").arg(db::checkedName(l.discount), qty);
   const QString lower = QStringLiteral("UPDATE %1 SET %3=%3-? WHERE %2 AND %3>=?").arg(lines, shareable, total);
-  const QString reprice = QStringLiteral("UPDATE %1 SET %3=coalesce(%4/nullif(%5,0),%3) WHERE %2")
-                              .arg(lines, shareable, taxedPrice, total, divisor);
-  const QString untax = QStringLiteral("UPDATE %1 SET %3=%4/(1+coalesce(%5,0)/100.0) WHERE %2")
-                            .arg(lines, shareable, price, taxedPrice, tax);
+  // The prices of the lines `where` selects follow their totals; prices
+  // are rounded in C++ with the shared rule, line by line.
+  const auto reprice = [&](const QString& where, const db::Params& params) {
+    db.exec(QStringLiteral("UPDATE %1 SET %3=coalesce(%4/nullif(%5,0),%3) WHERE %2")
+                .arg(lines, where, taxedPrice, total, divisor),
+            params);
+    const QString roundPrices = QStringLiteral("SELECT id, %3, %4 FROM %1 WHERE %2").arg(lines, where, taxedPrice, price);
+    for (const auto& r : db.query(roundPrices, params).rows)
+      db::updateRow(db, lines, {{taxedPrice, roundTo(r[1].toDouble(), decimals)}}, "id", r[0]);
+    db.exec(QStringLiteral("UPDATE %1 SET %3=%4/(1+coalesce(%5,0)/100.0) WHERE %2")
+                .arg(lines, where, price, taxedPrice, tax),
+            params);
+    for (const auto& r : db.query(roundPrices, params).rows)
+      db::updateRow(db, lines, {{price, roundTo(r[2].toDouble(), decimals)}}, "id", r[0]);
+  };
   const QString amounts = QStringLiteral("UPDATE %1 SET %3=%4*%5, %6=%7-%4*%5 WHERE %2=? AND %5>0")
                               .arg(lines, number, amount, price, qty, taxAmount, total);
   const QString sum = QStringLiteral("SELECT coalesce(sum(%3),0) FROM %1 WHERE %2=?").arg(lines, number, total);
-  // Prices are rounded in C++ with the shared rule, line by line.
-  const QString roundPrices =
-      QStringLiteral("SELECT id, %3, %4 FROM %1 WHERE %2").arg(lines, shareable, taxedPrice, price);
 
   double sumNow = payable, gap = payable - paid;
-  while (gap > 0.4) {
+  while (n > 0 && gap > 0.4) {
     const double share = roundTo(gap / n, decimals);
     if (share <= 0) break;
     const int lowered = db.exec(lower, {share, docNo, share});
-    db.exec(reprice, {docNo});
-    for (const auto& r : db.query(roundPrices, {docNo}).rows)
-      db::updateRow(db, lines, {{taxedPrice, roundTo(r[1].toDouble(), decimals)}}, "id", r[0]);
-    db.exec(untax, {docNo});
-    for (const auto& r : db.query(roundPrices, {docNo}).rows)
-      db::updateRow(db, lines, {{price, roundTo(r[2].toDouble(), decimals)}}, "id", r[0]);
+    reprice(shareable, {docNo});
     db.exec(amounts, {docNo});
     sumNow = db.scalar(sum, {docNo}).toDouble();
     const double next = sumNow - paid;
@@ -91,19 +95,51 @@ void spreadGap(db::Database& db, const documents::TDocKind& k, const QString& do
     }
     gap = next;
   }
+  if (ctx.balanceFromLines && std::fabs(gap) >= 0.000001) {
+    // What the shares leave (a gap of 0.4 or less, a share rounded up or to
+    // 0) comes off the largest line that can take it, else a discount line.
+    // Six decimals, as the columns keep them: no binary noise in the line.
+    const db::ResultSet largest = db.query(
+        QStringLiteral("SELECT id, %3 FROM %1 WHERE %2 AND %3>=? ORDER BY %3 DESC, id LIMIT 1")
+            .arg(lines, shareable, total),
+        {docNo, gap});
+    if (largest.empty()) {
+      placeholderLine(db, k, docNo, roundTo(-gap, 6), ctx);
+    } else {
+      const QVariant id = largest.rows[0][0];
+      db::updateRow(db, lines, {{total, roundTo(largest.rows[0][1].toDouble() - gap, 6)}}, "id", id);
+      reprice(QStringLiteral("id=?"), {id});
+      db.exec(QStringLiteral("UPDATE %1 SET %2=%3*%4, %5=%6-%3*%4 WHERE id=?")
+                  .arg(lines, amount, price, qty, taxAmount, total),
+              {id});
+    }
+    sumNow = paid;
+  }
   db.exec(QStringLiteral("UPDATE %1 SET %3=?, %4=? WHERE %2=?")
               .arg(db::checkedName(k.header.table), db::checkedName(k.header.number),
                    db::checkedName(k.header.payable), db::checkedName(k.header.paid)),
           {sumNow, sumNow, docNo});
 }
 
+// The lines' own total, the discount line left out.
+double realLinesTotal(db::Database& db, const documents::TDocKind& k, const QString& docNo) {
+  const documents::Lines& l = k.lines;
+  return db
+      .scalar(QStringLiteral("SELECT coalesce(sum(%3),0) FROM %1 WHERE %2=? AND %4<>?")
+                  .arg(db::checkedName(l.table), db::checkedName(l.number), db::checkedName(l.total),
+                       db::checkedName(l.goods)),
+              {docNo, documents::kPlaceholderGoods})
+      .toDouble();
+}
+
 void balance(db::Database& db, const char* prefix, const QString& docNo, double payable, double paid,
              const PostingContext& ctx) {
-  if (std::fabs(paid - payable) < 0.000001) return;
   const documents::TDocKind& k = *documents::kindByPrefix(QString::fromLatin1(prefix));
+  if (ctx.balanceFromLines) payable = realLinesTotal(db, k, docNo);
+  if (std::fabs(paid - payable) < 0.000001) return;
   db::inTransaction(db, [&] {
     if (ctx.settings.gapMode == QLatin1String("1"))
-      placeholderLine(db, k, docNo, paid - payable, ctx);
+      placeholderLine(db, k, docNo, ctx.balanceFromLines ? roundTo(paid - payable, 6) : paid - payable, ctx);
     else if (ctx.settings.gapMode == QLatin1String("0"))
       spreadGap(db, k, docNo, payable, paid, ctx);
   });

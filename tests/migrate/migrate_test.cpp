@@ -400,4 +400,34 @@ TEST_F(Migrate, RefusesAFileWhoseLayoutIsNotTheSchemasNamingTheDifferences) {
   EXPECT_FALSE(serverDatabaseExists(target.name));
 }
 
+TEST_F(Migrate, TillHeadersThatShareANumberMoveBothWaysAndTheUniqueIndexFollowsTheRows) {
+  NEED_PG();
+  // A file from before the unique index, with and without a shared number.
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "distinct");
+    QTemporaryDir here;
+    const QString file = here.filePath("qmx.mdb");
+    testsupport::makeFreshDatabase(file);
+    {
+      db::Database shop;
+      shop.open(file);
+      shop.exec("DROP INDEX ix_posxsd_number");
+      for (const char* number : {"XS26120100001", shared ? "XS26120100001" : "XS26120100002"})
+        shop.exec("INSERT INTO qmx_posxsd (gl_djh, a_name) VALUES (?, 'li')", {QString::fromLatin1(number)});
+    }
+    testsupport::PgDatabase target;
+    migrate::toServer(file, target.server(), "张三", "2026-12-15");
+    db::Database& onServer = target.db();
+    EXPECT_EQ(onServer.scalar("SELECT count(*) FROM qmx_posxsd").toInt(), 2);
+    EXPECT_EQ(onServer.indexes("qmx_posxsd").contains("ix_posxsd_number", Qt::CaseInsensitive), !shared);
+
+    const QString back = here.filePath("back.mdb");
+    migrate::toFile(target.server(), back);
+    db::Database copy;
+    copy.open(back);
+    EXPECT_EQ(copy.scalar("SELECT count(*) FROM qmx_posxsd").toInt(), 2);
+    EXPECT_EQ(copy.indexes("qmx_posxsd").contains("ix_posxsd_number", Qt::CaseInsensitive), !shared);
+  }
+}
+
 }  // namespace

@@ -95,7 +95,7 @@ class CancelKinds : public CancelTest {
     db().exec("UPDATE qmx_hyfl SET hl_jfsx=99 WHERE hl_sn='100002'");
     db::insertRow(db(), "qmx_hyfl", {{"hl_sn", "100003"}, {"hl_name", "高级会员"}, {"hl_jfxx", 100}, {"hl_jfsx", 999999}});
     db::insertRow(db(), "qmx_hyxx",
-                  {{"hy_sn", "M1"}, {"hl_sn", "100002"}, {"hh_sn", "100001"}, {"hy_jf", 95}, {"hy_zjf", 95},
+                  {{"hy_sn", "M1"}, {"hy_bh", "M1"}, {"hl_sn", "100002"}, {"hh_sn", "100001"}, {"hy_jf", 95}, {"hy_zjf", 95},
                    {"hy_zhje", 200}, {"hy_ye", 0}, {"hy_zje", 0}, {"hy_cs", 0}, {"hy_sj", 1}});
     ctx.settings.points.yuanPerPoint = 1;
   }
@@ -153,8 +153,7 @@ TEST_F(CancelKinds, ARemainderReturnOfASaleCancelledReopensTheSaleAndLeavesTheIs
 TEST_F(CancelKinds, ATillSaleCancelledGivesTheMemberBackWhatItMovedAndLosesItsTillCopy) {
   member();
   const Picture before = picture();
-  tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "M", 2}}}}, 60, "M1", 20);
-  posting::postTillSale(db(), "XS2603080001", "M1", ctx);
+  payTill(tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "M", 2}}}}, 60, "M1", 20));
   ASSERT_NE(before.at("members"), picture().at("members"));
   cancelAny("XS2603080001");
 
@@ -191,8 +190,7 @@ class CancelCrash : public CancelKinds {
   void SetUp() override {
     CancelKinds::SetUp();
     member();
-    tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "M", 2}}}}, 60, "M1", 20);
-    posting::postTillSale(db(), "XS2603080001", "M1", ctx);
+    payTill(tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "M", 2}}}}, 60, "M1", 20));
     customerReturn("XT2603070001", {{"G1", 2, 9, 5, {{"01", "L", 2}}}}, 18);
     auditAny("XT2603070001");
     remainderReturn(receiptHalfIn());

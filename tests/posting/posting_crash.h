@@ -27,18 +27,20 @@ inline crash::Invariant postingWholeOrAbsent(db::Database& db, const crash::Oper
 
 // As postingWholeOrAbsent, for a posting whose new rows of `linked` tables
 // link to each other by their new ids, which a failed run on the server
-// uses up: those tables are compared without id and tid. `linkedOnly`: an
-// operation that writes those tables alone (and no log), the others stay.
+// uses up: those tables are compared without id and tid (or the columns
+// `ids` names). `linkedOnly`: an operation that writes those tables alone
+// (and no log), the others stay.
 inline crash::Invariant postingWholeOrAbsentUnlinked(db::Database& db, const crash::Operation& op,
-                                                     const QStringList& linked, bool linkedOnly = false) {
-  const auto unlinked = [linked](db::Database& d) {
+                                                     const QStringList& linked, bool linkedOnly = false,
+                                                     const QStringList& ids = {"id", "tid"}) {
+  const auto unlinked = [linked, ids](db::Database& d) {
     QStringList out;
     for (const QString& t : linked) {
       const auto rs = d.query("SELECT * FROM " + t + " ORDER BY id");
       for (const auto& row : rs.rows) {
         QStringList cells;
         for (int i = 0; i < int(row.size()); ++i)
-          if (rs.columns[i] != "id" && rs.columns[i] != "tid") cells << db::valueText(row[i]);
+          if (!ids.contains(rs.columns[i])) cells << db::valueText(row[i]);
         out << t + ":" + cells.join('|');
       }
     }

@@ -29,14 +29,14 @@ class SalesCrash : public SalesTest {
     sale("XS2603080001", {{"G1", 4, 12, 5, {{"01", "M", 4}}}, {"G2", 1, 20, 8, {{"01", "M", 1}}}}, h);
   }
   crash::Operation tillSaleOp();
-  // The rounding-off line the till sale adds takes a line id, which a
-  // failed run on the server has used up, and the ledger rows carry it: those
-  // two tables are checked by their values without the ids.
+  // The till's payment writes rows that link to each other by their new
+  // ids (its till copies, the rounding-off line and its link, the ledger
+  // rows), which a failed run on the server has used up: those tables are
+  // checked by their values without the ids.
   crash::Invariant tillWholeOrAbsent(const crash::Operation& op) {
-    QStringList tables = db().tables();
-    tables.removeAll("qmx_goodslist");
-    tables.removeAll("qmx_lsxssp");
-    const crash::Invariant whole = postingWholeOrAbsent(db(), op, tables);
+    const crash::Invariant whole = postingWholeOrAbsentUnlinked(
+        db(), op, {"qmx_goodslist", "qmx_goodslistmx", "qmx_lsxssp", "qmx_lsxsspmx", "qmx_posxssp", "qmx_posxsspmx"},
+        false, {"id", "tid", "id2"});
     return [whole](db::Database& d, const crash::Run& run) {
       whole(d, run);
       const bool posted = d.scalar("SELECT count(*) FROM qmx_xjyh WHERE gl_djh='XS2603080002'").toInt() == 1;
@@ -61,18 +61,20 @@ TEST_F(SalesCrash, AnAuditIsWholeOrAbsentWhereverKilled) {
 
 crash::Operation SalesCrash::tillSaleOp() {
   db::insertRow(db(), "qmx_hyxx",
-                {{"hy_sn", "M1"}, {"hl_sn", "100001"}, {"hh_sn", "100001"}, {"hy_jf", 0}, {"hy_zjf", 0},
+                {{"hy_sn", "M1"}, {"hy_bh", "M1"}, {"hl_sn", "100001"}, {"hh_sn", "100001"}, {"hy_jf", 0}, {"hy_zjf", 0},
                  {"hy_zhje", 100}, {"hy_ye", 0}, {"hy_zje", 0}, {"hy_cs", 0}, {"hy_sj", 1}, {"hy_sr", ""}});
   ctx.settings.points.yuanPerPoint = 10;
-  tillSale("XS2603080002", {{"G1", 3, 12, 5, {{"01", "M", 3}}}}, 35, "M1", 10);
-  return [this](db::Database& d) { posting::postTillSale(d, "XS2603080002", "M1", ctx); };
+  const till::Payment p = tillSale("XS2603080002", {{"G1", 3, 12, 5, {{"01", "M", 3}}}}, 35, "M1", 10);
+  return [this, p](db::Database& d) { payTill(d, p); };
 }
 
 TEST_F(SalesCrash, ATillSaleWithAMemberIsWholeOrAbsentWhicheverStatementFails) {
   const crash::Operation op = tillSaleOp();
   EXPECT_GT(crash::failEachStatement(db(), op, tillWholeOrAbsent(op)), 30);
-  // Its header was written audited: once posted, it is not posted again.
-  EXPECT_EQ(testsupport::userErrorText([&] { op(db()); }), "单据XS2603080002已记账，不能重复记账！");
+  // Once paid, paying again posts nothing.
+  const crash::Snapshot paid = crash::snapshot(db());
+  op(db());
+  EXPECT_EQ(crash::snapshot(db()), paid);
 }
 TEST_F(SalesCrash, ATillSaleWithAMemberIsWholeOrAbsentWhereverKilled) {
   const crash::Operation op = tillSaleOp();

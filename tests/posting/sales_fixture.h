@@ -4,6 +4,7 @@
 #include "posting/kinds/customer_return_posting.h"
 #include "posting/kinds/sales_posting.h"
 #include "tests/posting/receipt_fixture.h"
+#include "till/rules/settlement.h"
 
 namespace sales_rows {
 struct Line {
@@ -146,26 +147,43 @@ class SalesTest : public ReceiptTest {
                      {"pos_dj", l.qty != 0 ? l.amount / l.qty : 0}, {"a_name", "小王"}});
   }
 
-  // A till sale as its payment leaves it for the posting: every line
-  // issued, the header audited, settled by what was received into "现金".
-  void tillSale(const QString& docNo, const std::vector<SaleLine>& lines, double received,
-                const QString& member = {}, double storedValue = 0) {
-    SaleHeader h;
-    h.mode = 0;
-    h.date = "2026-03-08 10:15:00";
-    h.paid = received;
-    sale(docNo, lines, h);
-    db().exec("UPDATE qmx_lsxsd SET ls_status=1, ls_checker='小王', ls_chkrq='2026-03-08', ls_yhje=ls_yfje-ls_sfje, "
-              "ls_dhbz=1, ls_zt='pos', ls_fpno='', hy_sn=? WHERE gl_djh=?",
-              {member, docNo});
-    std::vector<TillLine> copy;
-    double due = 0;
+  // A till sale as the till's payment takes it: the cashier's working
+  // lines, every one issued, and the payment of `received` (the rest of
+  // the lines' total rounded off) into "现金", `storedValue` of it from the
+  // card of the member whose card number is `member`.
+  till::Payment tillSale(const QString& docNo, const std::vector<SaleLine>& lines, double received,
+                         const QString& member = {}, double storedValue = 0) {
+    double total = 0;
     for (const SaleLine& l : lines) {
-      copy.push_back({l.goods, l.qty, l.qty * l.price});
-      due += l.qty * l.price;
+      const double amount = l.price * l.qty;
+      total += amount;
+      const qint64 id = db::insertRow(
+          db(), "qmx_lsxssp",
+          {{"gl_djh", docNo}, {"g_sn", l.goods}, {"ls_dj", l.price}, {"ls_dzl", 1}, {"ls_sl", l.qty},
+           {"ls_zje", amount}, {"ls_je", amount}, {"ls_zhje", amount}, {"ls_cksl", l.qty}, {"ls_tax", 0},
+           {"ls_taxje", 0}, {"ls_taxdj", l.price}, {"ls_lsj", l.price}, {"ls_cbj", l.cost}, {"ls_cbj2", l.cost},
+           {"ls_zcb", l.cost * l.qty}, {"a_name", ctx.operatorName}, {"t_zp", l.gift}});
+      db().exec("UPDATE qmx_lsxssp SET tid=id WHERE id=?", {id});
+      cells("qmx_lsxsspmx", docNo, l.goods, l.cells, id, ctx.operatorName);
     }
-    tillCopy(docNo, member, h.date, due, storedValue, copy);
+    till::Payment p;
+    p.number = docNo;
+    p.warehouseSn = "100001";
+    p.salespersonSn = "100001";
+    p.memberNo = member;
+    p.now = QDateTime(QDate(2026, 3, 8), QTime(10, 15));
+    p.s.due = till::toMicros(total);
+    p.s.rounding = p.s.limit = p.s.due - till::toMicros(received);
+    p.s.tenders[till::StoredValue] = till::toMicros(storedValue);
+    p.s.tenders[till::Cash] = till::toMicros(received - storedValue);
+    return p;
   }
+  // Paid by the logged-in cashier, whose working lines these are.
+  void payTill(db::Database& d, const till::Payment& p) {
+    storebuilt::Entering cashier(ctx.operatorName);
+    till::payTillSale(d, p, ctx);
+  }
+  void payTill(const till::Payment& p) { payTill(db(), p); }
   // A till return: refunded in full into "现金", the header audited.
   void tillReturn(const QString& docNo, const std::vector<SaleLine>& lines, const QString& member = {}) {
     double total = 0;

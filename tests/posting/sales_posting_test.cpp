@@ -255,12 +255,11 @@ TEST_F(SalesPosting, ARefusedAuditWritesNothingAndLeavesTheSalePending) {
 
 TEST_F(SalesPosting, TheTillsSaleAndReturnPostTheSameWayMarkedAsTheTills) {
   db::insertRow(db(), "qmx_hyxx",
-                {{"hy_sn", "M1"}, {"hl_sn", "100001"}, {"hh_sn", "100001"}, {"hy_jf", 0}, {"hy_zjf", 0},
+                {{"hy_sn", "M1"}, {"hy_bh", "M1"}, {"hl_sn", "100001"}, {"hh_sn", "100001"}, {"hy_jf", 0}, {"hy_zjf", 0},
                  {"hy_zhje", 100}, {"hy_ye", 0}, {"hy_zje", 0}, {"hy_cs", 0}, {"hy_sj", 1}, {"hy_sr", ""}});
   ctx.settings.points.yuanPerPoint = 10;
   // 48 due, 0.5 rounded off, 20 of it from the stored value.
-  tillSale("XS2603080001", {{"G1", 4, 12, 5, {{"01", "M", 4}}}}, 47.5, "M1", 20);
-  posting::postTillSale(db(), "XS2603080001", "M1", ctx);
+  payTill(tillSale("XS2603080001", {{"G1", 4, 12, 5, {{"01", "M", 4}}}}, 47.5, "M1", 20));
 
   EXPECT_EQ(count("SELECT count(*) FROM qmx_goodslist WHERE gl_djh='XS2603080001' AND gl_fdmc='99'"), 2);
   EXPECT_DOUBLE_EQ(number("SELECT ls_zje FROM qmx_lsxssp WHERE gl_djh='XS2603080001' AND g_sn='00000000'"), -0.5);
@@ -272,7 +271,8 @@ TEST_F(SalesPosting, TheTillsSaleAndReturnPostTheSameWayMarkedAsTheTills) {
   auto member = db().query("SELECT hy_jf, hy_cs, hy_zje, hy_zhje FROM qmx_hyxx WHERE hy_sn='M1'");
   EXPECT_DOUBLE_EQ(member.number(0, "hy_jf"), 4);
   EXPECT_DOUBLE_EQ(member.number(0, "hy_cs"), 1);
-  EXPECT_DOUBLE_EQ(member.number(0, "hy_zje"), 48);
+  // The member spent what the till received.
+  EXPECT_DOUBLE_EQ(member.number(0, "hy_zje"), 47.5);
   EXPECT_DOUBLE_EQ(member.number(0, "hy_zhje"), 80);
   testsupport::expectLedgersAgree(db());
 
@@ -287,7 +287,7 @@ TEST_F(SalesPosting, TheTillsSaleAndReturnPostTheSameWayMarkedAsTheTills) {
   member = db().query("SELECT hy_jf, hy_cs, hy_zje, hy_zhje FROM qmx_hyxx WHERE hy_sn='M1'");
   EXPECT_DOUBLE_EQ(member.number(0, "hy_jf"), 3);
   EXPECT_DOUBLE_EQ(member.number(0, "hy_cs"), 0);
-  EXPECT_DOUBLE_EQ(member.number(0, "hy_zje"), 36);
+  EXPECT_DOUBLE_EQ(member.number(0, "hy_zje"), 35.5);
   EXPECT_DOUBLE_EQ(member.number(0, "hy_zhje"), 92);
   testsupport::expectLedgersAgree(db());
 }

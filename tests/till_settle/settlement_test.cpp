@@ -106,28 +106,49 @@ TEST_F(Settle, AMixedPaymentIsOneAuditedSaleMarkedForTheTill) {
 }
 
 TEST_F(Settle, TheLinesHeaderCashAndLedgerAgreeOnWhatWasReceived) {
+  // G1 at 100 and G2: the lines' total cut to D, less the rounding, is
+  // what was received; in both ways of balancing a gap.
   struct Case {
     const char* what;
-    QString decimals, rounding;
-    double received;
-  } cases[] = {{"due cut to whole yuan", "0", "", 123}, {"rounding waived", "2", "0.45", 123}};
+    double g2Qty, g2Price;
+    QString total, decimals, rounding;
+    double due, received;
+  } cases[] = {
+      {"cut to whole yuan", 1, 23.45, "123.45", "0", "", 123, 123},
+      {"a cut of 0.3", 1, 23.30, "123.30", "0", "", 123, 123},
+      {"shares that overshoot", 3, 7.81, "123.43", "0", "", 123, 123},
+      {"rounding waived", 1, 23.45, "123.45", "2", "0.45", 123.45, 123},
+      {"a cut and a rounding", 1, 23.45, "123.45", "1", "0.4", 123.4, 123},
+      {"nothing to balance", 1, 23, "123", "0", "", 123, 123},
+  };
   int i = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    settings::csPosfkws = c.decimals;
-    const QString n = QStringLiteral("XS2612171%1").arg(1001 + i++);
-    workingSale(n, {{"G1", 1, 100}, {"G2", 1, 23.45}});
-    till::Payment p = payment(n, "123.45");
-    if (!c.rounding.isEmpty()) {
-      p.s.rounding = parseMicros(c.rounding);
-      p.s.applyRounding();
+  for (const QString mode : {"0", "1"}) {
+    settings::csXsjgts = mode;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mode == "0" ? " spread" : " discount line"));
+      settings::csPosfkws = c.decimals;
+      const QString n = QStringLiteral("XS2612171%1").arg(1001 + i++);
+      workingSale(n, {{"G1", 1, 100}, {"G2", c.g2Qty, c.g2Price}});
+      till::Payment p = payment(n, c.total);
+      if (!c.rounding.isEmpty()) {
+        p.s.rounding = parseMicros(c.rounding);
+        p.s.applyRounding();
+      }
+      pay(p);
+      const auto h = db().query("select ls_yfje, ls_sfje, ls_yhje from qmx_lsxsd where gl_djh=?", {n});
+      // Spread, the header takes the lines' new total; a discount line
+      // leaves it D.
+      EXPECT_NEAR(h.number(0, "ls_yfje"), mode == "1" ? c.due : c.received, 1e-6);
+      EXPECT_NEAR(h.number(0, "ls_sfje"), c.received, 1e-6);
+      EXPECT_NEAR(h.number(0, "ls_yhje"), c.due - c.received, 1e-6);
+      EXPECT_NEAR(number("select sum(ls_zje) from qmx_lsxssp where gl_djh=?", {n}), c.received, 1e-6);
+      EXPECT_NEAR(number("select pos_sfje from qmx_posxsd where gl_djh=?", {n}), c.received, 1e-6);
+      EXPECT_NEAR(number("select xj_je from qmx_xjyh where gl_djh=?", {n}), c.received, 1e-6);
+      EXPECT_NEAR(number("select sum(gl_zje) from qmx_goodslist where gl_djh=?", {n}), c.received, 1e-6);
+      const bool gap = c.total != "123";
+      EXPECT_EQ(count("select count(*) from qmx_lsxssp where gl_djh=? and g_sn='00000000'", {n}),
+                mode == "1" && gap ? 1 : 0);
     }
-    pay(p);
-    EXPECT_NEAR(number("select sum(ls_zje) from qmx_lsxssp where gl_djh=?", {n}), c.received, 1e-6);
-    EXPECT_NEAR(number("select ls_sfje from qmx_lsxsd where gl_djh=?", {n}), c.received, 1e-6);
-    EXPECT_NEAR(number("select pos_sfje from qmx_posxsd where gl_djh=?", {n}), c.received, 1e-6);
-    EXPECT_NEAR(number("select xj_je from qmx_xjyh where gl_djh=?", {n}), c.received, 1e-6);
-    EXPECT_NEAR(number("select sum(gl_zje) from qmx_goodslist where gl_djh=?", {n}), c.received, 1e-6);
   }
   testsupport::expectLedgersAgree(db());
 }

@@ -146,7 +146,6 @@ bool exists(db::Database& db, const QString& sql, const db::Params& params) {
 QString plain(Micros m) { return num::plainNumber(fromMicros(m)); }
 
 struct LineSums {
-  Micros total = 0;      // the lines' real total T
   Micros discounts = 0;  // price x quantity - amount
   Micros profit = 0;     // amount - quantity x average cost
   int count = 0;
@@ -163,7 +162,6 @@ LineSums lineSums(db::Database& db, const QString& number, const QString& op) {
     const Micros price = toMicros(row[0].toDouble()), amount = toMicros(row[2].toDouble()),
                  cost = toMicros(row[3].toDouble());
     const double qty = row[1].toDouble();
-    s.total += amount;
     s.discounts += std::llround(double(price) * qty) - amount;
     s.profit += amount - std::llround(double(cost) * qty);
     ++s.count;
@@ -207,8 +205,7 @@ SmsMessage saleSms(db::Database& db, const QString& number, const QString& membe
 
 }  // namespace
 
-Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingContext& baseCtx) {
-  const posting::PostingContext& ctx = baseCtx;
+Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingContext& ctx) {
   const QString op = ctx.operatorName;
   const Settlement& s = p.s;
   if (const QString refusal = checkSettlement(s); !refusal.isEmpty()) throw UserError(refusal);
@@ -303,8 +300,9 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
                      .toDouble()) < 0)
       throw UserError(QStringLiteral("该会员卡余额不足，不能保存！"));
   }
-  // Pending until the bracket audits it: the lines' own total is what is
-  // due, so the settlement spreads exactly what was not received.
+  // Pending until the bracket audits it. Its lines still add up to the
+  // sale's total, which D cuts short: the settlement balances them from
+  // their own total to what was received.
   db::insertRow(db, QStringLiteral("qmx_lsxsd"),
                 {{"gl_djh", n},
                  {"kh_sn", customer},
@@ -318,7 +316,7 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
                  {"pos_djq", fromMicros(s.tenders[Coupon])},
                  {"pos_rjid", QString()},
                  {"ls_xsrq", settings::isTrue(settings::csCs014) ? nowText : today},
-                 {"ls_yfje", fromMicros(lines.total)},
+                 {"ls_yfje", fromMicros(s.due)},
                  {"ls_sfje", fromMicros(received)},
                  {"ls_note", note},
                  {"ls_yhje", 0},
@@ -340,10 +338,10 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   call.docNo = n;
   call.ownerName = op;
   call.strict = true;
-  store.audit(call, ctx);
-  // The sale's goods-ledger rows are the till's.
-  db.exec(QStringLiteral("update qmx_goodslist set gl_fdmc='99' where gl_djh=? and gl_flag=?"),
-          {n, saleKind().ledgerKind});
+  posting::PostingContext tillCtx = ctx;
+  tillCtx.tillMark = documents::kTillLedgerMark;
+  tillCtx.balanceFromLines = true;
+  store.audit(call, tillCtx);
 
   Paid out{n, false, saleSms(db, n, memberSn, received, op, nowText)};
   tx.commit();
