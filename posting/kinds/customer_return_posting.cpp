@@ -66,7 +66,6 @@ void postReturn(db::Database& db, const SalesHeader& h) {
   refreshMonthRows(db, h.warehouse(), h.date());
 }
 
-constexpr auto kTillMark = "UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?";
 constexpr auto kRefund = "UPDATE qmx_hyxx SET hy_zhje=coalesce(hy_zhje,0)+? WHERE hy_sn=?";
 
 }  // namespace
@@ -84,7 +83,7 @@ void postTillReturn(db::Database& db, const QString& docNo, const QString& membe
       if (storedValueRefund != 0) db.exec(kRefund, {storedValueRefund, memberSn});
     }
     postReturn(db, h);
-    db.exec(kTillMark, {docNo, returnKind().ledgerKind});
+    markTillRows(db, returnKind(), docNo);
   });
 }
 

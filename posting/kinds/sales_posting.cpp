@@ -232,8 +232,6 @@ void goodsStep(db::Database& db, const SalesHeader& h) {
 using Step = std::function<void(db::Database&, const SalesHeader&)>;
 const std::vector<Step> kSteps = {moneyStep, feesStep, goodsStep};
 
-constexpr auto kTillMark = "UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?";
-
 }  // namespace
 
 void auditSales(db::Database& db, const QString& docNo, const PostingContext& ctx) {
@@ -250,7 +248,7 @@ void postTillSale(db::Database& db, const QString& docNo, const QString& memberS
     // The rounding-off becomes the discount line.
     balanceSalesTotal(db, docNo, h.number("ls_yfje"), h.number("ls_sfje"), ctx);
     auditSales(db, docNo, ctx);
-    db.exec(kTillMark, {docNo, salesKind().ledgerKind});
+    markTillRows(db, salesKind(), docNo);
   });
 }
 

@@ -502,4 +502,8 @@ void undoPosting(db::Database& db, const documents::TDocKind& k, const QString& 
   });
 }
 
+void markTillRows(db::Database& db, const documents::TDocKind& kind, const QString& docNo) {
+  db.exec(QStringLiteral("UPDATE qmx_goodslist SET gl_fdmc='99' WHERE gl_djh=? AND gl_flag=?"), {docNo, kind.ledgerKind});
+}
+
 }  // namespace posting

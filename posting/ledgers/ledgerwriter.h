@@ -124,6 +124,10 @@ void setGoodsAverages(db::Database& db, const std::vector<GoodsPrice>& goods, co
 // The month row of the document's date takes the warehouse's stock.
 void refreshMonthRows(db::Database& db, const QString& warehouseSn, const QString& date);
 
+// A till document's goods-ledger rows carry gl_fdmc '99', so that the till
+// reports tell them from the back office's rows of the same kind.
+void markTillRows(db::Database& db, const documents::TDocKind& kind, const QString& docNo);
+
 // The freight and packing of a document that the shop pays ("我方付运费"):
 // for each fee above 0 an expense row in the account "现金" and a payment
 // row in the document's account, both noted docText + number + "产生的运费"

@@ -17,6 +17,7 @@
 #include "platform/base/usererror.h"
 #include "posting/kinds/member_posting.h"
 #include "platform/base/messages.h"
+#include "posting/ledgers/ledgerwriter.h"
 #include "posting/ledgers/tempstock.h"
 #include "posting/ledgers/ledgersettings.h"
 #include "posting/store/documentstore.h"
@@ -342,8 +343,7 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   call.strict = true;
   store.audit(call, ctx);
   // The sale's goods-ledger rows are the till's.
-  db.exec(QStringLiteral("update qmx_goodslist set gl_fdmc='99' where gl_djh=? and gl_flag=?"),
-          {n, saleKind().ledgerKind});
+  posting::markTillRows(db, saleKind(), n);
 
   Paid out{n, false, saleSms(db, n, memberSn, received, op, nowText)};
   tx.commit();
