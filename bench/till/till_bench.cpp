@@ -12,8 +12,11 @@
 // p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
 // 20 lines), and the query plans of the scan's statements; before them, the
 // window's part of a count-up beside a whole reload of the sale (see
-// refreshBench). Last, on the same
-// shop, the payment of sales of 10 lines through the day (see payBench).
+// refreshBench). Last, on the same shop, the payment of sales of 10 lines
+// through the day (see payBench), the return of such a sale beside its
+// payment (returnBench), and opening the shift handover over a shift of
+// 2,000 sales with 10^6 till headers of other shifts in the table
+// (handoverBench).
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
@@ -51,10 +54,14 @@
 #include "core/state/maker.h"
 #include "core/state/state.h"
 #include "platform/base/paths.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/windowing.h"
 #include "shell/session/login.h"
 #include "till/main/posmainform.h"
+#include "till/cash/posxs_hb.h"
+#include "till/rules/handover.h"
 #include "till/rules/settlement.h"
+#include "till/rules/tillreturn.h"
 
 namespace {
 
@@ -488,6 +495,99 @@ void payBench() {
   std::printf("goal: flat through the day, at most 3x the minimal writer, under 50 ms on SQLite\n");
 }
 
+// A whole return of a paid sale of 10 lines, its confirmation timed beside
+// the payment of a sale of the same size, both on the large shop.
+void returnBench() {
+  db::Database& db = dm().db();
+  const int count = qEnvironmentVariableIsEmpty("GARM_BENCH_RETURNS") ? 200
+                                                                      : qEnvironmentVariableIntValue("GARM_BENCH_RETURNS");
+  const db::ResultSet sales = db.query(
+      "select gl_djh from qmx_posxsd where gl_djh>'XS270105' and gl_djh<'XS270106' order by gl_djh limit ?", {count});
+  if (sales.empty()) return;
+  const QDateTime now(QDate(2027, 1, 5), QTime(18, 0));
+  const posting::PostingContext ctx{state::curOperatorName, now.toString("yyyy-MM-dd"),
+                                    posting::LedgerSettings::current()};
+  std::vector<double> load, confirm, statements;
+  for (int i = 0; i < sales.size(); ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    const till::LoadedSale l = till::loadSale(db, state::curOperatorName, till::startReturn(db, state::curOperatorName),
+                                              sales.text(i, "gl_djh"));
+    load.push_back(msSince(timer));
+    till::ReturnInput in;
+    in.returnNo = l.returnNo;
+    in.sale = l.sale;
+    in.decimals = "2";
+    in.refund = till::Refund::open(till::refundDue(till::returnTotal(db, state::curOperatorName, l.returnNo), "2"),
+                                   false);
+    in.supervisor = state::curOperatorName;
+    in.now = now.addSecs(i);
+    const qint64 ran = db::statementsRun(db);
+    timer.restart();
+    till::confirmReturn(db, in, ctx);
+    confirm.push_back(msSince(timer));
+    statements.push_back(double(db::statementsRun(db) - ran));
+  }
+  std::printf("return of a paid sale of 10 lines, %d returns: loading %.2f ms, confirming %.2f ms (p95 %.2f ms), "
+              "%.0f statements each\n",
+              int(confirm.size()), median(load), median(confirm),
+              [&] {
+                std::vector<double> v = confirm;
+                std::sort(v.begin(), v.end());
+                return v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
+              }(),
+              median(statements));
+  std::printf("goal: a confirmation costs what a payment of the same sale costs\n");
+}
+
+// Opening the handover: its figures over the cashier's shift and the
+// history tab, with 10^6 till headers of other cashiers and days around it.
+void handoverBench() {
+  db::Database& db = dm().db();
+  const double f = qEnvironmentVariableIsEmpty("GARM_BENCH_SCALE") ? 1.0 : qgetenv("GARM_BENCH_SCALE").toDouble();
+  const int history = std::max(1, int(1000000 * f));
+  QElapsedTimer made;
+  made.start();
+  // Headers only: the handover reads nothing else of a sale.
+  db.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+          "insert into qmx_posxsd (gl_djh, pos_xsrq, a_name, pos_yfje, pos_sfje, pos_xj, pos_czk, pos_yhk, pos_djq, "
+          "pos_wxje, pos_zfbje, pos_mlje, pos_zlje, pos_note) "
+          "select 'XS' || (2500000000 + i), "
+          "'2026-' || substr('0' || (1 + i % 12), -2) || '-' || substr('0' || (1 + i % 28), -2) || ' 10:00:00', "
+          "'cashier' || (i % 20), 99, 99, 99, 0, 0, 0, 0, 0, 0, 0, '' from n",
+          {history});
+  const QString cashier = state::curOperatorName;
+  db.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+          "insert into qmx_posxsd (gl_djh, pos_xsrq, a_name, pos_yfje, pos_sfje, pos_xj, pos_czk, pos_yhk, pos_djq, "
+          "pos_wxje, pos_zfbje, pos_mlje, pos_zlje, pos_note) "
+          "select 'XS' || (2712310000 + i), '2027-12-31 ' || substr('0' || (8 + i / 200), -2) || ':' || "
+          "substr('0' || (i % 60), -2) || ':00', ?, 50, 50, 30, 0, 0, 0, 20, 0, 0, 0, '' from n",
+          {cashier});
+  db.exec("analyze");
+  const qint64 rows = db.scalar("select count(*) from qmx_posxsd").toLongLong();
+  TF_Posxs_Hb& d = forms::get<TF_Posxs_Hb>();
+  d.now = [] { return QDateTime(QDate(2027, 12, 31), QTime(20, 0)); };
+  d.setShiftStart("2027-12-31 08:00:00");
+  std::vector<double> open;
+  for (int run = 0; run < runs(); ++run) {
+    QElapsedTimer t;
+    t.start();
+    d.activate();
+    open.push_back(msSince(t));
+  }
+  const till::HandoverFigures figures =
+      till::computeHandover(db, cashier, "2027-12-31 08:00:00", "2027-12-31 20:00:00");
+  std::printf("handover opened over a shift of 2000 sales among %lld till headers (made in %.1f s): %.2f ms, "
+              "due %.2f\n",
+              rows, made.elapsed() / 1000.0, median(open), figures[till::kYjje]);
+  const db::ResultSet plan = db.query(
+      "explain query plan select sum(pos_sfje) from qmx_posxsd where pos_yfje>0 and a_name=? and pos_xsrq>=? and "
+      "pos_xsrq<=?",
+      {cashier, "2027-12-31 08:00:00", "2027-12-31 20:00:00"});
+  for (int i = 0; i < plan.size(); ++i) std::printf("  plan: %s\n", qPrintable(plan.text(i, "detail")));
+  std::printf("goal: under 100 ms\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -549,5 +649,7 @@ int main(int argc, char** argv) {
   w.hide();
   scanBench();
   payBench();
+  returnBench();
+  handoverBench();
   return 0;
 }

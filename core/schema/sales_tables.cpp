@@ -147,7 +147,8 @@ Columns layoutXsthd() {
           {"pos_djq", kMoney},
           {"pos_yhje", kMoney},
           {"pos_sdjf", "int"},
-          {"pos_rjid", "varchar(50)"}};
+          {"pos_rjid", "varchar(50)"},
+          {"gl_djh2", "varchar(16)"}};
 }
 
 Columns layoutXsthsp() {
@@ -161,7 +162,8 @@ Columns layoutXsthsp() {
           {"a_name", "nvarchar(32)"}, {"th_dzl", kMoney},
           {"th_bz", "nvarchar(64)"},  {"th_zhje", kMoney},
           {"t_ph", "varchar(64)"},    {"t_scrq", "varchar(16)"},
-          {"g_xlh", "text"},          {"tid", "int"}};
+          {"g_xlh", "text"},          {"tid", "int"},
+          {"th_xsid", "int"}};
 }
 
 Columns layoutXsthspmx() { return layoutJhspmx(); }

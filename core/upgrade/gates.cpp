@@ -740,6 +740,15 @@ std::vector<Gate> makeGates() {
   tillPorts.onServer = true;
   g.push_back(tillPorts);
 
+  // A till return names the sale it takes back, and each of its lines the
+  // sale's line, so that no sale is refunded twice.
+  Gate returnLinks = gate(81, "2026-12-18", [](Steps& s) {
+    if (s.lacks("qmx_xsthd", "gl_djh2")) s.add("qmx_xsthd", {{"gl_djh2", vc(16)}});
+    if (s.lacks("qmx_xsthsp", "th_xsid")) s.add("qmx_xsthsp", {{"th_xsid", integer}});
+  });
+  returnLinks.onServer = true;
+  g.push_back(returnLinks);
+
   return g;
 }
 

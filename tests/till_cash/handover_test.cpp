@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 
 #include "core/db/statement.h"
+#include "core/state/settings.h"
 #include "core/state/state.h"
 #include "core/state/tillhandover.h"
 #include "members/rules/topuprows.h"
@@ -26,6 +27,8 @@
 #include "till/cash/posxs_hb.h"
 #include "till/main/posmainform.h"
 #include "till/returns/posxs_login.h"
+#include "till/returns/posxs_th.h"
+#include "till/returns/posxs_thje.h"
 #include "till/rules/handover.h"
 
 namespace {
@@ -74,23 +77,42 @@ void trigger(TF_PosMainForm& w, const QString& text) {
 
 }  // namespace
 
-// A sale of 100 (60 cash, 40 WeChat), a return of 30, a cash-in of 200 and
-// a cash-out of 50 propose 220; a held sale and a released monthly gift of
-// the shift change nothing; a sale that lands while the dialog is open is
-// in the stored figures; the receipt prints on 58 mm paper.
+// A sale of 100 (60 cash, 40 WeChat) paid through the settlement, a
+// supervisor-approved return of 30 through the return screen, a cash-in of
+// 200 and a cash-out of 50 propose 220; a held sale and a released monthly
+// gift of the shift change nothing; a sale that lands while the dialog is
+// open is in the stored figures; the receipt prints on 58 mm paper.
 TEST_F(TillHandover, ShiftThroughTheTillsWindowsProposesWhatWasTaken) {
+  // Sold from a warehouse without bought stock.
+  settings::csKc = "1";
+  QDateTime clock = now;
   TF_PosMainForm w;
-  w.now = [this] { return now; };
+  w.now = [&clock] { return clock; };
   w.FormActivate();
   w.session().setShiftStart("2026-12-17 08:00:00");
-  addTillDoc({"XS26121710001", "2026-12-17 08:10:00", "li", "", "", 100, 0, 0, {60, 0, 0, 0, 40, 0}, {{"G1", 1, 100}}});
-  addTillDoc({"XT26121710001", "2026-12-17 08:20:00", "li", "", "", -30, 0, 0, {-30}, {{"G1", -1, -30}}});
+  paySale("XS26121710001", "2026-12-17 08:10:00", {{"G1", 70}, {"G2", 30}}, {60, 0, 0, 0, 40, 0});
   addTillDoc({"XS26121710002", "2026-12-17 08:30:00", "li", "gd", "", 70, 0, 0, {}, {{"G2", 1, 70}}});
   topUp("2026-12-17 08:40:00", "按月到账", 50, 0);
   // Before the shift, and another cashier's: neither counts.
-  addTillDoc({"XS26121710003", "2026-12-17 07:59:59", "li", "", "", 10, 0, 0, {10}, {{"G1", 1, 10}}});
-  addTillDoc({"XS26121710004", "2026-12-17 08:50:00", "wang", "", "", 10, 0, 0, {10}, {{"G1", 1, 10}}});
+  paySale("XS26121710003", "2026-12-17 07:59:59", {{"G1", 10}}, {10, 0, 0, 0, 0, 0});
+  paySale("XS26121710004", "2026-12-17 08:50:00", {{"G1", 10}}, {10, 0, 0, 0, 0, 0}, "wang");
   scripts["TF_Posxs_Login"] = approve;
+  scripts["TF_Posxs_Thje"] = [](QWidget& dialog) { static_cast<TF_Posxs_Thje&>(dialog).btnOkClick(); };
+  scripts["TF_Posxs_Th"] = [this](QWidget& dialog) {
+    auto& d = static_cast<TF_Posxs_Th&>(dialog);
+    d.txsdh->setText("XS26121710001");
+    d.setPosxsd();
+    ASSERT_EQ(d.rows.size(), 2);
+    d.cxGrid1->setCurrentRow(d.rows.text(0, "g_sn") == "G1" ? 0 : 1);
+    messages->answer(msg::Answer::Yes);  // 您确定要删除该商品信息吗！
+    d.btnDelClick();
+    ASSERT_TRUE(d.btnOkClick());
+  };
+  clock = QDateTime(now.date(), QTime(8, 20));
+  trigger(w, "顾客退货(&X)");
+  clock = now;
+  ASSERT_EQ(count("select count(*) from qmx_posxsd where gl_djh like 'XT%' and pos_xj=-30"), 1);
+  messages->clear();
   const auto amount = [](double v) {
     return [v](QWidget& dialog) {
       auto& d = static_cast<CashVoucherDialog&>(dialog);
@@ -121,7 +143,7 @@ TEST_F(TillHandover, ShiftThroughTheTillsWindowsProposesWhatWasTaken) {
       receipt = pdftools::text(pdf).simplified();
     };
     // Paid while the question is up: the stored figures hold it.
-    addTillDoc({"XS26121710005", "2026-12-17 09:00:00", "li", "", "", 10, 0, 0, {10}, {{"G1", 1, 10}}});
+    paySale("XS26121710005", "2026-12-17 09:00:00", {{"G1", 10}}, {10, 0, 0, 0, 0, 0});
     d.tsjje->setValue(218.5);
     d.tnote->setText("少1.5元");
     QTest::keyClick(d.chkPrin, Qt::Key_F4);

@@ -2,6 +2,9 @@
 
 #include "core/db/statement.h"
 #include "core/services/password.h"
+#include "core/state/settings.h"
+#include "posting/audit/dispatch.h"
+#include "till/rules/settlement.h"
 
 void TillCashTest::SetUp() {
   TillTest::SetUp();
@@ -40,4 +43,34 @@ void TillCashTest::addTillDoc(const TillDoc& d) {
                                      {"a_name", d.cashier}});
     db().exec("update qmx_posxssp set tid=? where id=?", {id, id});
   }
+}
+
+QString TillCashTest::paySale(const QString& no, const QString& at,
+                              const std::vector<std::pair<QString, double>>& lines,
+                              const std::array<double, 6>& tenders, const QString& cashier) {
+  double total = 0;
+  for (const auto& [goods, amount] : lines) {
+    const qint64 id = db::insertRow(
+        db(), "qmx_lsxssp",
+        {{"gl_djh", no}, {"g_sn", goods}, {"ls_dj", amount}, {"ls_dzl", 1}, {"ls_dhdj", amount}, {"ls_sl", 1.0},
+         {"ls_zje", amount}, {"ls_je", amount}, {"ls_zhje", amount}, {"ls_tax", 0}, {"ls_taxje", 0},
+         {"ls_taxdj", amount}, {"ls_lsj", amount}, {"ls_cbj", 0.0}, {"ls_zcb", 0.0}, {"a_name", cashier},
+         {"t_zp", ""}});
+    db().exec("update qmx_lsxssp set tid=id where id=?", {id});
+    db::insertRow(db(), "qmx_lsxsspmx",
+                  {{"gl_djh", no}, {"g_sn", goods}, {"cm_sn", "100001"}, {"color_sn", "100001"}, {"t_sl", 1.0},
+                   {"a_name", cashier}, {"t_kc", 0}, {"tid", id}});
+    total += amount;
+  }
+  const QDateTime when = QDateTime::fromString(at, "yyyy-MM-dd HH:mm:ss");
+  till::Payment p;
+  p.number = no;
+  p.warehouseSn = "102";
+  p.salespersonSn = "100001";
+  p.now = when;
+  p.s = till::Settlement::open(QString::number(total, 'f', 2), "2", "0", "0");
+  for (int t = 0; t < till::kTenderCount; ++t) p.s.tenders[t] = till::toMicros(tenders[size_t(t)]);
+  return till::payTillSale(db(), p,
+                           {cashier, when.toString("yyyy-MM-dd"), posting::LedgerSettings::current()})
+      .number;
 }

@@ -24,4 +24,9 @@ class TillCashTest : public TillTest {
     std::vector<std::tuple<QString, double, double>> lines;
   };
   void addTillDoc(const TillDoc& d);
+  // A sale of `cashier` paid through the settlement at `at` in the till's
+  // warehouse "102": one line of quantity 1 per (goods, amount), paid with
+  // the tenders (cash, stored value, bank card, coupon, WeChat, Alipay).
+  QString paySale(const QString& no, const QString& at, const std::vector<std::pair<QString, double>>& lines,
+                  const std::array<double, 6>& tenders, const QString& cashier = "li");
 };

@@ -4,6 +4,9 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "posting/audit/auditframe.h"
+#include "tests/support/ledger_check.h"
+
+#include <memory>
 
 void SettleTest::SetUp() {
   TillTest::SetUp();
@@ -88,3 +91,42 @@ qint64 SettleTest::rowsOf(const QString& number) {
 double SettleTest::stockOf(const QString& goods) {
   return number("select kc_sl from qmx_kcsp where g_sn=? and ck_sn=?", {goods, kWarehouse});
 }
+
+namespace settle_test {
+
+// Every table as text without the ids a failed run on the server uses up
+// (and the links made of them), the log left out: its lines carry the time.
+static crash::Snapshot unlinkedSnapshot(db::Database& d) {
+  crash::Snapshot out;
+  for (const QString& t : d.tables()) {
+    if (t == "qmx_log") continue;
+    const db::ResultSet rs = d.query("SELECT * FROM " + t + " ORDER BY id");
+    QStringList rows;
+    for (const auto& row : rs.rows) {
+      QStringList cells;
+      for (int i = 0; i < int(row.size()); ++i)
+        if (rs.columns[i] != "id" && rs.columns[i] != "tid" && rs.columns[i] != "id2") cells << db::valueText(row[i]);
+      rows << cells.join('|');
+    }
+    out[t] = rows;
+  }
+  return out;
+}
+
+crash::Invariant unlinkedWholeOrAbsent(db::Database& db, const crash::Operation& op) {
+  const auto before = std::make_shared<const crash::Snapshot>(unlinkedSnapshot(db));
+  crash::Snapshot whole;
+  {
+    db::ScopedTransaction undone(db);
+    op(db);
+    whole = unlinkedSnapshot(db);
+  }
+  const auto after = std::make_shared<const crash::Snapshot>(whole);
+  EXPECT_NE(*before, *after) << "the operation changes nothing";
+  return [before, after](db::Database& d, const crash::Run& run) {
+    crash::expectWholeOrAbsent(unlinkedSnapshot(d), *before, *after, run);
+    testsupport::expectLedgersAgree(d);
+  };
+}
+
+}  // namespace settle_test

@@ -3,6 +3,7 @@
 
 #include "core/documents/documents.h"
 #include "posting/audit/dispatch.h"
+#include "tests/support/crash.h"
 #include "tests/till/tillfixture.h"
 #include "till/rules/settlement.h"
 
@@ -34,3 +35,10 @@ class SettleTest : public TillTest {
 
   const QString kWarehouse = "102";
 };
+
+namespace settle_test {
+// A till write whole or absent in every table, the ids a failed run on the
+// server uses up (and the links made of them) and the log left out; the
+// ledgers agree after every run.
+crash::Invariant unlinkedWholeOrAbsent(db::Database& db, const crash::Operation& op);
+}  // namespace settle_test

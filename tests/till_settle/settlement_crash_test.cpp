@@ -16,41 +16,6 @@
 
 namespace {
 
-// Every table as text without the ids a failed run on the server uses up
-// (and the links made of them), the log left out: its lines carry the time.
-crash::Snapshot unlinkedSnapshot(db::Database& d) {
-  crash::Snapshot out;
-  for (const QString& t : d.tables()) {
-    if (t == "qmx_log") continue;
-    const db::ResultSet rs = d.query("SELECT * FROM " + t + " ORDER BY id");
-    QStringList rows;
-    for (const auto& row : rs.rows) {
-      QStringList cells;
-      for (int i = 0; i < int(row.size()); ++i)
-        if (rs.columns[i] != "id" && rs.columns[i] != "tid" && rs.columns[i] != "id2") cells << db::valueText(row[i]);
-      rows << cells.join('|');
-    }
-    out[t] = rows;
-  }
-  return out;
-}
-
-crash::Invariant unlinkedWholeOrAbsent(db::Database& db, const crash::Operation& op) {
-  const auto before = std::make_shared<const crash::Snapshot>(unlinkedSnapshot(db));
-  crash::Snapshot whole;
-  {
-    db::ScopedTransaction undone(db);
-    op(db);
-    whole = unlinkedSnapshot(db);
-  }
-  const auto after = std::make_shared<const crash::Snapshot>(whole);
-  EXPECT_NE(*before, *after) << "the operation changes nothing";
-  return [before, after](db::Database& d, const crash::Run& run) {
-    crash::expectWholeOrAbsent(unlinkedSnapshot(d), *before, *after, run);
-    testsupport::expectLedgersAgree(d);
-  };
-}
-
 class SettleCrash : public SettleTest {
  protected:
   void SetUp() override {
@@ -81,14 +46,14 @@ class SettleCrash : public SettleTest {
 TEST_F(SettleCrash, APaymentIsWholeOrAbsentWhicheverStatementFails) {
   const till::Payment p = thePayment();
   const crash::Operation op = [this, p](db::Database& d) { till::payTillSale(d, p, ctx()); };
-  EXPECT_GT(crash::failEachStatement(db(), op, unlinkedWholeOrAbsent(db(), op)), 20);
+  EXPECT_GT(crash::failEachStatement(db(), op, settle_test::unlinkedWholeOrAbsent(db(), op)), 20);
   expectPaidOnce(p);
 }
 
 TEST_F(SettleCrash, APaymentKilledAnywhereIsWholeOrAbsentAndPaysAgain) {
   const till::Payment p = thePayment();
   const crash::Operation op = [this, p](db::Database& d) { till::payTillSale(d, p, ctx()); };
-  crash::killAtRandom(db(), op, unlinkedWholeOrAbsent(db(), op), 30);
+  crash::killAtRandom(db(), op, settle_test::unlinkedWholeOrAbsent(db(), op), 30);
   expectPaidOnce(p);
 }
 
@@ -109,13 +74,13 @@ TEST_F(SettleCrash, HoldingAndRecallingAreWholeOrAbsent) {
     session.openGridViewData(session.number);
     till::holdSale(session, now);
   };
-  EXPECT_GT(crash::failEachStatement(db(), hold, unlinkedWholeOrAbsent(db(), hold), crash::Restart::FromStart), 3);
+  EXPECT_GT(crash::failEachStatement(db(), hold, settle_test::unlinkedWholeOrAbsent(db(), hold), crash::Restart::FromStart), 3);
   session.number = "XS26121710001";
   session.openGridViewData(session.number);
   messages->clear();
   till::holdSale(session, now);
   const crash::Operation recall = [&session](db::Database&) { till::recallHeldSale(session, "XS26121710001"); };
-  EXPECT_GT(crash::failEachStatement(db(), recall, unlinkedWholeOrAbsent(db(), recall), crash::Restart::FromStart),
+  EXPECT_GT(crash::failEachStatement(db(), recall, settle_test::unlinkedWholeOrAbsent(db(), recall), crash::Restart::FromStart),
             3);
 }
 

@@ -56,8 +56,8 @@ class GateRunner : public ::testing::Test {
 };
 
 TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
-  std::vector<int> all = range(1, 80);
-  std::vector<int> from61without62 = range(63, 80);
+  std::vector<int> all = range(1, 81);
+  std::vector<int> from61without62 = range(63, 81);
   from61without62.insert(from61without62.begin(), 61);
   const struct {
     const char* stored;
@@ -65,17 +65,18 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
   } cases[] = {
       {"", all},
       {"1900-01-01", all},
-      {"2021-05-12", {77, 78, 79, 80}},
-      {"2014-01-01", range(6, 80)},
-      {"2019-08-19", range(58, 80)},
-      {"2019-08-20", range(59, 80)},
-      {"2019-08-21", range(59, 80)},
+      {"2021-05-12", {77, 78, 79, 80, 81}},
+      {"2014-01-01", range(6, 81)},
+      {"2019-08-19", range(58, 81)},
+      {"2019-08-20", range(59, 81)},
+      {"2019-08-21", range(59, 81)},
       {"2020-02-12", from61without62},
-      {"2021-02-20", {73, 75, 76, 77, 78, 79, 80}},
-      {"2021-05-13", {78, 79, 80}},
-      {"2022-01-01", {78, 79, 80}},
-      {"2026-12-16", {79, 80}},
-      {"2026-12-17", {}},
+      {"2021-02-20", {73, 75, 76, 77, 78, 79, 80, 81}},
+      {"2021-05-13", {78, 79, 80, 81}},
+      {"2022-01-01", {78, 79, 80, 81}},
+      {"2026-12-16", {79, 80, 81}},
+      {"2026-12-17", {81}},
+      {"2026-12-18", {}},
       {"2027-01-01", {}},
   };
   for (const auto& c : cases) {
@@ -86,11 +87,11 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
     EXPECT_EQ(report.ran, c.ran);
     EXPECT_EQ(traced(), c.ran);
     EXPECT_EQ(report.before, c.stored);
-    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-17");
+    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-18");
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(report.after, expected);
   }
-  EXPECT_EQ(upgrade::currentVersion(), "2026-12-17");
+  EXPECT_EQ(upgrade::currentVersion(), "2026-12-18");
 }
 
 TEST_F(GateRunner, GateOf2020_02_13RunsBeforeThatOf2020_02_12) {
@@ -108,8 +109,8 @@ TEST_F(GateRunner, FailingGateIsUndoneAndLeavesTheVersionOfTheGateBefore) {
   EXPECT_EQ(stored(), "2014-02-18");  // gate 14's date
 
   database.exec("DELETE FROM trace");
-  EXPECT_EQ(run().ran, range(15, 80));
-  EXPECT_EQ(stored(), "2026-12-17");
+  EXPECT_EQ(run().ran, range(15, 81));
+  EXPECT_EQ(stored(), "2026-12-18");
 }
 
 TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
@@ -123,7 +124,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
   const auto ran = run().ran;
   ASSERT_FALSE(ran.empty());
   EXPECT_EQ(std::count(ran.begin(), ran.end(), 62), 1);
-  EXPECT_EQ(stored(), "2026-12-17");
+  EXPECT_EQ(stored(), "2026-12-18");
 
   // Gates 73 and 75 around 74 likewise.
   store("2021-02-19");
@@ -134,7 +135,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
 }
 
 TEST_F(GateRunner, CurrentDatabaseTakesNoWriteLock) {
-  store("2026-12-17");
+  store("2026-12-18");
   db::Database other;
   other.open(path);
   other.exec("BEGIN IMMEDIATE");
@@ -149,7 +150,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   db::Database first;
   first.open(path);
   first.exec("BEGIN IMMEDIATE");
-  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-17"});
+  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-18"});
   std::thread finisher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     first.exec("COMMIT");
@@ -157,7 +158,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   const upgrade::Report report = run();
   finisher.join();
   EXPECT_TRUE(report.ran.empty());
-  EXPECT_EQ(report.before, "2026-12-17");
+  EXPECT_EQ(report.before, "2026-12-18");
   EXPECT_TRUE(traced().empty());
 }
 

@@ -59,6 +59,7 @@
 #include "till/main/poskey.h"
 #include "till/main/posxs_sele.h"
 #include "till/main/posxs_selehy.h"
+#include "till/returns/posxs_th.h"
 #include "till/rules/settlement.h"
 #include "till/reports/posxs_dyxp.h"
 #include "till/reports/posxs_syymx.h"
@@ -427,7 +428,16 @@ void TF_PosMainForm::buildMenu() {
       {"会员充值(&U)", [this] { btnRhyxfClick(); }},
       {"入款(&V)", [this] { openCashVoucher<TF_Posxs_Rk>(till::CashKind::In); }},
       {"出款(&W)", [this] { openCashVoucher<TF_Posxs_Ck>(till::CashKind::Out); }},
-      {"顾客退货(&X)", {}},
+      {"顾客退货(&X)",
+       [this] {
+         till::withSupervisor(QStringLiteral("退货-柜长授权"), [this] {
+           TF_Posxs_Th& dialog = forms::get<TF_Posxs_Th>();
+           dialog.approvedBy = state::supervisorName;
+           dialog.now = now;
+           windowing::runModal(dialog);
+         });
+         tbh->setFocus();
+       }},
       {"换班(&Y)", [this] { btnHuanbanClick(); }},
       {"退出(&Z)", [this] { close(); }},
   };

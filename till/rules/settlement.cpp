@@ -17,6 +17,7 @@
 #include "platform/base/usererror.h"
 #include "posting/kinds/member_posting.h"
 #include "platform/base/messages.h"
+#include "posting/ledgers/ledgerwriter.h"
 #include "posting/ledgers/tempstock.h"
 #include "posting/ledgers/ledgersettings.h"
 #include "posting/store/documentstore.h"
