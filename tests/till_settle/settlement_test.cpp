@@ -121,6 +121,8 @@ TEST_F(Settle, TheLinesHeaderCashAndLedgerAgreeOnWhatWasReceived) {
       {"a cut and a rounding", 1, 23.45, "123.45", "1", "0.4", 123.4, 123},
       {"nothing to balance", 1, 23, "123", "0", "", 123, 123},
   };
+  // Twelve sales of the shop's ten pieces each.
+  settings::csKc = "1";
   int i = 0;
   for (const QString mode : {"0", "1"}) {
     settings::csXsjgts = mode;
