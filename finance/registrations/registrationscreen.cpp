@@ -286,8 +286,7 @@ report::Report RegistrationScreen::listReport() const {
                                              {QStringLiteral("操作员"), "a_name", 2},
                                              {QStringLiteral("备注"), "k_note", 3}},
                                             shownTable());
-  r.setVariable(QStringLiteral("date1"), quoted(dates::dateText(tdate11->date())));
-  r.setVariable(QStringLiteral("date2"), quoted(dates::dateText(tdate12->date())));
+  report::addPeriod(r, dates::dateText(tdate11->date()), dates::dateText(tdate12->date()));
   return r;
 }
 
