@@ -29,6 +29,7 @@
 #include "platform/base/usererror.h"
 #include "platform/ui/guard.h"
 #include "core/state/dates.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   pick->addWidget(new QLabel(QStringLiteral("颜色尺码："), this));
   cbCell = new QComboBox(this);
   pick->addWidget(cbCell);
-  members::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
+  ui::guardedButton(this, pick, QStringLiteral("添加赠品"), [this] { addGiftClick(); });
   pick->addStretch(1);
   layout->addLayout(pick);
   cellModel = new MatrixModel(cells_, MatrixModel::Look::Stock, this);
@@ -108,17 +109,17 @@ TF_Dhzp::TF_Dhzp(QWidget* parent) : BaseDialog(parent) {
   edtQtyNew = new QSpinBox(pnlQuantity);
   edtQtyNew->setRange(0, 999999);
   qty->addWidget(edtQtyNew);
-  members::guardedButton(pnlQuantity, qty, QStringLiteral("确定"), [this] { quantityOkClick(); });
-  members::guardedButton(pnlQuantity, qty, QStringLiteral("退出"), [this] { pnlQuantity->hide(); });
+  ui::guardedButton(pnlQuantity, qty, QStringLiteral("确定"), [this] { quantityOkClick(); });
+  ui::guardedButton(pnlQuantity, qty, QStringLiteral("退出"), [this] { pnlQuantity->hide(); });
   qty->addStretch(1);
   pnlQuantity->hide();
   layout->addWidget(pnlQuantity);
   auto* buttons = new QHBoxLayout;
-  members::guardedButton(this, buttons, QStringLiteral("数量(F4)"), [this] { quantityPanelClick(); });
-  members::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
+  ui::guardedButton(this, buttons, QStringLiteral("数量(F4)"), [this] { quantityPanelClick(); });
+  ui::guardedButton(this, buttons, QStringLiteral("删除(F3)"), [this] { deleteLineClick(); });
   buttons->addStretch(1);
-  members::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
-  members::guardedButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
+  ui::guardedButton(this, buttons, QStringLiteral("确定(F5)"), [this] { btnOKClick(); });
+  ui::guardedButton(this, buttons, QStringLiteral("退出(Esc)"), [this] { close(); });
   layout->addLayout(buttons);
   connect(chkWalkIn, &QCheckBox::toggled, this, [this](bool on) { walkInToggled(on); });
   connect(cbWarehouse, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { loadGifts(); });

@@ -50,6 +50,8 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "core/state/dates.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   for (QComboBox* c : {cbLevel, cbStatus}) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   search->addWidget(cbLevel);
   search->addWidget(cbStatus);
-  members::guardedButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
+  ui::guardedButton(this, search, QStringLiteral("查询(F2)"), [this] { memberSearch(); });
   search->addStretch(1);
 
   addActions({{.button = "增加会员", .run = [this] { btnAddClick(); }},
@@ -154,8 +156,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     auto* tab = new QWidget(tabs);
     auto* l = new QVBoxLayout(tab);
     auto* row = new QHBoxLayout;
-    from = members::dateBox(tab);
-    to = members::dateBox(tab);
+    from = ui::dateBox(tab);
+    to = ui::dateBox(tab);
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("至"), tab));
     row->addWidget(to);
@@ -165,9 +167,9 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
     row->addWidget(new QLabel(keyCaption, tab));
     key = new QLineEdit(tab);
     row->addWidget(key);
-    members::guardedButton(this, row, QStringLiteral("查询(F3)"), search);
-    members::guardedButton(this, row, QStringLiteral("打印"), print);
-    members::guardedButton(this, row, QStringLiteral("导出"), [this, grid] {
+    ui::guardedButton(this, row, QStringLiteral("查询(F3)"), search);
+    ui::guardedButton(this, row, QStringLiteral("打印"), print);
+    ui::guardedButton(this, row, QStringLiteral("导出"), [this, grid] {
       const QString path = coreui::askExportPath(this);
       if (!path.isEmpty()) coreui::exportGridTo(*grid, path);
     });
@@ -200,7 +202,7 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   QHBoxLayout* xfRow =
       periodTab(QStringLiteral("会员续费情况"), QStringLiteral("会员卡号或姓名："), dtXf1, dtXf2, tKeyXf, gridXf,
                 [this] { movementSearch(); }, [this] { printMovements(); }, QStringLiteral("hyglxf"));
-  members::guardedButton(this, xfRow, QStringLiteral("查看单据"), [this] { printMovement(); });
+  ui::guardedButton(this, xfRow, QStringLiteral("查看单据"), [this] { printMovement(); });
 
   auto* sr = new QWidget(tabs);
   auto* srl = new QVBoxLayout(sr);
@@ -210,8 +212,8 @@ TF_Hygl::TF_Hygl(QWidget* parent) : ListScreen("TF_Hygl", QStringLiteral("会员
   edtDays->setRange(0, 999);
   srRow->addWidget(edtDays);
   srRow->addWidget(new QLabel(QStringLiteral("天过生日的会员"), sr));
-  members::guardedButton(this, srRow, QStringLiteral("查询(F3)"), [this] { birthdaySearch(); });
-  members::guardedButton(this, srRow, QStringLiteral("打印"), [this] { printBirthdays(); });
+  ui::guardedButton(this, srRow, QStringLiteral("查询(F3)"), [this] { birthdaySearch(); });
+  ui::guardedButton(this, srRow, QStringLiteral("打印"), [this] { printBirthdays(); });
   srRow->addStretch(1);
   srl->addLayout(srRow);
   gridSr = new members::QueryGrid({{"hy_bh", "会员编号"},  {"hy_name", "会员姓名"}, {"hy_sr", "出生日期"},

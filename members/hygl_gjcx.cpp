@@ -13,6 +13,7 @@
 #include "members/querygrid.h"
 #include "platform/grid/numberedit.h"
 #include "core/state/dates.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(QWidget* parent)
   number("卡内金额", chkStored, cbStoredOp, edtStored, 2);
   const auto dates = [this](const char* caption, QCheckBox*& tick, QDateEdit*& from, QDateEdit*& to) {
     tick = new QCheckBox(QString::fromUtf8(caption));
-    from = members::dateBox(nullptr);
-    to = members::dateBox(nullptr);
+    from = ui::dateBox(nullptr);
+    to = ui::dateBox(nullptr);
     addRow(QString(), rowOf(this, tick, {from, to}));
   };
   dates("出生日期", chkBirthday, dtSr1, dtSr2);

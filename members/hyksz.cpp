@@ -36,6 +36,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "core/state/dates.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ TF_Hyksz::TF_Hyksz(QWidget* parent) : BaseDialog(parent) {
   pl->addLayout(line(points, {label("会员积分规则："), cbJfgz}));
   edtMfje = new grid::NumberEdit;
   pl->addLayout(line(points, {label("每消费"), edtMfje, label("元积一分(0表示不积分)")}));
-  dtDb1 = members::dateBox(nullptr);
-  dtDb2 = members::dateBox(nullptr);
+  dtDb1 = ui::dateBox(nullptr);
+  dtDb2 = ui::dateBox(nullptr);
   edtDbjf = new QSpinBox;
   edtDbjf->setRange(0, 999);
   pl->addLayout(line(points, {label("会员多倍积分设置："), dtDb1, label("至"), dtDb2}));
@@ -149,8 +150,8 @@ TF_Hyksz::TF_Hyksz(QWidget* parent) : BaseDialog(parent) {
     cbMy2->addItem(QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')));
   }
   pl->addLayout(line(points, {label("每月会员日从"), cbMy1, label("至"), cbMy2, label("日")}));
-  dtHyr1 = members::dateBox(nullptr);
-  dtHyr2 = members::dateBox(nullptr);
+  dtHyr1 = ui::dateBox(nullptr);
+  dtHyr2 = ui::dateBox(nullptr);
   pl->addLayout(line(points, {label("单次会员日从"), dtHyr1, label("至"), dtHyr2}));
   edtHyrzk = new grid::NumberEdit;
   edtHyrzk->setDecimalPlaces(4);

@@ -1,15 +1,11 @@
 #include "members/querygrid.h"
 
-#include <QDateEdit>
-#include <QHBoxLayout>
-#include <QPushButton>
-
 #include "platform/grid/resultmodel.h"
-#include "platform/ui/guard.h"
+#include "platform/grid/captionedgrid.h"
 
 namespace members {
 
-QueryGrid::QueryGrid(QList<Caption> columns, QWidget* parent) : GridView(parent), columns_(std::move(columns)) {
+QueryGrid::QueryGrid(grid::Captions columns, QWidget* parent) : GridView(parent), columns_(std::move(columns)) {
   setModel(new grid::ResultModel(this));
 }
 
@@ -19,12 +15,7 @@ void QueryGrid::load(db::Database& db, const QString& sql, const db::Params& par
   result_ = db.query(sql, params);
   const db::ResultSet& r = result_;
   model()->setTable(r.columns, r.rows);
-  QStringList shown;
-  for (const auto& [field, caption] : columns_) {
-    setCaption(field, caption);
-    shown << field;
-  }
-  showColumns(shown);
+  grid::showCaptionedColumns(*this, columns_);
   setFooterVisible(true);
   if (r.size() > 0) setCurrentRow(0);
 }
@@ -43,21 +34,6 @@ bool QueryGrid::focusValue(const QString& field, const QVariant& value) {
       return true;
     }
   return false;
-}
-
-QPushButton* guardedButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run) {
-  auto* b = new QPushButton(caption, owner);
-  b->setAutoDefault(false);
-  row->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, owner, [owner, run = std::move(run)] { ui::guard(owner, run); });
-  return b;
-}
-
-QDateEdit* dateBox(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
 }
 
 }  // namespace members

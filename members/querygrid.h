@@ -6,10 +6,7 @@
 
 #include "core/db/database.h"
 #include "platform/grid/gridview.h"
-
-class QDateEdit;
-class QHBoxLayout;
-class QPushButton;
+#include "platform/grid/captionedgrid.h"
 
 // A read-only grid over one query, for the lists inside the member
 // windows: the shown columns and their captions (the grid counts its rows).
@@ -19,7 +16,7 @@ class QueryGrid : public grid::GridView {
   Q_OBJECT
  public:
   using Caption = std::pair<QString, QString>;  // field, caption
-  QueryGrid(QList<Caption> columns, QWidget* parent = nullptr);
+  QueryGrid(grid::Captions columns, QWidget* parent = nullptr);
   void load(db::Database& db, const QString& sql, const db::Params& params = {});
   void reload(db::Database& db) { load(db, sql_, params_); }
   bool hasRows() const { return recordCount() > 0; }
@@ -31,15 +28,10 @@ class QueryGrid : public grid::GridView {
   bool focusValue(const QString& field, const QVariant& value);
 
  private:
-  QList<Caption> columns_;
+  grid::Captions columns_;
   QString sql_;
   db::Params params_;
   db::ResultSet result_;
 };
-
-// A button at the end of the row whose handler runs guarded on the owner.
-QPushButton* guardedButton(QWidget* owner, QHBoxLayout* row, const QString& caption, std::function<void()> run);
-// A date box showing "yyyy-MM-dd" with its calendar.
-QDateEdit* dateBox(QWidget* parent);
 
 }  // namespace members

@@ -32,6 +32,8 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "core/state/dates.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
@@ -77,7 +79,7 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   head->addWidget(lblDjh);
   head->addStretch(1);
   head->addWidget(new QLabel(QStringLiteral("发送日期："), send));
-  dtSend = members::dateBox(send);
+  dtSend = ui::dateBox(send);
   head->addWidget(dtSend);
   sl->addLayout(head);
   memNote = new QPlainTextEdit(send);
@@ -95,8 +97,8 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   find->addWidget(new QLabel(QStringLiteral("查找会员(F2)："), pickerPanel));
   edtFind = new QLineEdit(pickerPanel);
   find->addWidget(edtFind, 1);
-  members::guardedButton(pickerPanel, find, QStringLiteral("确定(F5)"), [this] { pickClick(); });
-  members::guardedButton(pickerPanel, find, QStringLiteral("退出(Esc)"), [this] { pickerPanel->hide(); });
+  ui::guardedButton(pickerPanel, find, QStringLiteral("确定(F5)"), [this] { pickClick(); });
+  ui::guardedButton(pickerPanel, find, QStringLiteral("退出(Esc)"), [this] { pickerPanel->hide(); });
   pl->addLayout(find);
   gridPicker = readOnlyTable(pickerPanel, {QStringLiteral("会员编号"), QStringLiteral("会员姓名"),
                                            QStringLiteral("手机"), QStringLiteral("生日"), QStringLiteral("地址")});
@@ -104,19 +106,19 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   pl->addWidget(gridPicker, 1);
   sl->addWidget(pickerPanel, 1);
   auto* sb = new QHBoxLayout;
-  members::guardedButton(send, sb, QStringLiteral("添加会员(F2)"), [this] { showPicker(); });
-  members::guardedButton(send, sb, QStringLiteral("删除"), [this] { deleteRecipient(); });
+  ui::guardedButton(send, sb, QStringLiteral("添加会员(F2)"), [this] { showPicker(); });
+  ui::guardedButton(send, sb, QStringLiteral("删除"), [this] { deleteRecipient(); });
   sb->addStretch(1);
-  members::guardedButton(send, sb, QStringLiteral("发送(F5)"), [this] { btnSendClick(); });
-  members::guardedButton(send, sb, QStringLiteral("退出"), [this] { close(); });
+  ui::guardedButton(send, sb, QStringLiteral("发送(F5)"), [this] { btnSendClick(); });
+  ui::guardedButton(send, sb, QStringLiteral("退出"), [this] { close(); });
   sl->addLayout(sb);
   tabs->addTab(send, QStringLiteral("发送短信"));
 
   auto* sent = new QWidget(tabs);
   auto* tl = new QVBoxLayout(sent);
   auto* filter = new QHBoxLayout;
-  dtFrom = members::dateBox(sent);
-  dtTo = members::dateBox(sent);
+  dtFrom = ui::dateBox(sent);
+  dtTo = ui::dateBox(sent);
   filter->addWidget(new QLabel(QStringLiteral("日期："), sent));
   filter->addWidget(dtFrom);
   filter->addWidget(new QLabel(QStringLiteral("至"), sent));
@@ -127,22 +129,22 @@ TF_Sms::TF_Sms(QWidget* parent) : BaseDialog(parent) {
   filter->addWidget(new QLabel(QStringLiteral("会员姓名/编号/简码/手机/单据号/短信内容："), sent));
   edtKey = new QLineEdit(sent);
   filter->addWidget(edtKey, 1);
-  members::guardedButton(sent, filter, QStringLiteral("查询(F2)"), [this] { querySent(); });
+  ui::guardedButton(sent, filter, QStringLiteral("查询(F2)"), [this] { querySent(); });
   tl->addLayout(filter);
   gridSent = new grid::GridView(sent);
   gridSent->setModel(new grid::ResultModel(gridSent));
   tl->addWidget(gridSent, 1);
   auto* tb = new QHBoxLayout;
-  members::guardedButton(sent, tb, QStringLiteral("删除"), [this] { deleteSent(); });
-  members::guardedButton(sent, tb, QStringLiteral("删除全部"), [this] { deleteAllSent(); });
-  members::guardedButton(sent, tb, QStringLiteral("重发短信"), [this] { resendSent(); });
-  members::guardedButton(sent, tb, QStringLiteral("短信参数"), [this] { openSettings(); });
-  members::guardedButton(sent, tb, QStringLiteral("导出"), [this] {
+  ui::guardedButton(sent, tb, QStringLiteral("删除"), [this] { deleteSent(); });
+  ui::guardedButton(sent, tb, QStringLiteral("删除全部"), [this] { deleteAllSent(); });
+  ui::guardedButton(sent, tb, QStringLiteral("重发短信"), [this] { resendSent(); });
+  ui::guardedButton(sent, tb, QStringLiteral("短信参数"), [this] { openSettings(); });
+  ui::guardedButton(sent, tb, QStringLiteral("导出"), [this] {
     const QString path = coreui::askExportPath(this);
     if (!path.isEmpty()) coreui::exportGridTo(*gridSent, path);
   });
   tb->addStretch(1);
-  members::guardedButton(sent, tb, QStringLiteral("退出"), [this] { close(); });
+  ui::guardedButton(sent, tb, QStringLiteral("退出"), [this] { close(); });
   tl->addLayout(tb);
   tabs->addTab(sent, QStringLiteral("已发短信"));
 

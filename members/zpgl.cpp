@@ -25,6 +25,8 @@
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
 #include "core/state/dates.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
@@ -51,10 +53,10 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   filter->addWidget(new QLabel(QStringLiteral("编号或名称："), setup));
   edtFilter = new QLineEdit(setup);
   filter->addWidget(edtFilter);
-  members::guardedButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(); });
-  members::guardedButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(); });
-  members::guardedButton(this, filter, QStringLiteral("撤销赠品"), [this] { removeGiftClick(); });
-  members::guardedButton(this, filter, QStringLiteral("兑换赠品"), [this] { exchangeClick(); });
+  ui::guardedButton(this, filter, QStringLiteral("添加"), [this] { addGiftClick(); });
+  ui::guardedButton(this, filter, QStringLiteral("修改"), [this] { modiGiftClick(); });
+  ui::guardedButton(this, filter, QStringLiteral("撤销赠品"), [this] { removeGiftClick(); });
+  ui::guardedButton(this, filter, QStringLiteral("兑换赠品"), [this] { exchangeClick(); });
   filter->addStretch(1);
   sl->addLayout(filter);
   auto* lists = new QHBoxLayout;
@@ -70,8 +72,8 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   auto* records = new QWidget(tabs);
   auto* rl = new QVBoxLayout(records);
   auto* row = new QHBoxLayout;
-  dtFrom = members::dateBox(records);
-  dtTo = members::dateBox(records);
+  dtFrom = ui::dateBox(records);
+  dtTo = ui::dateBox(records);
   row->addWidget(dtFrom);
   row->addWidget(new QLabel(QStringLiteral("至"), records));
   row->addWidget(dtTo);
@@ -84,14 +86,14 @@ TF_Zpgl::TF_Zpgl(QWidget* parent) : BaseDialog(parent) {
   row->addWidget(new QLabel(QStringLiteral("赠品名称或编号："), records));
   edtGiftKey = new QLineEdit(records);
   row->addWidget(edtGiftKey);
-  members::guardedButton(this, row, QStringLiteral("查询(F2)"), [this] { queryRecords(); });
-  members::guardedButton(this, row, QStringLiteral("删除"), [this] { revokeClick(); });
-  members::guardedButton(this, row, QStringLiteral("打印"), [this] { printRecords(); });
-  members::guardedButton(this, row, QStringLiteral("导出"), [this] {
+  ui::guardedButton(this, row, QStringLiteral("查询(F2)"), [this] { queryRecords(); });
+  ui::guardedButton(this, row, QStringLiteral("删除"), [this] { revokeClick(); });
+  ui::guardedButton(this, row, QStringLiteral("打印"), [this] { printRecords(); });
+  ui::guardedButton(this, row, QStringLiteral("导出"), [this] {
     const QString path = coreui::askExportPath(this);
     if (!path.isEmpty()) coreui::exportGridTo(*gridRecords, path);
   });
-  members::guardedButton(this, row, QStringLiteral("退出"), [this] { close(); });
+  ui::guardedButton(this, row, QStringLiteral("退出"), [this] { close(); });
   row->addStretch(1);
   rl->addLayout(row);
   gridRecords = new members::QueryGrid({{"gl_djh", QStringLiteral("兑换单据号")},

@@ -565,7 +565,9 @@ std::vector<TDocKind> makeKinds() {
                  .ledgerTable = "qmx_ysyfk",
                  .audited = true,
                  .cancellable = true,
-                 .cancelRight = {"wlzk", m.auditRight, true, false},
+                 // Any holder of the audit right cancels; the closed period holds them as it
+                 // holds every other cancelled document.
+                 .cancelRight = {"wlzk", m.auditRight, true},
                  // The undo writes the kind's own log sentence with partner and amount.
                  .texts = {.cancelQuestion = m.question, .undoWritesLog = true}});
   return k;

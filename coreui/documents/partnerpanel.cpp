@@ -131,8 +131,8 @@ db::Statement PartnerPanel::listStatement() const {
     const QString pattern = db::sql::likeContaining(key_);
     QStringList ors;
     db::Params params;
-    for (const char* c : {"_name", "_jm", "_sn", "_tele", "_address"}) {
-      ors << db::sql::likeNoCase(db, QStringLiteral("a.") + column(c), QStringLiteral("?"));
+    for (const QString& c : side_.matched) {
+      ors << db::sql::likeNoCase(db, QStringLiteral("a.") + db::checkedName(side_.prefix + c), QStringLiteral("?"));
       params << pattern;
     }
     s.add(QStringLiteral(" and (") + ors.join(QStringLiteral(" or ")) + QStringLiteral(")"), params);

@@ -34,6 +34,8 @@ class PartnerPanel : public QFrame {
     QString allCaption;   // "查询全部供货商" (empty: no tick)
     QString allText;      // what the tick puts into the opener's box
     bool hasOrder = false;  // "编号顺序"/"编号倒序"
+    // The column suffixes a typed text is looked for in (any of them).
+    QStringList matched = {"_name", "_jm", "_sn", "_tele", "_address"};
   };
   static Side suppliers();
   static Side customers();
@@ -47,8 +49,9 @@ class PartnerPanel : public QFrame {
   void hidePanel();
   bool shown() const { return !isHidden(); }
 
-  // The OR filter over name, short code, code, phone and address; the
-  // opener's words for "all" count as empty.
+  // The OR filter over the side's matched columns (name, short code, code,
+  // phone and address unless the opener names fewer); the opener's words
+  // for "all" count as empty.
   void ghsFilter(const QString& key);
   QString filterKey() const { return key_; }
   // Reads the list again with the current filter and order.

@@ -640,6 +640,13 @@ QString StatsScreen::allPartnersText(Partners side) {
   return {};
 }
 
+bool StatsScreen::bothSides() const {
+  const auto has = [this](Partners p) {
+    return std::any_of(views_.begin(), views_.end(), [p](const Slot& s) { return s.spec.partners == p; });
+  };
+  return has(Partners::Suppliers) && has(Partners::Customers);
+}
+
 void StatsScreen::enterSide(int view) {
   // A tab of another partner starts afresh: its period, every class, no
   // key, every partner and its list with the tick cleared.
@@ -658,7 +665,10 @@ void StatsScreen::enterSide(int view) {
   if (partner_) {
     // Views without a list have no partner box on such a screen.
     partner_->setText(allPartnersText(side));
-    partnerLabel_->setText(side == Partners::Suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："));
+    // A screen of both sides names the side's list; one of one side keeps
+    // the caption it was given.
+    if (bothSides())
+      partnerLabel_->setText(side == Partners::Suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："));
     for (QWidget* w : {static_cast<QWidget*>(partnerLabel_), static_cast<QWidget*>(partner_),
                        static_cast<QWidget*>(partnerButton_)})
       w->setVisible(side != Partners::None);
@@ -682,6 +692,8 @@ PartnerPanel* StatsScreen::partnerPanel(Partners side) {
   PartnerPanel::Side s = side == Partners::Suppliers ? PartnerPanel::suppliers() : PartnerPanel::customers();
   s.allCaption = side == Partners::Suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户");
   s.allText = allPartnersText(side);
+  s.matched = {QStringLiteral("_name"), QStringLiteral("_jm")};
+  if (row_.partnerMatchesCode) s.matched << QStringLiteral("_sn");
   p = new PartnerPanel(s, this);
   p->setObjectName(side == Partners::Suppliers ? QStringLiteral("pnl_Suppliers") : QStringLiteral("pnl_Customers"));
   p->hidePanel();
@@ -785,8 +797,7 @@ void StatsScreen::printGridOfPeriod(grid::GridView& g, const QString& title) {
   if (g.recordCount() == 0) return;
   report::Report r = gridReport(g, title);
   const Filters f = filters();
-  r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
-  r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
+  report::addPeriod(r, f.fromText(), f.toText());
   showReport(r);
 }
 

@@ -121,6 +121,9 @@ struct FilterRow {
   // Each opening starts afresh: "本月", every class, empty key and partner,
   // the first warehouse and the first view (the statistics screens).
   bool resets = false;
+  // The partner list matches a typed text in the name and short code, and
+  // with this also in the partner's code.
+  bool partnerMatchesCode = false;
 };
 
 class StatsScreen : public BaseDialog {
@@ -184,8 +187,8 @@ class StatsScreen : public BaseDialog {
   // Printing and export of a grid: the list print of its shown columns
   // and rows, and a workbook (nothing for an empty grid).
   void printGrid(grid::GridView& grid, const QString& title);
-  // The list print of a grid with the period as its date1 and date2
-  // (quoted texts); nothing for an empty grid.
+  // The list print of a grid under "统计日期：" with the period as its
+  // date1 and date2 (quoted texts); nothing for an empty grid.
   void printGridOfPeriod(grid::GridView& grid, const QString& title);
   // The list print of a grid's shown columns and rows, empty or not.
   report::Report gridReport(grid::GridView& grid, const QString& title) const;
@@ -269,6 +272,8 @@ class StatsScreen : public BaseDialog {
   void fill(grid::GridView& g, const GridSpec& spec, const db::ResultSet& rows);
   void chooseClass();
   Partners sideOf(int view) const;
+  // Views of both partner sides (suppliers and customers) on one screen.
+  bool bothSides() const;
   void enterSide(int view);
   void addSwitch(int index, const QString& caption, const QString& group);
   void showGroupOf(int index);

@@ -10,6 +10,7 @@
 #include "core/state/state.h"
 #include "coreui/formats.h"
 #include "platform/grid/numberedit.h"
+#include "platform/ui/datebox.h"
 
 TF_Yhzh_Add::TF_Yhzh_Add(QWidget* parent) : TF_Yhzh_Add("TF_Yhzh_Add", QStringLiteral("增加银行账户"), parent) {}
 
@@ -25,9 +26,7 @@ TF_Yhzh_Add::TF_Yhzh_Add(const QString& objectName, const QString& title, QWidge
   form->addRow(lblZje, tzje);
   tnote = addField(QStringLiteral("备注："), new QLineEdit(this));
   tnote->setMaxLength(64);
-  dateCg = addField(QStringLiteral("期初日期："), new QDateEdit(this));
-  dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  dateCg->setCalendarPopup(true);
+  dateCg = addField(QStringLiteral("期初日期："), ui::dateBox(this));
 }
 
 void TF_Yhzh_Add::FormActivate() {

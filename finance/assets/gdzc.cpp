@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -48,22 +48,8 @@ TF_Gdzc::TF_Gdzc(QWidget* parent) : ListScreen("TF_Gdzc", QStringLiteral("固定
   grid()->setSummary(QStringLiteral("zc_je"), grid::Summary::Sum, kMoney);
 
   auto* bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("发生日期："), this));
-  tdate1 = new QDateEdit(this);
-  tdate2 = new QDateEdit(this);
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  bar->addWidget(tdate1);
-  bar->addWidget(new QLabel(QStringLiteral("至"), this));
-  bar->addWidget(tdate2);
-  auto* presets = new QToolButton(this);
-  presets->setText(QStringLiteral("▼"));
-  QMenu* periods = period::makeMenu(this, tdate1, tdate2, [this] { ui::guard(this, [this] { btnSearchClick(); }); });
-  connect(presets, &QToolButton::clicked, this,
-          [presets, periods] { periods->popup(presets->mapToGlobal(QPoint(0, presets->height()))); });
-  bar->addWidget(presets);
+  ui::addDateRange(bar, this, tdate1, tdate2, QStringLiteral("发生日期："));
+  bar->addWidget(period::menuButton(this, tdate1, tdate2, [this] { ui::guard(this, [this] { btnSearchClick(); }); }));
   bar->addWidget(new QLabel(QStringLiteral("资产类型："), this));
   comLx = new QComboBox(this);
   comLx->addItems({QStringLiteral("全部"), QStringLiteral("增加"), QStringLiteral("减少")});
@@ -174,9 +160,7 @@ TF_Gdzc_Zj::TF_Gdzc_Zj(QWidget* parent)
   };
   tbh = box("资产编号：", 16);
   tmc = box("资产名称：", 32);
-  trq = addField(QStringLiteral("发生日期："), new QDateEdit(this));
-  trq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  trq->setCalendarPopup(true);
+  trq = addField(QStringLiteral("发生日期："), ui::dateBox(this));
   tlx = box("资产类别：", 32);
   tdw = box("单位：", 32);
   auto* amountRow = new QWidget(this);

@@ -31,36 +31,14 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/report/expression.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
-
-namespace {
-
-QDateEdit* dateBox(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  d->setCalendarPopup(true);
-  return d;
-}
-
-grid::GridView* entryGrid(QWidget* parent, const QList<std::pair<const char*, const char*>>& columns) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->setFooterVisible(true);
-  g->setCountCaption(QStringLiteral("记录数："));
-  QStringList shown;
-  for (const auto& [field, caption] : columns) {
-    g->setCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(field);
-  }
-  g->showColumns(shown);
-  return g;
-}
-
-}  // namespace
+#include "platform/grid/captionedgrid.h"
+#include "platform/ui/guardedbutton.h"
 
 TF_Fyjsr::TF_Fyjsr(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Fyjsr");
@@ -70,26 +48,12 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : BaseDialog(parent) {
   cxPage = new QTabWidget(this);
   v->addWidget(cxPage);
   const auto button = [this](QHBoxLayout* bar, const char* caption, void (TF_Fyjsr::*slot)()) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, slot] { ui::guard(this, [this, slot] { (this->*slot)(); }); });
-    return b;
+    return ui::guardedButton(this, bar, QString::fromUtf8(caption), [this, slot] { (this->*slot)(); });
   };
   const auto filterBar = [this](QWidget* tab, QDateEdit*& from, QDateEdit*& to, QComboBox*& type, QComboBox*& dept) {
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("日期："), tab));
-    from = dateBox(tab);
-    to = dateBox(tab);
-    bar->addWidget(from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), tab));
-    bar->addWidget(to);
-    auto* presets = new QToolButton(tab);
-    presets->setText(QStringLiteral("▼"));
-    QMenu* menu = period::makeMenu(this, from, to, [this] { ui::guard(this, [this] { searchKey(); }); });
-    connect(presets, &QToolButton::clicked, this,
-            [presets, menu] { menu->popup(presets->mapToGlobal(QPoint(0, presets->height()))); });
-    bar->addWidget(presets);
+    ui::addDateRange(bar, tab, from, to);
+    bar->addWidget(period::menuButton(this, from, to, [this] { ui::guard(this, [this] { searchKey(); }); }));
     bar->addWidget(new QLabel(QStringLiteral("类型："), tab));
     type = new QComboBox(tab);
     bar->addWidget(type);
@@ -117,15 +81,15 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : BaseDialog(parent) {
   button(tools1, "退出", &TF_Fyjsr::closeKey);
   tools1->addStretch();
   v1->addLayout(tools1);
-  cxGrid2View = entryGrid(tab1, {{"gl_djh", "单据号"},
-                                 {"fy_rq", "日期"},
-                                 {"fy_je", "金额"},
-                                 {"de_name", "部门"},
-                                 {"fy_kmmc", "账户名称"},
-                                 {"fy_lx", "费用类型"},
-                                 {"u_name", "经办人"},
-                                 {"a_name", "操作员"},
-                                 {"fy_note", "备注"}});
+  cxGrid2View = grid::captionedGrid(tab1, {{"gl_djh", "单据号"},
+                                           {"fy_rq", "日期"},
+                                           {"fy_je", "金额"},
+                                           {"de_name", "部门"},
+                                           {"fy_kmmc", "账户名称"},
+                                           {"fy_lx", "费用类型"},
+                                           {"u_name", "经办人"},
+                                           {"a_name", "操作员"},
+                                           {"fy_note", "备注"}});
   v1->addWidget(cxGrid2View, 1);
   cxPage->addTab(tab1, QStringLiteral("费用及收入"));
 
@@ -151,17 +115,17 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : BaseDialog(parent) {
   button(tools2, "退出", &TF_Fyjsr::closeKey);
   tools2->addStretch();
   v2->addLayout(tools2);
-  cxGrid1View = entryGrid(tab2, {{"gl_djh", "单据号"},
-                                 {"fy_rq", "日期"},
-                                 {"fy_je", "金额"},
-                                 {"de_name", "部门名称"},
-                                 {"fy_kmmc", "账户名称"},
-                                 {"fy_lx", "费用类型"},
-                                 {"a_name", "操作员"},
-                                 {"u_name", "经办人"},
-                                 {"fy_note", "备注"}});
-  cxGrid3View =
-      entryGrid(tab2, {{"de_name", "部门名称"}, {"fy_lx", "项目名称"}, {"fyje", "总金额"}, {"fy_note", "附加说明"}});
+  cxGrid1View = grid::captionedGrid(tab2, {{"gl_djh", "单据号"},
+                                           {"fy_rq", "日期"},
+                                           {"fy_je", "金额"},
+                                           {"de_name", "部门名称"},
+                                           {"fy_kmmc", "账户名称"},
+                                           {"fy_lx", "费用类型"},
+                                           {"a_name", "操作员"},
+                                           {"u_name", "经办人"},
+                                           {"fy_note", "备注"}});
+  cxGrid3View = grid::captionedGrid(
+      tab2, {{"de_name", "部门名称"}, {"fy_lx", "项目名称"}, {"fyje", "总金额"}, {"fy_note", "附加说明"}});
   v2->addWidget(cxGrid1View, 1);
   v2->addWidget(cxGrid3View, 1);
   cxPage->addTab(tab2, QStringLiteral("费用及收入统计"));

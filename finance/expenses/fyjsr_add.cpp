@@ -23,6 +23,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
+#include "platform/ui/datebox.h"
 #include "shell/admin/dept.h"
 
 namespace {
@@ -52,9 +53,7 @@ ExpenseDialog::ExpenseDialog(const QString& objectName, const finance::ExpenseSi
   tnote = addField(QStringLiteral("备注："), new QLineEdit(this));
   tnote->setMaxLength(50);
   inputfilter::install(tnote);
-  dateCg = addField(QStringLiteral("日期："), new QDateEdit(this));
-  dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  dateCg->setCalendarPopup(true);
+  dateCg = addField(QStringLiteral("日期："), ui::dateBox(this));
   comDept = addField(QStringLiteral("部门："), new QComboBox(this));
   TF_Dept::bindDeptCombo(comDept, income ? QStringLiteral("fyjsr_add1") : QStringLiteral("fyjsr_add"));
   btnPrint = new QPushButton(QStringLiteral("打印(F4)"), this);

@@ -29,34 +29,16 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
+#include "platform/grid/captionedgrid.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
 const QString kAllAccounts = QStringLiteral("全部账户");
-
-QDateEdit* dateBox(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  d->setCalendarPopup(true);
-  return d;
-}
-
-grid::GridView* journalGrid(QWidget* parent, const QList<std::pair<const char*, const char*>>& columns) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->setFooterVisible(true);
-  g->setCountCaption(QStringLiteral("记录数："));
-  QStringList shown;
-  for (const auto& [field, caption] : columns) {
-    g->setCaption(QString::fromLatin1(field), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(field);
-  }
-  g->showColumns(shown);
-  return g;
-}
 
 }  // namespace
 
@@ -68,20 +50,11 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   cxPage = new QTabWidget(this);
   v->addWidget(cxPage);
   const auto button = [this](QHBoxLayout* bar, const char* caption, void (TF_Xjyh::*slot)()) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, slot] { ui::guard(this, [this, slot] { (this->*slot)(); }); });
-    return b;
+    return ui::guardedButton(this, bar, QString::fromUtf8(caption), [this, slot] { (this->*slot)(); });
   };
   const auto filterBar = [this](QWidget* tab, QDateEdit*& from, QDateEdit*& to, QComboBox*& account, QLineEdit*& key) {
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("日期："), tab));
-    from = dateBox(tab);
-    to = dateBox(tab);
-    bar->addWidget(from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), tab));
-    bar->addWidget(to);
+    ui::addDateRange(bar, tab, from, to);
     bar->addWidget(new QLabel(QStringLiteral("账户："), tab));
     account = new QComboBox(tab);
     bar->addWidget(account);
@@ -112,10 +85,10 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   button(tools1, "退出", &TF_Xjyh::closeKey);
   tools1->addStretch();
   v1->addLayout(tools1);
-  const QList<std::pair<const char*, const char*>> pending{
-      {"xj_rq", "日期"},     {"gl_djh", "单据号"},   {"xj_dlx", "单据类型"}, {"xj_je", "发生金额"}, {"xj_kmmc", "账户名称"},
-      {"ghs_name", "往来单位"}, {"u_name", "经办人"}, {"a_name", "操作员"},   {"xj_note", "备注"}};
-  cxGrid2View = journalGrid(tab1, pending);
+  const grid::Captions pending{{"xj_rq", "日期"},     {"gl_djh", "单据号"},    {"xj_dlx", "单据类型"},
+                               {"xj_je", "发生金额"}, {"xj_kmmc", "账户名称"}, {"ghs_name", "往来单位"},
+                               {"u_name", "经办人"},  {"a_name", "操作员"},    {"xj_note", "备注"}};
+  cxGrid2View = grid::captionedGrid(tab1, pending);
   v1->addWidget(cxGrid2View, 1);
   cxPage->addTab(tab1, QStringLiteral("现金银行"));
 
@@ -137,17 +110,17 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
   button(tools2, "退出", &TF_Xjyh::closeKey);
   tools2->addStretch();
   v2->addLayout(tools2);
-  cxGrid3View = journalGrid(tab2, {{"xj_rq", "日期"},
-                                   {"gl_djh", "单据号"},
-                                   {"xj_dlx", "单据类型"},
-                                   {"xj_je", "发生金额"},
-                                   {"xj_ljje", "累计余额"},
-                                   {"xj_kmmc", "账户名称"},
-                                   {"ghs_name", "往来单位"},
-                                   {"u_name", "经办人"},
-                                   {"a_name", "操作员"},
-                                   {"xj_note", "备注"}});
-  cxGrid1View = journalGrid(tab2, {{"xj_kmmc", "账户名称"}, {"sfje", "发生金额"}, {"ljje", "累计余额"}});
+  cxGrid3View = grid::captionedGrid(tab2, {{"xj_rq", "日期"},
+                                           {"gl_djh", "单据号"},
+                                           {"xj_dlx", "单据类型"},
+                                           {"xj_je", "发生金额"},
+                                           {"xj_ljje", "累计余额"},
+                                           {"xj_kmmc", "账户名称"},
+                                           {"ghs_name", "往来单位"},
+                                           {"u_name", "经办人"},
+                                           {"a_name", "操作员"},
+                                           {"xj_note", "备注"}});
+  cxGrid1View = grid::captionedGrid(tab2, {{"xj_kmmc", "账户名称"}, {"sfje", "发生金额"}, {"ljje", "累计余额"}});
   v2->addWidget(cxGrid3View, 1);
   v2->addWidget(cxGrid1View, 1);
   cxPage->addTab(tab2, QStringLiteral("现金银行统计"));

@@ -16,6 +16,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/rounding.h"
 #include "platform/grid/numberedit.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -35,13 +36,6 @@ void fillCombos(QComboBox* accounts, QComboBox* second, QComboBox* staff) {
   staff->setCurrentIndex(staff->count() > 0 ? 0 : -1);
 }
 
-QDateEdit* dateBox(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  d->setCalendarPopup(true);
-  return d;
-}
-
 // The amount, handler, note and date rows every entry of the journal has.
 struct EntryFields {
   grid::NumberEdit*& amount;
@@ -59,7 +53,7 @@ void addEntryFields(QWidget* parent, const EntryFields& f, AddRow addRow) {
   f.note = new QLineEdit(parent);
   f.note->setMaxLength(100);
   addRow(QStringLiteral("备注："), f.note);
-  f.date = dateBox(parent);
+  f.date = ui::dateBox(parent);
   addRow(QStringLiteral("日期："), f.date);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
+#include "platform/ui/datebox.h"
 #include "posting/ledgers/partnerledger.h"
 
 namespace {
@@ -40,9 +41,7 @@ SettleDialog::SettleDialog(const QString& objectName, bool customer, QWidget* pa
       side_(finance::ledgerSide(customer)) {
   gldjh = addField(QStringLiteral("单据编号："), new QLabel(this));
   gldjh->setObjectName("gldjh");
-  dateCg = addField(side_.dateLabel, new QDateEdit(this));
-  dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  dateCg->setCalendarPopup(true);
+  dateCg = addField(side_.dateLabel, ui::dateBox(this));
   kh_name = addField(customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), new QLabel(this));
   kh_ye = addField(side_.dueLabel, new QLabel(this));
   tyfje = addField(side_.dueLabel, new QLabel(this));

@@ -49,7 +49,9 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
                   {.partnerLabel = customer ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："),
                    .keyLabel = QStringLiteral("单据号/备注："),
                    .views = stats::Switch::Radios,
-                   .resets = true},
+                   .resets = true,
+                   // The supplier list is found by its code too.
+                   .partnerMatchesCode = !customer},
                   parent),
       side_(finance::ledgerSide(customer)) {
   const QString a = customer ? QStringLiteral("应收") : QStringLiteral("应付");

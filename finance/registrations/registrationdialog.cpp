@@ -14,6 +14,7 @@
 #include "finance/rules/accounts.h"
 #include "platform/grid/numberedit.h"
 #include "platform/ui/inputfilter.h"
+#include "platform/ui/datebox.h"
 #include "posting/ledgers/partnerledger.h"
 
 namespace {
@@ -36,9 +37,7 @@ RegistrationDialog::RegistrationDialog(const QString& objectName, const QString&
   gldjh = addField(QStringLiteral("单据编号："), new QLabel(this));
   gldjh->setObjectName("gldjh");
   gldjh->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-  dateCg = addField(QStringLiteral("开单日期："), new QDateEdit(this));
-  dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  dateCg->setCalendarPopup(true);
+  dateCg = addField(QStringLiteral("开单日期："), ui::dateBox(this));
   kh_name = addField(kind_.customer() ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), new QLabel(this));
   kh_ye = addField(kind_.balanceLabel, new QLabel(this));
   kh_ye->setObjectName(kind_.customer() ? "kh_ye" : "yfye");

@@ -32,6 +32,7 @@
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
 #include "platform/ui/windowing.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -62,21 +63,8 @@ RegistrationScreen::RegistrationScreen(const QString& objectName, const QString&
 
   // The filter bar above the buttons.
   auto* bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-  tdate11 = new QDateEdit(this);
-  tdate12 = new QDateEdit(this);
-  for (QDateEdit* d : {tdate11, tdate12}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  bar->addWidget(tdate11);
-  bar->addWidget(new QLabel(QStringLiteral("至"), this));
-  bar->addWidget(tdate12);
-  btnMenu1 = new QToolButton(this);
-  btnMenu1->setText(QStringLiteral("▼"));
-  QMenu* periods = period::makeMenu(this, tdate11, tdate12, [this] { ui::guard(this, [this] { btnSearch1Click(); }); });
-  connect(btnMenu1, &QToolButton::clicked, this,
-          [this, periods] { periods->popup(btnMenu1->mapToGlobal(QPoint(0, btnMenu1->height()))); });
+  ui::addDateRange(bar, this, tdate11, tdate12, QStringLiteral("查询日期："));
+  btnMenu1 = period::menuButton(this, tdate11, tdate12, [this] { ui::guard(this, [this] { btnSearch1Click(); }); });
   bar->addWidget(btnMenu1);
   bar->addWidget(new QLabel(kind_.customer() ? QStringLiteral("客户名称：") : QStringLiteral("供货商名称："), this));
   tKhName1 = new QLineEdit(this);
@@ -298,8 +286,7 @@ report::Report RegistrationScreen::listReport() const {
                                              {QStringLiteral("操作员"), "a_name", 2},
                                              {QStringLiteral("备注"), "k_note", 3}},
                                             shownTable());
-  r.setVariable(QStringLiteral("date1"), quoted(dates::dateText(tdate11->date())));
-  r.setVariable(QStringLiteral("date2"), quoted(dates::dateText(tdate12->date())));
+  report::addPeriod(r, dates::dateText(tdate11->date()), dates::dateText(tdate12->date()));
   return r;
 }
 

@@ -7,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -30,20 +29,16 @@
 #include "platform/grid/resultmodel.h"
 #include "platform/report/expression.h"
 #include "platform/report/listreport.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/periodmenu.h"
+#include "platform/grid/captionedgrid.h"
+#include "platform/ui/guardedbutton.h"
 
 namespace {
 
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
-
-QDateEdit* dateBox(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  d->setCalendarPopup(true);
-  return d;
-}
 
 struct Col {
   const char* field;
@@ -51,23 +46,15 @@ struct Col {
   bool money;
 };
 
-grid::GridView* reportGrid(QWidget* parent, const QList<Col>& columns, const char* countColumn = nullptr) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->setFooterVisible(true);
-  g->setCountCaption(QStringLiteral("记录数："));
-  QStringList shown;
-  for (const Col& c : columns) {
-    const QString f = QString::fromLatin1(c.field);
-    g->setCaption(f, QString::fromUtf8(c.caption));
+grid::GridView* reportGrid(QWidget* parent, const QList<Col>& columns) {
+  grid::Captions captions;
+  for (const Col& c : columns) captions.append({QString::fromLatin1(c.field), QString::fromUtf8(c.caption)});
+  grid::GridView* g = grid::captionedGrid(parent, captions);
+  for (const Col& c : columns)
     if (c.money) {
-      g->setColumnFormat(f, kMoney);
-      g->setSummary(f, grid::Summary::Sum, kMoney);
+      g->setColumnFormat(QString::fromLatin1(c.field), kMoney);
+      g->setSummary(QString::fromLatin1(c.field), grid::Summary::Sum, kMoney);
     }
-    shown << f;
-  }
-  Q_UNUSED(countColumn);
-  g->showColumns(shown);
   return g;
 }
 
@@ -107,18 +94,12 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : BaseDialog(parent) {
   v->addLayout(tools);
   cxPage = new QTabWidget(this);
   v->addWidget(cxPage, 1);
-  const auto button = [this](QHBoxLayout* bar, QWidget* tab, const char* caption, void (TF_Cwbb::*slot)()) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), tab);
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-    connect(b, &QPushButton::clicked, this, [this, slot] { ui::guard(this, [this, slot] { (this->*slot)(); }); });
+  const auto button = [this](QHBoxLayout* bar, const char* caption, void (TF_Cwbb::*slot)()) {
+    ui::guardedButton(this, bar, QString::fromUtf8(caption), [this, slot] { (this->*slot)(); });
   };
-  const auto presets = [this](QHBoxLayout* bar, QWidget* tab, QDateEdit* from, QDateEdit* to, void (TF_Cwbb::*run)()) {
-    auto* b = new QToolButton(tab);
-    b->setText(QStringLiteral("▼"));
-    QMenu* menu = period::makeMenu(this, from, to, [this, run] { ui::guard(this, [this, run] { (this->*run)(); }); });
-    connect(b, &QToolButton::clicked, this, [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
-    bar->addWidget(b);
+  const auto presets = [this](QHBoxLayout* bar, QDateEdit* from, QDateEdit* to, void (TF_Cwbb::*run)()) {
+    bar->addWidget(
+        period::menuButton(this, from, to, [this, run] { ui::guard(this, [this, run] { (this->*run)(); }); }));
   };
 
   // 应收应付表
@@ -129,7 +110,7 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : BaseDialog(parent) {
   tkey = new QLineEdit(tab1);
   inputfilter::install(tkey);
   bar1->addWidget(tkey);
-  button(bar1, tab1, "查询", &TF_Cwbb::btnSearch1Click);
+  button(bar1, "查询", &TF_Cwbb::btnSearch1Click);
   bar1->addStretch();
   v1->addLayout(bar1);
   cxGrid11 = reportGrid(tab1, {{"dwsn", "单位编号", false},
@@ -145,19 +126,14 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : BaseDialog(parent) {
   auto* bar12 = new QHBoxLayout;
   lblMx = new QLabel(QStringLiteral("应收应付明细："), bottom1_);
   bar12->addWidget(lblMx);
-  bar12->addWidget(new QLabel(QStringLiteral("查询日期："), bottom1_));
-  tdate11 = dateBox(bottom1_);
-  tdate12 = dateBox(bottom1_);
-  bar12->addWidget(tdate11);
-  bar12->addWidget(new QLabel(QStringLiteral("至"), bottom1_));
-  bar12->addWidget(tdate12);
-  presets(bar12, bottom1_, tdate11, tdate12, &TF_Cwbb::btnSearch1Click);
+  ui::addDateRange(bar12, bottom1_, tdate11, tdate12, QStringLiteral("查询日期："));
+  presets(bar12, tdate11, tdate12, &TF_Cwbb::btnSearch1Click);
   bar12->addWidget(new QLabel(QStringLiteral("单据过滤："), bottom1_));
   comGl = new QComboBox(bottom1_);
   comGl->addItems({QStringLiteral("所有单据"), QStringLiteral("仅欠款单据"), QStringLiteral("不欠款的单据")});
   bar12->addWidget(comGl);
-  button(bar12, bottom1_, "查询", &TF_Cwbb::btnCxClick);
-  button(bar12, bottom1_, "打印明细", &TF_Cwbb::btnDyClick);
+  button(bar12, "查询", &TF_Cwbb::btnCxClick);
+  button(bar12, "打印明细", &TF_Cwbb::btnDyClick);
   bar12->addStretch();
   b1->addLayout(bar12);
   cxGrid12 = reportGrid(bottom1_, {{"k_rq", "日期", false},
@@ -181,14 +157,9 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : BaseDialog(parent) {
   auto* tab2 = new QWidget(cxPage);
   auto* v2 = new QVBoxLayout(tab2);
   auto* bar2 = new QHBoxLayout;
-  bar2->addWidget(new QLabel(QStringLiteral("查询日期："), tab2));
-  tdate21 = dateBox(tab2);
-  tdate22 = dateBox(tab2);
-  bar2->addWidget(tdate21);
-  bar2->addWidget(new QLabel(QStringLiteral("至"), tab2));
-  bar2->addWidget(tdate22);
-  presets(bar2, tab2, tdate21, tdate22, &TF_Cwbb::btnSearch2Click);
-  button(bar2, tab2, "查询(F2)", &TF_Cwbb::btnSearch2Click);
+  ui::addDateRange(bar2, tab2, tdate21, tdate22, QStringLiteral("查询日期："));
+  presets(bar2, tdate21, tdate22, &TF_Cwbb::btnSearch2Click);
+  button(bar2, "查询(F2)", &TF_Cwbb::btnSearch2Click);
   bar2->addStretch();
   v2->addLayout(bar2);
   v2->addWidget(new QLabel(QStringLiteral("经营情况汇总表"), tab2));
@@ -216,9 +187,9 @@ TF_Cwbb::TF_Cwbb(QWidget* parent) : BaseDialog(parent) {
   auto* v3 = new QVBoxLayout(tab3);
   auto* bar3 = new QHBoxLayout;
   bar3->addWidget(new QLabel(QStringLiteral("资产负债日："), tab3));
-  tdate31 = dateBox(tab3);
+  tdate31 = ui::dateBox(tab3);
   bar3->addWidget(tdate31);
-  button(bar3, tab3, "查询(F2)", &TF_Cwbb::btnSearch3Click);
+  button(bar3, "查询(F2)", &TF_Cwbb::btnSearch3Click);
   zcfzr = new QLabel(tab3);
   bar3->addWidget(zcfzr);
   bar3->addStretch();

@@ -201,11 +201,12 @@ void modifyRegistration(db::Database& db, const MoneyKind& k, qint64 id, const R
 
 void deleteRegistration(db::Database& db, const MoneyKind& k, qint64 id) {
   db::ScopedTransaction tx(db);
-  const auto r = db.query("SELECT coalesce(k_check,0) AS chk FROM qmx_ysyfk_dj WHERE id=? AND k_djlx=?", {id, k.prefix});
-  if (r.empty() || r.value(0, "chk").toInt() != 0) throw UserError(QStringLiteral("该单据已审核，不能删除！"));
-  // A pending settlement of a document has not touched its paid-back
-  // amount (only the audit raises it), so nothing is taken back here.
-  posting::DocumentStore(db, docKind(k)).deletePending(id);
+  // Only while pending, as the database has it now. A registration's
+  // delete writes no log line (the store's delete of documents does). A
+  // pending settlement of a document has not touched its paid-back amount
+  // (only the audit raises it), so nothing is taken back here.
+  if (db.exec("DELETE FROM qmx_ysyfk_dj WHERE id=? AND k_djlx=? AND coalesce(k_check,0)=0", {id, k.prefix}) != 1)
+    throw UserError(QStringLiteral("该单据已审核，不能删除！"));
   tx.commit();
 }
 

@@ -14,6 +14,7 @@
 #include "coreui/stats/columns.h"
 #include "finance/statements/statementparts.h"
 #include "platform/grid/gridview.h"
+#include "platform/report/listreport.h"
 #include "platform/report/expression.h"
 
 using finance::consumption::Grouping;
@@ -92,8 +93,7 @@ StatementPage* ConsumptionAnalysis::buildGroupPage(Grouping g, const std::functi
     if (page->currentView() != 0 || page->mainGrid(0)->recordCount() == 0) return;
     report::Report r = page->gridReport(*page->mainGrid(0), QStringLiteral("按客户类型/地区统计"));
     const stats::Filters f = page->filters();
-    r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
-    r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
+    report::addPeriod(r, f.fromText(), f.toText());
     if (page->showReport) page->showReport(r);
   };
   page->onPrepare = [this, page, i, type, all] {

@@ -335,7 +335,7 @@ void PartnerStatement::receiveClick() {
 
 void PartnerStatement::printClick() {
   if (feeMode()) {
-    if (grid::GridView* g = docs_->mainGrid(1)) docs_->printGrid(*g, docs_->view(1).main.title);
+    if (grid::GridView* g = docs_->mainGrid(1)) docs_->printGridOfPeriod(*g, docs_->view(1).main.title);
     return;
   }
   const QString partner = statementPartner();

@@ -27,10 +27,25 @@ namespace finance::statements {
 
 std::function<bool(QWidget*, bool, const QString&)> settleDocument;
 
+namespace {
+
+// The statements' partner lists match the code too.
+stats::FilterRow matchingCode(stats::FilterRow row) {
+  row.partnerMatchesCode = true;
+  return row;
+}
+
+}  // namespace
+
 StatementPage::StatementPage(const QString& objectName, const stats::FilterRow& row)
-    : StatsScreen(objectName, QString(), row) {
+    : StatsScreen(objectName, QString(), matchingCode(row)) {
   // A page of its window, not a window of its own.
   setWindowFlags(Qt::Widget);
+  // A page's built-in print names its period; pages with a print of their own replace it.
+  onPrint = [this] {
+    const int v = currentView();
+    if (grid::GridView* g = v < 0 ? nullptr : mainGrid(v)) printGridOfPeriod(*g, view(v).main.title);
+  };
 }
 
 void StatementPage::closeKey() {

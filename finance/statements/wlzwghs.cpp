@@ -130,7 +130,7 @@ void TF_WlzwGhs::buildSalesTab() {
     const int v = sales_->currentView();
     const QString box = sales_->partnerBox()->text().trimmed();
     if (grid::GridView* g = sales_->mainGrid(v))
-      sales_->printGrid(*g, box + (v == 0 ? QStringLiteral("商品销售情况") : QStringLiteral("商品销售流水表")));
+      sales_->printGridOfPeriod(*g, box + (v == 0 ? QStringLiteral("商品销售情况") : QStringLiteral("商品销售流水表")));
   };
   sales_->onClose = [this] { closeKey(); };
   sales_->onConfirm = [this] { confirmKey(); return true; };

@@ -218,7 +218,7 @@ void TF_WlzwKh::goodsPrint() {
   grid::GridView* g = goods_->mainGrid(v);
   if (!g || g->recordCount() == 0) return;
   if (v == 0) {
-    goods_->printGrid(*g, QStringLiteral("商品销售汇总表"));
+    goods_->printGridOfPeriod(*g, QStringLiteral("商品销售汇总表"));
     return;
   }
   // The flow print: the customer's contact details as data.

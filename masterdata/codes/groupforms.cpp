@@ -11,13 +11,13 @@
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
-#include "coreui/gridcolumns.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/inputfilter.h"
 #include "platform/ui/windowing.h"
+#include "platform/grid/captionedgrid.h"
 
 namespace groups {
 
@@ -47,7 +47,7 @@ grid::GridView* makeGrid(QWidget* parent, const QList<QPair<QString, QString>>& 
   g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
   g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  showCaptionedColumns(*g, columns);
+  grid::showCaptionedColumns(*g, columns);
   return g;
 }
 

@@ -19,7 +19,6 @@
 #include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
 #include "coreui/exportpath.h"
-#include "coreui/gridcolumns.h"
 #include "masterdata/barcodes/tmgldata.h"
 #include "masterdata/codes/labeltemplates.h"
 #include "masterdata/codes/tmgl_add.h"
@@ -34,6 +33,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
+#include "platform/grid/captionedgrid.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ grid::GridView* makeGrid(QWidget* parent, const QString& name, const QList<QPair
   g->setFooterVisible(true);
   g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  showCaptionedColumns(*g, columns);
+  grid::showCaptionedColumns(*g, columns);
   return g;
 }
 
@@ -168,7 +168,7 @@ TF_Tmgl::TF_Tmgl(QWidget* parent) : BaseDialog(parent) {
       {"cm_name", QStringLiteral("尺码")},    {"cm_tm", QStringLiteral("尺码代码")},  {"tm_tm", QStringLiteral("条码标签")},
       {"tm_dy", QStringLiteral("打印数量")},  {"kc_sl", QStringLiteral("库存数量")}};
   gridInfo->setModel(infoModel);
-  showCaptionedColumns(*gridInfo, infoCaptions);
+  grid::showCaptionedColumns(*gridInfo, infoCaptions);
   gridInfo->setColumnFormat("g_sj", QStringLiteral("￥,0.00"));
   gridInfo->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   gridInfo->view()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

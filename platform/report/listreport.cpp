@@ -301,6 +301,22 @@ Report makeListReport(const QString& title, const QList<ListColumn>& columns, Da
   return r;
 }
 
+void addPeriod(Report& r, const QString& from, const QString& to) {
+  for (Band& b : r.layout().bands) {
+    if (b.kind != BandKind::ReportTitle) continue;
+    for (ReportObject& o : b.objects)
+      if (o.text.startsWith(QStringLiteral("打印日期："))) {
+        ReportObject period = o;
+        period.text = QStringLiteral("统计日期：[date1]至[date2]");
+        o.halign = HAlign::Right;
+        b.objects.append(period);
+        break;
+      }
+  }
+  r.setVariable(QStringLiteral("date1"), quoted(from));
+  r.setVariable(QStringLiteral("date2"), quoted(to));
+}
+
 void previewList(const QString& title, const QList<ListColumn>& columns, DataSet rows, QWidget* parent) {
   Report r = makeListReport(title, columns, std::move(rows));
   r.showPreview(parent);

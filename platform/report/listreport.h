@@ -36,6 +36,9 @@ Template listReportTemplate(const QString& title, const QList<ListColumn>& colum
                             const QStringList& summedFields = {});
 Report makeListReport(const QString& title, const QList<ListColumn>& columns, DataSet rows,
                       const QDate& printDate = wallclock::today());
+// Puts "统计日期：[date1]至[date2]" before the print date of a list report
+// (the print date moves to the right) and sets the period's two ends.
+void addPeriod(Report& report, const QString& from, const QString& to);
 // Builds the list report and opens it in the preview.
 void previewList(const QString& title, const QList<ListColumn>& columns, DataSet rows, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QMenu>
+#include <QToolButton>
 
 namespace period {
 
@@ -57,6 +58,15 @@ QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<v
 QMenu* makeKeyedMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
                      std::function<QDate()> today) {
   return build(parent, from, to, std::move(search), std::move(today), true);
+}
+
+QToolButton* menuButton(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search, int drop) {
+  auto* b = new QToolButton(parent);
+  b->setText(QStringLiteral("▼"));
+  QMenu* menu = makeMenu(parent, from, to, std::move(search));
+  QObject::connect(b, &QToolButton::clicked, parent,
+                   [b, menu, drop] { menu->popup(b->mapToGlobal(QPoint(0, drop < 0 ? b->height() : drop))); });
+  return b;
 }
 
 }  // namespace period

@@ -6,6 +6,7 @@
 
 class QDateEdit;
 class QMenu;
+class QToolButton;
 class QWidget;
 
 // The period menu beside a pair of date boxes.
@@ -29,5 +30,9 @@ QMenu* makeMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<v
 // separators after "前天" and "最近一月": the statistics screens' form.
 QMenu* makeKeyedMenu(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search,
                      std::function<QDate()> today = [] { return wallclock::today(); });
+
+// The small "▼" button beside a date range that opens makeMenu's menu
+// `drop` pixels below its top (its height unless given).
+QToolButton* menuButton(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search, int drop = -1);
 
 }  // namespace period

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/state/settings.h"
@@ -230,6 +231,38 @@ TEST_F(LedgerScreens, ThePayablesScreenPicksTheSupplierAlsoByItsCode) {
   EXPECT_EQ(s.partnerBox()->text(), "北方纺织");
   ASSERT_EQ(s.mainRows(LedgerScreen::Detail).size(), 1);
   EXPECT_EQ(s.mainText(LedgerScreen::Detail, 0, "gl_djh"), "CJ26030610001");
+}
+
+TEST_F(LedgerScreens, ThePartnerListMatchesNameAndShortCodeAndTheSuppliersCodeButNoContactDetails) {
+  db().exec("UPDATE qmx_khxx SET kh_tele='88886666', kh_address='人民路1号' WHERE kh_sn='200001'");
+  db().exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm, ghs_forbid, ck_sn, ghs_lwje, ghs_tele, ghs_address) "
+            "VALUES ('300001', '南方制衣', 'NFZY', 0, '-1', 0, '77775555', '解放路2号')");
+  struct Case {
+    bool customers;
+    QString typed;
+    int listed;
+  } cases[] = {
+      {true, "华联", 1},      {true, "hlsc", 1},    {true, "200001", 0},   {true, "8888", 0},
+      {true, "人民路", 0},    {false, "南方", 1},   {false, "NFZY", 1},    {false, "300001", 1},
+      {false, "7777", 0},     {false, "解放路", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    LedgerScreen& s = c.customers ? static_cast<LedgerScreen&>(forms::get<TF_Yskgl>())
+                                  : static_cast<LedgerScreen&>(forms::get<TF_Yfkgl>());
+    s.activate();
+    s.partnerBox()->setText(c.typed);
+    emit s.partnerBox()->textEdited(c.typed);
+    PartnerPanel* list = s.partnerPanel(c.customers ? stats::Partners::Customers : stats::Partners::Suppliers);
+    ASSERT_TRUE(list->shown());
+    EXPECT_EQ(list->grid()->recordCount(), c.listed);
+    // The box keeps the caption the screen gives it.
+    QStringList captions;
+    for (const QLabel* l : s.findChildren<QLabel*>()) captions << l->text();
+    EXPECT_TRUE(captions.contains(c.customers ? "客户名称：" : "供货商名称："));
+    EXPECT_FALSE(captions.contains(c.customers ? "客户：" : "供货商："));
+    s.closeKey();
+  }
 }
 
 TEST_F(LedgerScreens, AnOperatorBoundToWarehousesIsNotOfferedEveryMemberOfStaff) {

@@ -263,4 +263,15 @@ TEST_F(Registrations, TheListFiltersByPartnerPeriodAndKeyAndTheVoucherBalanceCou
   EXPECT_EQ(finance::voucherBalance(db(), ys, a, "2"), "10");
 }
 
+TEST_F(Registrations, DeletingAPendingRegistrationWritesNoLogLine) {
+  for (const QString prefix : {"YS", "YF", "SK", "FK"}) {
+    SCOPED_TRACE(prefix.toStdString());
+    const QString no = save(prefix, 40);
+    const int logs = count("SELECT count(*) FROM qmx_log");
+    finance::deleteRegistration(db(), moneyKind(prefix), idOf(no));
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_ysyfk_dj WHERE gl_djh=?", {no}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM qmx_log"), logs);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <functional>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/dates.h"
@@ -301,6 +302,45 @@ TEST_F(StatementScreens, TheGoodsKeywordLimitsTheFlowWhosePrintCarriesTheCustome
   EXPECT_TRUE(QFile::exists(sheet));
   w.FormActivate();
   EXPECT_TRUE(w.goodsKey.isEmpty()) << "the keyword is cleared at each opening";
+}
+
+TEST_F(StatementScreens, TheBuiltInListPrintsNameTheirPeriod) {
+  loginAs("管理员", "100001", state::kAdminRole);
+  db().exec("UPDATE qmx_lsxsd SET ls_yf=5 WHERE gl_djh='XS001'");
+  ledger("xs", "XS001", "2026-03-05 10:00:00", "200001", "华联商场", "G1", 3, 60, 20);
+  ledger("cj", "CJ001", "2026-03-02 09:00:00", "300001", "南方制衣", "G1", 10, 100);
+  TF_WlzwKh& kh = forms::get<TF_WlzwKh>();
+  kh.FormActivate();
+  TF_WlzwGhs& ghs = forms::get<TF_WlzwGhs>();
+  ghs.FormActivate();
+  struct Case {
+    StatementPage* page;
+    bool tab;  // a tab of its own, opened as showing it does
+    QString partner;
+    int view;
+    std::function<void()> print;
+    QString title;
+  } cases[] = {
+      {kh.docsPage(), false, "华联商场", 1, [&] { kh.printClick(); }, "客户消费统计表"},
+      {kh.goodsPage(), true, "华联商场", 0, [&] { kh.goodsPrint(); }, "商品销售汇总表"},
+      {ghs.goodsPage(), true, "南方制衣", 0, [&] { ghs.goodsPage()->onPrint(); }, "商品采购汇总表"},
+      {ghs.salesPage(), true, "南方制衣", 0, [&] { ghs.salesPage()->onPrint(); }, "南方制衣商品销售情况"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title.toStdString());
+    if (c.tab) static_cast<BaseDialog*>(c.page)->FormActivate();
+    state::curCustomerSn = "200001";
+    state::curSupplierSn = "300001";
+    c.page->partnerBox()->setText(c.partner);
+    c.page->setDates(kMarch1, kMarch31);
+    c.page->setCurrentView(c.view);
+    c.page->search();
+    ASSERT_GT(c.page->mainRows(c.view).size(), 0);
+    QString printed;
+    c.page->showReport = [&](report::Report& r) { printed = pdfOf(r); };
+    c.print();
+    EXPECT_EQ(pdftools::missing(printed, {c.title, "统计日期：2026-03-01至2026-03-31"}), QStringList{});
+  }
 }
 
 TEST_F(StatementScreens, TheSupplierStatementOwesWhatItsPurchasesLeaveOpen) {

@@ -29,6 +29,7 @@
 #include "coreui/documents/sided/sourcegrids.h"
 #include "core/state/dates.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ SourceAwaitingTab::SourceAwaitingTab(SourceStockForm& form, QWidget* parent) : Q
   const Names n = names(f);
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate41 = sourcegrids::dateBox();
-  tdate42 = sourcegrids::dateBox();
-  QToolButton* periods = sourcegrids::periodButton(this, tdate41, tdate42, [this] { btnSearch4Click(); });
+  tdate41 = ui::dateBox();
+  tdate42 = ui::dateBox();
+  QToolButton* periods = period::menuButton(this, tdate41, tdate42, [this] { btnSearch4Click(); }, 26);
   tKey4 = new QLineEdit;
   tKey4->setPlaceholderText(f.awaitingKeyHint);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));

@@ -1,12 +1,8 @@
 #pragma once
 #include <QStringList>
-#include <functional>
 #include <utility>
 #include <vector>
 
-class QDateEdit;
-class QToolButton;
-class QWidget;
 namespace grid {
 class GridView;
 }
@@ -19,8 +15,5 @@ namespace sourcegrids {
 grid::GridView* listGrid(const std::vector<std::pair<QString, QString>>& columns, const QStringList& sums);
 // Quantity and amount columns (and their footers) in the display formats.
 void applyFormats(grid::GridView& grid, const QStringList& quantities, const QStringList& amounts);
-QDateEdit* dateBox();
-// The small button beside a date range whose menu sets it and searches.
-QToolButton* periodButton(QWidget* parent, QDateEdit* from, QDateEdit* to, std::function<void()> search);
 
 }  // namespace sourcegrids

@@ -38,6 +38,7 @@
 #include "coreui/documents/sided/sourceprint.h"
 #include "core/state/dates.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/datebox.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ namespace {
 SourceQueryTab::SourceQueryTab(SourceStockForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   auto* lay = new QVBoxLayout(this);
   auto* filters = new QHBoxLayout;
-  tdate1 = sourcegrids::dateBox();
-  tdate2 = sourcegrids::dateBox();
-  QToolButton* periods = sourcegrids::periodButton(this, tdate1, tdate2, [this] { btnSearch3Click(); });
+  tdate1 = ui::dateBox();
+  tdate2 = ui::dateBox();
+  QToolButton* periods = period::menuButton(this, tdate1, tdate2, [this] { btnSearch3Click(); }, 26);
   comCk3 = new CodeCombo;
   tKey = new QLineEdit;
   tKey->setPlaceholderText(form.follower().queryKeyHint);
