@@ -44,6 +44,7 @@
 #include "shell/backup/backup.h"
 #include "shell/session/login.h"
 #include "shell/rules/reminders.h"
+#include "shell/dailymail/dailyworkbooks.h"
 #include "shell/reminders/sjtx.h"
 #include "shell/session/skin.h"
 #include "platform/ui/windowing.h"
@@ -107,6 +108,8 @@
 #include "reports/purchase/ywycgtj.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
+#include "reports/tillgoods/posxs_crk.h"
+#include "reports/tillgoods/posxs_tj.h"
 
 using Sym = artwork::Symbol;
 
@@ -276,6 +279,8 @@ std::vector<Entry> buildEntries() {
   for (const auto& [name, caption] : posReports) {
     t.push_back(screen(name, 4, caption, "tjgl", {position++}, Sym::Tag));
     t.back().place = Place::Popup;
+    if (name == QLatin1String("mi_Posxs_Tj")) t.back().target = []() -> QWidget& { return forms::get<TF_Posxs_Tj>(); };
+    if (name == QLatin1String("mi_Posxs_Crk")) t.back().target = []() -> QWidget& { return forms::get<TF_Posxs_Crk>(); };
   }
 
   // 日常管理
@@ -877,7 +882,12 @@ void TF_MainForm::TimerBackUpTimer() {
 
 void TF_MainForm::TimeremailTimer() {
   Timeremail->stop();
-  // The daily report mail is sent from here once it exists.
+  auto* mailer = findChild<TF_SendMail*>(QStringLiteral("TF_SendMail"));
+  if (!mailer) {
+    mailer = new TF_SendMail(this);
+    mailer->workbooks = dailymail::workbooks();
+  }
+  mailer->sendmail();
 }
 
 void TF_MainForm::FormKeyDown(int key) {
