@@ -53,7 +53,7 @@ void salespersonOf(db::Statement& s, const Options& o) {
 void byAmount(db::Database& db, const Options& o) {
   const stats::Filters f = period(o);
   const QString rate = QStringLiteral("max(u.u_tc)");
-  constexpr auto kSalesperson = " AND u.u_tcfs=0 AND u.u_tc>0";
+  constexpr auto kSalesperson = " AND coalesce(u.u_tcfs,0)=0 AND u.u_tc>0";
   // Partner-ledger rows of audited sales and returns, then receivables and
   // receipts registered against the customer.
   struct Source {
@@ -94,7 +94,7 @@ void byAmount(db::Database& db, const Options& o) {
   for (const Lines& l : lines) {
     db::Statement from{QString::fromUtf8(l.from) +
                            " JOIN qmx_goods g ON g.g_sn=s.g_sn JOIN qmx_user u ON u.u_sn=d.u_sn "
-                           "WHERE g.g_tclb<>0" +
+                           "WHERE coalesce(g.g_tclb,0)<>0" +
                            QString::fromUtf8(l.where) + kSalesperson,
                        {}};
     stats::matchDates(from, QString::fromLatin1(l.date), f);
@@ -109,14 +109,14 @@ void byAmount(db::Database& db, const Options& o) {
 // commission, above the per-unit threshold where one is set.
 void byProfit(db::Database& db, const Options& o) {
   const bool till = o.variant == Variant::Till;
-  const QString price = till ? QStringLiteral("l.gl_dj") : QStringLiteral("l.gl_dj*l.gl_dzl");
+  const QString price = till ? QStringLiteral("l.gl_dj") : QStringLiteral("l.gl_dj*coalesce(l.gl_dzl,1)");
   // The till takes the placeholder and gift lines of sales apart: their
   // profit counts once, as it stands, and not again through the threshold.
   const QString placeholder = QStringLiteral("(l.g_sn='00000000' OR coalesce(l.g_name,'') LIKE '%(赠品)' ESCAPE '!')");
   const auto base = [&](const QString& extra) {
     db::Statement from{QStringLiteral(" FROM qmx_goodslist l JOIN qmx_user u ON u.u_name=l.u_name "
                                       "JOIN qmx_goods g ON g.g_sn=l.g_sn "
-                                      "WHERE u.u_tcfs=1 AND u.u_tc>0 AND g.g_tclb=0") +
+                                      "WHERE u.u_tcfs=1 AND u.u_tc>0 AND coalesce(g.g_tclb,0)=0") +
                            extra,
                        {}};
     stats::matchDates(from, QStringLiteral("l.gl_kdrq"), period(o));
@@ -125,15 +125,15 @@ void byProfit(db::Database& db, const Options& o) {
     if (!till && o.excludeGifts) from.add(notGift(QStringLiteral("l.g_name")));
     return from;
   };
-  const QString qualifies = " AND l.gl_flag IN ('xs','xt') AND (u.u_zdlr=0 OR l.gl_dj-l.gl_cbj>u.u_zdlr)" +
+  const QString qualifies = " AND l.gl_flag IN ('xs','xt') AND (coalesce(u.u_zdlr,0)=0 OR l.gl_dj-l.gl_cbj>u.u_zdlr)" +
                             (till ? " AND NOT (l.gl_flag='xs' AND " + placeholder + ")" : QString());
   db.exec(insertRows(o, "201",
-                     {"0", "0", "sum(l.gl_lr)", "sum((" + price + "-l.gl_cbj-u.u_zdlr)*l.gl_sl)", "0", "0",
-                      "max(u.u_zdlr)", "max(u.u_tc)"},
+                     {"0", "0", "sum(l.gl_lr)", "sum((" + price + "-coalesce(l.gl_cbj,0)-coalesce(u.u_zdlr,0))*l.gl_sl)", "0", "0",
+                      "coalesce(max(u.u_zdlr),0)", "max(u.u_tc)"},
                      base(qualifies)));
   if (till)
     db.exec(insertRows(o, "201",
-                       {"0", "0", "sum(l.gl_lr)", "sum(l.gl_lr)", "0", "0", "max(u.u_zdlr)", "max(u.u_tc)"},
+                       {"0", "0", "sum(l.gl_lr)", "sum(l.gl_lr)", "0", "0", "coalesce(max(u.u_zdlr),0)", "max(u.u_tc)"},
                        base(" AND l.gl_flag='xs' AND " + placeholder)));
 }
 
@@ -168,7 +168,7 @@ void goodsCommission(db::Database& db, const Options& o) {
     if (!wants(o, k.kind)) continue;
     db::Statement from{QStringLiteral(" FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
                                       "JOIN qmx_user u ON u.u_name=l.u_name "
-                                      "WHERE l.gl_flag IN ('xs','xt') AND g.g_tclb=?"),
+                                      "WHERE l.gl_flag IN ('xs','xt') AND coalesce(g.g_tclb,0)=?"),
                        {k.tclb}};
     stats::matchDates(from, QStringLiteral("l.gl_kdrq"), period(o));
     stats::bindWarehouses(from, db, QStringLiteral("l.ck_sn"));
@@ -188,6 +188,11 @@ QString kindText(const QString& code) {
   if (code == QLatin1String("4001")) return kGoodsAmount;
   if (code == QLatin1String("5001")) return kGoodsProfit;
   return {};
+}
+
+QStringList kindChoices() {
+  return {QStringLiteral("全部类别"), QStringLiteral("业务员按销售额提成"), QStringLiteral("业务员按毛利提成"),
+          QStringLiteral("商品按件数提成"), QStringLiteral("商品按销售额提成"), QStringLiteral("商品按毛利提成")};
 }
 
 void computeSummary(db::Database& db, const Options& o) {
@@ -302,7 +307,7 @@ db::Statement detailRows(const db::Database& db, const Options& o) {
     return from;
   };
   if (wants(o, ByAmount)) {
-    constexpr auto kByAmountStaff = " AND u.u_tcfs=0 AND u.u_tc>0";
+    constexpr auto kByAmountStaff = " AND coalesce(u.u_tcfs,0)=0 AND u.u_tc>0";
     const auto received = [&](const char* header, const char* status) {
       return filtered(
           {QStringLiteral(" FROM qmx_ysyfk k JOIN %1 d ON d.gl_djh=k.gl_djh AND d.kh_sn=k.k_ghskh "
@@ -349,7 +354,7 @@ db::Statement detailRows(const db::Database& db, const Options& o) {
                  {"tcje", "-l.gl_zje*u.u_tc*0.01"}},
                 filtered({QStringLiteral(" FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
                                          "JOIN qmx_user u ON u.u_name=l.u_name WHERE l.gl_flag IN ('xs','xt') "
-                                         "AND coalesce(l.gl_zje,0)<>0 AND g.g_tclb<>0") +
+                                         "AND coalesce(l.gl_zje,0)<>0 AND coalesce(g.g_tclb,0)<>0") +
                               kByAmountStaff,
                           {}},
                          QStringLiteral("l.gl_kdrq"), QStringLiteral("l.ck_sn"))});
@@ -390,23 +395,23 @@ db::Statement detailRows(const db::Database& db, const Options& o) {
     return from;
   };
   if (wants(o, ByProfit)) {
-    const QString profit = QStringLiteral("(l.gl_dj-l.gl_cbj-u.u_zdlr)*l.gl_sl");
+    const QString profit = QStringLiteral("(l.gl_dj-coalesce(l.gl_cbj,0)-coalesce(u.u_zdlr,0))*l.gl_sl");
     addPart(s, {kByProfit, "2001",
                 with({{"gl_lr", profit}, {"u_tc", "u.u_tc"}, {"u_zdlr", "u.u_zdlr"}, {"tcje", profit + "*u.u_tc*0.01"}}),
-                lines(QStringLiteral(" AND u.u_tcfs=1 AND u.u_tc>0 AND g.g_tclb=0 "
-                                     "AND (u.u_zdlr=0 OR l.gl_dj-l.gl_cbj>u.u_zdlr)"),
+                lines(QStringLiteral(" AND u.u_tcfs=1 AND u.u_tc>0 AND coalesce(g.g_tclb,0)=0 "
+                                     "AND (coalesce(u.u_zdlr,0)=0 OR l.gl_dj-l.gl_cbj>u.u_zdlr)"),
                       true)});
   }
   if (wants(o, GoodsPerPiece))
     addPart(s, {kPerPiece, "3001", with({{"u_tc", "g.g_tc"}, {"tcje", "l.gl_sl*g.g_tc"}}),
-                lines(QStringLiteral(" AND g.g_tclb=1"), true)});
+                lines(QStringLiteral(" AND coalesce(g.g_tclb,0)=1"), true)});
   if (wants(o, GoodsByAmount))
     addPart(s, {kGoodsAmount, "4001", with({{"u_tc", "g.g_tc"}, {"tcje", "l.gl_zje*g.g_tc*0.01"}}),
-                lines(QStringLiteral(" AND g.g_tclb=2"), false)});
+                lines(QStringLiteral(" AND coalesce(g.g_tclb,0)=2"), false)});
   if (wants(o, GoodsByProfit))
     addPart(s, {kGoodsProfit, "5001",
                 with({{"gl_lr", "l.gl_lr"}, {"u_tc", "g.g_tc"}, {"tcje", "l.gl_lr*g.g_tc*0.01"}}),
-                lines(QStringLiteral(" AND g.g_tclb=3"), true)});
+                lines(QStringLiteral(" AND coalesce(g.g_tclb,0)=3"), true)});
   if (s.sql.isEmpty()) return {QStringLiteral("SELECT * FROM qmx_qmxhz WHERE 1=0"), {}};
   return {"SELECT * FROM (" + s.sql + ") t ORDER BY u_sn, dsort, gl_kdrq DESC", s.params};
 }

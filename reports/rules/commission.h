@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
@@ -32,6 +33,8 @@ struct Options {
 
 // The kind codes of the summary rows and their texts.
 QString kindText(const QString& code);
+// The kind combo's items, by Kinds.
+QStringList kindChoices();
 
 // Replaces the operator's rows of qmx_qmxhz by the summary of the period,
 // in one write transaction.
