@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/state.h"
@@ -34,8 +35,9 @@ TF_Posxs_Tc::TF_Posxs_Tc(QWidget* parent)
   comTcfs->setObjectName(QStringLiteral("comTcfs"));
   addButton(QStringLiteral("统计(F2)"), [this] { btnSearch2Click(); }, QStringLiteral("btnSearch2"));
   placeButtons();
-  // No print here.
+  // No print here, and one view needs no tab.
   printButton()->hide();
+  if (viewTabs()) viewTabs()->hide();
   exportButton()->setObjectName(QStringLiteral("btn_Export2"));
 }
 
