@@ -2,6 +2,7 @@
 
 #include "reports/inout/inoutreport.h"
 #include "reports/sales/spxstj.h"
+#include "reports/salesperson/ywyxstj.h"
 #include "sales/xscx.h"
 
 namespace dailymail {
@@ -26,7 +27,11 @@ std::vector<DailyWorkbook> workbooks() {
   return {
       {"e_fj1", "商品销售汇总表.xls", [](const QDate& d, const QString& p) { salesView(TF_Spxstj::Goods, d, p); }},
       {"e_fj2", "商品销售分类统计表.xls", [](const QDate& d, const QString& p) { salesView(TF_Spxstj::Classes, d, p); }},
-      // The salesperson statistics (业务员业绩统计.xls) join here with their screen.
+      {"e_fj3", "业务员业绩统计.xls",
+       [](const QDate& d, const QString& p) {
+         TF_Ywyxstj screen;  // every salesperson and kind, gifts counted
+         screen.exportViewOf(TF_Ywyxstj::Summary, d, d, p);
+       }},
       {"e_fj3", "销售退货单据表.xls",
        [](const QDate& d, const QString& p) {
          TF_Xsdjcx screen;

@@ -38,6 +38,8 @@ class DailyMail : public SettleTest {
     db().exec("insert into qmx_goodsclass (gc_sn,gc_name) values ('02','裤装')");
     db().exec("update qmx_goods set gc_sn='01' where g_sn='G1'");
     db().exec("update qmx_goods set gc_sn='02' where g_sn='G2'");
+    // Paid by the sales amount at 10 %.
+    db().exec("update qmx_user set u_tcfs=0, u_tc=10 where u_sn='100001'");
     // The day before: two till sales; the goods came in that day too.
     sell("XS26120110001", "G1", 2);
     sell("XS26120110002", "G2", 1);
@@ -112,7 +114,8 @@ TEST_F(DailyMail, EverySwitchGivesYesterdaysWorkbooksOverTls) {
   EXPECT_EQ(m["to"].toArray(), QJsonArray{"shop@example.com"});
   EXPECT_TRUE(m["tls"].toBool());
   EXPECT_EQ(sink.logins(), QStringList{"tls"});
-  EXPECT_EQ(names(m), (QStringList{"商品销售汇总表.xls", "商品销售分类统计表.xls", "销售退货单据表.xls", "入库日报.xls"}));
+  EXPECT_EQ(names(m), (QStringList{"商品销售汇总表.xls", "商品销售分类统计表.xls", "业务员业绩统计.xls",
+                                   "销售退货单据表.xls", "入库日报.xls"}));
   EXPECT_EQ(eDate(), "2026-12-02");
   EXPECT_EQ(leftOver(), QStringList{});
 
@@ -129,6 +132,11 @@ TEST_F(DailyMail, EverySwitchGivesYesterdaysWorkbooksOverTls) {
        {"G1", "G2"}},
       {"商品销售分类统计表.xls", {"类别名称", "销售数量", "金额", "税额", "总成本", "总销售额", "毛利"}, "类别名称",
        {"上衣", "裤装"}},
+      {"业务员业绩统计.xls",
+       {"业务员编号", "业务员姓名", "统计类别", "销售金额", "可提成金额", "销售毛利", "可提成毛利", "提成数量",
+        "提成比例", "最低提成毛利", "提成金额"},
+       "统计类别",
+       {"业务员按销售额提成"}},
       {"销售退货单据表.xls", {"单据号"}, "单据号", {"XS26120110002", "XS26120110001"}},
       {"入库日报.xls", {"商品编号", "商品名称"}, "商品编号", {"G1", "G2"}},
   };
