@@ -13,6 +13,7 @@
 #include "core/state/state.h"
 #include "coreui/combofill.h"
 #include "coreui/stats/columns.h"
+#include "platform/grid/gridview.h"
 #include "platform/base/messages.h"
 #include "platform/base/usererror.h"
 #include "platform/grid/numberedit.h"
@@ -41,6 +42,8 @@ TF_Posxs_Crk::TF_Posxs_Crk(QWidget* parent)
                     .title = QStringLiteral("POS 出入款管理")},
            .query = [this](const stats::Filters& f) { return reports::tillCashVouchers(f, cashier()); }});
   viewTabs()->hide();
+  // Room for the time the vouchers carry.
+  mainGrid(0)->setColumnWidth(QStringLiteral("crk_rq"), 150);
   comAdmin = addChoice(QStringLiteral("收银员："), {kAllCashiers});
   comAdmin->setObjectName(QStringLiteral("comAdmin"));
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btnSearch"));
