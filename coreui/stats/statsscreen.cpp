@@ -1,4 +1,5 @@
 #include "coreui/stats/statsscreen.h"
+#include "platform/grid/exportgrid.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
+#include "platform/base/paths.h"
 #include "platform/report/expression.h"
 #include "platform/report/listreport.h"
 #include "platform/ui/combobox.h"
@@ -799,6 +801,29 @@ void StatsScreen::printGridOfPeriod(grid::GridView& g, const QString& title) {
   const Filters f = filters();
   report::addPeriod(r, f.fromText(), f.toText());
   showReport(r);
+}
+
+void StatsScreen::printTemplateOfPeriod(const QString& file, const QString& dataSet, const db::ResultSet& rows) {
+  if (rows.empty()) return;
+  report::Report r;
+  r.load(paths::inProgram(QStringLiteral("report/") + file));
+  const Filters f = filters();
+  r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
+  r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
+  DataTable copy = rows;
+  r.setDataSet(dataSet, std::move(copy));
+  showReport(r);
+}
+
+void StatsScreen::exportViewOf(int view, const QDate& from, const QDate& to, const QString& path) {
+  resetFilters();
+  setDates(from, to);
+  showView(view);
+  search();
+  grid::GridView& g = *views_[view].main;
+  for (const Column& c : views_[view].spec.main.columns) g.setColumnVisible(c.field, true);
+  grid::exportGrid(g, path);
+  applyColumns();
 }
 
 QString StatsScreen::statisticsExportName(const QString& path) {

@@ -190,9 +190,16 @@ class StatsScreen : public BaseDialog {
   // The list print of a grid under "统计日期：" with the period as its
   // date1 and date2 (quoted texts); nothing for an empty grid.
   void printGridOfPeriod(grid::GridView& grid, const QString& title);
+  // A template of report/ over rows under a data set's name, with the
+  // period as date1 and date2; nothing without rows.
+  void printTemplateOfPeriod(const QString& file, const QString& dataSet, const db::ResultSet& rows);
   // The list print of a grid's shown columns and rows, empty or not.
   report::Report gridReport(grid::GridView& grid, const QString& title) const;
   void exportGridAsked(grid::GridView& grid);
+  // A view's grid for a period, written to `path` with every column and
+  // the filters of a fresh opening, without showing the screen (the daily
+  // report mail); the columns shown are put back by the rights after.
+  void exportViewOf(int view, const QDate& from, const QDate& to, const QString& path);
   // Whether an empty grid is exported too (a workbook of the captions).
   bool exportsEmpty = false;
   // The name a statistics export is written under: its extension replaced

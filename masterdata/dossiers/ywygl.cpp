@@ -1,5 +1,6 @@
 #include "masterdata/dossiers/ywygl.h"
 
+#include <QMenu>
 #include <QPushButton>
 
 #include "core/datamodule/datamodule.h"
@@ -46,10 +47,21 @@ DossierScreen::Config ywyglConfig() {
 
 TF_Ywygl::TF_Ywygl(QWidget* parent) : DossierScreen(ywyglConfig(), parent) {
   btnUser = addTopButton(QStringLiteral("业务员管理"), [this] { btnUserClick(); });
-  // The salesperson statistics belong to the reports, not built yet.
-  btnYwyyj = addTopButton(QStringLiteral("业务员业绩"), [] {});
-  btnYwyyj->setEnabled(false);
+  btnYwyyj = addTopButton(QStringLiteral("业务员业绩"), [this] {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("采购业绩 (&Y)"), this, [this] { btnYwyyjClick(false); });
+    menu.addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { btnYwyyjClick(true); });
+    menu.exec(btnYwyyj->mapToGlobal(QPoint(0, btnYwyyj->height())));
+  });
   btnExit = addTopButton(QStringLiteral("退出"), [this] { reject(); });
+}
+
+void TF_Ywygl::btnYwyyjClick(bool sales) {
+  if (!openPerformance) return;
+  state::handOverText = infoText(0);
+  openPerformance(sales);
+  state::handOverText.clear();
+  openList();
 }
 
 void TF_Ywygl::openList() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "masterdata/dossiers/dossierscreen.h"
 
 // "业务员管理": one salesperson at a time with the audited purchase and
@@ -10,6 +12,12 @@ class TF_Ywygl : public DossierScreen {
   explicit TF_Ywygl(QWidget* parent = nullptr);
   // "业务员管理": the staff list, then the picker's list again.
   void btnUserClick();
+  // "业务员业绩": the buyer's or salesperson's statistics of the shown
+  // salesperson (his name handed over), then the picker's list again.
+  void btnYwyyjClick(bool sales);
+  // Opens the purchase (false) or sales (true) statistics; the main window
+  // sets it, the reports sitting above master data.
+  inline static std::function<void(bool sales)> openPerformance;
 
   QPushButton* btnUser = nullptr;
   QPushButton* btnYwyyj = nullptr;

@@ -40,10 +40,13 @@
 #include "masterdata/dossiers/ghszhgl.h"
 #include "masterdata/dossiers/khzhgl.h"
 #include "masterdata/dossiers/ywygl.h"
+#include "reports/salesperson/posxs_tc.h"
+#include "reports/salesperson/ywyxstj.h"
 #include "shell/session/appexit.h"
 #include "shell/backup/backup.h"
 #include "shell/session/login.h"
 #include "shell/rules/reminders.h"
+#include "shell/dailymail/dailyworkbooks.h"
 #include "shell/reminders/sjtx.h"
 #include "shell/session/skin.h"
 #include "platform/ui/windowing.h"
@@ -111,6 +114,8 @@
 #include "reports/till/posxs_lsz.h"
 #include "reports/till/posxs_ph.h"
 #include "reports/till/posxs_sytj.h"
+#include "reports/tillgoods/posxs_crk.h"
+#include "reports/tillgoods/posxs_tj.h"
 
 using Sym = artwork::Symbol;
 
@@ -265,6 +270,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn6", 4, "出库月报", "tjgl", {4}, Sym::Ledger));
   t.back().target = []() -> QWidget& { return forms::get<TF_Ckrbyb>(); };
   t.push_back(screen("btn_Menu4_Btn7", 4, "业务员销售统计", "tjgl", {6}, Sym::People));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Ywyxstj>(); };
   t.push_back(screen("btn_Menu4_Btn8", 4, "商品销售统计", "tjgl", {5}, Sym::Tag));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxstj>(); };
   t.push_back(screen("btn_Menu4_Btn9", 4, "商品销售排行", "tjgl", {10}, Sym::Chart));
@@ -280,6 +286,9 @@ std::vector<Entry> buildEntries() {
   for (const auto& [name, caption] : posReports) {
     t.push_back(screen(name, 4, caption, "tjgl", {position++}, Sym::Tag));
     t.back().place = Place::Popup;
+    if (name == QLatin1String("mi_Posxs_Tj")) t.back().target = []() -> QWidget& { return forms::get<TF_Posxs_Tj>(); };
+    if (name == QLatin1String("mi_Posxs_Crk")) t.back().target = []() -> QWidget& { return forms::get<TF_Posxs_Crk>(); };
+    if (name == QLatin1String("mi_Posxs_Tc")) t.back().target = []() -> QWidget& { return forms::get<TF_Posxs_Tc>(); };
   }
   for (Entry& e : t) {
     if (e.name == "mi_Posxs_Lsz") e.target = []() -> QWidget& { return forms::get<TF_Posxs_Lsz>(); };
@@ -429,6 +438,10 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
+  TF_Ywygl::openPerformance = [](bool sales) {
+    if (sales) windowing::runModal(forms::get<TF_Ywyxstj>());
+    else windowing::runModal(forms::get<TF_Ywycgtj>());
+  };
   PartnerDossier::openStatement = [](bool customer) {
     if (customer) windowing::runModal(forms::get<TF_WlzwKh>());
     else windowing::runModal(forms::get<TF_WlzwGhs>());
@@ -887,7 +900,12 @@ void TF_MainForm::TimerBackUpTimer() {
 
 void TF_MainForm::TimeremailTimer() {
   Timeremail->stop();
-  // The daily report mail is sent from here once it exists.
+  auto* mailer = findChild<TF_SendMail*>(QStringLiteral("TF_SendMail"));
+  if (!mailer) {
+    mailer = new TF_SendMail(this);
+    mailer->workbooks = dailymail::workbooks();
+  }
+  mailer->sendmail();
 }
 
 void TF_MainForm::FormKeyDown(int key) {

@@ -1,11 +1,19 @@
 #pragma once
+#include <QDate>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/net/smtp.h"
 
-// The mail sender, never shown: the settings screen's test mail now, the
-// daily report mail later (both go through send()).
+namespace db {
+class Database;
+}
+
+// The mail sender, never shown: the settings screen's test mail and the
+// daily report mail.
 //
 // Installation settings in data/mail.ini (mode 0600), none in the database:
 //   [smtp]
@@ -14,10 +22,40 @@
 //   public_address=...
 //   public_code=...          plain, or protected as secret::protect gives it
 //   ca_file=...              certificates to trust for STARTTLS (relative to data/)
+// One workbook of the daily mail: written when its switch of qmx_email is
+// on, under its name, by whoever knows its grid (the main window gives the
+// table; the rules know no screen).
+struct DailyWorkbook {
+  QString switchColumn;  // e_fj1 … e_fj4
+  QString fileName;      // as written and attached
+  std::function<void(const QDate& day, const QString& path)> write;
+};
+
 class TF_SendMail : public QObject {
   Q_OBJECT
  public:
   explicit TF_SendMail(QObject* parent = nullptr);
+  ~TF_SendMail() override;
+
+  // The daily run: stops at once when the day is sent or being sent (sets
+  // mailDue to "0"); otherwise claims today in qmx_email, so that one
+  // workstation sends, writes the workbooks of yesterday whose switches are
+  // on and sends them on a thread of its own. Returns before the server
+  // answers; dailyMailDone follows on this object's thread, after e_date is
+  // today (sent) or back as it was, and the workbooks are gone.
+  void sendmail();
+  std::vector<DailyWorkbook> workbooks;
+  // The database of the run; null: the data module's.
+  db::Database* database = nullptr;
+  // True while a message is on its way.
+  bool sending() const { return static_cast<bool>(pending_); }
+  // Waits, handling events, until the run has ended; false on timeout.
+  bool waitForDailyMail(int ms);
+  // How long the daily run waits for the server at each step.
+  int timeoutSeconds = 20;
+  // How old a claim may grow before another workstation takes it over (its
+  // sender died half-way).
+  static constexpr int kStaleClaimMinutes = 15;
 
   struct Account {
     QString address;
@@ -36,4 +74,12 @@ class TF_SendMail : public QObject {
   // the public sender's with type 2.
   static net::SmtpServer serverFor(const Account& account, QString* from);
   static int smtpPort();
+
+ signals:
+  void dailyMailDone(bool sent);
+
+ private:
+  struct Pending;
+  void finishDailyMail();
+  std::unique_ptr<Pending> pending_;
 };

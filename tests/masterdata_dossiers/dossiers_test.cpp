@@ -302,3 +302,18 @@ TEST_F(DossierTest, PreviewsGoThroughTheDocumentPrintFrame) {
   ywy.btnChaKanClick();
   EXPECT_EQ(files.last(), "cgth2.fr3");
 }
+
+TEST_F(DossierTest, PerformanceOpensTheStatisticsOfTheShownSalesperson) {
+  TF_Ywygl& ywy = forms::get<TF_Ywygl>();
+  ywy.FormActivate();
+  QStringList opened;
+  TF_Ywygl::openPerformance = [&](bool sales) {
+    opened << (sales ? "销售:" : "采购:") + state::handOverText;
+  };
+  ywy.btnYwyyjClick(true);
+  ywy.btnYwyyjClick(false);
+  TF_Ywygl::openPerformance = nullptr;
+  EXPECT_EQ(opened, QStringList({"销售:李四", "采购:李四"}));
+  EXPECT_TRUE(state::handOverText.isEmpty()) << "handed over once";
+  EXPECT_TRUE(ywy.btnYwyyj->isEnabled());
+}

@@ -7,6 +7,7 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "core/state/tillhandover.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
 #include "tests/till_cash/tillcashfixture.h"
 #include "till/main/posmainform.h"

@@ -19,46 +19,11 @@
 #include "shell/settings/xtcs.h"
 #include "tests/shell/settings/settings_fixture.h"
 #include "tests/support/certificate.h"
+#include "tests/support/smtpsink.h"
 
 namespace {
 
-// aiosmtpd on 127.0.0.1 with AUTH PLAIN/LOGIN for one user, optionally
-// offering STARTTLS; stopped when the object goes.
-class SmtpSink {
- public:
-  SmtpSink(const QString& user, const QString& password, const QString& cert = {}, const QString& key = {}) {
-    out_ = dir_.filePath("message.json");
-    // Run by its own first line: Debian's interpreter, which has aiosmtpd.
-    QStringList args = {out_, user, password};
-    if (!cert.isEmpty()) args << cert << key;
-    process_.start(testsupport::sourceDir() + "/tests/shell/settings/smtp_sink.py", args);
-    if (process_.waitForReadyRead(20000)) port_ = process_.readLine().trimmed().toInt();
-  }
-  ~SmtpSink() {
-    process_.closeWriteChannel();
-    if (!process_.waitForFinished(10000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  int port() const { return port_; }
-  // The accepted message, decoded by the server side.
-  QJsonObject received() const {
-    QFile f(out_);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  // One "tls" or "plain" per login the server was sent.
-  QStringList logins() const {
-    QFile f(out_ + ".auth");
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-  }
-
- private:
-  QTemporaryDir dir_;
-  QString out_;
-  QProcess process_;
-  int port_ = 0;
-};
+using testsupport::SmtpSink;
 
 class MailTest : public SettingsTest {
  protected:

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A local SMTP server with authentication for the mail tests. Prints its
 # port, writes each message it accepts as JSON (decoded texts) to the file
-# given, one line per login attempt ("tls" or "plain") to that file + ".auth",
-# and stops when its standard input closes.
+# given and its attachments into that file + ".files/", one line per login
+# attempt ("tls" or "plain") to that file + ".auth" and one per message to
+# that file + ".count", and stops when its standard input closes.
 #   smtp_sink.py OUT USER PASSWORD [CERT KEY]   (with CERT and KEY it offers STARTTLS)
 import asyncio, email, email.policy, json, os, socket, ssl, sys
 
@@ -32,6 +33,12 @@ class Handler:
             "tls": bool(session.ssl),
             "attachments": [p.get_filename() for p in msg.iter_attachments()],
         }
+        os.makedirs(out + ".files", exist_ok=True)
+        for p in msg.iter_attachments():
+            with open(os.path.join(out + ".files", p.get_filename()), "wb") as f:
+                f.write(p.get_payload(decode=True))
+        with open(out + ".count", "a") as f:
+            f.write("1\n")
         with open(out + ".part", "w", encoding="utf-8") as f:
             json.dump(record, f, ensure_ascii=False)
         os.replace(out + ".part", out)
