@@ -84,9 +84,15 @@ TEST_F(TillReports, TheJournalListsEveryTillDocumentWithItsTendersAndTheLinesByK
       EXPECT_EQ(docs.number(r, "pos_yfje"), 300);
       EXPECT_EQ(docs.number(r, "pos_sfje") + docs.number(r, "pos_xj") + docs.number(r, "pos_yhk"), 0);
     }
-    if (no == xt) EXPECT_EQ(docs.number(r, "pos_xj"), -100);
-    if (no == xs2) EXPECT_EQ(docs.text(r, "u_name"), "");
-    if (no == xs1) EXPECT_EQ(docs.text(r, "hy_name"), "张三");
+    if (no == xt) {
+      EXPECT_EQ(docs.number(r, "pos_xj"), -100);
+    }
+    if (no == xs2) {
+      EXPECT_EQ(docs.text(r, "u_name"), "");
+    }
+    if (no == xs1) {
+      EXPECT_EQ(docs.text(r, "hy_name"), "张三");
+    }
   }
   EXPECT_EQ(sum(docs, "pos_sfje"), 400);  // 200 + 100 + 200 - 100, the held sale nothing
   testsupport::expectLedgersAgree(db());  // the day the reports read is a sound one
@@ -124,7 +130,9 @@ TEST_F(TillReports, TheJournalShowsATillDocumentAndPrintsItsTemplate) {
 }
 
 TEST_F(TillReports, TheRankingNetsTheTillsRowsPerGoodsCashierAndClass) {
-  const stats::Filters december{QDate(2026, 12, 1), QDate(2026, 12, 31)};
+  stats::Filters december;
+  december.from = QDate(2026, 12, 1);
+  december.to = QDate(2026, 12, 31);
   // A back-office sale of the same goods is no till row.
   db().exec("insert into qmx_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,gl_zje,gl_lr,ck_sn,a_name) "
             "values ('xs','XS2612170099','2026-12-17','G1','衬衫',5,500,250,?,'li')",
