@@ -96,6 +96,31 @@ TEST_F(SalespersonScreens, HandedOverSalespersonThenTheCommissionPage) {
   EXPECT_EQ(t.text(0, "提成金额"), "20");
 }
 
+// Page 1's goods totals and lines: one salesperson's by name, the key on
+// the lines only, the whole end day in the period.
+TEST_F(SalespersonScreens, GoodsTotalsAndLinesOfOneSalesperson) {
+  db().exec("update qmx_goodslist set gl_kdrq='2026-12-17 23:59:59' where gl_djh='XS2612170004'");
+  state::handOverText = "丁";
+  TF_Ywyxstj screen;
+  screen.activate();
+  screen.setCurrentView(TF_Ywyxstj::Goods);
+  const db::ResultSet goods = screen.mainRows(TF_Ywyxstj::Goods);
+  EXPECT_EQ(column(goods, "g_sn"), (QStringList{"G3", "G5", "G6"}));
+  EXPECT_DOUBLE_EQ(goods.number(0, "sl"), 3);
+  EXPECT_EQ(screen.lowerRows(TF_Ywyxstj::Goods).size(), 1) << "the first goods' lines";
+  screen.setCurrentView(TF_Ywyxstj::Lines);
+  EXPECT_FALSE(screen.keyBox()->isHidden());
+  screen.keyBox()->setText("袜子");
+  screen.search();
+  EXPECT_EQ(column(screen.mainRows(TF_Ywyxstj::Lines), "g_sn"), QStringList{"G6"});
+  screen.setCurrentView(TF_Ywyxstj::Documents);
+  EXPECT_TRUE(screen.keyBox()->isHidden());
+  EXPECT_TRUE(screen.keyBox()->text().isEmpty());
+  screen.setDates(QDate(2026, 12, 18), QDate(2026, 12, 31));
+  screen.search();
+  EXPECT_EQ(screen.mainRows(TF_Ywyxstj::Documents).size(), 0);
+}
+
 TEST_F(SalespersonScreens, TheTillsCommission) {
   TF_Posxs_Tc screen;
   screen.activate();
