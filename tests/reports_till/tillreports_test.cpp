@@ -262,8 +262,11 @@ TEST_F(TillReports, TheTakingsSummaryIsTheSumOfItsDocumentsAndTheDetailRunsToThe
     EXPECT_EQ(sum(docs, "pos_yfje"), totals.number(r, "yfje")) << totals.text(r, "a_name").toStdString();
     EXPECT_EQ(sum(docs, "pos_sfje"), totals.number(r, "sfje")) << totals.text(r, "a_name").toStdString();
   }
-  for (int r = 0; r < totals.size(); ++r)
-    if (totals.text(r, "a_name") == "li") EXPECT_EQ(totals.number(r, "yfje"), 100);  // 200 - 100; not the held 300
+  for (int r = 0; r < totals.size(); ++r) {
+    if (totals.text(r, "a_name") == "li") {
+      EXPECT_EQ(totals.number(r, "yfje"), 100);  // 200 - 100; not the held 300
+    }
+  }
   s.cashierBox()->setCurrentIndex(s.cashierBox()->findText("王"));
   s.search();
   EXPECT_EQ(joined(column(s, TF_Posxs_Sytj::Summary, "a_name")), joined(QStringList{"王"}));
