@@ -1,5 +1,6 @@
 #include "masterdata/dossiers/ywygl.h"
 
+#include <QMenu>
 #include <QPushButton>
 
 #include "core/datamodule/datamodule.h"
@@ -46,9 +47,18 @@ DossierScreen::Config ywyglConfig() {
 
 TF_Ywygl::TF_Ywygl(QWidget* parent) : DossierScreen(ywyglConfig(), parent) {
   btnUser = addTopButton(QStringLiteral("业务员管理"), [this] { btnUserClick(); });
-  // The salesperson statistics belong to the reports, not built yet.
-  btnYwyyj = addTopButton(QStringLiteral("业务员业绩"), [] {});
-  btnYwyyj->setEnabled(false);
+  btnYwyyj = addTopButton(QStringLiteral("业务员业绩"), [this] {
+    ywyyjMenu->popup(btnYwyyj->mapToGlobal(QPoint(0, btnYwyyj->height())));
+  });
+  ywyyjMenu = new QMenu(this);
+  QAction* purchases = ywyyjMenu->addAction(QStringLiteral("采购业绩 (&Y)"), this, [this] { openStats(openPurchaseStats); });
+  purchases->setObjectName(QStringLiteral("mi_Cgyj"));
+  QAction* sales = ywyyjMenu->addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { openStats(openSalesStats); });
+  sales->setObjectName(QStringLiteral("mi_Xsyj"));
+  connect(ywyyjMenu, &QMenu::aboutToShow, this, [purchases, sales] {
+    purchases->setEnabled(bool(openPurchaseStats));
+    sales->setEnabled(bool(openSalesStats));
+  });
   btnExit = addTopButton(QStringLiteral("退出"), [this] { reject(); });
 }
 
@@ -121,6 +131,14 @@ void TF_Ywygl::setColumns() {
   linesGrid->setColumnVisible(QStringLiteral("zje"), prices);
   for (const char* c : {"je", "taxdj", "taxje", "tax"}) linesGrid->setColumnVisible(QString::fromLatin1(c), tax);
   linesGrid->setAutoWidth(!tax);
+}
+
+void TF_Ywygl::openStats(const std::function<void()>& open) {
+  if (!open) return;
+  state::handOverText = infoText(0);
+  open();
+  state::handOverText.clear();
+  openList();
 }
 
 void TF_Ywygl::done(int r) {

@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
+
 #include "masterdata/dossiers/dossierscreen.h"
+
+class QMenu;
 
 // "业务员管理": one salesperson at a time with the audited purchase and
 // sales documents he handled, his totals, a note and a dated work log. The
@@ -13,6 +17,15 @@ class TF_Ywygl : public DossierScreen {
 
   QPushButton* btnUser = nullptr;
   QPushButton* btnYwyyj = nullptr;
+  QMenu* ywyyjMenu = nullptr;  // "采购业绩 (&Y)", "销售业绩(&Z)"
+
+  // The staff statistics belong to the reports, above this screen: the
+  // main window says how each opens. A missing one leaves its item off.
+  static inline std::function<void()> openPurchaseStats;
+  static inline std::function<void()> openSalesStats;
+  // An item of the menu: the shown salesperson's name handed over, then
+  // the list read again.
+  void openStats(const std::function<void()>& open);
 
  protected:
   void done(int r) override;
