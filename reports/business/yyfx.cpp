@@ -199,6 +199,8 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
   addButton(QStringLiteral("统计(F2)"), [this] { search(); }, QStringLiteral("btnSearch1"));
   btnSearch11_ = addButton(QStringLiteral("今日统计(F3)"), [this] { btnSearch11Click(); }, QStringLiteral("btnSearch11"));
   placeButtons();
+  // The dates and the warehouse keep their own width at the row's start.
+  filterLayout()->addStretch(1);
   onPrint = [this] { printView(); };
   connect(this, &StatsScreen::viewShown, this, [this](int view) { entering(view); });
   entering(Summary);
