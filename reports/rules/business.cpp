@@ -129,24 +129,28 @@ BusinessSummary businessSummary(db::Database& db, const QDate& from, const QDate
 }
 
 db::Statement businessDaily(const db::Database& db, const QDate& from, const QDate& to) {
-  // One pass over the period's rows of the four kinds, the sides told apart
-  // by kind; the sales cost and margin on the day's sums.
+  // The period's rows of the four kinds summed per day and kind in one
+  // pass (plain sums the date index serves), then the sides told apart on
+  // those few rows, rounded once; the sales cost and margin on the day's sums.
+  const auto side = [&db](const QString& kinds, const QString& column) {
+    return stats::sumOnce(db, "CASE WHEN k.gl_flag IN (" + kinds + ") THEN k." + column + " ELSE 0 END");
+  };
   db::Statement s{"SELECT d.*, " + db::sql::roundTo(db, QStringLiteral("d.xsje-d.xslr"), 6) + " AS xscb, " +
                       stats::percent(db, QStringLiteral("d.xslr"), QStringLiteral("d.xsje")) +
-                      " AS lrl FROM (SELECT l.gl_kdrq, " + sumWhen(db, kPurchases, QStringLiteral("l.gl_sl")) +
-                      " AS cgsl, " + sumWhen(db, kPurchases, QStringLiteral("l.gl_je")) + " AS cgje, " +
-                      sumWhen(db, kPurchases, QStringLiteral("l.gl_taxje")) + " AS cgtaxje, " +
-                      sumWhen(db, kPurchases, QStringLiteral("l.gl_zje")) + " AS cgzje, " +
-                      sumWhen(db, kSales, QStringLiteral("l.gl_sl")) + " AS xssl, " +
-                      sumWhen(db, kSales, QStringLiteral("l.gl_je")) + " AS xsje, " +
-                      sumWhen(db, kSales, QStringLiteral("l.gl_taxje")) + " AS xstaxje, " +
-                      sumWhen(db, kSales, QStringLiteral("l.gl_zje")) + " AS xszje, " +
-                      sumWhen(db, kSales, QStringLiteral("l.gl_lr")) + " AS xslr " +
-                      "FROM qmx_goodslist l WHERE l.gl_flag IN (" + kPurchases + "," + kSales + ")",
+                      " AS lrl FROM (SELECT k.gl_kdrq, " + side(kPurchases, QStringLiteral("sl")) + " AS cgsl, " +
+                      side(kPurchases, QStringLiteral("je")) + " AS cgje, " +
+                      side(kPurchases, QStringLiteral("taxje")) + " AS cgtaxje, " +
+                      side(kPurchases, QStringLiteral("zje")) + " AS cgzje, " + side(kSales, QStringLiteral("sl")) +
+                      " AS xssl, " + side(kSales, QStringLiteral("je")) + " AS xsje, " +
+                      side(kSales, QStringLiteral("taxje")) + " AS xstaxje, " + side(kSales, QStringLiteral("zje")) +
+                      " AS xszje, " + side(kSales, QStringLiteral("lr")) +
+                      " AS xslr FROM (SELECT l.gl_kdrq, l.gl_flag, sum(l.gl_sl) AS sl, sum(l.gl_je) AS je, "
+                      "sum(l.gl_taxje) AS taxje, sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr FROM qmx_goodslist l "
+                      "WHERE l.gl_flag IN (" + kPurchases + "," + kSales + ")",
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), period(from, to));
   stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
-  s.add(QStringLiteral(" GROUP BY l.gl_kdrq) d ORDER BY d.gl_kdrq"));
+  s.add(QStringLiteral(" GROUP BY l.gl_kdrq, l.gl_flag) k GROUP BY k.gl_kdrq) d ORDER BY d.gl_kdrq"));
   return s;
 }
 
