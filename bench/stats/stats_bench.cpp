@@ -7,7 +7,8 @@
 // largest result; the plans of the statements. GARM_BENCH_SCALE (default 1)
 // scales the shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
 // server (scripts/pg-cluster makes one) the same runs on a copy there. Then
-// the document query over every kind with a keyword on 10^5 documents.
+// the document query over every kind with a keyword on 10^5 documents, and
+// the business analysis's page and daily table.
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -34,7 +35,9 @@
 #include "platform/base/wallclock.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
+#include "reports/business/yyfx.h"
 #include "reports/documents/djcx.h"
+#include "reports/rules/business.h"
 #include "reports/sales/spxsph.h"
 #include "reports/sales/spxstj.h"
 
@@ -207,6 +210,56 @@ void run(const char* engine) {
     plans << QStringLiteral("单据查询");
     for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
       plans << "  " + line.back().toString();
+  }
+  {
+    // The business analysis: its page (a handful of grouped statements)
+    // against the sum of the bare SELECTs of what it sums, one per source,
+    // and its daily and monthly tables against the bare grouping of the
+    // ledger rows they read.
+    auto& y = forms::get<TF_Yyfx>();
+    y.resize(1366, 740);
+    y.activate();
+    const QStringList bareSummary = {
+        "SELECT count(*) FROM qmx_jhd WHERE j_status=1 AND j_jhrq>=? AND j_jhrq<=?",
+        "SELECT sum(jh_sl), sum(jh_zje) FROM qmx_jhsp WHERE j_sn IN (SELECT j_sn FROM qmx_jhd WHERE j_status=1 AND "
+        "j_jhrq>=? AND j_jhrq<=?)",
+        "SELECT count(*) FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq>=? AND ls_xsrq<=?",
+        "SELECT sum(ls_sl), sum(ls_zje) FROM qmx_lsxssp WHERE gl_djh IN (SELECT gl_djh FROM qmx_lsxsd WHERE "
+        "ls_status=1 AND ls_xsrq>=? AND ls_xsrq<=?)",
+        "SELECT sum(kc_sl), sum(kc_sl*kc_cbj) FROM qmx_kcsp",
+        "SELECT count(*), sum(k_yfje), sum(k_sfje) FROM qmx_ysyfk WHERE k_rq>=? AND k_rq<=?",
+        "SELECT sum(gl_zcb), sum(gl_lr), sum(gl_zje) FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND "
+        "gl_kdrq>=? AND gl_kdrq<=?"};
+    const QString bareDaily = QStringLiteral(
+        "SELECT gl_kdrq, gl_flag, sum(gl_sl), sum(gl_je), sum(gl_taxje), sum(gl_zje), sum(gl_lr) FROM qmx_goodslist "
+        "WHERE gl_flag IN ('cj','ct','xs','xt') AND gl_kdrq>=? AND gl_kdrq<=? GROUP BY gl_kdrq, gl_flag");
+    struct Range {
+      const char* name;
+      QDate from, to;
+    };
+    for (const Range& r : {Range{"本月", QDate(2025, 12, 1), kToday}, Range{"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}}) {
+      const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
+      y.showView(TF_Yyfx::Summary);
+      y.setDates(r.from, r.to);
+      const double page = medianMs([&] { y.search(); });
+      const double bare = medianMs([&] {
+        // The stock has no period.
+        for (const QString& sql : bareSummary) dm().db().query(sql, sql.contains('?') ? p : db::Params{});
+      });
+      row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, bare, 1);
+      y.showView(TF_Yyfx::Daily);
+      y.setDates(r.from, r.to);
+      const double daily = medianMs([&] { y.search(); });
+      const double bareDays = medianMs([&] { dm().db().query(bareDaily, p); });
+      row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily, bareDays,
+          y.mainRows(TF_Yyfx::Daily).size());
+    }
+    y.showView(TF_Yyfx::Summary);
+    plans << QStringLiteral("营业分析 综合分析");
+    const bool server = dm().db().engine() == db::Engine::Postgres;
+    for (const db::Statement& st : reports::businessSummaryStatements(dm().db(), QDate(2025, 12, 1), kToday, {}))
+      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
+        plans << "  " + line.back().toString();
   }
   if (largest) {
     const QString file = paths::dataFile("largest.xls");

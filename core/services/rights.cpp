@@ -43,3 +43,7 @@ bool hasRightOf(db::Database& db, const QString& module, int position, const QSt
                 {operatorName}));
   return granted(rights, position);
 }
+
+QString rightRefusalText(const QString& item) {
+  return QStringLiteral("您没有权限进行") + item + QStringLiteral("！\r\n\r\n或者没有可用的仓库。");
+}

@@ -16,3 +16,7 @@ bool hasRight(const QString& module, int position);  // on the data module's con
 
 // For the operator with that a_name; no warehouse test; no for an unknown name.
 bool hasRightOf(db::Database& db, const QString& module, int position, const QString& operatorName);
+
+// What the main window says to an operator without the right for one of
+// its items (the item as its menu names it, without the accelerator).
+QString rightRefusalText(const QString& item);

@@ -167,6 +167,8 @@ class StatsScreen : public BaseDialog {
   const View& view(int index) const { return views_[index].spec; }
   grid::GridView* mainGrid(int index) const { return views_[index].main; }
   grid::GridView* lowerGrid(int index) const { return views_[index].lower; }
+  // The view's page (its grids' or its own), for a screen's widgets beside them.
+  QWidget* viewPage(int index) const { return views_[index].page; }
   const db::ResultSet& mainRows(int index) const { return views_[index].mainRows; }
   const db::ResultSet& lowerRows(int index) const { return views_[index].lowerRows; }
   // The current row of a grid as a result row, -1 when none.

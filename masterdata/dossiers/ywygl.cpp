@@ -48,21 +48,21 @@ DossierScreen::Config ywyglConfig() {
 TF_Ywygl::TF_Ywygl(QWidget* parent) : DossierScreen(ywyglConfig(), parent) {
   btnUser = addTopButton(QStringLiteral("业务员管理"), [this] { btnUserClick(); });
   btnYwyyj = addTopButton(QStringLiteral("业务员业绩"), [this] {
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("采购业绩 (&Y)"), this, [this] { btnYwyyjClick(false); });
-    menu.addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { btnYwyyjClick(true); });
-    menu.exec(btnYwyyj->mapToGlobal(QPoint(0, btnYwyyj->height())));
+    ywyyjMenu->popup(btnYwyyj->mapToGlobal(QPoint(0, btnYwyyj->height())));
+  });
+  ywyyjMenu = new QMenu(this);
+  QAction* purchases = ywyyjMenu->addAction(QStringLiteral("采购业绩 (&Y)"), this, [this] { openStats(openPurchaseStats); });
+  purchases->setObjectName(QStringLiteral("mi_Cgyj"));
+  QAction* sales = ywyyjMenu->addAction(QStringLiteral("销售业绩(&Z)"), this, [this] { openStats(openSalesStats); });
+  sales->setObjectName(QStringLiteral("mi_Xsyj"));
+  connect(ywyyjMenu, &QMenu::aboutToShow, this, [purchases, sales] {
+    purchases->setEnabled(bool(openPurchaseStats));
+    sales->setEnabled(bool(openSalesStats));
   });
   btnExit = addTopButton(QStringLiteral("退出"), [this] { reject(); });
 }
 
-void TF_Ywygl::btnYwyyjClick(bool sales) {
-  if (!openPerformance) return;
-  state::handOverText = infoText(0);
-  openPerformance(sales);
-  state::handOverText.clear();
-  openList();
-}
+void TF_Ywygl::btnYwyyjClick(bool sales) { openStats(sales ? openSalesStats : openPurchaseStats); }
 
 void TF_Ywygl::openList() {
   const db::Statement s = dossiers::staffList(dm().db(), listsBoundToWarehouses());
@@ -133,6 +133,14 @@ void TF_Ywygl::setColumns() {
   linesGrid->setColumnVisible(QStringLiteral("zje"), prices);
   for (const char* c : {"je", "taxdj", "taxje", "tax"}) linesGrid->setColumnVisible(QString::fromLatin1(c), tax);
   linesGrid->setAutoWidth(!tax);
+}
+
+void TF_Ywygl::openStats(const std::function<void()>& open) {
+  if (!open) return;
+  state::handOverText = infoText(0);
+  open();
+  state::handOverText.clear();
+  openList();
 }
 
 void TF_Ywygl::done(int r) {

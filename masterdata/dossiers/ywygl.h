@@ -3,6 +3,8 @@
 
 #include "masterdata/dossiers/dossierscreen.h"
 
+class QMenu;
+
 // "业务员管理": one salesperson at a time with the audited purchase and
 // sales documents he handled, his totals, a note and a dated work log. The
 // chosen salesperson's code stands in state::curGoodsSn while it is open.
@@ -15,12 +17,18 @@ class TF_Ywygl : public DossierScreen {
   // "业务员业绩": the buyer's or salesperson's statistics of the shown
   // salesperson (his name handed over), then the picker's list again.
   void btnYwyyjClick(bool sales);
-  // Opens the purchase (false) or sales (true) statistics; the main window
-  // sets it, the reports sitting above master data.
-  inline static std::function<void(bool sales)> openPerformance;
 
   QPushButton* btnUser = nullptr;
   QPushButton* btnYwyyj = nullptr;
+  QMenu* ywyyjMenu = nullptr;  // "采购业绩 (&Y)", "销售业绩(&Z)"
+
+  // The staff statistics belong to the reports, above this screen: the
+  // main window says how each opens. A missing one leaves its item off.
+  static inline std::function<void()> openPurchaseStats;
+  static inline std::function<void()> openSalesStats;
+  // An item of the menu: the shown salesperson's name handed over, then
+  // the list read again.
+  void openStats(const std::function<void()>& open);
 
  protected:
   void done(int r) override;

@@ -104,6 +104,7 @@
 #include "shell/reminders/guide.h"
 #include "shell/backup/sjql.h"
 #include "shell/admin/xtwh.h"
+#include "reports/business/yyfx.h"
 #include "reports/documents/djcx.h"
 #include "reports/inout/inoutreport.h"
 #include "reports/purchase/spcgtj.h"
@@ -276,6 +277,7 @@ std::vector<Entry> buildEntries() {
   t.push_back(screen("btn_Menu4_Btn9", 4, "商品销售排行", "tjgl", {10}, Sym::Chart));
   t.back().target = []() -> QWidget& { return forms::get<TF_Spxsph>(); };
   t.push_back(screen("btn_Menu4_BtnA", 4, "营业分析", "tjgl", {9}, Sym::Chart));
+  t.back().target = []() -> QWidget& { return forms::get<TF_Yyfx>(); };
   t.push_back(special("btn_Menu4_BtnB", 4, Place::Centre, "POS报表", Action::PosMenu, Sym::Tag));
   const QList<std::pair<QString, QString>> posReports = {
       {"mi_Posxs_Lsz", "POS销售流水账(&T)"}, {"mi_Posxs_Tj", "POS商品销售统计(&U)"},
@@ -419,9 +421,7 @@ const TF_MainForm::MenuEntry* TF_MainForm::entry(const QString& name) {
   return nullptr;
 }
 
-QString TF_MainForm::refusalText(const QString& item) {
-  return QStringLiteral("您没有权限进行") + item + QStringLiteral("！\r\n\r\n或者没有可用的仓库。");
-}
+QString TF_MainForm::refusalText(const QString& item) { return rightRefusalText(item); }
 
 TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("TF_MainForm");
@@ -437,11 +437,9 @@ TF_MainForm::TF_MainForm(QWidget* parent) : QMainWindow(parent) {
   TF_Guide::setOpener(TF_Guide::Target::Qcjz, []() -> QWidget& { return forms::get<TF_Qcjz>(); });
   TF_Qcjz::openWarehouses = [] { windowing::runModal(forms::get<TF_Ckgl>()); };
   TF_Khzhgl::openCustomerList = [] { windowing::runModal(forms::get<TF_Khgl>()); };
+  TF_Ywygl::openPurchaseStats = [] { windowing::runModal(forms::get<TF_Ywycgtj>()); };
   TF_GhsZhgl::openSupplierList = [] { windowing::runModal(forms::get<TF_Ghsgl>()); };
-  TF_Ywygl::openPerformance = [](bool sales) {
-    if (sales) windowing::runModal(forms::get<TF_Ywyxstj>());
-    else windowing::runModal(forms::get<TF_Ywycgtj>());
-  };
+  TF_Ywygl::openSalesStats = [] { windowing::runModal(forms::get<TF_Ywyxstj>()); };
   PartnerDossier::openStatement = [](bool customer) {
     if (customer) windowing::runModal(forms::get<TF_WlzwKh>());
     else windowing::runModal(forms::get<TF_WlzwGhs>());

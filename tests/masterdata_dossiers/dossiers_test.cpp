@@ -307,12 +307,12 @@ TEST_F(DossierTest, PerformanceOpensTheStatisticsOfTheShownSalesperson) {
   TF_Ywygl& ywy = forms::get<TF_Ywygl>();
   ywy.FormActivate();
   QStringList opened;
-  TF_Ywygl::openPerformance = [&](bool sales) {
-    opened << (sales ? "销售:" : "采购:") + state::handOverText;
-  };
+  TF_Ywygl::openSalesStats = [&] { opened << "销售:" + state::handOverText; };
+  TF_Ywygl::openPurchaseStats = [&] { opened << "采购:" + state::handOverText; };
   ywy.btnYwyyjClick(true);
   ywy.btnYwyyjClick(false);
-  TF_Ywygl::openPerformance = nullptr;
+  TF_Ywygl::openSalesStats = nullptr;
+  TF_Ywygl::openPurchaseStats = nullptr;
   EXPECT_EQ(opened, QStringList({"销售:李四", "采购:李四"}));
   EXPECT_TRUE(state::handOverText.isEmpty()) << "handed over once";
   EXPECT_TRUE(ywy.btnYwyyj->isEnabled());

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "core/documents/documents.h"
+#include "platform/grid/gridview.h"
 #include "platform/report/report.h"
 #include "reports/documents/djcx.h"
 #include "reports/rules/alldocuments.h"
