@@ -84,8 +84,7 @@ TEST_F(ShellTest, ShortcutsBehaveLikeTheButtonsTheyName) {
   }
   TF_MainForm form;
   EXPECT_EQ(form.PopupMenu_Pos->actions().size(), 7);
-  // Screens not built yet: visible, but cannot be pressed.
-  EXPECT_FALSE(form.button("btn_Menu4_BtnA")->isEnabled());
+  EXPECT_TRUE(form.button("btn_Menu4_BtnA")->isEnabled());
   EXPECT_TRUE(form.button("btn_Menu4_Btn1")->isEnabled());
   EXPECT_TRUE(form.button("btn_Menu1_Btn2")->isEnabled());
   EXPECT_TRUE(form.button("btn_Menu1_Right5")->isEnabled());

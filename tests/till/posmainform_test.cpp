@@ -43,14 +43,14 @@ TEST_F(TillTest, WindowShowsTheEmptySaleAfterStartUp) {
   EXPECT_TRUE(w.cxGrid2->isColumnVisible("ls_zje"));
   EXPECT_FALSE(w.RzPanel_Spsl->isVisibleTo(&w));
   EXPECT_FALSE(w.Image_Pic->isVisibleTo(&w));
-  // All fifteen menu items; screens still to come are there but disabled.
+  // All fifteen menu items.
   const auto actions = w.PopupMenu_Set->actions();
   ASSERT_EQ(actions.size(), 15);
   EXPECT_EQ(actions.front()->text(), "商品列表字体设置(&L)");
   EXPECT_EQ(actions.back()->text(), "退出(&Z)");
   EXPECT_TRUE(actions[2]->isEnabled());
   EXPECT_EQ(actions[12]->text(), "顾客退货(&X)");
-  EXPECT_FALSE(actions[12]->isEnabled());
+  EXPECT_TRUE(actions[12]->isEnabled());
 }
 
 TEST_F(TillTest, WindowWithoutTheTillRightEndsTheProgram) {
