@@ -94,14 +94,6 @@ QString qtyText(double v) { return num::plainNumber(roundTo(v, 6)); }
 QString amountText(double v) { return qtyText(v) + QStringLiteral("元"); }
 QString twoDecimals(double v) { return QString::number(roundTo(v, 2), 'f', 2); }
 
-QString twoDigits(int month) { return QString::number(month).rightJustified(2, '0'); }
-
-QSpinBox* spin(int from, int to) {
-  auto* s = new QSpinBox;
-  s->setRange(from, to);
-  return s;
-}
-
 stats::Column taxColumn(const QString& field, const QString& caption, bool cost) {
   return {field, caption, stats::Kind::Amount, true, cost, false, taxOn};
 }
@@ -177,22 +169,12 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
   addTableOrChart(Daily, rBg2, rTb2, comNr, DBChart_Tjh, QStringLiteral("显示内容："));
   addTableOrChart(Monthly, rBg3, rTb3, comNr3, DBChart3, QStringLiteral("统计内容："));
 
-  months_ = new QWidget;
-  auto* m = new QHBoxLayout(months_);
-  m->setContentsMargins(0, 0, 0, 0);
-  nian1 = spin(1900, 2100);
-  yue1 = spin(1, 12);
-  nian2 = spin(1900, 2100);
-  yue2 = spin(1, 12);
-  m->addWidget(new QLabel(QStringLiteral("统计月份：")));
-  m->addWidget(nian1);
-  m->addWidget(new QLabel(QStringLiteral("年")));
-  m->addWidget(yue1);
-  m->addWidget(new QLabel(QStringLiteral("月 至")));
-  m->addWidget(nian2);
-  m->addWidget(new QLabel(QStringLiteral("年")));
-  m->addWidget(yue2);
-  m->addWidget(new QLabel(QStringLiteral("月")));
+  monthRow_ = stats::monthRow(1900, 2100, QStringLiteral("年"), QStringLiteral("月 至"), QStringLiteral("月"));
+  months_ = monthRow_.row;
+  nian1 = monthRow_.year1;
+  yue1 = monthRow_.month1;
+  nian2 = monthRow_.year2;
+  yue2 = monthRow_.month2;
   filterLayout()->insertWidget(0, months_);
   months_->hide();
 
@@ -359,8 +341,8 @@ void TF_Yyfx::keyPressEvent(QKeyEvent* e) {
   StatsScreen::keyPressEvent(e);
 }
 
-QString TF_Yyfx::fromMonth() const { return QString::number(nian1->value()) + "-" + twoDigits(yue1->value()); }
-QString TF_Yyfx::toMonth() const { return QString::number(nian2->value()) + "-" + twoDigits(yue2->value()); }
+QString TF_Yyfx::fromMonth() const { return monthRow_.fromMonth(); }
+QString TF_Yyfx::toMonth() const { return monthRow_.toMonth(); }
 
 void TF_Yyfx::runSummary(const stats::Filters& f) {
   lblTjsj->setText(QStringLiteral("统计时间：") + f.fromText() + QStringLiteral(" 至 ") + f.toText());
@@ -504,10 +486,8 @@ report::Report TF_Yyfx::tableReport(int view) const {
     r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
     r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
   } else {
-    r.setVariable(QStringLiteral("date1"), report::quoted(QString::number(nian1->value()) + QStringLiteral("年 ") +
-                                                          twoDigits(yue1->value()) + QStringLiteral("月")));
-    r.setVariable(QStringLiteral("date2"), report::quoted(QString::number(nian2->value()) + QStringLiteral("年 ") +
-                                                          twoDigits(yue2->value()) + QStringLiteral("月")));
+    r.setVariable(QStringLiteral("date1"), report::quoted(monthRow_.fromPrinted()));
+    r.setVariable(QStringLiteral("date2"), report::quoted(monthRow_.toPrinted()));
   }
   return r;
 }

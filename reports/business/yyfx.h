@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "coreui/stats/statsscreen.h"
+#include "coreui/stats/monthrow.h"
 #include "reports/rules/business.h"
 
 class QComboBox;
@@ -76,6 +77,7 @@ class TF_Yyfx : public stats::StatsScreen {
   QHash<QString, QPushButton*> links_;
   QList<QWidget*> costFigures_;
   QWidget* months_ = nullptr;
+  stats::MonthRow monthRow_;
   QPushButton* btnSearch11_ = nullptr;
   int shown_ = Summary;
   // Tab 1's dates while another tab uses the date boxes.

@@ -73,14 +73,6 @@ QList<stats::Column> detailColumns(InOut side) {
   return c;
 }
 
-QSpinBox* spin(int from, int to) {
-  auto* s = new QSpinBox;
-  s->setRange(from, to);
-  return s;
-}
-
-QString twoDigits(int month) { return QString::number(month).rightJustified(2, '0'); }
-
 }  // namespace
 
 InOutReport::InOutReport(const QString& objectName, InOut side, QWidget* parent)
@@ -124,21 +116,12 @@ InOutReport::InOutReport(const QString& objectName, InOut side, QWidget* parent)
            .lowerCaption = caption,
            .partners = partners});
 
-  months_ = new QWidget;
-  auto* m = new QHBoxLayout(months_);
-  m->setContentsMargins(0, 0, 0, 0);
-  nian1 = spin(2000, 9999);
-  yue1 = spin(1, 12);
-  nian2 = spin(2000, 9999);
-  yue2 = spin(1, 12);
-  m->addWidget(new QLabel(QStringLiteral("统计月份：")));
-  m->addWidget(nian1);
-  m->addWidget(new QLabel(QStringLiteral("-")));
-  m->addWidget(yue1);
-  m->addWidget(new QLabel(QStringLiteral("至")));
-  m->addWidget(nian2);
-  m->addWidget(new QLabel(QStringLiteral("-")));
-  m->addWidget(yue2);
+  monthRow_ = stats::monthRow(2000, 9999, QStringLiteral("-"), QStringLiteral("至"));
+  months_ = monthRow_.row;
+  nian1 = monthRow_.year1;
+  yue1 = monthRow_.month1;
+  nian2 = monthRow_.year2;
+  yue2 = monthRow_.month2;
   filterLayout()->insertWidget(0, months_);
   months_->hide();
 
@@ -162,8 +145,8 @@ void InOutReport::prepare() {
   printButton()->setEnabled(mayPrint);
 }
 
-QString InOutReport::fromMonth() const { return QString::number(nian1->value()) + "-" + twoDigits(yue1->value()); }
-QString InOutReport::toMonth() const { return QString::number(nian2->value()) + "-" + twoDigits(yue2->value()); }
+QString InOutReport::fromMonth() const { return monthRow_.fromMonth(); }
+QString InOutReport::toMonth() const { return monthRow_.toMonth(); }
 
 reports::InOutFilter InOutReport::limits(const stats::Filters& f) const {
   reports::InOutFilter r;
@@ -185,10 +168,8 @@ void InOutReport::printView() {
     r.setVariable(QStringLiteral("date1"), report::quoted(f.fromText()));
     r.setVariable(QStringLiteral("date2"), report::quoted(f.toText()));
   } else {
-    r.setVariable(QStringLiteral("date1"), report::quoted(QString::number(nian1->value()) + QStringLiteral("年 ") +
-                                                          twoDigits(yue1->value()) + QStringLiteral("月")));
-    r.setVariable(QStringLiteral("date2"), report::quoted(QString::number(nian2->value()) + QStringLiteral("年 ") +
-                                                          twoDigits(yue2->value()) + QStringLiteral("月")));
+    r.setVariable(QStringLiteral("date1"), report::quoted(monthRow_.fromPrinted()));
+    r.setVariable(QStringLiteral("date2"), report::quoted(monthRow_.toPrinted()));
   }
   showReport(r);
 }

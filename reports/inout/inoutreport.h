@@ -1,5 +1,6 @@
 #pragma once
 #include "coreui/stats/statsscreen.h"
+#include "coreui/stats/monthrow.h"
 #include "reports/rules/inoutstats.h"
 
 class QSpinBox;
@@ -32,6 +33,7 @@ class InOutReport : public stats::StatsScreen {
  private:
   reports::InOut side_;
   QWidget* months_ = nullptr;
+  stats::MonthRow monthRow_;
 };
 
 // "入库日报月报": purchases and purchase returns per supplier.
