@@ -23,7 +23,7 @@ db::Statement tillJournalDocuments(const db::Database& db, const stats::Filters&
 // member's card number or name.
 db::Statement tillJournalLines(const db::Database& db, const stats::Filters& f);
 // One till document's lines in entry order: the goods' name with the gift
-// mark, its unit, specification and colour.
+// mark, its unit, model (规格型号) and colour.
 db::Statement tillDocumentLines(const QString& docNo);
 
 // The till ranking over the till's ledger rows: sl, zje, lr and lrl
