@@ -2,9 +2,10 @@
 
 #include "core/db/statement.h"
 #include "core/state/state.h"
-#include "posting/kinds/customer_return_posting.h"
+#include "core/state/settings.h"
 #include "till/rules/heldsales.h"
 #include "till/rules/session.h"
+#include "till/rules/tillreturn.h"
 
 void TillDay::SetUp() {
   SettleTest::SetUp();
@@ -32,8 +33,8 @@ void TillDay::SetUp() {
   xs3 = paidSale("XS26121790003", "王芳", QTime(11, 59, 59), {{"G1", 1, 100}, {"G2", 1, 100}}, till::BankCard, {},
                  "100001");
   db().exec("delete from qmx_user where u_sn='100002'");
-  tillReturn(xt, QTime(12, 0, 1));
   loginAs("li", "01", "100002");
+  tillReturn(QTime(12, 0, 1));
   messages->clear();
 }
 
@@ -52,32 +53,20 @@ QString TillDay::paidSale(const QString& no, const QString& cashier, const QTime
   return till::payTillSale(db(), p, {cashier, day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()}).number;
 }
 
-// Till returns are written as the till does: the audited customer return
-// with its lines, and the negative till document beside it, posted by the
-// till's return posting.
-void TillDay::tillReturn(const QString& no, const QTime& at) {
-  const QString when = QDateTime(day, at).toString("yyyy-MM-dd HH:mm:ss");
-  const qint64 line = db::insertRow(
-      db(), "qmx_xsthsp",
-      {{"gl_djh", no}, {"g_sn", "G1"}, {"th_dj", 100.0}, {"th_cbj", 50.0}, {"th_zcb", 50.0}, {"th_sl", 1.0},
-       {"id2", 0}, {"th_je", 100.0}, {"th_tax", 0}, {"th_taxdj", 100.0}, {"th_taxje", 0}, {"th_zje", 100.0},
-       {"th_lsj", 100.0}, {"a_name", "li"}, {"th_dzl", 1}, {"th_bz", ""}, {"g_xlh", ""}});
-  db().exec("update qmx_xsthsp set tid=id where id=?", {line});
-  db::insertRow(db(), "qmx_xsthspmx",
-                {{"gl_djh", no}, {"g_sn", "G1"}, {"cm_sn", "100001"}, {"color_sn", "100001"}, {"t_sl", 1.0},
-                 {"a_name", "li"}, {"tid", line}});
-  db::insertRow(db(), "qmx_xsthd",
-                {{"gl_djh", no}, {"kh_sn", "100001"}, {"ck_sn", kWarehouse}, {"th_xsrq", when}, {"th_yfje", -100.0},
-                 {"th_sfje", -100.0}, {"th_hkje", 0}, {"u_sn", "100001"}, {"th_note", ""}, {"a_name", "li"},
-                 {"th_qk", 1}, {"th_status", 1}, {"th_checker", "li"}, {"th_chkrq", day.toString("yyyy-MM-dd")},
-                 {"th_jsfs", 1}, {"th_kmmc", "现金"}, {"th_fpno", ""}, {"th_fpje", 0}, {"hy_sn", "M1"}});
-  db::insertRow(db(), "qmx_posxsd",
-                {{"gl_djh", no}, {"hy_sn", "M1"}, {"pos_xsrq", when}, {"kh_sn", "100001"}, {"ck_sn", kWarehouse},
-                 {"pos_yfje", -100.0}, {"pos_sfje", -100.0}, {"pos_mlje", 0}, {"pos_xj", -100.0}, {"pos_czk", 0},
-                 {"pos_yhk", 0}, {"pos_djq", 0}, {"pos_wxje", 0}, {"pos_zfbje", 0}, {"pos_zlje", 0},
-                 {"pos_bcjf", 0}, {"a_name", "li"}, {"u_sn", "100001"}, {"pos_note", ""}});
-  db::insertRow(db(), "qmx_posxssp",
-                {{"gl_djh", no}, {"g_sn", "G1"}, {"pos_dj", 100.0}, {"pos_sl", -1.0}, {"pos_zje", -100.0},
-                 {"pos_dzl", 1}, {"pos_cbj", 50.0}, {"pos_zcb", -50.0}, {"a_name", "li"}, {"t_zp", ""}});
-  posting::postTillReturn(db(), no, "M1", 0, {"li", day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()});
+// The return goes through the till's own return: one of xs1's two G1
+// taken back, refunded in cash, approved by li.
+void TillDay::tillReturn(const QTime& at) {
+  const posting::PostingContext ctx{"li", day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()};
+  const till::LoadedSale l = till::loadSale(db(), "li", till::startReturn(db(), "li"), xs1);
+  till::setReturnQuantity(
+      db(), "li",
+      db().scalar("select id from qmx_xsthsp where gl_djh=? and g_sn='G1' order by id", {l.returnNo}).toLongLong(), "1");
+  till::ReturnInput in;
+  in.returnNo = l.returnNo;
+  in.sale = l.sale;
+  in.decimals = settings::csPosfkws;
+  in.refund = till::Refund::open(till::refundDue(till::returnTotal(db(), "li", l.returnNo), in.decimals), true);
+  in.supervisor = "li";
+  in.now = QDateTime(day, at);
+  xt = till::confirmReturn(db(), in, ctx);
 }

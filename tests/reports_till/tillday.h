@@ -10,7 +10,7 @@
 //   XS26121790001    li      09:30:00   M1      G1 2             cash 200
 //   XS26121790002    王      10:15:00   -       G2 1             cash 100
 //   XS26121790003    王芳    11:59:59   -       G1 1, G2 1       bank card 200
-//   XT26121790001    li      12:00:01   M1      G1 -1            cash -100
+//   XT… (xt)         li      12:00:01   M1      G1 -1 of xs1     cash -100
 //   held             li      09:45:00   M1      G2 3             none (due 300)
 //
 // The salesperson of XS…02, "100002", has been deleted since. The paid
@@ -21,11 +21,11 @@ class TillDay : public SettleTest {
 
   QString held;  // the held sale's number
   QString xs1, xs2, xs3;
-  const QString xt = "XT26121790001";
+  QString xt;  // the till return's number
   const QDate day{2026, 12, 17};
 
  private:
   QString paidSale(const QString& no, const QString& cashier, const QTime& at, const std::vector<Line>& lines,
                 till::Tender tender, const QString& memberNo, const QString& salesperson);
-  void tillReturn(const QString& no, const QTime& at);
+  void tillReturn(const QTime& at);
 };
