@@ -2,10 +2,8 @@
 
 #include "core/db/statement.h"
 #include "core/state/state.h"
-#include "core/state/settings.h"
 #include "till/rules/heldsales.h"
 #include "till/rules/session.h"
-#include "till/rules/tillreturn.h"
 
 void TillDay::SetUp() {
   SettleTest::SetUp();
@@ -34,7 +32,8 @@ void TillDay::SetUp() {
                  "100001");
   db().exec("delete from qmx_user where u_sn='100002'");
   loginAs("li", "01", "100002");
-  tillReturn(QTime(12, 0, 1));
+  // One of xs1's two G1 taken back through the till's own return.
+  xt = returnOnePiece(xs1, "G1", QDateTime(day, QTime(12, 0, 1)));
   messages->clear();
 }
 
@@ -51,22 +50,4 @@ QString TillDay::paidSale(const QString& no, const QString& cashier, const QTime
   p.s.tenders = {};
   p.s.tenders[tender] = till::toMicros(total);
   return till::payTillSale(db(), p, {cashier, day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()}).number;
-}
-
-// The return goes through the till's own return: one of xs1's two G1
-// taken back, refunded in cash, approved by li.
-void TillDay::tillReturn(const QTime& at) {
-  const posting::PostingContext ctx{"li", day.toString("yyyy-MM-dd"), posting::LedgerSettings::current()};
-  const till::LoadedSale l = till::loadSale(db(), "li", till::startReturn(db(), "li"), xs1);
-  till::setReturnQuantity(
-      db(), "li",
-      db().scalar("select id from qmx_xsthsp where gl_djh=? and g_sn='G1' order by id", {l.returnNo}).toLongLong(), "1");
-  till::ReturnInput in;
-  in.returnNo = l.returnNo;
-  in.sale = l.sale;
-  in.decimals = settings::csPosfkws;
-  in.refund = till::Refund::open(till::refundDue(till::returnTotal(db(), "li", l.returnNo), in.decimals), true);
-  in.supervisor = "li";
-  in.now = QDateTime(day, at);
-  xt = till::confirmReturn(db(), in, ctx);
 }

@@ -27,5 +27,4 @@ class TillDay : public SettleTest {
  private:
   QString paidSale(const QString& no, const QString& cashier, const QTime& at, const std::vector<Line>& lines,
                 till::Tender tender, const QString& memberNo, const QString& salesperson);
-  void tillReturn(const QTime& at);
 };

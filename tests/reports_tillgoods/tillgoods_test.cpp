@@ -51,8 +51,9 @@ class TillGoods : public SettleTest {
     till::payTillSale(db(), p, {cashier, now.date().toString("yyyy-MM-dd"), posting::LedgerSettings::current()});
     loginAs("li", "01", "100002");
   }
+  QString xt;  // the till return's number
   // The day: 2 and 3 of G1 sold by li and 王芳, 1 of G2 by li, 4 of G1 held,
-  // 1 of G1 returned at the till (a negative line under an XT header).
+  // 1 of li's first sale's G1 returned at the till.
   void tillDay() {
     sell("XS26121710001", "li", "G1", 2);
     sell("XS26121710002", "王芳", "G1", 3);
@@ -62,11 +63,7 @@ class TillGoods : public SettleTest {
     workingSale(session.number, {{"G1", 4, 10}});
     session.openGridViewData(session.number);
     ASSERT_TRUE(till::holdSale(session, now));
-    db::insertRow(db(), "qmx_posxsd", {{"gl_djh", "XT26121710001"}, {"pos_xsrq", "2026-12-17 11:00:00"},
-                                       {"ck_sn", kWarehouse}, {"pos_yfje", -10.0}, {"pos_sfje", -10.0},
-                                       {"a_name", "li"}, {"pos_note", ""}});
-    db::insertRow(db(), "qmx_posxssp", {{"gl_djh", "XT26121710001"}, {"g_sn", "G1"}, {"pos_dj", 10.0},
-                                        {"pos_sl", -1.0}, {"pos_zje", -10.0}, {"pos_dzl", 1}, {"a_name", "li"}});
+    xt = returnOnePiece("XS26121710001", "G1", QDateTime(now.date(), QTime(11, 0)));
     messages->clear();
   }
   // The text of what a screen's print (its print button unless `act`)
@@ -129,7 +126,7 @@ TEST_F(TillGoods, TheDetailMatchesTheCashierByTheWholeName) {
       QString cashier;
       QStringList numbers;
     } cases[] = {
-        {"所有收银员", {"XT26121710001", "XS26121710002", "XS26121710001"}},
+        {"所有收银员", {xt, "XS26121710002", "XS26121710001"}},
         {"王", {}},
         {"王芳", {"XS26121710002"}},
     };

@@ -28,6 +28,9 @@ class SettleTest : public TillTest {
                         const QString& balance = "0");
   posting::PostingContext ctx() const;
   till::Paid pay(const till::Payment& p);
+  // One piece of the sale's goods taken back through the till's own return
+  // by "li", refunded in cash at `at`; the return's number.
+  QString returnOnePiece(const QString& sale, const QString& goods, const QDateTime& at);
 
   // Every row of the sale's number in the tables a payment writes.
   qint64 rowsOf(const QString& number);
