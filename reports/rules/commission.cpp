@@ -228,10 +228,12 @@ db::Statement summaryRows(const QString& operatorName) {
           {operatorName}};
 }
 
-db::ResultSet summary(db::Database& db, const Options& o) {
+db::Statement computedSummary(db::Database& db, const Options& o) {
   computeSummary(db, o);
-  return db.query(summaryRows(o.operatorName));
+  return summaryRows(o.operatorName);
 }
+
+db::ResultSet summary(db::Database& db, const Options& o) { return db.query(computedSummary(db, o)); }
 
 QList<GridColumn> summaryColumns(Variant v) {
   const bool bo = v == Variant::BackOffice;

@@ -44,7 +44,10 @@ void computeSummary(db::Database& db, const Options& o);
 // code), with the columns of summaryColumns() first.
 db::Statement summaryRows(const QString& operatorName);
 
-// computeSummary, then summaryRows: what the summary grid shows.
+// computeSummary, then summaryRows: the statement of what the summary grid
+// shows, for the screens, which run it themselves.
+db::Statement computedSummary(db::Database& db, const Options& o);
+// The same rows, read at once (the daily mail).
 db::ResultSet summary(db::Database& db, const Options& o);
 
 // A column of the summary grid, in on-screen order.

@@ -23,11 +23,7 @@ TF_Posxs_Tc::TF_Posxs_Tc(QWidget* parent)
   addView({.caption = QStringLiteral("POS销售提成"),
            .main = {.columns = reports::commissionSummaryColumns(commission::Variant::Till),
                     .title = QStringLiteral("POS销售提成")},
-           .query = [this](const stats::Filters&) {
-             const commission::Options o = commissionOptions();
-             commission::computeSummary(dm().db(), o);
-             return commission::summaryRows(o.operatorName);
-           }});
+           .query = [this](const stats::Filters&) { return commission::computedSummary(dm().db(), commissionOptions()); }});
   mainGrid(0)->setColumnWidth(QStringLiteral("hz_txt2"), 170);
   comUser1 = addChoice(QStringLiteral("业务员："), {kAllStaff});
   comUser1->setObjectName(QStringLiteral("comUser1"));

@@ -114,11 +114,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent)
   addView({.caption = QStringLiteral("汇总表"),
            .main = {.columns = reports::commissionSummaryColumns(commission::Variant::BackOffice),
                     .title = QStringLiteral("业务员提成汇总表")},
-           .query = [this](const stats::Filters&) {
-             const commission::Options o = commissionOptions();
-             commission::computeSummary(dm().db(), o);
-             return commission::summaryRows(o.operatorName);
-           },
+           .query = [this](const stats::Filters&) { return commission::computedSummary(dm().db(), commissionOptions()); },
            .group = kPageTwo});
   addView({.caption = QStringLiteral("明细表"),
            .main = {.columns = {text("u_name", "业务员"), text("tcfs", "提成方式"), text("gl_kdrq", "日期"),
