@@ -12,7 +12,8 @@
 // p50/p95/p99 of GARM_BENCH_SCANS scans each (default 300; a new sale every
 // 20 lines), and the query plans of the scan's statements; before them, the
 // window's part of a count-up beside a whole reload of the sale (see
-// refreshBench). Last, on the same shop, the payment of sales of 10 lines
+// refreshBench) and a scan's session and window parts on a sale of 20
+// lines (endToEndBench). Last, on the same shop, the payment of sales of 10 lines
 // through the day (see payBench), the return of such a sale beside its
 // payment (returnBench), and opening the shift handover over a shift of
 // 2,000 sales with 10^6 till headers of other shifts in the table
@@ -102,6 +103,10 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
+
+// GARM_BENCH_SCAN_ONLY stops after the window's and the end-to-end scan
+// figures.
+bool scanOnly() { return !qEnvironmentVariableIsEmpty("GARM_BENCH_SCAN_ONLY"); }
 
 int scans() {
   const int n = qEnvironmentVariableIntValue("GARM_BENCH_SCANS");
@@ -280,19 +285,26 @@ double threadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// A till shown with a sale of the first `lines` barcodes.
+std::unique_ptr<TF_PosMainForm> tillWithSale(const std::vector<QString>& barcodes, int lines, const QDateTime& now) {
+  auto w = std::make_unique<TF_PosMainForm>();
+  w->resize(1366, 740);
+  w->show();
+  while (!w->session().ready()) QCoreApplication::processEvents();
+  settings::csKc = QStringLiteral("1");
+  for (int i = 0; i < lines; ++i) w->session().setFilterGoods(barcodes[size_t(i) % barcodes.size()], {}, now);
+  w->openGridViewData(w->session().number);
+  return w;
+}
+
 // The window's part of a count-up on a sale of 20 lines: the one changed
 // line shown (what a scan does) beside the whole sale shown anew (what every
 // scan did before), interleaved in one run, to the grid painted; wall time
 // and the GUI thread's CPU time, which a loaded machine moves less.
 void refreshBench(const std::vector<QString>& barcodes) {
-  TF_PosMainForm w;
-  w.resize(1366, 740);
-  w.show();
-  while (!w.session().ready()) QCoreApplication::processEvents();
-  settings::csKc = QStringLiteral("1");
   const QDateTime now = QDateTime::currentDateTime();
-  for (int i = 0; i < 20; ++i) w.session().setFilterGoods(barcodes[size_t(i) % barcodes.size()], {}, now);
-  w.openGridViewData(w.session().number);
+  const auto till = tillWithSale(barcodes, 20, now);
+  TF_PosMainForm& w = *till;
   Painted lines(w.cxGrid2->view()->viewport());
   std::vector<double> wall[2], cpu[2];
   for (int i = 0; i < 2 * scans(); ++i) {
@@ -317,6 +329,74 @@ void refreshBench(const std::vector<QString>& barcodes) {
     std::printf("  %-30s wall p50 %6.2f p95 %6.2f p99 %6.2f ms; CPU p50 %6.2f p95 %6.2f p99 %6.2f ms\n", what[k],
                 percentile(wall[k], 0.5), percentile(wall[k], 0.95), percentile(wall[k], 0.99), percentile(cpu[k], 0.5),
                 percentile(cpu[k], 0.95), percentile(cpu[k], 0.99));
+  }
+  w.session().deleteWorkingRows(w.session().number);
+  w.session().devices().waitIdle();
+}
+
+// A scan from key in to its line painted on a sale of 20 lines, cut in two
+// by the sale grid's model being told of the line: before it the session's
+// part (the statements, the pricing, the working-row writes and their
+// commit, and the scan box cleared), after it the window's part (the line,
+// total and footer shown and painted). Both halves come from the same
+// scans, so load moves them alike. Two kinds alternate: a count-up of one
+// of the 20 lines, and the 20th line added to a sale of 19 (taken off again
+// after the timing).
+void endToEndBench(const std::vector<QString>& barcodes) {
+  if (barcodes.size() < 20) return;
+  const QDateTime now = QDateTime::currentDateTime();
+  const auto till = tillWithSale(barcodes, 19, now);
+  TF_PosMainForm& w = *till;
+  Painted lines(w.cxGrid2->view()->viewport());
+  QElapsedTimer timer;
+  qint64 told = -1;
+  grid::ResultModel* m = w.cxGrid2->model();
+  const auto stamp = [&] {
+    if (told < 0) told = timer.nsecsElapsed();
+  };
+  QObject::connect(m, &QAbstractItemModel::dataChanged, stamp);
+  QObject::connect(m, &QAbstractItemModel::rowsInserted, stamp);
+  QObject::connect(m, &QAbstractItemModel::modelReset, stamp);
+  struct Times {
+    std::vector<double> total, session, window;
+  } kinds[2];
+  const int n = scans();
+  for (int i = 0; i < 2 * n; ++i) {
+    const int added = i % 2;
+    // The count-up needs the 20th line there, the added line needs it gone.
+    if (!added) w.session().setFilterGoods(barcodes[19], {}, now);
+    w.openGridViewData(w.session().number);
+    w.tbh->setFocus();
+    QCoreApplication::processEvents();
+    const QString key = added ? barcodes[19] : barcodes[size_t(i / 2) % 19];
+    const int before = lines.paints;
+    told = -1;
+    timer.start();
+    w.tbh->setText(key);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.tbh, &release);
+    lines.waitFor(before, 2000);
+    const double total = msSince(timer);
+    const double session = told < 0 ? total : double(told) / 1e6;
+    kinds[added].total.push_back(total);
+    kinds[added].session.push_back(session);
+    kinds[added].window.push_back(total - session);
+    if (w.session().rows.size() != 20) std::fprintf(stderr, "the sale has %d lines\n", w.session().rows.size());
+    if (!added) {
+      // Back to 19 lines: the 20th line, which the next count-up adds again.
+      w.session().delCurrRec(w.session().rows.value(19, "id").toLongLong());
+    } else {
+      w.session().delCurrRec(w.session().lastLineId);
+    }
+  }
+  std::printf("scan from key in to its line painted on a sale of 20 lines, %d scans each, interleaved\n", n);
+  const char* what[] = {"count-up of one of 20 lines", "20th line added"};
+  for (int k = 0; k < 2; ++k) {
+    const Times& t = kinds[k];
+    std::printf("  %-28s end to end p50 %6.2f p99 %6.2f ms; session p50 %6.2f p99 %6.2f ms; "
+                "window p50 %6.2f p99 %6.2f ms\n",
+                what[k], percentile(t.total, 0.5), percentile(t.total, 0.99), percentile(t.session, 0.5),
+                percentile(t.session, 0.99), percentile(t.window, 0.5), percentile(t.window, 0.99));
   }
   w.session().deleteWorkingRows(w.session().number);
   w.session().devices().waitIdle();
@@ -383,6 +463,8 @@ void scanBench() {
     }
   });
   refreshBench(barcodes);
+  endToEndBench(barcodes);
+  if (scanOnly()) return;
   {
     const ScanTimes off = scanRun(0, {}, 1, barcodes, goodsCodes);
     std::printf("display off\n");
@@ -648,6 +730,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   w.hide();
   scanBench();
+  if (scanOnly()) return 0;
   payBench();
   returnBench();
   handoverBench();

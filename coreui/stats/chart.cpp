@@ -72,6 +72,7 @@ void ChartPanel::draw(const db::ResultSet& rows, const QString& labelColumn, con
       break;
     }
     case ChartStyle::Pie:
+    case ChartStyle::PieValues:
     case ChartStyle::PieLabelled: {
       auto* series = new QPieSeries;
       for (int i = 0; i < labels.size(); ++i) series->append(labels[i], values[i]);
@@ -79,12 +80,16 @@ void ChartPanel::draw(const db::ResultSet& rows, const QString& labelColumn, con
       for (double v : values) total += v;
       for (QPieSlice* s : series->slices()) {
         const QString share = total == 0 ? QStringLiteral("0%") : QString::number(s->value() * 100 / total, 'f', 1) + "%";
-        s->setLabel(style == ChartStyle::PieLabelled ? s->label() + " " + share : share);
+        if (style == ChartStyle::PieValues)
+          s->setLabel(DataTable::cellText(s->value()));
+        else
+          s->setLabel(style == ChartStyle::PieLabelled ? s->label() + " " + share : share);
         s->setLabelVisible(true);
       }
       chart_->addSeries(series);
-      chart_->legend()->setVisible(style == ChartStyle::Pie);
-      if (style == ChartStyle::Pie) {
+      const bool legend = style != ChartStyle::PieLabelled;
+      chart_->legend()->setVisible(legend);
+      if (legend) {
         // The legend names the slices by their labels.
         const QList<QLegendMarker*> markers = chart_->legend()->markers(series);
         for (int i = 0; i < labels.size() && i < markers.size(); ++i) markers[i]->setLabel(labels[i]);
@@ -124,6 +129,14 @@ QList<QPair<QString, double>> ChartPanel::points() const {
     const QList<QPointF> ps = line->points();
     for (int i = 0; i < ps.size(); ++i) out << qMakePair(categories.value(i), ps[i].y());
   }
+  return out;
+}
+
+QStringList ChartPanel::pieMarks() const {
+  QStringList out;
+  const QList<QAbstractSeries*> all = chart_->series();
+  if (auto* pie = all.isEmpty() ? nullptr : qobject_cast<QPieSeries*>(all.front()))
+    for (const QPieSlice* s : pie->slices()) out << s->label();
   return out;
 }
 

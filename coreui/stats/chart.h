@@ -19,6 +19,7 @@ namespace stats {
 enum class ChartStyle {
   Bars,         // values as marks, legend hidden
   Pie,          // percentage marks, legend shown
+  PieValues,    // values as marks, legend shown
   PieLabelled,  // label-and-percentage marks, legend hidden
   Line,         // line width 2, values as marks, legend hidden
 };
@@ -36,6 +37,8 @@ class ChartPanel : public QWidget {
   // The points of the series as drawn: label and value.
   QList<QPair<QString, double>> points() const;
   QString axisCaption() const { return axisCaption_; }
+  // The marks of a pie's slices as drawn.
+  QStringList pieMarks() const;
 
  private:
   void addAxes(QAbstractSeries* series, const QStringList& labels, const QString& caption, bool onCategories);

@@ -360,6 +360,13 @@ void GridView::setCountCaption(const QString& caption) {
 
 QList<int> GridView::rowsInViewOrder() const {
   QList<int> out;
+  out.reserve(model_->rowCount());
+  // Unsorted (the proxy never filters), the view shows the model's order:
+  // no row needs mapping, which over 10^6 rows is felt.
+  if (proxy_->sortColumn() < 0) {
+    for (int r = 0; r < model_->rowCount(); ++r) out << r;
+    return out;
+  }
   for (int r = 0; r < proxy_->rowCount(); ++r) out << proxy_->mapToSource(proxy_->index(r, 0)).row();
   return out;
 }

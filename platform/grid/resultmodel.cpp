@@ -10,10 +10,39 @@ void ResultModel::setTable(const QStringList& columns, std::vector<QVariantList>
   beginResetModel();
   columns_ = columns;
   rows_ = std::move(rows);
+  indexStyles();
   endResetModel();
 }
 
 void ResultModel::clear() { setTable({}, {}); }
+
+void ResultModel::setRow(int row, QVariantList values) {
+  if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)] == values) return;
+  rows_[size_t(row)] = std::move(values);
+  if (!columns_.isEmpty()) emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+void ResultModel::appendRows(std::vector<QVariantList> rows) {
+  if (rows.empty()) return;
+  const int first = int(rows_.size());
+  beginInsertRows({}, first, first + int(rows.size()) - 1);
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  endInsertRows();
+}
+
+void ResultModel::updateRows(const QStringList& columns, std::vector<QVariantList> rows, const QString& key) {
+  const int k = columnIndex(key);
+  const size_t kept = rows_.size();
+  bool inPlace = k >= 0 && columns == columns_ && rows.size() >= kept;
+  for (size_t i = 0; inPlace && i < kept; ++i) inPlace = rows[i].value(k) == rows_[i].value(k);
+  if (!inPlace) {
+    setTable(columns, std::move(rows));
+    return;
+  }
+  for (size_t i = 0; i < kept; ++i) setRow(int(i), std::move(rows[i]));
+  rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(kept));
+  appendRows(std::move(rows));
+}
 
 int ResultModel::columnIndex(const QString& name) const {
   for (int i = 0; i < columns_.size(); ++i)
@@ -36,7 +65,8 @@ bool isTicked(const QVariant& flag) {
 }
 
 QString ResultModel::displayText(int row, int column) const {
-  const QString pattern = format(columnName(column));
+  if (column < 0 || size_t(column) >= byColumn_.size()) return num::formatValue(value(row, column), {});
+  const QString& pattern = byColumn_[size_t(column)].format;
   if (pattern == kTickFormat) return isTicked(value(row, column)) ? kTick : QString();
   return num::formatValue(value(row, column), pattern);
 }
@@ -48,7 +78,14 @@ const ResultModel::ColumnStyle* ResultModel::style(const QString& column) const 
 
 ResultModel::ColumnStyle& ResultModel::styleFor(const QString& column) { return styles_[column.toLower()]; }
 
+void ResultModel::indexStyles() {
+  byColumn_.assign(size_t(columns_.size()), {});
+  for (int c = 0; c < columns_.size(); ++c)
+    if (const ColumnStyle* s = style(columns_[c])) byColumn_[size_t(c)] = *s;
+}
+
 void ResultModel::columnChanged(const QString& column) {
+  indexStyles();
   const int c = columnIndex(column);
   if (c < 0) return;
   emit headerDataChanged(Qt::Horizontal, c, c);
@@ -61,8 +98,9 @@ void ResultModel::setCaption(const QString& column, const QString& caption) {
 }
 
 QString ResultModel::caption(int column) const {
-  const ColumnStyle* s = style(columnName(column));
-  return s && !s->caption.isEmpty() ? s->caption : columnName(column);
+  if (column < 0 || size_t(column) >= byColumn_.size()) return {};
+  const QString& c = byColumn_[size_t(column)].caption;
+  return c.isEmpty() ? columns_[column] : c;
 }
 
 void ResultModel::setFormat(const QString& column, const QString& pattern) {
@@ -104,24 +142,21 @@ int ResultModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
+  if (!index.isValid() || size_t(index.column()) >= byColumn_.size()) return {};
+  const ColumnStyle& s = byColumn_[size_t(index.column())];
   switch (role) {
     case Qt::DisplayRole: return displayText(index.row(), index.column());
     case Qt::EditRole:
     case RawRole: return value(index.row(), index.column());
     case Qt::TextAlignmentRole: {
-      if (format(columnName(index.column())) == kTickFormat) return int(Qt::AlignCenter);
+      if (s.format == kTickFormat) return int(Qt::AlignCenter);
       const QVariant v = value(index.row(), index.column());
       const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
                           v.typeId() == QMetaType::Int;
-      if (number || editor(columnName(index.column())) == Editor::Currency)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+      if (number || s.editor == Editor::Currency) return int(Qt::AlignRight | Qt::AlignVCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    case Qt::ForegroundRole: {
-      const QColor c = color(columnName(index.column()));
-      return c.isValid() ? QVariant(c) : QVariant();
-    }
+    case Qt::ForegroundRole: return s.color.isValid() ? QVariant(s.color) : QVariant();
     default: return {};
   }
 }

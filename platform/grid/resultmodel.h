@@ -29,6 +29,16 @@ class ResultModel : public QAbstractTableModel {
 
   void setTable(const QStringList& columns, std::vector<QVariantList> rows);
   void clear();
+  // Rows changed in place, each told to the views as itself, so a view keeps
+  // its current row and repaints no more than the rows that changed. A row
+  // equal to the one kept is not told.
+  void setRow(int row, QVariantList values);
+  void appendRows(std::vector<QVariantList> rows);
+  // New rows that may mostly be the old ones: while the kept rows' `key`
+  // values lead the new rows in the same order (rows changed, rows added at
+  // the end), only the changed and the added rows are told; otherwise, or
+  // under other columns, the table is set anew.
+  void updateRows(const QStringList& columns, std::vector<QVariantList> rows, const QString& key);
 
   const QStringList& columnNames() const { return columns_; }
   int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
@@ -65,10 +75,13 @@ class ResultModel : public QAbstractTableModel {
   const ColumnStyle* style(const QString& column) const;
   ColumnStyle& styleFor(const QString& column);
   void columnChanged(const QString& column);
+  void indexStyles();
 
   QStringList columns_;
   std::vector<QVariantList> rows_;
   QHash<QString, ColumnStyle> styles_;  // by lower-cased name
+  // The styles in column order: a cell's read looks no name up.
+  std::vector<ColumnStyle> byColumn_;
 };
 
 }  // namespace grid

@@ -9,6 +9,7 @@
 #include "core/state/settings.h"
 #include "coreui/combofill.h"
 #include "coreui/stats/columns.h"
+#include "platform/grid/gridview.h"
 #include "platform/ui/combobox.h"
 #include "reports/till/tillprint.h"
 
@@ -89,6 +90,19 @@ TF_Posxs_Hy::TF_Posxs_Hy(QWidget* parent)
   // No print on this screen.
   printButton()->hide();
   onPrint = [] {};
+  lowerGrid(Documents)->setFixedHeight(linesGridHeight(height()));
+}
+
+int TF_Posxs_Hy::linesGridHeight(int formHeight) {
+  // The panel: 205 pixels on small screens, else half of what the filter
+  // and button rows leave less 30; its grid 36 pixels less.
+  const int panel = formHeight <= 650 ? 205 : (formHeight - 260) / 2 - 30;
+  return panel - 36;
+}
+
+void TF_Posxs_Hy::resizeEvent(QResizeEvent* e) {
+  StatsScreen::resizeEvent(e);
+  lowerGrid(Documents)->setFixedHeight(linesGridHeight(height()));
 }
 
 void TF_Posxs_Hy::prepare() {

@@ -20,9 +20,13 @@ class TF_Posxs_Hy : public stats::StatsScreen {
   // The kind filter, kept from one opening to the next.
   static QString& kindFilter();
   void showDocument();  // "查看单据"
+  // Height of the lines grid in a form of that height: this screen's lines
+  // panel is lower than the frame's.
+  static int linesGridHeight(int formHeight);
 
  protected:
   void prepare() override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   reports::MemberSpendFilter memberFilter() const;

@@ -166,7 +166,7 @@ void TF_Posxs_Ph::draw(Tab tab, const stats::Filters& f) {
   if (rows.empty()) return c.chart->clear();
   static const char* const kLabels[] = {"gname", "a_name", "gcname"};
   c.chart->draw(rows, QString::fromLatin1(kLabels[tab]), measureColumn(c.content->currentIndex()),
-                c.bars->isChecked() ? stats::ChartStyle::Bars : stats::ChartStyle::Pie, {},
+                c.bars->isChecked() ? stats::ChartStyle::Bars : stats::ChartStyle::PieValues, {},
                 c.content->currentText());
 }
 

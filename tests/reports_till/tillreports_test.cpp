@@ -184,7 +184,11 @@ TEST_F(TillReports, TheRankingsChartPlotsTheChosenMeasureAndItsMonthEndsYesterda
   for (const auto& [label, value] : chart->points()) profit[label] = value;
   EXPECT_EQ(profit, (QMap<QString, double>{{"li", 50}, {"王", 50}, {"王芳", 100}}));
   s.pieButton(TF_Posxs_Ph::CashiersTab)->click();
-  EXPECT_EQ(chart->style(), stats::ChartStyle::Pie);
+  // The pie's marks are the values, as the bars' are, not shares.
+  EXPECT_EQ(chart->style(), stats::ChartStyle::PieValues);
+  QStringList marks = chart->pieMarks();
+  marks.sort();
+  EXPECT_EQ(marks, (QStringList{"100", "50", "50"}));
 
   // Entering the class tab starts it afresh; the chosen measure there too.
   s.setDates(QDate(2026, 11, 1), QDate(2026, 11, 30));
@@ -246,6 +250,18 @@ TEST_F(TillReports, MemberSpendingLeavesOutHeldSalesAndKeepsItsKindFilter) {
   s.keyBox()->setText("李");
   s.search();
   EXPECT_EQ(s.mainRows(TF_Posxs_Hy::Goods).size(), 0);
+}
+
+// The lines panel is lower than the frame's: 205 pixels up to a form of 650,
+// else (height - 260) / 2 - 30, its grid 36 pixels less.
+TEST_F(TillReports, MemberSpendingLinesPanelFollowsTheFormsHeight) {
+  TF_Posxs_Hy s;
+  for (const auto& [form, lines] : {std::pair{640, 169}, {650, 169}, {700, 154}, {760, 184}}) {
+    s.resize(1200, form);
+    s.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.lowerGrid(TF_Posxs_Hy::Documents)->height(), lines) << form;
+  }
 }
 
 TEST_F(TillReports, TheTakingsSummaryIsTheSumOfItsDocumentsAndTheDetailRunsToTheSecond) {

@@ -100,45 +100,6 @@ class TillSaleGridModel : public grid::ResultModel {
     }
     return grid::ResultModel::headerData(section, orientation, role);
   }
-
-  QVariant value(int row, int column) const override {
-    if (row < 0 || row >= int(rows_.size()) || column < 0) return {};
-    return rows_[size_t(row)].value(column);
-  }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-
-  // The sale's rows anew.
-  void setRows(const DataTable& t) {
-    rows_ = t.rows;
-    setTable(t.columns, {});
-  }
-  // The sale's rows after a change of lines: while the shown rows' ids lead
-  // the new ones in the same order (a line changed, a line added at the
-  // end), only the rows that changed are told, so the view keeps its current
-  // row and repaints no more than them; anything else shows them anew.
-  void updateRows(const DataTable& t) {
-    const int key = t.columnIndex(QStringLiteral("id"));
-    const size_t kept = rows_.size();
-    bool inPlace = key >= 0 && t.columns == columnNames() && t.rows.size() >= kept;
-    for (size_t i = 0; inPlace && i < kept; ++i) inPlace = t.rows[i].value(key) == rows_[i].value(key);
-    if (!inPlace) {
-      setRows(t);
-      return;
-    }
-    for (size_t i = 0; i < kept; ++i) {
-      if (t.rows[i] == rows_[i]) continue;
-      rows_[i] = t.rows[i];
-      emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
-    }
-    if (t.rows.size() > kept) {
-      beginInsertRows({}, int(kept), int(t.rows.size()) - 1);
-      rows_.insert(rows_.end(), t.rows.begin() + std::ptrdiff_t(kept), t.rows.end());
-      endInsertRows();
-    }
-  }
-
- private:
-  std::vector<QVariantList> rows_;
 };
 
 // The goods list: the promotion flag shows as a check box.
@@ -639,7 +600,7 @@ void TF_PosMainForm::showSale() {
   QFont f = cxGrid2->font();
   f.setPointSize(s.fontSize);
   if (cxGrid2->view()->font() != f) cxGrid2->view()->setFont(f);
-  static_cast<TillSaleGridModel*>(cxGrid2->model())->setRows(s.rows);
+  cxGrid2->model()->setTable(s.rows.columns, s.rows.rows);
   const std::pair<const char*, const char*> captions[] = {
       {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"ls_dj", "单价"},   {"ls_dzl", "折扣"},
       {"ls_dhdj", "折后单价"}, {"ls_sl", "数量"},    {"ls_zje", "金额"}, {"cm_name", "尺码"},
@@ -662,7 +623,9 @@ void TF_PosMainForm::showLines() {
   comCk->setEnabled(!s.hasLines());
   pos_Status->setText(s.status);
   RzPanel_Goods->hide();
-  static_cast<TillSaleGridModel*>(cxGrid2->model())->updateRows(s.rows);
+  // A line changed or added at the end is told alone: the grid keeps its
+  // current row and repaints no more than that line.
+  cxGrid2->model()->updateRows(s.rows.columns, s.rows.rows, QStringLiteral("id"));
 }
 
 void TF_PosMainForm::dispPic() {
