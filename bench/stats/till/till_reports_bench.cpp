@@ -1,18 +1,22 @@
 // The back office's till reports on a shop of a year with 10^6 till lines
 // (four to a document; every tenth document a till return, every fiftieth
 // a held sale) and their 10^6 till ledger rows: each screen's main views on
-// "本月" and "所有时间", warm (the median of three), rows read and put into
-// the grid, against the bare SELECT of the rows the view reads (the same
-// table, period and grouping, without the joins and the conditions of the
-// screen). GARM_BENCH_SCALE scales the shop; with GARM_PG_HOST,
-// GARM_PG_PORT and GARM_PG_USER naming a server the same runs on a copy
-// there. Then the plans of the statements.
+// "本月" and "所有时间", warm (the median of three, the screen, its query
+// and the bare SELECT in turn), rows read and put into the grid, against the
+// bare SELECT of the rows the view reads (the same table, period and
+// grouping, without the joins and the conditions of the screen), as wall
+// time and as this thread's CPU time ("s.cpu", "q.cpu"). GARM_BENCH_SCALE
+// scales the shop; with GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
+// server the same runs on a copy there. Then the plans of the statements.
 #include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "bench/enginerun.h"
 #include "bench/scale.h"
@@ -87,6 +91,37 @@ void fill(db::Database& db) {
 
 using benchtime::ms;
 
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The medians of wall and of this thread's CPU time of each step, the steps
+// taken in turn so that the load of a shared machine falls on all alike. The
+// CPU time leaves out the server's part and moves less with the load.
+struct Times {
+  double wall, cpu;
+};
+
+std::vector<Times> interleaved(const std::vector<std::function<void()>>& steps, int runs) {
+  std::vector<std::vector<double>> wall(steps.size()), cpu(steps.size());
+  for (int r = 0; r < runs; ++r) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const double c0 = threadCpuMs();
+      wall[i].push_back(ms(steps[i]));
+      cpu[i].push_back(threadCpuMs() - c0);
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::vector<Times> out;
+  for (size_t i = 0; i < steps.size(); ++i) out.push_back({median(wall[i]), median(cpu[i])});
+  return out;
+}
+
 const char* const kHeaders = " FROM qmx_posxsd WHERE pos_xsrq>=? AND pos_xsrq<=?";
 const char* const kTillRows =
     " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_fdmc='99' AND gl_kdrq>=? AND gl_kdrq<=?";
@@ -145,14 +180,16 @@ void run(const char* engine) {
       // Entering a tab may reset its period: the period comes after.
       s.showView(c.view);
       s.setDates(r.from, r.to);
-      const double screen = benchtime::medianMs([&] { s.search(); }, 3);
       const db::Statement own = s.view(c.view).query(s.filters());
-      const double query = benchtime::medianMs([&] { dm().db().query(own); }, 3);
-      const double bare = benchtime::medianMs([&] { dm().db().query(c.bare, p); }, 3);
+      const std::vector<Times> t = interleaved(
+          {[&] { s.search(); }, [&] { dm().db().query(own); }, [&] { dm().db().query(c.bare, p); }}, 3);
+      const Times screen = t[0], query = t[1], bare = t[2];
       const int rows = s.mainRows(c.view).size();
-      std::printf("%-10s %-44s %10.1f %10.1f %10.1f %6.2f %6.2f %9d\n", engine,
+      const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+      std::printf("%-10s %-44s %10.1f %10.1f %10.1f %6.2f %6.2f %6.2f %6.2f %9d\n", engine,
                   qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
-                  screen, query, bare, bare > 0 ? screen / bare : 0, bare > 0 ? query / bare : 0, rows);
+                  screen.wall, query.wall, bare.wall, ratio(screen.wall, bare.wall), ratio(query.wall, bare.wall),
+                  ratio(screen.cpu, bare.cpu), ratio(query.cpu, bare.cpu), rows);
       std::fflush(stdout);
       if (QLatin1String(r.name) != QLatin1String("本月")) continue;
       const db::Statement st = s.view(c.view).query(s.filters());
@@ -183,8 +220,8 @@ int main(int argc, char** argv) {
   state::curRoleSn = state::kAdminRole;
   settings::canSeeCost = true;
   settings::canSeeSalePrice = true;
-  std::printf("%-10s %-44s %10s %10s %10s %6s %6s %9s\n", "engine", "screen, view, period", "screen ms", "query ms",
-              "bare ms", "screen", "query", "rows");
+  std::printf("%-10s %-44s %10s %10s %10s %6s %6s %6s %6s %9s\n", "engine", "screen, view, period", "screen ms",
+              "query ms", "bare ms", "screen", "query", "s.cpu", "q.cpu", "rows");
   benchpg::runOnEngines(QStringLiteral("garm_bench_till_reports_"), run);
   return 0;
 }
