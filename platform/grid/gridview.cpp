@@ -362,7 +362,7 @@ QList<int> GridView::rowsInViewOrder() const {
   QList<int> out;
   out.reserve(model_->rowCount());
   // Unsorted (the proxy never filters), the view shows the model's order:
-  // no row needs mapping, which over 10^6 rows is felt.
+  // no row needs mapping through the proxy.
   if (proxy_->sortColumn() < 0) {
     for (int r = 0; r < model_->rowCount(); ++r) out << r;
     return out;
