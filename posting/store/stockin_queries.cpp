@@ -1,5 +1,6 @@
 #include "posting/store/stockin_queries.h"
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "posting/store/documentstore.h"
@@ -65,10 +66,11 @@ struct Names {
   }
 };
 
+// The operator as a whole item of the warehouse's list: "01" is no item of "101".
 void bound(db::Statement& s, const StockInQuery& q, const char* warehouseAlias) {
   if (!q.boundOperatorSn.isEmpty())
-    s.add(QStringLiteral(" and %1.ck_asn like ? escape '\\'").arg(QLatin1String(warehouseAlias)),
-          {likeContains(q.boundOperatorSn)});
+    s.add(QStringLiteral(" and (',' || coalesce(%1.ck_asn,'') || ',') like ? escape '!'").arg(QLatin1String(warehouseAlias)),
+          {db::sql::listItemPattern(q.boundOperatorSn)});
 }
 
 // The partner or number key of the document lists.

@@ -197,4 +197,27 @@ TEST_F(Cgrk, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
 }
 
+TEST_F(Cgrk, ABoundOperatorsQueryListsOnlyWarehousesNamingHimAsAWholeItem) {
+  stockIn("RK26121600001", {{lineOf("CJ2603050001"), {{"01", "M", 2}}}});
+  db().exec("UPDATE qmx_rkd SET rk_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")});
+  ASSERT_TRUE(checkDj("RK26121600001"));
+  settings::csCgyh = "1";
+  state::curRoleSn = "200001";
+  const QString operatorSn = state::curOperatorSn;
+  state::curOperatorSn = "10";
+  struct Case {
+    const char* list;
+    int documents;
+  };
+  for (const Case& c : {Case{"110", 0}, Case{"110,10", 1}, Case{"10", 1}, Case{"1,0", 0}}) {
+    SCOPED_TRACE(c.list);
+    db().exec("UPDATE qmx_ckxx SET ck_asn=? WHERE ck_sn='100001'", {QString::fromLatin1(c.list)});
+    SourceQueryTab* query = form->queryTab();
+    query->FormActivate();
+    EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), c.documents);
+    EXPECT_EQ(query->warehouseBox()->findText("所有仓库"), -1) << "a bound operator has no \"all\" item";
+  }
+  state::curOperatorSn = operatorSn;
+}
+
 }  // namespace
