@@ -31,8 +31,9 @@ DocumentQuery::Sides DocumentQuery::Sides::of(const QString& firstPrefix, const 
 }
 
 DocumentQuery::DocumentQuery(const QString& objectName, const QString& title, const FilterRow& row, Sides sides,
-                             QWidget* parent)
+                             QWidget* parent, bool dateChoices)
     : StatsScreen(objectName, title, row, parent), sides_(std::move(sides)) {
+  if (!dateChoices) return;
   dateKind_ = addChoice({}, {QStringLiteral("开单日期"), QStringLiteral("审核日期")});
   order_ = addChoice({}, {QStringLiteral("倒序"), QStringLiteral("顺序")});
 }
@@ -67,10 +68,12 @@ void DocumentQuery::setSearchFilters(const QString& warehouseSn, const QString& 
 void DocumentQuery::clearSearchFilters() { setSearchFilters({}, {}, {}); }
 
 QString DocumentQuery::dateColumn(const QString& document, const QString& audit) const {
-  return dateKind_->currentIndex() == 1 ? audit : document;
+  return dateKind_ && dateKind_->currentIndex() == 1 ? audit : document;
 }
 
-QString DocumentQuery::direction() const { return order_->currentIndex() == 0 ? QStringLiteral(" DESC") : QString(); }
+QString DocumentQuery::direction() const {
+  return !order_ || order_->currentIndex() == 0 ? QStringLiteral(" DESC") : QString();
+}
 
 void DocumentQuery::documentConditions(db::Statement& s, const Filters& f, const QStringList& keyColumns) const {
   db::Database& db = dm().db();

@@ -28,8 +28,9 @@ class DocumentQuery : public StatsScreen {
     static Sides of(const QString& firstPrefix, const QString& secondPrefix, const QString& numberColumn);
   };
 
+  // dateChoices: the filter row offers "开单日期"/"审核日期" and "倒序"/"顺序".
   DocumentQuery(const QString& objectName, const QString& title, const FilterRow& row, Sides sides,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, bool dateChoices = true);
 
   // Kind filter: empty (both), either kind, or "qk" (owing documents).
   void setKindFilter(const QString& kind);
@@ -59,9 +60,9 @@ class DocumentQuery : public StatsScreen {
   void FormActivate() override;
 
   void clearSearchFilters();
-  // The date column of the choice "开单日期"/"审核日期".
+  // The date column of the choice "开单日期"/"审核日期" (the document's without it).
   QString dateColumn(const QString& document, const QString& audit) const;
-  // " DESC" under "倒序", else empty.
+  // " DESC" under "倒序" (or without the choice), else empty.
   QString direction() const;
   // The document list's conditions after its dates: key, owing, the
   // advanced search's warehouse and operator, bound warehouses (alias t).

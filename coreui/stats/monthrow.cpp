@@ -29,7 +29,15 @@ QString MonthRow::toMonth() const { return month(year2, month2); }
 QString MonthRow::fromPrinted() const { return printed(year1, month1); }
 QString MonthRow::toPrinted() const { return printed(year2, month2); }
 
-MonthRow monthRow(int firstYear, int lastYear, const QString& afterYear, const QString& between, const QString& end) {
+void MonthRow::setYear(int year, int firstMonth, int lastMonth) const {
+  year1->setValue(year);
+  year2->setValue(year);
+  month1->setValue(firstMonth);
+  month2->setValue(lastMonth);
+}
+
+MonthRow monthRow(int firstYear, int lastYear, const QString& afterYear, const QString& between, const QString& end,
+                  const QString& caption) {
   MonthRow r;
   r.row = new QWidget;
   auto* m = new QHBoxLayout(r.row);
@@ -38,7 +46,7 @@ MonthRow monthRow(int firstYear, int lastYear, const QString& afterYear, const Q
   r.month1 = spin(1, 12);
   r.year2 = spin(firstYear, lastYear);
   r.month2 = spin(1, 12);
-  m->addWidget(new QLabel(QStringLiteral("统计月份：")));
+  if (!caption.isEmpty()) m->addWidget(new QLabel(caption));
   m->addWidget(r.year1);
   m->addWidget(new QLabel(afterYear));
   m->addWidget(r.month1);

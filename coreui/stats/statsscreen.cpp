@@ -105,7 +105,8 @@ StatsScreen::StatsScreen(const QString& objectName, const QString& title, const 
     periodMenu_ = period::makeKeyedMenu(this, from_, to_, [this] { search(); });
     periodButton_->setMenu(periodMenu_);
     // The statistics screens' own caption; the document queries keep theirs.
-    filterRow_->addWidget(new QLabel(row_.resets ? QStringLiteral("查询日期：") : QStringLiteral("日期：")));
+    const QString dateLabel = row_.resets ? QStringLiteral("查询日期：") : QStringLiteral("日期：");
+    filterRow_->addWidget(new QLabel(row_.dateLabel.isEmpty() ? dateLabel : row_.dateLabel));
     filterRow_->addWidget(from_);
     filterRow_->addWidget(new QLabel(QStringLiteral("至")));
     filterRow_->addWidget(to_);

@@ -124,6 +124,8 @@ struct FilterRow {
   // The partner list matches a typed text in the name and short code, and
   // with this also in the partner's code.
   bool partnerMatchesCode = false;
+  // The dates' caption; empty: the frame's own.
+  QString dateLabel = {};
 };
 
 class StatsScreen : public BaseDialog {

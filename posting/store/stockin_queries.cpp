@@ -1,5 +1,6 @@
 #include "posting/store/stockin_queries.h"
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "posting/store/documentstore.h"
@@ -65,10 +66,11 @@ struct Names {
   }
 };
 
+// The operator as a whole item of the warehouse's list: "01" is no item of "101".
 void bound(db::Statement& s, const StockInQuery& q, const char* warehouseAlias) {
   if (!q.boundOperatorSn.isEmpty())
-    s.add(QStringLiteral(" and %1.ck_asn like ? escape '\\'").arg(QLatin1String(warehouseAlias)),
-          {likeContains(q.boundOperatorSn)});
+    s.add(QStringLiteral(" and (',' || coalesce(%1.ck_asn,'') || ',') like ? escape '!'").arg(QLatin1String(warehouseAlias)),
+          {db::sql::listItemPattern(q.boundOperatorSn)});
 }
 
 // The partner or number key of the document lists.
@@ -128,7 +130,7 @@ db::ResultSet openLinesOf(db::Database& db, const QString& sourceNo, const follo
                   {sourceNo});
 }
 
-db::ResultSet stockInDocuments(db::Database& db, const StockInQuery& q, const followup::Kind& k) {
+db::Statement stockInDocumentsQuery(const StockInQuery& q, const followup::Kind& k) {
   const Names n(k);
   db::Statement s{n.sql("select d.*, c.ck_name, u.u_name, s.{partnerName} from {head} d "
                         "left join qmx_ckxx c on c.ck_sn=d.{warehouse} left join qmx_user u on u.u_sn=d.u_sn "
@@ -136,18 +138,26 @@ db::ResultSet stockInDocuments(db::Database& db, const StockInQuery& q, const fo
                   {}};
   documentFilters(s, n, q);
   s.add(" order by d.id desc");
-  return db.query(s);
+  return s;
+}
+
+db::ResultSet stockInDocuments(db::Database& db, const StockInQuery& q, const followup::Kind& k) {
+  return db.query(stockInDocumentsQuery(q, k));
+}
+
+db::Statement stockInLinesQuery(const QString& docNo, const followup::Kind& k) {
+  const Names n(k);
+  return {n.sql("select p.*, g.g_name, g.gg_name, g.dw_name, g.color_name, g.g_sccs, j.{srcQty} "
+                "from {lines} p left join qmx_goods g on g.g_sn=p.g_sn left join {srcLines} j on j.id2=p.id2 "
+                "where p.{lineNo}=? order by p.id"),
+          {docNo}};
 }
 
 db::ResultSet stockInLines(db::Database& db, const QString& docNo, const followup::Kind& k) {
-  const Names n(k);
-  return db.query(n.sql("select p.*, g.g_name, g.gg_name, g.dw_name, g.color_name, g.g_sccs, j.{srcQty} "
-                        "from {lines} p left join qmx_goods g on g.g_sn=p.g_sn left join {srcLines} j on j.id2=p.id2 "
-                        "where p.{lineNo}=? order by p.id"),
-                  {docNo});
+  return db.query(stockInLinesQuery(docNo, k));
 }
 
-db::ResultSet stockInSummary(db::Database& db, const StockInQuery& q, const followup::Kind& k) {
+db::Statement stockInSummaryQuery(const StockInQuery& q, const followup::Kind& k) {
   const Names n(k);
   // Per source line first, so a line moved twice counts its quantity once.
   db::Statement s{n.sql("select g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz, "
@@ -161,10 +171,14 @@ db::ResultSet stockInSummary(db::Database& db, const StockInQuery& q, const foll
   s.add(" group by p.id2, p.g_sn) x join qmx_goods g on g.g_sn=x.g_sn where 1=1");
   goodsKey(s, q);
   s.add(" group by g.g_sn, g.g_name, g.dw_name, g.gg_name, g.color_name, g.g_sccs, g.g_kc, g.g_bz order by g.g_sn");
-  return db.query(s);
+  return s;
 }
 
-db::ResultSet stockInDetail(db::Database& db, const StockInQuery& q, const QString& goodsSn, const followup::Kind& k) {
+db::ResultSet stockInSummary(db::Database& db, const StockInQuery& q, const followup::Kind& k) {
+  return db.query(stockInSummaryQuery(q, k));
+}
+
+db::Statement stockInDetailQuery(const StockInQuery& q, const QString& goodsSn, const followup::Kind& k) {
   const Names n(k);
   const documents::TDocKind& d = *documents::kindByPrefix(k.prefix);
   const QString head = QStringLiteral("d.%1, d.%2, d.%3, d.%4, d.%5")
@@ -181,7 +195,11 @@ db::ResultSet stockInDetail(db::Database& db, const StockInQuery& q, const QStri
   goodsKey(s, q);
   if (!goodsSn.isEmpty()) s.add(" and p.g_sn=?", {goodsSn});
   s.add(" order by p.id");
-  return db.query(s);
+  return s;
+}
+
+db::ResultSet stockInDetail(db::Database& db, const StockInQuery& q, const QString& goodsSn, const followup::Kind& k) {
+  return db.query(stockInDetailQuery(q, goodsSn, k));
 }
 
 }  // namespace posting

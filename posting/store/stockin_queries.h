@@ -33,15 +33,20 @@ db::ResultSet awaitingReceipts(db::Database& db, const StockInQuery& q, const fo
 db::ResultSet openLinesOf(db::Database& db, const QString& sourceNo, const followup::Kind& k = stockInKind());
 
 // Audited documents in the range, newest first.
+db::Statement stockInDocumentsQuery(const StockInQuery& q, const followup::Kind& k = stockInKind());
 db::ResultSet stockInDocuments(db::Database& db, const StockInQuery& q, const followup::Kind& k = stockInKind());
 // A document's lines with goods columns and their source line's quantity,
 // in line order.
+db::Statement stockInLinesQuery(const QString& docNo, const followup::Kind& k = stockInKind());
 db::ResultSet stockInLines(db::Database& db, const QString& docNo, const followup::Kind& k = stockInKind());
 // One row per goods moved: the source quantity (per source line once) and
 // the quantity moved, with the goods' stock, by goods code.
+db::Statement stockInSummaryQuery(const StockInQuery& q, const followup::Kind& k = stockInKind());
 db::ResultSet stockInSummary(db::Database& db, const StockInQuery& q, const followup::Kind& k = stockInKind());
 // Every audited line in the range, of one goods when `goodsSn` is given,
 // in line order.
+db::Statement stockInDetailQuery(const StockInQuery& q, const QString& goodsSn = {},
+                                 const followup::Kind& k = stockInKind());
 db::ResultSet stockInDetail(db::Database& db, const StockInQuery& q, const QString& goodsSn = {},
                             const followup::Kind& k = stockInKind());
 

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
@@ -170,13 +169,8 @@ TF_Yyfx::TF_Yyfx(QWidget* parent)
   addTableOrChart(Monthly, rBg3, rTb3, comNr3, DBChart3, QStringLiteral("统计内容："));
 
   monthRow_ = stats::monthRow(1900, 2100, QStringLiteral("年"), QStringLiteral("月 至"), QStringLiteral("月"));
-  months_ = monthRow_.row;
-  nian1 = monthRow_.year1;
-  yue1 = monthRow_.month1;
-  nian2 = monthRow_.year2;
-  yue2 = monthRow_.month2;
-  filterLayout()->insertWidget(0, months_);
-  months_->hide();
+  filterLayout()->insertWidget(0, monthRow_.row);
+  monthRow_.row->hide();
 
   addButton(QStringLiteral("统计(F2)"), [this] { search(); }, QStringLiteral("btnSearch1"));
   btnSearch11_ = addButton(QStringLiteral("今日统计(F3)"), [this] { btnSearch11Click(); }, QStringLiteral("btnSearch11"));
@@ -299,14 +293,11 @@ void TF_Yyfx::entering(int view) {
     showTable(Daily, true);
   }
   if (view == Monthly && shown_ != Monthly) {
-    nian1->setValue(today.year());
-    nian2->setValue(today.year());
-    yue1->setValue(1);
-    yue2->setValue(12);
+    monthRow_.setYear(today.year(), 1, 12);
     showTable(Monthly, true);
   }
   shown_ = view;
-  months_->setVisible(view == Monthly);
+  monthRow_.row->setVisible(view == Monthly);
   setFilterShown(fromBox(), view != Monthly);
   setFilterShown(toBox(), view != Monthly);
   periodButton()->setVisible(view != Monthly);

@@ -11,7 +11,6 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 
 namespace stats {
 class ChartPanel;
@@ -40,10 +39,7 @@ class TF_Yyfx : public stats::StatsScreen {
   const reports::BusinessSummary& summary() const { return summary_; }
 
   // The month range of tab 3.
-  QSpinBox* nian1 = nullptr;
-  QSpinBox* yue1 = nullptr;
-  QSpinBox* nian2 = nullptr;
-  QSpinBox* yue2 = nullptr;
+  const stats::MonthRow& months() const { return monthRow_; }
   QString fromMonth() const;
   QString toMonth() const;
 
@@ -76,7 +72,6 @@ class TF_Yyfx : public stats::StatsScreen {
   QHash<QString, QLabel*> figures_;
   QHash<QString, QPushButton*> links_;
   QList<QWidget*> costFigures_;
-  QWidget* months_ = nullptr;
   stats::MonthRow monthRow_;
   QPushButton* btnSearch11_ = nullptr;
   int shown_ = Summary;

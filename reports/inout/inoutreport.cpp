@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 
 #include "core/datamodule/datamodule.h"
 #include "core/state/dates.h"
@@ -117,18 +116,13 @@ InOutReport::InOutReport(const QString& objectName, InOut side, QWidget* parent)
            .partners = partners});
 
   monthRow_ = stats::monthRow(2000, 9999, QStringLiteral("-"), QStringLiteral("至"));
-  months_ = monthRow_.row;
-  nian1 = monthRow_.year1;
-  yue1 = monthRow_.month1;
-  nian2 = monthRow_.year2;
-  yue2 = monthRow_.month2;
-  filterLayout()->insertWidget(0, months_);
-  months_->hide();
+  filterLayout()->insertWidget(0, monthRow_.row);
+  monthRow_.row->hide();
 
   addButton(QStringLiteral("查询(F2)"), [this] { search(); }, QStringLiteral("btnSearch1"));
   // The monthly view counts months, the daily one days (and its presets).
   connect(this, &StatsScreen::viewShown, this, [this](int view) {
-    months_->setVisible(view == Monthly);
+    monthRow_.row->setVisible(view == Monthly);
     setFilterShown(fromBox(), view == Daily);
     setFilterShown(toBox(), view == Daily);
     periodButton()->setVisible(view == Daily);
@@ -139,8 +133,7 @@ InOutReport::InOutReport(const QString& objectName, InOut side, QWidget* parent)
 
 void InOutReport::prepare() {
   const QDate today = wallclock::today();
-  for (QSpinBox* y : {nian1, nian2}) y->setValue(today.year());
-  for (QSpinBox* mo : {yue1, yue2}) mo->setValue(today.month());
+  monthRow_.setYear(today.year(), today.month(), today.month());
   const bool mayPrint = side_ == InOut::In ? settings::canSeeCost : settings::canSeeCost && settings::canSeeSalePrice;
   printButton()->setEnabled(mayPrint);
 }

@@ -3,7 +3,6 @@
 #include "coreui/stats/monthrow.h"
 #include "reports/rules/inoutstats.h"
 
-class QSpinBox;
 
 // The daily and monthly report of one side: goods in from suppliers or out
 // to customers (with cost and profit), per partner, goods and day or
@@ -18,10 +17,7 @@ class InOutReport : public stats::StatsScreen {
   reports::InOut side() const { return side_; }
   void printView();  // "打印"
   // The month range of the monthly view.
-  QSpinBox* nian1 = nullptr;
-  QSpinBox* yue1 = nullptr;
-  QSpinBox* nian2 = nullptr;
-  QSpinBox* yue2 = nullptr;
+  const stats::MonthRow& months() const { return monthRow_; }
   QString fromMonth() const;
   QString toMonth() const;
   // The summary's limits from the filter row.
@@ -32,7 +28,6 @@ class InOutReport : public stats::StatsScreen {
 
  private:
   reports::InOut side_;
-  QWidget* months_ = nullptr;
   stats::MonthRow monthRow_;
 };
 

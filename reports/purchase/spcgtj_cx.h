@@ -1,36 +1,21 @@
 #pragma once
-#include "platform/ui/basedialog.h"
 #include "reports/rules/purchasestats.h"
-
-class PartnerPanel;
-class QComboBox;
-class QLineEdit;
+#include "reports/sales/filterdialog.h"
 
 // "查找" of the purchase statistics: warehouse, handler, document kind and
-// supplier. Typing in the supplier box shows the supplier list filtered;
-// its pick is the supplier, else the typed text is a part of one.
-class TF_Spcgtj_Cx : public BaseDialog {
+// supplier; the supplier is the one picked, else a part of one typed.
+class TF_Spcgtj_Cx : public PartnerFilterDialog {
   Q_OBJECT
  public:
-  // withPayments: the buyer statistics' kind list ends with "付款单".
-  explicit TF_Spcgtj_Cx(QWidget* parent = nullptr, bool withPayments = false);
-  void FormActivate() override;
-  void confirmKey() override;
-  // Esc hides the supplier list before it closes the dialog.
-  void closeKey() override;
-
-  bool confirmed() const { return confirmed_; }
+  explicit TF_Spcgtj_Cx(QWidget* parent = nullptr);
   reports::PurchaseRowFilter chosen() const;
 
-  QComboBox* comCk = nullptr;
-  QComboBox* comUser = nullptr;
-  QComboBox* comDj = nullptr;
-  QLineEdit* tGhs = nullptr;
-  PartnerPanel* suppliers = nullptr;
+  QLineEdit* const tGhs = partnerBox;
+  PartnerPanel* const suppliers = partners;
 
- private:
-  bool confirmed_ = false;
-  QString supplierSn_;
+ protected:
+  // withPayments: the kind list ends with "付款单".
+  TF_Spcgtj_Cx(const QString& objectName, bool withPayments, QWidget* parent);
 };
 
 // The buyer statistics' "查找".

@@ -66,8 +66,12 @@ void GoodsListPanel::showFiltered(const QString& text) {
   raise();
 }
 
-void GoodsListPanel::showLast() {
+void GoodsListPanel::loadOnce() {
   if (!loaded_) load({});
+}
+
+void GoodsListPanel::showLast() {
+  loadOnce();
   show();
   raise();
 }

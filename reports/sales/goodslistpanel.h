@@ -19,6 +19,8 @@ class GoodsListPanel : public QFrame {
   // shows it; `showLast` shows it as last filtered.
   void showFiltered(const QString& text);
   void showLast();
+  // Reads the whole list unless it was read before, without showing it.
+  void loadOnce();
   void hidePanel() { hide(); }
   bool shown() const { return !isHidden(); }
   // "确定(F5)": the current goods, when there is one.

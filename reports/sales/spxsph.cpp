@@ -12,6 +12,7 @@
 #include "platform/grid/gridview.h"
 #include "reports/rules/salesstats.h"
 #include "reports/sales/goodslistpanel.h"
+#include "platform/ui/periodmenu.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,13 +131,30 @@ TF_Spxsph::TF_Spxsph(QWidget* parent)
   buttonLayout()->addWidget(goodsInfo_);
   connect(keyBox(), &QLineEdit::textEdited, this, [this] { showGoodsList(true); });
   connect(listButton, &QPushButton::clicked, this, [this] { showGoodsList(false); });
-  connect(goods_, &GoodsListPanel::picked, this, [this](const QString&, const QString& name) {
-    goodsInfo_->setText(QStringLiteral("商品信息：") + goods_->current("g_sn") + QStringLiteral("  ") + name +
-                        QStringLiteral("  ") + goods_->current("dw_name") + QStringLiteral("  ") +
-                        goods_->current("gg_name"));
-    keyBox()->setText(name);
+  connect(goods_, &GoodsListPanel::picked, this, [this] {
+    useCurrentGoods();
     search();
   });
+  // Entering "商品明细排行" from another tab: this month, over the goods
+  // list's current goods; the view's own search follows.
+  connect(this, &StatsScreen::viewShown, this, [this](int view) {
+    const bool entering = ofGoodsBuyers(view) && shown_ >= 0 && !ofGoodsBuyers(shown_);
+    shown_ = view;
+    if (!entering) return;
+    const period::Range month = period::rangeOf(period::Period::ThisMonth, wallclock::today());
+    setDates(month.from, month.to);
+    goods_->loadOnce();
+    useCurrentGoods();
+  });
+}
+
+void TF_Spxsph::useCurrentGoods() {
+  const QString name = goods_->current(QStringLiteral("g_name"));
+  if (goods_->current(QStringLiteral("g_sn")).isEmpty()) return;
+  goodsInfo_->setText(QStringLiteral("商品信息：") + goods_->current("g_sn") + QStringLiteral("  ") + name +
+                      QStringLiteral("  ") + goods_->current("dw_name") + QStringLiteral("  ") +
+                      goods_->current("gg_name"));
+  keyBox()->setText(name);
 }
 
 void TF_Spxsph::showGoodsList(bool filtered) {

@@ -39,6 +39,9 @@ class TF_Spxsph : public stats::StatsScreen {
 
  private:
   void draw(int view, const stats::Filters& f);
+  // The goods list's current goods into the goods box and "商品信息".
+  void useCurrentGoods();
+  bool ofGoodsBuyers(int view) const { return view >= BuyerTypes && view <= BuyerNames; }
 
   QComboBox* content_ = nullptr;
   QComboBox* style_ = nullptr;
@@ -46,4 +49,5 @@ class TF_Spxsph : public stats::StatsScreen {
   stats::ChartPanel* customerChart_ = nullptr;
   GoodsListPanel* goods_ = nullptr;
   QLabel* goodsInfo_ = nullptr;
+  int shown_ = -1;
 };

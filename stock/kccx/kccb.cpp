@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -24,32 +23,15 @@
 #include "stock/warehouses.h"
 #include "core/state/dates.h"
 
-namespace {
-
-QString month(const QSpinBox* year, const QSpinBox* m) {
-  return QStringLiteral("%1-%2").arg(year->value()).arg(m->value(), 2, 10, QChar('0'));
-}
-
-}  // namespace
-
 TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Kccb");
   setWindowTitle(QStringLiteral("库存成本统计"));
   resize(1100, 650);
   auto* root = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  for (QSpinBox** s : {&nian1, &yue1, &nian2, &yue2}) *s = new QSpinBox;
-  for (QSpinBox* y : {nian1, nian2}) y->setRange(1900, 2100);
-  for (QSpinBox* m : {yue1, yue2}) m->setRange(1, 12);
+  monthRow_ = stats::monthRow(1900, 2100, QStringLiteral("年"), QStringLiteral("月 至"), QStringLiteral("月  仓库："), {});
   comCk = new CodeCombo;
-  top->addWidget(nian1);
-  top->addWidget(new QLabel(QStringLiteral("年")));
-  top->addWidget(yue1);
-  top->addWidget(new QLabel(QStringLiteral("月 至")));
-  top->addWidget(nian2);
-  top->addWidget(new QLabel(QStringLiteral("年")));
-  top->addWidget(yue2);
-  top->addWidget(new QLabel(QStringLiteral("月  仓库：")));
+  top->addWidget(monthRow_.row);
   top->addWidget(comCk);
   auto* search = new QPushButton(QStringLiteral("查询(F2)"));
   btnPrin1 = new QPushButton(QStringLiteral("打印"));
@@ -77,10 +59,7 @@ TF_Kccb::TF_Kccb(QWidget* parent) : BaseDialog(parent) {
 
 void TF_Kccb::FormActivate() {
   const int year = dates::currentDate().year();
-  nian1->setValue(year);
-  nian2->setValue(year);
-  yue1->setValue(1);
-  yue2->setValue(12);
+  monthRow_.setYear(year, 1, 12);
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   tabs->setCurrentIndex(0);
   btnPrin1->setEnabled(settings::canSeeCost);
@@ -89,17 +68,14 @@ void TF_Kccb::FormActivate() {
 
 void TF_Kccb::btnPrin1Click() {
   if (!btnPrin1->isEnabled() || list_.empty()) return;
-  auto yearMonth = [](const QSpinBox* y, const QSpinBox* m) {
-    return QString::number(y->value()) + "年 " + QString::number(m->value()).rightJustified(2, '0') + "月";
-  };
   report::Report r = kccx::gridReport(*grid, windowTitle(), {"sl", "zje", "cgsl", "cgje", "xssl", "xsje"},
-                                      {{"date1", yearMonth(nian1, yue1)}, {"date2", yearMonth(nian2, yue2)}});
+                                      {{"date1", monthRow_.fromPrinted()}, {"date2", monthRow_.toPrinted()}});
   showReport(r);
 }
 
 void TF_Kccb::btnSearch1Click() {
   auto& db = dm().db();
-  list_ = db.query(kccx::monthlyStockCost(db, month(nian1, yue1), month(nian2, yue2), comCk->code(),
+  list_ = db.query(kccx::monthlyStockCost(db, monthRow_.fromMonth(), monthRow_.toMonth(), comCk->code(),
                                           comCk->currentText()));
   if (tabs->currentIndex() == 1) {
     setChartValue();

@@ -2,12 +2,12 @@
 #include <functional>
 
 #include "core/db/database.h"
+#include "coreui/stats/monthrow.h"
 #include "platform/ui/basedialog.h"
 
 class CodeCombo;
 class QChartView;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 namespace grid {
 class GridView;
@@ -32,7 +32,8 @@ class TF_Kccb : public BaseDialog {
   const db::ResultSet& list() const { return list_; }
   int chartBars() const;
 
-  QSpinBox *nian1 = nullptr, *yue1 = nullptr, *nian2 = nullptr, *yue2 = nullptr;
+  // The month range.
+  const stats::MonthRow& months() const { return monthRow_; }
   CodeCombo* comCk = nullptr;
   QTabWidget* tabs = nullptr;
   grid::GridView* grid = nullptr;
@@ -40,5 +41,6 @@ class TF_Kccb : public BaseDialog {
   QPushButton* btnPrin1 = nullptr;
 
  private:
+  stats::MonthRow monthRow_;
   db::ResultSet list_;
 };

@@ -109,8 +109,8 @@ TEST_F(MonthlyCost, TheChartHasOneBarPerMonth) {
   month("2024-05", kA, 4, 40);
   TF_Kccb& form = forms::get<TF_Kccb>();
   form.FormActivate();
-  form.nian1->setValue(2024);
-  form.nian2->setValue(2024);
+  form.months().year1->setValue(2024);
+  form.months().year2->setValue(2024);
   form.tabs->setCurrentIndex(1);  // the chart tab runs the query
   EXPECT_EQ(form.list().size(), 2);
   EXPECT_EQ(form.chartBars(), 2);

@@ -102,10 +102,10 @@ TEST_F(StockPrints, TheAlarmAndTheMonthlyCostPrintTheirListsWithTheirVariables) 
   db().exec("INSERT INTO qmx_kcjs (js_rq, ck_sn, js_sl, js_zje) VALUES ('2026-03', ?, 10, 100)", {kA});
   TF_Kccb& cost = forms::get<TF_Kccb>();
   cost.activate();
-  cost.nian1->setValue(2026);
-  cost.nian2->setValue(2026);
-  cost.yue1->setValue(3);
-  cost.yue2->setValue(3);
+  cost.months().year1->setValue(2026);
+  cost.months().year2->setValue(2026);
+  cost.months().month1->setValue(3);
+  cost.months().month2->setValue(3);
   cost.btnSearch1Click();
   ASSERT_FALSE(cost.list().empty());
   QString from, to;

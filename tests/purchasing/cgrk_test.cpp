@@ -160,41 +160,64 @@ TEST_F(Cgrk, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   stockIn("RK26121600002", {{lineOf("CJ2603050001"), {{"01", "L", 1}}}});  // pending: not listed
   SourceQueryTab* query = form->queryTab();
   query->FormActivate();
-  ASSERT_EQ(query->docs->recordCount(), 1);
-  EXPECT_EQ(query->docLines->recordCount(), 1);
-  EXPECT_EQ(query->docLines->model()->value(0, "jh_sl").toDouble(), 10);
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
+  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->recordCount(), 1);
+  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->model()->value(0, "jh_sl").toDouble(), 10);
 
   query->setView(SourceQueryTab::View::Summary);
-  ASSERT_EQ(query->summary->recordCount(), 1);
-  EXPECT_EQ(query->summary->model()->value(0, "rk_sl").toDouble(), 2);
-  EXPECT_EQ(query->summary->model()->value(0, "jh_sl").toDouble(), 10);
-  EXPECT_EQ(query->goodsLines->recordCount(), 1);
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Summary)->recordCount(), 1);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "rk_sl").toDouble(), 2);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "jh_sl").toDouble(), 10);
+  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Summary)->recordCount(), 1);
   messages->clear();
   query->btn_UnChkClick();
   EXPECT_EQ(messages->texts(), QStringList{"取消审核只能在单据表进行！"});
 
   query->setView(SourceQueryTab::View::Detail);
-  EXPECT_EQ(query->detail->recordCount(), 1);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 1);
   query->tKey3->setText("nothing");
   query->btnSearch3Click();
-  EXPECT_EQ(query->detail->recordCount(), 0);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 0);
 
   // Outside the range nothing; all time finds it again.
   query->setView(SourceQueryTab::View::Documents);
-  query->tdate1->setDate(QDate(2000, 1, 1));
-  query->tdate2->setDate(QDate(2000, 1, 2));
+  query->fromBox()->setDate(QDate(2000, 1, 1));
+  query->toBox()->setDate(QDate(2000, 1, 2));
   query->btnSearch3Click();
-  EXPECT_EQ(query->docs->recordCount(), 0);
-  query->tdate2->setDate(QDate(9999, 12, 31));
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
+  query->toBox()->setDate(QDate(9999, 12, 31));
   query->btnSearch3Click();
-  ASSERT_EQ(query->docs->recordCount(), 1);
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
   messages->clear();
   messages->answer(msg::Answer::Yes);
   query->btn_UnChkClick();
   EXPECT_EQ(messages->texts(), QStringList{"您的操作将取消当前已审核的单据，确认吗？"});
   EXPECT_EQ(status("RK26121600001"), 0);
   EXPECT_EQ(current(), 0);
-  EXPECT_EQ(query->docs->recordCount(), 0);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
+}
+
+TEST_F(Cgrk, ABoundOperatorsQueryListsOnlyWarehousesNamingHimAsAWholeItem) {
+  stockIn("RK26121600001", {{lineOf("CJ2603050001"), {{"01", "M", 2}}}});
+  db().exec("UPDATE qmx_rkd SET rk_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")});
+  ASSERT_TRUE(checkDj("RK26121600001"));
+  settings::csCgyh = "1";
+  state::curRoleSn = "200001";
+  const QString operatorSn = state::curOperatorSn;
+  state::curOperatorSn = "10";
+  struct Case {
+    const char* list;
+    int documents;
+  };
+  for (const Case& c : {Case{"110", 0}, Case{"110,10", 1}, Case{"10", 1}, Case{"1,0", 0}}) {
+    SCOPED_TRACE(c.list);
+    db().exec("UPDATE qmx_ckxx SET ck_asn=? WHERE ck_sn='100001'", {QString::fromLatin1(c.list)});
+    SourceQueryTab* query = form->queryTab();
+    query->FormActivate();
+    EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), c.documents);
+    EXPECT_EQ(query->warehouseBox()->findText("所有仓库"), -1) << "a bound operator has no \"all\" item";
+  }
+  state::curOperatorSn = operatorSn;
 }
 
 }  // namespace

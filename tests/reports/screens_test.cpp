@@ -374,6 +374,30 @@ TEST_F(SalesPickers, TheRankingsGoodsListPicksTheGoodsAndEscHidesIt) {
   screen.hide();
 }
 
+TEST_F(SalesPickers, EnteringTheGoodsBuyersTabTakesTheGoodsListsCurrentGoods) {
+  TF_Spxsph screen;
+  screen.activate();
+  screen.setDates(QDate(2021, 4, 1), QDate(2021, 5, 20));
+  screen.mainTabs()->setCurrentIndex(2);
+  EXPECT_EQ(screen.currentView(), TF_Spxsph::BuyerTypes);
+  EXPECT_EQ(screen.fromBox()->date(), QDate(2021, 5, 1)) << "entering the tab starts it this month";
+  EXPECT_EQ(screen.keyBox()->text(), "衬衫") << "the list's first goods";
+  EXPECT_TRUE(screen.goodsInfo()->text().contains("G1"));
+  EXPECT_EQ(column(screen, TF_Spxsph::BuyerTypes, "xssl"), (QStringList{"3"}));
+
+  // A goods picked in the list is the one the tab takes when entered again.
+  screen.showGoodsList(true);
+  screen.goodsList()->showFiltered("长裤");
+  screen.confirmKey();
+  screen.setCurrentView(TF_Spxsph::BuyerNames);
+  EXPECT_EQ(screen.keyBox()->text(), "长裤") << "a sub-tab keeps the goods";
+  screen.mainTabs()->setCurrentIndex(0);
+  screen.keyBox()->clear();
+  screen.mainTabs()->setCurrentIndex(2);
+  EXPECT_EQ(screen.keyBox()->text(), "长裤");
+  EXPECT_EQ(column(screen, TF_Spxsph::BuyerTypes, "xssl"), (QStringList{"4"})) << "this month's sale only";
+}
+
 TEST_F(SalesPickers, TheFilterBoxesRefuseTheCharactersAndThePeriodMenuShowsItsKeys) {
   TF_Spxstj screen;
   screen.activate();

@@ -89,7 +89,7 @@ TEST_F(InOutReports, TheScreensShowTheirSideAndPrintAndExportTheSummary) {
     text = pdftools::text(folder->file("tmp/rk.pdf"));
   };
   in.activate();
-  in.yue1->setValue(4);
+  in.months().month1->setValue(4);
   in.setCurrentView(InOutReport::Monthly);
   EXPECT_EQ(in.fromMonth(), "2021-04") << "a one-digit month gets its leading zero";
   ASSERT_EQ(in.mainRows(InOutReport::Monthly).size(), 3);

@@ -260,25 +260,25 @@ TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   SourceQueryTab* query = form->queryTab();
   ASSERT_NE(query, nullptr);
   query->FormActivate();
-  query->tdate1->setDate(QDate(2026, 3, 1));
+  query->fromBox()->setDate(QDate(2026, 3, 1));
   query->setView(SourceQueryTab::View::Documents);
-  ASSERT_EQ(query->docs->recordCount(), 1);
-  EXPECT_EQ(query->docs->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
-  EXPECT_EQ(query->docs->model()->value(0, "kh_name").toString(),
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->model()->value(0, "kh_name").toString(),
             text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'"));
-  EXPECT_EQ(query->docLines->model()->value(0, "ls_sl").toDouble(), 5);
+  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->model()->value(0, "ls_sl").toDouble(), 5);
 
   query->setView(SourceQueryTab::View::Summary);
-  ASSERT_EQ(query->summary->recordCount(), 1);
-  EXPECT_EQ(query->summary->model()->value(0, "ck_sl").toDouble(), 2);
-  EXPECT_EQ(query->summary->model()->value(0, "ls_sl").toDouble(), 5);
-  EXPECT_EQ(query->goodsLines->recordCount(), 1);
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Summary)->recordCount(), 1);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "ck_sl").toDouble(), 2);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "ls_sl").toDouble(), 5);
+  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Summary)->recordCount(), 1);
 
   query->setView(SourceQueryTab::View::Detail);
-  EXPECT_EQ(query->detail->recordCount(), 1);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 1);
   query->tKey3->setText("G2");
   query->btnSearch3Click();
-  EXPECT_EQ(query->detail->recordCount(), 0);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 0);
 
   query->setView(SourceQueryTab::View::Documents);
   messages->clear();
@@ -287,7 +287,7 @@ TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) 
   EXPECT_EQ(messages->texts(), QStringList{"您的操作将取消当前已审核的单据，确认吗？"});
   EXPECT_EQ(count("SELECT count(*) FROM qmx_ckd WHERE ck_status=1"), 0);
   EXPECT_EQ(stock("G1").current, 10);
-  EXPECT_EQ(query->docs->recordCount(), 0);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
 }
 
 TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {
@@ -302,9 +302,9 @@ TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {
   state::curRoleSn = "200001";
   SourceQueryTab* query = form->queryTab();
   query->FormActivate();
-  query->tdate1->setDate(QDate(2026, 3, 1));
+  query->fromBox()->setDate(QDate(2026, 3, 1));
   query->setView(SourceQueryTab::View::Documents);
-  ASSERT_EQ(query->docs->recordCount(), 3);
+  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 3);
   ASSERT_TRUE(query->btnUnChkAll->isEnabled());
   messages->clear();
   messages->answer(msg::Answer::Yes);
@@ -313,7 +313,7 @@ TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {
   EXPECT_EQ(messages->texts()[1], "取消审核完成，共 3 个单据，\r\n\r\n取消审核 1 个单据，\r\n\r\n如果有未取消审核的单据，"
                                   "\r\n\r\n请单独取消审核！");
   EXPECT_EQ(text("SELECT gl_djh FROM qmx_ckd WHERE ck_status=0"), "CK26030700001");
-  EXPECT_EQ(query->docs->recordCount(), 2);
+  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 2);
   EXPECT_EQ(stock("G1").current, 9) << "only the one stock-out's piece came back";
 }
 

@@ -1,62 +1,46 @@
 #include "coreui/documents/sided/sourcequery.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "core/db/dialect.h"
+#include "core/documents/documents.h"
 #include "core/services/rights.h"
 #include "core/services/text.h"
-#include "core/state/settings.h"
 #include "core/state/state.h"
-#include "coreui/combofill.h"
-#include "coreui/detail.h"
-#include "coreui/exportpath.h"
+#include "coreui/documents/sided/follower.h"
+#include "coreui/documents/sided/sourceprint.h"
+#include "coreui/documents/sided/sourcestockform.h"
+#include "coreui/stats/columns.h"
+#include "coreui/stats/rules/conditions.h"
 #include "platform/base/messages.h"
-#include "platform/base/usererror.h"
-#include "platform/grid/gridview.h"
-#include "platform/grid/resultmodel.h"
-#include "platform/ui/codecombo.h"
-#include "platform/ui/periodmenu.h"
-#include "core/documents/documents.h"
+#include "platform/ui/guard.h"
 #include "posting/kinds/stockin_followup.h"
 #include "posting/store/stockin_queries.h"
-#include "coreui/documents/sided/sourcestockform.h"
-#include "coreui/documents/sided/follower.h"
-#include "coreui/documents/sided/sourcegrids.h"
-#include "coreui/documents/sided/sourceprint.h"
-#include "core/state/dates.h"
-#include "platform/ui/guard.h"
-#include "platform/ui/datebox.h"
 
 namespace {
 
-QString dateText(const QDateEdit* e) { return e->date().toString(QStringLiteral("yyyy-MM-dd")); }
+QString only12() { return QStringLiteral("取消审核只能在单据表进行！"); }
 
-using sourcegrids::listGrid;
+const documents::TDocKind& docKind(const Follower& f) { return *documents::kindByPrefix(f.kind().prefix); }
 
-void fill(grid::GridView* g, const db::ResultSet& rs) {
-  g->model()->setTable(rs.columns, rs.rows);
-  if (rs.size() > 0) g->setCurrentRow(0);
+stats::DocumentQuery::Sides sidesOf(const Follower& f) {
+  const QString cells = docKind(f).sizes.table;
+  return {{}, {}, cells, cells, QStringLiteral("gl_djh")};
 }
 
-QString only12() { return QStringLiteral("取消审核只能在单据表进行！"); }
+stats::FilterRow filterRow(const Follower& f) {
+  return {.warehouse = true, .keyLabel = QStringLiteral("查询条件："), .views = stats::Switch::Radios,
+          .resets = true, .dateLabel = f.dateLabel};
+}
 
 }  // namespace
 
 SourceQueryTab::Names SourceQueryTab::names(const Follower& f) {
-  const documents::TDocKind& d = *documents::kindByPrefix(f.kind().prefix);
+  const documents::TDocKind& d = docKind(f);
   const documents::TDocKind& src = *documents::kindByPrefix(f.kind().sourcePrefix);
   return {src.side == documents::Side::Customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name"),
           d.header.date,
@@ -69,236 +53,144 @@ SourceQueryTab::Names SourceQueryTab::names(const Follower& f) {
           d.follows.lineColumn};
 }
 
-namespace {
-
-}  // namespace
-
-SourceQueryTab::SourceQueryTab(SourceStockForm& form, QWidget* parent) : QWidget(parent), form_(form) {
-  auto* lay = new QVBoxLayout(this);
-  auto* filters = new QHBoxLayout;
-  tdate1 = ui::dateBox();
-  tdate2 = ui::dateBox();
-  QToolButton* periods = period::menuButton(this, tdate1, tdate2, [this] { btnSearch3Click(); }, 26);
-  comCk3 = new CodeCombo;
-  tKey = new QLineEdit;
-  tKey->setPlaceholderText(form.follower().queryKeyHint);
-  goodsLabel = new QLabel(QStringLiteral("商品："));
-  tKey3 = new QLineEdit;
-  auto* search = new QPushButton(QStringLiteral("查询(F2)"));
-  filters->addWidget(new QLabel(form.follower().dateLabel));
-  filters->addWidget(tdate1);
-  filters->addWidget(new QLabel(QStringLiteral("至")));
-  filters->addWidget(tdate2);
-  filters->addWidget(periods);
-  filters->addWidget(new QLabel(QStringLiteral("仓库：")));
-  filters->addWidget(comCk3);
-  filters->addWidget(new QLabel(QStringLiteral("查询条件：")));
-  filters->addWidget(tKey, 1);
-  filters->addWidget(goodsLabel);
-  filters->addWidget(tKey3, 1);
-  filters->addWidget(search);
-  lay->addLayout(filters);
-
-  auto* buttons = new QHBoxLayout;
-  rDjb = new QRadioButton(QStringLiteral("单据表"));
-  rHzb = new QRadioButton(QStringLiteral("汇总表"));
-  rMxb = new QRadioButton(QStringLiteral("明细表"));
-  rDjb->setChecked(true);
-  auto* view = new QPushButton(QStringLiteral("查看单据"));
-  auto* print = new QPushButton(QStringLiteral("打印"));
-  auto* exportButton = new QPushButton(QStringLiteral("导出"));
-  btnUnChk = new QPushButton(QStringLiteral("取消审核"));
-  btnUnChkAll = new QPushButton(QStringLiteral("全部取消"));
-  auto* exit = new QPushButton(QStringLiteral("退出"));
-  for (QRadioButton* r : {rDjb, rHzb, rMxb}) buttons->addWidget(r);
-  buttons->addStretch();
-  for (QPushButton* b : {view, print, exportButton, btnUnChk, btnUnChkAll, exit}) buttons->addWidget(b);
-  lay->addLayout(buttons);
-
-  views_ = new QStackedWidget;
-  const Names n = names(form.follower());
+SourceQueryTab::SourceQueryTab(SourceStockForm& form, QWidget* parent)
+    : stats::DocumentQuery(form.follower().kind().prefix + QStringLiteral("_Query"), QString(),
+                           filterRow(form.follower()), sidesOf(form.follower()), parent, false),
+      form_(form) {
+  // A page of its window, not a window of its own.
+  setWindowFlags(Qt::Widget);
+  using stats::columns::qty;
+  using stats::columns::text;
   const Follower& f = form.follower();
-  const QString warehouse = f.kind().verb + QStringLiteral("仓库");
-  std::vector<std::pair<QString, QString>> docColumns{{"单据号", "gl_djh"},     {"开单日期", n.date},
-                                                     {warehouse, "ck_name"},    {f.qtyCaption, n.total},
-                                                     {"审核人", n.checker},     {"审核时间", n.checkDate},
-                                                     {"经办人", "u_name"},      {"操作员", "a_name"},
-                                                     {"备注", n.note}};
+  const Names n = names(f);
+  keyBox()->setPlaceholderText(f.queryKeyHint);
+  auto* goodsLabel = new QLabel(QStringLiteral("商品："));
+  tKey3 = new QLineEdit;
+  const int after = filterLayout()->indexOf(keyBox()) + 1;
+  filterLayout()->insertWidget(after, goodsLabel);
+  filterLayout()->insertWidget(after + 1, tKey3, 1);
+  auto* find = new QPushButton(QStringLiteral("查询(F2)"));
+  filterLayout()->insertWidget(after + 2, find);
+  connect(find, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { search(); }); });
+  connect(tKey3, &QLineEdit::returnPressed, this, [this] { ui::guard(this, [this] { search(); }); });
+
+  QList<stats::Column> documentColumns{text("gl_djh", "单据号"),
+                                       text(n.date, "开单日期"),
+                                       text("ck_name", f.kind().verb + QStringLiteral("仓库")),
+                                       qty(n.total, f.qtyCaption, true),
+                                       text(n.checker, "审核人"),
+                                       text(n.checkDate, "审核时间"),
+                                       text("u_name", "经办人"),
+                                       text("a_name", "操作员"),
+                                       text(n.note, "备注")};
   // The stock-in leads with its supplier, the stock-out names its customer after the quantity.
-  const bool customers = documents::kindByPrefix(f.kind().prefix)->side == documents::Side::Customer;
-  docColumns.insert(docColumns.begin() + (customers ? 4 : 0), {f.partnerName, n.partner});
-  docs = listGrid(docColumns, {n.total});
-  docLines = listGrid({{"单据号", "gl_djh"},    {"商品编号", "g_sn"},         {"商品名称", "g_name"},
-                       {"款型说明", "gg_name"}, {"单位", "dw_name"},          {"颜色", "color_name"},
-                       {f.qtyCaption, n.qty},   {f.sourceQtyCaption, n.srcQty}, {f.sourceNoCaption, n.srcNo},
-                       {"交货日期", "t_jhrq"}},
-                      {n.qty});
-  summary = listGrid({{"商品编号", "g_sn"},   {"商品名称", "g_name"},        {"单位", "dw_name"},
-                      {"款型说明", "gg_name"}, {"颜色", "color_name"},         {"总库存数", "g_kc"},
-                      {f.sourceQtyCaption, n.srcQty}, {f.qtyCaption, n.qty}, {"备注", "g_bz"}},
-                     {n.srcQty, n.qty});
-  const std::vector<std::pair<QString, QString>> detailColumns{
-      {"单据号", "gl_djh"},          {f.queryDateCaption, n.date}, {"商品编号", "g_sn"},
-      {"商品名称", "g_name"},        {"单位", "dw_name"},          {"款型说明", "gg_name"},
-      {"颜色", "color_name"},        {f.qtyCaption, n.qty},        {f.sourceQtyCaption, n.srcQty},
-      {f.partnerName, n.partner},    {"审核人", n.checker},        {"审核日期", n.checkDate},
-      {"操作员", "a_name"},          {f.sourceNoCaption, n.srcNo}, {"交货日期", "t_jhrq"},
-      {"备注", n.note}};
-  goodsLines = listGrid(detailColumns, {n.qty});
-  detail = listGrid(detailColumns, {n.qty});
-  docCaption = new QLabel;
-  goodsCaption = new QLabel;
-  const auto split = [](grid::GridView* top, QLabel* caption, grid::GridView* bottom, QLabel* link) {
-    auto* s = new QSplitter(Qt::Vertical);
-    s->addWidget(top);
-    auto* below = new QWidget;
-    auto* bl = new QVBoxLayout(below);
+  const bool customers = docKind(f).side == documents::Side::Customer;
+  documentColumns.insert(customers ? 4 : 0, text(n.partner, f.partnerName));
+  const QList<stats::Column> lineColumns{text("gl_djh", "单据号"),    text("g_sn", "商品编号"),
+                                         text("g_name", "商品名称"),  text("gg_name", "款型说明"),
+                                         text("dw_name", "单位"),     text("color_name", "颜色"),
+                                         qty(n.qty, f.qtyCaption, true), qty(n.srcQty, f.sourceQtyCaption, false),
+                                         text(n.srcNo, f.sourceNoCaption), text("t_jhrq", "交货日期")};
+  const QList<stats::Column> summaryColumns{
+      text("g_sn", "商品编号"),  text("g_name", "商品名称"), text("dw_name", "单位"),
+      text("gg_name", "款型说明"), text("color_name", "颜色"), qty("g_kc", "总库存数", false),
+      qty(n.srcQty, f.sourceQtyCaption, true), qty(n.qty, f.qtyCaption, true), text("g_bz", "备注")};
+  const QList<stats::Column> detailColumns{
+      text("gl_djh", "单据号"),     text(n.date, f.queryDateCaption), text("g_sn", "商品编号"),
+      text("g_name", "商品名称"),   text("dw_name", "单位"),          text("gg_name", "款型说明"),
+      text("color_name", "颜色"),   qty(n.qty, f.qtyCaption, true),   qty(n.srcQty, f.sourceQtyCaption, false),
+      text(n.partner, f.partnerName), text(n.checker, "审核人"),      text(n.checkDate, "审核日期"),
+      text("a_name", "操作员"),     text(n.srcNo, f.sourceNoCaption), text("t_jhrq", "交货日期"),
+      text(n.note, "备注")};
+
+  const posting::followup::Kind* k = &f.kind();
+  addView({.caption = QStringLiteral("单据表"),
+           .main = {.columns = documentColumns},
+           .query = [this, k](const stats::Filters& fl) { return posting::stockInDocumentsQuery(stockQuery(fl, false), *k); },
+           .lower = {.columns = lineColumns},
+           .lowerQuery = [k](const stats::Filters&, const db::ResultSet& rows,
+                             int row) { return posting::stockInLinesQuery(rows.text(row, "gl_djh"), *k); },
+           .lowerCaption =
+               [](const db::ResultSet& rows, int row) {
+                 return QStringLiteral("单据的详细信息：") + rows.text(row, "gl_djh") + QLatin1Char(' ') +
+                        rows.text(row, "ck_name");
+               },
+           .drillDown = [this](int) { btn_Chakan3Click(); }});
+  addView({.caption = QStringLiteral("汇总表"),
+           .main = {.columns = summaryColumns},
+           .query = [this, k](const stats::Filters& fl) { return posting::stockInSummaryQuery(stockQuery(fl, true), *k); },
+           .lower = {.columns = detailColumns},
+           .lowerQuery =
+               [this, k](const stats::Filters& fl, const db::ResultSet& rows, int row) {
+                 return posting::stockInDetailQuery(stockQuery(fl, false), rows.text(row, "g_sn"), *k);
+               },
+           .lowerCaption = [](const db::ResultSet& rows, int row) { return rows.text(row, "g_name"); },
+           .lowerDrillDown = [this](int) { btn_Chakan3Click(); }});
+  addView({.caption = QStringLiteral("明细表"),
+           .main = {.columns = detailColumns},
+           .query = [this, k](const stats::Filters& fl) { return posting::stockInDetailQuery(stockQuery(fl, true), {}, *k); },
+           .drillDown = [this](int) { btn_Chakan3Click(); }});
+
+  // "查看详细数量" beside the lines' caption.
+  auto* linkMx = new QLabel(QStringLiteral("<a href=\"#\">查看详细数量</a>"));
+  connect(linkMx, &QLabel::linkActivated, this, [this] { ui::guard(this, [this] { linkMx2Click(); }); });
+  if (auto* page = qobject_cast<QVBoxLayout*>(viewPage(Documents)->layout())) {
+    QLabel* caption = lowerCaptionLabel(Documents);
+    const int at = page->indexOf(caption);
+    page->removeWidget(caption);
     auto* head = new QHBoxLayout;
     head->addWidget(caption, 1);
-    if (link) head->addWidget(link);
-    bl->addLayout(head);
-    bl->addWidget(bottom);
-    s->addWidget(below);
-    return s;
-  };
-  auto* linkMx = new QLabel(QStringLiteral("<a href=\"#\">查看详细数量</a>"));
-  views_->addWidget(split(docs, docCaption, docLines, linkMx));
-  views_->addWidget(split(summary, goodsCaption, goodsLines, nullptr));
-  views_->addWidget(detail);
-  lay->addWidget(views_, 1);
+    head->addWidget(linkMx);
+    page->insertLayout(at, head);
+  }
 
-  connect(search, &QPushButton::clicked, this, &SourceQueryTab::btnSearch3Click);
-  for (QLineEdit* e : {tKey, tKey3}) connect(e, &QLineEdit::returnPressed, this, &SourceQueryTab::btnSearch3Click);
-  connect(rDjb, &QRadioButton::clicked, this, [this] { setView(View::Documents); });
-  connect(rHzb, &QRadioButton::clicked, this, [this] { setView(View::Summary); });
-  connect(rMxb, &QRadioButton::clicked, this, [this] { setView(View::Detail); });
-  connect(view, &QPushButton::clicked, this, &SourceQueryTab::btn_Chakan3Click);
-  connect(print, &QPushButton::clicked, this, &SourceQueryTab::btn_Prin3Click);
-  connect(exportButton, &QPushButton::clicked, this, &SourceQueryTab::btn_Export3Click);
-  connect(btnUnChk, &QPushButton::clicked, this, &SourceQueryTab::btn_UnChkClick);
-  connect(btnUnChkAll, &QPushButton::clicked, this, &SourceQueryTab::btn_UnChkAllClick);
-  connect(exit, &QPushButton::clicked, &form_, &DocumentForm::closeKey);
-  connect(linkMx, &QLabel::linkActivated, this, &SourceQueryTab::linkMx2Click);
-  connect(docs->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SourceQueryTab::setRksp);
-  connect(summary->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &SourceQueryTab::setRkspList);
-  for (grid::GridView* g : {docs, goodsLines, detail})
-    connect(g->view(), &QTableView::doubleClicked, this, &SourceQueryTab::btn_Chakan3Click);
-  askExportPath = [this] { return coreui::askExportPath(this); };
+  addButton(QStringLiteral("查看单据"), [this] { btn_Chakan3Click(); }, QStringLiteral("btn_Chakan3"));
+  placeButtons();
+  // The cancels after the export, as the window always had them.
+  btnUnChk = new QPushButton(QStringLiteral("取消审核"));
+  btnUnChkAll = new QPushButton(QStringLiteral("全部取消"));
+  const int exitAt = buttonLayout()->indexOf(exitButton());
+  buttonLayout()->insertWidget(exitAt, btnUnChkAll);
+  buttonLayout()->insertWidget(exitAt, btnUnChk);
+  connect(btnUnChk, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btn_UnChkClick(); }); });
+  connect(btnUnChkAll, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btn_UnChkAllClick(); }); });
+  disconnect(exitButton(), nullptr, this, nullptr);
+  connect(exitButton(), &QPushButton::clicked, this, [this] { closeKey(); });
+  onPrint = [this] { btn_Prin3Click(); };
+  // The goods box only where the statement takes it.
+  connect(this, &StatsScreen::viewShown, this, [this](int v) { setFilterShown(tKey3, v != int(View::Documents)); });
+  setFilterShown(tKey3, false);
 }
 
-void SourceQueryTab::FormActivate() {
-  const QDate today = dates::currentDate();
-  tdate1->setDate(QDate(today.year(), today.month(), 1));
-  tdate2->setDate(today);
-  tKey->clear();
+posting::StockInQuery SourceQueryTab::stockQuery(const stats::Filters& f, bool withGoods) const {
+  posting::StockInQuery q{f.fromText(), f.toText()};
+  q.warehouseSn = f.warehouse;
+  q.key = f.key;
+  if (withGoods) q.goodsKey = sanitizeText(tKey3->text().trimmed());
+  if (stats::operatorBound()) q.boundOperatorSn = state::curOperatorSn;
+  return q;
+}
+
+void SourceQueryTab::prepare() {
   tKey3->clear();
-  // Operators bound to warehouses see only theirs, without "all".
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole())
-    fillCodeComboWhere(comCk3, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"),
-                       {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}}, {});
-  else
-    fillCodeCombo(comCk3, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                  QStringLiteral("id"), QStringLiteral("所有仓库"));
-  if (comCk3->count() > 0) comCk3->setCurrentIndex(0);
   const Follower& f = form_.follower();
   const bool cancel = hasRight(dm().db(), f.rightModule, f.cancelAuditRight);
   btnUnChk->setEnabled(cancel);
   btnUnChkAll->setEnabled(cancel);
-  const Names n = names(f);
-  sourcegrids::applyFormats(*docs, {n.total}, {});
-  for (grid::GridView* g : {docLines, goodsLines, detail}) sourcegrids::applyFormats(*g, {n.qty, n.srcQty}, {});
-  sourcegrids::applyFormats(*summary, {n.qty, n.srcQty, "g_kc"}, {});
-  setView(View::Documents);
 }
 
 void SourceQueryTab::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
+  // Not the frame's activation: the window's opening reset the filters.
+  QDialog::showEvent(e);
   setView(View::Documents);
 }
 
-void SourceQueryTab::setView(View v) {
-  view_ = v;
-  rDjb->setChecked(v == View::Documents);
-  rHzb->setChecked(v == View::Summary);
-  rMxb->setChecked(v == View::Detail);
-  views_->setCurrentIndex(int(v));
-  goodsLabel->setVisible(v != View::Documents);
-  tKey3->setVisible(v != View::Documents);
-  btnSearch3Click();
-}
-
-void SourceQueryTab::btnSearch3Click() {
-  posting::StockInQuery q{dateText(tdate1), dateText(tdate2)};
-  q.warehouseSn = comCk3->code();
-  q.key = sanitizeText(tKey->text().trimmed());
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) q.boundOperatorSn = state::curOperatorSn;
-  db::Database& db = dm().db();
-  switch (view_) {
-    case View::Documents:
-      shown_ = posting::stockInDocuments(db, q, form_.follower().kind());
-      fill(docs, shown_);
-      setRksp();
-      break;
-    case View::Summary:
-      q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      shown_ = posting::stockInSummary(db, q, form_.follower().kind());
-      fill(summary, shown_);
-      setRkspList();
-      break;
-    case View::Detail:
-      q.goodsKey = sanitizeText(tKey3->text().trimmed());
-      shown_ = posting::stockInDetail(db, q, {}, form_.follower().kind());
-      fill(detail, shown_);
-      break;
-  }
-}
-
-void SourceQueryTab::setRksp() {
-  const int r = docs->currentRow();
-  if (r < 0 || r >= docs->recordCount()) {
-    docCaption->setText(QStringLiteral("单据的详细信息："));
-    fill(docLines, {});
-    return;
-  }
-  docCaption->setText(QStringLiteral("单据的详细信息：") + docs->model()->value(r, "gl_djh").toString() +
-                      QLatin1Char(' ') + docs->model()->value(r, "ck_name").toString());
-  fill(docLines,
-       posting::stockInLines(dm().db(), docs->model()->value(r, "gl_djh").toString(), form_.follower().kind()));
-}
-
-void SourceQueryTab::setRkspList() {
-  const int r = summary->currentRow();
-  if (r < 0 || r >= summary->recordCount()) {
-    goodsCaption->clear();
-    fill(goodsLines, {});
-    return;
-  }
-  goodsCaption->setText(summary->model()->value(r, "g_name").toString());
-  posting::StockInQuery q{dateText(tdate1), dateText(tdate2)};
-  q.warehouseSn = comCk3->code();
-  q.key = sanitizeText(tKey->text().trimmed());
-  if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) q.boundOperatorSn = state::curOperatorSn;
-  fill(goodsLines, posting::stockInDetail(dm().db(), q, summary->model()->value(r, "g_sn").toString(),
-                                          form_.follower().kind()));
-}
-
-grid::GridView* SourceQueryTab::currentGrid() const {
-  return view_ == View::Documents ? docs : view_ == View::Summary ? summary : detail;
-}
-
-QString SourceQueryTab::selectedDocNo() const {
-  grid::GridView* g = view_ == View::Documents ? docs : view_ == View::Summary ? goodsLines : detail;
-  const int r = g->currentRow();
-  if (r < 0 || r >= g->recordCount()) return {};
-  return g->model()->value(r, QStringLiteral("gl_djh")).toString();
-}
+void SourceQueryTab::closeKey() { form_.closeKey(); }
 
 void SourceQueryTab::btn_UnChkClick() {
   if (!btnUnChk->isEnabled()) return;
-  if (view_ != View::Documents) return msg::notify(only12());
-  const QString no = selectedDocNo();
+  if (view() != View::Documents) return msg::notify(only12());
+  const QString no = currentDocNo();
   if (no.isEmpty()) return;
   db::Database& db = dm().db();
   const posting::followup::Kind& k = form_.follower().kind();
@@ -306,21 +198,20 @@ void SourceQueryTab::btn_UnChkClick() {
   if (!refusal.isEmpty()) return msg::notify(refusal);
   if (!msg::ask(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？"))) return;
   ui::guard(this, [&] { posting::followup::unCheck(db, k, no, posting::PostingContext::current()); });
-  btnSearch3Click();
+  search();
 }
 
 void SourceQueryTab::btn_UnChkAllClick() {
   if (!btnUnChkAll->isEnabled()) return;
-  if (view_ != View::Documents) return msg::notify(only12());
-  if (docs->recordCount() == 0) return;
+  if (view() != View::Documents) return msg::notify(only12());
+  if (mainRows(Documents).empty()) return;
   if (!msg::ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
                                "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
     return;
-  QStringList numbers;
-  for (int r : docs->rowsInViewOrder()) numbers << docs->model()->value(r, QStringLiteral("gl_djh")).toString();
+  const QStringList numbers = listedNumbers();
   const int done = posting::followup::unCheckAll(dm().db(), form_.follower().kind(), numbers,
                                                  posting::PostingContext::current(), state::isAdminRole());
-  btnSearch3Click();
+  search();
   msg::notify(QStringLiteral("取消审核完成，共 ") + QString::number(numbers.size()) + QStringLiteral(" 个单据，") +
               QStringLiteral("\r\n\r\n") + QStringLiteral("取消审核 ") + QString::number(done) +
               QStringLiteral(" 个单据，") + QStringLiteral("\r\n\r\n") + QStringLiteral("如果有未取消审核的单据，") +
@@ -328,28 +219,15 @@ void SourceQueryTab::btn_UnChkAllClick() {
 }
 
 void SourceQueryTab::btn_Chakan3Click() {
-  const QString no = selectedDocNo();
+  const QString no = currentDocNo();
   if (no.isEmpty() || !form_.printer()) return;
   form_.printer()->viewStored(no);
 }
 
 void SourceQueryTab::btn_Prin3Click() {
-  if (shown_.size() == 0 || !form_.templatePrinter()) return;
-  report::Report r = sourceQueryReport(form_.follower(), view_, shown_, dateText(tdate1), dateText(tdate2));
+  const db::ResultSet& rows = mainRows(currentView());
+  if (rows.size() == 0 || !form_.templatePrinter()) return;
+  const stats::Filters f = filters();
+  report::Report r = sourceQueryReport(form_.follower(), view(), rows, f.fromText(), f.toText());
   form_.templatePrinter()->showReport(r);
-}
-
-void SourceQueryTab::btn_Export3Click() {
-  grid::GridView* g = currentGrid();
-  if (g->recordCount() == 0) return;
-  const QString path = askExportPath();
-  if (path.isEmpty()) return;
-  coreui::exportGridTo(*g, path);
-}
-
-void SourceQueryTab::linkMx2Click() {
-  const int r = docLines->currentRow();
-  if (view_ != View::Documents || r < 0 || r >= docLines->recordCount()) return;
-  showLineDetail(documents::kindByPrefix(form_.follower().kind().prefix)->sizes.table, docLines->model()->value(r, "g_sn").toString(),
-                 docLines->model()->value(r, "tid").toString());
 }

@@ -1,26 +1,20 @@
 #pragma once
-#include <QWidget>
-#include <functional>
+#include "coreui/stats/documentquery.h"
 
-#include "core/db/database.h"
-
-class CodeCombo;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QStackedWidget;
 class SourceStockForm;
-struct Follower;
-namespace grid {
-class GridView;
+namespace posting {
+struct StockInQuery;
 }
+struct Follower;
 
-// The query of audited documents of a kind following a source: by document
-// with its lines, by goods with the goods' lines, or line by line; the
-// cancel of one or all listed documents, their print and export.
-class SourceQueryTab : public QWidget {
+// The query tab of audited documents of a kind following a source, a page
+// of its window: by document with its lines, by goods with the goods'
+// lines, or line by line; the cancel of one or all listed documents, their
+// print and export.
+class SourceQueryTab : public stats::DocumentQuery {
   Q_OBJECT
  public:
   enum class View { Documents, Summary, Detail };
@@ -32,43 +26,33 @@ class SourceQueryTab : public QWidget {
   };
   static Names names(const Follower& f);
   explicit SourceQueryTab(SourceStockForm& form, QWidget* parent = nullptr);
+  // The window's opening: this month, no keys, the warehouses and rights,
+  // the document list queried.
+  void FormActivate() override { DocumentQuery::FormActivate(); }
 
-  // Warehouses and dates as the window opens.
-  void FormActivate();
-  void btnSearch3Click();
-  void setView(View v);
-  View view() const { return view_; }
-  void setRksp();
-  void setRkspList();
+  void btnSearch3Click() { search(); }
+  void setView(View v) { setCurrentView(int(v)); }
+  View view() const { return View(currentView()); }
   void btn_UnChkClick();
   void btn_UnChkAllClick();
   void btn_Chakan3Click();
-  void btn_Export3Click();
   void btn_Prin3Click();
-  void linkMx2Click();
+  void linkMx2Click() { linkMxClick(); }
+  // Esc and "退出" close the window.
+  void closeKey() override;
 
-  // The document number of the selected row, empty when none.
-  QString selectedDocNo() const;
-
-  std::function<QString()> askExportPath;
-
-  QDateEdit *tdate1, *tdate2;
-  CodeCombo* comCk3;
-  QLineEdit *tKey, *tKey3;
-  QLabel* goodsLabel;
-  QRadioButton *rDjb, *rHzb, *rMxb;
-  grid::GridView *docs, *docLines, *summary, *goodsLines, *detail;
-  QLabel *docCaption, *goodsCaption;
-  QPushButton *btnUnChk, *btnUnChkAll;
+  // The goods box of the summary and the detail.
+  QLineEdit* tKey3 = nullptr;
+  QPushButton *btnUnChk = nullptr, *btnUnChkAll = nullptr;
 
  protected:
+  // The window's opening resets the filters; showing the tab again only
+  // goes back to the document list.
+  void prepare() override;
   void showEvent(QShowEvent* e) override;
 
  private:
-  grid::GridView* currentGrid() const;
+  posting::StockInQuery stockQuery(const stats::Filters& f, bool withGoods) const;
 
   SourceStockForm& form_;
-  View view_ = View::Documents;
-  QStackedWidget* views_ = nullptr;
-  db::ResultSet shown_;  // what the view's upper grid lists
 };
