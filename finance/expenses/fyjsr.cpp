@@ -20,16 +20,13 @@
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/combofill.h"
-#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "finance/expenses/fyjsr_add.h"
 #include "finance/journal/xjyh_jk.h"
 #include "platform/base/messages.h"
-#include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
-#include "platform/report/expression.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/datebox.h"
 #include "platform/ui/forms.h"
@@ -132,6 +129,13 @@ TF_Fyjsr::TF_Fyjsr(QWidget* parent) : BaseDialog(parent) {
   for (grid::GridView* g : {cxGrid2View, cxGrid1View}) g->setSummary(QStringLiteral("fy_je"), grid::Summary::Sum);
   cxGrid3View->setSummary(QStringLiteral("fyje"), grid::Summary::Sum);
 
+  lists_.pages = cxPage;
+  lists_.detailMode = rMxb;
+  lists_.pending = {cxGrid2View, QStringLiteral("fyjsrdsh"), from1, to1};
+  lists_.detail = {cxGrid1View, QStringLiteral("fyjsrmxb"), from2, to2};
+  lists_.summary = {cxGrid3View, QStringLiteral("fyjsrhzb"), from2, to2};
+  lists_.selectFirstRow = true;
+
   const auto popup = [this](grid::GridView* g, QAction*& item, const QString& caption, void (TF_Fyjsr::*run)()) {
     item = new QAction(caption, this);
     connect(item, &QAction::triggered, this, [this, run] { ui::guard(this, [this, run] { (this->*run)(); }); });
@@ -201,19 +205,12 @@ void TF_Fyjsr::searchKey() {
     search2();
 }
 
-void TF_Fyjsr::load(grid::GridView* g, const db::Statement& s) {
-  db::ResultSet r = dm().db().query(s);
-  shown_[g] = r;
-  g->model()->setTable(r.columns, std::move(r.rows));
-  if (g->recordCount() > 0) g->setCurrentRow(0);
-}
-
 void TF_Fyjsr::search1() {
-  load(cxGrid2View, finance::pendingExpenses({.from = dates::dateText(from1->date()),
-                                               .to = dates::dateText(to1->date()),
-                                               .type = comFylx->currentText(),
-                                               .deptSn = comboCode(comDept),
-                                               .key = {}}));
+  lists_.load(cxGrid2View, finance::pendingExpenses({.from = dates::dateText(from1->date()),
+                                                      .to = dates::dateText(to1->date()),
+                                                      .type = comFylx->currentText(),
+                                                      .deptSn = comboCode(comDept),
+                                                      .key = {}}));
 }
 
 void TF_Fyjsr::search2() {
@@ -223,9 +220,9 @@ void TF_Fyjsr::search2() {
                                  .deptSn = comboCode(comDept2),
                                  .key = tkey->text()};
   if (rMxb->isChecked())
-    load(cxGrid1View, finance::auditedExpenses(f));
+    lists_.load(cxGrid1View, finance::auditedExpenses(f));
   else
-    load(cxGrid3View, finance::expenseSummary(f));
+    lists_.load(cxGrid3View, finance::expenseSummary(f));
 }
 
 QString TF_Fyjsr::currentText(grid::GridView* g, const QString& column) const {
@@ -287,7 +284,7 @@ void TF_Fyjsr::btnCheckAllClick() {
   if (cxGrid2View->recordCount() == 0 || !holdsAuditRight()) return;
   if (!msg::ask(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
     return;
-  const db::ResultSet rows = shown_[cxGrid2View];
+  const db::ResultSet rows = lists_.rowsOf(cxGrid2View);
   QStringList seen;
   for (int i = 0; i < rows.size(); ++i) {
     const QString no = rows.text(i, "gl_djh");
@@ -330,32 +327,10 @@ void TF_Fyjsr::btnChaKanClick() {
   setPrinPara(currentText(g, "id").toLongLong()).showPreview(this);
 }
 
-grid::GridView* TF_Fyjsr::shownGrid() const {
-  if (cxPage->currentIndex() == 0) return cxGrid2View;
-  return rMxb->isChecked() ? cxGrid1View : cxGrid3View;
-}
+grid::GridView* TF_Fyjsr::shownGrid() const { return lists_.shownGrid(); }
 
-report::Report TF_Fyjsr::listReport() const {
-  grid::GridView* g = shownGrid();
-  const bool pending = g == cxGrid2View;
-  const QString name = pending ? QStringLiteral("fyjsrdsh") : g == cxGrid1View ? QStringLiteral("fyjsrmxb")
-                                                                                : QStringLiteral("fyjsrhzb");
-  report::Report r;
-  r.load(paths::inProgram("report/" + name + ".fr3"));
-  const auto it = shown_.find(g);
-  r.setDataSet(name, it == shown_.end() ? db::ResultSet{} : it->second);
-  r.setVariable(QStringLiteral("date1"), report::quoted(dates::dateText((pending ? from1 : from2)->date())));
-  r.setVariable(QStringLiteral("date2"), report::quoted(dates::dateText((pending ? to1 : to2)->date())));
-  return r;
-}
+report::Report TF_Fyjsr::listReport() const { return lists_.listReport(); }
 
-void TF_Fyjsr::btnPrinClick() {
-  if (shownGrid()->recordCount() > 0) listReport().showPreview(this);
-}
+void TF_Fyjsr::btnPrinClick() { lists_.print(this); }
 
-void TF_Fyjsr::btnExportClick() {
-  grid::GridView* g = shownGrid();
-  if (g->recordCount() == 0) return;
-  const QString path = askExportPath ? askExportPath() : coreui::askExportPath(this);
-  if (!path.isEmpty()) coreui::exportGridTo(*g, path);
-}
+void TF_Fyjsr::btnExportClick() { lists_.exportShown(this, askExportPath); }

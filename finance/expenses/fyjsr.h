@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
-#include <map>
 
+#include "finance/journal/tabbedlists.h"
 #include "finance/rules/expenses.h"
 #include "platform/report/report.h"
 #include "platform/ui/basedialog.h"
@@ -68,8 +68,7 @@ class TF_Fyjsr : public BaseDialog {
 
  private:
   void runEntry(ExpenseDialog& dialog, const QString& mode);
-  void load(grid::GridView* g, const db::Statement& s);
   QString currentText(grid::GridView* g, const QString& column) const;
   bool holdsAuditRight() const;
-  std::map<const grid::GridView*, db::ResultSet> shown_;
+  finance::TabbedLists lists_;
 };

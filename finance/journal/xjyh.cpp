@@ -17,15 +17,12 @@
 #include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "coreui/exportpath.h"
 #include "coreui/formats.h"
 #include "coreui/gridlayout.h"
 #include "finance/accounts/yhzh.h"
 #include "finance/journal/xjyh_jk.h"
 #include "finance/rules/accounts.h"
 #include "platform/base/messages.h"
-#include "platform/base/paths.h"
-#include "platform/report/expression.h"
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
@@ -128,6 +125,12 @@ TF_Xjyh::TF_Xjyh(QWidget* parent) : BaseDialog(parent) {
     for (const char* c : {"xj_je", "xj_ljje"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
   for (const char* c : {"sfje", "ljje"}) cxGrid1View->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
 
+  lists_.pages = cxPage;
+  lists_.detailMode = rMxb;
+  lists_.pending = {cxGrid2View, QStringLiteral("xjyhdsh"), from1, to1};
+  lists_.detail = {cxGrid3View, QStringLiteral("xjyhmxb"), from2, to2};
+  lists_.summary = {cxGrid1View, QStringLiteral("xjyhhzb"), from2, to2};
+
   addPopup(cxGrid2View, itemCheck, QStringLiteral("审核(&Z)"), &TF_Xjyh::btnCheckClick, QStringLiteral("xjyh"));
   addPopup(cxGrid3View, itemUnCheck, QStringLiteral("取消审核(&Z)"), &TF_Xjyh::btnUnCheckClick,
            QStringLiteral("xjyhtj"));
@@ -205,20 +208,14 @@ finance::JournalFilter TF_Xjyh::filter(QDateEdit* from, QDateEdit* to, QComboBox
           .key = key->text()};
 }
 
-void TF_Xjyh::load(grid::GridView* g, const db::Statement& s) {
-  db::ResultSet r = dm().db().query(s);
-  shown_[g] = r;
-  g->model()->setTable(r.columns, std::move(r.rows));
-}
-
-void TF_Xjyh::search1() { load(cxGrid2View, finance::pendingList(filter(from1, to1, comYhzh, tKey1))); }
+void TF_Xjyh::search1() { lists_.load(cxGrid2View, finance::pendingList(filter(from1, to1, comYhzh, tKey1))); }
 
 void TF_Xjyh::search2() {
   const finance::JournalFilter f = filter(from2, to2, comYhzh2, tKey2);
   if (rMxb->isChecked())
-    load(cxGrid3View, finance::detailList(f));
+    lists_.load(cxGrid3View, finance::detailList(f));
   else
-    load(cxGrid1View, finance::summaryList(f));
+    lists_.load(cxGrid1View, finance::summaryList(f));
 }
 
 QString TF_Xjyh::currentText(grid::GridView* g, const QString& column) const {
@@ -324,32 +321,10 @@ void TF_Xjyh::btnChaKanClick() {
   setPrinPara(currentText(cxGrid2View, "id").toLongLong()).showPreview(this);
 }
 
-grid::GridView* TF_Xjyh::shownGrid() const {
-  if (cxPage->currentIndex() == 0) return cxGrid2View;
-  return rMxb->isChecked() ? cxGrid3View : cxGrid1View;
-}
+grid::GridView* TF_Xjyh::shownGrid() const { return lists_.shownGrid(); }
 
-report::Report TF_Xjyh::listReport() const {
-  grid::GridView* g = shownGrid();
-  const bool pending = g == cxGrid2View;
-  const QString name = pending ? QStringLiteral("xjyhdsh") : g == cxGrid3View ? QStringLiteral("xjyhmxb")
-                                                                               : QStringLiteral("xjyhhzb");
-  report::Report r;
-  r.load(paths::inProgram("report/" + name + ".fr3"));
-  const auto it = shown_.find(g);
-  r.setDataSet(name, it == shown_.end() ? db::ResultSet{} : it->second);
-  r.setVariable(QStringLiteral("date1"), report::quoted(dates::dateText((pending ? from1 : from2)->date())));
-  r.setVariable(QStringLiteral("date2"), report::quoted(dates::dateText((pending ? to1 : to2)->date())));
-  return r;
-}
+report::Report TF_Xjyh::listReport() const { return lists_.listReport(); }
 
-void TF_Xjyh::btnPrinClick() {
-  if (shownGrid()->recordCount() > 0) listReport().showPreview(this);
-}
+void TF_Xjyh::btnPrinClick() { lists_.print(this); }
 
-void TF_Xjyh::btnExportClick() {
-  grid::GridView* g = shownGrid();
-  if (g->recordCount() == 0) return;
-  const QString path = askExportPath ? askExportPath() : coreui::askExportPath(this);
-  if (!path.isEmpty()) coreui::exportGridTo(*g, path);
-}
+void TF_Xjyh::btnExportClick() { lists_.exportShown(this, askExportPath); }

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
-#include <map>
 
+#include "finance/journal/tabbedlists.h"
 #include "finance/rules/journal.h"
 #include "platform/report/report.h"
 #include "platform/ui/basedialog.h"
@@ -76,11 +76,9 @@ class TF_Xjyh : public BaseDialog {
   // when saves also audit.
   void runEntry(QWidget& dialog);
   void afterEntry(const QString& number);
-  void load(grid::GridView* g, const db::Statement& s);
   void addPopup(grid::GridView* g, QAction*& item, const QString& caption, void (TF_Xjyh::*run)(),
                 const QString& layoutName);
-  // What each grid shows, for its print.
-  std::map<const grid::GridView*, db::ResultSet> shown_;
+  finance::TabbedLists lists_;
   QString currentText(grid::GridView* g, const QString& column) const;
   finance::JournalFilter filter(QDateEdit* from, QDateEdit* to, QComboBox* account, QLineEdit* key) const;
 };

@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "core/db/statement.h"
-#include "core/documents/tillkinds.h"
+#include "core/documents/documents.h"
 #include "core/services/lookups.h"
 #include "core/services/oplog.h"
 #include "posting/ledgers/ledgerwriter.h"
-#include "posting/kinds/member_posting.h"
 #include "posting/kinds/purchase_posting.h"
 #include "posting/kinds/sales_posting.h"
 #include "posting/ledgers/tempstock.h"
@@ -67,26 +66,10 @@ void postReturn(db::Database& db, const SalesHeader& h) {
   refreshMonthRows(db, h.warehouse(), h.date());
 }
 
-constexpr auto kRefund = "UPDATE qmx_hyxx SET hy_zhje=coalesce(hy_zhje,0)+? WHERE hy_sn=?";
-
 }  // namespace
 
 void auditCustomerReturn(db::Database& db, const QString& docNo, const PostingContext& ctx) {
   db::inTransaction(db, [&] { postReturn(db, readSalesHeader(db, returnKind(), docNo, ctx)); });
-}
-
-void postTillReturn(db::Database& db, const QString& docNo, const QString& memberSn, double storedValueRefund,
-                    const PostingContext& ctx) {
-  PostingContext tillCtx = ctx;
-  tillCtx.tillMark = documents::kTillLedgerMark;
-  db::inTransaction(db, [&] {
-    const SalesHeader h = readSalesHeader(db, returnKind(), docNo, tillCtx);
-    if (!memberSn.isEmpty()) {
-      postMemberSale(db, docNo, memberSn, QStringLiteral("XT"), ctx);
-      if (storedValueRefund != 0) db.exec(kRefund, {storedValueRefund, memberSn});
-    }
-    postReturn(db, h);
-  });
 }
 
 void registerCustomerReturnPostings(PostingRegistry& registry) {

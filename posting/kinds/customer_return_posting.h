@@ -13,13 +13,6 @@ namespace posting {
 // frame's) or in one of its own; refuses as the sale does.
 void auditCustomerReturn(db::Database& db, const QString& docNo, const PostingContext& ctx);
 
-// The till's return, written by the till with its header already audited:
-// in one transaction the member's points (when a member is given) with the
-// refund to the stored-value card, the posting, and the till mark
-// gl_fdmc "99" on its goods-ledger rows.
-void postTillReturn(db::Database& db, const QString& docNo, const QString& memberSn, double storedValueRefund,
-                    const PostingContext& ctx);
-
 void registerCustomerReturnPostings(PostingRegistry& registry);
 
 }  // namespace posting

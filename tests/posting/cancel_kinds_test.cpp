@@ -167,17 +167,17 @@ TEST_F(CancelKinds, ATillSaleCancelledGivesTheMemberBackWhatItMovedAndLosesItsTi
 
 TEST_F(CancelKinds, ATillReturnCancelledTakesBackItsMemberMovementAndItsStock) {
   member();
+  payTill(tillSale("XS2603080001", {{"G1", 2, 30, 5, {{"01", "L", 2}}}}, 60, "M1"));
   const Picture before = picture();
-  tillReturn("XT2603080001", {{"G1", 1, 30, 5, {{"01", "L", 1}}}}, "M1");
-  posting::postTillReturn(db(), "XT2603080001", "M1", 0, ctx);
+  const QString xt = tillReturn("XS2603080001", "G1", QDateTime(QDate(2026, 3, 8), QTime(11, 0)));
   ASSERT_NE(before.at("members"), picture().at("members"));
-  cancelAny("XT2603080001");
+  cancelAny(xt);
 
   EXPECT_EQ(differences(without(before, {"customer returns"}), without(picture(), {"customer returns"})).join("\n").toStdString(), "");
-  const auto h = db().query("SELECT th_status, th_qk FROM qmx_xsthd WHERE gl_djh='XT2603080001'");
+  const auto h = db().query("SELECT th_status, th_qk FROM qmx_xsthd WHERE gl_djh=?", {xt});
   EXPECT_EQ(h.text(0, "th_status"), "0");
   EXPECT_EQ(h.text(0, "th_qk"), "0");
-  EXPECT_EQ(lastLog(), "取消审核商品退货单XT2603080001");
+  EXPECT_EQ(lastLog(), "取消审核商品退货单" + xt);
   testsupport::expectLedgersAgree(db());
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "posting/kinds/customer_return_posting.h"
 #include "posting/kinds/sales_posting.h"
 #include "tests/posting/receipt_fixture.h"
+#include "tests/till_settle/returnsteps.h"
 #include "till/rules/settlement.h"
 
 namespace sales_rows {
@@ -129,24 +129,6 @@ class SalesTest : public ReceiptTest {
                 {docNo, goods, c.size, c.colour, c.qty, operatorName, lineId});
   }
 
-  // The till's own copy of a sale or return (negative for a return).
-  struct TillLine {
-    QString goods;
-    double qty, amount;
-  };
-  void tillCopy(const QString& docNo, const QString& member, const QString& date, double due, double storedValue,
-                const std::vector<TillLine>& lines) {
-    db::insertRow(db(), "qmx_posxsd",
-                  {{"gl_djh", docNo}, {"hy_sn", member}, {"pos_xsrq", date}, {"kh_sn", "100001"},
-                   {"ck_sn", "100001"}, {"pos_yfje", due}, {"pos_sfje", due}, {"pos_czk", storedValue},
-                   {"pos_xj", due - storedValue}, {"pos_bcjf", 0}, {"pos_jfye", 0}, {"pos_zjf", 0},
-                   {"a_name", "小王"}, {"u_sn", "100001"}, {"pos_zftype", ""}});
-    for (const TillLine& l : lines)
-      db::insertRow(db(), "qmx_posxssp",
-                    {{"gl_djh", docNo}, {"g_sn", l.goods}, {"pos_sl", l.qty}, {"pos_zje", l.amount},
-                     {"pos_dj", l.qty != 0 ? l.amount / l.qty : 0}, {"a_name", "小王"}});
-  }
-
   // A till sale as the till's payment takes it: the cashier's working
   // lines, every one issued, and the payment of `received` (the rest of
   // the lines' total rounded off) into "现金", `storedValue` of it from the
@@ -184,19 +166,17 @@ class SalesTest : public ReceiptTest {
     till::payTillSale(d, p, ctx);
   }
   void payTill(const till::Payment& p) { payTill(db(), p); }
-  // A till return: refunded in full into "现金", the header audited.
-  void tillReturn(const QString& docNo, const std::vector<SaleLine>& lines, const QString& member = {}) {
-    double total = 0;
-    std::vector<TillLine> copy;
-    for (const SaleLine& l : lines) {
-      total += l.qty * l.price;
-      copy.push_back({l.goods, -l.qty, -l.qty * l.price});
-    }
-    customerReturn(docNo, lines, total);
-    db().exec("UPDATE qmx_xsthd SET th_status=1, th_checker='小王', th_chkrq='2026-03-08', th_qk=1, hy_sn=? "
-              "WHERE gl_djh=?",
-              {member, docNo});
-    tillCopy(docNo, member, "2026-03-08", -total, 0, copy);
+  // One piece of the goods of a till sale taken back through the till's own
+  // return by the logged-in cashier at `at`, the refund rounded up to whole
+  // yuan, `toCard` of it onto the member's card and the rest in cash; the
+  // return's number.
+  QString tillReturn(const QString& saleNo, const QString& goods, const QDateTime& at, double toCard = 0) {
+    storebuilt::Entering cashier(ctx.operatorName);
+    const till::LoadedSale l = return_steps::onePieceOf(db(), ctx.operatorName, saleNo, goods);
+    till::ReturnInput in = return_steps::openedInput(db(), ctx.operatorName, l, "0", ctx.operatorName, at);
+    in.refund.tenders[till::StoredValue] = till::toMicros(toCard);
+    in.refund.tenders[till::Cash] = in.refund.due - till::toMicros(toCard);
+    return till::confirmReturn(db(), in, ctx);
   }
 
   void auditSale(const QString& docNo) { posting::auditDocument(db(), kind("XS"), docNo, ctx); }

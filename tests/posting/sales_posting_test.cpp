@@ -276,11 +276,12 @@ TEST_F(SalesPosting, TheTillsSaleAndReturnPostTheSameWayMarkedAsTheTills) {
   EXPECT_DOUBLE_EQ(member.number(0, "hy_zhje"), 80);
   testsupport::expectLedgersAgree(db());
 
-  // One piece back, 12 refunded onto the card.
-  tillReturn("XT2603080001", {{"G1", 1, 12, 5, {{"01", "M", 1}}}}, "M1");
-  posting::postTillReturn(db(), "XT2603080001", "M1", 12, ctx);
-  EXPECT_EQ(count("SELECT count(*) FROM qmx_goodslist WHERE gl_djh='XT2603080001' AND gl_fdmc='99'"), 1);
-  EXPECT_DOUBLE_EQ(number("SELECT xj_je FROM qmx_xjyh WHERE gl_djh='XT2603080001'"), -12);
+  // One piece back through the till's return, 12 refunded onto the card.
+  // The piece takes its quarter of the 0.5 rounded off back as an amount
+  // line of its own (11.875 refunded as 12): two rows, both the till's.
+  const QString xt = tillReturn("XS2603080001", "G1", QDateTime(QDate(2026, 3, 8), QTime(11, 0)), 12);
+  EXPECT_EQ(count("SELECT count(*) FROM qmx_goodslist WHERE gl_djh=? AND gl_fdmc='99'", {xt}), 2);
+  EXPECT_DOUBLE_EQ(number("SELECT xj_je FROM qmx_xjyh WHERE gl_djh=?", {xt}), -12);
   EXPECT_DOUBLE_EQ(customerBalance(), 0);
   EXPECT_DOUBLE_EQ(stock().current, 7);
   EXPECT_DOUBLE_EQ(cell("G1", "M"), 3);

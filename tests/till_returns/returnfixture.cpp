@@ -3,6 +3,7 @@
 #include "core/db/statement.h"
 #include "core/services/password.h"
 #include "core/state/settings.h"
+#include "tests/till_settle/returnsteps.h"
 
 void ReturnTest::SetUp() {
   SettleTest::SetUp();
@@ -22,18 +23,11 @@ till::LoadedSale ReturnTest::load(const QString& saleNo) {
 
 till::ReturnInput ReturnTest::input(const till::LoadedSale& l,
                                     const std::vector<std::pair<till::Tender, QString>>& tenders) {
-  till::ReturnInput in;
-  in.returnNo = l.returnNo;
-  in.sale = l.sale;
-  in.decimals = settings::csPosfkws;
-  in.refund = till::Refund::open(till::refundDue(till::returnTotal(db(), "li", l.returnNo), in.decimals),
-                                 !l.sale.memberSn.isEmpty());
+  till::ReturnInput in = return_steps::openedInput(db(), "li", l, settings::csPosfkws, "zhao", now);
   if (!tenders.empty()) {
     in.refund.tenders = {};
     for (const auto& [t, v] : tenders) in.refund.tenders[t] = till::parseMicros(v);
   }
-  in.supervisor = "zhao";
-  in.now = now;
   return in;
 }
 

@@ -5,7 +5,7 @@
 #include "core/state/state.h"
 #include "posting/audit/auditframe.h"
 #include "tests/support/ledger_check.h"
-#include "till/rules/tillreturn.h"
+#include "tests/till_settle/returnsteps.h"
 
 #include <memory>
 
@@ -133,18 +133,7 @@ crash::Invariant unlinkedWholeOrAbsent(db::Database& db, const crash::Operation&
 }  // namespace settle_test
 
 QString SettleTest::returnOnePiece(const QString& sale, const QString& goods, const QDateTime& at) {
-  const till::LoadedSale l = till::loadSale(db(), "li", till::startReturn(db(), "li"), sale);
-  till::setReturnQuantity(
-      db(), "li",
-      db().scalar("select id from qmx_xsthsp where gl_djh=? and g_sn=? order by id", {l.returnNo, goods}).toLongLong(),
-      "1");
-  till::ReturnInput in;
-  in.returnNo = l.returnNo;
-  in.sale = l.sale;
-  in.decimals = settings::csPosfkws;
-  in.refund = till::Refund::open(till::refundDue(till::returnTotal(db(), "li", l.returnNo), in.decimals),
-                                 !l.sale.memberSn.isEmpty());
-  in.supervisor = "li";
-  in.now = at;
-  return till::confirmReturn(db(), in, {"li", at.date().toString("yyyy-MM-dd"), posting::LedgerSettings::current()});
+  const till::LoadedSale l = return_steps::onePieceOf(db(), "li", sale, goods);
+  return till::confirmReturn(db(), return_steps::openedInput(db(), "li", l, settings::csPosfkws, "li", at),
+                             {"li", at.date().toString("yyyy-MM-dd"), posting::LedgerSettings::current()});
 }

@@ -10,62 +10,28 @@
 
 #include "core/datamodule/datamodule.h"
 #include "coreui/formats.h"
+#include "coreui/lists/periodpicker.h"
 #include "platform/base/messages.h"
+#include "platform/grid/captionedgrid.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "platform/report/report.h"
 #include "platform/ui/guard.h"
 #include "till/rules/cashierreports.h"
-
-namespace {
-
-void showTable(grid::GridView* g, const DataTable& t, std::initializer_list<std::pair<const char*, const char*>> captions) {
-  g->model()->setTable(t.columns, t.rows);
-  QStringList shown;
-  for (const auto& [column, text] : captions) {
-    g->setCaption(column, QString::fromUtf8(text));
-    shown << column;
-  }
-  g->showColumns(shown);
-}
-
-}  // namespace
 
 TF_Posxs_Dyxp::TF_Posxs_Dyxp(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Posxs_Dyxp");
   setWindowTitle(QStringLiteral("补打当天小票"));
   auto* v = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  tdate1 = new QDateEdit(this);
-  tdate1->setObjectName("tdate1");
-  tdate2 = new QDateEdit(this);
-  tdate2->setObjectName("tdate2");
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
+  lists::addPickerDates(top, this, QStringLiteral("查询日期："), tdate1, tdate2);
   btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
   btnPrint = new QPushButton(QStringLiteral("打印F5"), this);
   btnExit = new QPushButton(QStringLiteral("退出Esc"), this);
-  top->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-  top->addWidget(tdate1);
-  top->addWidget(new QLabel(QStringLiteral("至"), this));
-  top->addWidget(tdate2);
   for (QPushButton* b : {btnSearch, btnPrint, btnExit}) top->addWidget(b);
   top->addStretch();
   v->addLayout(top);
-  cxGrid1 = new grid::GridView(this);
-  cxGrid1->setObjectName("cxGrid1");
-  cxGrid1->setFooterVisible(true);
-  cxGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->addWidget(cxGrid1, 3);
-  lblDetail = new QLabel(this);
-  lblDetail->setObjectName("lblDetail");
-  v->addWidget(lblDetail);
-  cxGrid2 = new grid::GridView(this);
-  cxGrid2->setObjectName("cxGrid2");
-  cxGrid2->setFooterVisible(true);
-  cxGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->addWidget(cxGrid2, 2);
+  lists::addPickerGrids(v, this, 3, 2, cxGrid1, lblDetail, cxGrid2);
   connect(btnSearch, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnSearchClick(); }); });
   connect(btnPrint, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnPrintClick(); }); });
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,9 +51,10 @@ void TF_Posxs_Dyxp::btnSearchClick() {
   headers = dm().db().query(till::reprintList(tdate1->date(), tdate2->date()));
   {
     const QSignalBlocker b(cxGrid1->view()->selectionModel());
-    showTable(cxGrid1, headers,
-              {{"gl_djh", "销售单号"}, {"pos_xsrq", "销售时间"}, {"hy_bh", "会员编号"}, {"hy_name", "会员姓名"},
-               {"pos_yfje", "应付金额"}, {"a_name", "操作员"}, {"zt", "状态"}});
+    cxGrid1->model()->setTable(headers.columns, headers.rows);
+    grid::showCaptionedColumns(*cxGrid1, {{"gl_djh", "销售单号"}, {"pos_xsrq", "销售时间"}, {"hy_bh", "会员编号"},
+                                          {"hy_name", "会员姓名"}, {"pos_yfje", "应付金额"}, {"a_name", "操作员"},
+                                          {"zt", "状态"}});
     cxGrid1->setColumnWidth("gl_djh", 130);
     cxGrid1->setColumnWidth("pos_xsrq", 150);
     cxGrid1->setColumnFormat("pos_yfje", QStringLiteral("￥,0.00;-￥,0.00"));
@@ -106,9 +73,10 @@ void TF_Posxs_Dyxp::showLines() {
   const QString no = currentNumber();
   lines = no.isEmpty() ? DataTable{} : dm().db().query(till::reprintLines(no));
   lblDetail->setText(QStringLiteral("单据 ") + no + QStringLiteral(" 的详细信息"));
-  showTable(cxGrid2, lines,
-            {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"pos_dj", "单价"}, {"pos_dzl", "折扣"},
-             {"dhdj", "折后单价"}, {"pos_sl", "数量"}, {"pos_zje", "金额"}});
+  cxGrid2->model()->setTable(lines.columns, lines.rows);
+  grid::showCaptionedColumns(*cxGrid2, {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"pos_dj", "单价"},
+                                        {"pos_dzl", "折扣"}, {"dhdj", "折后单价"}, {"pos_sl", "数量"},
+                                        {"pos_zje", "金额"}});
   cxGrid2->setSummary("pos_sl", grid::Summary::Sum);
   cxGrid2->setSummary("pos_zje", grid::Summary::Sum);
   formats::setAmountColumnFormat(*cxGrid2, "pos_dj");

@@ -14,14 +14,13 @@
 
 #include "core/db/database.h"
 #include "coreui/formats.h"
+#include "coreui/lists/periodpicker.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/base/usererror.h"
 #include "platform/grid/gridview.h"
 #include "platform/grid/resultmodel.h"
 #include "platform/report/report.h"
-#include "platform/ui/inputfilter.h"
-#include "platform/ui/periodmenu.h"
 #include "till/rules/heldsales.h"
 #include "till/rules/session.h"
 
@@ -30,30 +29,10 @@ TF_Posxs_Jg::TF_Posxs_Jg(till::TillSession& session, QWidget* parent) : BaseDial
   setWindowTitle(QStringLiteral("解挂"));
   auto* v = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  tdate1 = new QDateEdit(this);
-  tdate1->setObjectName("tdate1");
-  tdate2 = new QDateEdit(this);
-  tdate2->setObjectName("tdate2");
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-  }
-  btnPeriod = new QToolButton(this);
-  btnPeriod->setText(QStringLiteral("▼"));
-  btnPeriod->setPopupMode(QToolButton::InstantPopup);
-  btnPeriod->setMenu(period::makeKeyedMenu(this, tdate1, tdate2, [this] { search(); }, [this] { return today(); }));
-  tkey = new QLineEdit(this);
-  tkey->setObjectName("tkey");
-  tkey->setMaxLength(32);
-  inputfilter::install(tkey);
+  lists::addPickerDates(top, this, QStringLiteral("查询时间："), tdate1, tdate2);
+  btnPeriod = lists::addPeriodButton(top, this, tdate1, tdate2, [this] { search(); }, [this] { return today(); });
+  tkey = lists::addPickerKey(top, this, QStringLiteral("按会员编号或姓名查询："));
   btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
-  top->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-  top->addWidget(tdate1);
-  top->addWidget(new QLabel(QStringLiteral("至"), this));
-  top->addWidget(tdate2);
-  top->addWidget(btnPeriod);
-  top->addWidget(new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
-  top->addWidget(tkey, 1);
   top->addWidget(btnSearch);
   v->addLayout(top);
   auto* buttons = new QHBoxLayout;
@@ -69,35 +48,20 @@ TF_Posxs_Jg::TF_Posxs_Jg(till::TillSession& session, QWidget* parent) : BaseDial
   buttons->addStretch();
   v->addLayout(buttons);
 
-  cxGrid1 = new grid::GridView(this);
-  cxGrid1->setObjectName("cxGrid1");
+  lists::addPickerGrids(v, this, 3, 2, cxGrid1, lblDetail, cxGrid2);
   const std::pair<const char*, const char*> heads[] = {{"gl_djh", "单据编号"}, {"pos_xsrq", "挂单日期"},
                                                        {"hy_bh", "会员编号"},  {"hy_name", "会员姓名"},
                                                        {"pos_yfje", "应付金额"}, {"a_name", "操作员"}};
-  QStringList shown;
-  for (const auto& [c, caption] : heads) {
-    cxGrid1->setCaption(QString::fromLatin1(c), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(c);
-  }
-  cxGrid1->setFooterVisible(true);
+  for (const auto& [c, caption] : heads) cxGrid1->setCaption(QString::fromLatin1(c), QString::fromUtf8(caption));
   cxGrid1->setSummary("gl_djh", grid::Summary::Count);
   cxGrid1->setSummary("pos_yfje", grid::Summary::Sum);
-  cxGrid1->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->addWidget(cxGrid1, 3);
-  lblDetail = new QLabel(this);
-  v->addWidget(lblDetail);
-  cxGrid2 = new grid::GridView(this);
-  cxGrid2->setObjectName("cxGrid2");
   const std::pair<const char*, const char*> lines[] = {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"pos_dj", "单价"},
                                                        {"pos_dzl", "折扣"},  {"zhdj", "折后单价"},   {"pos_sl", "数量"},
                                                        {"pos_zje", "金额"}};
   for (const auto& [c, caption] : lines) cxGrid2->setCaption(QString::fromLatin1(c), QString::fromUtf8(caption));
-  cxGrid2->setFooterVisible(true);
   cxGrid2->setSummary("g_sn", grid::Summary::Count);
   cxGrid2->setSummary("pos_sl", grid::Summary::Sum);
   cxGrid2->setSummary("pos_zje", grid::Summary::Sum);
-  cxGrid2->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->addWidget(cxGrid2, 2);
 
   connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
   connect(btnRecall, &QPushButton::clicked, this, [this] { btnRecallClick(); });
