@@ -141,6 +141,10 @@ TEST_F(TillReturnScreen, AWrongPasswordOpensNoReturnScreen) {
 TEST_F(TillReturnScreen, ThePickerHandsItsSaleToTheReturnScreen) {
   paidSale("XS26121710001", {{"G1", 1, 40}}, "40");
   paidSale("XS26121710002", {{"G2", 1, 50}}, "50");
+  // A held sale cannot be returned, so the picker does not offer it.
+  db().exec("insert into qmx_posxsd (gl_djh,pos_xsrq,a_name,pos_note,pos_yfje,ck_sn,u_sn) "
+            "select 'XS26121710003','2026-12-17 09:00:00','li','gd',10,ck_sn,u_sn from qmx_posxsd "
+            "where gl_djh='XS26121710001'");
   TF_Posxs_Th& d = forms::get<TF_Posxs_Th>();
   d.FormActivate();
   scripts["TF_Posxs_ThImport"] = [](QWidget& dialog) {

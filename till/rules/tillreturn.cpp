@@ -470,8 +470,9 @@ db::ResultSet returnableSales(db::Database& db, const QString& from, const QStri
       "coalesce(h.hy_bh,'') as hy_bh, coalesce(h.hy_name,'') as hy_name, a.pos_djq, a.pos_mlje, a.pos_yhzkje, "
       "a.pos_zlje, a.a_name, u.u_name, a.pos_note from qmx_posxsd a left join qmx_user u on u.u_sn=a.u_sn "
       "join qmx_ckxx c on c.ck_sn=a.ck_sn left join qmx_hyxx h on h.hy_sn=a.hy_sn "
-      "where a.pos_xsrq>=? and a.pos_xsrq<=?");
-  db::Params params{from, to + QStringLiteral(" 23:59:59")};
+      "where a.pos_xsrq>=? and a.pos_xsrq<=? and coalesce(a.pos_note,'')<>?");
+  // A held sale is no sale yet: loadSale would refuse it.
+  db::Params params{from, to + QStringLiteral(" 23:59:59"), documents::kHeldNote};
   if (!boundOperatorSn.isEmpty()) {
     sql += QStringLiteral(" and coalesce(c.ck_asn,'') like ? escape '\\'");
     params.push_back(posting::likeContains(boundOperatorSn));
