@@ -42,8 +42,8 @@ TEST(SystemLibrary, CurlOptionsOfEachTypeReachTheLibrary) {
   CURL* c = curl_easy_init();
   ASSERT_NE(c, nullptr);
   // Values arrive whole: curl refuses the negative ones itself.
-  EXPECT_EQ(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, 1500L), CURLE_OK);
-  EXPECT_EQ(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, -1L), CURLE_BAD_FUNCTION_ARGUMENT);
+  EXPECT_EQ(curl_easy_setopt(c, CURLOPT_PORT, 8080L), CURLE_OK);
+  EXPECT_EQ(curl_easy_setopt(c, CURLOPT_PORT, 70000L), CURLE_BAD_FUNCTION_ARGUMENT);
   EXPECT_EQ(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(1) << 40), CURLE_OK);
   EXPECT_EQ(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(-1)), CURLE_BAD_FUNCTION_ARGUMENT);
   EXPECT_EQ(curl_easy_setopt(c, CURLOPT_URL, "http://127.0.0.1:9/x"), CURLE_OK);
