@@ -250,7 +250,7 @@ int firstOpenChild(const QString& folder, const QString& what) {
     screen.resize(1366, 740);
     PaintCounter painted;
     screen.grid->view()->viewport()->installEventFilter(&painted);
-    screen.FormActivate();
+    // Shown as the programs open it: the showing activates it, once.
     screen.show();
     while (painted.paints == 0) QCoreApplication::processEvents();
     std::printf("%.3f\n", msSince(t));
