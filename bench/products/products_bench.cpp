@@ -10,11 +10,21 @@
 // and the same steps the way the list worked before (every column of the
 // product as QVariants, a copy of the shown rows and a model reset per
 // keystroke) for comparison. GARM_BENCH_SCALE scales the product count.
+// Then the first open in a process, where the screen is built and the
+// fonts, style and statements are met for the first time: each run is a
+// fresh process of this program (the arguments --first <folder> open|floor)
+// that paints a small window first, as the programs have painted their
+// login and main window before any screen opens; the floor does the rows'
+// work (SELECT and model fill) in such a process. Both are interleaved.
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -204,6 +214,73 @@ void row(const char* what, double now, double before, const char* unit = "ms") {
   std::printf("%-44s %12.2f %12.2f %s\n", what, now, before, unit);
 }
 
+// The screen's columns, as the floor reads them: the parent hands over
+// what the opened screen loaded.
+const char* const kColumnsVariable = "GARM_BENCH_LIST_COLUMNS";
+
+// One fresh process: a small window painted first (fonts met), then the
+// first open of the list to its painted grid, or the floor's SELECT and
+// model fill. Prints the milliseconds.
+int firstOpenChild(const QString& folder, const QString& what) {
+  paths::setProgramFolder(folder);
+  dm().connectDB("qmx.mdb");
+  {
+    QDialog before;
+    auto* row = new QHBoxLayout(&before);
+    row->addWidget(new QLabel(QStringLiteral("操作员：商品信息管理 0123456789.")));
+    row->addWidget(new QLineEdit(QStringLiteral("商品合计")));
+    PaintCounter painted;
+    before.installEventFilter(&painted);
+    before.show();
+    while (painted.paints == 0) QCoreApplication::processEvents();
+  }
+  db::Database& db = dm().db();
+  QElapsedTimer t;
+  t.start();
+  if (what == QLatin1String("floor")) {
+    goods::ListQuery q;
+    q.columns = qEnvironmentVariable(kColumnsVariable).split(',');
+    auto rows = db.query(goods::selectGoods(db, q, 2));
+    const lists::ColumnStore store(std::move(rows));
+    const goods::LiveFilter filter(store);
+    std::printf("%.3f\n", msSince(t));
+    if (store.size() != productCount()) return 1;
+  } else {
+    TF_Spxxgl& screen = forms::get<TF_Spxxgl>();
+    screen.resize(1366, 740);
+    PaintCounter painted;
+    screen.grid->view()->viewport()->installEventFilter(&painted);
+    // Shown as the programs open it: the showing activates it, once.
+    screen.show();
+    while (painted.paints == 0) QCoreApplication::processEvents();
+    std::printf("%.3f\n", msSince(t));
+    if (screen.loadedRows().size() != productCount()) return 1;
+  }
+  std::fflush(stdout);
+  dm().ADOConn.close();
+  return 0;
+}
+
+// Median of fresh processes' first opens and of their floors, interleaved.
+std::pair<double, double> firstOpen(const QString& folder, const QStringList& columns) {
+  qputenv(kColumnsVariable, columns.join(',').toUtf8());
+  const auto once = [&](const char* what) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first"), folder, QLatin1String(what)});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) throw std::runtime_error("first open run failed");
+    return p.readAllStandardOutput().trimmed().toDouble();
+  };
+  std::vector<double> opens, floors;
+  for (int i = 0; i < runs(); ++i) {
+    // The other one goes first every other run.
+    if (i % 2) opens.push_back(once("open"));
+    floors.push_back(once("floor"));
+    if (i % 2 == 0) opens.push_back(once("open"));
+  }
+  return {median(opens), median(floors)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +290,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QApplication app(argc, argv);
   maker::setMakerInfo();
+  if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--first"))
+    return firstOpenChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   QTemporaryDir dir;
   paths::setProgramFolder(dir.path());
   paths::ensureProgramFolders();
@@ -308,7 +387,11 @@ int main(int argc, char** argv) {
     shownAfter.back() = int(screen.shownRows().size());
   }
   screen.hide();
+  // The children open the same file; this process holds no write lock.
+  const auto [firstOpenMs, firstFloorMs] = firstOpen(dir.path(), q.columns);
   if (qEnvironmentVariableIsSet("GARM_BENCH_NOW_ONLY")) {
+    std::printf("first open in a process: %.2f ms, floor %.2f ms, ratio %.2f\n", firstOpenMs, firstFloorMs,
+                firstOpenMs / firstFloorMs);
     for (size_t i = 0; i < keys.size(); ++i) std::printf("key %zu: %.2f ms\n", i, median(keys[i]));
     std::fflush(stdout);
     dm().ADOConn.close();
@@ -353,6 +436,9 @@ int main(int argc, char** argv) {
   row("model fill (compact rows, search index)", fillModel, formerOpen - formerSelect);
   row("open to painted", open, formerOpen);
   std::printf("%-44s %12.2f %12s\n", "open / (SELECT + fill), at most 1.5", open / (select + fillModel), "");
+  std::printf("%-44s %12.2f %12s\n", "first open in a process to painted", firstOpenMs, "");
+  std::printf("%-44s %12.2f %12s\n", "  its floor: SELECT + fill, fresh process", firstFloorMs, "");
+  std::printf("%-44s %12.2f %12s\n", "first open / floor, at most 1.5", firstOpenMs / firstFloorMs, "");
   for (size_t i = 0; i < keys.size(); ++i) {
     const QString label = i + 1 < keys.size() ? QStringLiteral("key \"%1\" (%2 rows)").arg(kTyped.left(int(i) + 1)).arg(shownAfter[i])
                                               : QStringLiteral("clearing (%1 rows)").arg(shownAfter[i]);

@@ -8,7 +8,9 @@
 // its end (Enter pressed) and the splash's three seconds are taken off. The
 // empty sale counts as painted at the main window's first paint after the
 // start-up work gave it its title. Runs are interleaved (bare, till) and
-// the medians compared. Argument: the number of rounds (default 11).
+// the medians compared. Arguments: the number of rounds (default 11) and,
+// optionally, the program folder of another build (an earlier version)
+// whose till runs in the same rounds.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,50 +127,70 @@ class Watcher : public xwatch::Connection {
 
 }  // namespace
 
+namespace {
+
+// One till's figures over the rounds.
+struct Till {
+  const char* name;
+  QString folder;
+  std::vector<double> total, login, xdotool, afterKey, afterLogin;
+  int missed = 0;
+
+  void add(const Run& r) {
+    if (r.mainPainted < 0) {
+      ++missed;
+      std::fprintf(stderr, "%s: no empty sale painted within %.0f s (login %s)\n", name, kTimeoutMs / 1000,
+                   r.loginPainted < 0 ? "not seen" : "answered");
+      return;
+    }
+    login.push_back(r.loginPainted - kSplashMs);
+    // xdotool's own start and focus wait are no part of the till's.
+    const double key = r.keyDone >= 0 && r.keyDone < r.mainPainted ? r.keyDone : r.keySent;
+    xdotool.push_back(key - r.keySent);
+    afterKey.push_back(r.mainPainted - key);
+    if (r.loginClosed >= 0) afterLogin.push_back(r.mainPainted - r.loginClosed);
+    total.push_back(r.loginPainted - kSplashMs + r.mainPainted - key);
+  }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
   if (!xwatch::onXServer(argv[0])) return 2;
   const QString here = QCoreApplication::applicationDirPath();
-  // A program folder of its own without data/: the first start makes the
+  // Program folders of their own without data/: the first start makes the
   // database of a new installation.
-  QTemporaryDir dir;
-  xwatch::installCopy(here + QStringLiteral("/../app"), dir.path());
+  QTemporaryDir dir, otherDir;
   // What the till would have told the operator goes to a file (questions
   // answered No), so that no message box stands in the way.
   const QString messages = dir.path() + QStringLiteral("/tmp/bench-messages.txt");
   qputenv("GARM_TEST_MESSAGE_LOG", QFile::encodeName(messages));
   const QString bare = here + QStringLiteral("/bench_tillstart_bare");
-  const QString till = dir.path() + QStringLiteral("/garmtill");
-  std::vector<double> bareMs, tillMs, loginMs, xdotoolMs, afterKeyMs, afterLoginMs;
-  int missed = 0;
+  std::vector<Till> tills;
+  tills.push_back({"garmtill", xwatch::installCopy(here + QStringLiteral("/../app"), dir.path()), {}, {}, {}, {}, {}, 0});
+  if (argc > 2)
+    tills.push_back({"garmtill (other)", xwatch::installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path()), {}, {}, {}, {},
+                     {}, 0});
+  std::vector<double> bareMs;
   try {
     Watcher watcher;
     // The first start makes the database and fills the font caches.
-    watcher.run(till, dir.path(), true);
+    for (const Till& t : tills) watcher.run(t.folder + QStringLiteral("/garmtill"), t.folder, true);
     watcher.run(bare, dir.path(), false);
+    const size_t programs = tills.size() + 1;
     for (int round = 0; round < rounds; ++round) {
-      for (int k = 0; k < 2; ++k) {
-        // The other program goes first in every other round.
-        if ((k + round) % 2 == 0) {
+      for (size_t k = 0; k < programs; ++k) {
+        // A different program goes first in each round.
+        const size_t which = (k + size_t(round)) % programs;
+        if (which == 0) {
           const Run r = watcher.run(bare, dir.path(), false);
           if (r.firstPaint >= 0) bareMs.push_back(r.firstPaint);
           continue;
         }
-        const Run r = watcher.run(till, dir.path(), true);
-        if (r.mainPainted < 0) {
-          ++missed;
-          std::fprintf(stderr, "garmtill: no empty sale painted within %.0f s (login %s)\n", kTimeoutMs / 1000,
-                       r.loginPainted < 0 ? "not seen" : "answered");
-          continue;
-        }
-        loginMs.push_back(r.loginPainted - kSplashMs);
-        // xdotool's own start and focus wait are no part of the till's.
-        const double key = r.keyDone >= 0 && r.keyDone < r.mainPainted ? r.keyDone : r.keySent;
-        xdotoolMs.push_back(key - r.keySent);
-        afterKeyMs.push_back(r.mainPainted - key);
-        if (r.loginClosed >= 0) afterLoginMs.push_back(r.mainPainted - r.loginClosed);
-        tillMs.push_back(r.loginPainted - kSplashMs + r.mainPainted - key);
+        Till& t = tills[which - 1];
+        t.add(watcher.run(t.folder + QStringLiteral("/garmtill"), t.folder, true));
       }
     }
   } catch (const std::exception& e) {
@@ -178,16 +200,21 @@ int main(int argc, char** argv) {
   if (QFile f(messages); f.open(QIODevice::ReadOnly) && f.size() > 0)
     std::fprintf(stderr, "the till said:\n%s\n", f.readAll().constData());
   const double floor = median(bareMs);
-  const double total = median(tillMs);
   std::printf("start to painted, medians of %d interleaved runs (splash's %.0f ms and the %.0f ms before Enter taken off)\n",
               rounds, kSplashMs, kLoginSettleMs);
   std::printf("%-40s %10.1f ms\n", "bare window to first paint", floor);
-  std::printf("%-40s %10.1f ms\n", "garmtill start to login painted", median(loginMs));
-  std::printf("%-40s %10.1f ms (not counted)\n", "xdotool start to Enter pressed", median(xdotoolMs));
-  std::printf("%-40s %10.1f ms\n", "garmtill Enter to empty sale painted", median(afterKeyMs));
-  std::printf("%-40s %10.1f ms\n", "  of which login closed to painted", median(afterLoginMs));
-  std::printf("%-40s %10.1f ms  %.2fx the bare window\n", "garmtill start to empty sale painted", total,
-              floor > 0 ? total / floor : 0);
-  if (missed) std::printf("%d of %d till runs painted no empty sale\n", missed, rounds);
+  int missed = 0;
+  for (const Till& t : tills) {
+    const double total = median(t.total);
+    std::printf("%s\n", t.name);
+    std::printf("  %-38s %10.1f ms\n", "start to login painted", median(t.login));
+    std::printf("  %-38s %10.1f ms (not counted)\n", "xdotool start to Enter pressed", median(t.xdotool));
+    std::printf("  %-38s %10.1f ms\n", "Enter to empty sale painted", median(t.afterKey));
+    std::printf("  %-38s %10.1f ms\n", "  of which login closed to painted", median(t.afterLogin));
+    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "start to empty sale painted", total,
+                floor > 0 ? total / floor : 0);
+    if (t.missed) std::printf("  %d of %d runs painted no empty sale\n", t.missed, rounds);
+    missed += t.missed;
+  }
   return missed ? 1 : 0;
 }

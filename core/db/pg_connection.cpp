@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/db/connection.h"
+#include "core/db/libpq.h"
 
 namespace db {
 namespace {
@@ -478,6 +479,11 @@ class PgConnection : public Connection {
 }  // namespace
 
 std::unique_ptr<Connection> openPostgres(const ServerSpec& server) {
+  // Without the client library the server cannot be reached: the same
+  // failure as a server that does not answer.
+  if (!libpq().load())
+    throw DbError::fromServer(QStringLiteral("08001"), libpq().problem(), {}, true)
+        .withContext("cannot connect to " + server.label());
   std::vector<QByteArray> keys, values;
   auto add = [&](const char* k, const QString& v) {
     if (v.isEmpty()) return;

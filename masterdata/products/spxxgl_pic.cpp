@@ -1,24 +1,22 @@
 #include "masterdata/products/spxxgl_pic.h"
 
-#include <QCamera>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageCapture>
 #include <QImageReader>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include "core/state/state.h"
+#include "masterdata/products/camerasource.h"
 #include "masterdata/products/rules/goods.h"
+#include "platform/base/errorlog.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
+#include "platform/base/systemlibrary.h"
 #include "platform/ui/guard.h"
 
 namespace photos {
@@ -56,11 +54,29 @@ bool savePic(const QString& source, const QString& targetFileName) {
 
 }  // namespace photos
 
+namespace {
+
+const QString kNoCapture = QStringLiteral("不能拍照，请检查摄像头！");
+
+// The camera module, opened the first time a camera is looked for; a
+// missing module is a machine without a camera.
+const camera::Api* cameraApi() {
+  static const camera::Api* api = [] {
+    QString problem;
+    const auto entry = reinterpret_cast<camera::Entry>(systemlib::moduleSymbol(camera::kModule, camera::kEntry, &problem));
+    if (!entry) errorlog::append({}, QStringLiteral("camera module: ") + problem);
+    return entry ? entry() : nullptr;
+  }();
+  return api;
+}
+
+}  // namespace
+
 TF_Spxxgl_Pic::TF_Spxxgl_Pic(QWidget* parent) : BaseDialog(parent) {
   setObjectName("TF_Spxxgl_Pic");
   setWindowTitle(QStringLiteral("采集照片"));
   auto* layout = new QVBoxLayout(this);
-  view_ = new QVideoWidget;
+  view_ = new QWidget;
   view_->setMinimumSize(320, 240);
   layout->addWidget(view_);
   imgPicture = new QLabel;
@@ -75,13 +91,12 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic(QWidget* parent) : BaseDialog(parent) {
   row->addWidget(btnSave);
   row->addWidget(btnExit);
   layout->addLayout(row);
-  session_ = new QMediaCaptureSession(this);
-  session_->setVideoOutput(view_);
   connect(btnCapture, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnCaptureClick(); }); });
   connect(btnSave, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnSaveClick(); }); });
   connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TF_Spxxgl_Pic::~TF_Spxxgl_Pic() = default;
 
 void TF_Spxxgl_Pic::hideEvent(QHideEvent* e) {
   if (camera_) camera_->stop();
@@ -98,29 +113,24 @@ void TF_Spxxgl_Pic::FormActivate() {
     imgPicture->setPixmap(QPixmap(path));
   }
   btnCapture->setEnabled(false);
-  const auto inputs = QMediaDevices::videoInputs();
-  if (inputs.isEmpty()) return;  // no camera: nothing to show, nothing to take
+  const camera::Api* api = cameraApi();
+  if (!api || !api->hasCamera()) return;  // no camera: nothing to show, nothing to take
   if (!camera_) {
-    camera_ = new QCamera(inputs.first(), this);
-    capture_ = new QImageCapture(this);
-    session_->setCamera(camera_);
-    session_->setImageCapture(capture_);
-    connect(capture_, &QImageCapture::imageCaptured, this, [this](int, const QImage& img) { frameCaptured(img); });
-    connect(capture_, &QImageCapture::errorOccurred, this,
-            [](int, QImageCapture::Error, const QString&) { msg::notify(QStringLiteral("不能拍照，请检查摄像头！")); });
+    camera_.reset(api->open(view_, {[this](const QImage& img) { frameCaptured(img); },
+                                    [] { msg::notify(kNoCapture); }}));
+    if (!camera_) return;
   }
   camera_->start();
   btnCapture->setEnabled(true);
 }
 
 void TF_Spxxgl_Pic::btnCaptureClick() {
-  if (!capture_ || !capture_->isReadyForCapture() || capture_->capture() < 0)
-    msg::notify(QStringLiteral("不能拍照，请检查摄像头！"));
+  if (!camera_ || !camera_->capture()) msg::notify(kNoCapture);
 }
 
 void TF_Spxxgl_Pic::frameCaptured(const QImage& frame) {
   if (frame.isNull()) {
-    msg::notify(QStringLiteral("不能拍照，请检查摄像头！"));
+    msg::notify(kNoCapture);
     return;
   }
   frame_ = frame;

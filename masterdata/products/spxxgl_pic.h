@@ -1,15 +1,15 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <memory>
 
 #include "platform/ui/basedialog.h"
 
-class QCamera;
-class QImageCapture;
 class QLabel;
-class QMediaCaptureSession;
 class QPushButton;
-class QVideoWidget;
+namespace camera {
+class Source;
+}
 
 // Photos beside the program: picture/<name>.jpg.
 namespace photos {
@@ -27,6 +27,7 @@ class TF_Spxxgl_Pic : public BaseDialog {
   Q_OBJECT
  public:
   explicit TF_Spxxgl_Pic(QWidget* parent = nullptr);
+  ~TF_Spxxgl_Pic() override;
   void FormActivate() override;
   void btnCaptureClick();
   // A frame as the camera would hand it (tests give one directly).
@@ -43,10 +44,8 @@ class TF_Spxxgl_Pic : public BaseDialog {
   void hideEvent(QHideEvent* e) override;
 
  private:
-  QVideoWidget* view_;
-  QCamera* camera_ = nullptr;
-  QImageCapture* capture_ = nullptr;
-  QMediaCaptureSession* session_;
+  QWidget* view_;  // the camera's live picture, once there is one
+  std::unique_ptr<camera::Source> camera_;
   QImage frame_;
   bool captured_ = false;
 };

@@ -6,15 +6,18 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 #include <utility>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include "core/datamodule/datamodule.h"
 #include "core/db/tolerated.h"
@@ -36,10 +39,23 @@
 
 namespace {
 
+// The first IPv4 address of an interface that is up, outside 127/8. Read
+// from the system directly: Qt Network (and the Kerberos and proxy
+// libraries it loads) would cost every start for this one address.
 QString localAddress() {
-  for (const QHostAddress& a : QNetworkInterface::allAddresses())
-    if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
-  return QStringLiteral("127.0.0.1");
+  QString found;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) == 0) {
+    for (const ifaddrs* a = list; a && found.isEmpty(); a = a->ifa_next) {
+      if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !(a->ifa_flags & IFF_UP)) continue;
+      const in_addr ip = reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr;
+      if ((ntohl(ip.s_addr) >> 24) == 127) continue;
+      char text[INET_ADDRSTRLEN] = {};
+      if (::inet_ntop(AF_INET, &ip, text, sizeof text)) found = QString::fromLatin1(text);
+    }
+    ::freeifaddrs(list);
+  }
+  return found.isEmpty() ? QStringLiteral("127.0.0.1") : found;
 }
 
 }  // namespace

@@ -226,3 +226,19 @@ TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
   EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("无法连接数据库服务器 %1，系统将退出！").arg(nowhere.label())});
   EXPECT_FALSE(QFile::exists(inst.file("data/qmx.mdb")));
 }
+
+// What only a rarely used feature needs is opened by that feature (the
+// camera module, curl for mail and gateways, libpq for the server): a start
+// loads none of it, nor the audio, TLS and Kerberos stacks behind them.
+TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
+  for (const char* exe : {"garmledge", "garmtill"}) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {testsupport::appDir() + "/" + exe});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
+    for (const char* lib : {"libQt6Multimedia", "libcurl", "libpq.", "libQt6Network", "libpulse", "libkrb5", "libgnutls",
+                            "libldap"})
+      EXPECT_FALSE(loaded.contains(QLatin1String(lib))) << exe << " loads " << lib;
+  }
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/state/maker.h"
+#include "platform/base/systemlibrary.h"
+#include "tests/support/fixture.h"
 
 namespace testsupport {
 
@@ -13,6 +15,8 @@ int runTests(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   App app(argc, argv);
   maker::setMakerInfo();
+  // The modules the build put beside the programs.
+  systemlib::setModuleFolder(appDir());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
