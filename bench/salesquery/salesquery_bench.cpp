@@ -8,26 +8,21 @@
 // (scripts/pg-cluster makes one) the same runs on a copy there, dropped at
 // the end. Prints one table: view, screen ms, statement ms, bare ms, ratio,
 // joined ms, ratio.
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#include "bench/enginerun.h"
-#include "bench/pgserver.h"
 #include "bench/scale.h"
-#include "bench/servercopy.h"
+#include "bench/screenbench.h"
+#include "bench/shopbuilder.h"
 #include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
-#include "core/schema/schema.h"
 #include "core/state/settings.h"
-#include "core/state/state.h"
 #include "platform/base/messages.h"
 #include "platform/base/paths.h"
 #include "platform/ui/forms.h"
@@ -40,7 +35,7 @@ const int kCustomers = 500, kGoods = 2000;
 const int kCancelled = 200;
 const QString kCancelDay = QStringLiteral("2026-01-05");
 
-QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+using shopbuilder::code;
 
 // A year of audited sales and every tenth document a return, ten lines
 // each with one colour x size cell; then 200 sales of five lines on a day
@@ -181,10 +176,7 @@ void run(const char* engine) {
     const double statement = medianMs([&] { db.query(q.view(v.index).query(q.filters())); });
     row(engine, v.name, screen, statement, plain, joined, q.mainRows(v.index).size());
     plans.push_back(v.name);
-    const db::Statement st = q.view(v.index).query(q.filters());
-    const bool server = db.engine() == db::Engine::Postgres;
-    for (const auto& r : db.query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
-      plans.push_back("  " + r.back().toString());
+    for (const QString& line : shopbuilder::planOf(db, q.view(v.index).query(q.filters()))) plans.push_back("  " + line);
   }
   q.setDates(QDate(2025, 1, 1), QDate(2025, 12, 31));
   q.setCurrentView(TF_Xsdjcx::Chart);
@@ -207,35 +199,33 @@ void run(const char* engine) {
   row(engine, "全部取消 (200 sales of 5 lines)", cancel, -1, 0, -1, listed - left);
   if (left != 0) std::fprintf(stderr, "%d documents were not cancelled: %s\n", left, qPrintable(answers.last()));
   // The views' plans after the table, to show which indexes they go through.
-  std::printf("\n%s plans of the month's views:\n", engine);
-  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
-  std::printf("\n");
+  shopbuilder::printPlans(engine, plans, "plans of the month's views");
   forms::destroyAll();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QTemporaryDir dir;
-  paths::setProgramFolder(dir.path());
-  paths::ensureProgramFolders();
-  const QString file = paths::dataFile("qmx.mdb");
-  const qint64 filled = benchpg::makeShop(file, fill);
-  std::fprintf(stderr, "filled %d documents, %d ledger lines in %lld ms\n", kDocs + kCancelled,
-               kDocs * 10 + kCancelled * 5, filled);
-  // GARM_BENCH_KEEP names a file the filled shop is copied to, for a look at the plans.
-  if (const QString keep = qEnvironmentVariable("GARM_BENCH_KEEP"); !keep.isEmpty()) {
-    QFile::remove(keep);
-    QFile::copy(file, keep);
-  }
-  state::curOperatorName = QStringLiteral("admin");
-  state::curRoleSn = state::kAdminRole;
-  settings::canSeeCost = true;
-  settings::canSeeSalePrice = true;
-  std::printf("%-10s %-34s %10s %10s %10s %6s %10s %6s %9s\n", "engine", "view", "screen ms", "stmt ms", "bare ms",
-              "ratio", "joined ms", "ratio", "rows");
-  benchpg::runOnEngines(QStringLiteral("garm_bench_xscx_"), run);
-  return 0;
+  return benchpg::runScreenBench(
+      argc, argv,
+      {.serverPrefix = QStringLiteral("garm_bench_xscx_"),
+       .fill = fill,
+       .filled =
+           [](qint64 ms) {
+             return QStringLiteral("filled %1 documents, %2 ledger lines in %3 ms")
+                 .arg(kDocs + kCancelled)
+                 .arg(kDocs * 10 + kCancelled * 5)
+                 .arg(ms);
+           },
+       .header = QString::asprintf("%-10s %-34s %10s %10s %10s %6s %10s %6s %9s", "engine", "view", "screen ms",
+                                   "stmt ms", "bare ms", "ratio", "joined ms", "ratio", "rows"),
+       // GARM_BENCH_KEEP names a file the filled shop is copied to, for a look at the plans.
+       .prepare =
+           [] {
+             if (const QString keep = qEnvironmentVariable("GARM_BENCH_KEEP"); !keep.isEmpty()) {
+               QFile::remove(keep);
+               QFile::copy(paths::dataFile("qmx.mdb"), keep);
+             }
+           },
+       .run = run});
 }

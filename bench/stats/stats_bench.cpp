@@ -9,30 +9,25 @@
 // server (scripts/pg-cluster makes one) the same runs on a copy there. Then
 // the document query over every kind with a keyword on 10^5 documents, and
 // the business analysis's page and daily table.
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
-#include "bench/enginerun.h"
-#include "bench/pgserver.h"
 #include "bench/scale.h"
-#include "bench/servercopy.h"
+#include "bench/screenbench.h"
+#include "bench/shopbuilder.h"
 #include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
-#include "core/schema/schema.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
 #include "platform/base/paths.h"
-#include "platform/base/wallclock.h"
 #include "platform/grid/gridview.h"
 #include "platform/ui/forms.h"
 #include "reports/business/yyfx.h"
@@ -49,27 +44,20 @@ const int kGoods = 2000, kCustomers = 500, kSuppliers = 200, kClasses = 20;
 // The last day of the year: "本月" is its December so far.
 const QDate kToday(2025, 12, 20);
 
-QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+using shopbuilder::code;
 
 // Nine ledger rows of ten are sales (every tenth of them a return), one a
 // purchase (every tenth a purchase return), spread evenly over the year.
 void fill(db::Database& db) {
   db::ScopedTransaction t(db);
-  db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES ('01','服装',0,1)");
-  for (int c = 0; c < kClasses; ++c)
-    db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES (?,?,1,?)",
-            {QStringLiteral("01%1").arg(c, 2, 10, QChar('0')), QStringLiteral("类别%1").arg(c), c + 2});
+  shopbuilder::goodsClasses(db, kClasses);
   for (int s = 0; s < kSuppliers; ++s)
     db.exec("INSERT INTO qmx_ghsxx (ghs_sn, ghs_name, ghs_jm) VALUES (?,?,?)",
             {code("S", s), QStringLiteral("供货商%1").arg(s), code("GHS", s)});
   for (int k = 0; k < kCustomers; ++k)
     db.exec("INSERT INTO qmx_khxx (kh_sn, kh_name, kh_jm, kt_sn, z_name) VALUES (?,?,?,'1000','本地')",
             {code("K", k), QStringLiteral("客户%1").arg(k), code("KH", k)});
-  for (int g = 0; g < kGoods; ++g)
-    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_jm, gc_sn, ghs_sn, g_kc, g_jy, dw_name, gg_name, color_name) "
-            "VALUES (?,?,?,?,?,100,0,'件','L','黑色')",
-            {code("G", g), QStringLiteral("商品%1").arg(g), code("SP", g),
-             QStringLiteral("01%1").arg(g % kClasses, 2, 10, QChar('0')), code("S", g % kSuppliers)});
+  shopbuilder::goods(db, {.count = kGoods, .classes = kClasses, .suppliers = kSuppliers});
   const QDate first(2025, 1, 1);
   for (int r = 0; r < kRows; ++r) {
     const bool purchase = r % 10 == 9;
@@ -180,11 +168,8 @@ void run(const char* engine) {
         largestRows = rows;
         largest = s.mainGrid(c.view);
       }
-      const db::Statement st = s.view(c.view).query(s.filters());
-      const bool server = dm().db().engine() == db::Engine::Postgres;
       plans << what;
-      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
-        plans << "  " + line.back().toString();
+      for (const QString& line : shopbuilder::planOf(dm().db(), s.view(c.view).query(s.filters()))) plans << "  " + line;
     }
   }
   {
@@ -205,11 +190,8 @@ void run(const char* engine) {
     const double warm = medianMs([&] { q.search(); });
     const double bareWarm = medianMs([&] { dm().db().query(bare, p); });
     row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, bareWarm, q.mainRows(0).size());
-    const db::Statement st = q.view(0).query(q.filters());
-    const bool server = dm().db().engine() == db::Engine::Postgres;
     plans << QStringLiteral("单据查询");
-    for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
-      plans << "  " + line.back().toString();
+    for (const QString& line : shopbuilder::planOf(dm().db(), q.view(0).query(q.filters()))) plans << "  " + line;
   }
   {
     // The business analysis: its page (a handful of grouped statements)
@@ -256,10 +238,8 @@ void run(const char* engine) {
     }
     y.showView(TF_Yyfx::Summary);
     plans << QStringLiteral("营业分析 综合分析");
-    const bool server = dm().db().engine() == db::Engine::Postgres;
     for (const db::Statement& st : reports::businessSummaryStatements(dm().db(), QDate(2025, 12, 1), kToday, {}))
-      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
-        plans << "  " + line.back().toString();
+      for (const QString& line : shopbuilder::planOf(dm().db(), st)) plans << "  " + line;
   }
   if (largest) {
     const QString file = paths::dataFile("largest.xls");
@@ -268,31 +248,21 @@ void run(const char* engine) {
     row(engine, QStringLiteral("导出 (the largest result)"), exported, 0, largestRows);
     QFile::remove(written.isEmpty() ? file : written);
   }
-  std::printf("\n%s plans:\n", engine);
-  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
-  std::printf("\n");
+  shopbuilder::printPlans(engine, plans);
   forms::destroyAll();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  wallclock::setSource([] { return QDateTime(kToday, QTime(12, 0)); });
-  QTemporaryDir dir;
-  paths::setProgramFolder(dir.path());
-  paths::ensureProgramFolders();
-  const QString file = paths::dataFile("qmx.mdb");
-  const qint64 filled = benchpg::makeShop(file, fill);
-  std::fprintf(stderr, "filled %d ledger rows in %lld ms\n", kRows, filled);
-  state::curOperatorName = QStringLiteral("admin");
-  state::curRoleSn = state::kAdminRole;
-  settings::canSeeCost = true;
-  settings::canSeeSalePrice = true;
-  settings::csHs = "1";
-  std::printf("%-10s %-40s %10s %10s %6s %9s\n", "engine", "screen, view, period", "screen ms", "bare ms", "ratio",
-              "rows");
-  benchpg::runOnEngines(QStringLiteral("garm_bench_stats_"), run);
-  return 0;
+  return benchpg::runScreenBench(
+      argc, argv,
+      {.serverPrefix = QStringLiteral("garm_bench_stats_"),
+       .today = kToday,
+       .fill = fill,
+       .filled = [](qint64 ms) { return QStringLiteral("filled %1 ledger rows in %2 ms").arg(kRows).arg(ms); },
+       .header = QString::asprintf("%-10s %-40s %10s %10s %6s %9s", "engine", "screen, view, period", "screen ms",
+                                   "bare ms", "ratio", "rows"),
+       .prepare = [] { settings::csHs = "1"; },
+       .run = run});
 }

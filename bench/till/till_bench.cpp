@@ -14,7 +14,8 @@
 // window's part of a count-up beside a whole reload of the sale (see
 // refreshBench) and a scan's session and window parts on a sale of 20
 // lines (endToEndBench). Last, on the same shop, the payment of sales of 10 lines
-// through the day (see payBench), the return of such a sale beside its
+// through the day (see payBench; also on a copy on the server when
+// GARM_PG_HOST names one), the return of such a sale beside its
 // payment (returnBench), and opening the shift handover over a shift of
 // 2,000 sales with 10^6 till headers of other shifts in the table
 // (handoverBench).
@@ -47,6 +48,8 @@
 #include "till/main/posxs_sele.h"
 
 #include "bench/paintcount.h"
+#include "bench/pgserver.h"
+#include "bench/servercopy.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
 #include "core/db/failureinjection.h"
@@ -547,6 +550,26 @@ PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>
   return t;
 }
 
+// Both settings of sale times on one engine, from `day` on.
+void payDays(db::Database& db, const std::vector<std::pair<QString, QString>>& cells, int count, int day,
+             const char* engine) {
+  for (const char* cs014 : {"0", "1"}) {
+    settings::csCs014 = QString::fromLatin1(cs014);
+    const PayTimes t = payRun(db, cells, count, day++);
+    const auto around = [&](int at) {
+      std::vector<double> w;
+      for (int i = std::max(0, at - 5); i < std::min(int(t.ms.size()), at + 5); ++i) w.push_back(t.ms[size_t(i)]);
+      return median(w);
+    };
+    std::printf("  %s, cs_cs014 %s: 1st %.2f ms, 500th %.2f ms, %dth %.2f ms; %.0f statements each; "
+                "minimal writer %.2f ms (%.1fx)\n",
+                engine, cs014, around(0), around(std::min(499, count - 1)), count, around(count - 1),
+                median(t.statements), median(t.minimal), median(t.minimal) > 0 ? median(t.ms) / median(t.minimal) : 0.0);
+  }
+}
+
+// On the shop's file, then on a copy of it on the server when one is given
+// (bench/pgserver.h); the file serves the benchmarks after it again.
 void payBench() {
   db::Database& db = dm().db();
   std::vector<std::pair<QString, QString>> cells;
@@ -560,19 +583,17 @@ void payBench() {
                                                                        : qEnvironmentVariableIntValue("GARM_BENCH_PAYMENTS");
   settings::csKc = QStringLiteral("1");
   std::printf("payment of a sale of 10 lines, %d sales of one day\n", count);
-  int day = 4;
-  for (const char* cs014 : {"0", "1"}) {
-    settings::csCs014 = QString::fromLatin1(cs014);
-    const PayTimes t = payRun(db, cells, count, day++);
-    const auto around = [&](int at) {
-      std::vector<double> w;
-      for (int i = std::max(0, at - 5); i < std::min(int(t.ms.size()), at + 5); ++i) w.push_back(t.ms[size_t(i)]);
-      return median(w);
-    };
-    std::printf("  cs_cs014 %s: 1st %.2f ms, 500th %.2f ms, %dth %.2f ms; %.0f statements each; "
-                "minimal writer %.2f ms (%.1fx)\n",
-                cs014, around(0), around(std::min(499, count - 1)), count, around(count - 1), median(t.statements),
-                median(t.minimal), median(t.minimal) > 0 ? median(t.ms) / median(t.minimal) : 0.0);
+  payDays(db, cells, count, 4, "sqlite");
+  if (benchpg::serverGiven()) {
+    const QString server = benchpg::copyToServer(paths::dataFile("shop.mdb"), QStringLiteral("garm_bench_till_"));
+    dm().closeConnections();
+    dm().setServer(benchpg::serverFor(server));
+    dm().connectDB("shop.mdb");
+    payDays(dm().db(), cells, count, 6, "postgresql");
+    dm().closeConnections();
+    dm().setServer(std::nullopt);
+    dm().connectDB("shop.mdb");
+    benchpg::dropDatabase(server);
   }
   std::printf("goal: flat through the day, at most 3x the minimal writer, under 50 ms on SQLite\n");
 }

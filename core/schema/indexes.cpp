@@ -18,7 +18,7 @@ QString createStatement(const Index& i) {
 // read one document at a time.
 const char* const kSizeTables[] = {"qmx_jhspmx",  "qmx_thspmx",  "qmx_rkspmx",  "qmx_lsxsspmx", "qmx_xsthspmx",
                                    "qmx_ckspmx",  "qmx_dbspmx",  "qmx_kcpdspmx", "qmx_bsspmx",  "qmx_byspmx",
-                                   "qmx_cfspmx",  "qmx_kbspmx",  "qmx_khjhspmx"};
+                                   "qmx_cfspmx",  "qmx_kbspmx",  "qmx_khjhspmx", "qmx_posxsspmx"};
 
 std::vector<Index> makeIndexes() {
   std::vector<Index> list = {

@@ -113,7 +113,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_posxsd_number qmx_posxsd gl_djh",
   };
   for (const char* t : {"jhspmx", "thspmx", "rkspmx", "lsxsspmx", "xsthspmx", "ckspmx", "dbspmx", "kcpdspmx",
-                        "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx"})
+                        "bsspmx", "byspmx", "cfspmx", "kbspmx", "khjhspmx", "posxsspmx"})
     expected << QString("ix_%1_number qmx_%1 gl_djh").arg(t);
   expected.sort();
   EXPECT_EQ(got.join("\n").toStdString(), expected.join("\n").toStdString());

@@ -9,14 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <map>
 
 #include "bench/pgserver.h"
 #include "bench/scale.h"
+#include "bench/shopbuilder.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
-#include "core/schema/schema.h"
 #include "finance/rules/financialreports.h"
 
 namespace {
@@ -24,20 +23,13 @@ namespace {
 const int kCustomers = std::max(50, int(10000 * bench::scale()));
 const int kRowsEach = 100;
 const int kJournalRows = std::max(500, int(100000 * bench::scale()));
-const QString kServerDatabase = QStringLiteral("garm_bench_reports_%1").arg(QCoreApplication::applicationPid());
 const QDate kFirst(2024, 1, 1);
 const QString kDay = QStringLiteral("2026-03-15");
 
-QString customer(int n) { return QStringLiteral("K%1").arg(n, 6, 10, QChar('0')); }
+QString customer(int n) { return shopbuilder::code("K", n); }
 
-db::Database& shop(int engine) {
-  static QTemporaryDir dir;
-  static std::map<int, db::Database> shops;
-  db::Database& db = shops[engine];
-  if (db.isOpen()) return db;
-  benchpg::openShop(db, engine, dir.filePath("reports.mdb"), kServerDatabase);
-  schema::createAllTables(db);
-  db::ScopedTransaction t(db);
+// Every tenth partner a supplier; each ledger row has its goods row.
+void fill(db::Database& db) {
   const db::Prepared partner(db,
                              "INSERT INTO qmx_ysyfk (gl_djh,k_rq,k_yfje,k_sfje,k_qcje,k_yhje,k_ljje,k_flag,k_type,k_djlx,"
                              "k_djtxt,k_ghskh,u_sn,a_name,k_fkfs,k_note) VALUES (?,?,?,?,0,0,?,1,?,?,'单据',?,'100001','b',"
@@ -45,18 +37,15 @@ db::Database& shop(int engine) {
   const db::Prepared goods(db,
                            "INSERT INTO qmx_goodslist (gl_flag,gl_djh,gl_kdrq,ghs_sn,g_sn,ck_sn,gl_sl,gl_je,gl_taxje,gl_zje,"
                            "gl_zcb,gl_lr) VALUES ('xs',?,?,?,'G1','100001',1,?,0,?,?,?)");
-  for (int c = 0; c < kCustomers; ++c) {
-    double balance = 0;
-    const bool supplier = c % 10 == 0;
-    for (int r = 0; r < kRowsEach; ++r) {
-      const QString date = kFirst.addDays(r * 820 / kRowsEach).toString("yyyy-MM-dd") + " 10:00:00";
-      const double due = 100 + r % 7, paid = r % 3 ? 0 : 90;
-      balance += due - paid;
-      const QString no = QStringLiteral("XS%1_%2").arg(c).arg(r);
-      partner.exec({no, date, due, paid, balance, supplier ? "ghs" : "kh", supplier ? "YF" : "XS", customer(c)});
-      goods.exec({no, date, customer(c), due, due, due * 0.6, due * 0.4});
-    }
-  }
+  shopbuilder::partnerHistory(
+      kCustomers, kRowsEach, kFirst, 820,
+      [&](int c, int r, const QString& day, double due, double paid, double balance) {
+        const QString date = day + " 10:00:00";
+        const bool supplier = c % 10 == 0;
+        const QString no = QStringLiteral("XS%1_%2").arg(c).arg(r);
+        partner.exec({no, date, due, paid, balance, supplier ? "ghs" : "kh", supplier ? "YF" : "XS", customer(c)});
+        goods.exec({no, date, customer(c), due, due, due * 0.6, due * 0.4});
+      });
   const db::Prepared journal(db,
                              "INSERT INTO qmx_xjyh (gl_djh,xj_rq,xj_dlx,u_name,xj_je,xj_ljje,xj_chk,xj_kmmc,a_name) "
                              "VALUES (?,?,'现金银行收款','b',?,?,'1',?,'b')");
@@ -73,10 +62,9 @@ db::Database& shop(int engine) {
   for (int r = 0; r < kJournalRows / 10; ++r)
     entry.exec({kFirst.addDays(r * 820 / (kJournalRows / 10)).toString("yyyy-MM-dd"), QStringLiteral("FY%1").arg(r),
                 r % 2 ? QStringLiteral("运费") : QStringLiteral("费用"), -20.0});
-  t.commit();
-  db.exec("ANALYZE");
-  return db;
 }
+
+db::Database& shop(int engine) { return shopbuilder::shopOn(engine, QStringLiteral("reports"), fill); }
 
 void operating(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
@@ -132,18 +120,8 @@ void bareBalance(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  const bool server = benchpg::serverGiven();
-  for (int engine = 0; engine <= (server ? 1 : 0); ++engine) {
-    shop(engine);
-    const std::string suffix = std::string("/") + benchpg::kEngineNames[engine];
-    for (const auto& [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
-             {"operating", operating}, {"bareOperating", bareOperating}, {"balance", balance}, {"bareBalance", bareBalance}})
-      benchmark::RegisterBenchmark((name + suffix).c_str(), fn)->Arg(engine)->Unit(benchmark::kMillisecond)->Iterations(5);
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (server) benchpg::dropDatabase(kServerDatabase);
-  return 0;
+  return shopbuilder::runFigures(
+      argc, argv, QStringLiteral("reports"),
+      {{"operating", operating}, {"bareOperating", bareOperating}, {"balance", balance}, {"bareBalance", bareBalance}},
+      [](int engine) { shop(engine); });
 }

@@ -8,9 +8,7 @@
 // time and as this thread's CPU time ("s.cpu", "q.cpu"). GARM_BENCH_SCALE
 // scales the shop; with GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
 // server the same runs on a copy there. Then the plans of the statements.
-#include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <time.h>
 
 #include <algorithm>
@@ -18,14 +16,12 @@
 #include <functional>
 #include <vector>
 
-#include "bench/enginerun.h"
 #include "bench/scale.h"
+#include "bench/screenbench.h"
+#include "bench/shopbuilder.h"
 #include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
-#include "core/state/state.h"
-#include "platform/base/paths.h"
-#include "platform/base/wallclock.h"
 #include "platform/ui/forms.h"
 #include "reports/till/posxs_hy.h"
 #include "reports/till/posxs_lsz.h"
@@ -38,19 +34,12 @@ const int kLines = std::max(10000, int(1000000 * bench::scale()));
 const int kGoods = 2000, kMembers = 1000, kCashiers = 10, kClasses = 20;
 const QDate kToday(2025, 12, 20);
 
-QString code(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n).rightJustified(6, '0'); }
+using shopbuilder::code;
 
 void fill(db::Database& db) {
   db::ScopedTransaction t(db);
-  db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES ('01','服装',0,1)");
-  for (int c = 0; c < kClasses; ++c)
-    db.exec("INSERT INTO qmx_goodsclass (gc_sn, gc_name, gc_pid, gc_key) VALUES (?,?,1,?)",
-            {QStringLiteral("01%1").arg(c, 2, 10, QChar('0')), QStringLiteral("类别%1").arg(c), c + 2});
-  for (int g = 0; g < kGoods; ++g)
-    db.exec("INSERT INTO qmx_goods (g_sn, g_name, g_jm, gc_sn, dw_name, gg_name, color_name) "
-            "VALUES (?,?,?,?,'件','L','黑色')",
-            {code("G", g), QStringLiteral("商品%1").arg(g), code("SP", g),
-             QStringLiteral("01%1").arg(g % kClasses, 2, 10, QChar('0'))});
+  shopbuilder::goodsClasses(db, kClasses);
+  shopbuilder::goods(db, {.count = kGoods, .classes = kClasses});
   for (int m = 0; m < kMembers; ++m)
     db.exec("INSERT INTO qmx_hyxx (hy_sn, hy_bh, hy_name, hy_jm, hy_mobile, hl_sn) VALUES (?,?,?,?,?,'100001')",
             {code("M", m), code("8", m), QStringLiteral("会员%1").arg(m), code("HY", m), code("138", m)});
@@ -192,36 +181,24 @@ void run(const char* engine) {
                   ratio(screen.cpu, bare.cpu), ratio(query.cpu, bare.cpu), rows);
       std::fflush(stdout);
       if (QLatin1String(r.name) != QLatin1String("本月")) continue;
-      const db::Statement st = s.view(c.view).query(s.filters());
-      const bool server = dm().db().engine() == db::Engine::Postgres;
       plans << QString::fromUtf8(c.name);
-      for (const auto& line : dm().db().query((server ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + st.sql, st.params).rows)
-        plans << "  " + line.back().toString();
+      for (const QString& line : shopbuilder::planOf(dm().db(), s.view(c.view).query(s.filters()))) plans << "  " + line;
     }
   }
-  std::printf("\n%s plans:\n", engine);
-  for (const QString& line : plans) std::printf("%s\n", qPrintable(line));
-  std::printf("\n");
+  shopbuilder::printPlans(engine, plans);
   forms::destroyAll();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  wallclock::setSource([] { return QDateTime(kToday, QTime(12, 0)); });
-  QTemporaryDir dir;
-  paths::setProgramFolder(dir.path());
-  paths::ensureProgramFolders();
-  const qint64 filled = benchpg::makeShop(paths::dataFile("qmx.mdb"), fill);
-  std::fprintf(stderr, "filled %d till lines in %lld ms\n", kLines, filled);
-  state::curOperatorName = QStringLiteral("admin");
-  state::curRoleSn = state::kAdminRole;
-  settings::canSeeCost = true;
-  settings::canSeeSalePrice = true;
-  std::printf("%-10s %-44s %10s %10s %10s %6s %6s %6s %6s %9s\n", "engine", "screen, view, period", "screen ms",
-              "query ms", "bare ms", "screen", "query", "s.cpu", "q.cpu", "rows");
-  benchpg::runOnEngines(QStringLiteral("garm_bench_till_reports_"), run);
-  return 0;
+  return benchpg::runScreenBench(
+      argc, argv,
+      {.serverPrefix = QStringLiteral("garm_bench_till_reports_"),
+       .today = kToday,
+       .fill = fill,
+       .filled = [](qint64 ms) { return QStringLiteral("filled %1 till lines in %2 ms").arg(kLines).arg(ms); },
+       .header = QString::asprintf("%-10s %-44s %10s %10s %10s %6s %6s %6s %6s %9s", "engine", "screen, view, period",
+                                   "screen ms", "query ms", "bare ms", "screen", "query", "s.cpu", "q.cpu", "rows"),
+       .run = run});
 }
