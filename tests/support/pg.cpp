@@ -162,7 +162,9 @@ int keepDatabasePool(const std::atomic<bool>& stop) {
     const auto dropped = admin.query(QStringLiteral("SELECT datname FROM garm_test_dropped ORDER BY datname LIMIT 1"));
     if (!dropped.empty()) {
       const QString name = dropped.text(0, QStringLiteral("datname"));
-      if (plainName(name)) admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+      // One that cannot be dropped is left to the cluster's removal rather
+      // than holding up the others.
+      if (plainName(name)) admin.tryExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
       admin.exec(QStringLiteral("DELETE FROM garm_test_dropped WHERE datname = ?"), {name});
       worked = true;
     }
@@ -175,10 +177,12 @@ int keepDatabasePool(const std::atomic<bool>& stop) {
     if (!short_.empty()) {
       const QString from = short_.text(0, QStringLiteral("name"));
       if (plainName(from)) {
+        // A copy refused (someone connected to the template) is tried again.
         const QString name = newDatabaseName();
-        admin.exec(createDatabaseStatement(name, from));
-        admin.exec(QStringLiteral("INSERT INTO garm_test_pool (datname, template) VALUES (?, ?)"), {name, from});
-        worked = true;
+        if (admin.tryExec(createDatabaseStatement(name, from))) {
+          admin.exec(QStringLiteral("INSERT INTO garm_test_pool (datname, template) VALUES (?, ?)"), {name, from});
+          worked = true;
+        }
       }
     }
     if (!worked) QThread::msleep(20);
