@@ -17,25 +17,55 @@ function(garm_library target)
   _garm_library_pch(${target} "${srcs}")
 endfunction()
 
-# A library of several sources precompiles the headers of its layer: Qt
-# Core and the standard library for every library that uses Qt, and the
-# common Widgets headers too for those whose sources include a Widgets
-# header themselves (so a window-free target's header stays window-free).
+# Every library that uses Qt precompiles the headers of its layer, compiled
+# once by a host target and shared (REUSE_FROM): Qt Core and the standard
+# library for all of them, and the common Widgets headers too for those whose
+# sources include a Widgets header themselves (so a window-free target's
+# header stays window-free). A small library parsed all of Qt again for each
+# of its sources before.
 set(GARM_CORE_PCH <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QList> <QHash> <QMap>
     <QObject> <vector> <string> <map> <set> <memory> <functional> <optional> <stdexcept>)
 set(GARM_WIDGETS_PCH <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QCheckBox>
     <QComboBox> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QTableView> <QHeaderView>
     <QTabWidget> <QAction> <QMenu>)
-function(_garm_library_pch target srcs)
+
+# The host of one layer's header: a source of its own with the same flags as
+# the libraries (they share its .gch, which GCC refuses under other flags,
+# and -Winvalid-pch with -Werror then stops the build).
+function(_garm_pch_host host)
+  if(TARGET ${host})
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/pch/${host}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Compiles the shared precompiled header only.\n")
+  add_library(${host} OBJECT ${src})
+  set_target_properties(${host} PROPERTIES AUTOMOC OFF)
+  if(host STREQUAL "garm_pch_widgets")
+    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    target_precompile_headers(${host} PRIVATE ${GARM_CORE_PCH} ${GARM_WIDGETS_PCH})
+  else()
+    target_link_libraries(${host} PRIVATE Qt6::Core)
+    # The window-free layer's header is built where Gui and Widgets cannot be read.
+    target_include_directories(${host} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/window-free)
+    target_precompile_headers(${host} PRIVATE ${GARM_CORE_PCH})
+  endif()
+endfunction()
+
+# garm_reuse_pch(<target> core|widgets): <target> compiles with that layer's header.
+function(garm_reuse_pch target layer)
   if(NOT GARM_PCH)
     return()
   endif()
-  set(cpps ${srcs})
-  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
-  list(LENGTH cpps n)
-  if(n LESS 6)
-    return()
-  endif()
+  target_precompile_headers(${target} REUSE_FROM garm_pch_${layer})
+endfunction()
+
+# Made here, in the top folder's scope, before any library asks for them.
+if(GARM_PCH)
+  _garm_pch_host(garm_pch_core)
+  _garm_pch_host(garm_pch_widgets)
+endif()
+
+function(_garm_library_pch target srcs)
   set(qt FALSE)
   set(widgets FALSE)
   foreach(src ${srcs})
@@ -51,9 +81,9 @@ function(_garm_library_pch target srcs)
     endif()
   endforeach()
   if(widgets)
-    target_precompile_headers(${target} PRIVATE ${GARM_CORE_PCH} ${GARM_WIDGETS_PCH})
+    garm_reuse_pch(${target} widgets)
   elseif(qt)
-    target_precompile_headers(${target} PRIVATE ${GARM_CORE_PCH})
+    garm_reuse_pch(${target} core)
   endif()
 endfunction()
 

@@ -1,4 +1,8 @@
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "core/schema/catalogue.h"
@@ -150,6 +154,78 @@ TEST(PgEngine, SchemaEqualsTheFileSchema) {
   // Recreating everything again works inside its one transaction.
   schema::createAllTables(pg.db());
   EXPECT_EQ(pg.db().scalar("SELECT count(*) FROM qmx_kdgs").toInt(), file.scalar("SELECT count(*) FROM qmx_kdgs").toInt());
+}
+
+// With the run's pool keeper (or one of the test's own), a case's database is
+// a copy of the template made ahead: the same tables and rows as a copy made
+// on the spot, its own (a row written in one is in no other), and dropped by
+// the keeper after the case.
+TEST(PgEngine, PooledCopiesAreWholeCopiesOfTheTemplateAndDroppedAfter) {
+  NEED_PG();
+  std::atomic<bool> stop{false};
+  std::thread keeper([&stop] { testsupport::keepDatabasePool(stop); });
+  struct Join {
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~Join() { stop = true; t.join(); }
+  } join{stop, keeper};
+  db::Database admin;
+  admin.openServer(testsupport::pgServer("postgres"));
+  auto pooled = [&admin](const QString& name) {
+    return admin.scalar("SELECT count(*) FROM garm_test_pool WHERE datname = ?", {name}).toInt() > 0;
+  };
+  // The first case of a template only asks for copies of it.
+  std::unique_ptr<PgDatabase> copy;
+  QStringList ready;
+  for (int i = 0; i < 300 && ready.isEmpty(); ++i) {
+    copy = std::make_unique<PgDatabase>(PgDatabase::Contents::Schema);
+    if (admin.tableExists("garm_test_pool")) {
+      const db::ResultSet rs = admin.query("SELECT datname FROM garm_test_pool WHERE template = ?", {testsupport::pgTemplate()});
+      for (int r = 0; r < rs.size(); ++r) ready << rs.text(r, "datname");
+    }
+    copy.reset();
+    if (ready.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(ready.isEmpty()) << "the keeper made no copy ahead";
+  // Other cases of the run may take some of them meanwhile.
+  for (int i = 0; i < 50 && !copy; ++i) {
+    auto next = std::make_unique<PgDatabase>(PgDatabase::Contents::Schema);
+    if (ready.contains(next->name())) copy = std::move(next);
+  }
+  ASSERT_TRUE(copy) << "no case got a copy made ahead";
+  EXPECT_FALSE(pooled(copy->name()));
+
+  db::Database reference;
+  const QString made = "t_pooltest_" + QString::number(QCoreApplication::applicationPid());
+  admin.exec("DROP DATABASE IF EXISTS " + made);
+  admin.exec(testsupport::createDatabaseStatement(made, testsupport::pgTemplate()));
+  reference.openServer(testsupport::pgServer(made));
+  ASSERT_EQ(copy->db().tables(), reference.tables());
+  for (const QString& table : reference.tables()) {
+    SCOPED_TRACE(table.toStdString());
+    EXPECT_EQ(copy->db().columns(table), reference.columns(table));
+    EXPECT_EQ(copy->db().scalar("SELECT count(*) FROM " + table).toInt(),
+              reference.scalar("SELECT count(*) FROM " + table).toInt());
+    EXPECT_EQ(copy->db().idSequence(table), reference.idSequence(table));
+  }
+  reference.close();
+  admin.exec("DROP DATABASE " + made);
+
+  const int before = copy->db().scalar("SELECT count(*) FROM qmx_kdgs").toInt();
+  copy->db().exec("INSERT INTO qmx_kdgs (kg_name) VALUES ('only here')");
+  {
+    PgDatabase other(PgDatabase::Contents::Schema);
+    EXPECT_NE(other.name(), copy->name());
+    EXPECT_EQ(other.db().scalar("SELECT count(*) FROM qmx_kdgs").toInt(), before);
+  }
+  const QString name = copy->name();
+  copy.reset();
+  int left = 1;
+  for (int i = 0; i < 300 && left > 0; ++i) {
+    left = admin.scalar("SELECT count(*) FROM pg_database WHERE datname = ?", {name}).toInt();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(left, 0) << "the keeper left the ended case's database";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <atomic>
 
 #include "core/db/database.h"
 
@@ -20,7 +21,9 @@ QString pgTemplate();
 QString createDatabaseStatement(const QString& name, const QString& from);
 
 // A new database on that cluster (UTF8, collation C) for one test, dropped
-// again at the end: empty, or a copy of pgTemplate().
+// again at the end: empty, or a copy of pgTemplate(). When the run keeps a
+// pool (keepDatabasePool), the copy is one made ahead that nobody has opened,
+// and the drop is left to the pool's keeper.
 class PgDatabase {
  public:
   enum class Contents { Empty, Schema };
@@ -38,5 +41,10 @@ class PgDatabase {
   QString name_;
   db::Database db_;
 };
+
+// The pool's keeper (tests/support/pgpool, started by scripts/pg-cluster):
+// keeps a few copies of each template that cases used ready, and drops the
+// databases of ended cases, until `stop`. Returns 1 when another keeper runs.
+int keepDatabasePool(const std::atomic<bool>& stop);
 
 }  // namespace testsupport
