@@ -69,6 +69,13 @@
 
 namespace {
 
+// What a scanner does to the scan box: the code, then Enter released.
+void typeScan(QLineEdit* box, const QString& key) {
+  box->setText(key);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(box, &release);
+}
+
 int runs() {
   const int n = qEnvironmentVariableIntValue("GARM_BENCH_RUNS");
   return n > 0 ? n : 11;
@@ -212,9 +219,7 @@ ScanTimes scanRun(int kxjk, const QString& port, int cs004, const std::vector<QS
       trace = std::make_unique<db::FailureInjection>(db, 0);
     QElapsedTimer timer;
     timer.start();
-    w.tbh->setText(key);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.tbh, &release);
+    typeScan(w.tbh, key);
     painted.waitFor(before, 2000);
     const double ms = msSince(timer);
     statements->push_back(double(db::statementsRun(db) - ran));
@@ -375,9 +380,7 @@ void endToEndBench(const std::vector<QString>& barcodes) {
     const int before = lines.paints;
     told = -1;
     timer.start();
-    w.tbh->setText(key);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.tbh, &release);
+    typeScan(w.tbh, key);
     lines.waitFor(before, 2000);
     const double total = msSince(timer);
     const double session = told < 0 ? total : double(told) / 1e6;
