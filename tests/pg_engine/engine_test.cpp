@@ -157,9 +157,10 @@ TEST(PgEngine, SchemaEqualsTheFileSchema) {
 }
 
 // With the run's pool keeper (or one of the test's own), a case's database is
-// a copy of the template made ahead: the same tables and rows as a copy made
+// a copy of its template made ahead: the same tables and rows as a copy made
 // on the spot, its own (a row written in one is in no other), and dropped by
-// the keeper after the case.
+// the keeper after the case. The template is the test's own, so that the
+// run's other cases take none of its copies.
 TEST(PgEngine, PooledCopiesAreWholeCopiesOfTheTemplateAndDroppedAfter) {
   NEED_PG();
   std::atomic<bool> stop{false};
@@ -171,34 +172,51 @@ TEST(PgEngine, PooledCopiesAreWholeCopiesOfTheTemplateAndDroppedAfter) {
   } join{stop, keeper};
   db::Database admin;
   admin.openServer(testsupport::pgServer("postgres"));
-  auto pooled = [&admin](const QString& name) {
-    return admin.scalar("SELECT count(*) FROM garm_test_pool WHERE datname = ?", {name}).toInt() > 0;
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QString own = "t_pooltpl_" + pid;
+  admin.exec("DROP DATABASE IF EXISTS " + own + " WITH (FORCE)");
+  admin.exec(testsupport::createDatabaseStatement(own, testsupport::pgTemplate()));
+  // Rows of its own, so that a copy of another template would show.
+  {
+    db::Database t;
+    t.openServer(testsupport::pgServer(own));
+    t.exec("INSERT INTO qmx_kdgs (kg_name) VALUES ('the test''s template')");
+  }
+  struct DropOwn {
+    db::Database& admin;
+    const QString& own;
+    ~DropOwn() {
+      admin.tryExec("DELETE FROM garm_test_templates WHERE name = ?", {own});
+      if (admin.tableExists("garm_test_pool")) {
+        const db::ResultSet rs = admin.query("DELETE FROM garm_test_pool WHERE template = ? RETURNING datname", {own});
+        for (int r = 0; r < rs.size(); ++r) admin.tryExec("DROP DATABASE IF EXISTS " + rs.text(r, "datname") + " WITH (FORCE)");
+      }
+      admin.tryExec("DROP DATABASE IF EXISTS " + own + " WITH (FORCE)");
+    }
+  } dropOwn{admin, own};
+  auto pooled = [&admin](const QString& template_) {
+    QStringList names;
+    if (!admin.tableExists("garm_test_pool")) return names;
+    const db::ResultSet rs = admin.query("SELECT datname FROM garm_test_pool WHERE template = ? ORDER BY made", {template_});
+    for (int r = 0; r < rs.size(); ++r) names << rs.text(r, "datname");
+    return names;
   };
   // The first case of a template only asks for copies of it.
-  std::unique_ptr<PgDatabase> copy;
+  { PgDatabase first(own); }
   QStringList ready;
   for (int i = 0; i < 300 && ready.isEmpty(); ++i) {
-    copy = std::make_unique<PgDatabase>(PgDatabase::Contents::Schema);
-    if (admin.tableExists("garm_test_pool")) {
-      const db::ResultSet rs = admin.query("SELECT datname FROM garm_test_pool WHERE template = ?", {testsupport::pgTemplate()});
-      for (int r = 0; r < rs.size(); ++r) ready << rs.text(r, "datname");
-    }
-    copy.reset();
+    ready = pooled(own);
     if (ready.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(ready.isEmpty()) << "the keeper made no copy ahead";
-  // Other cases of the run may take some of them meanwhile.
-  for (int i = 0; i < 50 && !copy; ++i) {
-    auto next = std::make_unique<PgDatabase>(PgDatabase::Contents::Schema);
-    if (ready.contains(next->name())) copy = std::move(next);
-  }
-  ASSERT_TRUE(copy) << "no case got a copy made ahead";
-  EXPECT_FALSE(pooled(copy->name()));
+  auto copy = std::make_unique<PgDatabase>(own);
+  EXPECT_EQ(copy->name(), ready.front()) << "not the oldest copy made ahead";
+  EXPECT_FALSE(pooled(own).contains(copy->name()));
 
   db::Database reference;
-  const QString made = "t_pooltest_" + QString::number(QCoreApplication::applicationPid());
+  const QString made = "t_pooltest_" + pid;
   admin.exec("DROP DATABASE IF EXISTS " + made);
-  admin.exec(testsupport::createDatabaseStatement(made, testsupport::pgTemplate()));
+  admin.exec(testsupport::createDatabaseStatement(made, own));
   reference.openServer(testsupport::pgServer(made));
   ASSERT_EQ(copy->db().tables(), reference.tables());
   for (const QString& table : reference.tables()) {
@@ -214,7 +232,7 @@ TEST(PgEngine, PooledCopiesAreWholeCopiesOfTheTemplateAndDroppedAfter) {
   const int before = copy->db().scalar("SELECT count(*) FROM qmx_kdgs").toInt();
   copy->db().exec("INSERT INTO qmx_kdgs (kg_name) VALUES ('only here')");
   {
-    PgDatabase other(PgDatabase::Contents::Schema);
+    PgDatabase other(own);
     EXPECT_NE(other.name(), copy->name());
     EXPECT_EQ(other.db().scalar("SELECT count(*) FROM qmx_kdgs").toInt(), before);
   }
@@ -225,7 +243,7 @@ TEST(PgEngine, PooledCopiesAreWholeCopiesOfTheTemplateAndDroppedAfter) {
     left = admin.scalar("SELECT count(*) FROM pg_database WHERE datname = ?", {name}).toInt();
     if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_EQ(left, 0) << "the keeper left the ended case's database";
+  EXPECT_EQ(left, 0) << "the ended case's database was left";
 }
 
 }  // namespace

@@ -107,8 +107,11 @@ QString pgTemplate() {
   return name;
 }
 
-PgDatabase::PgDatabase(Contents contents) {
-  const QString from = contents == Contents::Schema ? pgTemplate() : QStringLiteral("template0");
+PgDatabase::PgDatabase(Contents contents)
+    : PgDatabase(contents == Contents::Schema ? pgTemplate() : QStringLiteral("template0")) {}
+
+PgDatabase::PgDatabase(const QString& from) {
+  if (!plainName(from)) throw std::runtime_error("a template database that is not a plain name");
   db::Database admin;
   admin.openServer(pgServer(QStringLiteral("postgres")));
   if (poolKept(admin)) {
@@ -138,7 +141,10 @@ PgDatabase::~PgDatabase() {
   try {
     db::Database admin;
     admin.openServer(pgServer(QStringLiteral("postgres")));
-    if (poolKept(admin))
+    // A keeper that is behind (more cases end than it drops) leaves the
+    // drop to the case, so that neither the disk nor the wait grows.
+    if (poolKept(admin) &&
+        admin.scalar(QStringLiteral("SELECT count(*) FROM garm_test_dropped")).toInt() < kPoolSize)
       admin.exec(QStringLiteral("INSERT INTO garm_test_dropped (datname) VALUES (?) ON CONFLICT DO NOTHING"), {name_});
     else
       admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
@@ -150,16 +156,19 @@ int keepDatabasePool(const std::atomic<bool>& stop) {
   db::Database admin;
   admin.openServer(pgServer(QStringLiteral("postgres")));
   if (!admin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {kPoolLock}).toBool()) return 1;
-  for (const char* table : {"garm_test_templates (name text PRIMARY KEY)",
+  for (const char* table : {"garm_test_templates (name text PRIMARY KEY, "
+                            "filled timestamptz NOT NULL DEFAULT '-infinity')",
                             "garm_test_pool (datname text PRIMARY KEY, template text NOT NULL, "
                             "made timestamptz NOT NULL DEFAULT clock_timestamp())",
-                            "garm_test_dropped (datname text PRIMARY KEY)"})
+                            "garm_test_dropped (datname text PRIMARY KEY, "
+                            "ended timestamptz NOT NULL DEFAULT clock_timestamp())"})
     admin.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + QString::fromLatin1(table));
   while (!stop) {
     bool worked = false;
     // Drops first, so that the cluster's disk holds little more than the
-    // databases in use.
-    const auto dropped = admin.query(QStringLiteral("SELECT datname FROM garm_test_dropped ORDER BY datname LIMIT 1"));
+    // databases in use; the oldest first, so that none waits on newer ones.
+    const auto dropped =
+        admin.query(QStringLiteral("SELECT datname FROM garm_test_dropped ORDER BY ended, datname LIMIT 1"));
     if (!dropped.empty()) {
       const QString name = dropped.text(0, QStringLiteral("datname"));
       // One that cannot be dropped is left to the cluster's removal rather
@@ -168,11 +177,14 @@ int keepDatabasePool(const std::atomic<bool>& stop) {
       admin.exec(QStringLiteral("DELETE FROM garm_test_dropped WHERE datname = ?"), {name});
       worked = true;
     }
-    // The template with the fewest copies ready is filled first.
+    // The template with the fewest copies ready is filled first, and among
+    // those the one filled longest ago: when the cases take copies as fast as
+    // they are made, every template still gets its turn.
     const auto short_ = admin.query(
         QStringLiteral("SELECT t.name FROM garm_test_templates t JOIN pg_database d ON d.datname = t.name "
                        "WHERE (SELECT count(*) FROM garm_test_pool p WHERE p.template = t.name) < ? "
-                       "ORDER BY (SELECT count(*) FROM garm_test_pool p WHERE p.template = t.name), t.name LIMIT 1"),
+                       "ORDER BY (SELECT count(*) FROM garm_test_pool p WHERE p.template = t.name), t.filled, t.name "
+                       "LIMIT 1"),
         {kPoolSize});
     if (!short_.empty()) {
       const QString from = short_.text(0, QStringLiteral("name"));
@@ -183,6 +195,7 @@ int keepDatabasePool(const std::atomic<bool>& stop) {
           admin.exec(QStringLiteral("INSERT INTO garm_test_pool (datname, template) VALUES (?, ?)"), {name, from});
           worked = true;
         }
+        admin.exec(QStringLiteral("UPDATE garm_test_templates SET filled = clock_timestamp() WHERE name = ?"), {from});
       }
     }
     if (!worked) QThread::msleep(20);

@@ -28,6 +28,8 @@ class PgDatabase {
  public:
   enum class Contents { Empty, Schema };
   explicit PgDatabase(Contents contents = Contents::Empty);
+  // A copy of another template database of the test's own (a plain name).
+  explicit PgDatabase(const QString& fromTemplate);
   ~PgDatabase();
   PgDatabase(const PgDatabase&) = delete;
   PgDatabase& operator=(const PgDatabase&) = delete;
@@ -44,7 +46,8 @@ class PgDatabase {
 
 // The pool's keeper (tests/support/pgpool, started by scripts/pg-cluster):
 // keeps a few copies of each template that cases used ready, and drops the
-// databases of ended cases, until `stop`. Returns 1 when another keeper runs.
+// databases of ended cases oldest first, until `stop`. Returns 1 when another
+// keeper runs. When it falls behind, cases drop their own databases again.
 int keepDatabasePool(const std::atomic<bool>& stop);
 
 }  // namespace testsupport
