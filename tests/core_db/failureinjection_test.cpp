@@ -160,3 +160,56 @@ TEST_F(FailureInjection, KilledAtRandomATransactionIsWholeOrAbsent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Snapshots tell runs apart alike on both engines: by every value but the
+// ids, numbers to 15 significant digits, the same inside a transaction and
+// from a crash loop's own reader; and wholeOrAbsent finds half an operation.
+TEST_F(FailureInjection, SnapshotsTellRunsApartAlikeOnBothEngines) {
+  const QString real = db.engine() == db::Engine::Postgres ? "double precision" : "REAL";
+  db.exec("CREATE TABLE u (" + testsupport::idColumn(db) + ", n " + real + ", s TEXT)");
+  db.exec("INSERT INTO u (n, s) VALUES (0.1, 'a'), (NULL, 'b')");
+  const crash::Snapshot start = crash::snapshot(db, {"t", "u"});
+  ASSERT_EQ(start.size(), 2u);
+  EXPECT_TRUE(start.at("t").isEmpty());
+  EXPECT_EQ(start.at("u").size(), 2);
+
+  struct Change {
+    const char* sql;
+    bool differs;
+  };
+  const Change changes[] = {
+      {"UPDATE u SET n = 0.10000000000000003 WHERE s = 'a'", false},  // another double, the same 15 digits
+      {"UPDATE u SET n = 0.100000000000001 WHERE s = 'a'", true},
+      {"UPDATE u SET s = 'c' WHERE s = 'b'", true},
+      {"UPDATE u SET n = 0 WHERE s = 'b'", true},
+      {"UPDATE u SET id = id + 100", false},  // ids are left out
+      {"INSERT INTO t (v) VALUES (1)", true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.sql);
+    {
+      db::ScopedTransaction t(db);
+      db.exec(c.sql);
+      EXPECT_EQ(crash::snapshot(db, {"t", "u"}) != start, c.differs) << "inside the transaction";
+    }
+    EXPECT_EQ(crash::snapshot(db, {"t", "u"}), start) << "rolled back";
+  }
+
+  const auto together = [](db::Database& d) {
+    db::ScopedTransaction t(d);
+    d.exec("INSERT INTO t (v) VALUES (1)");
+    d.exec("UPDATE u SET n = n / 3");
+    t.commit();
+  };
+  EXPECT_EQ(failuresOf([&] { crash::failEachStatement(db, together, crash::wholeOrAbsent(db, together)); }), "");
+  const auto apart = [](db::Database& d) {
+    d.exec("INSERT INTO t (v) VALUES (1)");
+    d.exec("INSERT INTO u (n, s) VALUES (2.5, 'x')");
+  };
+  const crash::Invariant whole = crash::wholeOrAbsent(db, apart);
+  EXPECT_TRUE(failuresOf([&] { crash::failEachStatement(db, apart, whole); }).contains("neither whole nor absent"));
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "core/db/failureinjection.h"
+#include "core/db/prepared.h"
+#include "core/db/prepared.h"
 #include "tests/support/pg.h"
 
 namespace crash {
@@ -81,10 +83,11 @@ db::Database& committedReader(db::Database& db) {
   return w.db;
 }
 
-Snapshot snapshot(db::Database& from, const QStringList& tables) {
+namespace {
+
+Snapshot fileSnapshot(db::Database& db, const QStringList& tables) {
   Snapshot out;
-  db::Database& db = committedReader(from);
-  for (const QString& table : tables.isEmpty() ? db.tables() : tables) {
+  for (const QString& table : tables) {
     const db::ResultSet rs = db.query("select * from " + table + " order by id");
     const int id = rs.columnIndex(QStringLiteral("id"));
     QStringList& rows = out[table.toLower()];
@@ -96,6 +99,50 @@ Snapshot snapshot(db::Database& from, const QStringList& tables) {
     }
   }
   return out;
+}
+
+// On the server a round trip per table cost more than the rows: one
+// statement reads every table, each row as its text without the id. Numbers
+// are written with the 15 digits the file's snapshot compares, so that
+// both engines tell the same runs apart.
+Snapshot serverSnapshot(db::Database& db, const QStringList& tables, bool prepared) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  QStringList parts;
+  for (const QString& table : tables) {
+    if (!plain.match(table).hasMatch()) throw std::runtime_error("not a plain table name: " + table.toStdString());
+    parts << QStringLiteral("SELECT '%1' AS t, (SELECT string_agg((to_jsonb(x) - 'id')::text, chr(10) ORDER BY x.id) "
+                            "FROM %1 x) AS r")
+                 .arg(table.toLower());
+  }
+  const QString sql = parts.join(QStringLiteral(" UNION ALL "));
+  Snapshot out;
+  db::ScopedTransaction read(db, db::ScopedTransaction::Mode::ReadOnly);  // left undone: the setting goes with it
+  db.exec(QStringLiteral("SET LOCAL extra_float_digits = 0"));
+  const db::ResultSet rs = prepared ? db::Prepared(db, sql).query() : db.query(sql);
+  for (int r = 0; r < rs.size(); ++r) {
+    QStringList& rows = out[rs.text(r, QStringLiteral("t"))];
+    if (!rs.value(r, QStringLiteral("r")).isNull()) rows = rs.text(r, QStringLiteral("r")).split(u'\n');
+  }
+  return out;
+}
+
+}  // namespace
+
+Snapshot snapshot(db::Database& from, const QStringList& tables) {
+  db::Database& db = committedReader(from);
+  const QStringList names = tables.isEmpty() ? db.tables() : tables;
+  if (db.engine() != db::Engine::Postgres) return fileSnapshot(db, names);
+  if (names.isEmpty()) return {};
+  if (&db == &from) return serverSnapshot(db, names, false);
+  // The loop's own reader keeps the statement planned from run to run. A
+  // run that changed a table's columns makes it fail: then a new reader
+  // reads afresh.
+  try {
+    return serverSnapshot(db, names, true);
+  } catch (const db::DbError&) {
+    closeWarmReader();
+    return serverSnapshot(committedReader(from), names, false);
+  }
 }
 
 Snapshot outcomeOf(db::Database& db, const Operation& op, const QStringList& tables) {
