@@ -130,6 +130,15 @@ void forgetRunning(db::Database& db) {
           {kHotGoods, kHotWarehouse});
 }
 
+// Ends an untimed set-up. On the file its writes are folded into the
+// database here, so that the automatic checkpoint of them never falls into
+// the timed part: which commit crosses the checkpoint's threshold shifts
+// with a page more or less per statement (one index more), and a figure
+// jumped between runs by a checkpoint's cost.
+void foldSetUp(db::Database& db) {
+  if (db.engine() == db::Engine::Sqlite) db.query("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
 qint64 firstHotRow(db::Database& db) {
   return db.scalar("SELECT id FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? ORDER BY gl_kdrq, id LIMIT 1",
                    {kHotGoods, kHotWarehouse})
@@ -156,6 +165,7 @@ void replayHottestHistory(benchmark::State& state, db::Engine engine) {
     for (auto _ : state) {
       state.PauseTiming();
       forgetRunning(db);
+      foldSetUp(db);
       state.ResumeTiming();
       Counting c(db);
       posting::recalcAverageCost(db, first, "0", kSettings);
@@ -180,6 +190,7 @@ void replayFromARowAYearBack(benchmark::State& state, db::Engine engine) {
                     "VALUES ('cj', 'CJBACK', '2023-12-15', ?, ?, 100, 400, 4, 5) RETURNING id",
                     {kHotGoods, kHotWarehouse})
               .toLongLong();
+      foldSetUp(db);
       state.ResumeTiming();
       Counting c(db);
       posting::recalcAverageCost(db, back, "0", kSettings);
@@ -214,6 +225,7 @@ void recalcCashOverAYear(benchmark::State& state, db::Engine engine) {
     for (auto _ : state) {
       state.PauseTiming();
       db.exec("UPDATE qmx_xjyh SET xj_ljje=0 WHERE xj_kmmc='现金'");
+      foldSetUp(db);
       state.ResumeTiming();
       Counting c(db);
       posting::recalcCashBalances(db, QStringLiteral("现金"), "2024-01-01");
@@ -233,6 +245,7 @@ void sqliteFloorReplay(db::Database& db, benchmark::State& state, bool write) {
   for (auto _ : state) {
     state.PauseTiming();
     forgetRunning(db);
+    foldSetUp(db);
     state.ResumeTiming();
     raw.exec("BEGIN");
     Stmt read(h, "SELECT id, gl_flag, gl_sl, gl_je, gl_dj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? "
@@ -262,6 +275,7 @@ void sqliteFloorCash(db::Database& db, benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     db.exec("UPDATE qmx_xjyh SET xj_ljje=0 WHERE xj_kmmc='现金'");
+    foldSetUp(db);
     state.ResumeTiming();
     raw.exec("BEGIN");
     Stmt read(h, "SELECT id, xj_je FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq>=? ORDER BY xj_rq, id");
@@ -302,6 +316,7 @@ void serverFloorReplay(db::Database& db, benchmark::State& state, bool write) {
   for (auto _ : state) {
     state.PauseTiming();
     forgetRunning(db);
+    foldSetUp(db);
     state.ResumeTiming();
     raw.exec("BEGIN");
     PGresult* r = raw.run("SELECT id, gl_flag, gl_sl, gl_je, gl_dj FROM qmx_goodslist WHERE g_sn=$1 AND ck_sn=$2 "
@@ -337,6 +352,7 @@ void serverFloorCash(db::Database& db, benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     db.exec("UPDATE qmx_xjyh SET xj_ljje=0 WHERE xj_kmmc='现金'");
+    foldSetUp(db);
     state.ResumeTiming();
     raw.exec("BEGIN");
     PGresult* r = raw.run("SELECT id, xj_je FROM qmx_xjyh WHERE xj_kmmc=$1 AND xj_chk='1' AND xj_rq>=$2 "
