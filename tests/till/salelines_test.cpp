@@ -665,13 +665,21 @@ TEST_F(TillLinesTest, ScanKilledAnywhereIsWholeOrAbsent) {
   ASSERT_EQ(started.startUp(now), till::TillSession::Startup::Ready);
   settings::csKc = "1";
   ASSERT_EQ(started.setFilterGoods("TM7M", {}, now), till::Search::One);
+  // The cashier's lines and their pieces.
+  const auto linesAndPieces = [&](db::Database& d) {
+    const db::ResultSet r =
+        d.query("select count(*) as n, sum(ls_sl) as q from qmx_lsxssp where gl_djh=? and a_name='li'", {started.number});
+    return std::pair{r.value(0, "n").toInt(), r.value(0, "q").toDouble()};
+  };
   const struct {
     const char* barcode;
-    const char* absent;  // the cashier's lines and their pieces before and after
-    const char* whole;
-  } cases[] = {{"TM7BM", "1 1", "2 2"}, {"TM7M", "1 1", "1 2"}};
+    int newLines;
+  } cases[] = {{"TM7BM", 1}, {"TM7M", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.barcode);
+    // Each loop starts where the last kill of the one before left the sale.
+    const auto absent = linesAndPieces(db());
+    const auto whole = std::pair{absent.first + c.newLines, absent.second + 1};
     const crash::Operation scan = [&](db::Database& d) {
       till::TillSession s(d);
       s.warehouses = started.warehouses;
@@ -684,12 +692,10 @@ TEST_F(TillLinesTest, ScanKilledAnywhereIsWholeOrAbsent) {
                          "where a.id=c.tid and a.tid=a.id and a.gl_djh=c.gl_djh and a.ls_sl=c.t_sl)")
                     .toLongLong(),
                 0);
-      const db::ResultSet r = d.query("select count(*) as n, sum(ls_sl) as q from qmx_lsxssp where gl_djh=? and a_name='li'",
-                                      {started.number});
-      const QString state = r.text(0, "n") + " " + r.text(0, "q");
-      EXPECT_TRUE(state == c.absent || state == c.whole) << state.toStdString();
+      const auto state = linesAndPieces(d);
+      EXPECT_TRUE(state == absent || state == whole) << state.first << " lines, " << state.second << " pieces";
       if (run.finished) {
-        EXPECT_EQ(state, c.whole);
+        EXPECT_EQ(state, whole);
       }
     };
     crash::killAtRandom(db(), scan, wholeOrAbsent);
