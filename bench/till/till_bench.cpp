@@ -13,7 +13,8 @@
 // 20 lines), and the query plans of the scan's statements; before them, the
 // window's part of a count-up beside a whole reload of the sale (see
 // refreshBench) and a scan's session and window parts on a sale of 20
-// lines (endToEndBench). Last, on the same shop, the payment of sales of 10 lines
+// lines (endToEndBench; also on a copy on the server when GARM_PG_HOST
+// names one). Last, on the same shop, the payment of sales of 10 lines
 // through the day (see payBench; also on a copy on the server when
 // GARM_PG_HOST names one), the return of such a sale beside its
 // payment (returnBench), and opening the shift handover over a shift of
@@ -158,11 +159,11 @@ struct DrainedPty {
 // The statements one scan runs, by their query plans (SQLite).
 void printPlans(db::Database& db) {
   const char* statements[][2] = {
-      {"barcode", "select id from qmx_tm where tm_tm=? limit 1"},
-      {"barcode goods with stock row",
-       "select a.g_sn, a.g_name from qmx_tm t join qmx_goods a on a.g_sn=t.g_sn join qmx_kcsp k on k.g_sn=a.g_sn and "
-       "k.ck_sn=? where a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0 and t.tm_tm=? order by a.g_sn"},
-      {"cell", "select t_sl from qmx_tkc where g_sn=? and ck_sn=? and cm_sn=? and color_sn=? limit 1"},
+      {"barcode, goods, stock row, cell",
+       "select a.g_sn, k.g_sn, (select s.t_sl from qmx_tkc s where s.g_sn=a.g_sn and s.ck_sn=k.ck_sn and "
+       "s.cm_sn=t.cm_sn and s.color_sn=t.color_sn limit 1) from qmx_tm t left join qmx_goods a on a.g_sn=t.g_sn and "
+       "a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0 left join qmx_kcsp k on k.g_sn=a.g_sn and k.ck_sn=? "
+       "where t.tm_tm=? order by a.g_sn"},
       {"discount", "select hl_dxzk from qmx_dxdz where g_sn=? and coalesce(hl_sn,'')=? order by id limit 1"},
       {"ledger (cost)",
        "SELECT gl_pjjj FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? AND gl_kdrq<=? ORDER BY gl_kdrq DESC, id DESC LIMIT 1"},
@@ -350,7 +351,7 @@ void refreshBench(const std::vector<QString>& barcodes) {
 // scans, so load moves them alike. Two kinds alternate: a count-up of one
 // of the 20 lines, and the 20th line added to a sale of 19 (taken off again
 // after the timing).
-void endToEndBench(const std::vector<QString>& barcodes) {
+void endToEndBench(const std::vector<QString>& barcodes, const char* engine) {
   if (barcodes.size() < 20) return;
   const QDateTime now = QDateTime::currentDateTime();
   const auto till = tillWithSale(barcodes, 19, now);
@@ -358,15 +359,18 @@ void endToEndBench(const std::vector<QString>& barcodes) {
   Painted lines(w.cxGrid2->view()->viewport());
   QElapsedTimer timer;
   qint64 told = -1;
+  double cpuStart = 0, cpuTold = 0;
   grid::ResultModel* m = w.cxGrid2->model();
   const auto stamp = [&] {
-    if (told < 0) told = timer.nsecsElapsed();
+    if (told >= 0) return;
+    told = timer.nsecsElapsed();
+    cpuTold = threadCpuMs();
   };
   QObject::connect(m, &QAbstractItemModel::dataChanged, stamp);
   QObject::connect(m, &QAbstractItemModel::rowsInserted, stamp);
   QObject::connect(m, &QAbstractItemModel::modelReset, stamp);
   struct Times {
-    std::vector<double> total, session, window;
+    std::vector<double> total, session, window, sessionCpu, statements;
   } kinds[2];
   const int n = scans();
   for (int i = 0; i < 2 * n; ++i) {
@@ -374,19 +378,40 @@ void endToEndBench(const std::vector<QString>& barcodes) {
     // The count-up needs the 20th line there, the added line needs it gone.
     if (!added) w.session().setFilterGoods(barcodes[19], {}, now);
     w.openGridViewData(w.session().number);
+    // The last line current, as a scan of it leaves the grid.
+    w.cxGrid2->setCurrentRow(w.session().rows.size() - 1);
     w.tbh->setFocus();
-    QCoreApplication::processEvents();
+    // The sale shown anew is laid out and painted before the scan (the
+    // view lays out a reset model a moment later): the scan's own event
+    // processing must not paint it on the scan's time.
+    for (QElapsedTimer settle; !settle.isValid() || settle.elapsed() < 30;) {
+      if (!settle.isValid()) settle.start();
+      QCoreApplication::processEvents();
+    }
     const QString key = added ? barcodes[19] : barcodes[size_t(i / 2) % 19];
     const int before = lines.paints;
+    const qint64 ran = db::statementsRun(dm().db());
     told = -1;
+    // GARM_BENCH_TRACE lists the statements of the first scan of each kind.
+    std::unique_ptr<db::FailureInjection> trace;
+    if (i < 2 && !qEnvironmentVariableIsEmpty("GARM_BENCH_TRACE"))
+      trace = std::make_unique<db::FailureInjection>(dm().db(), 0);
+    cpuStart = threadCpuMs();
     timer.start();
     typeScan(w.tbh, key);
     lines.waitFor(before, 2000);
     const double total = msSince(timer);
     const double session = told < 0 ? total : double(told) / 1e6;
+    kinds[added].sessionCpu.push_back((told < 0 ? threadCpuMs() : cpuTold) - cpuStart);
+    kinds[added].statements.push_back(double(db::statementsRun(dm().db()) - ran));
     kinds[added].total.push_back(total);
     kinds[added].session.push_back(session);
     kinds[added].window.push_back(total - session);
+    if (trace) {
+      std::printf("statements of a scan (%s)\n", added ? "line added" : "count-up");
+      for (const auto& st : trace->counted()) std::printf("    %s\n", qPrintable(st.sql.simplified()));
+      trace.reset();
+    }
     if (w.session().rows.size() != 20) std::fprintf(stderr, "the sale has %d lines\n", w.session().rows.size());
     if (!added) {
       // Back to 19 lines: the 20th line, which the next count-up adds again.
@@ -395,14 +420,16 @@ void endToEndBench(const std::vector<QString>& barcodes) {
       w.session().delCurrRec(w.session().lastLineId);
     }
   }
-  std::printf("scan from key in to its line painted on a sale of 20 lines, %d scans each, interleaved\n", n);
+  std::printf("scan from key in to its line painted on a sale of 20 lines, %s, %d scans each, interleaved\n", engine,
+              n);
   const char* what[] = {"count-up of one of 20 lines", "20th line added"};
   for (int k = 0; k < 2; ++k) {
     const Times& t = kinds[k];
-    std::printf("  %-28s end to end p50 %6.2f p99 %6.2f ms; session p50 %6.2f p99 %6.2f ms; "
-                "window p50 %6.2f p99 %6.2f ms\n",
+    std::printf("  %-28s end to end p50 %6.2f p99 %6.2f ms; session p50 %6.2f p99 %6.2f ms (CPU p50 %5.2f p99 %5.2f); "
+                "window p50 %6.2f p99 %6.2f ms; %.0f statements\n",
                 what[k], percentile(t.total, 0.5), percentile(t.total, 0.99), percentile(t.session, 0.5),
-                percentile(t.session, 0.99), percentile(t.window, 0.5), percentile(t.window, 0.99));
+                percentile(t.session, 0.99), percentile(t.sessionCpu, 0.5), percentile(t.sessionCpu, 0.99),
+                percentile(t.window, 0.5), percentile(t.window, 0.99), median(t.statements));
   }
   w.session().deleteWorkingRows(w.session().number);
   w.session().devices().waitIdle();
@@ -469,7 +496,21 @@ void scanBench() {
     }
   });
   refreshBench(barcodes);
-  endToEndBench(barcodes);
+  endToEndBench(barcodes, "sqlite");
+  if (benchpg::serverGiven()) {
+    // The same scans on a copy of the shop on the server.
+    const QString server = benchpg::copyToServer(paths::dataFile("shop.mdb"), QStringLiteral("garm_bench_scan_"));
+    dm().closeConnections();
+    dm().setServer(benchpg::serverFor(server));
+    // The server serves the business database's name only.
+    dm().connectDB("qmx.mdb");
+    if (dm().db().engine() != db::Engine::Postgres) std::fprintf(stderr, "the till is not on the server\n");
+    endToEndBench(barcodes, "postgresql");
+    dm().closeConnections();
+    dm().setServer(std::nullopt);
+    dm().connectDB("shop.mdb");
+    benchpg::dropDatabase(server);
+  }
   if (scanOnly()) return;
   {
     const ScanTimes off = scanRun(0, {}, 1, barcodes, goodsCodes);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 #include "core/db/database.h"
 
@@ -23,6 +24,33 @@ class LazyCommits {
   Database& db_;
   QString before_;
   int checkpointPagesBefore_ = 0;
+};
+
+// One short write that a later commit may make durable for it, e.g. a
+// till's working line: its commit does not wait for the disk, and on
+// SQLite it does not copy the write-ahead log back into the file either
+// (the next ordinary commit does both, and its sync covers these writes
+// too). It is whole or absent as any transaction is; a crashed program
+// loses nothing it committed, a crash of the machine or the server may
+// lose the last of these, each whole. Inside another transaction it is a
+// plain savepoint: the outer commit decides.
+class LazyTransaction {
+ public:
+  explicit LazyTransaction(Database& db);
+  ~LazyTransaction();
+  LazyTransaction(const LazyTransaction&) = delete;
+  LazyTransaction& operator=(const LazyTransaction&) = delete;
+
+  void commit();
+
+ private:
+  void restore() noexcept;
+  Database& db_;
+  // SQLite's settings to restore; its safety level cannot change inside
+  // a transaction, so they are set around it.
+  int syncBefore_ = -1;
+  int checkpointPagesBefore_ = -1;
+  std::optional<ScopedTransaction> tx_;
 };
 
 }  // namespace db

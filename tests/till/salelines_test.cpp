@@ -655,3 +655,49 @@ TEST_F(TillLinesTest, ScanIsWholeOrAbsentWhateverStatementFails) {
   };
   EXPECT_GT(crash::failEachStatement(db(), countUp, countedOrNot, crash::Restart::FromStart), 3);
 }
+
+// A scan's commit does not wait for the disk; a till killed anywhere in a
+// scan, a new line or a count-up, leaves the line and its cell whole or
+// absent (on SQLite the integrity check passes first). Checked by the rows'
+// meaning, as ids used up on the server differ from run to run.
+TEST_F(TillLinesTest, ScanKilledAnywhereIsWholeOrAbsent) {
+  till::TillSession started(db());
+  ASSERT_EQ(started.startUp(now), till::TillSession::Startup::Ready);
+  settings::csKc = "1";
+  ASSERT_EQ(started.setFilterGoods("TM7M", {}, now), till::Search::One);
+  // The cashier's lines and their pieces.
+  const auto linesAndPieces = [&](db::Database& d) {
+    const db::ResultSet r =
+        d.query("select count(*) as n, sum(ls_sl) as q from qmx_lsxssp where gl_djh=? and a_name='li'", {started.number});
+    return std::pair{r.value(0, "n").toInt(), r.value(0, "q").toDouble()};
+  };
+  const struct {
+    const char* barcode;
+    int newLines;
+  } cases[] = {{"TM7BM", 1}, {"TM7M", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.barcode);
+    // Each loop starts where the last kill of the one before left the sale.
+    const auto absent = linesAndPieces(db());
+    const auto whole = std::pair{absent.first + c.newLines, absent.second + 1};
+    const crash::Operation scan = [&](db::Database& d) {
+      till::TillSession s(d);
+      s.warehouses = started.warehouses;
+      s.warehouseSn = started.warehouseSn;
+      s.number = started.number;
+      ASSERT_EQ(s.setFilterGoods(c.barcode, {}, now), till::Search::One);
+    };
+    const crash::Invariant wholeOrAbsent = [&](db::Database& d, const crash::Run& run) {
+      EXPECT_EQ(d.scalar("select count(*) from qmx_lsxsspmx c where not exists (select 1 from qmx_lsxssp a "
+                         "where a.id=c.tid and a.tid=a.id and a.gl_djh=c.gl_djh and a.ls_sl=c.t_sl)")
+                    .toLongLong(),
+                0);
+      const auto state = linesAndPieces(d);
+      EXPECT_TRUE(state == absent || state == whole) << state.first << " lines, " << state.second << " pieces";
+      if (run.finished) {
+        EXPECT_EQ(state, whole);
+      }
+    };
+    crash::killAtRandom(db(), scan, wholeOrAbsent);
+  }
+}

@@ -3,6 +3,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dialect.h"
+#include "core/db/lazycommits.h"
 #include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/services/codes.h"
@@ -114,16 +115,24 @@ Search TillSession::setFilterGoods(const QString& key, const Picker& picker, con
   const QString stockOnly = noStockSales() ? QStringLiteral(" and k.kc_sl>0") : QString();
   const QString goodsWhere = QStringLiteral(" where a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0");
   const QString columns = QStringLiteral("select a.g_sn, a.g_name, a.dw_name, a.gg_name, a.g_tjsp");
-  // Every scan runs these: kept prepared.
-  barcodeHit_ = !db::Prepared(db_, QStringLiteral("select id from qmx_tm where tm_tm=? limit 1")).scalar({key}).isNull();
-  db::ResultSet r;
+  // Every scan runs this, kept prepared: the barcode's goods with their
+  // stock row and the cell's stock at once. A barcode row without such
+  // goods (k_sn empty) still tells a barcode from a text.
+  const db::ResultSet codes =
+      db::Prepared(db_, columns + QStringLiteral(", t.cm_sn, t.color_sn, k.g_sn as k_sn, "
+                                                 "(select s.t_sl from qmx_tkc s where s.g_sn=a.g_sn and s.ck_sn=k.ck_sn "
+                                                 "and s.cm_sn=t.cm_sn and s.color_sn=t.color_sn limit 1) as t_sl "
+                                                 "from qmx_tm t left join qmx_goods a on a.g_sn=t.g_sn and "
+                                                 "a.g_sn<>'00000000' and coalesce(a.g_jy,0)=0 "
+                                                 "left join qmx_kcsp k on k.g_sn=a.g_sn and k.ck_sn=?") +
+                            stockOnly + QStringLiteral(" where t.tm_tm=? order by a.g_sn"))
+          .query({warehouseSn, key});
+  barcodeHit_ = codes.size() > 0;
+  DataTable r;
   if (barcodeHit_) {
-    r = db::Prepared(db_, columns + QStringLiteral(", t.cm_sn, t.color_sn from qmx_tm t "
-                                                   "join qmx_goods a on a.g_sn=t.g_sn "
-                                                   "join qmx_kcsp k on k.g_sn=a.g_sn and k.ck_sn=?") +
-                              goodsWhere + QStringLiteral(" and t.tm_tm=?") + stockOnly +
-                              QStringLiteral(" order by a.g_sn"))
-            .query({warehouseSn, key});
+    r.columns = codes.columns;
+    for (int i = 0; i < codes.size(); ++i)
+      if (!codes.value(i, "k_sn").isNull()) r.rows.push_back(codes.rows[size_t(i)]);
   } else {
     const QString pattern = db::sql::likeContaining(key);
     QStringList likes;
@@ -160,10 +169,8 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
   if (barcodeHit_) {
     size = goodsList.text(row, "cm_sn");
     color = goodsList.text(row, "color_sn");
-    const QVariant s =
-        db::Prepared(db_, QStringLiteral("select t_sl from qmx_tkc where g_sn=? and ck_sn=? and cm_sn=? and "
-                                         "color_sn=? limit 1"))
-            .scalar({goods, warehouseSn, size, color});
+    // The cell's stock came with the search.
+    const QVariant s = goodsList.value(row, "t_sl");
     stock = s.isNull() ? QStringLiteral("0") : DataTable::cellText(s);
     if (noStockSales() && stock == QLatin1String("0")) {
       msg::notify(QStringLiteral("库存为0不允许销售，重新输入！"));
@@ -195,7 +202,10 @@ Added TillSession::selectGoods(int row, const Picker& picker, const QDateTime& n
       if (!kept) number = before;
     }
   } guard{number, before};
-  db::ScopedTransaction tx(db_);
+  // A scan's line need not reach the disk before the next scan: the sale
+  // is paid or held by a commit that syncs, and a till restarted after a
+  // crash starts a new sale anyway.
+  db::LazyTransaction tx(db_);
   checkNumber();
   const db::ResultSet same =
       db::Prepared(db_, kLineSelect + QStringLiteral("where a.gl_djh=? and a.a_name=? and a.g_sn=? and c.cm_sn=? and "
