@@ -228,8 +228,10 @@ TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
 }
 
 // What only a rarely used feature needs is opened by that feature (the
-// camera module, curl for mail and gateways, libpq for the server): a start
-// loads none of it, nor the audio, TLS and Kerberos stacks behind them.
+// camera module, curl for mail and gateways, libpq for the server, the
+// workbook reader's module and the writer's library, libcrypto for backup
+// digests): a start loads none of it, nor the audio, TLS, Kerberos, boost
+// and compression stacks behind them.
 TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
   for (const char* exe : {"garmledge", "garmtill"}) {
     QProcess ldd;
@@ -238,7 +240,7 @@ TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
     const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
     for (const char* lib : {"libQt6Multimedia", "libcurl", "libpq.", "libQt6Network", "libpulse", "libkrb5", "libgnutls",
-                            "libldap"})
+                            "libldap", "liborcus", "libboost", "libbz2", "libxlsxwriter", "libminizip", "libcrypto"})
       EXPECT_FALSE(loaded.contains(QLatin1String(lib))) << exe << " loads " << lib;
   }
 }
