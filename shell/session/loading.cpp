@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "core/state/maker.h"
 
@@ -74,6 +75,9 @@ void TF_Loading::Timer1Timer() {
 void TF_Loading::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, artwork_);
+  p.end();
+  // Queued: the painted splash reaches the screen first.
+  if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }
 
 QPixmap TF_Loading::renderArtwork() const {

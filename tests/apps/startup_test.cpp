@@ -227,6 +227,24 @@ TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
   EXPECT_FALSE(QFile::exists(inst.file("data/qmx.mdb")));
 }
 
+// The database is opened while the splash waits out its three seconds;
+// what that tells the operator still comes after the splash, as before.
+TEST(Startup, AMessageOfTheDatabaseOpenWaitsForTheSplash) {
+  for (const char* exe : {"garmledge", "garmtill"}) {
+    Installation inst;
+    QDir().mkpath(inst.file("data"));
+    QFile(inst.file("data/qmx.mdb")).open(QIODevice::WriteOnly);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto p = inst.start(exe);
+    ASSERT_TRUE(waitFor([&] { return !inst.messages().isEmpty(); }, 20000)) << exe;
+    const qint64 toldAfter = sinceStart.elapsed();
+    EXPECT_GE(toldAfter, 3000) << exe;
+    ASSERT_TRUE(p->waitForFinished(20000)) << exe;
+    EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！")}) << exe;
+  }
+}
+
 // What only a rarely used feature needs is opened by that feature (the
 // camera module, curl for mail and gateways, libpq for the server, the
 // workbook reader's module and the writer's library, libcrypto for backup
