@@ -158,8 +158,11 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     openedModule = &TF_DataModule::create();
     // Account sets are the back office's business; the till starts without
     // looking at them.
-    if (!openedModule->terminateRequested() && !appexit::terminating() && instanceName == QLatin1String("vmgarmledge"))
-      ztgl::checkAccountSetsAtStart(openedModule->server());
+    if (openedModule->terminateRequested() || appexit::terminating()) return;
+    if (instanceName == QLatin1String("vmgarmledge")) ztgl::checkAccountSetsAtStart(openedModule->server());
+    // The splash pins its own look, so the login's skin is applied here,
+    // before the main window is first laid out.
+    applyStartupSkin();
   };
   {
     TF_Loading splash;
@@ -179,7 +182,6 @@ int runProgram(int argc, char** argv, const QString& instanceName,
   if (dataModule.terminateRequested()) {
     exitCode = dataModule.startRefused() ? 1 : 0;
   } else if (!appexit::terminating()) {
-    applyStartupSkin();
     mainWindow->show();
     app.exec();
     // A server lost while the program ran ends it as a failure.
