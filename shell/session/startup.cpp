@@ -156,9 +156,9 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     if (openedModule) return;
     mainWindow.reset(makeMainWindow());
     openedModule = &TF_DataModule::create();
+    if (openedModule->terminateRequested() || appexit::terminating()) return;
     // Account sets are the back office's business; the till starts without
     // looking at them.
-    if (openedModule->terminateRequested() || appexit::terminating()) return;
     if (instanceName == QLatin1String("vmgarmledge")) ztgl::checkAccountSetsAtStart(openedModule->server());
     // The splash pins its own look, so the login's skin is applied here,
     // before the main window is first laid out.
