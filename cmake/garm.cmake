@@ -213,8 +213,11 @@ endfunction()
 function(garm_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} EXCLUDE_FROM_ALL ${srcs})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
+  # modulefolder.cpp: the modules the programs open on first use are found
+  # where the build puts them, beside the programs.
+  add_executable(${name} EXCLUDE_FROM_ALL ${srcs} ${CMAKE_SOURCE_DIR}/bench/modulefolder.cpp)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_DEPS} platform_base)
+  target_compile_definitions(${name} PRIVATE GARM_APP_DIR="${GARM_APP_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(benchmarks ${name})
 endfunction()

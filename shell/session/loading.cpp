@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "core/state/maker.h"
 
@@ -19,7 +20,10 @@ TF_Loading::TF_Loading(QWidget* parent) : QDialog(parent) {
   f.setPixelSize(19);
   f.setBold(true);
   lMsg->setFont(f);
-  lMsg->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+  // Pinned in the label's own sheet: the skin, applied while the splash
+  // waits, would otherwise give the label the skin's font.
+  lMsg->setStyleSheet(QStringLiteral(
+      "color: black; background: transparent; font-family: \"微软雅黑\"; font-size: 19px; font-weight: bold;"));
   lMsg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lMsg->setGeometry(300, 270, 380, 32);
   Timer1 = new QTimer(this);
@@ -74,6 +78,9 @@ void TF_Loading::Timer1Timer() {
 void TF_Loading::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, artwork_);
+  p.end();
+  // Queued: the painted splash reaches the screen first.
+  if (afterFirstPaint_) QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }
 
 QPixmap TF_Loading::renderArtwork() const {

@@ -1,12 +1,14 @@
 #pragma once
 #include <QDialog>
 #include <QPixmap>
+#include <functional>
 
 class QLabel;
 class QTimer;
 
-// The splash screen: first window of both programs, shown modally before
-// the main window and the data module exist; it never touches the database.
+// The splash screen: first window of both programs, shown modally. It
+// never touches the database itself; the start-up makes the main window and
+// the data module while it waits.
 class TF_Loading : public QDialog {
   Q_OBJECT
  public:
@@ -16,6 +18,9 @@ class TF_Loading : public QDialog {
   QTimer* Timer1;
 
   int step() const { return step_; }
+  // Work run once the splash has reached the screen, while it waits out
+  // its steps.
+  void setAfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
   void FormActivate();
   void Timer1Timer();
 
@@ -32,6 +37,7 @@ class TF_Loading : public QDialog {
   // that the first paint waits for no font.
   QPixmap renderArtwork() const;
   QPixmap artwork_;
+  std::function<void()> afterFirstPaint_;
   int step_ = 0;
   bool activated_ = false;
 };

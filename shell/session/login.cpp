@@ -230,11 +230,26 @@ void TF_Login::paintEvent(QPaintEvent* e) {
   QTimer::singleShot(0, this, std::exchange(afterFirstPaint_, {}));
 }
 
-void runStartupLogin(const std::function<void()>& whileShown) {
+namespace {
+
+bool startupSkinApplied = false;
+
+void applyFirstRowSkin() {
   try {
     db::tolerated(dm().db(), [] { forms::get<TF_Skin>().ChangeSkin(skins::firstRowSkin(dm().db())); });
   } catch (const std::exception&) {
   }
+}
+
+}  // namespace
+
+void applyStartupSkin() {
+  applyFirstRowSkin();
+  startupSkinApplied = true;
+}
+
+void runStartupLogin(const std::function<void()>& whileShown) {
+  if (!std::exchange(startupSkinApplied, false)) applyFirstRowSkin();
   TF_Login login;
   if (whileShown) login.setAfterFirstPaint(whileShown);
   windowing::runModal(login);

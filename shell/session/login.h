@@ -60,3 +60,7 @@ class TF_Login : public QDialog {
 // then the login, modally. `whileShown` runs once the login is on the
 // screen, before the operator can have answered it.
 void runStartupLogin(const std::function<void()>& whileShown = {});
+// The program's start applies the login's skin before the main window is
+// first laid out, so the window is not laid out twice; the start-up login
+// that follows then keeps it.
+void applyStartupSkin();

@@ -104,7 +104,10 @@ bool TF_Skin::ChangeSkin(const QString& name) {
   // A skin names its pictures relative to the program folder, wherever the
   // program was started from.
   sheet.replace(QStringLiteral("url(skinfiles/"), QStringLiteral("url(") + paths::inProgram(QStringLiteral("skinfiles/")));
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(sheet);
+  // Setting the sheet again repolishes every window; the login sets the
+  // operator's skin, mostly the one the start already applied.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()); app && app->styleSheet() != sheet)
+    app->setStyleSheet(sheet);
   skins::lastApplied = name;
   return true;
 }

@@ -1,6 +1,8 @@
 #include "shell/session/startup.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 #include "shell/session/appexit.h"
 #include "shell/rules/ztglsteps.h"
 #include "shell/session/loading.h"
+#include "shell/session/login.h"
 #include "shell/session/skin.h"
 
 namespace startup {
@@ -49,6 +52,40 @@ class MessageLog : public msg::MessageService {
     f.write(QJsonDocument(QJsonObject{{"title", title}, {"text", text}}).toJson(QJsonDocument::Compact) + "\n");
   }
   QString path_;
+};
+
+// What the start-up tells while the splash still waits out its steps is
+// shown once the splash has gone, where the operator met it before the
+// start-up work moved under the splash.
+class AfterSplash : public msg::MessageService {
+ public:
+  AfterSplash(QDialog& splash, msg::MessageService& next) : splash_(splash), next_(next) {}
+  void notify(const QString& text, const QString& title) override {
+    waitForSplash();
+    next_.notify(text, title);
+  }
+  void notifyDetails(const QString& text, const QString& details, const QString& title) override {
+    waitForSplash();
+    next_.notifyDetails(text, details, title);
+  }
+  msg::Answer ask(const QString& text, const QString& title) override {
+    waitForSplash();
+    return next_.ask(text, title);
+  }
+  msg::Answer askCancel(const QString& text, const QString& title) override {
+    waitForSplash();
+    return next_.askCancel(text, title);
+  }
+
+ private:
+  void waitForSplash() {
+    if (!splash_.isVisible()) return;
+    QEventLoop loop;
+    QObject::connect(&splash_, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QDialog& splash_;
+  msg::MessageService& next_;
 };
 
 // The end of a desktop session sends SIGTERM: leave through the event loop
@@ -111,22 +148,40 @@ int runProgram(int argc, char** argv, const QString& instanceName,
   }
   quitOnTerm(&app);
 
+  // The main window and the database are made while the splash waits out
+  // its three seconds, so the login follows the splash at once.
+  std::unique_ptr<QWidget> mainWindow;
+  TF_DataModule* openedModule = nullptr;
+  const auto prepare = [&] {
+    if (openedModule) return;
+    mainWindow.reset(makeMainWindow());
+    openedModule = &TF_DataModule::create();
+    if (openedModule->terminateRequested() || appexit::terminating()) return;
+    // Account sets are the back office's business; the till starts without
+    // looking at them.
+    if (instanceName == QLatin1String("vmgarmledge")) ztgl::checkAccountSetsAtStart(openedModule->server());
+    // The splash pins its own look, so the login's skin is applied here,
+    // before the main window is first laid out.
+    applyStartupSkin();
+  };
   {
     TF_Loading splash;
+    AfterSplash held(splash, msg::service());
+    msg::setService(&held);
+    splash.setAfterFirstPaint(prepare);
     splash.exec();
     splash.repaint();
     splash.hide();
+    msg::setService(messageLog.get());
   }
-
-  std::unique_ptr<QWidget> mainWindow(makeMainWindow());
-  TF_DataModule& dataModule = TF_DataModule::create();
+  // A splash ended before it painted (a desktop session ending) leaves the
+  // work to be done here, as it always was.
+  prepare();
+  TF_DataModule& dataModule = *openedModule;
   int exitCode = 0;
   if (dataModule.terminateRequested()) {
     exitCode = dataModule.startRefused() ? 1 : 0;
   } else if (!appexit::terminating()) {
-    // Account sets are the back office's business; the till starts without
-    // looking at them.
-    if (instanceName == QLatin1String("vmgarmledge")) ztgl::checkAccountSetsAtStart(dataModule.server());
     mainWindow->show();
     app.exec();
     // A server lost while the program ran ends it as a failure.

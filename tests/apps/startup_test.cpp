@@ -227,9 +227,29 @@ TEST(Startup, UnreachableServerIsToldAndEndsWithFailure) {
   EXPECT_FALSE(QFile::exists(inst.file("data/qmx.mdb")));
 }
 
+// The database is opened while the splash waits out its three seconds;
+// what that tells the operator still comes after the splash, as before.
+TEST(Startup, AMessageOfTheDatabaseOpenWaitsForTheSplash) {
+  for (const char* exe : {"garmledge", "garmtill"}) {
+    Installation inst;
+    QDir().mkpath(inst.file("data"));
+    QFile(inst.file("data/qmx.mdb")).open(QIODevice::WriteOnly);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    auto p = inst.start(exe);
+    ASSERT_TRUE(waitFor([&] { return !inst.messages().isEmpty(); }, 20000)) << exe;
+    const qint64 toldAfter = sinceStart.elapsed();
+    EXPECT_GE(toldAfter, 3000) << exe;
+    ASSERT_TRUE(p->waitForFinished(20000)) << exe;
+    EXPECT_EQ(inst.messages(), QStringList{QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！")}) << exe;
+  }
+}
+
 // What only a rarely used feature needs is opened by that feature (the
-// camera module, curl for mail and gateways, libpq for the server): a start
-// loads none of it, nor the audio, TLS and Kerberos stacks behind them.
+// camera module, curl for mail and gateways, libpq for the server, the
+// workbook reader's module and the writer's library, libcrypto for backup
+// digests): a start loads none of it, nor the audio, TLS, Kerberos, boost
+// and compression stacks behind them.
 TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
   for (const char* exe : {"garmledge", "garmtill"}) {
     QProcess ldd;
@@ -238,7 +258,7 @@ TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
     const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
     for (const char* lib : {"libQt6Multimedia", "libcurl", "libpq.", "libQt6Network", "libpulse", "libkrb5", "libgnutls",
-                            "libldap"})
+                            "libldap", "liborcus", "libboost", "libbz2", "libxlsxwriter", "libminizip", "libcrypto"})
       EXPECT_FALSE(loaded.contains(QLatin1String(lib))) << exe << " loads " << lib;
   }
 }

@@ -1,10 +1,14 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstdlib>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
+#include "platform/base/errorlog.h"
+#include "platform/base/paths.h"
+#include "platform/base/systemlibrary.h"
 #include "platform/sheet/reading.h"
 #include "platform/sheet/sheet.h"
 #include "tests/support/fixture.h"
@@ -52,6 +56,29 @@ TEST(SheetRoundTrip, WrittenWorkbookReadsBack) {
   EXPECT_DOUBLE_EQ(t.rows[0][2].toDouble(), 1234.5);
   EXPECT_TRUE(t.rows[1][1].isNull());
   EXPECT_EQ(t.rows[2][1].toString(), "合计");
+}
+
+// The open XML reader is a module opened on the first read: without it a
+// workbook reads as an unreadable file (the reason in error.log), and the
+// built-in legacy reader still reads. In a fresh process, since a module
+// once opened stays open.
+TEST(SheetReadDeathTest, WithoutTheReaderModuleAWorkbookIsUnreadable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        QTemporaryDir empty;
+        paths::setProgramFolder(empty.path());
+        systemlib::setModuleFolder(empty.path());
+        const QString xlsx = testsupport::fixtureFile("openpyxl/goods.xlsx");
+        const bool unreadable =
+            testsupport::userErrorText([&] { sheet::readSheet(xlsx); }) == sheet::kUnreadable &&
+            testsupport::userErrorText([&] { sheet::sheetNames(xlsx); }) == sheet::kUnreadable;
+        QFile log(errorlog::path());
+        const bool logged = log.open(QIODevice::ReadOnly) && log.readAll().contains("workbook module: ");
+        const bool legacyRead = sheet::readSheet(testsupport::fixtureFile("goods.xls")).rows.size() == 3;
+        std::_Exit(unreadable && logged && legacyRead ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SheetRoundTrip, XlsNameGetsOpenXmlContent) {
