@@ -9,13 +9,14 @@
 // wall time and as this thread's CPU time ("s.cpu", "q.cpu").
 // GARM_BENCH_SCALE scales the shop; with GARM_PG_HOST, GARM_PG_PORT and
 // GARM_PG_USER naming a server the same runs on a copy there. Then the
-// plans of the statements, and the memory peak of searching the largest
+// plans of the statements. First, the memory peak of searching the largest
 // lists again.
 // GARM_BENCH_ONLY runs only the cases whose name holds it; GARM_BENCH_KEEP
 // names a file the filled shop is copied to, for a look at the plans, and
 // GARM_BENCH_SHOP such a file to take the shop from instead of filling it.
 #include <QDate>
 #include <QFile>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -214,10 +215,36 @@ void run(const char* engine) {
     QDate from, to;
   };
   const Range ranges[] = {{"本月", QDate(2025, 12, 1), kToday}, {"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
-  QStringList plans;
   const QString only = qEnvironmentVariable("GARM_BENCH_ONLY");
+  const auto skipped = [&](const Case& c) { return !only.isEmpty() && !QString::fromUtf8(c.name).contains(only); };
+  // The largest lists searched on "所有时间" again while the screen holds
+  // that result: how far the peak rises above what the process held, beside
+  // the result's own size. Freed memory goes back to the system first, so
+  // that the resident size is what is alive.
+  std::printf("%-10s %-44s %10s %10s %10s\n", "engine", "screen, view (所有时间, searched again)", "result MB",
+              "held MB", "peak +MB");
   for (const Case& c : cases) {
-    if (!only.isEmpty() && !QString::fromUtf8(c.name).contains(only)) continue;
+    if (skipped(c) || !QByteArray(c.name).contains("明细表")) continue;
+    stats::StatsScreen& s = c.screen();
+    s.resize(1366, 740);
+    s.activate();
+    s.showView(c.view);
+    s.setDates(QDate(2000, 1, 1), QDate(9999, 12, 31));
+    s.search();
+    malloc_trim(0);
+    const double held = statusMb("VmRSS:");
+    clearPeak();
+    s.search();
+    const double peak = statusMb("VmHWM:") - held;
+    s.setDates(QDate(2030, 1, 1), QDate(2030, 1, 1));
+    s.search();
+    malloc_trim(0);
+    std::printf("%-10s %-44s %10.0f %10.0f %10.0f\n", engine, c.name, held - statusMb("VmRSS:"), held, peak);
+    std::fflush(stdout);
+  }
+  QStringList plans;
+  for (const Case& c : cases) {
+    if (skipped(c)) continue;
     for (const Range& r : ranges) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
       stats::StatsScreen& s = c.screen();
@@ -265,22 +292,6 @@ void run(const char* engine) {
     }
   }
   shopbuilder::printPlans(engine, plans);
-  // The largest lists searched on "所有时间" again, while the screen holds
-  // that result: how far the peak rises above what the process held.
-  std::printf("%-10s %-44s %10s %10s\n", "engine", "screen, view (所有时间, searched again)", "held MB", "peak +MB");
-  for (const Case& c : cases) {
-    if ((!only.isEmpty() && !QString::fromUtf8(c.name).contains(only)) || !QByteArray(c.name).contains("明细表"))
-      continue;
-    stats::StatsScreen& s = c.screen();
-    s.showView(c.view);
-    s.setDates(QDate(2000, 1, 1), QDate(9999, 12, 31));
-    s.search();
-    const double held = statusMb("VmRSS:");
-    clearPeak();
-    s.search();
-    std::printf("%-10s %-44s %10.0f %10.0f\n", engine, c.name, held, statusMb("VmHWM:") - held);
-    std::fflush(stdout);
-  }
   forms::destroyAll();
 }
 
