@@ -527,6 +527,12 @@ class BusyNote {
   QLabel* note_;
 };
 
+// Empties a grid and frees its rows; the grid keeps its columns.
+void dropRows(grid::GridView& g, db::ResultSet& rows) {
+  rows = {};
+  g.model()->setTable(g.model()->columnNames(), {});
+}
+
 }  // namespace
 
 void StatsScreen::search() {
@@ -545,6 +551,13 @@ void StatsScreen::search() {
       bool& flag;
       ~Reset() { flag = false; }
     } reset{searching_};
+    // The previous rows go before the new ones are read: a large result is
+    // then held once, not twice, while the query runs.
+    dropRows(*s.main, s.mainRows);
+    if (s.lower) {
+      dropRows(*s.lower, s.lowerRows);
+      s.caption->clear();
+    }
     s.mainRows = dm().db().query(s.spec.query(f));
     fill(*s.main, s.spec.main, s.mainRows);
     if (!s.mainRows.empty()) s.main->setCurrentRow(s.main->rowsInViewOrder().front());
@@ -564,6 +577,7 @@ void StatsScreen::loadLower() {
     s.lower->model()->clear();
     s.caption->clear();
   } else {
+    dropRows(*s.lower, s.lowerRows);
     s.lowerRows = dm().db().query(s.spec.lowerQuery(filters(), s.mainRows, r));
     fill(*s.lower, s.spec.lower, s.lowerRows);
     s.caption->setText(s.spec.lowerCaption ? s.spec.lowerCaption(s.mainRows, r) : QString());

@@ -19,6 +19,12 @@ void inSpan(db::Statement& s, const QString& column, const TakingsSpan& span) {
 
 constexpr auto kMemberColumns = "coalesce(h.hy_bh,'') AS hy_bh, coalesce(h.hy_name,'') AS hy_name";
 
+// A header's number, time and tenders. The lists read only the columns
+// they show and print: every cell of 10^6 rows costs its conversion.
+constexpr auto kTenderColumns =
+    "d.gl_djh, d.pos_xsrq, d.pos_yfje, d.pos_sfje, d.pos_mlje, d.pos_xj, d.pos_czk, d.pos_yhk, d.pos_djq, "
+    "d.pos_wxje, d.pos_zfbje, d.pos_zlje, d.pos_note";
+
 QString rankingSums(const db::Database& db) {
   return "sum(l.gl_sl) AS sl, " + stats::sumOnce(db, QStringLiteral("l.gl_zje")) + " AS zje, " +
          stats::sumOnce(db, QStringLiteral("l.gl_lr")) + " AS lr, " +
@@ -46,7 +52,8 @@ constexpr auto kMemberJoins =
 db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, const TillJournalFilter& r) {
   // A sale saved without a salesperson, or whose salesperson was deleted,
   // is still the till's document.
-  db::Statement s{"SELECT d.*, coalesce(u.u_name,'') AS u_name, c.ck_name, " + QString::fromLatin1(kMemberColumns) +
+  db::Statement s{QStringLiteral("SELECT ") + kTenderColumns +
+                      ", d.pos_yhzkje, d.a_name, coalesce(u.u_name,'') AS u_name, " + kMemberColumns +
                       " FROM qmx_posxsd d LEFT JOIN qmx_user u ON u.u_sn=d.u_sn JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn"
                       " LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
                   {}};
@@ -59,9 +66,9 @@ db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, con
 }
 
 db::Statement tillJournalLines(const db::Database& db, const Filters& f) {
-  db::Statement s{"SELECT m.id, m.gl_djh, m.g_sn, m.pos_dj, m.pos_sl, m.pos_zje, m.a_name, m.pos_dzl, m.pos_zhje, " +
+  db::Statement s{"SELECT m.gl_djh, m.g_sn, m.pos_dj, m.pos_sl, m.pos_zje, m.pos_dzl, " +
                       stats::joined(QStringLiteral("g.g_name"), QStringLiteral("m.t_zp")) +
-                      " AS g_name, g.dw_name, g.gg_name, g.color_name, d.pos_xsrq, d.hy_sn, " +
+                      " AS g_name, g.dw_name, g.gg_name, d.pos_xsrq, " +
                       QString::fromLatin1(kMemberColumns) +
                       " FROM qmx_posxssp m JOIN qmx_goods g ON g.g_sn=m.g_sn JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh"
                       " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
@@ -116,9 +123,10 @@ db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by,
 }
 
 db::Statement memberDocuments(const db::Database& db, const Filters& f, const MemberSpendFilter& m) {
-  db::Statement s{QStringLiteral("SELECT d.*, h.hy_bh, h.hy_name, h.hy_zhje, h.hy_mobile, f.hl_name, c.ck_name, "
-                                 "CASE WHEN substr(d.gl_djh,1,2)='XT' THEN '销售退货单' ELSE '商品销售单' END AS dlx "
-                                 "FROM qmx_posxsd d") +
+  db::Statement s{QStringLiteral("SELECT ") + kTenderColumns +
+                      ", d.pos_bcjf, d.a_name, h.hy_bh, h.hy_name, h.hy_mobile, f.hl_name, "
+                      "CASE WHEN substr(d.gl_djh,1,2)='XT' THEN '销售退货单' ELSE '商品销售单' END AS dlx "
+                      "FROM qmx_posxsd d" +
                       kMemberJoins + " WHERE 1=1",
                   {}};
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
@@ -146,7 +154,7 @@ db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, cons
   // The salesperson on the left, as in the journal: a sale without one is
   // still a line the cashier took.
   db::Statement s{QStringLiteral(
-                      "SELECT m.id, m.gl_djh, n.pos_xsrq, m.g_sn, p.g_name, p.dw_name, p.gg_name, p.g_bz, p.g_sccs, "
+                      "SELECT m.gl_djh, n.pos_xsrq, m.g_sn, p.g_name, p.dw_name, p.gg_name, "
                       "m.pos_dj, m.pos_cbj, m.pos_dzl, m.pos_sl, m.pos_zcb, m.pos_zje, "
                       "coalesce(m.pos_zje,0)-coalesce(m.pos_zcb,0) AS lr, m.a_name, coalesce(q.u_name,'') AS u_name, ") +
                       kMemberColumns +
@@ -177,7 +185,7 @@ db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, co
 }
 
 db::Statement takingsDocuments(const TakingsSpan& span, const QString& cashier) {
-  db::Statement s{"SELECT d.*, " + QString::fromLatin1(kMemberColumns) +
+  db::Statement s{QStringLiteral("SELECT ") + kTenderColumns + ", " + kMemberColumns +
                       " FROM qmx_posxsd d LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE d.a_name=?",
                   {cashier}};
   inSpan(s, QStringLiteral("d.pos_xsrq"), span);

@@ -15,6 +15,7 @@
 #include "core/state/settings.h"
 #include "coreui/stats/statsscreen.h"
 #include "platform/grid/gridview.h"
+#include "platform/grid/resultmodel.h"
 #include "tests/support/screentest.h"
 
 namespace {
@@ -153,6 +154,50 @@ TEST_F(StatsScreenTest, PrintPreviewsTheShownRowsAndExportWritesAWorkbookButNotF
   screen->printButton()->click();
   EXPECT_EQ(asked, 1) << "an empty grid asks for no file";
   EXPECT_EQ(printed.size(), 1);
+}
+
+TEST_F(StatsScreenTest, ANewSearchReadsItsRowsAfterThePreviousOnesAreFreed) {
+  // What the screen still holds while each statement is made: a large
+  // result kept through the next search would be held twice at its peak.
+  QList<int> heldAtMain, heldAtLower;
+  bool fail = false;
+  const int view = screen->addView(
+      {.caption = "内存",
+       .main = {.columns = {{"djh", "单据号"}}},
+       .query =
+           [&](const stats::Filters&) {
+             heldAtMain << screen->mainRows(2).size() + screen->mainGrid(2)->recordCount() +
+                               screen->lowerRows(2).size() + screen->lowerGrid(2)->recordCount();
+             return db::Statement{fail ? "select djh from no_such_table" : "select djh from st_doc order by djh", {}};
+           },
+       .lower = {.columns = {{"sp", "商品"}}},
+       .lowerQuery =
+           [&](const stats::Filters&, const db::ResultSet& rows, int row) {
+             heldAtLower << screen->lowerRows(2).size() + screen->lowerGrid(2)->recordCount();
+             return db::Statement{"select sp from st_line where djh=?", {rows.value(row, "djh")}};
+           },
+       .lowerCaption = [](const db::ResultSet& rows, int row) { return rows.text(row, "djh"); }});
+  screen->activate();
+  screen->setCurrentView(view);
+  screen->search();
+  EXPECT_EQ(screen->mainRows(view).size(), 3);
+  EXPECT_EQ(screen->lowerRows(view).size(), 2) << "A1's lines";
+  screen->mainGrid(view)->setCurrentRow(1);
+  EXPECT_EQ(screen->lowerRows(view).size(), 1) << "A2's line";
+  EXPECT_EQ(heldAtMain, (QList<int>{0, 0}));
+  EXPECT_EQ(heldAtLower, (QList<int>{0, 0, 0}));
+
+  // A failed search leaves no rows of the last one behind, nor a lower grid
+  // of a row no longer shown.
+  fail = true;
+  EXPECT_ANY_THROW(screen->search());
+  EXPECT_EQ(screen->mainGrid(view)->recordCount(), 0);
+  EXPECT_EQ(screen->lowerGrid(view)->recordCount(), 0);
+  EXPECT_EQ(screen->lowerCaptionLabel(view)->text(), "");
+  EXPECT_EQ(screen->mainGrid(view)->model()->columnNames(), (QStringList{"djh"})) << "the grid keeps its columns";
+  fail = false;
+  screen->search();
+  EXPECT_EQ(screen->mainRows(view).size(), 3);
 }
 
 }  // namespace

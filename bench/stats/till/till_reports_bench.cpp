@@ -4,11 +4,19 @@
 // "本月" and "所有时间", warm (the median of three, the screen, its query
 // and the bare SELECT in turn), rows read and put into the grid, against the
 // bare SELECT of the rows the view reads (the same table, period and
-// grouping, without the joins and the conditions of the screen), as wall
-// time and as this thread's CPU time ("s.cpu", "q.cpu"). GARM_BENCH_SCALE
-// scales the shop; with GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
-// server the same runs on a copy there. Then the plans of the statements.
+// grouping, without the joins and the conditions of the screen; a view
+// with a lower grid with the bare SELECT of its first row's details), as
+// wall time and as this thread's CPU time ("s.cpu", "q.cpu").
+// GARM_BENCH_SCALE scales the shop; with GARM_PG_HOST, GARM_PG_PORT and
+// GARM_PG_USER naming a server the same runs on a copy there. Then the
+// plans of the statements. First, the memory peak of searching the largest
+// lists again.
+// GARM_BENCH_ONLY runs only the cases whose name holds it; GARM_BENCH_KEEP
+// names a file the filled shop is copied to, for a look at the plans, and
+// GARM_BENCH_SHOP such a file to take the shop from instead of filling it.
 #include <QDate>
+#include <QFile>
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -22,6 +30,7 @@
 #include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/state/settings.h"
+#include "platform/base/paths.h"
 #include "platform/ui/forms.h"
 #include "reports/till/posxs_hy.h"
 #include "reports/till/posxs_lsz.h"
@@ -36,7 +45,27 @@ const QDate kToday(2025, 12, 20);
 
 using shopbuilder::code;
 
+// A shop kept by GARM_BENCH_KEEP taken again, in place of filling one.
+bool reuseKept(db::Database& db) {
+  const QString kept = qEnvironmentVariable("GARM_BENCH_SHOP");
+  if (kept.isEmpty()) return false;
+  db.exec("ATTACH DATABASE ? AS kept", {kept});
+  {
+    db::ScopedTransaction t(db);
+    for (const auto& row : db.query("SELECT name FROM kept.sqlite_master WHERE type='table' AND name LIKE 'qmx%'").rows) {
+      const QString table = row[0].toString();
+      db.exec("DELETE FROM main." + table);
+      db.exec("INSERT INTO main." + table + " SELECT * FROM kept." + table);
+    }
+    t.commit();
+  }
+  db.exec("DETACH DATABASE kept");
+  db.exec("ANALYZE");
+  return true;
+}
+
 void fill(db::Database& db) {
+  if (reuseKept(db)) return;
   db::ScopedTransaction t(db);
   shopbuilder::goodsClasses(db, kClasses);
   shopbuilder::goods(db, {.count = kGoods, .classes = kClasses});
@@ -111,17 +140,37 @@ std::vector<Times> interleaved(const std::vector<std::function<void()>>& steps, 
   return out;
 }
 
+// This process's resident and peak resident memory in MB, from
+// /proc/self/status; clearPeak starts the peak again from the current size.
+double statusMb(const char* field) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+void clearPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 const char* const kHeaders = " FROM qmx_posxsd WHERE pos_xsrq>=? AND pos_xsrq<=?";
 const char* const kTillRows =
     " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_fdmc='99' AND gl_kdrq>=? AND gl_kdrq<=?";
 const char* const kLinesOfHeaders =
     " FROM qmx_posxssp m JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh WHERE d.pos_xsrq>=? AND d.pos_xsrq<=?";
 
+// A view with a lower grid reads its first row's details too: its own
+// query and its bare SELECT then count both statements.
+using LowerBare = std::function<db::Statement(const db::ResultSet& rows, const db::Params& period)>;
+
 struct Case {
   const char* name;
   std::function<stats::StatsScreen&()> screen;
   int view;
   QString bare;
+  LowerBare bareLower = {};
 };
 
 void run(const char* engine) {
@@ -142,7 +191,10 @@ void run(const char* engine) {
                       "ON g.g_sn=l.g_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99' AND l.gl_kdrq>=? AND "
                       "l.gl_kdrq<=? GROUP BY g.gc_sn")},
       {"会员消费统计 销售单据表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Hy>(); },
-       TF_Posxs_Hy::Documents, QStringLiteral("SELECT *") + kHeaders + " AND hy_sn<>'' ORDER BY pos_xsrq DESC"},
+       TF_Posxs_Hy::Documents, QStringLiteral("SELECT *") + kHeaders + " AND hy_sn<>'' ORDER BY pos_xsrq DESC",
+       [](const db::ResultSet& rows, const db::Params&) {
+         return db::Statement{"SELECT * FROM qmx_posxssp WHERE gl_djh=? ORDER BY id", {rows.value(0, "gl_djh")}};
+       }},
       {"会员消费统计 销售商品汇总", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Hy>(); },
        TF_Posxs_Hy::Goods,
        QStringLiteral("SELECT l.*") + " FROM qmx_goodslist l JOIN qmx_posxsd d ON d.gl_djh=l.gl_djh WHERE "
@@ -152,15 +204,47 @@ void run(const char* engine) {
                                   " ORDER BY m.gl_djh DESC, m.id"},
       {"收银员收银统计 汇总表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Sytj>(); },
        TF_Posxs_Sytj::Summary,
-       QStringLiteral("SELECT a_name, sum(pos_yfje), sum(pos_sfje)") + kHeaders + " GROUP BY a_name"},
+       QStringLiteral("SELECT a_name, sum(pos_yfje), sum(pos_sfje)") + kHeaders + " GROUP BY a_name",
+       [](const db::ResultSet& rows, const db::Params& period) {
+         return db::Statement{QStringLiteral("SELECT *") + kHeaders + " AND a_name=? ORDER BY pos_xsrq DESC",
+                              {period[0], period[1], rows.value(0, "a_name")}};
+       }},
   };
   struct Range {
     const char* name;
     QDate from, to;
   };
   const Range ranges[] = {{"本月", QDate(2025, 12, 1), kToday}, {"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
+  const QString only = qEnvironmentVariable("GARM_BENCH_ONLY");
+  const auto skipped = [&](const Case& c) { return !only.isEmpty() && !QString::fromUtf8(c.name).contains(only); };
+  // The largest lists searched on "所有时间" again while the screen holds
+  // that result: how far the peak rises above what the process held, beside
+  // the result's own size. Freed memory goes back to the system first, so
+  // that the resident size is what is alive.
+  std::printf("%-10s %-44s %10s %10s %10s\n", "engine", "screen, view (所有时间, searched again)", "result MB",
+              "held MB", "peak +MB");
+  for (const Case& c : cases) {
+    if (skipped(c) || !QByteArray(c.name).contains("明细表")) continue;
+    stats::StatsScreen& s = c.screen();
+    s.resize(1366, 740);
+    s.activate();
+    s.showView(c.view);
+    s.setDates(QDate(2000, 1, 1), QDate(9999, 12, 31));
+    s.search();
+    malloc_trim(0);
+    const double held = statusMb("VmRSS:");
+    clearPeak();
+    s.search();
+    const double peak = statusMb("VmHWM:") - held;
+    s.setDates(QDate(2030, 1, 1), QDate(2030, 1, 1));
+    s.search();
+    malloc_trim(0);
+    std::printf("%-10s %-44s %10.0f %10.0f %10.0f\n", engine, c.name, held - statusMb("VmRSS:"), held, peak);
+    std::fflush(stdout);
+  }
   QStringList plans;
   for (const Case& c : cases) {
+    if (skipped(c)) continue;
     for (const Range& r : ranges) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
       stats::StatsScreen& s = c.screen();
@@ -170,8 +254,24 @@ void run(const char* engine) {
       s.showView(c.view);
       s.setDates(r.from, r.to);
       const db::Statement own = s.view(c.view).query(s.filters());
-      const std::vector<Times> t = interleaved(
-          {[&] { s.search(); }, [&] { dm().db().query(own); }, [&] { dm().db().query(c.bare, p); }}, 3);
+      const auto ownLower = [&] {
+        const stats::View& v = s.view(c.view);
+        if (v.lowerQuery && s.currentMainRow(c.view) >= 0)
+          dm().db().query(v.lowerQuery(s.filters(), s.mainRows(c.view), s.currentMainRow(c.view)));
+      };
+      const auto bareLower = [&] {
+        if (c.bareLower && !s.mainRows(c.view).empty()) dm().db().query(c.bareLower(s.mainRows(c.view), p));
+      };
+      const std::vector<Times> t = interleaved({[&] { s.search(); },
+                                                [&] {
+                                                  dm().db().query(own);
+                                                  ownLower();
+                                                },
+                                                [&] {
+                                                  dm().db().query(c.bare, p);
+                                                  bareLower();
+                                                }},
+                                               3);
       const Times screen = t[0], query = t[1], bare = t[2];
       const int rows = s.mainRows(c.view).size();
       const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -183,6 +283,12 @@ void run(const char* engine) {
       if (QLatin1String(r.name) != QLatin1String("本月")) continue;
       plans << QString::fromUtf8(c.name);
       for (const QString& line : shopbuilder::planOf(dm().db(), s.view(c.view).query(s.filters()))) plans << "  " + line;
+      if (s.view(c.view).lowerQuery && s.mainRows(c.view).size() > 0) {
+        plans << QString::fromUtf8(c.name) + " (lower grid)";
+        for (const QString& line : shopbuilder::planOf(
+                 dm().db(), s.view(c.view).lowerQuery(s.filters(), s.mainRows(c.view), s.currentMainRow(c.view))))
+          plans << "  " + line;
+      }
     }
   }
   shopbuilder::printPlans(engine, plans);
@@ -200,5 +306,12 @@ int main(int argc, char** argv) {
        .filled = [](qint64 ms) { return QStringLiteral("filled %1 till lines in %2 ms").arg(kLines).arg(ms); },
        .header = QString::asprintf("%-10s %-44s %10s %10s %10s %6s %6s %6s %6s %9s", "engine", "screen, view, period",
                                    "screen ms", "query ms", "bare ms", "screen", "query", "s.cpu", "q.cpu", "rows"),
+       .prepare =
+           [] {
+             if (const QString keep = qEnvironmentVariable("GARM_BENCH_KEEP"); !keep.isEmpty()) {
+               QFile::remove(keep);
+               QFile::copy(paths::dataFile("qmx.mdb"), keep);
+             }
+           },
        .run = run});
 }
