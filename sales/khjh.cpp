@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "core/db/dialect.h"
+#include "coreui/stats/rules/conditions.h"
+#include "platform/ui/combobox.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
@@ -358,9 +359,7 @@ void TF_Khjhgl::FormActivate() {
     fillCodeCombo(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), {});
   else
-    fillCodeComboWhere(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"),
-                       {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}}, {});
+    fillCombo(comCk, stats::warehouseItems(db));
   const int def = comCk->findText(defaultWarehouseName(db));
   comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
   RzPanelKh->reload();

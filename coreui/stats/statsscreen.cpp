@@ -751,8 +751,7 @@ void StatsScreen::FormActivate() {
     // A bound operator gets only his warehouses and no "all" item.
     ComboItems items;
     if (!operatorBound()) items.push_back({kAllWarehouses, {kAllCode}});
-    const db::ResultSet rows = dm().db().query(warehouseChoices(dm().db()));
-    for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
+    for (ComboItem& item : warehouseItems(dm().db())) items.push_back(std::move(item));
     fillCombo(warehouse_, items);
   }
   activating_ = true;

@@ -1,5 +1,6 @@
 #include "sales/rules/khjh_store.h"
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
@@ -183,7 +184,8 @@ db::ResultSet pendingLoans(db::Database& db, const QString& key, const QString& 
                       "AND (h.gl_djh LIKE ? ESCAPE '\\' OR coalesce(c.ck_name,'') LIKE ? ESCAPE '\\' "
                       "OR coalesce(h.ck_sn,'') LIKE ? ESCAPE '\\' OR coalesce(h.jh_note,'') LIKE ? ESCAPE '\\')",
                   {k, k, k, k, k, k, k}};
-  if (!boundOperatorSn.isEmpty()) s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {like(boundOperatorSn)});
+  if (!boundOperatorSn.isEmpty())
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(boundOperatorSn)});
   s.add(" ORDER BY h.id DESC");
   return db.query(s);
 }
@@ -229,7 +231,8 @@ namespace {
 void addQueryConditions(db::Statement& s, const QueryFilter& f) {
   s.add(" AND substr(h.jh_rq,1,10)>=? AND substr(h.jh_rq,1,10)<=?", {f.from, f.to});
   if (!f.customerSn.isEmpty()) s.add(" AND h.kh_sn=?", {f.customerSn});
-  if (!f.boundOperatorSn.isEmpty()) s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {like(f.boundOperatorSn)});
+  if (!f.boundOperatorSn.isEmpty())
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
 }
 }  // namespace
 
