@@ -571,6 +571,8 @@ void StatsScreen::loadLower() {
   emit lowerLoaded(current_);
 }
 
+QAbstractButton* StatsScreen::viewButton(int index) const { return radios_ ? radios_->button(index) : nullptr; }
+
 int StatsScreen::currentMainRow(int index) const {
   if (!views_[index].main) return -1;
   const int r = views_[index].main->currentRow();

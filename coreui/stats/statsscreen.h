@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
+class QAbstractButton;
 class QButtonGroup;
 class PartnerPanel;
 
@@ -184,6 +185,8 @@ class StatsScreen : public BaseDialog {
   // own tabs, of which those of the current group show.
   QTabBar* mainTabs() const { return groups_; }
   QTabBar* viewTabs() const { return tabs_; }
+  // A view's radio button (Switch::Radios), null otherwise.
+  QAbstractButton* viewButton(int index) const;
 
   // Rights and settings are read again: which columns show.
   void applyColumns();

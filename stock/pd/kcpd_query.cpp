@@ -52,6 +52,7 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : StockQueryTab(parent) {
   // Every operator who opens the stocktake may print its lists.
   canPrint = true;
   costColumns = {QStringLiteral("pd_dj"), QStringLiteral("pd_zje")};
+  addViews();
   rHz->hide();
   btnAdvanced->hide();
   keyLabel_ = lblKey;
