@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "core/services/text.h"
 #include "core/state/dates.h"
@@ -94,6 +95,11 @@ StockQueryTab::StockQueryTab(QWidget* parent)
   exitButton()->hide();
   onPrint = [this] { btn_PrinClick(); };
   onExport = [this] { btn_ExportClick(); };
+  // Below the grids, before the status line, as the tab always had them.
+  if (auto* root = qobject_cast<QVBoxLayout*>(layout())) {
+    root->removeItem(buttonLayout());
+    root->insertLayout(root->count() - 1, buttonLayout());
+  }
 
   connect(this, &StatsScreen::viewShown, this, [this](int v) {
     setFilterShown(tgname3, v == int(stock::QueryMode::Cells));
