@@ -45,6 +45,8 @@ class StockQueryTab : public stats::DocumentQuery {
   void btn_ExportClick();
   // Esc and "退出" close the window.
   void closeKey() override;
+  // The window's tab change arrives; showing the page searches nothing more.
+  void FormActivate() override {}
 
   // What the window supplies: the document view and the list print.
   std::function<void(const QString& docNo)> viewDocument;

@@ -702,20 +702,23 @@ PartnerPanel* StatsScreen::partnerPanel(Partners side) {
   p = new PartnerPanel(s, this);
   p->setObjectName(side == Partners::Suppliers ? QStringLiteral("pnl_Suppliers") : QStringLiteral("pnl_Customers"));
   p->hidePanel();
-  connect(p, &PartnerPanel::picked, this, [this, p, side](const QString& sn, const QString& name) {
-    p->hidePanel();
-    partnerSn_ = sn;
-    partner_->setText(name);
+  connect(p, &PartnerPanel::picked, this, [this, side](const QString& sn, const QString& name) {
+    setPartner(sn, name);
     emit partnerChosen(side, sn);
     search();
   });
   connect(p, &PartnerPanel::allPicked, this, [this, side] {
-    partnerSn_.clear();
-    partner_->setText(allPartnersText(side));
+    setPartner({}, allPartnersText(side));
     emit partnerChosen(side, {});
     search();
   });
   return p;
+}
+
+void StatsScreen::setPartner(const QString& sn, const QString& text) {
+  hidePartnerPanels();
+  partnerSn_ = sn;
+  if (partner_) partner_->setText(text);
 }
 
 void StatsScreen::showPartnerPanel(bool filtered) {

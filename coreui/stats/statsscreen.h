@@ -232,6 +232,9 @@ class StatsScreen : public BaseDialog {
   // the partner picked in it (empty: all) and the box's text for "all".
   PartnerPanel* partnerPanel(Partners side);
   const QString& partnerSn() const { return partnerSn_; }
+  // The partner as a pick sets it (empty sn: all, shown as `text`), the
+  // lists hidden, without a search.
+  void setPartner(const QString& sn, const QString& text);
   static QString allPartnersText(Partners side);
   // Shows the current view's partner list below the box, filtered by the
   // box's text or with the whole list; nothing for a view without one.
