@@ -121,9 +121,7 @@ khjh::QueryFilter LoanQueryTab::queryFilter(const stats::Filters& f) const {
 
 void LoanQueryTab::closeKey() {
   if (PartnerPanel* p = partnerPanel(stats::Partners::Customers); p && p->shown()) return p->hidePanel();
-  if (auto* host = qobject_cast<BaseDialog*>(parentWidget() ? parentWidget()->window() : nullptr);
-      host && host != this)
-    host->closeKey();
+  closeHostWindow();
 }
 
 void LoanQueryTab::resizeEvent(QResizeEvent* e) {

@@ -111,7 +111,7 @@ StockQueryTab::StockQueryTab(QWidget* parent)
 }
 
 void StockQueryTab::addViews() {
-  const auto spec = [this](List l) {
+  const auto gridOf = [this](List l) {
     stats::GridSpec g;
     for (const auto& [caption, column] : columns(l))
       g.columns << stats::Column{.field = column, .caption = caption, .cost = costColumns.contains(column)};
@@ -122,25 +122,25 @@ void StockQueryTab::addViews() {
   };
   const auto open = [this](int) { btn_ChaKanClick(); };
   addView({.caption = QStringLiteral("单据表"),
-           .main = spec(List::Documents),
+           .main = gridOf(List::Documents),
            .query = view(stock::QueryMode::Documents),
-           .lower = spec(List::Lines),
+           .lower = gridOf(List::Lines),
            .lowerQuery = [this](const stats::Filters&, const db::ResultSet& rows,
                                 int row) { return linesOf(rows.text(row, "gl_djh")); },
            .drillDown = open});
   addView({.caption = QStringLiteral("汇总表"),
-           .main = spec(List::Summary),
+           .main = gridOf(List::Summary),
            .query = view(stock::QueryMode::Summary),
-           .lower = spec(List::OfGoods),
+           .lower = gridOf(List::OfGoods),
            .lowerQuery = [this](const stats::Filters&, const db::ResultSet& rows,
                                 int row) { return documentsOfGoods(rows.text(row, "g_sn"), filter()); },
            .drillDown = open,
            .lowerDrillDown = open});
   addView({.caption = QStringLiteral("明细表"),
-           .main = spec(List::Details),
+           .main = gridOf(List::Details),
            .query = view(stock::QueryMode::Details),
            .drillDown = open});
-  addView({.caption = QStringLiteral("颜色尺码"), .main = spec(List::Cells), .query = view(stock::QueryMode::Cells)});
+  addView({.caption = QStringLiteral("颜色尺码"), .main = gridOf(List::Cells), .query = view(stock::QueryMode::Cells)});
   const auto radio = [this](stock::QueryMode m) { return qobject_cast<QRadioButton*>(viewButton(int(m))); };
   rDj = radio(stock::QueryMode::Documents);
   rHz = radio(stock::QueryMode::Summary);
@@ -193,11 +193,7 @@ stock::QueryFilter StockQueryTab::filter() const {
   return f;
 }
 
-void StockQueryTab::closeKey() {
-  if (auto* host = qobject_cast<BaseDialog*>(parentWidget() ? parentWidget()->window() : nullptr);
-      host && host != this)
-    host->closeKey();
-}
+void StockQueryTab::closeKey() { closeHostWindow(); }
 
 void StockQueryTab::btn_CxClick() {
   if (mode() == stock::QueryMode::Cells) return;
