@@ -754,10 +754,7 @@ void StatsScreen::closeKey() {
 void StatsScreen::FormActivate() {
   if (warehouse_) {
     // A bound operator gets only his warehouses and no "all" item.
-    ComboItems items;
-    if (!operatorBound()) items.push_back({kAllWarehouses, {kAllCode}});
-    for (ComboItem& item : warehouseItems(dm().db())) items.push_back(std::move(item));
-    fillCombo(warehouse_, items);
+    fillCombo(warehouse_, warehouseItems(dm().db(), kAllWarehouses));
   }
   activating_ = true;
   struct Done {

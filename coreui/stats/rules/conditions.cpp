@@ -58,8 +58,9 @@ db::Statement warehouseChoices(const db::Database& db) {
   return s;
 }
 
-ComboItems warehouseItems(db::Database& db) {
+ComboItems warehouseItems(db::Database& db, const QString& allCaption) {
   ComboItems items;
+  if (!allCaption.isEmpty() && !operatorBound()) items.push_back({allCaption, {QStringLiteral("-1")}});
   const db::ResultSet rows = db.query(warehouseChoices(db));
   for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
   return items;
