@@ -15,7 +15,8 @@
 #include <QVBoxLayout>
 
 #include "core/datamodule/datamodule.h"
-#include "core/db/dialect.h"
+#include "coreui/stats/rules/conditions.h"
+#include "platform/ui/combobox.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
 #include "core/state/settings.h"
@@ -37,6 +38,7 @@
 #include "posting/kinds/loan_posting.h"
 #include "sales/khjh_add.h"
 #include "sales/khjh_hh.h"
+#include "sales/khjh_query.h"
 #include "sales/khjh_sele.h"
 #include "sales/rules/khjh_store.h"
 #include "sales/khjh_support.h"
@@ -239,104 +241,42 @@ QWidget* TF_Khjhgl::buildPendingTab() {
 }
 
 QWidget* TF_Khjhgl::buildQueryTab() {
-  auto* tab = new QWidget;
-  auto* v = new QVBoxLayout(tab);
-  auto* filter = new QHBoxLayout;
-  filter->addWidget(new QLabel(QStringLiteral("查询时间：")));
-  tdate31 = new QDateEdit;
-  tdate32 = new QDateEdit;
-  for (QDateEdit* d : {tdate31, tdate32}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  filter->addWidget(tdate31);
-  filter->addWidget(new QLabel(QStringLiteral("至")));
-  filter->addWidget(tdate32);
-  btnMenu3 = new QToolButton;
+  auto* tab = new LoanQueryTab;
+  queryTab_ = tab;
+  tdate31 = tab->fromBox();
+  tdate32 = tab->toBox();
+  btnMenu3 = tab->periodButton();
   btnMenu3->setText(QStringLiteral("▼"));
-  btnMenu3->setPopupMode(QToolButton::InstantPopup);
-  btnMenu3->setMenu(period::makeMenu(this, tdate31, tdate32, [this] { btnSearch3Click(); }));
-  filter->addWidget(btnMenu3);
-  lMsg = new QLabel(QStringLiteral("单据编号或备注："));
-  filter->addWidget(lMsg);
-  tKhName3 = new QLineEdit;
-  filter->addWidget(tKhName3);
-  filter->addWidget(new QLabel(QStringLiteral("客户：")));
-  tKhName1 = new QLineEdit;
-  tKhName1->setPlaceholderText(QStringLiteral("回车键开始查询"));
-  filter->addWidget(tKhName1);
-  auto* btnGhsSele = new QToolButton;
-  btnGhsSele->setText(QStringLiteral("…"));
-  filter->addWidget(btnGhsSele);
-  rDjb = new QRadioButton(QStringLiteral("单据表"));
-  rMxb = new QRadioButton(QStringLiteral("明细表"));
-  rDjb->setChecked(true);
-  auto* views = new QButtonGroup(tab);
-  views->addButton(rDjb);
-  views->addButton(rMxb);
-  filter->addWidget(rDjb);
-  filter->addWidget(rMxb);
-  auto* btnSearch3 = button("查询(F2)", filter);
-  filter->addStretch();
-  v->addLayout(filter);
-  auto* tools = new QHBoxLayout;
-  auto* btnKhhh = button("客户还货", tools);
-  auto* btnJzxs = button("借转销售", tools);
-  auto* btnUnCheck = button("取消审核", tools);
-  auto* btnPrin3 = button("打印", tools);
-  auto* btnChakan2 = button("查看单据", tools);
-  auto* btnExport3 = button("导出", tools);
-  auto* btnExit3 = button("退出", tools);
-  tools->addStretch();
-  v->addLayout(tools);
-  PartnerPanel::Side side = PartnerPanel::customers();
-  side.allCaption = QStringLiteral("查询全部客户");
-  side.allText = QStringLiteral("全部客户");
-  RzPanel_Kh = new PartnerPanel(side, tab);
-  RzPanel_Kh->hidePanel();
-  v->addWidget(RzPanel_Kh);
-  cxGrid31 = listGrid();
-  v->addWidget(cxGrid31, 1);
-  lowerPanel3 = new QWidget;
-  auto* lower = new QVBoxLayout(lowerPanel3);
-  lower->setContentsMargins(0, 0, 0, 0);
-  auto* caption = new QHBoxLayout;
-  caption->addWidget(new QLabel(QStringLiteral("商品借明细：")));
-  gname3 = new QLabel;
-  caption->addWidget(gname3);
-  auto* linkMx3 = new QPushButton(QStringLiteral("查看详细数量"));
-  linkMx3->setFlat(true);
-  caption->addWidget(linkMx3);
-  caption->addStretch();
-  lower->addLayout(caption);
-  cxGrid32 = listGrid();
-  cxGrid33 = listGrid();
-  for (grid::GridView* g : {cxGrid32, cxGrid33})
-    for (const char* c : {"jh_sl", "jh_hhsl", "jh_xssl"}) g->setSummary(QString::fromLatin1(c), grid::Summary::Sum);
-  lower->addWidget(cxGrid32);
-  v->addWidget(lowerPanel3);
-  v->addWidget(cxGrid33, 2);
-  cxGrid33->hide();
-
-  for (QLineEdit* e : {tKhName3, tKhName1}) inputfilter::install(e);
+  lMsg = tab->keyLabel;
+  tKhName3 = tab->keyBox();
+  tKhName1 = tab->partnerBox();
+  RzPanel_Kh = tab->partnerPanel(stats::Partners::Customers);
+  rDjb = qobject_cast<QRadioButton*>(tab->viewButton(LoanQueryTab::Documents));
+  rMxb = qobject_cast<QRadioButton*>(tab->viewButton(LoanQueryTab::Lines));
+  cxGrid31 = tab->mainGrid(LoanQueryTab::Documents);
+  cxGrid32 = tab->lowerGrid(LoanQueryTab::Documents);
+  cxGrid33 = tab->mainGrid(LoanQueryTab::Lines);
+  gname3 = tab->customer;
+  lowerPanel3 = tab->lowerPanel;
+  auto* btnSearch3 = new QPushButton(QStringLiteral("查询(F2)"));
+  tab->filterLayout()->addWidget(btnSearch3);
   connect(btnSearch3, &QPushButton::clicked, this, &TF_Khjhgl::btnSearch3Click);
-  connect(btnGhsSele, &QToolButton::clicked, this, [this] { RzPanel_Kh->showAll(); });
-  connect(tKhName1, &QLineEdit::textEdited, this, [this](const QString& t) { RzPanel_Kh->showFiltered(t.trimmed()); });
-  connect(RzPanel_Kh, &PartnerPanel::picked, this, &TF_Khjhgl::setQueryCustomer);
-  connect(RzPanel_Kh, &PartnerPanel::allPicked, this, [this] { setQueryCustomer({}, QStringLiteral("全部客户")); });
-  connect(rDjb, &QRadioButton::toggled, this, [this](bool on) { showLines(!on); });
-  connect(btnKhhh, &QPushButton::clicked, this, &TF_Khjhgl::btn_KhhhClick);
-  connect(btnJzxs, &QPushButton::clicked, this, &TF_Khjhgl::btn_JzxsClick);
-  connect(btnUnCheck, &QPushButton::clicked, this, &TF_Khjhgl::btn_unCheckClick);
-  connect(btnPrin3, &QPushButton::clicked, this, &TF_Khjhgl::btn_Prin3Click);
-  connect(btnChakan2, &QPushButton::clicked, this, &TF_Khjhgl::btnChakan2Click);
-  connect(btnExport3, &QPushButton::clicked, this, &TF_Khjhgl::btn_Export3Click);
-  connect(btnExit3, &QPushButton::clicked, this, &TF_Khjhgl::reject);
-  connect(linkMx3, &QPushButton::clicked, this, &TF_Khjhgl::linkMx3Click);
+
+  tab->addButton(QStringLiteral("客户还货"), [this] { btn_KhhhClick(); });
+  tab->addButton(QStringLiteral("借转销售"), [this] { btn_JzxsClick(); });
+  tab->addButton(QStringLiteral("取消审核"), [this] { btn_unCheckClick(); });
+  tab->buttonLayout()->addWidget(tab->printButton());
+  tab->onPrint = [this] { btn_Prin3Click(); };
+  tab->addButton(QStringLiteral("查看单据"), [this] { btnChakan2Click(); });
+  tab->buttonLayout()->addWidget(tab->exportButton());
+  tab->onExport = [this] { btn_Export3Click(); };
+  tab->buttonLayout()->addWidget(tab->exitButton());
+  tab->buttonLayout()->addStretch();
+  disconnect(tab->exitButton(), nullptr, tab, nullptr);
+  connect(tab->exitButton(), &QPushButton::clicked, this, &TF_Khjhgl::reject);
+  connect(tab->linkMx, &QPushButton::clicked, this, &TF_Khjhgl::linkMx3Click);
   for (grid::GridView* g : {cxGrid31, cxGrid33})
     connect(g->view(), &QAbstractItemView::doubleClicked, this, &TF_Khjhgl::btnChakan2Click);
-  connect(cxGrid31->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { setKhjh6Value(); });
   return tab;
 }
 
@@ -358,16 +298,12 @@ void TF_Khjhgl::FormActivate() {
     fillCodeCombo(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), {});
   else
-    fillCodeComboWhere(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"),
-                       {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}}, {});
+    fillCombo(comCk, stats::warehouseItems(db));
   const int def = comCk->findText(defaultWarehouseName(db));
   comCk->setCurrentIndex(def >= 0 ? def : (comCk->count() > 0 ? 0 : -1));
   RzPanelKh->reload();
   RzPanel_Kh->reload();
-  RzPanel_Kh->hidePanel();
-  tKhName1->clear();
-  queryCustomerSn_.clear();
+  queryTab_->setPartner({}, {});
   loading_ = false;
   newLoan();
 }
@@ -649,51 +585,15 @@ void TF_Khjhgl::btnDeleClick() {
 // ---------------------------------------------------------------- query
 
 void TF_Khjhgl::setQueryCustomer(const QString& sn, const QString& name) {
-  queryCustomerSn_ = sn;
-  tKhName1->setText(name);
-  RzPanel_Kh->hidePanel();
+  queryTab_->setPartner(sn, name);
   btnSearch3Click();
 }
 
 void TF_Khjhgl::showLines(bool lines) {
-  cxGrid31->setVisible(!lines);
-  lowerPanel3->setVisible(!lines);
-  cxGrid33->setVisible(lines);
-  lMsg->setText(lines ? QStringLiteral("商品名称或编号：") : QStringLiteral("单据编号或备注："));
-  tKhName3->clear();
-  if (!loading_) btnSearch3Click();
+  queryTab_->setCurrentView(lines ? LoanQueryTab::Lines : LoanQueryTab::Documents);
 }
 
-void TF_Khjhgl::btnSearch3Click() {
-  khjh::QueryFilter f{isoDate(tdate31), isoDate(tdate32), sanitizeText(tKhName3->text().trimmed()), {},
-                      boundOperator()};
-  const QString box = tKhName1->text().trimmed();
-  if (!box.isEmpty() && box != QStringLiteral("全部客户")) f.customerSn = queryCustomerSn_;
-  db::Database& db = dm().db();
-  if (rMxb->isChecked()) {
-    khjh::fillGrid(cxGrid33, khjh::auditedLines(db, f),
-                   {{"gl_djh", "单据号"},    {"jh_rq", "日期"},         {"g_sn", "商品编号"},
-                    {"g_name", "商品名称"},  {"dw_name", "单位"},       {"gg_name", "规格型号"},
-                    {"jh_flag", "单据类型"}, {"jh_sl", "数量"},         {"jh_hhsl", "还货数量"},
-                    {"jh_xssl", "销售数量"}, {"kh_name", "客户名称"},   {"ck_name", "仓库名称"},
-                    {"jh_checker", "审核人"}, {"jh_chkrq", "审核日期"}, {"u_name", "经办人"},
-                    {"a_name", "操作员"},    {"jh_note", "备注"}});
-    return;
-  }
-  khjh::fillGrid(cxGrid31, khjh::auditedDocuments(db, f),
-                 {{"gl_djh", "单据号"},
-                  {"jh_rq", "日期"},
-                  {"kh_name", "客户名称"},
-                  {"ck_name", "仓库名称"},
-                  {"u_name", "经办人"},
-                  {"a_name", "操作员"},
-                  {"jh_checker", "审核人"},
-                  {"jh_chkrq", "审核日期"},
-                  {"jh_note", "备注"}});
-  if (cxGrid31->recordCount() > 0) cxGrid31->setCurrentRow(0);
-  setKhjh6Value();
-  if (cxPage->currentIndex() == 2) cxGrid31->view()->setFocus();
-}
+void TF_Khjhgl::btnSearch3Click() { queryTab_->search(); }
 
 bool TF_Khjhgl::enterKey(QWidget* field) {
   if (field == tKhName2) btnSearch2Click();
@@ -711,19 +611,7 @@ void TF_Khjhgl::resizeEvent(QResizeEvent* e) {
   for (grid::GridView* g : {cxGrid22, cxGrid32}) g->setFixedHeight(h - 36);
 }
 
-void TF_Khjhgl::setKhjh6Value() {
-  const QString no = rowText(cxGrid31, "gl_djh");
-  gname3->setText(no.isEmpty() ? QString() : rowText(cxGrid31, "kh_name"));
-  khjh::fillGrid(cxGrid32, no.isEmpty() ? db::ResultSet{} : khjh::documentLines(dm().db(), no),
-                 {{"gl_djh", "单据号"},
-                  {"g_sn", "商品编号"},
-                  {"g_name", "商品名称"},
-                  {"jh_sl", "数量"},
-                  {"jh_hhsl", "还货数量"},
-                  {"jh_xssl", "销售数量"},
-                  {"jh_flag", "单据类型"},
-                  {"a_name", "操作员"}});
-}
+void TF_Khjhgl::setKhjh6Value() { queryTab_->loadLower(); }
 
 void TF_Khjhgl::btn_unCheckClick() {
   if (rMxb->isChecked()) {

@@ -7,6 +7,7 @@
 #include "platform/ui/basedialog.h"
 
 class CodeCombo;
+class LoanQueryTab;
 class PartnerPanel;
 class QDateEdit;
 class QLabel;
@@ -15,7 +16,6 @@ class QPushButton;
 class QRadioButton;
 class QResizeEvent;
 class QTabWidget;
-class QToolButton;
 namespace grid {
 class GridView;
 }
@@ -122,7 +122,7 @@ class TF_Khjhgl : public BaseDialog {
   QLabel* gname3;
   QWidget* lowerPanel2;  // the pending loan's lines with their caption and buttons
   QWidget* lowerPanel3;  // the lower line list of "单据表" with its caption
-  QToolButton* btnMenu3;
+  QPushButton* btnMenu3;
 
  private:
   QWidget* buildEntryTab();
@@ -140,6 +140,6 @@ class TF_Khjhgl : public BaseDialog {
 
   QString docNo_;
   QString curCustomerSn_;       // the new loan's customer
-  QString queryCustomerSn_;     // the query's, kept apart from the new loan's
+  LoanQueryTab* queryTab_ = nullptr;  // its customer kept apart from the new loan's
   bool loading_ = false;
 };

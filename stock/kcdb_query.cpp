@@ -6,34 +6,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/datamodule/datamodule.h"
 #include "core/services/text.h"
+#include "core/state/dates.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
-#include "coreui/exportpath.h"
+#include "coreui/stats/columns.h"
 #include "platform/base/messages.h"
 #include "platform/grid/gridview.h"
-#include "platform/grid/resultmodel.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/forms.h"
-#include "platform/ui/periodmenu.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/windowing.h"
 #include "posting/audit/cancelaudit.h"
 #include "stock/kcdb_cx.h"
-#include "stock/stockpending.h"
 #include "stock/warehouses.h"
-#include "core/state/dates.h"
 
 namespace {
 
 using Columns = std::vector<std::pair<const char*, const char*>>;
-
 StockQueryTab::Columns named(const Columns& c) {
   StockQueryTab::Columns out;
   for (const auto& [caption, column] : c) out.push_back({QString::fromUtf8(caption), QString::fromLatin1(column)});
@@ -61,94 +53,118 @@ const Columns kCells = {{"单据号", "gl_djh"},   {"调拨日期", "db_dbrq"}, 
 
 QString typed(const QLineEdit* e) { return sanitizeText(e->text().trimmed()); }
 
+stats::FilterRow filterRow() {
+  return {.keyLabel = QStringLiteral("关键字："), .views = stats::Switch::Radios, .dateLabel = QStringLiteral("日期：")};
+}
+
 }  // namespace
 
-StockQueryTab::StockQueryTab(QWidget* parent) : QWidget(parent) {
-  askExportPath = [this] { return coreui::askExportPath(this); };
-  auto* root = new QVBoxLayout(this);
-  bar_ = new QHBoxLayout;
-  auto* bar = bar_;
-  tdate1 = new QDateEdit;
-  tdate2 = new QDateEdit;
-  for (QDateEdit* d : {tdate1, tdate2}) {
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-  }
-  auto* periods = new QToolButton;
-  periods->setText(QStringLiteral("日期"));
-  periods->setPopupMode(QToolButton::InstantPopup);
-  periods->setMenu(period::makeMenu(periods, tdate1, tdate2, [this] { btnSearch2Click(); }));
-  tkey3 = new QLineEdit;
+StockQueryTab::StockQueryTab(QWidget* parent)
+    : stats::DocumentQuery(QStringLiteral("StockQueryTab"), QString(), filterRow(), {{}, {}, {}, {}, QStringLiteral("gl_djh")},
+                           parent, false) {
+  // A page of its window, not a window of its own.
+  setWindowFlags(Qt::Widget);
+  tdate1 = fromBox();
+  tdate2 = toBox();
+  periodButton()->setText(QStringLiteral("日期"));
+  periodButton()->setMinimumWidth(0);
+  periodButton()->setMaximumWidth(QWIDGETSIZE_MAX);
+  tkey3 = keyBox();
   tkey3->setMaxLength(32);
+  lblKey = qobject_cast<QLabel*>(bar()->itemAt(bar()->indexOf(tkey3) - 1)->widget());
   tgname3 = new QLineEdit;
   tgname3->setMaxLength(32);
-  auto* goodsLabel = new QLabel(QStringLiteral("商品名称编号："));
-  rDj = new QRadioButton(QStringLiteral("单据表"));
-  rHz = new QRadioButton(QStringLiteral("汇总表"));
-  rMx = new QRadioButton(QStringLiteral("明细表"));
-  rYscm = new QRadioButton(QStringLiteral("颜色尺码"));
-  rDj->setChecked(true);
-  auto* search = new QPushButton(QStringLiteral("查询(F2)"));
+  const int after = bar()->indexOf(tkey3) + 1;
+  bar()->insertWidget(after, new QLabel(QStringLiteral("商品名称编号：")));
+  bar()->insertWidget(after + 1, tgname3, 1);
+  auto* find = new QPushButton(QStringLiteral("查询(F2)"));
   btnAdvanced = new QPushButton(QStringLiteral("高级查询"));
-  lblKey = new QLabel(QStringLiteral("关键字："));
-  bar->addWidget(new QLabel(QStringLiteral("日期：")));
-  bar->addWidget(tdate1);
-  bar->addWidget(new QLabel(QStringLiteral("至")));
-  bar->addWidget(tdate2);
-  bar->addWidget(periods);
-  bar->addWidget(lblKey);
-  bar->addWidget(tkey3, 1);
-  bar->addWidget(goodsLabel);
-  bar->addWidget(tgname3, 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{rDj, rHz, rMx, rYscm, search, btnAdvanced}) bar->addWidget(w);
-  root->addLayout(bar);
+  bar()->addWidget(find);
+  bar()->addWidget(btnAdvanced);
+  connect(find, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btnSearch2Click(); }); });
+  connect(btnAdvanced, &QPushButton::clicked, this, [this] { ui::guard(this, [this] { btn_CxClick(); }); });
 
-  upper = stock::makeQueryGrid(this);
-  lower = stock::makeQueryGrid(this);
-  details = stock::makeQueryGrid(this);
-  cells = stock::makeQueryGrid(this);
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(upper);
-  split->addWidget(lower);
-  views_ = new QStackedWidget;
-  views_->addWidget(split);
-  views_->addWidget(details);
-  views_->addWidget(cells);
-  root->addWidget(views_, 1);
+  // The commands at the right, without "退出": the window has its own.
+  buttonLayout()->addStretch();
+  addButton(QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+  btnCancel = addButton(QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
+  btnPrint = printButton();
+  buttonLayout()->addWidget(btnPrint);
+  buttonLayout()->addWidget(exportButton());
+  buttonLayout()->addWidget(exitButton());
+  exitButton()->hide();
+  onPrint = [this] { btn_PrinClick(); };
+  onExport = [this] { btn_ExportClick(); };
+  // Below the grids, before the status line, as the tab always had them.
+  if (auto* root = qobject_cast<QVBoxLayout*>(layout())) {
+    root->removeItem(buttonLayout());
+    root->insertLayout(root->count() - 1, buttonLayout());
+  }
 
-  auto* buttons = new QHBoxLayout;
-  auto* view = new QPushButton(QStringLiteral("查看单据"));
-  btnCancel = new QPushButton(QStringLiteral("取消审核"));
-  btnPrint = new QPushButton(QStringLiteral("打印"));
-  auto* exportButton = new QPushButton(QStringLiteral("导出"));
-  buttons->addStretch();
-  for (QPushButton* b : {view, btnCancel, btnPrint, exportButton}) buttons->addWidget(b);
-  root->addLayout(buttons);
-
-  connect(search, &QPushButton::clicked, this, &StockQueryTab::btnSearch2Click);
-  connect(btnAdvanced, &QPushButton::clicked, this, &StockQueryTab::btn_CxClick);
-  connect(view, &QPushButton::clicked, this, &StockQueryTab::btn_ChaKanClick);
-  connect(btnCancel, &QPushButton::clicked, this, &StockQueryTab::btn_UnChkClick);
-  connect(btnPrint, &QPushButton::clicked, this, &StockQueryTab::btn_PrinClick);
-  connect(exportButton, &QPushButton::clicked, this, &StockQueryTab::btn_ExportClick);
-  const std::pair<QRadioButton*, stock::QueryMode> modes[] = {{rDj, stock::QueryMode::Documents},
-                                                              {rHz, stock::QueryMode::Summary},
-                                                              {rMx, stock::QueryMode::Details},
-                                                              {rYscm, stock::QueryMode::Cells}};
-  for (const auto& [button, m] : modes)
-    connect(button, &QRadioButton::clicked, this, [this, m] { setMode(m); });
-  connect(upper->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-    mode_ == stock::QueryMode::Summary ? setDbhzb2() : setDbdjb2();
+  connect(this, &StatsScreen::viewShown, this, [this](int v) {
+    setFilterShown(tgname3, v == int(stock::QueryMode::Cells));
+    modeChanged();
   });
-  connect(upper->view(), &QAbstractItemView::doubleClicked, this, &StockQueryTab::btn_ChaKanClick);
-  connect(lower->view(), &QAbstractItemView::doubleClicked, this, [this] {
-    if (mode_ == stock::QueryMode::Summary) btn_ChaKanClick();
-  });
-  connect(details->view(), &QAbstractItemView::doubleClicked, this, &StockQueryTab::btn_ChaKanClick);
-  goodsLabel->setVisible(false);
-  tgname3->setVisible(false);
-  connect(rYscm, &QRadioButton::toggled, goodsLabel, &QWidget::setVisible);
-  connect(rYscm, &QRadioButton::toggled, tgname3, &QWidget::setVisible);
+  // Rights are read again with each search.
+  connect(this, &StatsScreen::searched, this, [this] { applyColumns(); });
+  setFilterShown(tgname3, false);
+}
+
+void StockQueryTab::addViews() {
+  const auto gridOf = [this](List l) {
+    stats::GridSpec g;
+    for (const auto& [caption, column] : columns(l))
+      g.columns << stats::Column{.field = column, .caption = caption, .cost = costColumns.contains(column)};
+    return g;
+  };
+  const auto view = [this](stock::QueryMode m) {
+    return [this, m](const stats::Filters&) { return query(m, filter()); };
+  };
+  const auto open = [this](int) { btn_ChaKanClick(); };
+  addView({.caption = QStringLiteral("单据表"),
+           .main = gridOf(List::Documents),
+           .query = view(stock::QueryMode::Documents),
+           .lower = gridOf(List::Lines),
+           .lowerQuery = [this](const stats::Filters&, const db::ResultSet& rows,
+                                int row) { return linesOf(rows.text(row, "gl_djh")); },
+           .drillDown = open});
+  addView({.caption = QStringLiteral("汇总表"),
+           .main = gridOf(List::Summary),
+           .query = view(stock::QueryMode::Summary),
+           .lower = gridOf(List::OfGoods),
+           .lowerQuery = [this](const stats::Filters&, const db::ResultSet& rows,
+                                int row) { return documentsOfGoods(rows.text(row, "g_sn"), filter()); },
+           .drillDown = open,
+           .lowerDrillDown = open});
+  addView({.caption = QStringLiteral("明细表"),
+           .main = gridOf(List::Details),
+           .query = view(stock::QueryMode::Details),
+           .drillDown = open});
+  addView({.caption = QStringLiteral("颜色尺码"), .main = gridOf(List::Cells), .query = view(stock::QueryMode::Cells)});
+  const auto radio = [this](stock::QueryMode m) { return qobject_cast<QRadioButton*>(viewButton(int(m))); };
+  rDj = radio(stock::QueryMode::Documents);
+  rHz = radio(stock::QueryMode::Summary);
+  rMx = radio(stock::QueryMode::Details);
+  rYscm = radio(stock::QueryMode::Cells);
+  upper = mainGrid(Documents);
+  lower = lowerGrid(Documents);
+  details = mainGrid(int(stock::QueryMode::Details));
+  cells = mainGrid(int(stock::QueryMode::Cells));
+  // The lists count nothing beneath.
+  for (int v = 0; v < viewCount(); ++v)
+    for (grid::GridView* g : {mainGrid(v), lowerGrid(v)})
+      if (g) g->setFooterVisible(false);
+  // The lines' caption has nothing to say here.
+  for (int v = 0; v < viewCount(); ++v)
+    if (QLabel* caption = lowerCaptionLabel(v)) caption->hide();
+}
+
+void StockQueryTab::applyCaptions() {
+  const std::pair<grid::GridView*, List> grids[] = {
+      {upper, List::Documents}, {lower, List::Lines}, {mainGrid(int(stock::QueryMode::Summary)), List::Summary},
+      {lowerGrid(int(stock::QueryMode::Summary)), List::OfGoods}, {details, List::Details}, {cells, List::Cells}};
+  for (const auto& [g, l] : grids)
+    for (const auto& [caption, column] : columns(l)) g->setCaption(column, caption);
 }
 
 StockQueryTab::Columns StockQueryTab::shownColumns(List l) const {
@@ -158,32 +174,13 @@ StockQueryTab::Columns StockQueryTab::shownColumns(List l) const {
   return c;
 }
 
-void StockQueryTab::fill(grid::GridView* g, const db::ResultSet& rs, List l) {
-  g->model()->setTable(rs.columns, rs.rows);
-  QStringList shown;
-  for (const auto& [caption, column] : shownColumns(l)) {
-    g->setCaption(column, caption);
-    shown << column;
-  }
-  g->showColumns(shown);
-  if (rs.size() > 0) g->setCurrentRow(0);
-}
-
 void StockQueryTab::arrive() {
   const QDate today = dates::currentDate();
   tdate1->setDate(QDate(today.year(), today.month(), 1));
   tdate2->setDate(today);
   btnCancel->setEnabled(canCancel);
   btnPrint->setEnabled(canPrint);
-  rDj->setChecked(true);
   setMode(stock::QueryMode::Documents);
-}
-
-void StockQueryTab::setMode(stock::QueryMode m) {
-  mode_ = m;
-  modeChanged();
-  views_->setCurrentIndex(m == stock::QueryMode::Details ? 1 : m == stock::QueryMode::Cells ? 2 : 0);
-  btnSearch2Click();
 }
 
 stock::QueryFilter StockQueryTab::filter() const {
@@ -191,58 +188,21 @@ stock::QueryFilter StockQueryTab::filter() const {
   f.from = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
   f.to = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
   f.key = typed(tkey3);
-  f.goodsKey = mode_ == stock::QueryMode::Cells ? typed(tgname3) : QString();
+  f.goodsKey = mode() == stock::QueryMode::Cells ? typed(tgname3) : QString();
   if (stock::boundToWarehouses()) f.boundOperatorSn = state::curOperatorSn;
   return f;
 }
 
-grid::GridView* StockQueryTab::modeGrid() const {
-  switch (mode_) {
-    case stock::QueryMode::Details: return details;
-    case stock::QueryMode::Cells: return cells;
-    default: return upper;
-  }
-}
-
-void StockQueryTab::btnSearch2Click() {
-  rows_ = dm().db().query(query(mode_, filter()));
-  switch (mode_) {
-    case stock::QueryMode::Documents: fill(upper, rows_, List::Documents); setDbdjb2(); break;
-    case stock::QueryMode::Summary: fill(upper, rows_, List::Summary); setDbhzb2(); break;
-    case stock::QueryMode::Details: fill(details, rows_, List::Details); break;
-    case stock::QueryMode::Cells: fill(cells, rows_, List::Cells); break;
-  }
-}
-
-void StockQueryTab::setDbdjb2() {
-  if (mode_ != stock::QueryMode::Documents) return;
-  const int r = upper->currentRow();
-  const QString no = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("gl_djh")).toString();
-  fill(lower, dm().db().query(linesOf(no)), List::Lines);
-}
-
-void StockQueryTab::setDbhzb2() {
-  if (mode_ != stock::QueryMode::Summary) return;
-  const int r = upper->currentRow();
-  const QString goods = r < 0 ? QString() : upper->model()->value(r, QStringLiteral("g_sn")).toString();
-  fill(lower, dm().db().query(documentsOfGoods(goods, filter())), List::OfGoods);
-}
-
-QString StockQueryTab::currentDocNo() const {
-  grid::GridView* g = mode_ == stock::QueryMode::Summary ? lower : modeGrid();
-  if (mode_ == stock::QueryMode::Cells) return {};
-  const int r = g->currentRow();
-  return r < 0 ? QString() : g->model()->value(r, QStringLiteral("gl_djh")).toString();
-}
+void StockQueryTab::closeKey() { closeHostWindow(); }
 
 void StockQueryTab::btn_CxClick() {
-  if (mode_ == stock::QueryMode::Cells) return;
+  if (mode() == stock::QueryMode::Cells) return;
   if (advancedSearch()) btnSearch2Click();
 }
 
 void StockQueryTab::btn_UnChkClick() {
   if (!canCancel) return;
-  if (mode_ != stock::QueryMode::Documents) {
+  if (mode() != stock::QueryMode::Documents) {
     msg::notify(QStringLiteral("取消审核操作只能在“单据表”进行。"));
     return;
   }
@@ -260,25 +220,24 @@ void StockQueryTab::btn_ChaKanClick() {
 
 void StockQueryTab::btn_PrinClick() {
   if (!canPrint || !printList) return;
-  const QString title = listTitle(mode_);
+  const QString title = listTitle(mode());
   if (title.isEmpty()) return;
-  const List l = mode_ == stock::QueryMode::Summary   ? List::Summary
-                 : mode_ == stock::QueryMode::Details ? List::Details
-                                                      : List::Documents;
+  const List l = mode() == stock::QueryMode::Summary   ? List::Summary
+                 : mode() == stock::QueryMode::Details ? List::Details
+                                                       : List::Documents;
   QList<report::ListColumn> shown;
   for (const auto& [caption, column] : shownColumns(l)) shown.push_back({caption, column});
-  printList(title, shown, rows_, tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
+  printList(title, shown, mainRows(currentView()), tdate1->date().toString(QStringLiteral("yyyy-MM-dd")),
             tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void StockQueryTab::btn_ExportClick() {
-  grid::GridView* g = modeGrid();
-  if (g->recordCount() == 0) return;
-  const QString path = askExportPath();
-  if (!path.isEmpty()) coreui::exportGridTo(*g, path);
+  if (grid::GridView* g = mainGrid(currentView())) exportGridAsked(*g);
 }
 
 // ---------------------------------------------------------------- transfers
+
+TransferQueryTab::TransferQueryTab(QWidget* parent) : StockQueryTab(parent) { addViews(); }
 
 db::Statement TransferQueryTab::query(stock::QueryMode m, const stock::QueryFilter& f) const {
   return stock::transferQuery(m, f);

@@ -1,30 +1,28 @@
 #pragma once
-#include <QWidget>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "core/db/database.h"
+#include "coreui/stats/documentquery.h"
 #include "platform/report/listreport.h"
 #include "stock/rules/transfer_rules.h"
 
 class QDateEdit;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
 namespace grid {
 class GridView;
 }
 
-// The query tab of audited stock documents: a period, a key and, in the
-// colour x size view, a goods key; four views (单据表, 汇总表, 明细表,
-// 颜色尺码) with the lower grids of the first two; the advanced search,
-// the cancel of an audit, the document view, list prints and exports. A
-// kind supplies its statements, columns, titles, search and cancel.
-class StockQueryTab : public QWidget {
+// The query tab of audited stock documents, a page of its window: a
+// period, a key and, in the colour x size view, a goods key; four views
+// (单据表, 汇总表, 明细表, 颜色尺码) with the lower grids of the first two;
+// the advanced search, the cancel of an audit, the document view, list
+// prints and exports. A kind supplies its statements, columns, titles,
+// search and cancel, and adds the views at the end of its constructor.
+class StockQueryTab : public stats::DocumentQuery {
   Q_OBJECT
  public:
   // Caption, column.
@@ -37,23 +35,24 @@ class StockQueryTab : public QWidget {
 
   // Arriving on the tab: this month, 单据表, the query run.
   virtual void arrive();
-  void setMode(stock::QueryMode m);
-  stock::QueryMode mode() const { return mode_; }
-  void btnSearch2Click();
-  void setDbdjb2();  // the lines of the selected document
-  void setDbhzb2();  // the documents of the selected goods
+  void setMode(stock::QueryMode m) { setCurrentView(int(m)); }
+  stock::QueryMode mode() const { return stock::QueryMode(currentView()); }
+  void btnSearch2Click() { search(); }
   void btn_CxClick();
   void btn_UnChkClick();
   void btn_ChaKanClick();
   void btn_PrinClick();
   void btn_ExportClick();
+  // Esc and "退出" close the window.
+  void closeKey() override;
+  // The window's tab change arrives; showing the page searches nothing more.
+  void FormActivate() override {}
 
   // What the window supplies: the document view and the list print.
   std::function<void(const QString& docNo)> viewDocument;
   std::function<void(const QString& title, const QList<report::ListColumn>& columns, const db::ResultSet& rows,
                      const QString& from, const QString& to)>
       printList;
-  std::function<QString()> askExportPath;
   // The cancel right and the see-cost right, asked at arrival.
   bool canCancel = false, canPrint = false;
   // Columns shown only with the right to see cost prices.
@@ -61,12 +60,13 @@ class StockQueryTab : public QWidget {
 
   QDateEdit *tdate1, *tdate2;
   QLineEdit *tkey3, *tgname3;
-  QRadioButton *rDj, *rHz, *rMx, *rYscm;
+  QRadioButton *rDj = nullptr, *rHz = nullptr, *rMx = nullptr, *rYscm = nullptr;
   QPushButton *btnCancel, *btnPrint;
   // "高级查询" (a kind without an advanced search hides it) and the key's caption.
   QPushButton* btnAdvanced;
   QLabel* lblKey;
-  grid::GridView *upper, *lower, *details, *cells;
+  // The document list with its lines, the detail and the cells views' grids.
+  grid::GridView *upper = nullptr, *lower = nullptr, *details = nullptr, *cells = nullptr;
 
  protected:
   virtual db::Statement query(stock::QueryMode m, const stock::QueryFilter& f) const = 0;
@@ -83,25 +83,20 @@ class StockQueryTab : public QWidget {
   virtual bool advancedSearch() = 0;
   virtual void cancelAudit(const QString& docNo) = 0;
   virtual stock::QueryFilter filter() const;
-  // The bar above the grids, for a kind's further filters.
-  QHBoxLayout* bar() const { return bar_; }
-  QString currentDocNo() const;
-
- private:
-  grid::GridView* modeGrid() const;
-  void fill(grid::GridView* g, const db::ResultSet& rs, List l);
-
-  stock::QueryMode mode_ = stock::QueryMode::Documents;
-  QStackedWidget* views_;
-  QHBoxLayout* bar_;
-  db::ResultSet rows_;
+  // The four views over the kind's statements and columns; a kind calls
+  // it once its columns are known.
+  void addViews();
+  // The captions of every grid again from the kind's columns.
+  void applyCaptions();
+  // The filter row, for a kind's further filters.
+  QHBoxLayout* bar() const { return filterLayout(); }
 };
 
 // The query tab of audited transfers (库存调拨查询).
 class TransferQueryTab : public StockQueryTab {
   Q_OBJECT
  public:
-  using StockQueryTab::StockQueryTab;
+  explicit TransferQueryTab(QWidget* parent = nullptr);
   // The advanced search's codes; empty: any.
   QString filterOutWarehouse, filterInWarehouse, filterHandler;
 

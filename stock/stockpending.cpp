@@ -85,26 +85,6 @@ void addQueryTab(DocumentForm& form, QWidget* tab, const QString& caption, std::
   });
 }
 
-grid::GridView* makeQueryGrid(QWidget* parent) {
-  auto* g = new grid::GridView(parent);
-  g->setModel(new grid::ResultModel(g));
-  g->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return g;
-}
-
-void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns) {
-  g->model()->setTable(rs.columns, rs.rows);
-  QStringList shown;
-  for (const auto& [caption, column] : columns) {
-    g->setCaption(QString::fromLatin1(column), QString::fromUtf8(caption));
-    shown << QString::fromLatin1(column);
-  }
-  g->showColumns(shown);
-  if (rs.size() > 0) g->setCurrentRow(0);
-}
-
 void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
                      const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,
                      const QString& to) {

@@ -42,10 +42,6 @@ void configureStockPending(DocumentForm& form, PendingTab::Config& c, std::funct
 // it comes to the front.
 void addQueryTab(DocumentForm& form, QWidget* tab, const QString& caption, std::function<void()> arrive);
 
-using QueryColumns = std::vector<std::pair<const char*, const char*>>;
-grid::GridView* makeQueryGrid(QWidget* parent);
-// The rows shown under their captions, the first current.
-void fillQueryGrid(grid::GridView* g, const db::ResultSet& rs, const QueryColumns& columns);
 // A query tab's list printed with its period as `date1` and `date2`.
 void printPeriodList(docprint::TemplatePrinter& printer, const QString& title,
                      const QList<report::ListColumn>& columns, const db::ResultSet& rows, const QString& from,

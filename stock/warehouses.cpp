@@ -2,20 +2,18 @@
 
 #include <QComboBox>
 
-#include "core/db/dialect.h"
-#include "core/state/settings.h"
-#include "core/state/state.h"
+#include "core/datamodule/datamodule.h"
 #include "coreui/combofill.h"
+#include "coreui/stats/rules/conditions.h"
+#include "platform/ui/combobox.h"
 
 namespace stock {
 
-bool boundToWarehouses() { return settings::csCgyh == QLatin1String("1") && !state::isAdminRole(); }
+bool boundToWarehouses() { return stats::operatorBound(); }
 
 void fillStockWarehouses(QComboBox* combo, const QString& allCaption) {
   if (boundToWarehouses())
-    fillCodeComboWhere(combo, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"),
-                       {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}}, {});
+    fillCombo(combo, stats::warehouseItems(dm().db()));
   else
     fillCodeCombo(combo, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                   QStringLiteral("id"), allCaption);

@@ -57,10 +57,13 @@ QString likeLiteral(const QString& text);
 inline QString likeContaining(const QString& text) { return "%" + likeLiteral(text) + "%"; }
 // "The comma-separated list in `listExpr` holds the bound item as a whole
 // item" ("01" is no item of "101,"): the list framed in commas, matched
-// against listItemPattern(item).
-inline QString listHoldsItem(const Database& db, const QString& listExpr) {
-  return likeNoCase(db, "',' || coalesce(" + listExpr + ",'') || ','", QStringLiteral("?"));
+// against listItemPattern(item) without regard to the case of ASCII
+// letters. Spelt the same on both engines, so that statements built
+// without a database use it too.
+inline QString listHoldsItem(const QString& listExpr) {
+  return "(lower(',' || coalesce(" + listExpr + ",'') || ',') LIKE lower(?) ESCAPE '!')";
 }
+inline QString listHoldsItem(const Database&, const QString& listExpr) { return listHoldsItem(listExpr); }
 inline QString listItemPattern(const QString& item) { return "%," + likeLiteral(item) + ",%"; }
 
 }  // namespace db::sql

@@ -30,25 +30,6 @@ namespace {
 const QString kAllOperators = QStringLiteral("所有操作员");
 const QString kAllCode = QStringLiteral("-1");
 
-// The warehouses the operator may see: all of them with the "all" item,
-// or under the warehouse binding only the operator's own.
-ComboItems searchWarehouses(db::Database& db) {
-  ComboItems items;
-  const bool bound = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
-  db::ResultSet rows;
-  if (bound) {
-    rows = db.query(QStringLiteral("SELECT ck_name, ck_sn, ck_asn FROM qmx_ckxx ORDER BY id"));
-  } else {
-    items.push_back({QStringLiteral("所有仓库"), {kAllCode}});
-    rows = db.query(QStringLiteral("SELECT ck_name, ck_sn FROM qmx_ckxx ORDER BY id"));
-  }
-  for (int r = 0; r < rows.size(); ++r) {
-    if (bound && !rows.text(r, QStringLiteral("ck_asn")).contains(state::curOperatorSn)) continue;
-    items.push_back({rows.text(r, QStringLiteral("ck_name")), {rows.text(r, QStringLiteral("ck_sn"))}});
-  }
-  return items;
-}
-
 // The selected class is drawn bold in red; leaves carry the second icon.
 void markTree(QTreeWidget* tree) {
   QTreeWidgetItemIterator it(tree);
@@ -151,7 +132,8 @@ void AdvancedSearch::FormActivate() {
   dateFrom->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
   dateTo->setDate(today);
   db::Database& db = dm().db();
-  warehouseBox->setItems(searchWarehouses(db));
+  // Under the warehouse binding only the operator's own, without "all".
+  warehouseBox->setItems(warehouseItems(db, QStringLiteral("所有仓库")));
   ComboItems operators{{kAllOperators, {kAllCode}}};
   const auto names = db.query(QStringLiteral("SELECT a_name, a_sn FROM qmx_admin ORDER BY id"));
   for (int r = 0; r < names.size(); ++r)

@@ -119,6 +119,11 @@ QString DocumentQuery::currentDocNo() const {
   }
 }
 
+void DocumentQuery::closeHostWindow() {
+  if (auto* host = qobject_cast<BaseDialog*>(parentWidget() ? parentWidget()->window() : nullptr); host && host != this)
+    host->closeKey();
+}
+
 bool DocumentQuery::onDocuments(const QString& refusal) const {
   if (currentView() == Documents) return true;
   msg::notify(refusal);

@@ -72,6 +72,9 @@ class DocumentQuery : public StatsScreen {
   void ledgerConditions(db::Statement& s, const Filters& f, const QString& dateColumn,
                         const QStringList& keyColumns) const;
 
+  // A query tab that is a page of its window passes Esc and "退出" on to
+  // that window.
+  void closeHostWindow();
   bool onDocuments(const QString& refusal) const;
   QStringList listedNumbers() const;
   // "取消审核" and "全部取消" once their buttons' rights are checked.

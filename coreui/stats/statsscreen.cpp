@@ -585,6 +585,8 @@ void StatsScreen::loadLower() {
   emit lowerLoaded(current_);
 }
 
+QAbstractButton* StatsScreen::viewButton(int index) const { return radios_ ? radios_->button(index) : nullptr; }
+
 int StatsScreen::currentMainRow(int index) const {
   if (!views_[index].main) return -1;
   const int r = views_[index].main->currentRow();
@@ -714,20 +716,23 @@ PartnerPanel* StatsScreen::partnerPanel(Partners side) {
   p = new PartnerPanel(s, this);
   p->setObjectName(side == Partners::Suppliers ? QStringLiteral("pnl_Suppliers") : QStringLiteral("pnl_Customers"));
   p->hidePanel();
-  connect(p, &PartnerPanel::picked, this, [this, p, side](const QString& sn, const QString& name) {
-    p->hidePanel();
-    partnerSn_ = sn;
-    partner_->setText(name);
+  connect(p, &PartnerPanel::picked, this, [this, side](const QString& sn, const QString& name) {
+    setPartner(sn, name);
     emit partnerChosen(side, sn);
     search();
   });
   connect(p, &PartnerPanel::allPicked, this, [this, side] {
-    partnerSn_.clear();
-    partner_->setText(allPartnersText(side));
+    setPartner({}, allPartnersText(side));
     emit partnerChosen(side, {});
     search();
   });
   return p;
+}
+
+void StatsScreen::setPartner(const QString& sn, const QString& text) {
+  hidePartnerPanels();
+  partnerSn_ = sn;
+  if (partner_) partner_->setText(text);
 }
 
 void StatsScreen::showPartnerPanel(bool filtered) {
@@ -763,11 +768,7 @@ void StatsScreen::closeKey() {
 void StatsScreen::FormActivate() {
   if (warehouse_) {
     // A bound operator gets only his warehouses and no "all" item.
-    ComboItems items;
-    if (!operatorBound()) items.push_back({kAllWarehouses, {kAllCode}});
-    const db::ResultSet rows = dm().db().query(warehouseChoices(dm().db()));
-    for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
-    fillCombo(warehouse_, items);
+    fillCombo(warehouse_, warehouseItems(dm().db(), kAllWarehouses));
   }
   activating_ = true;
   struct Done {

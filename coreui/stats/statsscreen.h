@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
+class QAbstractButton;
 class QButtonGroup;
 class PartnerPanel;
 
@@ -184,6 +185,8 @@ class StatsScreen : public BaseDialog {
   // own tabs, of which those of the current group show.
   QTabBar* mainTabs() const { return groups_; }
   QTabBar* viewTabs() const { return tabs_; }
+  // A view's radio button (Switch::Radios), null otherwise.
+  QAbstractButton* viewButton(int index) const;
 
   // Rights and settings are read again: which columns show.
   void applyColumns();
@@ -229,6 +232,9 @@ class StatsScreen : public BaseDialog {
   // the partner picked in it (empty: all) and the box's text for "all".
   PartnerPanel* partnerPanel(Partners side);
   const QString& partnerSn() const { return partnerSn_; }
+  // The partner as a pick sets it (empty sn: all, shown as `text`), the
+  // lists hidden, without a search.
+  void setPartner(const QString& sn, const QString& text);
   static QString allPartnersText(Partners side);
   // Shows the current view's partner list below the box, filtered by the
   // box's text or with the whole list; nothing for a view without one.

@@ -69,7 +69,7 @@ struct Names {
 // The operator as a whole item of the warehouse's list: "01" is no item of "101".
 void bound(db::Statement& s, const StockInQuery& q, const char* warehouseAlias) {
   if (!q.boundOperatorSn.isEmpty())
-    s.add(QStringLiteral(" and (',' || coalesce(%1.ck_asn,'') || ',') like ? escape '!'").arg(QLatin1String(warehouseAlias)),
+    s.add(" and " + db::sql::listHoldsItem(QLatin1String(warehouseAlias) + QStringLiteral(".ck_asn")),
           {db::sql::listItemPattern(q.boundOperatorSn)});
 }
 

@@ -1,5 +1,6 @@
 #include "sales/rules/khjh_store.h"
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
@@ -183,7 +184,8 @@ db::ResultSet pendingLoans(db::Database& db, const QString& key, const QString& 
                       "AND (h.gl_djh LIKE ? ESCAPE '\\' OR coalesce(c.ck_name,'') LIKE ? ESCAPE '\\' "
                       "OR coalesce(h.ck_sn,'') LIKE ? ESCAPE '\\' OR coalesce(h.jh_note,'') LIKE ? ESCAPE '\\')",
                   {k, k, k, k, k, k, k}};
-  if (!boundOperatorSn.isEmpty()) s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {like(boundOperatorSn)});
+  if (!boundOperatorSn.isEmpty())
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(boundOperatorSn)});
   s.add(" ORDER BY h.id DESC");
   return db.query(s);
 }
@@ -229,21 +231,22 @@ namespace {
 void addQueryConditions(db::Statement& s, const QueryFilter& f) {
   s.add(" AND substr(h.jh_rq,1,10)>=? AND substr(h.jh_rq,1,10)<=?", {f.from, f.to});
   if (!f.customerSn.isEmpty()) s.add(" AND h.kh_sn=?", {f.customerSn});
-  if (!f.boundOperatorSn.isEmpty()) s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {like(f.boundOperatorSn)});
+  if (!f.boundOperatorSn.isEmpty())
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
 }
 }  // namespace
 
-db::ResultSet auditedDocuments(db::Database& db, const QueryFilter& f) {
+db::Statement auditedDocumentsQuery(const QueryFilter& f) {
   const QString k = like(f.key);
   db::Statement s{QString::fromLatin1(kHeaderList) +
                       "h.jh_status=1 AND (h.gl_djh LIKE ? ESCAPE '\\' OR coalesce(h.jh_note,'') LIKE ? ESCAPE '\\')",
                   {k, k}};
   addQueryConditions(s, f);
   s.add(" ORDER BY h.gl_djh DESC");
-  return db.query(s);
+  return s;
 }
 
-db::ResultSet auditedLines(db::Database& db, const QueryFilter& f) {
+db::Statement auditedLinesQuery(const QueryFilter& f) {
   const QString k = like(f.key);
   db::Statement s{
       "SELECT b.*, h.jh_rq, h.jh_note, h.jh_checker, h.jh_chkrq, h.ck_sn, c.ck_name, h.kh_sn, k.kh_name, h.u_sn, "
@@ -255,13 +258,13 @@ db::ResultSet auditedLines(db::Database& db, const QueryFilter& f) {
       {k, k, k}};
   addQueryConditions(s, f);
   s.add(" ORDER BY b.gl_djh DESC, b.id");
-  return db.query(s);
+  return s;
 }
 
-db::ResultSet documentLines(db::Database& db, const QString& docNo) {
-  return db.query("SELECT b.*, a.g_name, a.gg_name, a.dw_name FROM qmx_khjhsp b LEFT JOIN qmx_goods a ON "
-                  "a.g_sn=b.g_sn WHERE b.gl_djh=? OR b.gl_djh2=? ORDER BY b.id",
-                  {docNo, docNo});
+db::Statement documentLinesQuery(const QString& docNo) {
+  return {"SELECT b.*, a.g_name, a.gg_name, a.dw_name FROM qmx_khjhsp b LEFT JOIN qmx_goods a ON "
+          "a.g_sn=b.g_sn WHERE b.gl_djh=? OR b.gl_djh2=? ORDER BY b.id",
+          {docNo, docNo}};
 }
 
 }  // namespace khjh

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/statement.h"
 #include "posting/audit/dispatch.h"
 #include "posting/store/documentstore.h"
 
@@ -74,9 +75,12 @@ struct QueryFilter {
   QString customerSn;  // empty: every customer
   QString boundOperatorSn;
 };
-db::ResultSet auditedDocuments(db::Database& db, const QueryFilter& f);
-db::ResultSet auditedLines(db::Database& db, const QueryFilter& f);
+db::Statement auditedDocumentsQuery(const QueryFilter& f);
+db::Statement auditedLinesQuery(const QueryFilter& f);
+inline db::ResultSet auditedDocuments(db::Database& db, const QueryFilter& f) { return db.query(auditedDocumentsQuery(f)); }
+inline db::ResultSet auditedLines(db::Database& db, const QueryFilter& f) { return db.query(auditedLinesQuery(f)); }
 // A document's lines and the HH lines settling them.
-db::ResultSet documentLines(db::Database& db, const QString& docNo);
+db::Statement documentLinesQuery(const QString& docNo);
+inline db::ResultSet documentLines(db::Database& db, const QString& docNo) { return db.query(documentLinesQuery(docNo)); }
 
 }  // namespace khjh

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/db/dialect.h"
 #include "core/documents/documents.h"
 #include "core/state/state.h"
 #include "posting/store/documentstore.h"
@@ -47,7 +48,7 @@ void addFilters(db::Statement& s, const documents::TDocKind& k, const QueryFilte
     if (!f.handlerSn.isEmpty()) s.add(" AND a.u_sn=?", {f.handlerSn});
   }
   if (!f.boundOperatorSn.isEmpty())
-    s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {posting::likeContains(f.boundOperatorSn)});
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
   if (key == KeyOn::None || f.key.isEmpty()) return;
   const QString v = posting::likeContains(f.key);
   s.add(sql(key == KeyOn::HeaderNote ? " AND (upper(a.gl_djh) LIKE upper(?) ESCAPE '\\' OR upper(a.{n}) LIKE upper(?) "

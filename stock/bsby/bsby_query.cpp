@@ -18,10 +18,13 @@ LossQueryTab::LossQueryTab(QWidget* parent) : StockQueryTab(parent) {
   costColumns = {QStringLiteral("dj"), QStringLiteral("zje")};  // the price is the average cost
   comType = new QComboBox;
   comType->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+  addViews();
   bar()->insertWidget(0, comType);
   keyLabel = lblKey;
   connect(comType, &QComboBox::currentIndexChanged, this, [this] {
-    if (!arriving_) ui::guard(this, [this] { btnSearch2Click(); });
+    if (arriving_) return;
+    applyCaptions();
+    ui::guard(this, [this] { btnSearch2Click(); });
   });
 }
 
@@ -36,6 +39,7 @@ void LossQueryTab::arrive() {
   filterWarehouse.clear();
   filterHandler.clear();
   filterStocktakeLoss = QStringLiteral("0");
+  applyCaptions();
   StockQueryTab::arrive();
 }
 

@@ -17,7 +17,7 @@ class StocktakeQueryTab : public StockQueryTab {
   // Arriving: this month, 单据表, the key emptied, the query run.
   void arrive() override;
   void btnSearch3Click() { btnSearch2Click(); }
-  void setDjbList() { setDbdjb2(); }
+  void setDjbList() { loadLower(); }
   void btnUnChkAllClick();
 
   QDateEdit *tdate31, *tdate32;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
@@ -202,7 +203,7 @@ db::ResultSet cfkbHeaders(db::Database& db, const QString& prefix, bool audited,
                "LEFT JOIN qmx_ckxx c ON c.ck_sn=a.ck_sn LEFT JOIN qmx_user u ON u.u_sn=a.u_sn WHERE "));
   s.add(audited ? sql(k, "a.%4_status=1") : sql(k, "coalesce(a.%4_status,0)=0"));
   if (!f.boundOperatorSn.isEmpty())
-    s.add(" AND c.ck_asn LIKE ? ESCAPE '\\'", {posting::likeContains(f.boundOperatorSn)});
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
   if (!f.key.trimmed().isEmpty()) {
     const QString key = posting::likeContains(f.key.trimmed());
     s.add(" AND (upper(g.g_name) LIKE upper(?) ESCAPE '\\' OR upper(g.g_jm) LIKE upper(?) ESCAPE '\\' OR "

@@ -1,5 +1,6 @@
 #include "stock/rules/transfer_rules.h"
 
+#include "core/db/dialect.h"
 #include "platform/base/rounding.h"
 #include "platform/base/usererror.h"
 #include "posting/store/documentstore.h"
@@ -41,8 +42,10 @@ void addFilters(db::Statement& s, const QueryFilter& f, bool period, bool advanc
     if (!f.handlerSn.isEmpty()) s.add(" AND a.u_sn=?", {f.handlerSn});
   }
   if (!f.boundOperatorSn.isEmpty()) {
-    const QString k = posting::likeContains(f.boundOperatorSn);
-    s.add(" AND (o.ck_asn LIKE ? ESCAPE '\\' OR i.ck_asn LIKE ? ESCAPE '\\')", {k, k});
+    const QString k = db::sql::listItemPattern(f.boundOperatorSn);
+    s.add(" AND (" + db::sql::listHoldsItem(QStringLiteral("o.ck_asn")) + " OR " +
+              db::sql::listHoldsItem(QStringLiteral("i.ck_asn")) + ")",
+          {k, k});
   }
   if (!f.key.isEmpty()) {
     const QString k = posting::likeContains(f.key);
@@ -107,7 +110,7 @@ db::Statement transferQuery(QueryMode mode, const QueryFilter& f) {
             "LEFT JOIN qmx_ckxx i ON i.ck_sn=a.ck_in");
       addFilters(s, c, false, false);
       if (!f.boundOperatorSn.isEmpty())
-        s.add(" AND o.ck_asn LIKE ? ESCAPE '\\'", {posting::likeContains(f.boundOperatorSn)});
+        s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("o.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
       if (!f.goodsKey.isEmpty()) {
         const QString k = posting::likeContains(f.goodsKey);
         s.add(" AND (upper(m.g_sn) LIKE upper(?) ESCAPE '\\' OR upper(g.g_name) LIKE upper(?) ESCAPE '\\' "

@@ -42,6 +42,20 @@ TEST_F(CfkbPending, TheSearchMatchesTheHeaderGoodsNotTheNumber) {
   EXPECT_EQ(stock::cfkbLines(db(), no).text(0, "ck_name"), "主仓库");
 }
 
+TEST_F(CfkbPending, ABoundOperatorListsOnlyWarehousesNamingHimAsAWholeItem) {
+  pendingSplit("CF26030510001", {{"X", 3, 10, kA}});
+  stock::CfkbFilter f;
+  f.boundOperatorSn = "10";
+  struct Case {
+    const char* list;
+    int found;
+  };
+  for (const Case& c : {Case{"110", 0}, Case{"110,10", 1}, Case{"10,", 1}, Case{"1,0", 0}}) {
+    db().exec("UPDATE qmx_ckxx SET ck_asn=?", {QString::fromLatin1(c.list)});
+    EXPECT_EQ(stock::cfkbHeaders(db(), "CF", false, f).size(), c.found) << c.list;
+  }
+}
+
 TEST_F(CfkbPending, DeletingTheLastLineTakesTheDocumentAndItsHeaderCell) {
   const QString no = pendingSplit("CF26030510001", {{"X", 1, 10, kA}, {"Y", 2, 10, kB}});
   EXPECT_FALSE(stock::deletePendingCfkbLine(db(), no, lineId("qmx_cfsp", no, "X")));

@@ -19,6 +19,7 @@
 #include "stock/kccx/kccx_hd.h"
 #include "stock/kccx/kccx_jj.h"
 #include "stock/kccx/kccx_tb.h"
+#include "stock/kccx/stockwarehouses.h"
 #include "stock/rules/kccx_query.h"
 #include "tests/kccx/kccx_fixture.h"
 
@@ -105,6 +106,23 @@ TEST_F(StockQuery, ABoundOperatorSeesOnlyHisWarehouses) {
   ASSERT_GE(p, 0);
   EXPECT_DOUBLE_EQ(form.stockList().number(p, "kcsl"), 30);
   EXPECT_EQ(rowOf(form.stockList(), "Z"), -1);
+  state::curOperatorSn.clear();
+  state::curRoleSn.clear();
+}
+
+TEST_F(StockQuery, ABoundOperatorsWarehousesAreThoseNamingHimAsAWholeItem) {
+  settings::csCgyh = "1";
+  state::curOperatorSn = "10";
+  state::curRoleSn = "200002";
+  db().exec("UPDATE qmx_ckxx SET ck_asn='' WHERE ck_sn=?", {kA});
+  struct Case {
+    const char* list;
+    QStringList warehouses;  // one empty code: bound to none
+  };
+  for (const Case& c : {Case{"110", {""}}, Case{"110,10", {kB}}, Case{"10,", {kB}}, Case{"1,0", {""}}}) {
+    db().exec("UPDATE qmx_ckxx SET ck_asn=? WHERE ck_sn=?", {QString::fromLatin1(c.list), kB});
+    EXPECT_EQ(kccx::operatorWarehouses(), c.warehouses) << c.list;
+  }
   state::curOperatorSn.clear();
   state::curRoleSn.clear();
 }

@@ -19,47 +19,12 @@
 #include "purchasing/cgrk.h"
 #include "coreui/documents/sided/sourceawaiting.h"
 #include "coreui/documents/sided/sourcequery.h"
-#include "tests/posting/stockin_fixture.h"
-#include "tests/support/ledger_check.h"
+#include "tests/purchasing/cgrk_fixture.h"
 
 namespace {
 
 const QString kSaved = "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，可以在“待审核"
                        "\r\n\r\n入库单”面板中，进行修改及审核操作！";
-
-class Cgrk : public StockInTest {
- protected:
-  void SetUp() override {
-    StockInTest::SetUp();
-    state::curOperatorName = "小王";
-    state::curRoleSn = state::kAdminRole;
-    settings::csSprk = "1";
-    settings::csShdj = "0";
-    // 10 G1 (red M 6, red L 4) at 5, nothing arrived yet.
-    openReceipt("CJ2603050001", {{"G1", 10, 5, {{"01", "M", 6}, {"01", "L", 4}}}});
-    for (const auto& [tm, colour, size] : std::vector<std::tuple<QString, QString, QString>>{
-             {"RM", "01", "M"}, {"RL", "01", "L"}, {"BM", "02", "M"}})
-      db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES ('G1', ?, ?, ?)", {size, colour, tm});
-    form = std::make_unique<TF_Cgrk>();
-    form->FormActivate();
-  }
-  void TearDown() override {
-    form.reset();
-    testsupport::expectLedgersAgree(db());
-    state::curOperatorName.clear();
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    StockInTest::TearDown();
-  }
-  QString scan(const QString& code) {
-    messages->clear();
-    form->tSptmKeyDown(code);
-    return messages->texts().isEmpty() ? QString() : messages->texts().last();
-  }
-  double current() { return number("SELECT kc_sl FROM qmx_kcsp WHERE g_sn='G1' AND ck_sn='100001'"); }
-
-  std::unique_ptr<TF_Cgrk> form;
-};
 
 TEST_F(Cgrk, ScansAreHeldToTheOpenLinesAndTheSaveAuditsWhenAsked) {
   ASSERT_GT(form->handlerBox()->count(), 0);
@@ -151,50 +116,6 @@ TEST_F(Cgrk, TheAwaitingTabTakesTheWholeOrderOrWritesTheRestOff) {
   EXPECT_EQ(text("SELECT color_sn || cm_sn FROM qmx_thspmx"), "01L");
   EXPECT_EQ(number("SELECT sum(t_sl) FROM qmx_thspmx"), 4);
   EXPECT_EQ(current(), 6);
-}
-
-TEST_F(Cgrk, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) {
-  stockIn("RK26121600001", {{lineOf("CJ2603050001"), {{"01", "M", 2}}}});
-  db().exec("UPDATE qmx_rkd SET rk_rq=?", {QDate::currentDate().toString("yyyy-MM-dd")});
-  ASSERT_TRUE(checkDj("RK26121600001"));
-  stockIn("RK26121600002", {{lineOf("CJ2603050001"), {{"01", "L", 1}}}});  // pending: not listed
-  SourceQueryTab* query = form->queryTab();
-  query->FormActivate();
-  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
-  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->recordCount(), 1);
-  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->model()->value(0, "jh_sl").toDouble(), 10);
-
-  query->setView(SourceQueryTab::View::Summary);
-  ASSERT_EQ(query->mainGrid(SourceQueryTab::Summary)->recordCount(), 1);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "rk_sl").toDouble(), 2);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "jh_sl").toDouble(), 10);
-  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Summary)->recordCount(), 1);
-  messages->clear();
-  query->btn_UnChkClick();
-  EXPECT_EQ(messages->texts(), QStringList{"取消审核只能在单据表进行！"});
-
-  query->setView(SourceQueryTab::View::Detail);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 1);
-  query->tKey3->setText("nothing");
-  query->btnSearch3Click();
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 0);
-
-  // Outside the range nothing; all time finds it again.
-  query->setView(SourceQueryTab::View::Documents);
-  query->fromBox()->setDate(QDate(2000, 1, 1));
-  query->toBox()->setDate(QDate(2000, 1, 2));
-  query->btnSearch3Click();
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
-  query->toBox()->setDate(QDate(9999, 12, 31));
-  query->btnSearch3Click();
-  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
-  messages->clear();
-  messages->answer(msg::Answer::Yes);
-  query->btn_UnChkClick();
-  EXPECT_EQ(messages->texts(), QStringList{"您的操作将取消当前已审核的单据，确认吗？"});
-  EXPECT_EQ(status("RK26121600001"), 0);
-  EXPECT_EQ(current(), 0);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
 }
 
 TEST_F(Cgrk, ABoundOperatorsQueryListsOnlyWarehousesNamingHimAsAWholeItem) {

@@ -1,7 +1,9 @@
 // The frame's conditions on a fixed clock: the periods, the whole day of a
 // dated text, the warehouse binding by whole items of ck_asn, the class as
 // a prefix, the key as a literal and the ratios in floating point.
+#include "coreui/stats/advancedsearch.h"
 #include "coreui/stats/rules/conditions.h"
+#include "platform/ui/codecombo.h"
 #include "platform/ui/periodmenu.h"
 #include "tests/reports/reports_fixture.h"
 
@@ -92,9 +94,27 @@ TEST_F(StatsConditions, ABoundOperatorSeesOnlyWarehousesThatListHimAsAWholeItem)
     QStringList expected = c.warehouses;
     SCOPED_TRACE(std::string(c.bound) + " " + c.role + " " + c.operatorSn);
     EXPECT_EQ(got, expected);
-    if (QLatin1String(c.bound) == QLatin1String("1") && QLatin1String(c.role) != QLatin1String("100001")) {
+    const bool bound = QLatin1String(c.bound) == QLatin1String("1") && QLatin1String(c.role) != QLatin1String("100001");
+    if (bound) {
       EXPECT_EQ(offered, expected);
     }
+    // The advanced search offers the same, with "all" only when not bound.
+    struct Search : stats::AdvancedSearch {
+      Search() : AdvancedSearch("TF_Conditions_Cx", "客户：") {}
+      void openPartnerPicker(const QPoint&) override {}
+    } search;
+    search.FormActivate();
+    QStringList listed;
+    for (int i = 0; i < search.warehouseBox->count(); ++i) listed << search.warehouseBox->itemText(i);
+    QStringList names;
+    if (bound) {
+      for (const QString& w : expected)
+        names << db().scalar("SELECT ck_name FROM qmx_ckxx WHERE ck_sn=?", {w}).toString();
+    } else {
+      names << "所有仓库";
+      for (const auto& r : db().query("SELECT ck_name FROM qmx_ckxx ORDER BY id").rows) names << r[0].toString();
+    }
+    EXPECT_EQ(listed, names);
   }
 }
 

@@ -266,6 +266,30 @@ TEST_F(KhjhScreen, TheQueryKeepsItsOwnCustomer) {
   }
 }
 
+TEST_F(KhjhScreen, ABoundOperatorsLoanListsHoldOnlyWarehousesNamingHimAsAWholeItem) {
+  loan("JH26030810001", {{"G1", 1, 5, 0, {{"01", "M", 1}}}});
+  loan("JH26030810002", {{"G1", 1, 5, 0, {{"01", "M", 1}}}});
+  ASSERT_TRUE(auditLoan("JH26030810002"));
+  khjh::QueryFilter f{"2026-03-01", "2026-03-31", "", "", "10"};
+  const int warehouses = count("SELECT count(*) FROM qmx_ckxx");
+  settings::csCgyh = "1";
+  state::curRoleSn = "200002";
+  state::curOperatorSn = "10";
+  struct Case {
+    const char* list;
+    int found;
+  };
+  for (const Case& c : {Case{"110", 0}, Case{"110,10", 1}, Case{"10,", 1}, Case{"1,0", 0}}) {
+    SCOPED_TRACE(c.list);
+    db().exec("UPDATE qmx_ckxx SET ck_asn=?", {QString::fromLatin1(c.list)});
+    EXPECT_EQ(khjh::pendingLoans(db(), "", "10").size(), c.found);
+    EXPECT_EQ(khjh::auditedDocuments(db(), f).size(), c.found);
+    EXPECT_EQ(khjh::auditedLines(db(), f).size(), c.found);
+    form.FormActivate();
+    EXPECT_EQ(form.comCk->count(), c.found ? warehouses : 0);
+  }
+}
+
 TEST_F(KhjhScreen, TheLowerPanelsFollowTheFormHeightAndSearchesFocusTheirList) {
   lendThroughTheWindow();
   form.show();

@@ -27,52 +27,10 @@
 #include "coreui/documents/sided/sourceawaiting.h"
 #include "coreui/documents/sided/sourcepending.h"
 #include "coreui/documents/sided/sourcequery.h"
-#include "sales/spck.h"
-#include "tests/posting/stockout_fixture.h"
+#include "tests/sales/spck_fixture.h"
 #include "tests/support/ledger_check.h"
 
 namespace {
-
-class Spck : public StockOutTest {
- protected:
-  void SetUp() override {
-    StockOutTest::SetUp();
-    state::curOperatorName = "小王";
-    state::curRoleSn = state::kAdminRole;
-    settings::csSpck = "1";
-    settings::csShdj = "0";
-    shirt("G2");  // none in stock
-    // Sold and audited, nothing delivered: G1 5 (red M 3, red L 2), G2 1 (red M).
-    SaleLine p{"G1", 5, 100, 5, {{"01", "M", 3}, {"01", "L", 2}}};
-    SaleLine q{"G2", 1, 100, 1, {{"01", "M", 1}}};
-    undeliveredSale("XS2603060001", {p, q});
-    for (const auto& [goods, tm, colour, size] : std::vector<std::tuple<QString, QString, QString, QString>>{
-             {"G1", "RM", "01", "M"}, {"G1", "BM", "02", "M"}, {"G2", "QM", "01", "M"}})
-      db().exec("INSERT INTO qmx_tm (g_sn, cm_sn, color_sn, tm_tm) VALUES (?, ?, ?, ?)", {goods, size, colour, tm});
-    windowing::setModalRunner([](QWidget&) {});
-    form = std::make_unique<TF_Spck>();
-    form->FormActivate();
-  }
-  void TearDown() override {
-    form.reset();
-    windowing::setModalRunner(nullptr);
-    state::curOperatorName.clear();
-    state::curRoleSn.clear();
-    settings::resetDefaults();
-    StockOutTest::TearDown();
-  }
-  QString scan(const QString& code) {
-    messages->clear();
-    form->tSptmKeyDown(code);
-    return messages->texts().isEmpty() ? QString() : messages->texts().last();
-  }
-  void save() {
-    messages->clear();
-    messages->answer(msg::Answer::Yes);
-    form->btnOKClick();
-  }
-  std::unique_ptr<TF_Spck> form;
-};
 
 TEST_F(Spck, ScansAreHeldToOpenSalesLinesAndStockAndThePendingTabAudits) {
   EXPECT_EQ(form->windowTitle(), "商品出库");
@@ -252,42 +210,6 @@ TEST_F(Spck, TheAwaitingTabTakesTheWholeSaleOrCancelsItsRest) {
   EXPECT_EQ(text("SELECT g_sn FROM qmx_xsthsp"), "G2");
   EXPECT_EQ(number("SELECT sum(th_sl) FROM qmx_xsthsp"), 1);
   EXPECT_EQ(stock("G1").current, 5);
-}
-
-TEST_F(Spck, TheQueryListsByDocumentGoodsAndLineAndCancelsFromTheDocumentsOnly) {
-  stockOut("CK26030700001", {{lineOf(0), {{"01", "M", 2}}}}, "小王");
-  stockOut("CK26030700002", {{lineOf(0), {{"01", "L", 1}}}});  // pending: not listed
-  SourceQueryTab* query = form->queryTab();
-  ASSERT_NE(query, nullptr);
-  query->FormActivate();
-  query->fromBox()->setDate(QDate(2026, 3, 1));
-  query->setView(SourceQueryTab::View::Documents);
-  ASSERT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 1);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->visibleColumns().value(4), "kh_name") << "the customer after the quantity";
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->model()->value(0, "kh_name").toString(),
-            text("SELECT kh_name FROM qmx_khxx WHERE kh_sn='100001'"));
-  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Documents)->model()->value(0, "ls_sl").toDouble(), 5);
-
-  query->setView(SourceQueryTab::View::Summary);
-  ASSERT_EQ(query->mainGrid(SourceQueryTab::Summary)->recordCount(), 1);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "ck_sl").toDouble(), 2);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Summary)->model()->value(0, "ls_sl").toDouble(), 5);
-  EXPECT_EQ(query->lowerGrid(SourceQueryTab::Summary)->recordCount(), 1);
-
-  query->setView(SourceQueryTab::View::Detail);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 1);
-  query->tKey3->setText("G2");
-  query->btnSearch3Click();
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Detail)->recordCount(), 0);
-
-  query->setView(SourceQueryTab::View::Documents);
-  messages->clear();
-  messages->answer(msg::Answer::Yes);
-  query->btn_UnChkClick();
-  EXPECT_EQ(messages->texts(), QStringList{"您的操作将取消当前已审核的单据，确认吗？"});
-  EXPECT_EQ(count("SELECT count(*) FROM qmx_ckd WHERE ck_status=1"), 0);
-  EXPECT_EQ(stock("G1").current, 10);
-  EXPECT_EQ(query->mainGrid(SourceQueryTab::Documents)->recordCount(), 0);
 }
 
 TEST_F(Spck, CancellingAllSkipsAnotherAuditorsAndAReturnedLinesAndCountsBoth) {

@@ -89,6 +89,18 @@ TEST_F(TillReturn, ASaleOfThreeReturnedAsTwoThenTwoIsCappedAtOneAndAddsUpToTheSa
   testsupport::expectLedgersAgree(db());
 }
 
+TEST_F(TillReturn, ABoundCashiersPickerListsOnlyWarehousesNamingHimAsAWholeItem) {
+  paidSale("XS26121710001", {{"G1", 1, 40}}, "40");
+  struct Case {
+    const char* list;
+    int sales;
+  };
+  for (const Case& c : {Case{"110", 0}, Case{"110,10", 1}, Case{"10,", 1}, Case{"1,0", 0}}) {
+    db().exec("UPDATE qmx_ckxx SET ck_asn=?", {QString::fromLatin1(c.list)});
+    EXPECT_EQ(till::returnableSales(db(), "2026-12-17", "2026-12-17", "", "10").size(), c.sales) << c.list;
+  }
+}
+
 TEST_F(TillReturn, ALineRefundsItsShareOfWhatItWasPaidNotItsListPrice) {
   // A whole-sale discount lowered the line from 2 x 60 to 100.
   const QString sale = paidSale("XS26121710001", {{"G1", 2, 60, 100}}, "100");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/db/dialect.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/documents/tillkinds.h"
@@ -474,8 +475,8 @@ db::ResultSet returnableSales(db::Database& db, const QString& from, const QStri
   // A held sale is no sale yet: loadSale would refuse it.
   db::Params params{from, to + QStringLiteral(" 23:59:59"), documents::kHeldNote};
   if (!boundOperatorSn.isEmpty()) {
-    sql += QStringLiteral(" and coalesce(c.ck_asn,'') like ? escape '\\'");
-    params.push_back(posting::likeContains(boundOperatorSn));
+    sql += " and " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn"));
+    params.push_back(db::sql::listItemPattern(boundOperatorSn));
   }
   if (!k.isEmpty()) {
     sql += QStringLiteral(

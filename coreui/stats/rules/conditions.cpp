@@ -58,6 +58,14 @@ db::Statement warehouseChoices(const db::Database& db) {
   return s;
 }
 
+ComboItems warehouseItems(db::Database& db, const QString& allCaption) {
+  ComboItems items;
+  if (!allCaption.isEmpty() && !operatorBound()) items.push_back({allCaption, {QStringLiteral("-1")}});
+  const db::ResultSet rows = db.query(warehouseChoices(db));
+  for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
+  return items;
+}
+
 QString percent(const db::Database& db, const QString& part, const QString& base) {
   return QStringLiteral("CASE WHEN coalesce(%1,0)=0 THEN 0 ELSE %2 END")
       .arg(base, db::sql::roundTo(db, "(" + part + ")*100.0/(" + base + ")", 2));

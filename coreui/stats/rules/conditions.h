@@ -6,6 +6,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
+#include "platform/base/comboitem.h"
 
 // The conditions every statistics statement shares, written once: the
 // period, the key, the goods class, the warehouse binding and the ratios.
@@ -44,6 +45,9 @@ void bindWarehouses(db::Statement& s, const db::Database& db, const QString& war
 // The warehouses the combo offers (ck_sn, ck_name by id): a bound
 // operator's own, else all.
 db::Statement warehouseChoices(const db::Database& db);
+// Those warehouses as combo items (name, code); for an operator who is not
+// bound, led by `allCaption` (code "-1") when one is given.
+ComboItems warehouseItems(db::Database& db, const QString& allCaption = {});
 
 // "part × 100 / base" as a percentage rounded to 2 decimals, 0 when the
 // base is 0; always in floating point, whole numbers being stored as such.
