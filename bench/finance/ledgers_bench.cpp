@@ -1,8 +1,9 @@
 // Receivables management on a shop of 10,000 customers with 100 partner
 // ledger rows each (10^6 rows; GARM_BENCH_SCALE scales the customers): the
 // detail and the summary of a month, each with its opening balance per
-// customer, against the bare SELECT of the month's rows. The plan of the
-// opening look-up is printed first: it must name the partner index. With
+// customer, against the bare SELECT of the month's rows; the detail also
+// with every column of its printed dataset. The plan of the opening
+// look-up is printed first: it must read the partner index alone. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server the same runs
 // there too.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 #include "bench/pgserver.h"
 #include "bench/scale.h"
+#include "bench/servercopy.h"
 #include "bench/shopbuilder.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
@@ -46,6 +48,9 @@ db::Database& shop(int engine) { return shopbuilder::shopOn(engine, QStringLiter
 finance::LedgerFilter month() { return {.from = "2026-03-01", .to = "2026-03-31"}; }
 
 void printPlan(db::Database& db, const char* engine) {
+  // The server's ledger as autovacuum keeps it: pages marked all-visible,
+  // so that a look-up that needs only the index reads no table row.
+  if (db.engine() == db::Engine::Postgres) benchpg::vacuumAnalyze(shopbuilder::serverDatabase(QStringLiteral("ledgers")));
   const db::Statement lookup{
       "SELECT coalesce(y.k_ljje,0) FROM qmx_ysyfk y WHERE y.k_ghskh=? AND y.k_type=? AND y.k_rq<? ORDER BY y.k_rq DESC, "
       "y.id DESC LIMIT 1",
@@ -65,6 +70,15 @@ void detail(benchmark::State& state) {
   const auto& side = finance::ledgerSide(true);
   std::size_t rows = 0;
   for (auto _ : state) rows = db.query(finance::ledgerDetail(db, side, month())).rows.size();
+  state.counters["rows"] = double(rows);
+}
+
+void detailPrinted(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto& side = finance::ledgerSide(true);
+  std::size_t rows = 0;
+  for (auto _ : state)
+    rows = db.query(finance::ledgerDetail(db, side, month(), finance::DetailColumns::Printed)).rows.size();
   state.counters["rows"] = double(rows);
 }
 
@@ -90,6 +104,9 @@ void bareSelect(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   return shopbuilder::runFigures(argc, argv, QStringLiteral("ledgers"),
-                                 {{"detail", detail}, {"summary", summary}, {"bareSelect", bareSelect}},
+                                 {{"detail", detail},
+                                  {"detailPrinted", detailPrinted},
+                                  {"summary", summary},
+                                  {"bareSelect", bareSelect}},
                                  [](int engine) { printPlan(shop(engine), benchpg::kEngineNames[engine]); });
 }
