@@ -10,13 +10,18 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "bench/pgserver.h"
 #include "bench/scale.h"
 #include "bench/servercopy.h"
 #include "bench/shopbuilder.h"
+#include "bench/timing.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
 #include "finance/rules/ledgers.h"
@@ -100,6 +105,52 @@ void bareSelect(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
+// The detail, the summary and the bare SELECT in turn, so that all three
+// see the same load on a shared machine: the median of each and of the
+// per-turn ratios to the bare SELECT (wall time; on the file also the
+// process's CPU time, which is all of the engine's work there).
+void inTurn(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto& side = finance::ledgerSide(true);
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  };
+  const db::Statement bare{"SELECT * FROM qmx_ysyfk WHERE k_type='kh' AND k_rq>=? AND k_rq<=?",
+                           {"2026-03-01", "2026-03-31 23:59:59"}};
+  const db::Statement statements[] = {finance::ledgerDetail(db, side, month()), finance::ledgerSummary(db, side, month()),
+                                      bare};
+  std::vector<double> wall[3], cpu[3], wallRatio[2], cpuRatio[2];
+  for (auto _ : state) {
+    double w[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+      const double c0 = cpuMs();
+      w[i] = benchtime::ms([&] { db.query(statements[i]); });
+      c[i] = cpuMs() - c0;
+      wall[i].push_back(w[i]);
+      cpu[i].push_back(c[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+      wallRatio[i].push_back(w[i] / w[2]);
+      cpuRatio[i].push_back(c[i] / c[2]);
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const char* names[] = {"detail", "summary", "bare"};
+  for (int i = 0; i < 3; ++i) {
+    state.counters[std::string(names[i]) + "_ms"] = median(wall[i]);
+    state.counters[std::string(names[i]) + "_cpu_ms"] = median(cpu[i]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    state.counters[std::string(names[i]) + "_x"] = median(wallRatio[i]);
+    state.counters[std::string(names[i]) + "_cpu_x"] = median(cpuRatio[i]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +158,7 @@ int main(int argc, char** argv) {
                                  {{"detail", detail},
                                   {"detailPrinted", detailPrinted},
                                   {"summary", summary},
-                                  {"bareSelect", bareSelect}},
+                                  {"bareSelect", bareSelect},
+                                  {"inTurn", inTurn, 11}},
                                  [](int engine) { printPlan(shop(engine), benchpg::kEngineNames[engine]); });
 }
