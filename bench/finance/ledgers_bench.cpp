@@ -1,20 +1,27 @@
 // Receivables management on a shop of 10,000 customers with 100 partner
 // ledger rows each (10^6 rows; GARM_BENCH_SCALE scales the customers): the
 // detail and the summary of a month, each with its opening balance per
-// customer, against the bare SELECT of the month's rows. The plan of the
-// opening look-up is printed first: it must name the partner index. With
+// customer, against the bare SELECT of the month's rows; the detail also
+// with every column of its printed dataset. The plan of the opening
+// look-up is printed first: it must read the partner index alone. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server the same runs
 // there too.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
 
 #include "bench/pgserver.h"
 #include "bench/scale.h"
+#include "bench/servercopy.h"
 #include "bench/shopbuilder.h"
+#include "bench/timing.h"
 #include "core/db/database.h"
 #include "core/db/prepared.h"
 #include "finance/rules/ledgers.h"
@@ -46,6 +53,9 @@ db::Database& shop(int engine) { return shopbuilder::shopOn(engine, QStringLiter
 finance::LedgerFilter month() { return {.from = "2026-03-01", .to = "2026-03-31"}; }
 
 void printPlan(db::Database& db, const char* engine) {
+  // The server's ledger as autovacuum keeps it: pages marked all-visible,
+  // so that a look-up that needs only the index reads no table row.
+  if (db.engine() == db::Engine::Postgres) benchpg::vacuumAnalyze(shopbuilder::serverDatabase(QStringLiteral("ledgers")));
   const db::Statement lookup{
       "SELECT coalesce(y.k_ljje,0) FROM qmx_ysyfk y WHERE y.k_ghskh=? AND y.k_type=? AND y.k_rq<? ORDER BY y.k_rq DESC, "
       "y.id DESC LIMIT 1",
@@ -68,6 +78,15 @@ void detail(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
+void detailPrinted(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto& side = finance::ledgerSide(true);
+  std::size_t rows = 0;
+  for (auto _ : state)
+    rows = db.query(finance::ledgerDetail(db, side, month(), finance::DetailColumns::Printed)).rows.size();
+  state.counters["rows"] = double(rows);
+}
+
 void summary(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
   const auto& side = finance::ledgerSide(true);
@@ -86,10 +105,60 @@ void bareSelect(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
+// The detail, the summary and the bare SELECT in turn, so that all three
+// see the same load on a shared machine: the median of each and of the
+// per-turn ratios to the bare SELECT (wall time; on the file also the
+// process's CPU time, which is all of the engine's work there).
+void inTurn(benchmark::State& state) {
+  db::Database& db = shop(int(state.range(0)));
+  const auto& side = finance::ledgerSide(true);
+  const auto cpuMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  };
+  const db::Statement bare{"SELECT * FROM qmx_ysyfk WHERE k_type='kh' AND k_rq>=? AND k_rq<=?",
+                           {"2026-03-01", "2026-03-31 23:59:59"}};
+  const db::Statement statements[] = {finance::ledgerDetail(db, side, month()), finance::ledgerSummary(db, side, month()),
+                                      bare};
+  std::vector<double> wall[3], cpu[3], wallRatio[2], cpuRatio[2];
+  for (auto _ : state) {
+    double w[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+      const double c0 = cpuMs();
+      w[i] = benchtime::ms([&] { db.query(statements[i]); });
+      c[i] = cpuMs() - c0;
+      wall[i].push_back(w[i]);
+      cpu[i].push_back(c[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+      wallRatio[i].push_back(w[i] / w[2]);
+      cpuRatio[i].push_back(c[i] / c[2]);
+    }
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const char* names[] = {"detail", "summary", "bare"};
+  for (int i = 0; i < 3; ++i) {
+    state.counters[std::string(names[i]) + "_ms"] = median(wall[i]);
+    state.counters[std::string(names[i]) + "_cpu_ms"] = median(cpu[i]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    state.counters[std::string(names[i]) + "_x"] = median(wallRatio[i]);
+    state.counters[std::string(names[i]) + "_cpu_x"] = median(cpuRatio[i]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return shopbuilder::runFigures(argc, argv, QStringLiteral("ledgers"),
-                                 {{"detail", detail}, {"summary", summary}, {"bareSelect", bareSelect}},
+                                 {{"detail", detail},
+                                  {"detailPrinted", detailPrinted},
+                                  {"summary", summary},
+                                  {"bareSelect", bareSelect},
+                                  {"inTurn", inTurn, 11}},
                                  [](int engine) { printPlan(shop(engine), benchpg::kEngineNames[engine]); });
 }

@@ -46,8 +46,9 @@ std::vector<Index> makeIndexes() {
       ix("ix_jhsp_number", "qmx_jhsp", {"j_sn"}, "the lines of one purchase receipt: its audit"),
       ix("ix_lsxssp_number", "qmx_lsxssp", {"gl_djh"}, "the lines of one sale: its audit"),
       ix("ix_xsthsp_number", "qmx_xsthsp", {"gl_djh"}, "the lines of one customer return: its audit"),
-      ix("ix_ysyfk_partner", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id"},
-         "the rows of one partner and side in ledger order: balances"),
+      ix("ix_ysyfk_balance", "qmx_ysyfk", {"k_ghskh", "k_type", "k_rq", "id", "k_ljje"},
+         "the rows of one partner and side in ledger order with their running balance: balances, and a "
+         "partner's balance before a date read from the index alone"),
       ix("ix_ysyfk_number", "qmx_ysyfk", {"gl_djh"},
          "the ledger rows of one number: a registration's new number of the day, its cancel"),
       ix("ix_tm_code", "qmx_tm", {"tm_tm"}, "a barcode's goods and cell: every scan"),

@@ -749,6 +749,14 @@ std::vector<Gate> makeGates() {
   returnLinks.onServer = true;
   g.push_back(returnLinks);
 
+  // The partner ledger's index carries the running balance, so that a
+  // partner's balance before a date comes from the index alone. The index
+  // it replaces goes; the new one is made with the other indexes after the
+  // gates, as on a file of any version that lacks it.
+  Gate partnerBalance = gate(82, "2026-12-18", [](Steps& s) { s.exec("DROP INDEX IF EXISTS ix_ysyfk_partner"); });
+  partnerBalance.onServer = true;
+  g.push_back(partnerBalance);
+
   return g;
 }
 

@@ -86,7 +86,10 @@ LedgerScreen::LedgerScreen(const QString& objectName, bool customer, QWidget* pa
   };
   const stats::Partners partners = customer ? stats::Partners::Customers : stats::Partners::Suppliers;
   detail.partners = partners;
-  detail.query = [this](const stats::Filters& f) { return finance::ledgerDetail(dm().db(), side_, ledgerFilter(f)); };
+  detail.query = [this](const stats::Filters& f) {
+    detailFilter_ = ledgerFilter(f);
+    return finance::ledgerDetail(dm().db(), side_, detailFilter_);
+  };
   detail.lower = {.columns = {{"g_sn", "商品编号"},
                               {"g_name", "商品名称"},
                               {"gg_name", "规格型号"},
@@ -262,7 +265,12 @@ report::Report LedgerScreen::listReport() const {
   const bool detail = currentView() == Detail;
   report::Report r;
   r.load(paths::inProgram(detail ? side_.detailTemplate : side_.summaryTemplate));
-  r.setDataSet(detail ? side_.detailDataset : side_.summaryDataset, mainRows(currentView()));
+  // The detail's grid holds only the columns it shows.
+  if (detail)
+    r.setDataSet(side_.detailDataset, dm().db().query(finance::ledgerDetail(dm().db(), side_, detailFilter_,
+                                                                            finance::DetailColumns::Printed)));
+  else
+    r.setDataSet(side_.summaryDataset, mainRows(currentView()));
   r.setVariable(QStringLiteral("date1"), report::quoted(dates::dateText(fromBox()->date())));
   r.setVariable(QStringLiteral("date2"), report::quoted(dates::dateText(toBox()->date())));
   return r;

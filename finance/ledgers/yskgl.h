@@ -43,6 +43,9 @@ class LedgerScreen : public stats::StatsScreen {
 
  private:
   const finance::LedgerSide& side_;
+  // The filter of the detail's last search: its print reads the same rows
+  // with every column of the dataset.
+  finance::LedgerFilter detailFilter_{};
   QComboBox* comUser_ = nullptr;
 };
 

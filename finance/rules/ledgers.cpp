@@ -110,8 +110,6 @@ void partnerSet(db::Statement& s, const db::Database& db, const LedgerSide& side
   if (!f.boundOperatorSn.isEmpty()) s.add(" AND " + ownWarehouses(db, QStringLiteral("c")), {f.boundOperatorSn});
 }
 
-QString partnerColumns(const LedgerSide& side, const QString& alias);
-
 // The partner's balance before the date: the running balance of its latest
 // row (latest date text, then highest id), one ordered look-up over the
 // partner index; NULL without such a row.
@@ -123,11 +121,11 @@ QString openingOf(const QString& partnerExpr) {
 }
 
 // The partners of the set with their balance before the period, as "b"
-// (sn, the partner columns, bal); the conditions follow.
-void partnersWithOpening(db::Statement& s, const LedgerSide& side, const LedgerFilter& f) {
+// (sn, the given partner columns of "c", bal); the conditions follow.
+void partnersWithOpening(db::Statement& s, const LedgerSide& side, const LedgerFilter& f, const QString& columns) {
   const QString p = side.partnerPrefix;
-  s.add(QStringLiteral("(SELECT c.%1_sn AS sn, %2, ").arg(p, partnerColumns(side, QStringLiteral("c"))) +
-            openingOf(QStringLiteral("c.%1_sn").arg(p)) + QStringLiteral(" AS bal FROM %1 c WHERE 1=1").arg(side.partnerTable),
+  s.add(QStringLiteral("(SELECT c.%1_sn AS sn, %2, ").arg(p, columns) + openingOf(QStringLiteral("c.%1_sn").arg(p)) +
+            QStringLiteral(" AS bal FROM %1 c WHERE 1=1").arg(side.partnerTable),
         {side.kind, f.from});
 }
 
@@ -140,10 +138,56 @@ void keyOn(db::Statement& s, const QString& typed) {
 
 QString endOf(const LedgerFilter& f) { return f.to + QStringLiteral(" 23:59:59"); }
 
-// Partner columns of the result.
+// Partner columns of the result; the grid shows the name only.
+QStringList partnerColumnList(const LedgerSide& side, bool shownOnly) {
+  if (!side.customer) return {QStringLiteral("ghs_name")};
+  if (shownOnly) return {QStringLiteral("kh_name")};
+  return {QStringLiteral("kh_name"), QStringLiteral("kh_tele"), QStringLiteral("kh_address")};
+}
+
+QString qualified(const QStringList& columns, const QString& alias) {
+  QStringList out;
+  for (const QString& c : columns) out << alias + "." + c;
+  return out.join(QStringLiteral(", "));
+}
+
 QString partnerColumns(const LedgerSide& side, const QString& alias) {
-  return side.customer ? QStringLiteral("%1.kh_name, %1.kh_tele, %1.kh_address").arg(alias)
-                       : QStringLiteral("%1.ghs_name").arg(alias);
+  return qualified(partnerColumnList(side, false), alias);
+}
+
+// One column of the detail: its value on an opening row (with the value of
+// its placeholder, if any) and on a ledger row.
+struct DetailColumn {
+  QString name, opening, ledger;
+  QVariant openingValue{};
+  bool shown = false;
+};
+
+// The detail's columns in the order of its dataset; the partner columns
+// follow them.
+std::vector<DetailColumn> detailColumns(const LedgerSide& side, const LedgerFilter& f) {
+  const QString text = QStringLiteral("CAST(? AS TEXT)");
+  return {
+      {"id", "0", "a.id", {}, true},
+      {"k_ghskh", "b.sn", "a.k_ghskh", {}, true},
+      {"a_name", "''", "a.a_name", {}, false},
+      {"u_sn", "''", "a.u_sn", {}, false},
+      {"u_name", "''", "u.u_name", {}, true},
+      {"k_fkfs", text, "a.k_fkfs", side.openingText, true},
+      {"k_sfje", "0", "a.k_sfje", {}, true},
+      {"k_yhje", "0", "a.k_yhje", {}, false},
+      {"k_qcje", "b.bal", "a.k_qcje", {}, true},
+      {"k_ljje", "b.bal", "a.k_ljje", {}, true},
+      {"k_yfje", "0", "a.k_yfje", {}, true},
+      {"k_type", text, "a.k_type", side.kind, false},
+      {"k_djlx", text, "a.k_djlx", side.openingText, false},
+      {"k_djtxt", text, "a.k_djtxt", side.openingText, true},
+      {"k_note", "''", "a.k_note", {}, true},
+      {"k_flag", "NULL", "a.k_flag", {}, false},
+      {"k_rq", text, "a.k_rq", f.from, true},
+      {"gl_djh", "''", "a.gl_djh", {}, true},
+      {"dsort", "1", "2", {}, true},
+  };
 }
 
 // Money stored as binary floating point: zero within half a millionth.
@@ -156,31 +200,43 @@ const LedgerSide& ledgerSide(bool customer) {
   return customer ? c : s;
 }
 
-db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f) {
-  const QString p = side.partnerPrefix, table = side.partnerTable, cols = partnerColumns(side, QStringLiteral("c")),
-                outer = partnerColumns(side, QStringLiteral("b"));
+db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f,
+                           DetailColumns which) {
+  const QString p = side.partnerPrefix, table = side.partnerTable;
+  const bool shownOnly = which == DetailColumns::Shown;
+  std::vector<DetailColumn> columns;
+  for (const DetailColumn& c : detailColumns(side, f))
+    if (c.shown || !shownOnly) columns.push_back(c);
+  const QStringList partnerCols = partnerColumnList(side, shownOnly);
+  // The order by result position (k_ghskh, k_rq, dsort, id): the same for
+  // the compound and for the ledger rows alone.
+  const auto position = [&](const char* name) {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].name == QLatin1String(name)) return QString::number(i + 1);
+    return QString();
+  };
+  const QString order = QStringList{position("k_ghskh"), position("k_rq"), position("dsort"), position("id")}.join(", ");
+
   db::Statement s{"", {}};
   if (f.staffSn.isEmpty()) {
     // Materialised, so that each partner's balance is looked up once.
     s.add("WITH b AS MATERIALIZED ");
-    partnersWithOpening(s, side, f);
+    partnersWithOpening(s, side, f, qualified(partnerCols, QStringLiteral("c")));
     partnerSet(s, db, side, f);
     if (f.partnerNamed) s.add(QStringLiteral(" AND c.%1_sn=?").arg(p), {f.partnerSn});
-    s.add(QStringLiteral(") SELECT 0 AS id, b.sn AS k_ghskh, '' AS a_name, '' AS u_sn, '' AS u_name, "
-                         "CAST(? AS TEXT) AS k_fkfs, 0 AS k_sfje, 0 AS k_yhje, b.bal AS k_qcje, b.bal AS k_ljje, "
-                         "0 AS k_yfje, CAST(? AS TEXT) AS k_type, CAST(? AS TEXT) AS k_djlx, CAST(? AS TEXT) AS k_djtxt, "
-                         "'' AS k_note, NULL AS k_flag, CAST(? AS TEXT) AS k_rq, '' AS gl_djh, 1 AS dsort, %1 "
-                         "FROM b WHERE b.bal IS NOT NULL")
-              .arg(outer),
-          {side.openingText, side.kind, side.openingText, side.openingText, f.from});
+    s.add(") SELECT ");
+    for (const DetailColumn& c : columns)
+      s.add(c.opening + " AS " + c.name + ", ", c.openingValue.isValid() ? db::Params{c.openingValue} : db::Params{});
+    s.add(qualified(partnerCols, QStringLiteral("b")) + " FROM b WHERE b.bal IS NOT NULL");
     if (f.zeroHidden) s.add(" AND " + nonZero(db, "b.bal"));
     s.add(" UNION ALL ");
   }
-  s.add(QStringLiteral("SELECT a.id, a.k_ghskh, a.a_name, a.u_sn, u.u_name, a.k_fkfs, a.k_sfje, a.k_yhje, a.k_qcje, "
-                       "a.k_ljje, a.k_yfje, a.k_type, a.k_djlx, a.k_djtxt, a.k_note, a.k_flag, a.k_rq, a.gl_djh, 2 AS dsort, "
-                       "%1 FROM qmx_ysyfk a JOIN qmx_user u ON u.u_sn=a.u_sn JOIN %2 c ON c.%3_sn=a.k_ghskh "
-                       "WHERE a.k_type=? AND a.k_rq>=? AND a.k_rq<=?")
-            .arg(cols, table, p),
+  s.add("SELECT ");
+  for (const DetailColumn& c : columns) s.add(c.ledger + " AS " + c.name + ", ");
+  s.add(qualified(partnerCols, QStringLiteral("c")) +
+            QStringLiteral(" FROM qmx_ysyfk a JOIN qmx_user u ON u.u_sn=a.u_sn JOIN %1 c ON c.%2_sn=a.k_ghskh "
+                           "WHERE a.k_type=? AND a.k_rq>=? AND a.k_rq<=?")
+                .arg(table, p),
         {side.kind, f.from, endOf(f)});
   partnerSet(s, db, side, f);
   if (!f.staffSn.isEmpty()) s.add(" AND a.u_sn=?", {f.staffSn});
@@ -190,9 +246,7 @@ db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const
     s.add(" AND " + nonZero(db, "coalesce((SELECT z.k_ljje FROM qmx_ysyfk z WHERE z.k_ghskh=a.k_ghskh AND "
                                 "z.k_type=a.k_type AND z.k_rq<=? ORDER BY z.k_rq DESC, z.id DESC LIMIT 1),0)"),
           {endOf(f)});
-  // By result position (k_ghskh, k_rq, dsort, id): the same for the
-  // compound and for the ledger rows alone.
-  s.add(" ORDER BY 2, 17, 19, 1");
+  s.add(" ORDER BY " + order);
   return s;
 }
 
@@ -206,7 +260,7 @@ db::Statement ledgerSummary(const db::Database& db, const LedgerSide& side, cons
   if (all) {
     // Partners without rows in the period but with earlier ones.
     s.add("b AS MATERIALIZED ");
-    partnersWithOpening(s, side, f);
+    partnersWithOpening(s, side, f, cols);
     s.add(QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM qmx_ysyfk n WHERE n.k_ghskh=c.%1_sn AND n.k_type=? "
                          "AND n.k_rq>=? AND n.k_rq<=?)")
               .arg(p),

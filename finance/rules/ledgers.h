@@ -63,8 +63,12 @@ struct LedgerFilter {
 };
 
 // "明细表": the opening row per partner (with every member of staff) and
-// the ledger rows of the period, by partner, date, opening first, id.
-db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f);
+// the ledger rows of the period, by partner, date, opening first, id. The
+// grid reads only the columns it shows (and the sort keys); its print
+// takes every column of the detail's dataset, the same rows and values.
+enum class DetailColumns { Shown, Printed };
+db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const LedgerFilter& f,
+                           DetailColumns columns = DetailColumns::Shown);
 // "汇总表": one line per partner with qcje, yfje, sfje and wfje.
 db::Statement ledgerSummary(const db::Database& db, const LedgerSide& side, const LedgerFilter& f);
 // The goods-ledger rows of one document, by id.

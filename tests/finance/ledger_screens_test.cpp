@@ -103,6 +103,17 @@ TEST_F(LedgerScreens, ADocumentOfTheDetailIsSettledThroughItsDialog) {
   EXPECT_DOUBLE_EQ(s.mainRows(LedgerScreen::Summary).number(0, "wfje"), 170);
 }
 
+TEST_F(LedgerScreens, TheDetailReadsEveryColumnItsGridShows) {
+  for (LedgerScreen* s : {static_cast<LedgerScreen*>(&forms::get<TF_Yskgl>()),
+                          static_cast<LedgerScreen*>(&forms::get<TF_Yfkgl>())}) {
+    s->activate();
+    s->search();
+    const QStringList read = s->mainRows(LedgerScreen::Detail).columns;
+    for (const auto& c : s->view(LedgerScreen::Detail).main.columns)
+      EXPECT_TRUE(read.contains(c.field)) << s->objectName().toStdString() << " " << c.field.toStdString();
+  }
+}
+
 TEST_F(LedgerScreens, TheDocumentViewPrintsSalesOnlyAndAsksForTheTemplateWhenSet) {
   TF_Yskgl& s = screen();
   int shownReports = 0;
@@ -135,6 +146,8 @@ TEST_F(LedgerScreens, TheRecalculationAsksAndThePrintedDetailCarriesTheBalances)
   ASSERT_TRUE(QFile::copy(testsupport::sourceDir() + "/assets/files/report/yskmxb.fr3", folder->file("report/yskmxb.fr3")));
   const QString pdf = folder->file("tmp/yskmxb.pdf");
   s.showReport = [&pdf](report::Report& r) { r.exportPdf(pdf); };
+  // The print reads the rows of the last search, not of dates changed since.
+  s.setDates(QDate(2026, 4, 1), QDate(2026, 4, 30));
   s.btnPrintClick();
   const QString text = pdftools::text(pdf);
   ASSERT_TRUE(QFile::exists(pdf));

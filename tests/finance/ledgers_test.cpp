@@ -160,6 +160,59 @@ TEST_F(LedgersTest, StaffPartnerKeyAndAllPartnersNarrowOrWidenTheLists) {
   EXPECT_DOUBLE_EQ(s.number(0, "yfje"), 0);
 }
 
+// The grid reads fewer columns than the print's dataset: the same rows in
+// the same order with the same values, whatever narrows the list.
+TEST_F(LedgersTest, TheShownDetailIsThePrintedDetailWithFewerColumns) {
+  db().exec("INSERT INTO qmx_user (u_sn, u_name, u_jy) VALUES ('100002', '小张', 0)");
+  db().exec("UPDATE qmx_khxx SET kh_tele='88886666', kh_address='人民路1号'");
+  for (bool customer : {true, false}) {
+    SCOPED_TRACE(customer ? "customers" : "suppliers");
+    const finance::LedgerSide& side = ledgerSide(customer);
+    const QString a = partner(customer, 1), b = partner(customer, 2);
+    row(customer, a, "2026-02-10", "YS26021010001", 100, 0);
+    row(customer, a, "2026-03-05", "XS26030510001", 50, 0);
+    row(customer, a, "2026-03-31 18:30:00", "SK26033110001", 0, 150);
+    row(customer, b, "2026-02-11", "YS26021110001", 70, 0);
+    row(customer, b, "2026-03-02", "YS26030210001", 20, 0);
+    db().exec("UPDATE qmx_ysyfk SET u_sn='100002', k_note='转账' WHERE gl_djh='YS26030210001'");
+
+    QStringList dataset{"id",     "k_ghskh", "a_name", "u_sn",    "u_name", "k_fkfs", "k_sfje",
+                        "k_yhje", "k_qcje",  "k_ljje", "k_yfje",  "k_type", "k_djlx", "k_djtxt",
+                        "k_note", "k_flag",  "k_rq",   "gl_djh",  "dsort"};
+    dataset += customer ? QStringList{"kh_name", "kh_tele", "kh_address"} : QStringList{"ghs_name"};
+    dataset.sort();
+
+    struct Case {
+      const char* name;
+      finance::LedgerFilter f;
+      int rows;
+    } cases[] = {
+        {"all", period(), 5},
+        {"one member of staff", {.from = "2026-03-01", .to = "2026-03-31", .staffSn = "100002"}, 1},
+        {"zero balances hidden", {.from = "2026-03-01", .to = "2026-03-31", .zeroHidden = true}, 3},
+        {"key", {.from = "2026-03-01", .to = "2026-03-31", .key = "转账"}, 3},
+        {"picked partner", {.from = "2026-03-01", .to = "2026-03-31", .partnerNamed = true, .partnerSn = a}, 3},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const auto printed = db().query(finance::ledgerDetail(db(), side, c.f, finance::DetailColumns::Printed));
+      const auto shown = db().query(finance::ledgerDetail(db(), side, c.f));
+      QStringList printedColumns = printed.columns;
+      printedColumns.sort();
+      EXPECT_EQ(printedColumns, dataset);
+      EXPECT_LT(shown.columns.size(), printed.columns.size());
+      ASSERT_EQ(printed.size(), c.rows);
+      ASSERT_EQ(shown.size(), printed.size());
+      for (const QString& column : shown.columns) {
+        ASSERT_TRUE(printed.columns.contains(column)) << column.toStdString();
+        for (int r = 0; r < shown.size(); ++r)
+          EXPECT_EQ(shown.text(r, column), printed.text(r, column)) << column.toStdString() << " row " << r;
+      }
+    }
+    db().exec("DELETE FROM qmx_ysyfk");
+  }
+}
+
 TEST_F(LedgersTest, RecalculationRestoresTheRunningBalancesAndIsIdempotent) {
   const finance::LedgerSide& side = ledgerSide(true);
   row(true, "200001", "2026-03-02", "YS26030210001", 100, 0);

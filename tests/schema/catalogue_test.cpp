@@ -96,7 +96,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_xsthd_number qmx_xsthd gl_djh",
       "ix_jhd_number qmx_jhd j_sn",
       "ix_thd_number qmx_thd gl_djh",
-      "ix_ysyfk_partner qmx_ysyfk k_ghskh,k_type,k_rq,id",
+      "ix_ysyfk_balance qmx_ysyfk k_ghskh,k_type,k_rq,id,k_ljje",
       "ix_lsxsd_date qmx_lsxsd ls_xsrq",
       "ix_xsthd_date qmx_xsthd th_xsrq",
       "ix_jhd_date qmx_jhd j_jhrq",
