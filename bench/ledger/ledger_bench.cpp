@@ -34,6 +34,7 @@
 #include "bench/pgserver.h"
 #include "bench/servercopy.h"
 #include "core/db/database.h"
+#include "core/db/lazycommits.h"
 #include "core/db/pagecache.h"
 #include "core/db/statementcount.h"
 #include "core/migrate/migrate.h"
@@ -135,9 +136,7 @@ void forgetRunning(db::Database& db) {
 // the timed part: which commit crosses the checkpoint's threshold shifts
 // with a page more or less per statement (one index more), and a figure
 // jumped between runs by a checkpoint's cost.
-void foldSetUp(db::Database& db) {
-  if (db.engine() == db::Engine::Sqlite) db.query("PRAGMA wal_checkpoint(PASSIVE)");
-}
+void foldSetUp(db::Database& db) { db::foldJournal(db); }
 
 qint64 firstHotRow(db::Database& db) {
   return db.scalar("SELECT id FROM qmx_goodslist WHERE g_sn=? AND ck_sn=? ORDER BY gl_kdrq, id LIMIT 1",

@@ -82,4 +82,8 @@ void LazyTransaction::restore() noexcept {
   syncBefore_ = checkpointPagesBefore_ = -1;
 }
 
+void foldJournal(Database& db) {
+  if (db.engine() == Engine::Sqlite) db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 }  // namespace db

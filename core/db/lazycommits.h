@@ -53,4 +53,9 @@ class LazyTransaction {
   std::optional<ScopedTransaction> tx_;
 };
 
+// Copies what SQLite's write-ahead log holds into the file now, without
+// waiting for readers (nothing to do on the server): e.g. after a set-up
+// whose automatic checkpoint must not land in what is timed next.
+void foldJournal(Database& db);
+
 }  // namespace db

@@ -52,8 +52,9 @@ bool reuseKept(db::Database& db) {
   db.exec("ATTACH DATABASE ? AS kept", {kept});
   {
     db::ScopedTransaction t(db);
-    for (const auto& row : db.query("SELECT name FROM kept.sqlite_master WHERE type='table' AND name LIKE 'qmx%'").rows) {
-      const QString table = row[0].toString();
+    // The kept shop has the tables of this one.
+    for (const QString& table : db.tables()) {
+      if (!table.startsWith(QLatin1String("qmx"))) continue;
       db.exec("DELETE FROM main." + table);
       db.exec("INSERT INTO main." + table + " SELECT * FROM kept." + table);
     }
