@@ -7,6 +7,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "platform/base/numberformat.h"
@@ -78,12 +79,63 @@ class SectionStrip : public QWidget {
   Source source_;
 };
 
+// Rows added to a grid repaint from the first of them down instead of the
+// whole grid, as Qt's table does after any change of the row count: a till
+// repainted all of its sale for the one line each scan added. The other
+// changes that lay the rows out anew still repaint them all; a reset, a
+// hidden or resized row and changed cells repaint themselves as before.
+class RowsTable : public QTableView {
+ public:
+  explicit RowsTable(QWidget* parent) : QTableView(parent), watch_(new QObject(this)) {}
+
+  void setModel(QAbstractItemModel* model) override {
+    if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, watch_, nullptr);
+    QTableView::setModel(model);
+    firstAdded_ = -1;
+    whole_ = false;
+    if (!model) return;
+    connect(model, &QAbstractItemModel::rowsInserted, watch_, [this](const QModelIndex& parent, int first, int) {
+      if (parent.isValid()) whole_ = true;
+      else firstAdded_ = firstAdded_ < 0 ? first : std::min(firstAdded_, first);
+    });
+    connect(model, &QAbstractItemModel::modelReset, watch_, [this] { firstAdded_ = -1; });
+    const auto whole = [this] { whole_ = true; };
+    connect(model, &QAbstractItemModel::rowsRemoved, watch_, whole);
+    connect(model, &QAbstractItemModel::rowsMoved, watch_, whole);
+    connect(model, &QAbstractItemModel::columnsInserted, watch_, whole);
+    connect(model, &QAbstractItemModel::columnsRemoved, watch_, whole);
+    connect(model, &QAbstractItemModel::columnsMoved, watch_, whole);
+    connect(model, &QAbstractItemModel::layoutChanged, watch_, whole);
+  }
+
+ protected:
+  void doItemsLayout() override {
+    const int first = firstAdded_;
+    const bool whole = whole_ || first < 0;
+    firstAdded_ = -1;
+    whole_ = false;
+    if (whole) {
+      QTableView::doItemsLayout();
+      return;
+    }
+    updateGeometries();
+    // Rows added above the viewport move everything in it.
+    const int top = std::max(0, rowViewportPosition(first));
+    if (top < viewport()->height()) viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+  }
+
+ private:
+  QObject* watch_;
+  int firstAdded_ = -1;
+  bool whole_ = false;
+};
+
 GridView::GridView(QWidget* parent) : QWidget(parent) {
   own_ = new ResultModel(this);
   model_ = own_;
   proxy_ = new ValueSortProxy(this);
   proxy_->setSourceModel(model_);
-  view_ = new QTableView(this);
+  view_ = new RowsTable(this);
   view_->setModel(proxy_);
   view_->setSortingEnabled(true);
   view_->sortByColumn(-1, Qt::AscendingOrder);

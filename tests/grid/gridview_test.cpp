@@ -1,9 +1,13 @@
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMap>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/grid/exportgrid.h"
@@ -292,6 +296,67 @@ TEST_F(GridViewTest, ExportReadsBackWithCaptionsValuesAndFooter) {
   EXPECT_DOUBLE_EQ(t.rows[1][0].toDouble(), 0.0);
   EXPECT_TRUE(t.rows[2][2].isNull());
   EXPECT_DOUBLE_EQ(t.rows[3][2].toDouble(), 1333.5);  // the footer row
+}
+
+}  // namespace
+
+namespace {
+
+// What the grid's rows area paints next.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* w) { w->installEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// A row added at the end repaints only from itself down; any other change
+// of the rows (one removed, the table set anew, a row hidden) repaints the
+// whole rows area, as before.
+TEST_F(GridViewTest, AnAddedRowRepaintsFromItselfDownAndOtherRowChangesRepaintAll) {
+  struct Case {
+    const char* what;
+    std::function<void(grid::GridView&)> change;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"a row added", [](grid::GridView& g) { g.model()->appendRows({{"100004", "衬衫", 10.0, 1.0}}); }, false},
+      {"the table set anew", [](grid::GridView& g) { fill(g); }, true},
+      {"a row added and the first hidden",
+       [](grid::GridView& g) {
+         g.model()->appendRows({{"100004", "衬衫", 10.0, 1.0}});
+         g.view()->setRowHidden(0, true);
+       },
+       true},
+      {"a row dropped by an update",
+       [](grid::GridView& g) {
+         g.model()->updateRows({"g_sn", "g_name", "g_je", "g_sl"},
+                               {{"100001", "纯棉T恤", 1234.5, 3.0}, {"100002", "牛仔裤", 99.0, 0.0}}, "g_sn");
+       },
+       true},
+  };
+  grid.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(grid);
+    grid.view()->setRowHidden(0, false);
+    QTest::qWait(30);  // the grid laid out and painted
+    QWidget* rows = grid.view()->viewport();
+    const QRect first = grid.view()->visualRect(grid.view()->model()->index(0, 0));
+    PaintedRegion painted(rows);
+    c.change(grid);
+    QTest::qWait(30);
+    EXPECT_EQ(painted.region.intersects(first), c.whole);
+    if (!c.whole) {
+      const QRect added = grid.view()->visualRect(grid.view()->model()->index(3, 0));
+      EXPECT_TRUE(painted.region.intersects(added));
+    }
+  }
 }
 
 }  // namespace
