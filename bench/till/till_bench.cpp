@@ -591,7 +591,9 @@ void payBench() {
     const QString server = benchpg::copyToServer(paths::dataFile("shop.mdb"), QStringLiteral("garm_bench_till_"));
     dm().closeConnections();
     dm().setServer(benchpg::serverFor(server));
-    dm().connectDB("shop.mdb");
+    // Only the business database's name goes to the server; any other
+    // name would open the shop's file again.
+    dm().connectDB("qmx.mdb");
     payDays(dm().db(), cells, count, 6, "postgresql");
     dm().closeConnections();
     dm().setServer(std::nullopt);
