@@ -528,8 +528,10 @@ void scanBench() {
 
 
 // Paying a sale of 10 lines on the large shop: the 1st, 500th and 2,000th
-// sale of one day (GARM_BENCH_PAYMENTS), with sale dates with and without
-// their time, beside a minimal writer of the same rows in one transaction.
+// sale of one day (GARM_BENCH_PAYMENTS; each the median of the 50 payments
+// around it, the first and last 25 at the ends), with sale dates with and
+// without their time, beside a minimal writer of the same rows in one
+// transaction.
 struct PayTimes {
   std::vector<double> ms, statements, minimal;
 };
@@ -600,9 +602,11 @@ void payDays(db::Database& db, const std::vector<std::pair<QString, QString>>& c
   for (const char* cs014 : {"0", "1"}) {
     settings::csCs014 = QString::fromLatin1(cs014);
     const PayTimes t = payRun(db, cells, count, day++);
+    // Medians of 50 payments around each point: on a shared machine a few
+    // neighbours alone move with the load.
     const auto around = [&](int at) {
       std::vector<double> w;
-      for (int i = std::max(0, at - 5); i < std::min(int(t.ms.size()), at + 5); ++i) w.push_back(t.ms[size_t(i)]);
+      for (int i = std::max(0, at - 25); i < std::min(int(t.ms.size()), at + 25); ++i) w.push_back(t.ms[size_t(i)]);
       return median(w);
     };
     std::printf("  %s, cs_cs014 %s: 1st %.2f ms, 500th %.2f ms, %dth %.2f ms; %.0f statements each; "
@@ -632,7 +636,9 @@ void payBench() {
     const QString server = benchpg::copyToServer(paths::dataFile("shop.mdb"), QStringLiteral("garm_bench_till_"));
     dm().closeConnections();
     dm().setServer(benchpg::serverFor(server));
-    dm().connectDB("shop.mdb");
+    // Only the business database's name goes to the server; any other
+    // name would open the shop's file again.
+    dm().connectDB("qmx.mdb");
     payDays(dm().db(), cells, count, 6, "postgresql");
     dm().closeConnections();
     dm().setServer(std::nullopt);

@@ -49,18 +49,18 @@ SalesHeader readSalesHeader(db::Database& db, const documents::TDocKind& kind, c
 }
 
 void postSalesMoney(db::Database& db, const SalesHeader& h, const SalesMoney& m) {
-  writeCashRow(db, {.date = h.date(),
-                    .docNo = h.docNo,
-                    .kind = m.cashKind,
-                    .amount = m.paid,
-                    .handlerName = h.text("handler_name"),
-                    .partnerName = h.text("customer_name"),
-                    .partnerSn = h.customer(),
-                    .warehouseName = h.text("warehouse_name"),
-                    .account = m.account,
-                    .note = m.note,
-                    .operatorName = h.ctx.operatorName});
-  recalcCashBalances(db, m.account, h.date());
+  const qint64 cashRow = writeCashRow(db, {.date = h.date(),
+                                           .docNo = h.docNo,
+                                           .kind = m.cashKind,
+                                           .amount = m.paid,
+                                           .handlerName = h.text("handler_name"),
+                                           .partnerName = h.text("customer_name"),
+                                           .partnerSn = h.customer(),
+                                           .warehouseName = h.text("warehouse_name"),
+                                           .account = m.account,
+                                           .note = m.note,
+                                           .operatorName = h.ctx.operatorName});
+  settleCashRow(db, m.account, h.date(), cashRow);
   writePartnerRow(db, {.docNo = h.docNo,
                        .date = h.date(),
                        .partnerSn = h.customer(),

@@ -1,7 +1,6 @@
 #include "posting/ledgers/cashjournal.h"
 
-#include "core/db/batchwrite.h"
-#include "platform/base/rounding.h"
+#include "posting/ledgers/runningbalance.h"
 
 namespace posting {
 
@@ -12,9 +11,15 @@ constexpr auto kLatest =
 constexpr auto kBefore =
     "SELECT xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq<? "
     "ORDER BY xj_rq DESC, id DESC LIMIT 1";
+// In the shape rewriteRunningBalances folds: a row only raises the balance
+// by its amount (a payment's is negative).
 constexpr auto kFrom =
-    "SELECT id, xj_je, xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq>=? "
+    "SELECT id, 0, xj_je, 0, xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq>=? "
     "ORDER BY xj_rq, id";
+// The last two rows in that order, newest first.
+constexpr auto kTail =
+    "SELECT id, 0, xj_je, 0, xj_ljje FROM qmx_xjyh WHERE xj_kmmc=? AND xj_chk='1' AND xj_rq IS NOT NULL "
+    "ORDER BY xj_rq DESC, id DESC LIMIT 2";
 }  // namespace
 
 QString cashAccountBalance(db::Database& db, const QString& accountName) {
@@ -27,14 +32,15 @@ QString cashAccountBalance(db::Database& db, const QString& accountName) {
 void recalcCashBalances(db::Database& db, const QString& accountName, const QString& fromDate) {
   db::inTransaction(db, [&] {
     const auto start = db.query(kBefore, {accountName, fromDate});
-    double balance = start.empty() ? 0.0 : start.rows[0][0].toDouble();
-    std::vector<db::RowValues> writes;
-    for (const auto& r : db.query(kFrom, {accountName, fromDate}).rows) {
-      // Six decimals, as the columns keep them: no binary drift over many rows.
-      balance = roundTo(balance + r[1].toDouble(), 6);
-      if (r[2].isNull() || r[2].toDouble() != balance) writes.push_back({r[0].toLongLong(), {balance}});
-    }
-    db::updateById(db, "qmx_xjyh", {"xj_ljje"}, writes);
+    rewriteRunningBalances(db, "qmx_xjyh", "xj_ljje", start.empty() ? 0.0 : start.rows[0][0].toDouble(),
+                           db.query(kFrom, {accountName, fromDate}));
+  });
+}
+
+void settleCashRow(db::Database& db, const QString& accountName, const QString& date, qint64 rowId) {
+  db::inTransaction(db, [&] {
+    if (!appendRunningBalance(db, "qmx_xjyh", "xj_ljje", rowId, db.query(kTail, {accountName})))
+      recalcCashBalances(db, accountName, date);
   });
 }
 

@@ -15,4 +15,10 @@ QString cashAccountBalance(db::Database& db, const QString& accountName);
 // caller's transaction or its own.
 void recalcCashBalances(db::Database& db, const QString& accountName, const QString& fromDate);
 
+// After writeCashRow added the audited row `rowId` dated `date` to the
+// account: the balances recalcCashBalances from the date would give, but
+// without reading the rest of the day when no audited row follows the new
+// one (the common case of a day's rows all dated without a time).
+void settleCashRow(db::Database& db, const QString& accountName, const QString& date, qint64 rowId);
+
 }  // namespace posting

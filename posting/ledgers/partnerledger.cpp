@@ -28,6 +28,10 @@ constexpr auto kStart =
 constexpr auto kFrom =
     "SELECT id, k_qcje, k_yfje, k_sfje, k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq>=? "
     "ORDER BY k_rq, id";
+// The last two rows in the rewrite's order, newest first.
+constexpr auto kTail =
+    "SELECT id, k_qcje, k_yfje, k_sfje, k_ljje FROM qmx_ysyfk WHERE k_ghskh=? AND k_type=? AND k_rq IS NOT NULL "
+    "ORDER BY k_rq DESC, id DESC LIMIT 2";
 constexpr auto kCustomerBalance = "UPDATE qmx_khxx SET kh_lwje=? WHERE kh_sn=?";
 constexpr auto kSupplierBalance = "UPDATE qmx_ghsxx SET ghs_lwje=? WHERE ghs_sn=?";
 
@@ -54,14 +58,20 @@ QString partnerBalance(db::Database& db, const QString& partnerSn, const QString
   return roundedText(num(rs.rows[0][0]), totalDecimals.toInt());
 }
 
+namespace {
+void storePartnerBalance(db::Database& db, const QString& partnerSn, const QString& kind, double balance) {
+  if (kind == QLatin1String("kh")) db.exec(kCustomerBalance, {balance, partnerSn});
+  if (kind == QLatin1String("ghs")) db.exec(kSupplierBalance, {balance, partnerSn});
+}
+}  // namespace
+
 void recalcPartnerBalances(db::Database& db, const QString& partnerSn, const QString& kind,
                            const QString& fromDate) {
   db::inTransaction(db, [&] {
     const auto start = db.query(kStart, {partnerSn, kind, fromDate});
     const double balance = rewriteRunningBalances(db, "qmx_ysyfk", "k_ljje", start.empty() ? 0.0 : num(start.rows[0][0]),
                                                   db.query(kFrom, {partnerSn, kind, fromDate}));
-    if (kind == QLatin1String("kh")) db.exec(kCustomerBalance, {balance, partnerSn});
-    if (kind == QLatin1String("ghs")) db.exec(kSupplierBalance, {balance, partnerSn});
+    storePartnerBalance(db, partnerSn, kind, balance);
   });
 }
 
@@ -77,7 +87,7 @@ qint64 writePartnerRow(db::Database& db, const PartnerRow& row) {
                         {"k_sfje", row.paid},
                         {"k_qcje", row.opening},
                         {"k_yhje", row.discount},
-                        {"k_ljje", before + row.opening + row.due - row.paid},
+                        {"k_ljje", roundTo(row.opening + before + row.due - row.paid, 6)},
                         {"k_flag", row.flag},
                         {"k_type", row.kind},
                         {"k_djlx", row.docKind},
@@ -87,7 +97,14 @@ qint64 writePartnerRow(db::Database& db, const PartnerRow& row) {
                         {"u_sn", row.handlerSn},
                         {"a_name", row.operatorName},
                         {"k_ghskh", row.partnerSn}});
-    recalcPartnerBalances(db, row.partnerSn, row.kind, row.date);
+    // A day's rows all carry the same date without a time: rewriting from
+    // the date would read the whole day for every new row of it.
+    const auto appended = appendRunningBalance(db, "qmx_ysyfk", "k_ljje", id,
+                                               db.query(kTail, {row.partnerSn, row.kind}));
+    if (appended)
+      storePartnerBalance(db, row.partnerSn, row.kind, *appended);
+    else
+      recalcPartnerBalances(db, row.partnerSn, row.kind, row.date);
   });
   return id;
 }
@@ -250,20 +267,20 @@ void postMoney(db::Database& db, const MoneySide& s, const QString& docNo, const
                            remainderNote, docNo, rowId, ctx.date);
   }
 
-  writeCashRow(db, {.date = date,
-                    .docNo = docNo,
-                    .kind = QString::fromUtf8(s.cashText),
-                    .amount = s.cashSign * paid,
-                    .handlerName = handlerName,
-                    .partnerName = partnerName,
-                    .partnerSn = partnerSn,
-                    .account = account,
-                    .note = note,
-                    .operatorName = operatorName});
+  const qint64 cashRow = writeCashRow(db, {.date = date,
+                                           .docNo = docNo,
+                                           .kind = QString::fromUtf8(s.cashText),
+                                           .amount = s.cashSign * paid,
+                                           .handlerName = handlerName,
+                                           .partnerName = partnerName,
+                                           .partnerSn = partnerSn,
+                                           .account = account,
+                                           .note = note,
+                                           .operatorName = operatorName});
+  settleCashRow(db, account, date, cashRow);
   movePaidBack(db, s, r.text(0, "gl_djh2"), paid, true);
   writeLogAs(db, ctx.operatorName,
              QString::fromUtf8(s.logText) + partnerName + QStringLiteral("，金额：") + r.text(0, "k_sfje"));
-  recalcCashBalances(db, account, date);
 }
 
 // The frame checks the registration is pending, marks it audited and

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 #include "core/db/database.h"
 
@@ -11,5 +12,15 @@ namespace posting {
 // table's column and returns the last one (the start without rows).
 double rewriteRunningBalances(db::Database& db, const QString& table, const QString& balanceColumn, double start,
                               const db::ResultSet& rows);
+
+// The short form of that rewrite for a row just added: `tail` holds the
+// last two rows in the rewrite's order, newest first, in the same columns.
+// When the newest is row `id`, nothing follows it and its balance is the
+// one before it folded with it, exactly as the rewrite from its date gives
+// it; the stored value is corrected when it differs and returned. Nothing
+// is written and nullopt comes back when another row follows it or the row
+// before it has no balance: then the caller rewrites from the row's date.
+std::optional<double> appendRunningBalance(db::Database& db, const QString& table, const QString& balanceColumn,
+                                           qint64 id, const db::ResultSet& tail);
 
 }  // namespace posting

@@ -20,18 +20,6 @@ class PartnerLedger : public ReceiptTest {
                           {"k_yhje", 0}, {"k_ljje", -1}, {"k_type", kind}, {"k_ghskh", partner}});
   }
   double balance(qint64 id) { return number("SELECT k_ljje FROM qmx_ysyfk WHERE id=?", {id}); }
-
-  // A receipt or payment registration as the finance screens save it.
-  void registration(const QString& docNo, const QString& kind, double amount, double writtenOff,
-                    const QString& date = "2026-03-08", const QString& handler = "100001") {
-    const bool receipt = kind == "kh";
-    db::insertRow(db(), "qmx_ysyfk_dj",
-                  {{"gl_djh", docNo}, {"k_rq", date}, {"k_fkfs", "现金"}, {"k_yfje", 0}, {"k_sfje", amount},
-                   {"k_qcje", 0}, {"k_yhje", 0}, {"k_ljje", 0}, {"k_flag", -1}, {"k_type", kind},
-                   {"k_djlx", receipt ? "SK" : "FK"}, {"k_djtxt", receipt ? "收款" : "付款"}, {"gl_djh2", ""},
-                   {"k_note", "柜台"}, {"u_sn", handler}, {"a_name", "小王"}, {"k_ghskh", "100001"},
-                   {"k_mlje", writtenOff}, {"k_check", 0}, {"k_checker", ""}, {"k_chkrq", ""}});
-  }
 };
 
 TEST_F(PartnerLedger, BalancesRunInDateTextThenIdOrder) {
@@ -67,7 +55,7 @@ TEST_F(PartnerLedger, BalancesRunInDateTextThenIdOrder) {
 TEST_F(PartnerLedger, AReceiptWithAWrittenOffRemainderClearsTheDebt) {
   row("kh", "100001", "2026-03-01", 503, 0, "XS2603010001");
   recalcPartnerBalances(db(), "100001", "kh", "2026-03-01");
-  registration("SK2603080001", "kh", 500, 3);
+  moneyRegistration("SK2603080001", "kh", 500, 3);
   auditCustomerReceipt(db(), "SK2603080001", ctx);
 
   EXPECT_DOUBLE_EQ(number("SELECT k_sfje FROM qmx_ysyfk WHERE gl_djh='SK2603080001'"), 500);
@@ -104,7 +92,7 @@ TEST_F(PartnerLedger, AReceiptWithAWrittenOffRemainderClearsTheDebt) {
 TEST_F(PartnerLedger, APaymentLowersWhatIsOwedToTheSupplier) {
   row("ghs", "100001", "2026-03-01", 1000, 0, "CJ2603010001");
   recalcPartnerBalances(db(), "100001", "ghs", "2026-03-01");
-  registration("FK2603080001", "ghs", 200, 0);
+  moneyRegistration("FK2603080001", "ghs", 200, 0);
   auditSupplierPayment(db(), "FK2603080001", ctx);
   EXPECT_DOUBLE_EQ(number("SELECT ghs_lwje FROM qmx_ghsxx WHERE ghs_sn='100001'"), 800);
   const auto cash = db().query("SELECT xj_je, xj_dlx FROM qmx_xjyh WHERE gl_djh='FK2603080001'");
@@ -115,7 +103,7 @@ TEST_F(PartnerLedger, APaymentLowersWhatIsOwedToTheSupplier) {
   EXPECT_EQ(text("SELECT log_note FROM qmx_log ORDER BY id DESC LIMIT 1"), "审核付款，供货商：普通供货商，金额：200");
 
   // A payment with a remainder writes a negative purchase of the placeholder.
-  registration("FK2603080002", "ghs", 95, 5);
+  moneyRegistration("FK2603080002", "ghs", 95, 5);
   auditSupplierPayment(db(), "FK2603080002", ctx);
   EXPECT_DOUBLE_EQ(number("SELECT ghs_lwje FROM qmx_ghsxx WHERE ghs_sn='100001'"), 700);
   const auto gl = db().query("SELECT gl_flag, gl_zje, gl_lr FROM qmx_goodslist WHERE gl_djh2='FK2603080002'");
@@ -127,8 +115,8 @@ TEST_F(PartnerLedger, APaymentLowersWhatIsOwedToTheSupplier) {
 }
 
 TEST_F(PartnerLedger, AnAuditedOrIncompleteRegistrationIsRefusedBeforeAnythingIsWritten) {
-  registration("SK2603080001", "kh", 500, 3, "2026-03-08", "999999");
-  registration("FK2603080001", "ghs", 100, 0);
+  moneyRegistration("SK2603080001", "kh", 500, 3, "2026-03-08", "999999");
+  moneyRegistration("FK2603080001", "ghs", 100, 0);
   db().exec("UPDATE qmx_ysyfk_dj SET k_check=1 WHERE gl_djh='FK2603080001'");
   const auto before = crash::snapshot(db());
   EXPECT_EQ(testsupport::userErrorText([&] { auditCustomerReceipt(db(), "SK2603080001", ctx); }),

@@ -190,6 +190,18 @@ class ReceiptTest : public LedgerTest {
         {docNo, h.date, -total, -(h.paid < 0 ? total : h.paid), h.account, -h.invoiced, h.operatorName})
         .toLongLong();
   }
+  // A receipt or payment registration as the finance screens save it.
+  void moneyRegistration(const QString& docNo, const QString& kind, double amount, double writtenOff,
+                         const QString& date = "2026-03-08", const QString& handler = "100001") {
+    const bool receipt = kind == "kh";
+    db::insertRow(db(), "qmx_ysyfk_dj",
+                  {{"gl_djh", docNo}, {"k_rq", date}, {"k_fkfs", "现金"}, {"k_yfje", 0}, {"k_sfje", amount},
+                   {"k_qcje", 0}, {"k_yhje", 0}, {"k_ljje", 0}, {"k_flag", -1}, {"k_type", kind},
+                   {"k_djlx", receipt ? "SK" : "FK"}, {"k_djtxt", receipt ? "收款" : "付款"}, {"gl_djh2", ""},
+                   {"k_note", "柜台"}, {"u_sn", handler}, {"a_name", "小王"}, {"k_ghskh", "100001"},
+                   {"k_mlje", writtenOff}, {"k_check", 0}, {"k_checker", ""}, {"k_chkrq", ""}});
+  }
+
   const documents::TDocKind& kind(const char* prefix) { return *documents::kindByPrefix(prefix); }
   void audit(const QString& docNo) { posting::auditDocument(db(), kind("CJ"), docNo, ctx); }
   void cancel(const QString& docNo) { posting::cancelDocument(db(), kind("CJ"), docNo, ctx); }
