@@ -1,3 +1,4 @@
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <libpq-fe.h>
@@ -126,14 +127,17 @@ Bound bind(const Params& params) {
 QVariant cell(const PGresult* r, int row, int col) {
   if (PQgetisnull(r, row, col)) return QVariant();
   const char* text = PQgetvalue(r, row, col);
+  // Numbers are read in place: a copy of each cell's text cost a third of
+  // converting a large result.
+  const QByteArrayView digits(text, PQgetlength(r, row, col));
   switch (PQftype(r, col)) {
     case kBool: return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
     case kInt2:
     case kInt4:
-    case kInt8: return QVariant(QByteArray(text).toLongLong());
+    case kInt8: return QVariant(digits.toLongLong());
     case kFloat4:
     case kFloat8:
-    case kNumeric: return QVariant(QByteArray(text).toDouble());
+    case kNumeric: return QVariant(digits.toDouble());
     case kBytea: {
       size_t len = 0;
       unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &len);
