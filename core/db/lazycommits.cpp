@@ -31,7 +31,7 @@ LazyCommits::~LazyCommits() {
     else {
       db_.exec(QStringLiteral("PRAGMA synchronous=%1").arg(before_.toInt()));
       db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpointPagesBefore_));
-      db_.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+      foldJournal(db_);
     }
   } catch (const std::exception&) {
     // A lost connection has no setting left to restore.
