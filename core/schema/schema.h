@@ -8,7 +8,7 @@
 namespace schema {
 
 // The schema version that a database made by createAllTables holds.
-inline const QString kSchemaVersion = QStringLiteral("2026-12-18");
+inline const QString kSchemaVersion = QStringLiteral("2026-12-19");
 
 // Every table of the business database with its default rows, in the
 // catalogue's order; the new database is stamped with kSchemaVersion.

@@ -752,8 +752,9 @@ std::vector<Gate> makeGates() {
   // The partner ledger's index carries the running balance, so that a
   // partner's balance before a date comes from the index alone. The index
   // it replaces goes; the new one is made with the other indexes after the
-  // gates, as on a file of any version that lacks it.
-  Gate partnerBalance = gate(82, "2026-12-18", [](Steps& s) { s.exec("DROP INDEX IF EXISTS ix_ysyfk_partner"); });
+  // gates, as on a file of any version that lacks it. Dated a day after the
+  // index first changed, so files made that day drop the old one too.
+  Gate partnerBalance = gate(82, "2026-12-19", [](Steps& s) { s.exec("DROP INDEX IF EXISTS ix_ysyfk_partner"); });
   partnerBalance.onServer = true;
   g.push_back(partnerBalance);
 

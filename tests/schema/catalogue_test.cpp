@@ -124,8 +124,8 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
 
 TEST_F(WholeSchema, NewDatabaseCarriesTheCurrentSchemaVersion) {
   schema::createAllTables(db);
-  EXPECT_EQ(db.scalar("SELECT cs_employdate FROM qmx_xtcs").toString(), "2026-12-18");
-  EXPECT_EQ(schema::kSchemaVersion, "2026-12-18");
+  EXPECT_EQ(db.scalar("SELECT cs_employdate FROM qmx_xtcs").toString(), "2026-12-19");
+  EXPECT_EQ(schema::kSchemaVersion, "2026-12-19");
   // The table's own default row still leaves it empty, for the restore of
   // the default settings.
   db.exec("DELETE FROM qmx_xtcs");

@@ -76,7 +76,8 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
       {"2022-01-01", {78, 79, 80, 81, 82}},
       {"2026-12-16", {79, 80, 81, 82}},
       {"2026-12-17", {81, 82}},
-      {"2026-12-18", {}},
+      {"2026-12-18", {82}},
+      {"2026-12-19", {}},
       {"2027-01-01", {}},
   };
   for (const auto& c : cases) {
@@ -87,11 +88,11 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
     EXPECT_EQ(report.ran, c.ran);
     EXPECT_EQ(traced(), c.ran);
     EXPECT_EQ(report.before, c.stored);
-    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-18");
+    const QString expected = c.ran.empty() ? QString(c.stored) : QString("2026-12-19");
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(report.after, expected);
   }
-  EXPECT_EQ(upgrade::currentVersion(), "2026-12-18");
+  EXPECT_EQ(upgrade::currentVersion(), "2026-12-19");
 }
 
 TEST_F(GateRunner, GateOf2020_02_13RunsBeforeThatOf2020_02_12) {
@@ -110,7 +111,7 @@ TEST_F(GateRunner, FailingGateIsUndoneAndLeavesTheVersionOfTheGateBefore) {
 
   database.exec("DELETE FROM trace");
   EXPECT_EQ(run().ran, range(15, 82));
-  EXPECT_EQ(stored(), "2026-12-18");
+  EXPECT_EQ(stored(), "2026-12-19");
 }
 
 TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
@@ -124,7 +125,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
   const auto ran = run().ran;
   ASSERT_FALSE(ran.empty());
   EXPECT_EQ(std::count(ran.begin(), ran.end(), 62), 1);
-  EXPECT_EQ(stored(), "2026-12-18");
+  EXPECT_EQ(stored(), "2026-12-19");
 
   // Gates 73 and 75 around 74 likewise.
   store("2021-02-19");
@@ -135,7 +136,7 @@ TEST_F(GateRunner, FailureBetweenGatesOutOfDateOrderIsRetried) {
 }
 
 TEST_F(GateRunner, CurrentDatabaseTakesNoWriteLock) {
-  store("2026-12-18");
+  store("2026-12-19");
   db::Database other;
   other.open(path);
   other.exec("BEGIN IMMEDIATE");
@@ -150,7 +151,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   db::Database first;
   first.open(path);
   first.exec("BEGIN IMMEDIATE");
-  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-18"});
+  first.exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-19"});
   std::thread finisher([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     first.exec("COMMIT");
@@ -158,7 +159,7 @@ TEST_F(GateRunner, SecondWorkstationWaitsAndFindsTheNewVersion) {
   const upgrade::Report report = run();
   finisher.join();
   EXPECT_TRUE(report.ran.empty());
-  EXPECT_EQ(report.before, "2026-12-18");
+  EXPECT_EQ(report.before, "2026-12-19");
   EXPECT_TRUE(traced().empty());
 }
 
