@@ -118,6 +118,8 @@ double percentile(std::vector<double> v, double p) {
 // GARM_BENCH_SCAN_ONLY stops after the window's and the end-to-end scan
 // figures.
 bool scanOnly() { return !qEnvironmentVariableIsEmpty("GARM_BENCH_SCAN_ONLY"); }
+// GARM_BENCH_PAY_ONLY makes the shop and times its payments alone.
+bool payOnly() { return !qEnvironmentVariableIsEmpty("GARM_BENCH_PAY_ONLY"); }
 
 int scans() {
   const int n = qEnvironmentVariableIntValue("GARM_BENCH_SCANS");
@@ -482,6 +484,7 @@ void scanBench() {
   const qint64 sales = db.scalar("select count(*) from qmx_goodslist where gl_flag='xs'").toLongLong();
   std::printf("scan to line shown: %lld SKUs, %lld sales rows, shop made in %.1f s, %d scans each\n", skus, sales,
               made.elapsed() / 1000.0, scans());
+  if (payOnly()) return;
   printPlans(db);
 
   // The picker takes the first cell of the goods found by name.
@@ -564,11 +567,20 @@ PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>
     p.s = till::Settlement::open("990", "2", "0", "0");
     p.now = now.addSecs(i);
     const qint64 ran = db::statementsRun(db);
+    // GARM_BENCH_TRACE lists the statements of the last payment, savepoints
+    // and the commit included.
+    std::unique_ptr<db::FailureInjection> trace;
+    if (i == count - 1 && !qEnvironmentVariableIsEmpty("GARM_BENCH_TRACE"))
+      trace = std::make_unique<db::FailureInjection>(db, 0);
     QElapsedTimer timer;
     timer.start();
     till::payTillSale(db, p, ctx);
     t.ms.push_back(msSince(timer));
     t.statements.push_back(double(db::statementsRun(db) - ran));
+    if (trace) {
+      std::printf("statements of payment %d (%d in all)\n", i + 1, trace->statements());
+      for (const auto& st : trace->counted()) std::printf("    %s\n", qPrintable(st.sql.simplified().left(160)));
+    }
   }
   // The same rows written plainly, once per sale of the same size.
   for (int i = 0; i < std::min(count, 200); ++i) {
@@ -803,6 +815,7 @@ int main(int argc, char** argv) {
   scanBench();
   if (scanOnly()) return 0;
   payBench();
+  if (payOnly()) return 0;
   returnBench();
   handoverBench();
   return 0;
