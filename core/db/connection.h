@@ -24,6 +24,16 @@ class Connection {
 
   // Statements handed to the engine through Database (for measurements).
   qint64 statementsRun = 0;
+  // While a WholeTransaction runs: the transactions nested in it open no
+  // savepoint, and one of them left without its commit marks the whole as
+  // failed, so that it cannot commit.
+  bool nestingJoined = false;
+  bool joinedPartFailed = false;
+  // SQLite's sync level and automatic checkpoint pages as the commit
+  // settings helper (lazycommits.cpp) last read or set them; -1 when not
+  // known. Any PRAGMA run through Database forgets them.
+  int knownSynchronous = -1;
+  int knownCheckpointPages = -1;
 
   virtual Engine engine() const = 0;
   virtual void close() = 0;

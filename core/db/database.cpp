@@ -117,9 +117,21 @@ Connection& Database::connection() const {
   return *conn_;
 }
 
+namespace {
+// A PRAGMA may change what the commit settings helper knows of them.
+void forgetSettings(Connection& c, const QString& sql) {
+  if (c.knownSynchronous < 0 && c.knownCheckpointPages < 0) return;
+  qsizetype i = 0;
+  while (i < sql.size() && sql[i].isSpace()) ++i;
+  if (QStringView(sql).mid(i, 6).compare(QLatin1String("pragma"), Qt::CaseInsensitive) == 0)
+    c.knownSynchronous = c.knownCheckpointPages = -1;
+}
+}  // namespace
+
 ResultSet Database::query(const QString& sql, const Params& params) const {
   Connection& c = connection();
   ++c.statementsRun;
+  forgetSettings(c, sql);
   return c.query(sql, params);
 }
 
@@ -131,12 +143,14 @@ QVariant Database::scalar(const QString& sql, const Params& params) const {
 int Database::exec(const QString& sql, const Params& params) {
   Connection& c = connection();
   ++c.statementsRun;
+  forgetSettings(c, sql);
   return c.exec(sql, params);
 }
 
 void Database::execScript(const QString& sql) {
   Connection& c = connection();
   ++c.statementsRun;
+  forgetSettings(c, sql);
   c.execScript(sql);
 }
 
@@ -218,7 +232,13 @@ void Database::setIdSequence(const QString& table, qint64 lastId) { connection()
 
 namespace {
 // The same texts come back at every nesting: SQLite keeps them prepared.
+// Inside a WholeTransaction a nested transaction is a part of it and sets
+// no savepoint; a part rolled back fails the whole instead.
 void savepointStatement(Connection& c, const QString& sql) {
+  if (c.nestingJoined) {
+    if (sql.startsWith(QLatin1String("ROLLBACK"))) c.joinedPartFailed = true;
+    return;
+  }
   if (c.engine() == Engine::Sqlite)
     c.execPrepared(sql, {});
   else

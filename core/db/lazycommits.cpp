@@ -2,11 +2,67 @@
 
 #include <exception>
 
+#include "core/db/connection.h"
+
 namespace db {
 
 namespace {
 constexpr int kCheckpointPages = 20000;
+constexpr int kNormal = 1;  // PRAGMA synchronous=NORMAL
 }  // namespace
+
+// SQLite only: the connection's sync level and checkpoint pages, read once
+// and then known to the connection, set to what is wanted in one statement
+// where they differ, and the changed ones set back in one.
+SqliteCommitSettings::SqliteCommitSettings(Database& db, int synchronous, int checkpointPages) : db_(db) {
+  if (db_.engine() != Engine::Sqlite) return;
+  Connection& c = db_.connection();
+  int sync = c.knownSynchronous, pages = c.knownCheckpointPages;
+  // Each read makes the connection forget both: they are stored after.
+  if (sync < 0) sync = db_.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
+  if (pages < 0) pages = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
+  c.knownSynchronous = sync;
+  c.knownCheckpointPages = pages;
+  if (sync != synchronous) syncBefore_ = sync;
+  if (pages != checkpointPages) pagesBefore_ = pages;
+  try {
+    apply(synchronous, checkpointPages, syncBefore_ >= 0, pagesBefore_ >= 0);
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+SqliteCommitSettings::~SqliteCommitSettings() { restore(); }
+
+void SqliteCommitSettings::apply(int synchronous, int checkpointPages, bool sync, bool pages) {
+  QString script;
+  if (sync) script += QStringLiteral("PRAGMA synchronous=%1;").arg(synchronous);
+  if (pages) script += QStringLiteral("PRAGMA wal_autocheckpoint=%1;").arg(checkpointPages);
+  if (script.isEmpty()) return;
+  db_.execScript(script);
+  Connection& c = db_.connection();
+  c.knownSynchronous = synchronous;
+  c.knownCheckpointPages = checkpointPages;
+}
+
+void SqliteCommitSettings::restore() noexcept {
+  if (syncBefore_ < 0 && pagesBefore_ < 0) return;
+  // A connection left without its sync would let a payment's commit skip
+  // it too: a failed restore is tried once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (!db_.isOpen()) break;
+      const Connection& c = db_.connection();
+      apply(syncBefore_ >= 0 ? syncBefore_ : c.knownSynchronous,
+            pagesBefore_ >= 0 ? pagesBefore_ : c.knownCheckpointPages, syncBefore_ >= 0, pagesBefore_ >= 0);
+      break;
+    } catch (const std::exception&) {
+      // A lost connection has no setting left to restore.
+    }
+  }
+  syncBefore_ = pagesBefore_ = -1;
+}
 
 LazyCommits::LazyCommits(Database& db) : db_(db) {
   if (db_.inTransaction()) return;  // the outer transaction's commit decides
@@ -14,23 +70,18 @@ LazyCommits::LazyCommits(Database& db) : db_(db) {
     before_ = db_.scalar(QStringLiteral("SELECT current_setting('synchronous_commit')")).toString();
     db_.query(QStringLiteral("SELECT set_config('synchronous_commit', 'off', false)"));
   } else {
-    before_ = db_.scalar(QStringLiteral("PRAGMA synchronous")).toString();
-    db_.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // Each checkpoint syncs the file; copying back every thousand pages
     // would cost the run more than its commits did.
-    checkpointPagesBefore_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
-    db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(kCheckpointPages));
+    sqlite_.emplace(db_, kNormal, kCheckpointPages);
   }
 }
 
 LazyCommits::~LazyCommits() {
-  if (before_.isEmpty()) return;
   try {
-    if (db_.engine() == Engine::Postgres)
+    if (!before_.isEmpty()) {
       db_.query(QStringLiteral("SELECT set_config('synchronous_commit', ?, false)"), {before_});
-    else {
-      db_.exec(QStringLiteral("PRAGMA synchronous=%1").arg(before_.toInt()));
-      db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpointPagesBefore_));
+    } else if (sqlite_) {
+      sqlite_.reset();
       foldJournal(db_);
     }
   } catch (const std::exception&) {
@@ -41,46 +92,23 @@ LazyCommits::~LazyCommits() {
 LazyTransaction::LazyTransaction(Database& db) : db_(db) {
   const bool outer = !db_.inTransaction();
   try {
-    if (outer && db_.engine() == Engine::Sqlite) {
-      syncBefore_ = db_.scalar(QStringLiteral("PRAGMA synchronous")).toInt();
-      checkpointPagesBefore_ = db_.scalar(QStringLiteral("PRAGMA wal_autocheckpoint")).toInt();
-      db_.query(QStringLiteral("PRAGMA synchronous=NORMAL"));
-      db_.query(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
-    }
+    if (outer && db_.engine() == Engine::Sqlite) sqlite_.emplace(db_, kNormal, 0);
     tx_.emplace(db_);
     // Reverted by the commit or the rollback itself.
     if (outer && db_.engine() == Engine::Postgres) db_.exec(QStringLiteral("SET LOCAL synchronous_commit TO OFF"));
   } catch (...) {
     tx_.reset();
-    restore();
+    sqlite_.reset();
     throw;
   }
 }
 
 LazyTransaction::~LazyTransaction() {
   tx_.reset();
-  restore();
+  sqlite_.reset();
 }
 
 void LazyTransaction::commit() { tx_->commit(); }
-
-void LazyTransaction::restore() noexcept {
-  // A connection left without its sync would let a payment's commit skip
-  // it too: a failed restore is tried once more.
-  const auto set = [this](const QString& pragma) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      try {
-        db_.query(pragma);
-        return;
-      } catch (const std::exception&) {
-        // A lost connection has no setting left to restore.
-      }
-    }
-  };
-  if (syncBefore_ >= 0) set(QStringLiteral("PRAGMA synchronous=%1").arg(syncBefore_));
-  if (checkpointPagesBefore_ >= 0) set(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(checkpointPagesBefore_));
-  syncBefore_ = checkpointPagesBefore_ = -1;
-}
 
 void foldJournal(Database& db) {
   if (db.engine() == Engine::Sqlite) db.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));

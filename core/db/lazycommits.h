@@ -6,6 +6,27 @@
 
 namespace db {
 
+// SQLite's sync level (PRAGMA synchronous) and automatic checkpoint pages
+// (PRAGMA wal_autocheckpoint) set while it lives, and what it changed set
+// back when it ends (tried twice). The connection remembers both, so a
+// setting already as wanted costs no statement and the others cost one.
+// Only outside a transaction: SQLite keeps the sync level of a
+// transaction's start. Nothing on the server.
+class SqliteCommitSettings {
+ public:
+  SqliteCommitSettings(Database& db, int synchronous, int checkpointPages);
+  ~SqliteCommitSettings();
+  SqliteCommitSettings(const SqliteCommitSettings&) = delete;
+  SqliteCommitSettings& operator=(const SqliteCommitSettings&) = delete;
+
+ private:
+  void apply(int synchronous, int checkpointPages, bool sync, bool pages);
+  void restore() noexcept;
+  Database& db_;
+  int syncBefore_ = -1;   // set back at the end when not -1
+  int pagesBefore_ = -1;
+};
+
 // For a long repair made of many short transactions that a second run
 // redoes: while it lives, the connection's commits stop waiting for the
 // disk (SQLite's write-ahead log is synced at checkpoints, which come
@@ -22,8 +43,8 @@ class LazyCommits {
 
  private:
   Database& db_;
-  QString before_;
-  int checkpointPagesBefore_ = 0;
+  QString before_;  // the server's setting
+  std::optional<SqliteCommitSettings> sqlite_;
 };
 
 // One short write that a later commit may make durable for it, e.g. a
@@ -44,12 +65,10 @@ class LazyTransaction {
   void commit();
 
  private:
-  void restore() noexcept;
   Database& db_;
-  // SQLite's settings to restore; its safety level cannot change inside
-  // a transaction, so they are set around it.
-  int syncBefore_ = -1;
-  int checkpointPagesBefore_ = -1;
+  // SQLite's safety level cannot change inside a transaction, so it is
+  // set around it.
+  std::optional<SqliteCommitSettings> sqlite_;
   std::optional<ScopedTransaction> tx_;
 };
 

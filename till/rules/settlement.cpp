@@ -7,6 +7,7 @@
 
 #include "core/db/database.h"
 #include "core/db/statement.h"
+#include "core/db/wholetransaction.h"
 #include "core/documents/tillkinds.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -211,7 +212,8 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   const Settlement& s = p.s;
   if (const QString refusal = checkSettlement(s); !refusal.isEmpty()) throw UserError(refusal);
 
-  db::ScopedTransaction tx(db);
+  // Nothing inside carries on after a failure: the parts need no savepoints.
+  db::WholeTransaction tx(db);
   QString n = p.number;
   // A second confirmation of a sale already paid writes nothing.
   if (exists(db, QStringLiteral("select id from qmx_posxsd where gl_djh=? and a_name=? and coalesce(pos_note,'')<>?"),
