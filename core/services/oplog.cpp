@@ -46,7 +46,12 @@ void ensureMonthStockRows(db::Database& db, const QString& month) {
 }
 
 void refreshMonthStockBalance(db::Database& db, const QString& warehouseSn, const QString& month) {
-  db.exec(QString::fromUtf8(kStockSums) + QStringLiteral(" and ck_sn=?"), {month, warehouseSn});
+  // kStockSums for one warehouse, its two sums taken in one pass over the
+  // warehouse's stock rows instead of one pass each.
+  db.exec(QStringLiteral("update qmx_kcjs set js_sl=coalesce(s.sl,0), js_zje=coalesce(s.zje,0) "
+                         "from (select sum(kc_sl) as sl, sum(kc_sl*kc_cbj) as zje from qmx_kcsp where ck_sn=?) s "
+                         "where js_rq=? and ck_sn=?"),
+          {warehouseSn, month, warehouseSn});
 }
 
 void clearTempLines(db::Database& db) { clearTempLines(db, state::curOperatorName); }
