@@ -123,21 +123,21 @@ QString writeTopUpRows(db::Database& db, const QString& memberSn, const QString&
                  {"hs_myje", c.myje},
                  {"hs_zsje", c.zsje},
                  {"a_name", ctx.operatorName}});
-  db::insertRow(db, QStringLiteral("qmx_xjyh"),
-                {{"xj_rq", ctx.today},
-                 {"gl_djh", docNo},
-                 {"xj_dlx", cashKind},
-                 {"xj_je", amount},
-                 {"xj_ljje", 0.0},
-                 {"xj_chk", QStringLiteral("1")},
-                 {"u_name", QString()},
-                 {"ghs_name", memberName},
-                 {"ghs_sn", memberSn},
-                 {"ck_name", QString()},
-                 {"xj_kmmc", kCash},
-                 {"xj_note", cashNote},
-                 {"a_name", ctx.operatorName}});
-  posting::recalcCashBalances(db, kCash, ctx.today);
+  const qint64 cashRow = db::insertRow(db, QStringLiteral("qmx_xjyh"),
+                                       {{"xj_rq", ctx.today},
+                                        {"gl_djh", docNo},
+                                        {"xj_dlx", cashKind},
+                                        {"xj_je", amount},
+                                        {"xj_ljje", 0.0},
+                                        {"xj_chk", QStringLiteral("1")},
+                                        {"u_name", QString()},
+                                        {"ghs_name", memberName},
+                                        {"ghs_sn", memberSn},
+                                        {"ck_name", QString()},
+                                        {"xj_kmmc", kCash},
+                                        {"xj_note", cashNote},
+                                        {"a_name", ctx.operatorName}});
+  posting::settleCashRow(db, kCash, ctx.today, cashRow);
   return docNo;
 }
 

@@ -80,23 +80,20 @@ Receipt readReceipt(db::Database& db, const QString& docNo, const PostingContext
   return r;
 }
 
-bool wePayFees(const Receipt& r) { return r.text("j_yffs") == QStringLiteral("我方付运费"); }
-
 void cashStep(db::Database& db, const Receipt& r) {
-  writeCashRow(db, {.date = r.text("j_jhrq"),
-                    .docNo = r.docNo,
-                    .kind = QStringLiteral("采购进货"),
-                    .amount = -r.number("j_sfje"),
-                    .handlerName = r.text("handler_name"),
-                    .partnerName = r.text("supplier_name"),
-                    .partnerSn = r.partner(),
-                    .warehouseName = r.text("warehouse_name"),
-                    .account = r.text("j_kmmc"),
-                    .note = r.text("j_note"),
-                    .operatorName = r.ctx.operatorName});
-  // Freight we pay adds its own rows to the account and recalculates it
-  // from the same date once they are in.
-  if (!wePayFees(r)) recalcCashBalances(db, r.text("j_kmmc"), r.text("j_jhrq"));
+  const qint64 cashRow = writeCashRow(db, {.date = r.text("j_jhrq"),
+                                           .docNo = r.docNo,
+                                           .kind = QStringLiteral("采购进货"),
+                                           .amount = -r.number("j_sfje"),
+                                           .handlerName = r.text("handler_name"),
+                                           .partnerName = r.text("supplier_name"),
+                                           .partnerSn = r.partner(),
+                                           .warehouseName = r.text("warehouse_name"),
+                                           .account = r.text("j_kmmc"),
+                                           .note = r.text("j_note"),
+                                           .operatorName = r.ctx.operatorName});
+  // Before the freight we pay adds its own rows after it.
+  settleCashRow(db, r.text("j_kmmc"), r.text("j_jhrq"), cashRow);
 }
 
 void payableStep(db::Database& db, const Receipt& r) {

@@ -73,18 +73,18 @@ void strayCopiesStep(db::Database& db, const Return& r) {
 
 void moneyStep(db::Database& db, const Return& r) {
   const QString account = r.text("th_kmmc"), note = r.text("th_note"), handler = r.text("u_sn");
-  writeCashRow(db, CashRow{.date = r.date(),
-                           .docNo = r.docNo,
-                           .kind = QStringLiteral("采购退货"),
-                           .amount = -r.number("th_sfje"),
-                           .handlerName = r.text("handler_name"),
-                           .partnerName = r.text("supplier_name"),
-                           .partnerSn = r.supplier(),
-                           .warehouseName = r.text("warehouse_name"),
-                           .account = account,
-                           .note = note,
-                           .operatorName = r.ctx.operatorName});
-  recalcCashBalances(db, account, r.date());
+  const qint64 cashRow = writeCashRow(db, CashRow{.date = r.date(),
+                                                  .docNo = r.docNo,
+                                                  .kind = QStringLiteral("采购退货"),
+                                                  .amount = -r.number("th_sfje"),
+                                                  .handlerName = r.text("handler_name"),
+                                                  .partnerName = r.text("supplier_name"),
+                                                  .partnerSn = r.supplier(),
+                                                  .warehouseName = r.text("warehouse_name"),
+                                                  .account = account,
+                                                  .note = note,
+                                                  .operatorName = r.ctx.operatorName});
+  settleCashRow(db, account, r.date(), cashRow);
 
   // No settlement rule: the return's amounts go in as they stand.
   PartnerRow due;
@@ -348,18 +348,18 @@ WHERE j.j_sn=? AND j.j_status=1 ORDER BY j.id LIMIT 1)",
                  {"th_fpno", QString()},  {"th_fpje", 0},         {"th_jsfs", 1},
                  {"th_hkje", 0},          {"th_kmmc", account},   {"th_qk", 0}});
 
-  writeCashRow(db, CashRow{.date = today,
-                           .docNo = docNo,
-                           .kind = QStringLiteral("采购退货"),
-                           .amount = 0,
-                           .handlerName = h.text(0, "u_name"),
-                           .partnerName = h.text(0, "ghs_name"),
-                           .partnerSn = supplier,
-                           .warehouseName = h.text(0, "ck_name"),
-                           .account = account,
-                           .note = note,
-                           .operatorName = ctx.operatorName});
-  recalcCashBalances(db, account, today);
+  const qint64 cashRow = writeCashRow(db, CashRow{.date = today,
+                                                  .docNo = docNo,
+                                                  .kind = QStringLiteral("采购退货"),
+                                                  .amount = 0,
+                                                  .handlerName = h.text(0, "u_name"),
+                                                  .partnerName = h.text(0, "ghs_name"),
+                                                  .partnerSn = supplier,
+                                                  .warehouseName = h.text(0, "ck_name"),
+                                                  .account = account,
+                                                  .note = note,
+                                                  .operatorName = ctx.operatorName});
+  settleCashRow(db, account, today, cashRow);
   PartnerRow due;
   due.docNo = docNo;
   due.date = today;

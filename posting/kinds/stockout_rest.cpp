@@ -151,18 +151,18 @@ void headerStep(Rest& r) {
 
 void cashStep(Rest& r) {
   const QString account = r.text("ls_kmmc");
-  writeCashRow(r.db, CashRow{.date = r.today,
-                             .docNo = r.returnNo,
-                             .kind = QStringLiteral("顾客退货"),
-                             .amount = 0,
-                             .handlerName = r.text("u_name"),
-                             .partnerName = r.text("kh_name"),
-                             .partnerSn = r.text("kh_sn"),
-                             .warehouseName = r.text("ck_name"),
-                             .account = account,
-                             .note = r.note,
-                             .operatorName = r.ctx.operatorName});
-  recalcCashBalances(r.db, account, r.today);
+  const qint64 cashRow = writeCashRow(r.db, CashRow{.date = r.today,
+                                                    .docNo = r.returnNo,
+                                                    .kind = QStringLiteral("顾客退货"),
+                                                    .amount = 0,
+                                                    .handlerName = r.text("u_name"),
+                                                    .partnerName = r.text("kh_name"),
+                                                    .partnerSn = r.text("kh_sn"),
+                                                    .warehouseName = r.text("ck_name"),
+                                                    .account = account,
+                                                    .note = r.note,
+                                                    .operatorName = r.ctx.operatorName});
+  settleCashRow(r.db, account, r.today, cashRow);
 }
 
 // The customer's rows name the sale's kind with the return's text, as the

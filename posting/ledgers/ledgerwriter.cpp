@@ -176,18 +176,20 @@ void writeSellerFees(db::Database& db, const SellerFees& f) {
                          .section = QStringLiteral("费用"),
                          .department = QStringLiteral("100001"),
                          .account = QStringLiteral("现金")});
-    writeCashRow(db, {.date = f.date,
-                      .docNo = f.docNo,
-                      .kind = QStringLiteral("费用付款"),
-                      .amount = -fee.amount,
-                      .handlerName = f.handlerName,
-                      .partnerName = f.partnerName,
-                      .partnerSn = f.partnerSn,
-                      .account = f.account,
-                      .note = note,
-                      .operatorName = f.operatorName});
+    const qint64 cashRow = writeCashRow(db, {.date = f.date,
+                                             .docNo = f.docNo,
+                                             .kind = QStringLiteral("费用付款"),
+                                             .amount = -fee.amount,
+                                             .handlerName = f.handlerName,
+                                             .partnerName = f.partnerName,
+                                             .partnerSn = f.partnerSn,
+                                             .account = f.account,
+                                             .note = note,
+                                             .operatorName = f.operatorName});
+    // Settled before the next row lands: a row's balance folds onto the
+    // one before it.
+    settleCashRow(db, f.account, f.date, cashRow);
   }
-  recalcCashBalances(db, f.account, f.date);
 }
 
 namespace {
