@@ -9,6 +9,7 @@
 
 #include "core/db/failureinjection.h"
 #include "core/db/lazycommits.h"
+#include "core/db/statementcount.h"
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 
@@ -82,6 +83,27 @@ TEST_F(LazyTransactionTest, WholeOrAbsentAndTheNextCommitSyncsAgain) {
     addUnit(db(), "c");
     EXPECT_EQ(commitSettings(), repairing);
   }
+}
+
+TEST_F(LazyTransactionTest, ASettingChangedMeanwhileIsWhatComesBack) {
+  addUnit(db(), "r1");
+  // Known now: the next unit reads nothing and sets and restores in one
+  // statement each.
+  if (db().engine() == db::Engine::Sqlite) {
+    const qint64 before = db::statementsRun(db());
+    addUnit(db(), "r2");
+    EXPECT_EQ(db::statementsRun(db()) - before, 4);  // the settings, the two writes, the settings back
+  }
+  // Changed behind the helper's back: the unit puts back what it found.
+  if (db().engine() == db::Engine::Postgres)
+    db().exec("SET synchronous_commit TO local");
+  else
+    db().exec("PRAGMA synchronous=3");
+  const QString changed = commitSettings();
+  QString during;
+  addUnit(db(), "r3", &during);
+  EXPECT_EQ(during, lazySettings());
+  EXPECT_EQ(commitSettings(), changed);
 }
 
 TEST_F(LazyTransactionTest, NestedItIsASavepointOfTheOuterCommit) {

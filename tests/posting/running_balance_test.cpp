@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/state/settings.h"
+#include "members/rules/topup.h"
 #include "posting/ledgers/cashjournal.h"
 #include "posting/ledgers/partnerledger.h"
 #include "tests/posting/sales_fixture.h"
@@ -70,6 +71,16 @@ class RunningBalances : public SalesTest {
     sale(docNo, {{"G1", qty, 12.35, 5, {{"01", "M", qty}}}}, h);
     auditSale(docNo);
   }
+  void bought(const QString& docNo, const QString& date, double paid) {
+    Header h;
+    h.date = date;
+    h.paid = paid;
+    h.freightPayer = "我方付运费";
+    h.freight = 1.15;
+    h.packing = 0.35;
+    receipt(docNo, {{"G1", 2, 5.05, {{"01", "M", 2}}}}, h);
+    audit(docNo);
+  }
   void paidAtTill(const QString& docNo, QTime at, const char* cs014) {
     settings::csCs014 = QString::fromLatin1(cs014);
     till::Payment p = tillSale(docNo, {{"G1", 1, 12.35, 5, {{"01", "L", 1}}}}, 12.3);
@@ -113,6 +124,26 @@ TEST_F(RunningBalances, ADayPostedRowByRowEndsWhereTheWholeRewriteDoes) {
       {"a cancelled receipt",
        [&] { posting::cancelDocument(db(), *documents::kindByPrefix("SK"), "SK2603080001", ctx); }},
       {"a sale after it", [&] { sold("XS2603090002", on("2026-03-09", 12.35, 0.01)); }},
+      {"a purchase with the freight and packing we pay", [&] { bought("CJ2603090001", "2026-03-09", 3.3); }},
+      {"a back-dated purchase", [&] { bought("CJ2603080002", "2026-03-08", 0.7); }},
+      {"a purchase return",
+       [&] {
+         ReturnHeader h;
+         h.date = "2026-03-09";
+         h.paid = 1.15;
+         purchaseReturn("CT2603090001", {{"G1", 1, 5.05, {{"01", "M", 1}}}}, h);
+         posting::auditDocument(db(), kind("CT"), "CT2603090001", ctx);
+       }},
+      {"a member's top-up in cash",
+       [&] {
+         db::insertRow(db(), "qmx_hyxx",
+                       {{"hy_sn", "M9"}, {"hy_name", "会员"}, {"hh_sn", "100001"}, {"hy_zhje", 0}, {"hy_jf", 0}});
+         members::TopUpContext top;
+         top.operatorName = "小王";
+         top.today = "2026-03-09";
+         top.now = "2026-03-09 12:00:00";
+         members::topUp(db(), "M9", 20.1, members::Tenders::allCash(20.1), "", top);
+       }},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -120,6 +151,8 @@ TEST_F(RunningBalances, ADayPostedRowByRowEndsWhereTheWholeRewriteDoes) {
     EXPECT_EQ(rewriteChanges(), std::vector<std::string>{});
   }
   EXPECT_GT(number("SELECT count(*) FROM qmx_ysyfk WHERE k_rq='2026-03-08'"), 6);
+  // The freight and packing each added a cash row of their own.
+  EXPECT_EQ(number("SELECT count(*) FROM qmx_xjyh WHERE gl_djh='CJ2603090001'"), 3);
   testsupport::expectLedgersAgree(db());
 }
 
