@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/db/database.h"
+#include "core/db/prepared.h"
 #include "platform/base/rounding.h"
 
 namespace db {
@@ -43,13 +44,18 @@ Statement insertSelectStatement(const QString& table, const SelectedColumns& col
           values + from.params};
 }
 
+// A table's rows are written by a few fixed column lists: each is parsed
+// once per connection.
 qint64 insertRow(Database& db, const QString& table, const Row& row) {
   Statement s = insertStatement(table, row);
   s.sql += QStringLiteral(" RETURNING id");
-  return db.scalar(s).toLongLong();
+  return Prepared(db, s.sql).scalar(s.params).toLongLong();
 }
 
-void insertRowWithoutId(Database& db, const QString& table, const Row& row) { db.exec(insertStatement(table, row)); }
+void insertRowWithoutId(Database& db, const QString& table, const Row& row) {
+  const Statement s = insertStatement(table, row);
+  Prepared(db, s.sql).exec(s.params);
+}
 
 int updateRow(Database& db, const QString& table, const Row& row, const QString& keyColumn, const QVariant& key) {
   if (row.empty()) return 0;

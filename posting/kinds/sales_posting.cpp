@@ -34,13 +34,15 @@ QString salesHeaderSql(const documents::TDocKind& k) {
 
 SalesHeader readSalesHeader(db::Database& db, const documents::TDocKind& kind, const QString& docNo,
                             const PostingContext& ctx) {
-  SalesHeader h{kind, docNo, ctx, db.query(salesHeaderSql(kind), {docNo})};
+  SalesHeader h{kind, docNo, ctx, db::Prepared(db, salesHeaderSql(kind)).query({docNo})};
   if (h.row.empty())
     throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或尚未审核，不能记账！"));
   if (h.row.size() > 1)
     throw UserError(QStringLiteral("单据号") + docNo + QStringLiteral("被多张已审核的单据使用，不能记账！"));
   // The till writes its headers audited: a second call must not post again.
-  if (!db.query("SELECT id FROM qmx_goodslist WHERE gl_djh=? AND gl_flag=? LIMIT 1", {docNo, kind.ledgerKind}).empty())
+  if (!db::Prepared(db, "SELECT id FROM qmx_goodslist WHERE gl_djh=? AND gl_flag=? LIMIT 1")
+           .query({docNo, kind.ledgerKind})
+           .empty())
     throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("已记账，不能重复记账！"));
   for (const char* joined : {"handler_name", "customer_name", "warehouse_name"})
     if (h.row.value(0, QString::fromLatin1(joined)).isNull())
@@ -205,13 +207,13 @@ constexpr auto kPostedRows =
 
 void goodsStep(db::Database& db, const SalesHeader& h) {
   const documents::TDocKind& k = h.kind;
-  db.exec(kMarkLines, {h.docNo});
+  db::Prepared(db, kMarkLines).exec({h.docNo});
   writeLedgerRows(db, h);
   copyLedgerDetail(db, k.sizes.table, h.docNo);
-  db.exec(kPlaceholderProfit, {h.docNo, documents::kPlaceholderGoods});
+  db::Prepared(db, kPlaceholderProfit).exec({h.docNo, documents::kPlaceholderGoods});
 
   bool issued = false;
-  const auto rows = db.query(kPostedRows, {h.docNo, h.docNo, documents::kPlaceholderGoods});
+  const auto rows = db::Prepared(db, kPostedRows).query({h.docNo, h.docNo, documents::kPlaceholderGoods});
   std::vector<SoldRow> sold;
   for (const auto& r : rows.rows) {
     const double out = r[4].toDouble();

@@ -1,5 +1,6 @@
 #include "posting/ledgers/cashjournal.h"
 
+#include "core/db/prepared.h"
 #include "posting/ledgers/runningbalance.h"
 
 namespace posting {
@@ -23,7 +24,7 @@ constexpr auto kTail =
 }  // namespace
 
 QString cashAccountBalance(db::Database& db, const QString& accountName) {
-  const auto rs = db.query(kLatest, {accountName});
+  const auto rs = db::Prepared(db, kLatest).query({accountName});
   if (rs.empty()) return QStringLiteral("0");
   const QString text = db::valueText(rs.rows[0][0]);
   return text.isEmpty() ? QStringLiteral("0") : text;
@@ -31,15 +32,15 @@ QString cashAccountBalance(db::Database& db, const QString& accountName) {
 
 void recalcCashBalances(db::Database& db, const QString& accountName, const QString& fromDate) {
   db::inTransaction(db, [&] {
-    const auto start = db.query(kBefore, {accountName, fromDate});
+    const auto start = db::Prepared(db, kBefore).query({accountName, fromDate});
     rewriteRunningBalances(db, "qmx_xjyh", "xj_ljje", start.empty() ? 0.0 : start.rows[0][0].toDouble(),
-                           db.query(kFrom, {accountName, fromDate}));
+                           db::Prepared(db, kFrom).query({accountName, fromDate}));
   });
 }
 
 void settleCashRow(db::Database& db, const QString& accountName, const QString& date, qint64 rowId) {
   db::inTransaction(db, [&] {
-    if (!appendRunningBalance(db, "qmx_xjyh", "xj_ljje", rowId, db.query(kTail, {accountName})))
+    if (!appendRunningBalance(db, "qmx_xjyh", "xj_ljje", rowId, db::Prepared(db, kTail).query({accountName})))
       recalcCashBalances(db, accountName, date);
   });
 }

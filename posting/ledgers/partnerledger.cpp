@@ -1,5 +1,6 @@
 #include "posting/ledgers/partnerledger.h"
 
+#include "core/db/prepared.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
 #include "core/services/lookups.h"
@@ -47,30 +48,31 @@ QString textOrZero(const db::ResultSet& rs) {
 QString partnerBalanceBefore(db::Database& db, const QString& partnerSn, const QString& kind, const QString& rowId,
                              const QString& date) {
   const bool byId = !rowId.isEmpty() && rowId != QLatin1String("0");
-  return textOrZero(byId ? db.query(kBeforeId, {partnerSn, kind, date, rowId.toLongLong()})
-                         : db.query(kBefore, {partnerSn, kind, date}));
+  return textOrZero(byId ? db::Prepared(db, kBeforeId).query({partnerSn, kind, date, rowId.toLongLong()})
+                         : db::Prepared(db, kBefore).query({partnerSn, kind, date}));
 }
 
 QString partnerBalance(db::Database& db, const QString& partnerSn, const QString& kind,
                        const QString& totalDecimals) {
-  const auto rs = db.query(kLatest, {partnerSn, kind});
+  const auto rs = db::Prepared(db, kLatest).query({partnerSn, kind});
   if (rs.empty()) return QStringLiteral("0");
   return roundedText(num(rs.rows[0][0]), totalDecimals.toInt());
 }
 
 namespace {
 void storePartnerBalance(db::Database& db, const QString& partnerSn, const QString& kind, double balance) {
-  if (kind == QLatin1String("kh")) db.exec(kCustomerBalance, {balance, partnerSn});
-  if (kind == QLatin1String("ghs")) db.exec(kSupplierBalance, {balance, partnerSn});
+  if (kind == QLatin1String("kh")) db::Prepared(db, kCustomerBalance).exec({balance, partnerSn});
+  if (kind == QLatin1String("ghs")) db::Prepared(db, kSupplierBalance).exec({balance, partnerSn});
 }
 }  // namespace
 
 void recalcPartnerBalances(db::Database& db, const QString& partnerSn, const QString& kind,
                            const QString& fromDate) {
   db::inTransaction(db, [&] {
-    const auto start = db.query(kStart, {partnerSn, kind, fromDate});
-    const double balance = rewriteRunningBalances(db, "qmx_ysyfk", "k_ljje", start.empty() ? 0.0 : num(start.rows[0][0]),
-                                                  db.query(kFrom, {partnerSn, kind, fromDate}));
+    const auto start = db::Prepared(db, kStart).query({partnerSn, kind, fromDate});
+    const double balance =
+        rewriteRunningBalances(db, "qmx_ysyfk", "k_ljje", start.empty() ? 0.0 : num(start.rows[0][0]),
+                               db::Prepared(db, kFrom).query({partnerSn, kind, fromDate}));
     storePartnerBalance(db, partnerSn, kind, balance);
   });
 }
@@ -99,8 +101,8 @@ qint64 writePartnerRow(db::Database& db, const PartnerRow& row) {
                         {"k_ghskh", row.partnerSn}});
     // A day's rows all carry the same date without a time: rewriting from
     // the date would read the whole day for every new row of it.
-    const auto appended = appendRunningBalance(db, "qmx_ysyfk", "k_ljje", id,
-                                               db.query(kTail, {row.partnerSn, row.kind}));
+    const auto appended =
+        appendRunningBalance(db, "qmx_ysyfk", "k_ljje", id, db::Prepared(db, kTail).query({row.partnerSn, row.kind}));
     if (appended)
       storePartnerBalance(db, row.partnerSn, row.kind, *appended);
     else

@@ -1,6 +1,7 @@
 #include "posting/ledgers/runningbalance.h"
 
 #include "core/db/batchwrite.h"
+#include "core/db/prepared.h"
 #include "platform/base/rounding.h"
 
 namespace posting {
@@ -35,8 +36,9 @@ std::optional<double> appendRunningBalance(db::Database& db, const QString& tabl
   if (tail.size() > 1 && tail.rows[1][4].isNull()) return std::nullopt;
   const double balance = folded(tail.size() > 1 ? tail.rows[1][4].toDouble() : 0.0, tail.rows[0]);
   if (stale(tail.rows[0][4], balance))
-    db.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(db::checkedName(table), db::checkedName(balanceColumn)),
-            {balance, id});
+    db::Prepared(
+        db, QStringLiteral("UPDATE %1 SET %2=? WHERE id=?").arg(db::checkedName(table), db::checkedName(balanceColumn)))
+        .exec({balance, id});
   return balance;
 }
 

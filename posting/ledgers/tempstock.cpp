@@ -60,7 +60,7 @@ void moveDocument(db::Database& db, const QString& sizeTable, const QString& doc
   std::vector<Cell> cells;
   std::set<QStringList> keys;
   bool repeated = false;
-  for (const auto& r : db.query(select, {docNo}).rows) {
+  for (const auto& r : db::Prepared(db, select).query({docNo}).rows) {
     Cell c{sign * num(r[3]), r[0], perLine ? r[4] : QVariant(warehouseSn), r[1], r[2]};
     const QStringList key{c.goods.toString(), c.warehouse.toString(), c.size.toString(), c.colour.toString()};
     repeated = !keys.insert(key).second || repeated;
@@ -96,7 +96,7 @@ constexpr auto kSyncPerLine =
     "AND EXISTS (SELECT 1 FROM %1 s WHERE s.gl_djh=? AND s.g_sn=qmx_kcsp.g_sn AND s.ck_sn=qmx_kcsp.ck_sn)";
 
 void syncGoods(db::Database& db, const QString& sizeTable, const QString& docNo) {
-  db.exec(sql(kSyncGoods, sizeTable), {docNo});
+  db::Prepared(db, sql(kSyncGoods, sizeTable)).exec({docNo});
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void syncStockFromTempStock(db::Database& db, const QString& sizeTable, const QS
                             const QString& warehouseSn) {
   db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
-    db.exec(sql(kSyncWarehouse, sizeTable), {warehouseSn, docNo});
+    db::Prepared(db, sql(kSyncWarehouse, sizeTable)).exec({warehouseSn, docNo});
   });
 }
 
@@ -139,7 +139,7 @@ void syncStockPerLine(db::Database& db, const QString& sizeTable, const QString&
   requireWarehouseRows(sizeTable);
   db::inTransaction(db, [&] {
     syncGoods(db, sizeTable, docNo);
-    db.exec(sql(kSyncPerLine, sizeTable), {docNo, docNo});
+    db::Prepared(db, sql(kSyncPerLine, sizeTable)).exec({docNo, docNo});
   });
 }
 
@@ -175,7 +175,7 @@ constexpr auto kCountedRows =
 // Each counted cell back to the stock it held, row by row: a cell counted
 // on two rows takes the later one's.
 void restoreCounted(db::Database& db, const QString& sizeTable, const QString& docNo, const QString& warehouseSn) {
-  for (const auto& r : db.query(sql(kCountedRows, sizeTable), {docNo}).rows)
+  for (const auto& r : db::Prepared(db, sql(kCountedRows, sizeTable)).query({docNo}).rows)
     moveCell(db, true, num(r[3]), r[0], warehouseSn, r[1], r[2]);
 }
 
@@ -206,7 +206,7 @@ std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable
       return db::valueText(goods) + QLatin1Char('\x1f') + db::valueText(size) + QLatin1Char('\x1f') +
              db::valueText(colour);
     };
-    for (const auto& r : db.query(sql(kCountedCells, sizeTable), {docNo}).rows) {
+    for (const auto& r : db::Prepared(db, sql(kCountedCells, sizeTable)).query({docNo}).rows) {
       const QString k = key(r[0], r[1], r[2]);
       auto it = countAt.constFind(k);
       if (it == countAt.cend()) {
@@ -220,7 +220,7 @@ std::vector<StockCell> applyStocktake(db::Database& db, const QString& sizeTable
     }
     // Every other cell of a counted goods becomes 0.
     std::vector<db::RowValues> changed;
-    for (const auto& r : db.query(sql(kCellsOfCounted, sizeTable), {warehouseSn, docNo}).rows) {
+    for (const auto& r : db::Prepared(db, sql(kCellsOfCounted, sizeTable)).query({warehouseSn, docNo}).rows) {
       before.push_back({r[0].toLongLong(), r[1], r[2], r[3], r[4], {}});
       double target = 0;
       if (const auto it = countAt.constFind(key(r[1], r[2], r[3])); it != countAt.cend()) {
@@ -262,7 +262,7 @@ constexpr auto kCopyDetail =
 
 void copyLedgerDetail(db::Database& db, const QString& sizeTable, const QString& docNo) {
   const QString statement = sql(kCopyDetail, sizeTable);
-  db::inTransaction(db, [&] { db.exec(statement, {docNo, docNo}); });
+  db::inTransaction(db, [&] { db::Prepared(db, statement).exec({docNo, docNo}); });
 }
 
 namespace {
@@ -281,7 +281,7 @@ QString negativeStockReport(db::Database& db, const QString& sizeTable, const QS
   const QString statement = sql(kShortage, sizeTable);
   if (settings.negativeStockAllowed) return {};
   QString text;
-  for (const auto& r : db.query(statement, {warehouseSn, docNo}).rows) {
+  for (const auto& r : db::Prepared(db, statement).query({warehouseSn, docNo}).rows) {
     // Stored quantities carry at most six places; below that is noise.
     if (!(roundTo(num(r[4]), 6) < 0)) continue;
     text += r[0].toString() + " " + r[1].toString() + QStringLiteral(" 颜色：") + r[2].toString() +
@@ -300,10 +300,11 @@ PostingFn shortageCheck(const QString& prefix) {
                                         db::checkedName(k->header.number), db::checkedName(k->header.status));
   const QString sizes = k->sizes.table, verb = k->texts.shortageVerb;
   return [warehouseSql, sizes, verb](db::Database& db, const QString& docNo, const PostingContext& ctx) {
-    const QString warehouse = db::valueText(db.scalar(warehouseSql, {docNo}));
+    const QString warehouse = db::valueText(db::Prepared(db, warehouseSql).scalar({docNo}));
     // An unknown warehouse holds no stock to be short of: the posting
     // refuses it by name.
-    if (db.scalar(QStringLiteral("select count(*) from qmx_ckxx where ck_sn=?"), {warehouse}).toInt() == 0) return;
+    const db::Prepared known(db, QStringLiteral("select count(*) from qmx_ckxx where ck_sn=?"));
+    if (known.scalar({warehouse}).toInt() == 0) return;
     const QString report = negativeStockReport(db, sizes, warehouse, docNo, verb, ctx.settings);
     if (!report.isEmpty()) throw UserError(report);
   };

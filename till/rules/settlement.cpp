@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/db/wholetransaction.h"
 #include "core/documents/tillkinds.h"
@@ -14,13 +15,13 @@
 #include "core/state/settings.h"
 #include "members/rules/sms.h"
 #include "members/rules/topup.h"
+#include "platform/base/messages.h"
 #include "platform/base/numberformat.h"
 #include "platform/base/usererror.h"
 #include "posting/kinds/member_posting.h"
-#include "platform/base/messages.h"
+#include "posting/ledgers/ledgersettings.h"
 #include "posting/ledgers/ledgerwriter.h"
 #include "posting/ledgers/tempstock.h"
-#include "posting/ledgers/ledgersettings.h"
 #include "posting/store/documentstore.h"
 #include "till/rules/session.h"
 
@@ -142,7 +143,7 @@ namespace {
 const documents::TDocKind& saleKind() { return *documents::kindByPrefix(QStringLiteral("XS")); }
 
 bool exists(db::Database& db, const QString& sql, const db::Params& params) {
-  return !db.query(sql + QStringLiteral(" limit 1"), params).empty();
+  return !db::Prepared(db, sql + QStringLiteral(" limit 1")).query(params).empty();
 }
 
 QString plain(Micros m) { return num::plainNumber(fromMicros(m)); }
@@ -154,11 +155,11 @@ struct LineSums {
 };
 
 LineSums lineSums(db::Database& db, const QString& number, const QString& op) {
-  const db::ResultSet r = db.query(
-      QStringLiteral("select coalesce(a.ls_dj,0), coalesce(a.ls_sl,0), coalesce(a.ls_zje,0), coalesce(g.g_pjjj,0) "
-                     "from qmx_lsxssp a left join qmx_goods g on g.g_sn=a.g_sn where a.gl_djh=? and a.a_name=? "
-                     "order by a.id"),
-      {number, op});
+  const db::ResultSet r =
+      db::Prepared(db, QStringLiteral("select coalesce(a.ls_dj,0), coalesce(a.ls_sl,0), coalesce(a.ls_zje,0), "
+                                      "coalesce(g.g_pjjj,0) from qmx_lsxssp a left join qmx_goods g on g.g_sn=a.g_sn "
+                                      "where a.gl_djh=? and a.a_name=? order by a.id"))
+          .query({number, op});
   LineSums s;
   for (const auto& row : r.rows) {
     const Micros price = toMicros(row[0].toDouble()), amount = toMicros(row[2].toDouble()),
@@ -248,23 +249,24 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   const Micros received = s.due - s.rounding;
   const db::Params key{n, op};
 
-  db.exec(QStringLiteral("update qmx_lsxssp set ls_cksl=ls_sl, ls_zcb=coalesce(ls_cbj,0)*coalesce(ls_sl,0), "
-                         "ls_je=ls_zje, ls_taxdj=ls_dj, ls_cbj2=ls_cbj where gl_djh=? and a_name=?"),
-          key);
+  // The payment's statements are parsed once per connection.
+  const auto run = [&](const QString& sql) { db::Prepared(db, sql).exec(key); };
+  run(
+      QStringLiteral("update qmx_lsxssp set ls_cksl=ls_sl, ls_zcb=coalesce(ls_cbj,0)*coalesce(ls_sl,0), "
+                     "ls_je=ls_zje, ls_taxdj=ls_dj, ls_cbj2=ls_cbj where gl_djh=? and a_name=?"));
   for (const char* table : {"qmx_posxsspmx", "qmx_posxssp", "qmx_posxsd"})
-    db.exec(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(QLatin1String(table)), key);
+    run(QStringLiteral("delete from %1 where gl_djh=? and a_name=?").arg(QLatin1String(table)));
   // The till lines carry the working line's id until their cells are copied.
-  db.exec(QStringLiteral(
-              "insert into qmx_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, t_zp, "
-              "pos_cbj, pos_zcb, pos_lsj, tid) select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, "
-              "coalesce(t_zp,''), ls_cbj, ls_zcb, ls_lsj, id from qmx_lsxssp where gl_djh=? and a_name=? order by id"),
-          key);
-  db.exec(QStringLiteral("insert into qmx_posxsspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
-                         "select m.gl_djh, m.g_sn, m.cm_sn, m.color_sn, m.t_sl, m.a_name, p.id from qmx_lsxsspmx m "
-                         "join qmx_posxssp p on p.gl_djh=m.gl_djh and p.tid=m.tid and p.a_name=m.a_name "
-                         "where m.gl_djh=? and m.a_name=? order by p.id, m.id"),
-          key);
-  db.exec(QStringLiteral("update qmx_posxssp set tid=id where gl_djh=? and a_name=?"), key);
+  run(QStringLiteral(
+      "insert into qmx_posxssp (gl_djh, g_sn, pos_dj, pos_sl, pos_zje, pos_dzl, pos_zhje, a_name, t_zp, "
+      "pos_cbj, pos_zcb, pos_lsj, tid) select gl_djh, g_sn, ls_dj, ls_sl, ls_zje, ls_dzl, ls_zhje, a_name, "
+      "coalesce(t_zp,''), ls_cbj, ls_zcb, ls_lsj, id from qmx_lsxssp where gl_djh=? and a_name=? order by id"));
+  run(
+      QStringLiteral("insert into qmx_posxsspmx (gl_djh, g_sn, cm_sn, color_sn, t_sl, a_name, tid) "
+                     "select m.gl_djh, m.g_sn, m.cm_sn, m.color_sn, m.t_sl, m.a_name, p.id from qmx_lsxsspmx m "
+                     "join qmx_posxssp p on p.gl_djh=m.gl_djh and p.tid=m.tid and p.a_name=m.a_name "
+                     "where m.gl_djh=? and m.a_name=? order by p.id, m.id"));
+  run(QStringLiteral("update qmx_posxssp set tid=id where gl_djh=? and a_name=?"));
 
   const LineSums lines = lineSums(db, n, op);
   const QString note = (p.lowBalanceAsked ? kLowBalanceQuestion : QString()) + QStringLiteral(" ") + p.remark.trimmed();
