@@ -163,6 +163,7 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     // The splash pins its own look, so the login's skin is applied here,
     // before the main window is first laid out.
     applyStartupSkin();
+    prepareStartupLogin();
   };
   {
     TF_Loading splash;
@@ -188,6 +189,7 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     if (dataModule.startRefused()) exitCode = 1;
   }
   mainWindow.reset();
+  discardStartupLogin();
   // The last changes belong in data/qmx.mdb itself, not in its journal.
   dataModule.closeConnections();
   msg::setService(nullptr);
