@@ -4,7 +4,9 @@
 // 1366x768x24"). The programs are watched from outside through the damage
 // extension, so nothing in them is changed for the measurement. The splash
 // closes itself three seconds after it is shown; those three seconds are
-// subtracted. Runs are interleaved (bare, back office, till) and the
+// subtracted. A second figure takes off instead the time the splash was
+// really on the screen (its first paint to its unmapping), so that neither
+// its minimum duration nor its display counts against the programs. Runs are interleaved (bare, back office, till) and the
 // medians compared. Arguments: the number of rounds (default 11) and,
 // optionally, the program folder of another build (an earlier version)
 // whose two programs run in the same rounds.
@@ -120,7 +122,7 @@ struct Program {
   const char* name;
   QString exe;
   bool splash;
-  std::vector<double> total, splashPainted, afterSplash;
+  std::vector<double> total, splashPainted, afterSplash, shownOff;
   QString folder;  // its program folder; the bare dialog runs in the first
 };
 
@@ -134,15 +136,15 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const QString folder = xwatch::installCopy(here + QStringLiteral("/../app"), dir.path());
   std::vector<Program> programs = {
-      {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}, {}},
-      {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}, folder},
-      {"garmtill", folder + QStringLiteral("/garmtill"), true, {}, {}, {}, folder},
+      {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}, {}, {}},
+      {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}, {}, folder},
+      {"garmtill", folder + QStringLiteral("/garmtill"), true, {}, {}, {}, {}, folder},
   };
   QTemporaryDir otherDir;
   if (argc > 2) {
     const QString other = xwatch::installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path());
-    programs.push_back({"garmledge (other)", other + QStringLiteral("/garmledge"), true, {}, {}, {}, other});
-    programs.push_back({"garmtill (other)", other + QStringLiteral("/garmtill"), true, {}, {}, {}, other});
+    programs.push_back({"garmledge (other)", other + QStringLiteral("/garmledge"), true, {}, {}, {}, {}, other});
+    programs.push_back({"garmtill (other)", other + QStringLiteral("/garmtill"), true, {}, {}, {}, {}, other});
   }
   try {
     Watcher watcher;
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
         if (p.splash && r.splashPainted >= 0 && r.splashGone >= 0) {
           p.splashPainted.push_back(r.splashPainted);
           p.afterSplash.push_back(r.loginPainted - r.splashGone);
+          p.shownOff.push_back(r.splashPainted + r.loginPainted - r.splashGone);
         }
       }
     }
@@ -171,14 +174,17 @@ int main(int argc, char** argv) {
   const double floor = xwatch::median(programs[0].total);
   std::printf("start to login painted, medians of %d interleaved runs (splash's %.0f ms taken off)\n", rounds,
               kSplashMs);
-  std::printf("%-18s %10s %8s %16s %18s\n", "program", "ms", "ratio", "splash painted", "splash gone->login");
+  std::printf("%-18s %10s %8s %16s %18s %16s %8s\n", "program", "ms", "ratio", "splash painted", "splash gone->login",
+              "shown time off", "ratio");
   for (const Program& p : programs) {
     const double m = xwatch::median(p.total);
-    if (p.splash)
-      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f\n", p.name, m, floor > 0 ? m / floor : 0, xwatch::median(p.splashPainted),
-                  xwatch::median(p.afterSplash));
-    else
-      std::printf("%-18s %10.1f %7.2fx %16s %18s\n", p.name, m, 1.0, "-", "-");
+    if (p.splash) {
+      const double shown = xwatch::median(p.shownOff);
+      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f %16.1f %7.2fx\n", p.name, m, floor > 0 ? m / floor : 0,
+                  xwatch::median(p.splashPainted), xwatch::median(p.afterSplash), shown, floor > 0 ? shown / floor : 0);
+    } else {
+      std::printf("%-18s %10.1f %7.2fx %16s %18s %16s %8s\n", p.name, m, 1.0, "-", "-", "-", "-");
+    }
   }
   return 0;
 }

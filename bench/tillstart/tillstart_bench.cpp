@@ -7,7 +7,9 @@
 // second after the login has painted; that wait, xdotool's own run up to
 // its end (Enter pressed) and the splash's three seconds are taken off. The
 // empty sale counts as painted at the main window's first paint after the
-// start-up work gave it its title. Runs are interleaved (bare, till) and
+// start-up work gave it its title. A second figure takes off the time the
+// splash was really on the screen (first paint to unmapping) instead of its
+// three seconds. Runs are interleaved (bare, till) and
 // the medians compared. Arguments: the number of rounds (default 11) and,
 // optionally, the program folder of another build (an earlier version)
 // whose till runs in the same rounds.
@@ -35,6 +37,8 @@ const char* const kStartedTitle = "POS管理系统";
 // Milliseconds after the process was started; negative when not seen.
 struct Run {
   double firstPaint = -1;    // any window: the bare window's only one
+  double splashPainted = -1; // the till's first window
+  double splashGone = -1;
   double loginPainted = -1;
   double keySent = -1;       // xdotool started
   double keyDone = -1;       // xdotool ended: Enter was pressed
@@ -56,7 +60,7 @@ class Watcher : public xwatch::Connection {
     const double start = nowMs();
     const pid_t pid = xwatch::spawnQuiet(QFile::encodeName(exe));
     pid_t xdotool = 0;
-    xcb_window_t login = 0, started = 0;
+    xcb_window_t login = 0, started = 0, splash = 0;
     const auto done = [&] { return till ? r.mainPainted >= 0 : r.firstPaint >= 0; };
     while (!done() && nowMs() - start < kTimeoutMs) {
       if (r.loginPainted >= 0 && r.keySent < 0 && nowMs() - start >= r.loginPainted + kLoginSettleMs) {
@@ -90,6 +94,7 @@ class Watcher : public xwatch::Connection {
       } else if (type == XCB_UNMAP_NOTIFY) {
         const auto* ue = reinterpret_cast<xcb_unmap_notify_event_t*>(e);
         if (login && ue->window == login && r.loginClosed < 0) r.loginClosed = at;
+        if (splash && ue->window == splash && r.splashGone < 0) r.splashGone = at;
       } else if (type == XCB_PROPERTY_NOTIFY) {
         const auto* pe = reinterpret_cast<xcb_property_notify_event_t*>(e);
         if (till && r.keySent >= 0 && !started && (pe->atom == netWmName_ || pe->atom == XCB_ATOM_WM_NAME) &&
@@ -99,7 +104,13 @@ class Watcher : public xwatch::Connection {
         const auto* de = reinterpret_cast<xcb_damage_notify_event_t*>(e);
         auto it = windows_.find(de->drawable);
         if (it != windows_.end() && it->second.mapped) {
-          if (r.firstPaint < 0) r.firstPaint = at;
+          if (r.firstPaint < 0) {
+            r.firstPaint = at;
+            if (till) {
+              splash = de->drawable;
+              r.splashPainted = at;
+            }
+          }
           if (till && !it->second.painted && r.loginPainted < 0 &&
               title(de->drawable).find(kLoginTitle) != std::string::npos) {
             r.loginPainted = at;
@@ -133,7 +144,7 @@ namespace {
 struct Till {
   const char* name;
   QString folder;
-  std::vector<double> total, login, xdotool, afterKey, afterLogin;
+  std::vector<double> total, totalShownOff, login, loginShownOff, xdotool, afterKey, afterLogin;
   int missed = 0;
 
   void add(const Run& r) {
@@ -144,12 +155,16 @@ struct Till {
       return;
     }
     login.push_back(r.loginPainted - kSplashMs);
+    if (r.splashPainted >= 0 && r.splashGone >= 0)
+      loginShownOff.push_back(r.loginPainted - (r.splashGone - r.splashPainted));
     // xdotool's own start and focus wait are no part of the till's.
     const double key = r.keyDone >= 0 && r.keyDone < r.mainPainted ? r.keyDone : r.keySent;
     xdotool.push_back(key - r.keySent);
     afterKey.push_back(r.mainPainted - key);
     if (r.loginClosed >= 0) afterLogin.push_back(r.mainPainted - r.loginClosed);
     total.push_back(r.loginPainted - kSplashMs + r.mainPainted - key);
+    if (r.splashPainted >= 0 && r.splashGone >= 0)
+      totalShownOff.push_back(r.loginPainted - (r.splashGone - r.splashPainted) + r.mainPainted - key);
   }
 };
 
@@ -169,10 +184,10 @@ int main(int argc, char** argv) {
   qputenv("GARM_TEST_MESSAGE_LOG", QFile::encodeName(messages));
   const QString bare = here + QStringLiteral("/bench_tillstart_bare");
   std::vector<Till> tills;
-  tills.push_back({"garmtill", xwatch::installCopy(here + QStringLiteral("/../app"), dir.path()), {}, {}, {}, {}, {}, 0});
+  tills.push_back({"garmtill", xwatch::installCopy(here + QStringLiteral("/../app"), dir.path()), {}, {}, {}, {}, {}, {}, {}, 0});
   if (argc > 2)
     tills.push_back({"garmtill (other)", xwatch::installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path()), {}, {}, {}, {},
-                     {}, 0});
+                     {}, {}, {}, 0});
   std::vector<double> bareMs;
   try {
     Watcher watcher;
@@ -207,12 +222,17 @@ int main(int argc, char** argv) {
   for (const Till& t : tills) {
     const double total = median(t.total);
     std::printf("%s\n", t.name);
-    std::printf("  %-38s %10.1f ms\n", "start to login painted", median(t.login));
+    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "start to login painted", median(t.login),
+                floor > 0 ? median(t.login) / floor : 0);
+    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "  the same, splash's shown time off", median(t.loginShownOff),
+                floor > 0 ? median(t.loginShownOff) / floor : 0);
     std::printf("  %-38s %10.1f ms (not counted)\n", "xdotool start to Enter pressed", median(t.xdotool));
     std::printf("  %-38s %10.1f ms\n", "Enter to empty sale painted", median(t.afterKey));
     std::printf("  %-38s %10.1f ms\n", "  of which login closed to painted", median(t.afterLogin));
     std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "start to empty sale painted", total,
                 floor > 0 ? total / floor : 0);
+    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "  the same, splash's shown time off", median(t.totalShownOff),
+                floor > 0 ? median(t.totalShownOff) / floor : 0);
     if (t.missed) std::printf("  %d of %d runs painted no empty sale\n", t.missed, rounds);
     missed += t.missed;
   }

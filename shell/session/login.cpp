@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <memory>
 #include <utility>
 
 #include <arpa/inet.h>
@@ -119,7 +122,9 @@ void TF_Login::showEvent(QShowEvent* e) {
 
 void TF_Login::FormActivate() {
   setWindowTitle(maker::makerShortName + QStringLiteral("Garmora管理系统 ---- 操作员登录"));
-  picture->setPixmap(artwork::loginPicture(QSize(180, 260)));
+  // Drawn once: a login kept for the hand-over, or made under the splash,
+  // shows the same picture again.
+  if (picture->pixmap().isNull()) picture->setPixmap(artwork::loginPicture(QSize(180, 260)));
   btnOK->setEnabled(true);
   fillCombo(comAdmin, operatorlogin::loginOperators(dm().db()));
   if (comAdmin->count() > 0) comAdmin->setCurrentIndex(0);
@@ -233,6 +238,8 @@ void TF_Login::paintEvent(QPaintEvent* e) {
 namespace {
 
 bool startupSkinApplied = false;
+// The start-up login, made under the splash with its skin.
+std::unique_ptr<TF_Login> preparedLogin;
 
 void applyFirstRowSkin() {
   try {
@@ -248,9 +255,31 @@ void applyStartupSkin() {
   startupSkinApplied = true;
 }
 
+void prepareStartupLogin() {
+  preparedLogin = std::make_unique<TF_Login>();
+  // Filled, polished, laid out and drawn once off the screen: the styles,
+  // sizes, picture and glyphs its first showing needs are then at hand. Its
+  // showing fills it again; a failure here is left for that to report.
+  try {
+    preparedLogin->FormActivate();
+  } catch (const std::exception&) {
+  }
+  preparedLogin->ensurePolished();
+  if (QLayout* l = preparedLogin->layout()) l->activate();
+  QPixmap scratch(preparedLogin->size());
+  preparedLogin->render(&scratch);
+}
+
+void discardStartupLogin() { preparedLogin.reset(); }
+
 void runStartupLogin(const std::function<void()>& whileShown) {
-  if (!std::exchange(startupSkinApplied, false)) applyFirstRowSkin();
-  TF_Login login;
-  if (whileShown) login.setAfterFirstPaint(whileShown);
-  windowing::runModal(login);
+  std::unique_ptr<TF_Login> login = std::exchange(preparedLogin, {});
+  // A login made under another skin would keep that skin's look.
+  if (!std::exchange(startupSkinApplied, false)) {
+    login.reset();
+    applyFirstRowSkin();
+  }
+  if (!login) login = std::make_unique<TF_Login>();
+  if (whileShown) login->setAfterFirstPaint(whileShown);
+  windowing::runModal(*login);
 }

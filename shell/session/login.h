@@ -64,3 +64,8 @@ void runStartupLogin(const std::function<void()>& whileShown = {});
 // first laid out, so the window is not laid out twice; the start-up login
 // that follows then keeps it.
 void applyStartupSkin();
+// The program's start also makes the start-up login under the splash, so
+// that its first showing only shows it.
+void prepareStartupLogin();
+// Frees it where the start ended before the login (before the application).
+void discardStartupLogin();

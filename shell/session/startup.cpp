@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLayout>
 #include <QLockFile>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 #include <csignal>
@@ -163,6 +165,15 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     // The splash pins its own look, so the login's skin is applied here,
     // before the main window is first laid out.
     applyStartupSkin();
+    // Polished, laid out and drawn once off the screen under the splash as
+    // well: showing them then costs little more than mapping them.
+    mainWindow->ensurePolished();
+    if (QLayout* l = mainWindow->layout()) l->activate();
+    {
+      QPixmap scratch(mainWindow->size());
+      mainWindow->render(&scratch);
+    }
+    prepareStartupLogin();
   };
   {
     TF_Loading splash;
@@ -188,6 +199,7 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     if (dataModule.startRefused()) exitCode = 1;
   }
   mainWindow.reset();
+  discardStartupLogin();
   // The last changes belong in data/qmx.mdb itself, not in its journal.
   dataModule.closeConnections();
   msg::setService(nullptr);

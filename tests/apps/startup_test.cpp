@@ -117,6 +117,31 @@ TEST(Startup, LockIsFreeAgainAfterACrash) {
   stop(*again);
 }
 
+// A session ending while the splash shows, after the start-up work under it
+// made the login: the program still leaves as a normal exit does, the login
+// it made freed before the application.
+TEST(Startup, ASessionEndingUnderTheSplashLeavesNormally) {
+  for (const char* exe : {"garmledge", "garmtill"}) {
+    Installation inst;
+    {
+      // The first start makes the database; the second one's work under the
+      // splash is then done well within its three seconds.
+      auto first = inst.start(exe);
+      ASSERT_TRUE(waitFor([&] { return QFile::exists(inst.file("data/qmx.mdb-wal")); }, 20000)) << exe;
+      QThread::msleep(500);
+      first->terminate();
+      ASSERT_TRUE(first->waitForFinished(10000)) << exe;
+    }
+    auto p = inst.start(exe);
+    QThread::msleep(2000);
+    ASSERT_EQ(p->state(), QProcess::Running) << exe;
+    p->terminate();
+    ASSERT_TRUE(p->waitForFinished(10000)) << exe;
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << exe;
+    EXPECT_EQ(p->exitCode(), 0) << exe;
+  }
+}
+
 TEST(Startup, FirstStartCreatesTheDatabase) {
   Installation inst;
   auto first = inst.start("garmledge");
@@ -248,7 +273,7 @@ TEST(Startup, AMessageOfTheDatabaseOpenWaitsForTheSplash) {
 // What only a rarely used feature needs is opened by that feature (the
 // camera module, curl for mail and gateways, libpq for the server, the
 // workbook reader's module and the writer's library, libcrypto for backup
-// digests): a start loads none of it, nor the audio, TLS, Kerberos, boost
+// digests, libzint for barcodes): a start loads none of it, nor the audio, TLS, Kerberos, boost
 // and compression stacks behind them.
 TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
   for (const char* exe : {"garmledge", "garmtill"}) {
@@ -258,7 +283,7 @@ TEST(Startup, ProgramsLoadNoLibraryOfARarelyUsedFeature) {
     const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(loaded.contains("libQt6Widgets")) << loaded.toStdString();
     for (const char* lib : {"libQt6Multimedia", "libcurl", "libpq.", "libQt6Network", "libpulse", "libkrb5", "libgnutls",
-                            "libldap", "liborcus", "libboost", "libbz2", "libxlsxwriter", "libminizip", "libcrypto"})
+                            "libldap", "liborcus", "libboost", "libbz2", "libxlsxwriter", "libminizip", "libcrypto", "libzint"})
       EXPECT_FALSE(loaded.contains(QLatin1String(lib))) << exe << " loads " << lib;
   }
 }
