@@ -30,7 +30,9 @@ std::vector<Index> makeIndexes() {
       ix("ix_goodslistmx_number", "qmx_goodslistmx", {"gl_djh"}, "the colour-and-size ledger rows of one document"),
       ix("ix_goodslistmx_line", "qmx_goodslistmx", {"tid", "gl_djh"},
          "the colour-and-size ledger rows of one ledger line: the sales query's colour-and-size list"),
-      ix("ix_goods_code", "qmx_goods", {"g_sn"}, "one goods by its code: the lookups by code, the import's check"),
+      ix("ix_goods_listed", "qmx_goods", {"g_sn", "g_name", "dw_name", "gg_name"},
+         "one goods by its code: the lookups by code, the import's check; the till lists' name, unit and model of "
+         "each line read from the index alone"),
       ix("ix_goods_name", "qmx_goods", {"g_name"}, "one goods by its name: the import's duplicate-name check"),
       ix("ix_kcsp_goods", "qmx_kcsp", {"g_sn", "ck_sn"}, "the stock row of one goods in one warehouse"),
       ix("ix_kcsp_warehouse", "qmx_kcsp", {"ck_sn", "kc_sl", "kc_cbj"},

@@ -758,6 +758,13 @@ std::vector<Gate> makeGates() {
   partnerBalance.onServer = true;
   g.push_back(partnerBalance);
 
+  // The goods' index by code carries the name, unit and model, so that the
+  // till lists read them for each line from the index alone. The index it
+  // replaces goes; the index step after the gates makes the new one.
+  Gate listedGoods = gate(83, "2026-12-19", [](Steps& s) { s.exec("DROP INDEX IF EXISTS ix_goods_code"); });
+  listedGoods.onServer = true;
+  g.push_back(listedGoods);
+
   return g;
 }
 
