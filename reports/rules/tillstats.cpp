@@ -184,17 +184,20 @@ db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, cons
 }
 
 db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
-  db::Statement s{"SELECT max(a.a_sn) AS sn, d.a_name, " + stats::sumOnce(db, QStringLiteral("d.pos_yfje")) +
-                      " AS yfje, " + stats::sumOnce(db, QStringLiteral("d.pos_sfje")) +
-                      " AS sfje FROM qmx_posxsd d JOIN qmx_admin a ON a.a_name=d.a_name"
-                      " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE 1=1",
-                  {}};
-  inSpan(s, QStringLiteral("d.pos_xsrq"), span);
-  notHeld(s, QStringLiteral("d"));
-  if (!cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {cashier});
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
-  s.add(QStringLiteral(" GROUP BY d.a_name ORDER BY d.a_name"));
-  return s;
+  // Summed per cashier first and joined to the operators after, as the
+  // ranking is: one look-up per cashier, not per document.
+  db::Statement inner{QStringLiteral("SELECT d.a_name, sum(d.pos_yfje) AS yfje, sum(d.pos_sfje) AS sfje"
+                                     " FROM qmx_posxsd d JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE 1=1"),
+                      {}};
+  inSpan(inner, QStringLiteral("d.pos_xsrq"), span);
+  notHeld(inner, QStringLiteral("d"));
+  if (!cashier.isEmpty()) inner.add(QStringLiteral(" AND d.a_name=?"), {cashier});
+  stats::bindWarehouses(inner, db, QStringLiteral("d.ck_sn"));
+  inner.add(QStringLiteral(" GROUP BY d.a_name"));
+  return {"SELECT max(a.a_sn) AS sn, t.a_name, " + stats::sumOnce(db, QStringLiteral("t.yfje")) + " AS yfje, " +
+              stats::sumOnce(db, QStringLiteral("t.sfje")) + " AS sfje FROM (" + inner.sql +
+              ") t JOIN qmx_admin a ON a.a_name=t.a_name GROUP BY t.a_name ORDER BY t.a_name",
+          inner.params};
 }
 
 db::Statement takingsDocuments(const TakingsSpan& span, const QString& cashier) {

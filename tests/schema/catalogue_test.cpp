@@ -106,7 +106,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_jhsp_link qmx_jhsp id2",
       "ix_jhspmx_line qmx_jhspmx tid",
       "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
-      "ix_posxsd_date qmx_posxsd pos_xsrq",
+      "ix_posxsd_time qmx_posxsd pos_xsrq,id",
       "ix_posxssp_number qmx_posxssp gl_djh",
       "ix_hyxx_code qmx_hyxx hy_sn",
       "ix_hyxx_card qmx_hyxx hy_bh",

@@ -19,6 +19,7 @@ TEST_F(PartnerIndexUpgrade, TheNarrowIndexIsReplacedByOneCarryingTheBalance) {
       {"qmx_ysyfk", "ix_ysyfk_partner", "k_ghskh, k_type, k_rq, id", "ix_ysyfk_balance", "k_ljje"},
       // The till lists' goods look-ups.
       {"qmx_goods", "ix_goods_code", "g_sn", "ix_goods_listed", "gg_name"},
+      {"qmx_posxsd", "ix_posxsd_date", "pos_xsrq", "ix_posxsd_time", "id"},
   };
   for (const auto& c : cases) {
     db().exec(QStringLiteral("DROP INDEX %1").arg(c.wide));
@@ -33,11 +34,12 @@ TEST_F(PartnerIndexUpgrade, TheNarrowIndexIsReplacedByOneCarryingTheBalance) {
     const QStringList indexes = db().indexes(c.table);
     EXPECT_FALSE(indexes.contains(c.narrow, Qt::CaseInsensitive));
     ASSERT_TRUE(indexes.contains(c.wide, Qt::CaseInsensitive));
-    const QString columns =
+    QString columns =
         db().engine() == db::Engine::Sqlite
             ? db::valueText(db().scalar("SELECT group_concat(name, ',') FROM pragma_index_info(?)", {c.wide}))
             : db::valueText(db().scalar("SELECT indexdef FROM pg_indexes WHERE indexname=?", {c.wide}));
-    EXPECT_TRUE(columns.contains(c.carried)) << columns.toStdString();
+    // A column after the first, not a word of the index's name.
+    EXPECT_TRUE(columns.remove(' ').contains(QStringLiteral(",") + c.carried)) << columns.toStdString();
   }
   EXPECT_TRUE(upgradeDatabase(db(), "admin", "2026-12-19").ran.empty());
 }
