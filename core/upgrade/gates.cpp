@@ -758,6 +758,17 @@ std::vector<Gate> makeGates() {
   partnerBalance.onServer = true;
   g.push_back(partnerBalance);
 
+  // The till lists' indexes: the goods' by code carries the name, unit and
+  // model, read for each line from the index alone; the till documents' by
+  // time carries the id, their order after the time. The indexes they
+  // replace go; the index step after the gates makes the new ones.
+  Gate tillLists = gate(83, "2026-12-19", [](Steps& s) {
+    s.exec("DROP INDEX IF EXISTS ix_goods_code");
+    s.exec("DROP INDEX IF EXISTS ix_posxsd_date");
+  });
+  tillLists.onServer = true;
+  g.push_back(tillLists);
+
   return g;
 }
 

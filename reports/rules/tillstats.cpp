@@ -25,10 +25,12 @@ constexpr auto kTenderColumns =
     "d.gl_djh, d.pos_xsrq, d.pos_yfje, d.pos_sfje, d.pos_mlje, d.pos_xj, d.pos_czk, d.pos_yhk, d.pos_djq, "
     "d.pos_wxje, d.pos_zfbje, d.pos_zlje, d.pos_note";
 
-QString rankingSums(const db::Database& db) {
-  return "sum(l.gl_sl) AS sl, " + stats::sumOnce(db, QStringLiteral("l.gl_zje")) + " AS zje, " +
-         stats::sumOnce(db, QStringLiteral("l.gl_lr")) + " AS lr, " +
-         stats::percent(db, QStringLiteral("sum(l.gl_lr)"), QStringLiteral("sum(l.gl_zje)")) + " AS lrl";
+// sl, zje, lr and lrl summed over prefix + sl, zje and lr: the ledger rows'
+// own columns ("l.gl_") or their sums per cashier or goods ("t.").
+QString rankingSums(const db::Database& db, const QString& prefix) {
+  const QString sl = prefix + "sl", zje = prefix + "zje", lr = prefix + "lr";
+  return "sum(" + sl + ") AS sl, " + stats::sumOnce(db, zje) + " AS zje, " + stats::sumOnce(db, lr) + " AS lr, " +
+         stats::percent(db, "sum(" + lr + ")", "sum(" + zje + ")") + " AS lrl";
 }
 
 // The member documents' and goods rows' joins and conditions after the
@@ -66,12 +68,15 @@ db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, con
 }
 
 db::Statement tillJournalLines(const db::Database& db, const Filters& f) {
+  // The header and what hangs on it come before the lines: SQLite keeps a
+  // left join's table after those left of it, so the member is then looked
+  // up once a document, not once a line.
   db::Statement s{"SELECT m.gl_djh, m.g_sn, m.pos_dj, m.pos_sl, m.pos_zje, m.pos_dzl, " +
                       stats::joined(QStringLiteral("g.g_name"), QStringLiteral("m.t_zp")) +
                       " AS g_name, g.dw_name, g.gg_name, d.pos_xsrq, " +
                       QString::fromLatin1(kMemberColumns) +
-                      " FROM qmx_posxssp m JOIN qmx_goods g ON g.g_sn=m.g_sn JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh"
-                      " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
+                      " FROM qmx_posxsd d JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn"
+                      " JOIN qmx_posxssp m ON m.gl_djh=d.gl_djh JOIN qmx_goods g ON g.g_sn=m.g_sn WHERE 1=1",
                   {}};
   stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
@@ -88,37 +93,44 @@ db::Statement tillDocumentLines(const QString& docNo) {
 }
 
 db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by, const QString& cashier) {
+  const auto tillRows = [&](db::Statement& s) {
+    s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
+    stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
+    stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  };
+  if (by == TillRank::Goods) {
+    db::Statement s{"SELECT l.g_sn, max(l.g_name) AS gname, " + rankingSums(db, QStringLiteral("l.gl_")) +
+                        " FROM qmx_goodslist l",
+                    {}};
+    tillRows(s);
+    stats::matchKey(s, db, f.key, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")});
+    s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn"));
+    return s;
+  }
+  // The ledger rows are summed per cashier or goods first and joined to
+  // the operators or the goods and classes after: a join for each of 10^6
+  // rows cost as much as reading them, and SQLite would otherwise read the
+  // rows goods by goods through the history index. A name or code listed
+  // twice still counts its rows twice, as a join of the rows would.
+  const QString key = by == TillRank::Cashiers ? QStringLiteral("a_name") : QStringLiteral("g_sn");
+  db::Statement inner{"SELECT l." + key + ", sum(l.gl_sl) AS sl, sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr"
+                      " FROM qmx_goodslist l",
+                      {}};
+  tillRows(inner);
+  if (by == TillRank::Cashiers && !cashier.isEmpty()) inner.add(QStringLiteral(" AND l.a_name=?"), {cashier});
+  inner.add(" GROUP BY l." + key);
   db::Statement s;
-  switch (by) {
-    case TillRank::Goods:
-      s.add("SELECT l.g_sn, max(l.g_name) AS gname, " + rankingSums(db) + " FROM qmx_goodslist l");
-      break;
-    case TillRank::Cashiers:
-      s.add("SELECT max(a.a_sn) AS a_sn, l.a_name, " + rankingSums(db) +
-            " FROM qmx_goodslist l JOIN qmx_admin a ON a.a_name=l.a_name");
-      break;
-    case TillRank::Classes:
-      s.add("SELECT g.gc_sn, max(k.gc_name) AS gcname, " + rankingSums(db) +
-            " FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn JOIN qmx_goodsclass k ON k.gc_sn=g.gc_sn");
-      break;
+  if (by == TillRank::Cashiers) {
+    s.add("SELECT max(a.a_sn) AS a_sn, t.a_name, " + rankingSums(db, QStringLiteral("t.")) + " FROM (" + inner.sql +
+              ") t JOIN qmx_admin a ON a.a_name=t.a_name GROUP BY t.a_name ORDER BY lrl DESC, t.a_name",
+          inner.params);
+    return s;
   }
-  s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
-  stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
-  switch (by) {
-    case TillRank::Goods:
-      stats::matchKey(s, db, f.key, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")});
-      s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn"));
-      break;
-    case TillRank::Cashiers:
-      if (!cashier.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {cashier});
-      s.add(QStringLiteral(" GROUP BY l.a_name ORDER BY lrl DESC, l.a_name"));
-      break;
-    case TillRank::Classes:
-      stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
-      s.add(QStringLiteral(" GROUP BY g.gc_sn ORDER BY lrl DESC, g.gc_sn"));
-      break;
-  }
+  s.add("SELECT g.gc_sn, max(k.gc_name) AS gcname, " + rankingSums(db, QStringLiteral("t.")) + " FROM (" + inner.sql +
+            ") t JOIN qmx_goods g ON g.g_sn=t.g_sn JOIN qmx_goodsclass k ON k.gc_sn=g.gc_sn WHERE 1=1",
+        inner.params);
+  stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
+  s.add(QStringLiteral(" GROUP BY g.gc_sn ORDER BY lrl DESC, g.gc_sn"));
   return s;
 }
 
@@ -152,15 +164,16 @@ db::Statement memberGoodsRows(const db::Database& db, const Filters& f, const Me
 
 db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
   // The salesperson on the left, as in the journal: a sale without one is
-  // still a line the cashier took.
+  // still a line the cashier took. The header's look-ups come before the
+  // lines, once a document (see tillJournalLines).
   db::Statement s{QStringLiteral(
                       "SELECT m.gl_djh, n.pos_xsrq, m.g_sn, p.g_name, p.dw_name, p.gg_name, "
                       "m.pos_dj, m.pos_cbj, m.pos_dzl, m.pos_sl, m.pos_zcb, m.pos_zje, "
                       "coalesce(m.pos_zje,0)-coalesce(m.pos_zcb,0) AS lr, m.a_name, coalesce(q.u_name,'') AS u_name, ") +
                       kMemberColumns +
-                      " FROM qmx_posxssp m JOIN qmx_posxsd n ON n.gl_djh=m.gl_djh JOIN qmx_goods p ON p.g_sn=m.g_sn"
-                      " LEFT JOIN qmx_user q ON q.u_sn=n.u_sn JOIN qmx_ckxx r ON r.ck_sn=n.ck_sn"
-                      " LEFT JOIN qmx_hyxx h ON h.hy_sn=n.hy_sn WHERE 1=1",
+                      " FROM qmx_posxsd n LEFT JOIN qmx_user q ON q.u_sn=n.u_sn JOIN qmx_ckxx r ON r.ck_sn=n.ck_sn"
+                      " LEFT JOIN qmx_hyxx h ON h.hy_sn=n.hy_sn JOIN qmx_posxssp m ON m.gl_djh=n.gl_djh"
+                      " JOIN qmx_goods p ON p.g_sn=m.g_sn WHERE 1=1",
                   {}};
   inSpan(s, QStringLiteral("n.pos_xsrq"), span);
   notHeld(s, QStringLiteral("n"));
@@ -171,17 +184,20 @@ db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, cons
 }
 
 db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
-  db::Statement s{"SELECT max(a.a_sn) AS sn, d.a_name, " + stats::sumOnce(db, QStringLiteral("d.pos_yfje")) +
-                      " AS yfje, " + stats::sumOnce(db, QStringLiteral("d.pos_sfje")) +
-                      " AS sfje FROM qmx_posxsd d JOIN qmx_admin a ON a.a_name=d.a_name"
-                      " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE 1=1",
-                  {}};
-  inSpan(s, QStringLiteral("d.pos_xsrq"), span);
-  notHeld(s, QStringLiteral("d"));
-  if (!cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {cashier});
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
-  s.add(QStringLiteral(" GROUP BY d.a_name ORDER BY d.a_name"));
-  return s;
+  // Summed per cashier first and joined to the operators after, as the
+  // ranking is: one look-up per cashier, not per document.
+  db::Statement inner{QStringLiteral("SELECT d.a_name, sum(d.pos_yfje) AS yfje, sum(d.pos_sfje) AS sfje"
+                                     " FROM qmx_posxsd d JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE 1=1"),
+                      {}};
+  inSpan(inner, QStringLiteral("d.pos_xsrq"), span);
+  notHeld(inner, QStringLiteral("d"));
+  if (!cashier.isEmpty()) inner.add(QStringLiteral(" AND d.a_name=?"), {cashier});
+  stats::bindWarehouses(inner, db, QStringLiteral("d.ck_sn"));
+  inner.add(QStringLiteral(" GROUP BY d.a_name"));
+  return {"SELECT max(a.a_sn) AS sn, t.a_name, " + stats::sumOnce(db, QStringLiteral("t.yfje")) + " AS yfje, " +
+              stats::sumOnce(db, QStringLiteral("t.sfje")) + " AS sfje FROM (" + inner.sql +
+              ") t JOIN qmx_admin a ON a.a_name=t.a_name GROUP BY t.a_name ORDER BY t.a_name",
+          inner.params};
 }
 
 db::Statement takingsDocuments(const TakingsSpan& span, const QString& cashier) {

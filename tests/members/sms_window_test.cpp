@@ -94,7 +94,7 @@ TEST_F(SmsWindowTest, AnOlderDatabaseGetsTheGatewayHostAndTheGiftCellColumns) {
   db().exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2026-12-16"});
   EXPECT_TRUE(members::smsAccount(db()).host.isEmpty());
   const upgrade::Report r = upgradeDatabase(db(), "admin", "2026-12-17");
-  EXPECT_EQ(r.ran, (std::vector<int>{79, 80, 81, 82}));
+  EXPECT_EQ(r.ran, (std::vector<int>{79, 80, 81, 82, 83}));
   EXPECT_EQ(text("select sms_user from qmx_smscs"), "shop01");
   db().exec("update qmx_smscs set sms_host='127.0.0.1'");
   db().exec("insert into qmx_dhzp (gl_djh, color_sn, cm_sn) values ('DH1', '01', 'M')");

@@ -72,7 +72,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
   QStringList expected = {
       "ix_fpdjb_number qmx_fpdjb gl_djh",
       "ix_fpdjb_partner qmx_fpdjb fp_ghskh,fp_type,fp_check,fp_rq,id",
-      "ix_goods_code qmx_goods g_sn",
+      "ix_goods_listed qmx_goods g_sn,g_name,dw_name,gg_name",
       "ix_goods_name qmx_goods g_name",
       "ix_goodslist_history qmx_goodslist g_sn,ck_sn,gl_kdrq,id",
       "ix_goodslist_number qmx_goodslist gl_djh",
@@ -106,7 +106,7 @@ TEST_F(WholeSchema, CatalogueCreatesEveryTableWithItsCounterFirst) {
       "ix_jhsp_link qmx_jhsp id2",
       "ix_jhspmx_line qmx_jhspmx tid",
       "ix_posxsd_cashier qmx_posxsd a_name,pos_xsrq",
-      "ix_posxsd_date qmx_posxsd pos_xsrq",
+      "ix_posxsd_time qmx_posxsd pos_xsrq,id",
       "ix_posxssp_number qmx_posxssp gl_djh",
       "ix_hyxx_code qmx_hyxx hy_sn",
       "ix_hyxx_card qmx_hyxx hy_bh",

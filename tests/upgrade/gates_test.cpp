@@ -42,7 +42,7 @@ TEST_F(Upgrade, OldestLayoutReachesTheCurrentSchemaWithItsData) {
   db().exec("INSERT INTO qmx_admin (a_sn, a_name, a_pwd) VALUES ('100009', '王五', 'ab1')");
 
   const upgrade::Report report = upgradeNow();
-  EXPECT_EQ(report.ran.size(), 82u);
+  EXPECT_EQ(report.ran.size(), 83u);
   // Passwords the old program kept in clear are hashed once the gates are done.
   EXPECT_EQ(report.passwordsHashed, 1);
   const QString pwd = text("SELECT a_pwd FROM qmx_admin WHERE a_name='王五'");
@@ -149,7 +149,7 @@ TEST_F(Upgrade, CurrentLayoutWithEmptyVersionKeepsItsSchemaAndDefaults) {
   const QString kdgs = text("SELECT group_concat(kg_sn) FROM qmx_kdgs");
   db().exec("INSERT INTO qmx_wxfk (gl_djh, total_fee) VALUES ('LS21010110001', 9)");
   olderdb::setVersion(db(), "");
-  EXPECT_EQ(upgradeNow().ran.size(), 82u);
+  EXPECT_EQ(upgradeNow().ran.size(), 83u);
   EXPECT_EQ(olderdb::layoutOf(db()), current);
   EXPECT_EQ(text("SELECT cs_employdate FROM qmx_xtcs"), upgrade::currentVersion());
   EXPECT_EQ(text("SELECT group_concat(kg_sn) FROM qmx_kdgs"), kdgs);

@@ -56,8 +56,8 @@ class GateRunner : public ::testing::Test {
 };
 
 TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
-  std::vector<int> all = range(1, 82);
-  std::vector<int> from61without62 = range(63, 82);
+  std::vector<int> all = range(1, 83);
+  std::vector<int> from61without62 = range(63, 83);
   from61without62.insert(from61without62.begin(), 61);
   const struct {
     const char* stored;
@@ -65,18 +65,18 @@ TEST_F(GateRunner, RunsEveryGateNewerThanTheStoredVersion) {
   } cases[] = {
       {"", all},
       {"1900-01-01", all},
-      {"2021-05-12", {77, 78, 79, 80, 81, 82}},
-      {"2014-01-01", range(6, 82)},
-      {"2019-08-19", range(58, 82)},
-      {"2019-08-20", range(59, 82)},
-      {"2019-08-21", range(59, 82)},
+      {"2021-05-12", {77, 78, 79, 80, 81, 82, 83}},
+      {"2014-01-01", range(6, 83)},
+      {"2019-08-19", range(58, 83)},
+      {"2019-08-20", range(59, 83)},
+      {"2019-08-21", range(59, 83)},
       {"2020-02-12", from61without62},
-      {"2021-02-20", {73, 75, 76, 77, 78, 79, 80, 81, 82}},
-      {"2021-05-13", {78, 79, 80, 81, 82}},
-      {"2022-01-01", {78, 79, 80, 81, 82}},
-      {"2026-12-16", {79, 80, 81, 82}},
-      {"2026-12-17", {81, 82}},
-      {"2026-12-18", {82}},
+      {"2021-02-20", {73, 75, 76, 77, 78, 79, 80, 81, 82, 83}},
+      {"2021-05-13", {78, 79, 80, 81, 82, 83}},
+      {"2022-01-01", {78, 79, 80, 81, 82, 83}},
+      {"2026-12-16", {79, 80, 81, 82, 83}},
+      {"2026-12-17", {81, 82, 83}},
+      {"2026-12-18", {82, 83}},
       {"2026-12-19", {}},
       {"2027-01-01", {}},
   };
@@ -110,7 +110,7 @@ TEST_F(GateRunner, FailingGateIsUndoneAndLeavesTheVersionOfTheGateBefore) {
   EXPECT_EQ(stored(), "2014-02-18");  // gate 14's date
 
   database.exec("DELETE FROM trace");
-  EXPECT_EQ(run().ran, range(15, 82));
+  EXPECT_EQ(run().ran, range(15, 83));
   EXPECT_EQ(stored(), "2026-12-19");
 }
 

@@ -14,7 +14,7 @@ TEST_F(TlsColumnsUpgrade, ADatabaseWithoutThemGetsThemOnEitherEngine) {
   db().exec("UPDATE qmx_xtcs SET cs_employdate=?", {"2021-05-13"});
 
   const upgrade::Report r = upgradeDatabase(db(), "admin", "2026-12-16");
-  EXPECT_EQ(r.ran, (std::vector<int>{78, 79, 80, 81, 82}));
+  EXPECT_EQ(r.ran, (std::vector<int>{78, 79, 80, 81, 82, 83}));
   EXPECT_EQ(r.after, upgrade::currentVersion());
   // Mail servers offer TLS: on. The shop's own FTP server may not: off until ticked.
   EXPECT_EQ(db::valueText(db().scalar("SELECT e_needtls FROM qmx_email")), "1");

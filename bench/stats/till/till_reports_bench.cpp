@@ -3,7 +3,7 @@
 // a held sale) and their 10^6 till ledger rows: each screen's main views on
 // "本月" and "所有时间", warm (the median of three, the screen, its query
 // and the bare SELECT in turn), rows read and put into the grid, against the
-// bare SELECT of the rows the view reads (the same table, period and
+// bare SELECT of the rows the view reads (the same table, period, order and
 // grouping, without the joins and the conditions of the screen; a view
 // with a lower grid with the bare SELECT of its first row's details), as
 // wall time and as this thread's CPU time ("s.cpu", "q.cpu").
@@ -36,6 +36,7 @@
 #include "reports/till/posxs_lsz.h"
 #include "reports/till/posxs_ph.h"
 #include "reports/till/posxs_sytj.h"
+#include "reports/tillgoods/posxs_tj.h"
 
 namespace {
 
@@ -178,9 +179,10 @@ void run(const char* engine) {
   const Case cases[] = {
       {"POS销售流水账 单据流水表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
        TF_Posxs_Lsz::Documents, QStringLiteral("SELECT *") + kHeaders + " ORDER BY pos_xsrq DESC"},
+      // In the order the grid shows them, as the takings detail's.
       {"POS销售流水账 商品明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
        TF_Posxs_Lsz::Lines, QStringLiteral("SELECT m.*, d.pos_xsrq, d.hy_sn") + kLinesOfHeaders +
-                                " ORDER BY d.pos_xsrq DESC"},
+                                " ORDER BY d.pos_xsrq DESC, m.id"},
       {"POS 销售排行 商品", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Ph>(); }, TF_Posxs_Ph::Goods,
        QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_zje), sum(gl_lr)") + kTillRows +
            " GROUP BY g_sn ORDER BY g_sn"},
@@ -210,6 +212,9 @@ void run(const char* engine) {
          return db::Statement{QStringLiteral("SELECT *") + kHeaders + " AND a_name=? ORDER BY pos_xsrq DESC",
                               {period[0], period[1], rows.value(0, "a_name")}};
        }},
+      {"POS 商品销售统计", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Tj>(); }, 0,
+       QStringLiteral("SELECT m.g_sn, sum(m.pos_sl), sum(m.pos_zje)") + kLinesOfHeaders +
+           " GROUP BY m.g_sn ORDER BY m.g_sn"},
   };
   struct Range {
     const char* name;
