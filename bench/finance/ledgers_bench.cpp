@@ -105,10 +105,22 @@ void bareSelect(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
-// The detail, the summary and the bare SELECT in turn, so that all three
-// see the same load on a shared machine: the median of each and of the
-// per-turn ratios to the bare SELECT (wall time; on the file also the
-// process's CPU time, which is all of the engine's work there).
+// The bare SELECT of the month's rows as the screen reads them: the ledger
+// columns the detail shows (the handler's code standing for its name), in
+// the detail's order.
+const db::Statement& orderedFloor() {
+  static const db::Statement s{
+      "SELECT id, k_ghskh, u_sn, k_fkfs, k_sfje, k_qcje, k_ljje, k_yfje, k_djtxt, k_note, k_rq, gl_djh FROM qmx_ysyfk "
+      "WHERE k_type='kh' AND k_rq>=? AND k_rq<=? ORDER BY k_ghskh, k_rq, id",
+      {"2026-03-01", "2026-03-31 23:59:59"}};
+  return s;
+}
+
+// The detail, the summary and the two floors in turn, so that all see the
+// same load on a shared machine: the median of each and of the per-turn
+// ratios to each floor: "bare" (every column, unordered) and "floor" (the
+// shown columns in the screen's order). Wall time; on the file also the
+// process's CPU time, which is all of the engine's work there.
 void inTurn(benchmark::State& state) {
   db::Database& db = shop(int(state.range(0)));
   const auto& side = finance::ledgerSide(true);
@@ -120,35 +132,39 @@ void inTurn(benchmark::State& state) {
   const db::Statement bare{"SELECT * FROM qmx_ysyfk WHERE k_type='kh' AND k_rq>=? AND k_rq<=?",
                            {"2026-03-01", "2026-03-31 23:59:59"}};
   const db::Statement statements[] = {finance::ledgerDetail(db, side, month()), finance::ledgerSummary(db, side, month()),
-                                      bare};
-  std::vector<double> wall[3], cpu[3], wallRatio[2], cpuRatio[2];
+                                      bare, orderedFloor()};
+  const int kinds = 4, floors[] = {2, 3};
+  std::vector<double> wall[kinds], cpu[kinds], wallRatio[2][2], cpuRatio[2][2];
   for (auto _ : state) {
-    double w[3], c[3];
-    for (int i = 0; i < 3; ++i) {
+    double w[kinds], c[kinds];
+    for (int i = 0; i < kinds; ++i) {
       const double c0 = cpuMs();
       w[i] = benchtime::ms([&] { db.query(statements[i]); });
       c[i] = cpuMs() - c0;
       wall[i].push_back(w[i]);
       cpu[i].push_back(c[i]);
     }
-    for (int i = 0; i < 2; ++i) {
-      wallRatio[i].push_back(w[i] / w[2]);
-      cpuRatio[i].push_back(c[i] / c[2]);
-    }
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 2; ++k) {
+        wallRatio[i][k].push_back(w[i] / w[floors[k]]);
+        cpuRatio[i][k].push_back(c[i] / c[floors[k]]);
+      }
   }
   const auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
   };
-  const char* names[] = {"detail", "summary", "bare"};
-  for (int i = 0; i < 3; ++i) {
+  const char* names[] = {"detail", "summary", "bare", "floor"};
+  for (int i = 0; i < kinds; ++i) {
     state.counters[std::string(names[i]) + "_ms"] = median(wall[i]);
     state.counters[std::string(names[i]) + "_cpu_ms"] = median(cpu[i]);
   }
-  for (int i = 0; i < 2; ++i) {
-    state.counters[std::string(names[i]) + "_x"] = median(wallRatio[i]);
-    state.counters[std::string(names[i]) + "_cpu_x"] = median(cpuRatio[i]);
-  }
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const std::string suffix = k == 0 ? "" : "_floor";
+      state.counters[std::string(names[i]) + "_x" + suffix] = median(wallRatio[i][k]);
+      state.counters[std::string(names[i]) + "_cpu_x" + suffix] = median(cpuRatio[i][k]);
+    }
 }
 
 }  // namespace

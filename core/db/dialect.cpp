@@ -50,6 +50,11 @@ QString roundTo(Engine engine, const QString& expr, int decimals) {
       .arg(expr, scale);
 }
 
+QString asMoney(Engine engine, const QString& expr) {
+  if (isPg(engine)) return QStringLiteral("CAST((%1) AS double precision)").arg(expr);
+  return QStringLiteral("(%1)").arg(expr);
+}
+
 QString likeNoCase(Engine engine, const QString& expr, const QString& pattern) {
   return QStringLiteral("((%1) %2 (%3) ESCAPE '!')")
       .arg(expr, isPg(engine) ? QStringLiteral("ILIKE") : QStringLiteral("LIKE"), pattern);

@@ -32,6 +32,11 @@ QString toInteger(Engine engine, const QString& expr);
 // two-argument max and min). No placeholders in the arguments.
 QString greater(Engine engine, const QString& a, const QString& b);
 QString lesser(Engine engine, const QString& a, const QString& b);
+// `expr` typed as a money column reads (PostgreSQL's double precision; on
+// SQLite as it is), so that a constant in one branch of a UNION ALL has
+// its column's type in the others and the server plans the branches as one
+// set (an ordered merge of them, a parallel branch) instead of converting.
+QString asMoney(Engine engine, const QString& expr);
 
 inline QString digitsOnly(const Database& db, const QString& expr) { return digitsOnly(db.engine(), expr); }
 inline QString position(const Database& db, const QString& haystack, const QString& needle) {
@@ -49,6 +54,7 @@ inline QString likeNoCase(const Database& db, const QString& expr, const QString
 inline QString toInteger(const Database& db, const QString& expr) { return toInteger(db.engine(), expr); }
 inline QString greater(const Database& db, const QString& a, const QString& b) { return greater(db.engine(), a, b); }
 inline QString lesser(const Database& db, const QString& a, const QString& b) { return lesser(db.engine(), a, b); }
+inline QString asMoney(const Database& db, const QString& expr) { return asMoney(db.engine(), expr); }
 
 // A value to bind as a LIKE pattern matching `text` literally, with '!'
 // escaping the pattern characters (every LIKE here says ESCAPE '!').

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/db/dialect.h"
 #include "core/documents/documents.h"
 #include "core/services/lookups.h"
 #include "core/services/text.h"
@@ -164,9 +165,12 @@ struct DetailColumn {
 };
 
 // The detail's columns in the order of its dataset; the partner columns
-// follow them.
-std::vector<DetailColumn> detailColumns(const LedgerSide& side, const LedgerFilter& f) {
-  const QString text = QStringLiteral("CAST(? AS TEXT)");
+// follow them. An opening row's money constants carry the type of the
+// ledger's money columns, so that the server takes both halves as one set.
+// "dsort" (opening 1, ledger row 2) is part of the printed dataset only:
+// the order needs no such key, an opening row's id being 0.
+std::vector<DetailColumn> detailColumns(const db::Database& db, const LedgerSide& side, const LedgerFilter& f) {
+  const QString text = QStringLiteral("CAST(? AS TEXT)"), zero = db::sql::asMoney(db, QStringLiteral("0"));
   return {
       {"id", "0", "a.id", {}, true},
       {"k_ghskh", "b.sn", "a.k_ghskh", {}, true},
@@ -174,11 +178,11 @@ std::vector<DetailColumn> detailColumns(const LedgerSide& side, const LedgerFilt
       {"u_sn", "''", "a.u_sn", {}, false},
       {"u_name", "''", "u.u_name", {}, true},
       {"k_fkfs", text, "a.k_fkfs", side.openingText, true},
-      {"k_sfje", "0", "a.k_sfje", {}, true},
-      {"k_yhje", "0", "a.k_yhje", {}, false},
+      {"k_sfje", zero, "a.k_sfje", {}, true},
+      {"k_yhje", zero, "a.k_yhje", {}, false},
       {"k_qcje", "b.bal", "a.k_qcje", {}, true},
       {"k_ljje", "b.bal", "a.k_ljje", {}, true},
-      {"k_yfje", "0", "a.k_yfje", {}, true},
+      {"k_yfje", zero, "a.k_yfje", {}, true},
       {"k_type", text, "a.k_type", side.kind, false},
       {"k_djlx", text, "a.k_djlx", side.openingText, false},
       {"k_djtxt", text, "a.k_djtxt", side.openingText, true},
@@ -186,7 +190,7 @@ std::vector<DetailColumn> detailColumns(const LedgerSide& side, const LedgerFilt
       {"k_flag", "NULL", "a.k_flag", {}, false},
       {"k_rq", text, "a.k_rq", f.from, true},
       {"gl_djh", "''", "a.gl_djh", {}, true},
-      {"dsort", "1", "2", {}, true},
+      {"dsort", "1", "2", {}, false},
   };
 }
 
@@ -205,17 +209,18 @@ db::Statement ledgerDetail(const db::Database& db, const LedgerSide& side, const
   const QString p = side.partnerPrefix, table = side.partnerTable;
   const bool shownOnly = which == DetailColumns::Shown;
   std::vector<DetailColumn> columns;
-  for (const DetailColumn& c : detailColumns(side, f))
+  for (const DetailColumn& c : detailColumns(db, side, f))
     if (c.shown || !shownOnly) columns.push_back(c);
   const QStringList partnerCols = partnerColumnList(side, shownOnly);
-  // The order by result position (k_ghskh, k_rq, dsort, id): the same for
-  // the compound and for the ledger rows alone.
+  // The order by result position (k_ghskh, k_rq, id): the same for the
+  // compound and for the ledger rows alone. An opening row (id 0, dated
+  // the start) comes before its partner's rows of the start date.
   const auto position = [&](const char* name) {
     for (size_t i = 0; i < columns.size(); ++i)
       if (columns[i].name == QLatin1String(name)) return QString::number(i + 1);
     return QString();
   };
-  const QString order = QStringList{position("k_ghskh"), position("k_rq"), position("dsort"), position("id")}.join(", ");
+  const QString order = QStringList{position("k_ghskh"), position("k_rq"), position("id")}.join(", ");
 
   db::Statement s{"", {}};
   if (f.staffSn.isEmpty()) {

@@ -124,6 +124,29 @@ TEST_F(LedgersTest, DetailAndSummaryStartFromTheOpeningBalanceOnBothSides) {
   }
 }
 
+// Rows dated the start day itself, written before and after its opening
+// balance's rows, still follow the opening row; the print keeps the order.
+TEST_F(LedgersTest, TheOpeningRowLeadsItsPartnersRowsOfTheStartDay) {
+  for (bool customer : {true, false}) {
+    SCOPED_TRACE(customer ? "customers" : "suppliers");
+    const finance::LedgerSide& side = ledgerSide(customer);
+    const QString a = partner(customer, 1);
+    row(customer, a, "2026-03-01", "XS26030110001", 20, 0);
+    row(customer, a, "2026-02-28", "YS26022810001", 100, 0);
+    row(customer, a, "2026-03-01", "SK26030110001", 0, 5);
+    for (auto which : {finance::DetailColumns::Shown, finance::DetailColumns::Printed}) {
+      const auto detail = db().query(finance::ledgerDetail(db(), side, period(), which));
+      ASSERT_EQ(detail.size(), 3);
+      const QString order[] = {QString(), "XS26030110001", "SK26030110001"};
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(detail.text(i, "gl_djh"), order[i]) << i;
+      EXPECT_EQ(detail.text(0, "k_djtxt"), side.openingText);
+      EXPECT_DOUBLE_EQ(detail.number(0, "k_ljje"), 100);
+      EXPECT_DOUBLE_EQ(detail.number(0, "k_sfje"), 0);
+    }
+    db().exec("DELETE FROM qmx_ysyfk");
+  }
+}
+
 TEST_F(LedgersTest, StaffPartnerKeyAndAllPartnersNarrowOrWidenTheLists) {
   const finance::LedgerSide& side = ledgerSide(true);
   db().exec("INSERT INTO qmx_user (u_sn, u_name, u_jy) VALUES ('100002', '小张', 0)");
