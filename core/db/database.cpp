@@ -150,7 +150,8 @@ int Database::exec(const QString& sql, const Params& params) {
 void Database::execScript(const QString& sql) {
   Connection& c = connection();
   ++c.statementsRun;
-  forgetSettings(c, sql);
+  // A script may set them anywhere in it.
+  if (sql.contains(QLatin1String("pragma"), Qt::CaseInsensitive)) c.knownSynchronous = c.knownCheckpointPages = -1;
   c.execScript(sql);
 }
 

@@ -19,9 +19,24 @@ namespace {
 class FailingConnection : public Connection {
  public:
   FailingConnection(std::unique_ptr<Connection> inner, std::shared_ptr<FailureInjection::State> state)
-      : inner_(std::move(inner)), state_(std::move(state)) {}
+      : inner_(std::move(inner)), state_(std::move(state)) {
+    carry(*inner_, *this);
+  }
 
-  std::unique_ptr<Connection> release() { return std::move(inner_); }
+  std::unique_ptr<Connection> release() {
+    carry(*this, *inner_);
+    return std::move(inner_);
+  }
+
+  // What the connection knows of itself goes into the wrapper and back: a
+  // transaction or a count begun before it continues after it.
+  static void carry(const Connection& from, Connection& to) {
+    to.statementsRun = from.statementsRun;
+    to.nestingJoined = from.nestingJoined;
+    to.joinedPartFailed = from.joinedPartFailed;
+    to.knownSynchronous = from.knownSynchronous;
+    to.knownCheckpointPages = from.knownCheckpointPages;
+  }
   bool serves(const FailureInjection::State& state) const { return state_.get() == &state; }
 
   Engine engine() const override { return inner_->engine(); }

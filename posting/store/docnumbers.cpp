@@ -1,5 +1,6 @@
 #include "posting/store/docnumbers.h"
 
+#include "core/db/prepared.h"
 #include "core/db/statement.h"
 #include "core/documents/documents.h"
 #include "core/services/codes.h"
@@ -25,7 +26,8 @@ void mergeDraftDocNumbers(db::Database& db, const QString& docNo, const QString&
   };
 
   db::inTransaction(db, [&] {
-    if (db.scalar(q("SELECT count(*) FROM {h} WHERE {no}=?"), {docNo}).toInt() <= 1) return;
+    // Asked at every audit of a kind sharing numbers, the till's sales too.
+    if (db::Prepared(db, q("SELECT count(*) FROM {h} WHERE {no}=?")).scalar({docNo}).toInt() <= 1) return;
 
     bool taken = false;
     const auto audited = db.query(q("SELECT a_name FROM {h} WHERE {no}=? AND {status}=1 ORDER BY id DESC LIMIT 1"), {docNo});

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/db/prepared.h"
 #include "core/services/codes.h"
 #include "core/services/oplog.h"
 #include "core/state/settings.h"
@@ -1204,13 +1205,16 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
       return false;
     }
   }
+  // A till audits a sale at every customer: the bracket's statements are
+  // parsed once per connection.
   const bool audited =
-      db_.scalar(QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(table, number, status), {docNo})
+      db::Prepared(db_, QStringLiteral("select count(*) from %1 where %2=? and %3=1").arg(table, number, status))
+          .scalar({docNo})
           .toInt() > 0;
-  const db::ResultSet pending = db_.query(
-      QStringLiteral("select id, %4 from %1 where %2=? and coalesce(%3,0)=0 order by id")
-          .arg(table, number, status, db::checkedName(h.operatorName)),
-      {docNo});
+  const db::ResultSet pending =
+      db::Prepared(db_, QStringLiteral("select id, %4 from %1 where %2=? and coalesce(%3,0)=0 order by id")
+                            .arg(table, number, status, db::checkedName(h.operatorName)))
+          .query({docNo});
   if (call.strict && pending.empty())
     throw UserError(QStringLiteral("单据") + docNo + QStringLiteral("不存在或已审核，不能审核！"));
   if (audited) {
@@ -1237,8 +1241,9 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
   if (call.prepare) call.prepare(db_, docNo, id);
   // Stray pending copies of the same number go with the audit.
   if (withLines)
-    db_.exec(QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?").arg(table, number, status),
-             {docNo, id});
+    db::Prepared(db_,
+                 QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?").arg(table, number, status))
+        .exec({docNo, id});
   for (const PostingFn& check : checksFor(kind_.prefix)) check(db_, docNo, ctx);
   db::Row mark{{h.status, 1}};
   if (!h.checker.isEmpty()) mark.push_back({h.checker, ctx.operatorName});

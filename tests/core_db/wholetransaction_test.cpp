@@ -3,6 +3,8 @@
 // carried on after through tryExec still has its own savepoint.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/db/failureinjection.h"
 #include "core/db/wholetransaction.h"
 #include "tests/support/fixture.h"
@@ -53,6 +55,25 @@ TEST_F(WholeTransactionTest, NestedPartsSetNoSavepointsAndCommitWithIt) {
   }
   outer.commit();
   EXPECT_EQ(units(), QStringList({"w1", "w2", "w3", "w4"}));
+}
+
+TEST_F(WholeTransactionTest, AFailureInjectionBegunInsideItAndOutlivingItLeavesSavepointsOnAfter) {
+  std::unique_ptr<db::FailureInjection> trace;
+  {
+    db::WholeTransaction whole(db());
+    trace = std::make_unique<db::FailureInjection>(db(), 0);
+    add("w1");
+    whole.commit();
+  }
+  trace.reset();
+  db::ScopedTransaction outer(db());
+  add("w2");
+  {
+    db::ScopedTransaction part(db());
+    add("w3");
+  }
+  outer.commit();
+  EXPECT_EQ(units(), QStringList({"w1", "w2"}));
 }
 
 TEST_F(WholeTransactionTest, APartRolledBackAndCaughtFailsTheWhole) {
