@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,8 +68,15 @@ QString skinFile(const QString& name) { return paths::inProgram("skinfiles/" + n
 QString appliedSkin() { return lastApplied; }
 
 void installPasswordStyle() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<StarPasswordStyle*>(QApplication::style()))
-    QApplication::setStyle(new StarPasswordStyle);
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // Under a skin the application's style is the sheet's, with this one
+  // beneath it (its child). Setting it again would polish every window anew
+  // for the same look: at each login that was most of its time.
+  static QPointer<QStyle> installed;
+  QStyle* current = QApplication::style();
+  if (installed && (installed == current || installed->parent() == current)) return;
+  installed = new StarPasswordStyle;
+  QApplication::setStyle(installed);
 }
 
 }  // namespace skins

@@ -86,3 +86,27 @@ TEST_F(ShellTest, EveryOfferedSkinShipsAppliesAndKeepsDisabledTextAndPasswordMas
   }
   qApp->setStyleSheet(QString());
 }
+
+// Every login applies the operator's skin again. A skin after a skin keeps
+// the application's style (the star style beneath the sheet): a new style
+// would polish every window anew for the same look.
+TEST_F(ShellTest, ASkinAfterASkinKeepsTheApplicationsStyle) {
+  for (const char* name : {"Blue", "Foggy"}) {
+    QFile f(skins::skinFile(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("QLineEdit { color: #") + (name[0] == 'B' ? "123456" : "654321") + "; }");
+  }
+  TF_Skin skin;
+  ASSERT_TRUE(skin.ChangeSkin("Blue"));
+  QStyle* const style = QApplication::style();
+  QLineEdit box;
+  box.setEchoMode(QLineEdit::Password);
+  box.setText("a-(1");
+  for (const char* name : {"Foggy", "Blue"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(skin.ChangeSkin(name));
+    EXPECT_EQ(QApplication::style(), style);
+    EXPECT_EQ(box.displayText(), "****");
+  }
+  qApp->setStyleSheet(QString());
+}
