@@ -35,7 +35,7 @@ QString rankingSums(const db::Database& db) {
 // header d: member h, level f, warehouse c.
 void memberConditions(db::Statement& s, const db::Database& db, const Filters& f, const MemberSpendFilter& m,
                       const QString& numberColumn) {
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   if (!m.level.isEmpty()) s.add(QStringLiteral(" AND h.hl_sn=?"), {m.level});
   if (!m.kind.isEmpty()) s.add(QStringLiteral(" AND substr(%1,1,2)=?").arg(numberColumn), {m.kind});
   stats::matchKey(s, db, f.key,
@@ -49,7 +49,7 @@ constexpr auto kMemberJoins =
 
 }  // namespace
 
-db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, const TillJournalFilter& r) {
+db::Statement tillJournalDocuments(const db::Database&, const Filters& f, const TillJournalFilter& r) {
   // A sale saved without a salesperson, or whose salesperson was deleted,
   // is still the till's document.
   db::Statement s{QStringLiteral("SELECT ") + kTenderColumns +
@@ -58,7 +58,7 @@ db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, con
                       " LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
                   {}};
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   if (!r.salespersonSn.isEmpty()) s.add(QStringLiteral(" AND d.u_sn=?"), {r.salespersonSn});
   if (!r.cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {r.cashier});
   s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, d.id DESC"));
@@ -73,7 +73,7 @@ db::Statement tillJournalLines(const db::Database& db, const Filters& f) {
                       " FROM qmx_posxssp m JOIN qmx_goods g ON g.g_sn=m.g_sn JOIN qmx_posxsd d ON d.gl_djh=m.gl_djh"
                       " JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
                   {}};
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
   stats::matchKey(s, db, f.key, {QStringLiteral("m.gl_djh"), QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name")});
   s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, m.id"));
@@ -104,7 +104,7 @@ db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by,
   }
   s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   switch (by) {
     case TillRank::Goods:
       stats::matchKey(s, db, f.key, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")});
@@ -150,7 +150,7 @@ db::Statement memberGoodsRows(const db::Database& db, const Filters& f, const Me
   return s;
 }
 
-db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
+db::Statement takingsLines(const db::Database&, const TakingsSpan& span, const QString& cashier) {
   // The salesperson on the left, as in the journal: a sale without one is
   // still a line the cashier took.
   db::Statement s{QStringLiteral(
@@ -164,7 +164,7 @@ db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, cons
                   {}};
   inSpan(s, QStringLiteral("n.pos_xsrq"), span);
   notHeld(s, QStringLiteral("n"));
-  stats::bindWarehouses(s, db, QStringLiteral("n.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("n.ck_sn"));
   if (!cashier.isEmpty()) s.add(QStringLiteral(" AND m.a_name=?"), {cashier});
   s.add(QStringLiteral(" ORDER BY m.gl_djh DESC, m.id"));
   return s;
@@ -179,7 +179,7 @@ db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, co
   inSpan(s, QStringLiteral("d.pos_xsrq"), span);
   notHeld(s, QStringLiteral("d"));
   if (!cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {cashier});
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   s.add(QStringLiteral(" GROUP BY d.a_name ORDER BY d.a_name"));
   return s;
 }
