@@ -148,9 +148,9 @@ void TF_Dhzp::FormActivate() {
   // warehouses they are put on.
   const bool own = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   const db::ResultSet w =
-      own ? dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx where %1>0 order by id")
-                                .arg(db::sql::position(dm().db(), QStringLiteral("ck_asn"), QStringLiteral("?"))),
-                            {state::curOperatorSn})
+      own ? dm().db().query("select ck_sn, ck_name from qmx_ckxx where " + db::sql::listHoldsItem(QStringLiteral("ck_asn")) +
+                                " order by id",
+                            {db::sql::listItemPattern(state::curOperatorSn)})
           : dm().db().query(QStringLiteral("select ck_sn, ck_name from qmx_ckxx order by id"));
   for (int i = 0; i < w.size(); ++i) cbWarehouse->addItem(w.text(i, "ck_name"), w.text(i, "ck_sn"));
   const int preferred = cbWarehouse->findText(defaultWarehouseName(dm().db()));

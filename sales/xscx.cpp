@@ -650,7 +650,7 @@ db::Statement TF_Xsdjcx::goodsChartQuery(const stats::Filters& f, const QString&
                                  "JOIN qmx_lsxssp p ON p.gl_djh=h.gl_djh JOIN qmx_goods g ON g.g_sn=p.g_sn "
                                  "WHERE p.g_sn=? AND h.ls_xsrq>=? AND h.ls_xsrq<=?"),
                   {goodsSn, f.fromText(), f.toText() + QStringLiteral(" 23:59:59")}};
-  stats::bindWarehouses(s, dm().db(), QStringLiteral("h.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("h.ck_sn"));
   s.add(QStringLiteral(" GROUP BY substr(h.ls_xsrq,1,10) ORDER BY substr(h.ls_xsrq,1,10)"));
   return s;
 }
@@ -664,7 +664,7 @@ db::Statement TF_Xsdjcx::chartQuery(const stats::Filters& f) const {
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
   stats::matchKey(s, db, f.key, {"l.gl_djh", "l.ghs_sn", "k.kh_jm", "l.ghs_name", "k.kh_tele"});
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" GROUP BY substr(l.gl_kdrq,1,10) ORDER BY substr(l.gl_kdrq,1,10)"));
   return s;
 }

@@ -69,7 +69,6 @@ inline QString likeContaining(const QString& text) { return "%" + likeLiteral(te
 inline QString listHoldsItem(const QString& listExpr) {
   return "(lower(',' || coalesce(" + listExpr + ",'') || ',') LIKE lower(?) ESCAPE '!')";
 }
-inline QString listHoldsItem(const Database&, const QString& listExpr) { return listHoldsItem(listExpr); }
 inline QString listItemPattern(const QString& item) { return "%," + likeLiteral(item) + ",%"; }
 
 }  // namespace db::sql

@@ -90,7 +90,7 @@ void openPartnerList(const QString& datasetName, const QString& sqlText, const Q
   db::Params params;
   if (listsBoundToWarehouses()) {
     sql += QStringLiteral(" and ") + ownWarehouses(dm().db(), QStringLiteral("a"));
-    params << state::curOperatorSn;
+    params << db::sql::listItemPattern(state::curOperatorSn);
   }
   sql += descendingFlag == QLatin1String("1") ? QStringLiteral(" order by a.id desc") : QStringLiteral(" order by a.id");
   dm().openQuery(dm().dataset(datasetName), sql, params);
@@ -170,7 +170,7 @@ ComboItems userComboItems(db::Database& db, const QString& flagColumn, const QSt
   if (!flagColumn.isEmpty()) text += QStringLiteral(" and %1<>0").arg(checked(flagColumn));
   if (listsBoundToWarehouses()) {
     text += QStringLiteral(" and ") + ownWarehouses(db);
-    params << state::curOperatorSn;
+    params << db::sql::listItemPattern(state::curOperatorSn);
   }
   append(items, selectItems(db, QStringLiteral("qmx_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                             QStringLiteral("id"), text, params));
@@ -185,7 +185,7 @@ ComboItems customerUserComboItems(db::Database& db, const QString& nameColumn, c
   db::Params params;
   if (listsBoundToWarehouses()) {
     text += QStringLiteral(" and ") + ownWarehouses(db);
-    params << state::curOperatorSn;
+    params << db::sql::listItemPattern(state::curOperatorSn);
   }
   const ComboItems all = selectItems(db, QStringLiteral("qmx_user"), nameColumn, codeColumn,
                                      QStringLiteral("u_sn"), text, params);
@@ -362,8 +362,13 @@ void openCustomerList(const QString& descendingFlag) {
 void reopenSuppliers() { reopen(QStringLiteral("Q_Ghsxx")); }
 void reopenCustomers() { reopen(QStringLiteral("Q_Khxx")); }
 
-QString ownWarehouses(const db::Database& db, const QString& alias) {
+SqlWhere warehousesListing(const QString& operatorSn) {
+  return {"where (lower(',' || coalesce(ck_asn,'') || ',') LIKE lower(?) ESCAPE '!')",
+          {db::sql::listItemPattern(operatorSn)}};
+}
+
+QString ownWarehouses(const db::Database&, const QString& alias) {
   const QString column = alias.isEmpty() ? QStringLiteral("ck_sn") : alias + QStringLiteral(".ck_sn");
-  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where %2>0))")
-      .arg(column, db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?")));
+  return QStringLiteral("(%1='-1' or %1 in (select ck_sn from qmx_ckxx where %2))")
+      .arg(column, db::sql::listHoldsItem(QStringLiteral("ck_asn")));
 }

@@ -33,8 +33,12 @@ struct SqlWhere {
 // The warehouse restriction of lists when csShtc is set and the operator
 // is no administrator: rows of no warehouse ("-1") or of the operator's.
 bool listsBoundToWarehouses();
-// That restriction as a condition on ck_sn (of the alias, when given); it
-// takes the operator's code curOperatorSn as its one bound value.
+// The rows of qmx_ckxx whose operator list ck_asn names `operatorSn` as a
+// whole item: db::sql::listHoldsItem("ck_asn") as a fixed text.
+SqlWhere warehousesListing(const QString& operatorSn);
+// That restriction as a condition on ck_sn (of the alias, when given): the
+// warehouses whose ck_asn names the operator as a whole item. Its one bound
+// value is db::sql::listItemPattern(operator code).
 QString ownWarehouses(const db::Database& db, const QString& alias = {});
 
 ComboItems codeComboItems(db::Database& db, const QString& table, const QString& nameColumn,

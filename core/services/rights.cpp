@@ -21,9 +21,8 @@ bool isRightModule(const QString& module) {
 bool hasRight(db::Database& db, const QString& module, int position) {
   if (!isRightModule(module)) return false;
   if (settings::csCgyh == QLatin1String("1") && !state::isAdminRole()) {
-    const auto bound = db.scalar(QStringLiteral("select count(*) from qmx_ckxx where %1>0")
-                                     .arg(db::sql::position(db, QStringLiteral("ck_asn"), QStringLiteral("?"))),
-                                 {state::curOperatorSn});
+    const auto bound = db.scalar("select count(*) from qmx_ckxx where " + db::sql::listHoldsItem(QStringLiteral("ck_asn")),
+                                 {db::sql::listItemPattern(state::curOperatorSn)});
     if (bound.toLongLong() == 0) return false;
   }
   const QString rights = db::valueText(db.scalar(

@@ -22,6 +22,7 @@
 #include "posting/store/docdate.h"
 #include "posting/store/linearith.h"
 #include "platform/ui/guard.h"
+#include "coreui/stats/rules/conditions.h"
 
 namespace {
 
@@ -138,13 +139,8 @@ void DocumentDateDialog::FormActivate() {
   loading_ = false;
 
   // Warehouses bound to the operator while purchases keep to them.
-  ComboItems warehouses;
-  const bool bound = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
-  for (const auto& r : db.query(QStringLiteral("select ck_sn, ck_name, ck_asn from qmx_ckxx order by id")).rows)
-    if (!bound || db::valueText(r[2]).contains(state::curOperatorSn))
-      warehouses.push_back({db::valueText(r[1]), db::valueText(r[0])});
   warehouse->clear();
-  warehouse->setItems(warehouses);
+  warehouse->setItems(stats::warehouseItems(db));
   selectText(warehouse, text("ck_name"));
   ComboItems partners;
   for (const auto& r : db.query(QStringLiteral("select %1, %2 from %3 where %4=0 order by id")

@@ -470,7 +470,7 @@ void DocumentForm::FormActivate() {
   fillSettleModeCombo(cbJsfs_, settleKind_);
   if (options_.ownWarehouses)
     fillCodeComboWhere(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}},
+                       QStringLiteral("id"), warehousesListing(state::curOperatorSn),
                        {});
   else
     fillCodeCombo(cbCk_, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),

@@ -126,7 +126,7 @@ db::Statement PartnerPanel::listStatement() const {
             .arg(side_.typeJoin.isEmpty() ? QString() : QStringLiteral(", b.kt_name as ktname"), side_.table,
                  side_.typeJoin, column("_forbid")));
   if (listsBoundToWarehouses())
-    s.add(QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a")), {state::curOperatorSn});
+    s.add(QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a")), {db::sql::listItemPattern(state::curOperatorSn)});
   if (!key_.isEmpty()) {
     const QString pattern = db::sql::likeContaining(key_);
     QStringList ors;

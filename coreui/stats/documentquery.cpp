@@ -81,7 +81,7 @@ void DocumentQuery::documentConditions(db::Statement& s, const Filters& f, const
   if (kind_ == QLatin1String("qk")) s.add(QStringLiteral(" AND t.wfje>0"));
   if (!warehouseFilter_.isEmpty()) s.add(QStringLiteral(" AND t.ck_sn=?"), {warehouseFilter_});
   if (!operatorFilter_.isEmpty()) s.add(QStringLiteral(" AND t.a_name=?"), {operatorFilter_});
-  bindWarehouses(s, db, QStringLiteral("t.ck_sn"));
+  bindWarehouses(s, QStringLiteral("t.ck_sn"));
 }
 
 void DocumentQuery::ledgerConditions(db::Statement& s, const Filters& f, const QString& date,
@@ -99,7 +99,7 @@ void DocumentQuery::ledgerConditions(db::Statement& s, const Filters& f, const Q
   if (!classFilter_.isEmpty())
     s.add(" AND " + db::sql::likeNoCase(db, QStringLiteral("g.gc_sn"), QStringLiteral("?")),
           {db::sql::likeLiteral(classFilter_) + "%"});
-  bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  bindWarehouses(s, QStringLiteral("l.ck_sn"));
 }
 
 QString DocumentQuery::currentDocNo() const {

@@ -295,6 +295,7 @@ int StatsScreen::addView(View view) {
   s.page = new QWidget;
   auto* v = new QVBoxLayout(s.page);
   v->setContentsMargins(0, 0, 0, 0);
+  if (s.spec.bar) v->addWidget(s.spec.bar);
   s.main = new grid::GridView;
   setUpGrid(*s.main, s.spec.main);
   v->addWidget(s.main, 1);

@@ -108,6 +108,10 @@ struct View {
   // The main tab the view is a sub-tab of (Switch::Tabs); views of one
   // group follow each other. Empty: a tab of its own.
   QString group = {};
+  // The view's own filter and button rows, above its grids: for a screen
+  // whose tabs each filter differently (its FilterRow then holds nothing).
+  // Its query reads them; the frame only places them.
+  QWidget* bar = nullptr;
 };
 
 enum class Switch { Tabs, Radios };

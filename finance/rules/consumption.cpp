@@ -16,7 +16,7 @@ QString labelOf(Grouping g) {
 }
 
 // The sales and returns of the period with their customer (and type).
-db::Statement ledgerRows(const db::Database& db, Grouping g, const QString& select, const QDate& from, const QDate& to) {
+db::Statement ledgerRows(const db::Database&, Grouping g, const QString& select, const QDate& from, const QDate& to) {
   db::Statement s{QStringLiteral("SELECT ") + select +
                       QStringLiteral(" FROM qmx_goodslist l JOIN qmx_khxx k ON k.kh_sn=l.ghs_sn") +
                       (g == Grouping::Type ? QStringLiteral(" JOIN qmx_khtype t ON t.kt_sn=k.kt_sn") : QString()) +
@@ -26,7 +26,7 @@ db::Statement ledgerRows(const db::Database& db, Grouping g, const QString& sele
   f.from = from;
   f.to = to;
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   return s;
 }
 
@@ -66,23 +66,23 @@ void markLostCustomers(db::Database& db, const QString& operatorName, int days, 
   tx.commit();
 }
 
-db::Statement lostCustomers(const db::Database& db, const QString& operatorName) {
+db::Statement lostCustomers(const db::Database&, const QString& operatorName) {
   db::Statement s{"SELECT row_number() OVER (ORDER BY k.kh_sn) AS xh, k.*, h.xssl, h.xsje, h.xslr FROM qmx_khxx k JOIN (SELECT l.ghs_sn, sum(l.gl_sl) AS xssl, "
                   "sum(l.gl_zje) AS xsje, sum(l.gl_lr) AS xslr FROM qmx_goodslist l WHERE l.gl_flag IN ('xs','xt')",
                   {}};
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(" GROUP BY l.ghs_sn) h ON h.ghs_sn=k.kh_sn WHERE k.kh_sn IN (SELECT m.ghs_sn FROM qmx_tempspxf m "
         "WHERE m.a_name=?) ORDER BY k.kh_sn",
         {operatorName});
   return s;
 }
 
-db::Statement customerHistory(const db::Database& db, const QString& customerSn) {
+db::Statement customerHistory(const db::Database&, const QString& customerSn) {
   db::Statement s{"SELECT l.gl_djh, l.gl_kdrq, l.g_sn, l.g_name, l.dw_name, l.gg_name, l.color_name, l.gl_dj, l.gl_sl, "
                   "l.gl_je, l.gl_tax, l.gl_taxdj, l.gl_taxje, l.gl_zje FROM qmx_goodslist l "
                   "WHERE l.gl_flag IN ('xs','xt') AND l.ghs_sn=?",
                   {customerSn}};
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(" ORDER BY l.id DESC");
   return s;
 }

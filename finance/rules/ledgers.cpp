@@ -11,6 +11,7 @@
 #include "platform/base/usererror.h"
 #include "posting/store/documentstore.h"
 #include "posting/ledgers/partnerledger.h"
+#include "core/db/dialect.h"
 
 namespace finance {
 
@@ -108,7 +109,7 @@ LedgerSide makeSupplier() {
 void partnerSet(db::Statement& s, const db::Database& db, const LedgerSide& side, const LedgerFilter& f,
                 bool enabledOnly = true) {
   if (enabledOnly || !f.boundOperatorSn.isEmpty()) s.add(QStringLiteral(" AND c.%1_forbid=0").arg(side.partnerPrefix));
-  if (!f.boundOperatorSn.isEmpty()) s.add(" AND " + ownWarehouses(db, QStringLiteral("c")), {f.boundOperatorSn});
+  if (!f.boundOperatorSn.isEmpty()) s.add(" AND " + ownWarehouses(db, QStringLiteral("c")), {db::sql::listItemPattern(f.boundOperatorSn)});
 }
 
 // The partner's balance before the date: the running balance of its latest

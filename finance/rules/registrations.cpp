@@ -12,6 +12,7 @@
 #include "platform/base/usererror.h"
 #include "posting/store/documentstore.h"
 #include "posting/ledgers/partnerledger.h"
+#include "core/db/dialect.h"
 
 namespace finance {
 
@@ -259,7 +260,7 @@ db::Statement registrationList(const db::Database& db, const MoneyKind& k, const
                   {k.prefix, f.from, f.to + QStringLiteral(" 23:59:59")}};
   if (!f.boundOperatorSn.isEmpty())
     s.add(QStringLiteral(" AND c.%1_forbid=0 AND ").arg(p) + ownWarehouses(db, QStringLiteral("c")),
-          {f.boundOperatorSn});
+          {db::sql::listItemPattern(f.boundOperatorSn)});
   // A typed name filters by the partner picked last; none picked: no rows.
   if (f.partnerNamed) s.add(" AND a.k_ghskh=?", {f.partnerSn});
   const QString key = sanitizeText(f.key.trimmed());

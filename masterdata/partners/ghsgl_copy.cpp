@@ -7,6 +7,7 @@
 #include "core/services/text.h"
 #include "core/state/state.h"
 #include "masterdata/partners/rules/partners.h"
+#include "core/db/dialect.h"
 
 TF_Ghsgl_Copy::TF_Ghsgl_Copy(QWidget* parent)
     : ListScreen("TF_Ghsgl_Copy", QStringLiteral("复制客户资料到供货商信息"), "Q_Khxx", parent) {
@@ -29,7 +30,7 @@ void TF_Ghsgl_Copy::FormActivate() {
   db::Params params;
   if (listsBoundToWarehouses()) {
     sql += QStringLiteral(" and ") + ownWarehouses(dm().db(), QStringLiteral("a"));
-    params << state::curOperatorSn;
+    params << db::sql::listItemPattern(state::curOperatorSn);
   }
   openList(sql + QStringLiteral(" order by a.id"), params);
   quickSearch();

@@ -186,7 +186,7 @@ void PartnerDialog::fillWarehouses() {
     items.push_back(all);
     for (ComboItem& it : codeComboItems(db, "qmx_ckxx", "ck_name", "ck_sn", "id", {})) items.push_back(it);
   } else {
-    const SqlWhere where{"where ck_asn like ? escape '!'", {"%" + db::sql::likeLiteral(state::curOperatorSn) + "%"}};
+    const SqlWhere where = warehousesListing(state::curOperatorSn);
     for (ComboItem& it : codeComboWhereItems(db, "qmx_ckxx", "ck_name", "ck_sn", "id", where, {}))
       items.push_back(it);
     items.push_back(all);

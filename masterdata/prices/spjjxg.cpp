@@ -60,8 +60,7 @@ void TF_Spjjxg::FormActivate() {
   const bool bound = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   SqlWhere where;
   if (bound)
-    where = {"where ',' || coalesce(ck_asn,'') like ? escape '!'",
-             {QStringLiteral("%,") + db::sql::likeLiteral(state::curOperatorSn) + QStringLiteral(",%")}};
+    where = warehousesListing(state::curOperatorSn);
   loading_ = true;
   struct Reset {
     bool& flag;

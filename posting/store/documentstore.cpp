@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/db/dialect.h"
 #include "core/db/prepared.h"
 #include "core/services/codes.h"
 #include "core/services/oplog.h"
@@ -577,7 +578,7 @@ db::ResultSet DocumentStore::pendingHeaders(const PendingFilter& f) const {
                        "left join qmx_user d on d.u_sn=a.%5 where a.%6=0")
             .arg(owed, h.table, h.partner, h.warehouse, m.handler, h.status, p, partners));
   if (!f.boundOperatorSn.isEmpty())
-    s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
+    s.add(" and " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
   if (!f.partnerKey.isEmpty()) {
     const QString k = likeContains(f.partnerKey);
     s.add(QStringLiteral(" and (upper(b.%1_name) like upper(?) escape '\\' or upper(b.%1_jm) like upper(?) escape "
@@ -619,7 +620,7 @@ db::ResultSet DocumentStore::pendingCells(const PendingFilter& f) const {
               .arg(h.warehouse),
       {}};
   if (!f.boundOperatorSn.isEmpty())
-    s.add(QStringLiteral(" and e.ck_asn like ? escape '\\'"), {likeContains(f.boundOperatorSn)});
+    s.add(" and " + db::sql::listHoldsItem(QStringLiteral("e.ck_asn")), {db::sql::listItemPattern(f.boundOperatorSn)});
   if (!f.docKey.isEmpty()) {
     const QString k = likeContains(f.docKey);
     s.add(QStringLiteral(" and (upper(a.%1) like upper(?) escape '\\' or upper(c.%2) like upper(?) escape '\\' or "
@@ -658,11 +659,13 @@ db::ResultSet DocumentStore::pendingStockHeaders(const PendingFilter& f) const {
                            handler, db::checkedName(h.status)),
                   {}};
   if (!f.boundOperatorSn.isEmpty()) {
-    const QString k = likeContains(f.boundOperatorSn);
+    const QString k = db::sql::listItemPattern(f.boundOperatorSn);
     if (two)
-      s.add(QStringLiteral(" and (c.ck_asn like ? escape '\\' or i.ck_asn like ? escape '\\')"), {k, k});
+      s.add(" and (" + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")) + " or " +
+                db::sql::listHoldsItem(QStringLiteral("i.ck_asn")) + ")",
+            {k, k});
     else
-      s.add(QStringLiteral(" and c.ck_asn like ? escape '\\'"), {k});
+      s.add(" and " + db::sql::listHoldsItem(QStringLiteral("c.ck_asn")), {k});
   }
   if (!f.docKey.isEmpty()) {
     const QString k = likeContains(f.docKey);

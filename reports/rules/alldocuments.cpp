@@ -48,7 +48,7 @@ void addKind(db::Statement& s, const db::Database& db, const documents::TDocKind
   if (!h.partnerNumber.isEmpty()) searched << "h." + h.partnerNumber;
   if (!h.note.isEmpty()) searched << "h." + h.note;
   stats::matchKey(s, db, text, searched);
-  stats::bindWarehouses(s, db, "h." + h.warehouse);
+  stats::bindWarehouses(s, "h." + h.warehouse);
 }
 
 }  // namespace

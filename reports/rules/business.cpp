@@ -149,7 +149,7 @@ db::Statement businessDaily(const db::Database& db, const QDate& from, const QDa
                       "WHERE l.gl_flag IN (" + kPurchases + "," + kSales + ")",
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), period(from, to));
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" GROUP BY l.gl_kdrq, l.gl_flag) k GROUP BY k.gl_kdrq) d ORDER BY d.gl_kdrq"));
   return s;
 }
@@ -167,7 +167,7 @@ db::Statement businessMonthly(const db::Database& db, const QString& fromMonth, 
                       db::sql::roundTo(db, QStringLiteral("sum(k.js_zje)"), 2) +
                       " AS zje FROM qmx_kcjs k JOIN qmx_ckxx w ON w.ck_sn=k.ck_sn WHERE k.js_rq>=? AND k.js_rq<=?",
                   {fromMonth, toMonth}};
-  stats::bindWarehouses(s, db, QStringLiteral("k.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("k.ck_sn"));
   s.add(" GROUP BY k.js_rq) m LEFT JOIN (SELECT substr(l.gl_kdrq,1,7) AS mon, " +
         sumWhen(db, kPurchases, QStringLiteral("l.gl_sl")) + " AS cgsl, " +
         sumWhen(db, kPurchases, QStringLiteral("l.gl_zje")) + " AS cgje, " +
@@ -189,7 +189,7 @@ db::Statement businessMonthly(const db::Database& db, const QString& fromMonth, 
   } else {
     s.add(QStringLiteral(" AND substr(l.gl_kdrq,1,7)>=? AND substr(l.gl_kdrq,1,7)<=?"), {fromMonth, toMonth});
   }
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" GROUP BY substr(l.gl_kdrq,1,7)) g ON g.mon=m.js_rq ORDER BY m.js_rq DESC"));
   return s;
 }

@@ -71,7 +71,7 @@ void byAmount(db::Database& db, const Options& o) {
                            " JOIN qmx_user u ON u.u_sn=k.u_sn WHERE k.k_type='kh'" + src.where + kSalesperson,
                        {}};
     stats::matchDates(from, QStringLiteral("k.k_rq"), f);
-    if (src.warehouse) stats::bindWarehouses(from, db, QString::fromLatin1(src.warehouse));
+    if (src.warehouse) stats::bindWarehouses(from, QString::fromLatin1(src.warehouse));
     salespersonOf(from, o);
     db.exec(insertRows(o, "101",
                        {"sum(k.k_yfje)", "sum(k.k_sfje)", "0", "0", "0", "sum(k.k_sfje)*" + rate + "*0.01", "0", rate},
@@ -98,7 +98,7 @@ void byAmount(db::Database& db, const Options& o) {
                            QString::fromUtf8(l.where) + kSalesperson,
                        {}};
     stats::matchDates(from, QString::fromLatin1(l.date), f);
-    stats::bindWarehouses(from, db, QStringLiteral("d.ck_sn"));
+    stats::bindWarehouses(from, QStringLiteral("d.ck_sn"));
     salespersonOf(from, o);
     const QString z = QString::fromLatin1(l.amount);
     db.exec(insertRows(o, "101", {z, z, "0", "0", "0", z + "*" + rate + "*0.01", "0", rate}, from));
@@ -120,7 +120,7 @@ void byProfit(db::Database& db, const Options& o) {
                            extra,
                        {}};
     stats::matchDates(from, QStringLiteral("l.gl_kdrq"), period(o));
-    stats::bindWarehouses(from, db, QStringLiteral("l.ck_sn"));
+    stats::bindWarehouses(from, QStringLiteral("l.ck_sn"));
     salespersonOf(from, o);
     if (!till && o.excludeGifts) from.add(notGift(QStringLiteral("l.g_name")));
     return from;
@@ -171,7 +171,7 @@ void goodsCommission(db::Database& db, const Options& o) {
                                       "WHERE l.gl_flag IN ('xs','xt') AND coalesce(g.g_tclb,0)=?"),
                        {k.tclb}};
     stats::matchDates(from, QStringLiteral("l.gl_kdrq"), period(o));
-    stats::bindWarehouses(from, db, QStringLiteral("l.ck_sn"));
+    stats::bindWarehouses(from, QStringLiteral("l.ck_sn"));
     salespersonOf(from, o);
     if (k.giftsOut && o.variant == Variant::BackOffice && o.excludeGifts) from.add(notGift(QStringLiteral("l.g_name")));
     db.exec(insertRows(o, k.flag, k.figures, from));
@@ -298,13 +298,13 @@ void addPart(db::Statement& s, const Part& p) {
 
 }  // namespace
 
-db::Statement detailRows(const db::Database& db, const Options& o) {
+db::Statement detailRows(const db::Database&, const Options& o) {
   const stats::Filters f = period(o);
   db::Statement s;
   const QString user = QStringLiteral("u.u_sn"), userName = QStringLiteral("u.u_name");
   const auto filtered = [&](db::Statement from, const QString& date, const QString& warehouse) {
     stats::matchDates(from, date, f);
-    if (!warehouse.isEmpty()) stats::bindWarehouses(from, db, warehouse);
+    if (!warehouse.isEmpty()) stats::bindWarehouses(from, warehouse);
     salespersonOf(from, o);
     return from;
   };

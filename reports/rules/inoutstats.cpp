@@ -27,7 +27,7 @@ constexpr auto kRows = " FROM qmx_goodslist l JOIN qmx_ckxx k ON k.ck_sn=l.ck_sn
 void limits(db::Statement& s, const db::Database& db, const InOutFilter& r) {
   if (r.partnerSn) s.add(QStringLiteral(" AND l.ghs_sn=?"), {*r.partnerSn});
   stats::matchKey(s, db, r.goods, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_jm"), QStringLiteral("l.g_name")});
-  if (r.bound) stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  if (r.bound) stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
 }
 
 // The sums joined to the goods for their names (the ledger's name where
@@ -86,23 +86,23 @@ db::Statement inOutMonthly(const db::Database& db, InOut side, const QString& fr
       r);
 }
 
-db::Statement inOutDailyDetail(const db::Database& db, InOut side, const QString& date, const QString& partnerSn,
+db::Statement inOutDailyDetail(const db::Database&, InOut side, const QString& date, const QString& partnerSn,
                                const QString& goodsSn) {
   db::Statement s{detailColumns(side) + kRows + kinds(side) + " AND l.gl_kdrq=? AND l.ghs_sn=? AND l.g_sn=?",
                   {date, partnerSn, goodsSn}};
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" ORDER BY l.gl_kdrq DESC, l.g_sn, l.ghs_name, l.id"));
   return s;
 }
 
-db::Statement inOutMonthlyDetail(const db::Database& db, InOut side, const QString& month, const QString& partnerSn,
+db::Statement inOutMonthlyDetail(const db::Database&, InOut side, const QString& month, const QString& partnerSn,
                                  const QString& goodsSn) {
   db::Statement s{detailColumns(side) + kRows + kinds(side) + " AND l.ghs_sn=? AND l.g_sn=?", {partnerSn, goodsSn}};
   stats::Filters f;
   f.from = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
   f.to = f.from.addMonths(1).addDays(-1);
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" ORDER BY l.gl_kdrq DESC, l.g_sn, l.ghs_name, l.id"));
   return s;
 }

@@ -31,7 +31,7 @@ QString sums(const db::Database& db) {
 void common(db::Statement& s, const db::Database& db, const Filters& f) {
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
   stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
 }
 
 // The key and the dialog's one-shot filters.
@@ -101,7 +101,7 @@ db::Statement purchasePrices(const db::Database& db, const Filters& f, const Pur
 namespace {
 
 // One kind's audited documents with supplier, buyer and warehouse on file.
-void buyerKind(db::Statement& s, const db::Database& db, const documents::TDocKind& k, const QString& kindText,
+void buyerKind(db::Statement& s, const db::Database&, const documents::TDocKind& k, const QString& kindText,
                const Filters& f, const QString& buyer, const PurchaseRowFilter& r) {
   const documents::Header& h = k.header;
   s.add(QStringLiteral("SELECT h.%1 AS djh, h.%2 AS rq, h.%3 AS yfje, h.%4 AS sfje, '%5' AS zflx, h.%6 AS dnote, "
@@ -115,10 +115,10 @@ void buyerKind(db::Statement& s, const db::Database& db, const documents::TDocKi
   if (!r.supplierSn.isEmpty()) s.add(" AND h." + h.partner + "=?", {r.supplierSn});
   if (!r.handler.isEmpty()) s.add(QStringLiteral(" AND u.u_name=?"), {r.handler});
   if (!r.warehouseSn.isEmpty()) s.add(" AND h." + h.warehouse + "=?", {r.warehouseSn});
-  stats::bindWarehouses(s, db, "h." + h.warehouse);
+  stats::bindWarehouses(s, "h." + h.warehouse);
 }
 
-void buyerLedger(db::Statement& s, const db::Database& db, const Filters& f, const QString& buyer,
+void buyerLedger(db::Statement& s, const db::Database&, const Filters& f, const QString& buyer,
                  const PurchaseRowFilter& r) {
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
   if (!buyer.isEmpty()) s.add(QStringLiteral(" AND l.u_name=?"), {buyer});
@@ -127,7 +127,7 @@ void buyerLedger(db::Statement& s, const db::Database& db, const Filters& f, con
   if (r.kind == PurchaseRowFilter::ReceiptsOnly) s.add(QStringLiteral(" AND l.gl_flag='cj'"));
   if (r.kind == PurchaseRowFilter::ReturnsOnly) s.add(QStringLiteral(" AND l.gl_flag='ct'"));
   if (!r.warehouseSn.isEmpty()) s.add(QStringLiteral(" AND l.ck_sn=?"), {r.warehouseSn});
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
 }
 
 constexpr auto kBuyerRows =

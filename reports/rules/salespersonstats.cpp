@@ -29,7 +29,7 @@ db::Statement documentsOf(const db::Database& db, const Filters& f, const QStrin
   // A document's rows share its date, salesperson, customer and warehouse,
   // so the row conditions select whole documents.
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   bySalesperson(s, QStringLiteral("l.u_name"), salesperson);
   if (!r.customerSn.isEmpty()) s.add(QStringLiteral(" AND l.ghs_sn=?"), {r.customerSn});
   if (!r.warehouseName.isEmpty()) s.add(QStringLiteral(" AND w.ck_name=?"), {r.warehouseName});
@@ -71,7 +71,7 @@ db::Statement salespersonGoods(const db::Database& db, const Filters& f, const Q
                       stats::sumOnce(db, QStringLiteral("l.gl_taxje")) + " AS taxje" + kSaleRows,
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   bySalesperson(s, QStringLiteral("l.u_name"), salesperson);
   s.add(QStringLiteral(" GROUP BY l.g_sn) a JOIN qmx_goods g ON g.g_sn=a.g_sn ORDER BY a.g_sn"));
   return s;
@@ -93,7 +93,7 @@ db::Statement salespersonGoodsLines(const db::Database& db, const Filters& f, co
                                     const QString& goodsSn) {
   db::Statement s{lineColumns(db) + kSaleRows + " AND l.g_sn=?", {goodsSn}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   bySalesperson(s, QStringLiteral("l.u_name"), salesperson);
   s.add(QStringLiteral(" ORDER BY l.gl_djh, l.id"));
   return s;
@@ -103,7 +103,7 @@ db::Statement salespersonLines(const db::Database& db, const Filters& f, const Q
                                const SalespersonFilter& r) {
   db::Statement s{lineColumns(db) + kSaleRows, {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   bySalesperson(s, QStringLiteral("l.u_name"), salesperson);
   if (!r.customerSn.isEmpty()) s.add(QStringLiteral(" AND l.ghs_sn=?"), {r.customerSn});
   if (!r.warehouseName.isEmpty()) s.add(QStringLiteral(" AND l.ck_name=?"), {r.warehouseName});

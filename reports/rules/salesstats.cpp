@@ -58,7 +58,7 @@ void tabOneConditions(db::Statement& s, const db::Database& db, const Filters& f
 void partnerConditions(db::Statement& s, const db::Database& db, const Filters& f) {
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
   stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
 }
 
 void customerFilters(db::Statement& s, const db::Database& db, const PartnerFilter& p) {
@@ -229,7 +229,7 @@ db::Statement rankBuyers(const db::Database& db, const Filters& f, const QString
   // The goods the box names, by code or by name.
   s.add(QStringLiteral(" AND (l.g_sn=? OR l.g_name=?)"), {goods, goods});
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   switch (by) {
     case BuyerGroup::Type: s.add(QStringLiteral(" GROUP BY k.kt_name")); break;
     case BuyerGroup::Area: s.add(QStringLiteral(" GROUP BY k.z_name")); break;
@@ -245,7 +245,7 @@ db::Statement rankGoodsCustomers(const db::Database& db, const Filters& f) {
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
   stats::matchKey(s, db, f.key, kLedgerKey);
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   s.add(QStringLiteral(" GROUP BY l.g_sn, l.ghs_sn ORDER BY sum(l.gl_sl) DESC, l.g_sn, l.ghs_sn"));
   return s;
 }

@@ -17,9 +17,9 @@ void matchCashier(db::Statement& s, const QString& column, const QString& cashie
     s.add(QStringLiteral(" AND %1=?").arg(column), {cashier});
 }
 
-void tillLineConditions(db::Statement& s, const db::Database& db, const stats::Filters& f) {
+void tillLineConditions(db::Statement& s, const db::Database&, const stats::Filters& f) {
   stats::matchDates(s, QStringLiteral("h.pos_xsrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("h.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("h.ck_sn"));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ QString rankingSums(const db::Database& db, const QString& prefix) {
 // header d: member h, level f, warehouse c.
 void memberConditions(db::Statement& s, const db::Database& db, const Filters& f, const MemberSpendFilter& m,
                       const QString& numberColumn) {
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   if (!m.level.isEmpty()) s.add(QStringLiteral(" AND h.hl_sn=?"), {m.level});
   if (!m.kind.isEmpty()) s.add(QStringLiteral(" AND substr(%1,1,2)=?").arg(numberColumn), {m.kind});
   stats::matchKey(s, db, f.key,
@@ -51,7 +51,7 @@ constexpr auto kMemberJoins =
 
 }  // namespace
 
-db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, const TillJournalFilter& r) {
+db::Statement tillJournalDocuments(const db::Database&, const Filters& f, const TillJournalFilter& r) {
   // A sale saved without a salesperson, or whose salesperson was deleted,
   // is still the till's document.
   db::Statement s{QStringLiteral("SELECT ") + kTenderColumns +
@@ -60,7 +60,7 @@ db::Statement tillJournalDocuments(const db::Database& db, const Filters& f, con
                       " LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE 1=1",
                   {}};
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   if (!r.salespersonSn.isEmpty()) s.add(QStringLiteral(" AND d.u_sn=?"), {r.salespersonSn});
   if (!r.cashier.isEmpty()) s.add(QStringLiteral(" AND d.a_name=?"), {r.cashier});
   s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, d.id DESC"));
@@ -78,7 +78,7 @@ db::Statement tillJournalLines(const db::Database& db, const Filters& f) {
                       " FROM qmx_posxsd d JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn"
                       " JOIN qmx_posxssp m ON m.gl_djh=d.gl_djh JOIN qmx_goods g ON g.g_sn=m.g_sn WHERE 1=1",
                   {}};
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   stats::matchDates(s, QStringLiteral("d.pos_xsrq"), f);
   stats::matchKey(s, db, f.key, {QStringLiteral("m.gl_djh"), QStringLiteral("h.hy_bh"), QStringLiteral("h.hy_name")});
   s.add(QStringLiteral(" ORDER BY d.pos_xsrq DESC, m.id"));
@@ -96,7 +96,7 @@ db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by,
   const auto tillRows = [&](db::Statement& s) {
     s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
     stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-    stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+    stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   };
   if (by == TillRank::Goods) {
     db::Statement s{"SELECT l.g_sn, max(l.g_name) AS gname, " + rankingSums(db, QStringLiteral("l.gl_")) +
@@ -162,7 +162,7 @@ db::Statement memberGoodsRows(const db::Database& db, const Filters& f, const Me
   return s;
 }
 
-db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, const QString& cashier) {
+db::Statement takingsLines(const db::Database&, const TakingsSpan& span, const QString& cashier) {
   // The salesperson on the left, as in the journal: a sale without one is
   // still a line the cashier took. The header's look-ups come before the
   // lines, once a document (see tillJournalLines).
@@ -177,7 +177,7 @@ db::Statement takingsLines(const db::Database& db, const TakingsSpan& span, cons
                   {}};
   inSpan(s, QStringLiteral("n.pos_xsrq"), span);
   notHeld(s, QStringLiteral("n"));
-  stats::bindWarehouses(s, db, QStringLiteral("n.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("n.ck_sn"));
   if (!cashier.isEmpty()) s.add(QStringLiteral(" AND m.a_name=?"), {cashier});
   s.add(QStringLiteral(" ORDER BY m.gl_djh DESC, m.id"));
   return s;
@@ -192,7 +192,7 @@ db::Statement takingsSummary(const db::Database& db, const TakingsSpan& span, co
   inSpan(inner, QStringLiteral("d.pos_xsrq"), span);
   notHeld(inner, QStringLiteral("d"));
   if (!cashier.isEmpty()) inner.add(QStringLiteral(" AND d.a_name=?"), {cashier});
-  stats::bindWarehouses(inner, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(inner, QStringLiteral("d.ck_sn"));
   inner.add(QStringLiteral(" GROUP BY d.a_name"));
   return {"SELECT max(a.a_sn) AS sn, t.a_name, " + stats::sumOnce(db, QStringLiteral("t.yfje")) + " AS yfje, " +
               stats::sumOnce(db, QStringLiteral("t.sfje")) + " AS sfje FROM (" + inner.sql +

@@ -95,7 +95,7 @@ void PartnerFilterDialog::FormActivate() {
   // without the "all" item.
   comCk->clear();
   if (!stats::operatorBound()) comCk->addItem(kAllWarehouses, QString());
-  const db::ResultSet rows = dm().db().query(stats::warehouseChoices(dm().db()));
+  const db::ResultSet rows = dm().db().query(stats::warehouseChoices());
   for (int r = 0; r < rows.size(); ++r) comCk->addItem(rows.text(r, "ck_name"), rows.text(r, "ck_sn"));
   comCk->setCurrentIndex(0);
   fillUserCombo(comUser, config_.staffFlag, config_.allStaff);

@@ -65,8 +65,7 @@ TF_User_Add::TF_User_Add(const QString& objectName, const QString& title, QWidge
 void TF_User_Add::fillWarehouses() {
   const bool bound = listsBoundToWarehouses();
   SqlWhere where;
-  if (bound) where = {"where ck_sn in (select ck_sn from qmx_ckxx where ck_asn like ? escape '!')",
-                      {"%" + db::sql::likeLiteral(state::curOperatorSn) + "%"}};
+  if (bound) where = warehousesListing(state::curOperatorSn);
   ComboItems items;
   if (!bound) items.push_back({QStringLiteral("所有仓库"), {"-1"}});
   for (ComboItem& it : codeComboWhereItems(dm().db(), "qmx_ckxx", "ck_name", "ck_sn", "id", where, {}))

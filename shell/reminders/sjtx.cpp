@@ -260,7 +260,7 @@ void TF_SjtxKc::refill() {
   // Bound operators see only their own warehouses, without "所有仓库".
   const bool bound = settings::csCgyh == QLatin1String("1") && !state::isAdminRole();
   SqlWhere where;
-  if (bound) where = {"where ck_asn like ? escape '!'", {db::sql::likeContaining(state::curOperatorSn)}};
+  if (bound) where = warehousesListing(state::curOperatorSn);
   loading_ = true;
   try {
     fillWarehouseCombo(comCk, QStringLiteral("qmx_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),

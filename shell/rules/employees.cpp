@@ -7,6 +7,7 @@
 #include "core/state/state.h"
 #include "platform/base/usererror.h"
 #include "shell/rules/operators.h"
+#include "core/db/dialect.h"
 
 namespace employees {
 namespace {
@@ -47,7 +48,7 @@ db::Params values(const EmployeeInput& in, const QString& name) {
 
 db::Statement listSql(db::Database& db, bool enabledOnly) {
   db::Statement s{enabledOnly ? "select * from qmx_user where u_jy=0" : "select * from qmx_user where 1=1", {}};
-  if (listsBoundToWarehouses()) s.add(" and " + ownWarehouses(db), {state::curOperatorSn});
+  if (listsBoundToWarehouses()) s.add(" and " + ownWarehouses(db), {db::sql::listItemPattern(state::curOperatorSn)});
   return s.add(" order by id");
 }
 

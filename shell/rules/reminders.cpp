@@ -178,7 +178,7 @@ db::Statement receivablesStatement(const db::Database& db, bool bound, const QSt
   db::Params params;
   if (bound) {
     sql += QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("c"));
-    params << operatorSn;
+    params << db::sql::listItemPattern(operatorSn);
   }
   if (onlyCustomer) {
     sql += QStringLiteral(" and k.k_ghskh = ?");

@@ -46,7 +46,6 @@
 #include "stock/kccx/kccx_hd.h"
 #include "stock/kccx/kccx_jj.h"
 #include "stock/kccx/qmxtj.h"
-#include "stock/kccx/redrows.h"
 #include "stock/kccx/stockwarehouses.h"
 #include "stock/rules/kccx_query.h"
 #include "stock/warehouses.h"
@@ -56,22 +55,45 @@ namespace {
 
 using Captions = std::vector<std::pair<const char*, const char*>>;
 
-const Captions kStockColumns = {
-    {"g_sn", "商品编号"},  {"g_name", "商品名称"},   {"gc_name", "商品类别"}, {"kcsl", "库存量"},
-    {"kczsl", "帐面库存"}, {"xssl", "销售总数"},     {"g_scjj", "上次进价"},  {"cbjj", "成本均价"},
-    {"g_sj", "预设售价"},  {"xszje", "售价总值"},    {"kczje", "库存总值"},   {"dw_name", "单位"},
-    {"gg_name", "款型说明"}, {"color_name", "颜色"}, {"g_jy", "禁用"},        {"g_bz", "备注"}};
-const Captions kHistoryColumns = {{"g_sn", "商品编号"},     {"g_name", "商品名称"},  {"gc_name", "商品类别"},
-                                  {"dw_name", "单位"},      {"gg_name", "规格型号"}, {"color_name", "颜色"},
-                                  {"gl_pjjj", "商品均价"},  {"gl_kc", "库存数量"},   {"gl_kczje", "库存总值"}};
+// The browser's columns (its page is its own, filled in place).
 const Captions kBrowserColumns = {{"g_sn", "商品编号"},   {"g_name", "商品名称"}, {"gc_name", "商品类别"},
                                   {"dw_name", "单位"},    {"gg_name", "款型说明"}, {"color_name", "颜色"},
                                   {"g_jj", "预设进价"},   {"g_sj", "预设售价"},   {"g_kc", "库存数量"},
                                   {"g_jy", "禁用"},       {"g_bz", "备注"}};
-const Captions kCellColumns = {{"g_sn", "商品编号"},    {"g_name", "商品名称"}, {"dw_name", "单位"},
-                               {"t_sl", "库存数量"},    {"g_jj", "预设进价"},   {"color_name", "颜色"},
-                               {"cm_name", "尺码"},     {"g_sccs", "品牌厂商"}, {"ck_name", "所在仓库"},
-                               {"g_bz", "备注"}};
+
+stats::Column text(const char* field, const char* caption) {
+  return {.field = QString::fromUtf8(field), .caption = QString::fromUtf8(caption)};
+}
+stats::Column cost(const char* field, const char* caption) {
+  stats::Column c = text(field, caption);
+  c.cost = true;
+  return c;
+}
+stats::Column salePrice(const char* field, const char* caption) {
+  stats::Column c = text(field, caption);
+  c.salePrice = true;
+  return c;
+}
+
+QList<stats::Column> stockColumns() {
+  stats::Column book = text("kczsl", "帐面库存");
+  book.shown = [] { return TF_kccx_Hd::bookStock(); };
+  return {text("g_sn", "商品编号"),      text("g_name", "商品名称"),  text("gc_name", "商品类别"),
+          text("kcsl", "库存量"),        book,                        text("xssl", "销售总数"),
+          cost("g_scjj", "上次进价"),    cost("cbjj", "成本均价"),    salePrice("g_sj", "预设售价"),
+          salePrice("xszje", "售价总值"), cost("kczje", "库存总值"),  text("dw_name", "单位"),
+          text("gg_name", "款型说明"),   text("color_name", "颜色"),  text("g_jy", "禁用"),
+          text("g_bz", "备注")};
+}
+const QList<stats::Column> kHistoryColumns = {
+    text("g_sn", "商品编号"),     text("g_name", "商品名称"),  text("gc_name", "商品类别"),
+    text("dw_name", "单位"),      text("gg_name", "规格型号"), text("color_name", "颜色"),
+    cost("gl_pjjj", "商品均价"),  text("gl_kc", "库存数量"),   cost("gl_kczje", "库存总值")};
+const QList<stats::Column> kCellColumns = {
+    text("g_sn", "商品编号"),   text("g_name", "商品名称"), text("dw_name", "单位"),
+    text("t_sl", "库存数量"),   cost("g_jj", "预设进价"),   text("color_name", "颜色"),
+    text("cm_name", "尺码"),    text("g_sccs", "品牌厂商"), text("ck_name", "所在仓库"),
+    text("g_bz", "备注")};
 
 void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& columns, const QStringList& hidden = {}) {
   g->model()->setTable(rs.columns, rs.rows);
@@ -81,6 +103,15 @@ void fillGrid(grid::GridView* g, const db::ResultSet& rs, const Captions& column
     if (!hidden.contains(name)) shown << name;
   }
   g->showColumns(shown);
+}
+
+// A view's own filter row and button row, the page's top.
+QWidget* barOf(std::initializer_list<QLayout*> rows) {
+  auto* bar = new QWidget;
+  auto* v = new QVBoxLayout(bar);
+  v->setContentsMargins(0, 0, 0, 0);
+  for (QLayout* r : rows) v->addLayout(r);
+  return bar;
 }
 
 QPushButton* button(const QString& text, QBoxLayout* into) {
@@ -104,18 +135,13 @@ void exportList(QWidget* owner, const grid::GridView& g, const db::ResultSet& ro
 
 }  // namespace
 
-TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
-  showReport = [this](report::Report& r) { r.showPreview(this); };
-  setObjectName("TF_Kccx");
-  setWindowTitle(QStringLiteral("当前库存查询"));
+TF_Kccx::TF_Kccx(QWidget* parent)
+    : stats::StatsScreen(QStringLiteral("TF_Kccx"), QStringLiteral("当前库存查询"), stats::FilterRow{.dates = false},
+                         parent) {
   resize(1200, 700);
-  auto* root = new QVBoxLayout(this);
-  tabs = new QTabWidget;
-  root->addWidget(tabs, 1);
+  tabs = viewTabs();
 
   // 库存变动情况
-  auto* page1 = new QWidget;
-  auto* l1 = new QVBoxLayout(page1);
   auto* f1 = new QHBoxLayout;
   comCk = new CodeCombo;
   comCk->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -132,7 +158,6 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   f1->addWidget(tkey, 1);
   f1->addWidget(chk0);
   f1->addWidget(chkJy);
-  l1->addLayout(f1);
   auto* b1 = new QHBoxLayout;
   auto* cx1 = button(QStringLiteral("查询(F2)"), b1);
   auto* allButton = button(QStringLiteral("全部"), b1);
@@ -145,15 +170,22 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   auto* exit1 = button(QStringLiteral("退出"), b1);
   b1->addStretch();
   b1->addWidget(new QLabel(QStringLiteral("红色代表当前库存小于最低库存")));
-  l1->addLayout(b1);
-  cxGrid1 = new grid::GridView;
-  cxGrid1->view()->setItemDelegate(new kccx::BelowFloorDelegate(cxGrid1->model(), "kcsl", "g_zdkc", cxGrid1->view()));
-  l1->addWidget(cxGrid1, 1);
-  tabs->addTab(page1, QStringLiteral("库存变动情况"));
+  addView({.caption = QStringLiteral("库存变动情况"),
+           .main = {.columns = stockColumns(),
+                    .layoutName = QStringLiteral("kccx"),
+                    // Red while the stock is below the goods' floor.
+                    .cellColor = [](const db::ResultSet& rows, int row, const QString&) {
+                      const QVariant floor = rows.value(row, "g_zdkc");
+                      return !floor.isNull() && rows.number(row, "kcsl") < floor.toDouble() ? QColor(Qt::red)
+                                                                                            : QColor();
+                    },
+                    .popup = [this](QMenu& menu) { fillStockPopup(menu); }},
+           .query = [this](const stats::Filters&) { return stockStatement(); },
+           .drillDown = [this](int) { btn_CkmxClick(); },
+           .bar = barOf({f1, b1})});
+  cxGrid1 = mainGrid(StockView);
 
   // 历史库存查询
-  auto* page2 = new QWidget;
-  auto* l2 = new QVBoxLayout(page2);
   auto* f2 = new QHBoxLayout;
   comCk2 = new CodeCombo;
   tdate = kccx::dateField();
@@ -170,14 +202,18 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   f2->addWidget(tName, 1);
   auto* search2 = button(QStringLiteral("查询(F2)"), f2);
   auto* export2 = button(QStringLiteral("导出"), f2);
-  l2->addLayout(f2);
-  cxGrid2 = new grid::GridView;
-  l2->addWidget(cxGrid2, 1);
-  tabs->addTab(page2, QStringLiteral("历史库存查询"));
+  addView({.caption = QStringLiteral("历史库存查询"),
+           .main = {.columns = kHistoryColumns},
+           .query = [this](const stats::Filters&) { return historyStatement(); },
+           .bar = barOf({f2})});
+  cxGrid2 = mainGrid(HistoryView);
+  cxGrid2->setSummary("gl_kc", grid::Summary::Sum);
+  cxGrid2->setSummary("gl_kczje", grid::Summary::Sum);
 
   // 商品信息查询
   auto* page3 = new QWidget;
   auto* l3 = new QHBoxLayout(page3);
+  l3->setContentsMargins(0, 0, 0, 0);
   auto* left3 = new QVBoxLayout;
   tlb = new QLineEdit;
   tlb->setPlaceholderText(QStringLiteral("类别简码或名称"));
@@ -199,11 +235,11 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   cxGrid3->setCountCaption(QStringLiteral("商品合计："));
   right3->addWidget(cxGrid3, 1);
   l3->addLayout(right3, 1);
-  tabs->addTab(page3, QStringLiteral("商品信息查询"));
+  addView({.caption = QStringLiteral("商品信息查询"),
+           .page = page3,
+           .refresh = [this](const stats::Filters&) { refreshBrowser(); }});
 
   // 库存明细
-  auto* page4 = new QWidget;
-  auto* l4 = new QVBoxLayout(page4);
   auto* f4 = new QHBoxLayout;
   comCk4 = new CodeCombo;
   comColor = new CodeCombo;
@@ -222,10 +258,19 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   btnDphd = button(QStringLiteral("单品核对"), f4);
   btnPrin4 = button(QStringLiteral("打印"), f4);
   auto* export4 = button(QStringLiteral("导出"), f4);
-  l4->addLayout(f4);
-  cxGrid4 = new grid::GridView;
-  l4->addWidget(cxGrid4, 1);
-  tabs->addTab(page4, QStringLiteral("库存明细"));
+  addView({.caption = QStringLiteral("库存明细"),
+           .main = {.columns = kCellColumns},
+           .query = [this](const stats::Filters&) { return cellStatement(); },
+           .drillDown = [this](int) { btnDphdClick(); },
+           .bar = barOf({f4})});
+  cxGrid4 = mainGrid(CellView);
+  cxGrid4->setSummary("t_sl", grid::Summary::Sum);
+
+  connect(this, &stats::StatsScreen::searched, this, [this](int view) {
+    if (view == StockView) stockSearched();
+    if (view == HistoryView) historySearched();
+    if (view == CellView) cellSearched();
+  });
 
   // The class picker, shown over the form when a class field is clicked.
   classPanel = new QFrame(this);
@@ -251,12 +296,6 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(export1, &QPushButton::clicked, this, &TF_Kccx::btn_ExportClick);
   ui::connectGuarded(btnPrin, &QPushButton::clicked, this, &TF_Kccx::btn_PrinClick);
   ui::connectGuarded(btnPrin4, &QPushButton::clicked, this, &TF_Kccx::btn_Prin4Click);
-  cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu;
-    fillStockPopup(menu);
-    menu.exec(cxGrid1->view()->viewport()->mapToGlobal(at));
-  });
   connect(exit1, &QPushButton::clicked, this, &QDialog::reject);
   ui::connectGuarded(search2, &QPushButton::clicked, this, &TF_Kccx::btnSearch1Click);
   ui::connectGuarded(export2, &QPushButton::clicked, this, &TF_Kccx::btnExport1Click);
@@ -266,14 +305,12 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   ui::connectGuarded(ok2, &QPushButton::clicked, this, &TF_Kccx::btnOk2Click);
   ui::connectGuarded(classTree, &QTreeWidget::itemDoubleClicked, this, &TF_Kccx::btnOk2Click);
   connect(exit2, &QPushButton::clicked, this, [this] { btnExit2Click(); });
-  ui::connectGuarded(cxGrid1->view(), &QTableView::doubleClicked, this, &TF_Kccx::btn_CkmxClick);
   ui::connectGuarded(goodsTree, &QTreeWidget::itemClicked, this, &TF_Kccx::DBTreeView1Click);
   ui::connectGuarded(tbm, &QLineEdit::textEdited, this, &TF_Kccx::goodsFilter);
   ui::connectGuarded(tlb, &QLineEdit::textEdited, this, &TF_Kccx::tlbKeyUp);
   ui::connectGuarded(chkDisp, &QCheckBox::toggled, this, [this] {
     if (!filling_) setGoodsValue();
   });
-  ui::connectGuarded(cxGrid4->view(), &QTableView::doubleClicked, this, &TF_Kccx::btnDphdClick);
   for (QCheckBox* c : {chk0, chkJy})
     ui::connectGuarded(c, &QCheckBox::toggled, this, [this] {
       if (!filling_) btnCx1Click();
@@ -285,9 +322,6 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
     if (!filling_) btnSearch1Click();
   });
   ui::connectGuarded(tkey, &QLineEdit::returnPressed, this, &TF_Kccx::btnCx1Click);
-  ui::connectGuarded(tabs, &QTabWidget::currentChanged, this, [this] {
-    if (!filling_) runActiveTab();
-  });
   for (QLineEdit* f : {tsplb, tsplb2, tsplb4}) f->installEventFilter(this);
   // Sorting by a header click asks the database again, ordered by the column.
   cxGrid1->view()->setSortingEnabled(false);
@@ -300,10 +334,12 @@ TF_Kccx::TF_Kccx(QWidget* parent) : BaseDialog(parent) {
   });
 }
 
-void TF_Kccx::FormActivate() {
+void TF_Kccx::FormActivate() { stats::StatsScreen::FormActivate(); }
+
+void TF_Kccx::prepare() {
   filling_ = true;
   searchPending_ = false;
-  tabs->setCurrentIndex(0);
+  showView(StockView);
   stock::fillStockWarehouses(comCk, QStringLiteral("所有仓库"));
   if (stock::boundToWarehouses()) {
     // Here the bound operator still has "所有仓库": his own warehouses.
@@ -329,11 +365,9 @@ void TF_Kccx::FormActivate() {
   tdate->setDate(dates::currentDate());
   fillGoodsClassTree(classTree);
   classPanel->hide();
-  loadGridLayout(QStringLiteral("kccx"), *cxGrid1);
   sortColumn_.clear();
   filling_ = false;
   applyRights();
-  btnCx1Click();
 }
 
 void TF_Kccx::fillStockPopup(QMenu& menu) {
@@ -345,18 +379,19 @@ void TF_Kccx::fillStockPopup(QMenu& menu) {
   item(QStringLiteral("修改成本均价(&W)"), btnXgjj->isEnabled(), &TF_Kccx::btn_XgjjClick);
   item(QStringLiteral("导出为Excel(&E)"), true, &TF_Kccx::btn_ExportClick);
   menu.addSeparator();
-  item(QStringLiteral("复制商品名称(&Y)"), !list1_.empty(), &TF_Kccx::copyGoodsName);
-  item(QStringLiteral("复制商品编号(&Z)"), !list1_.empty(), &TF_Kccx::copyGoodsCode);
-  menu.addSeparator();
-  menu.addAction(gridLayoutMenuCaption(), this, [this] { gridLayoutMenuClick(QStringLiteral("kccx"), *cxGrid1); });
+  item(QStringLiteral("复制商品名称(&Y)"), !stockList().empty(), &TF_Kccx::copyGoodsName);
+  item(QStringLiteral("复制商品编号(&Z)"), !stockList().empty(), &TF_Kccx::copyGoodsCode);
+  // The frame adds the layout item after a separator.
 }
 
 void TF_Kccx::copyGoodsName() {
-  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_name"));
+  const db::ResultSet& rows = stockList();
+  if (!rows.empty()) QApplication::clipboard()->setText(rows.text(std::max(0, cxGrid1->currentRow()), "g_name"));
 }
 
 void TF_Kccx::copyGoodsCode() {
-  if (!list1_.empty()) QApplication::clipboard()->setText(list1_.text(std::max(0, cxGrid1->currentRow()), "g_sn"));
+  const db::ResultSet& rows = stockList();
+  if (!rows.empty()) QApplication::clipboard()->setText(rows.text(std::max(0, cxGrid1->currentRow()), "g_sn"));
 }
 
 void TF_Kccx::printList(const QString& file, const QString& dataSet, const db::ResultSet& rows,
@@ -373,12 +408,12 @@ void TF_Kccx::printList(const QString& file, const QString& dataSet, const db::R
 }
 
 void TF_Kccx::btn_PrinClick() {
-  if (btnPrin->isEnabled()) printList(QStringLiteral("kccx.fr3"), QStringLiteral("kccx"), list1_, cxGrid1, comCk->currentText());
+  if (btnPrin->isEnabled()) printList(QStringLiteral("kccx.fr3"), QStringLiteral("kccx"), stockList(), cxGrid1, comCk->currentText());
 }
 
 void TF_Kccx::btn_Prin4Click() {
   if (btnPrin4->isEnabled())
-    printList(QStringLiteral("kcspmxb.fr3"), QStringLiteral("kcspmxb"), list4_, cxGrid4, comCk4->currentText());
+    printList(QStringLiteral("kcspmxb.fr3"), QStringLiteral("kcspmxb"), cellList(), cxGrid4, comCk4->currentText());
 }
 
 void TF_Kccx::applyRights() {
@@ -396,7 +431,14 @@ void TF_Kccx::setSearchConditions(const SearchConditions& c) {
   searchPending_ = true;
 }
 
-void TF_Kccx::btnCx1Click() {
+void TF_Kccx::searchView(int view) {
+  if (currentView() != view) showView(view);
+  search();
+}
+
+void TF_Kccx::btnCx1Click() { searchView(StockView); }
+
+db::Statement TF_Kccx::stockStatement() {
   kccx::StockFilter f;
   f.warehouseSn = comCk->code();
   if (f.warehouseSn == QLatin1String("-1")) f.boundWarehouses = kccx::operatorWarehouses();
@@ -416,18 +458,18 @@ void TF_Kccx::btnCx1Click() {
   f.amountDecimals = s.amountDecimals;
   f.qtyDecimals = s.qtyDecimals;
   f.valueDecimals = s.valueDecimals;
-  auto& db = dm().db();
-  list1_ = db.query(kccx::currentStock(db, f));
-  QStringList hidden;
-  if (!settings::canSeeCost) hidden << "g_scjj" << "cbjj" << "kczje";
-  if (!settings::canSeeSalePrice) hidden << "g_sj" << "xszje";
-  if (!TF_kccx_Hd::bookStock()) hidden << "kczsl";
-  fillGrid(cxGrid1, list1_, kStockColumns, hidden);
+  lastStock_ = f;
+  return kccx::currentStock(dm().db(), f);
+}
+
+void TF_Kccx::stockSearched() {
+  // The book stock column follows its setting, which the check may change.
+  applyColumns();
   // The footer is one aggregate over the stock rows, not the rows' sum.
-  const auto foot = db.query(kccx::currentStockFooter(db, f));
-  cxGrid1->setFooterVisible(true);
+  auto& db = dm().db();
+  const auto foot = db.query(kccx::currentStockFooter(db, lastStock_));
   cxGrid1->setFooterText("g_sn", QStringLiteral("合计："));
-  cxGrid1->setFooterText("g_name", QString::number(list1_.size()));
+  cxGrid1->setFooterText("g_name", QString::number(stockList().size()));
   const char* footerColumns[] = {"kcsl", "xssl", "xszje", "kczje", "kczsl"};
   for (int i = 0; i < 5; ++i)
     cxGrid1->setFooterText(footerColumns[i], QString::number(foot.value(0, i).toDouble(), 'f', i == 2 || i == 3 ? 2 : 0));
@@ -456,46 +498,49 @@ void TF_Kccx::btn_CzClick() {
 }
 
 void TF_Kccx::btn_CkmxClick() {
-  if (!btnCkmx->isEnabled() || list1_.empty()) return;
+  const db::ResultSet& rows = stockList();
+  if (!btnCkmx->isEnabled() || rows.empty()) return;
   const int row = std::max(0, cxGrid1->currentRow());
   auto& stats = forms::get<TF_Qmxtj>();
-  kccx::statsGoodsSn = list1_.text(row, "g_sn");
-  stats.setWindowTitle(QStringLiteral("商品库存明细表(") + list1_.text(row, "g_name") + ")");
+  kccx::statsGoodsSn = rows.text(row, "g_sn");
+  stats.setWindowTitle(QStringLiteral("商品库存明细表(") + rows.text(row, "g_name") + ")");
   windowing::runModal(stats);
 }
 
 void TF_Kccx::btnKchdClick() { forms::get<TF_kccx_Hd>().exec(); }
 
 void TF_Kccx::btn_XgjjClick() {
-  if (list1_.empty()) return;
+  if (stockList().empty()) return;
   const int row = std::max(0, cxGrid1->currentRow());
-  const QString goods = list1_.text(row, "g_sn");
+  const QString goods = stockList().text(row, "g_sn");
   auto& jj = forms::get<TF_Kccx_Jj>();
-  jj.setRow({goods, list1_.text(row, "g_name"), comCk->code(), comCk->currentText(), list1_.number(row, "cbjj")});
+  jj.setRow({goods, stockList().text(row, "g_name"), comCk->code(), comCk->currentText(),
+             stockList().number(row, "cbjj")});
   jj.exec();
   btnCx1Click();
-  for (int r = 0; r < list1_.size(); ++r)
-    if (list1_.text(r, "g_sn") == goods) cxGrid1->setCurrentRow(r);
+  for (int r = 0; r < stockList().size(); ++r)
+    if (stockList().text(r, "g_sn") == goods) cxGrid1->setCurrentRow(r);
 }
 
-void TF_Kccx::btn_ExportClick() { exportList(this, *cxGrid1, list1_); }
+void TF_Kccx::btn_ExportClick() { exportList(this, *cxGrid1, stockList()); }
 
-void TF_Kccx::btnSearch1Click() {
+void TF_Kccx::btnSearch1Click() { searchView(HistoryView); }
+
+db::Statement TF_Kccx::historyStatement() {
   auto& db = dm().db();
-  list2_ = kccx::stockAtDay(db, state::curOperatorName, comCk2->code(), tdate->date().toString("yyyy-MM-dd"), class2_,
-                            sanitizeText(tName->text().trimmed()));
-  QStringList hidden;
-  if (!settings::canSeeCost) hidden << "gl_pjjj" << "gl_kczje";
-  fillGrid(cxGrid2, list2_, kHistoryColumns, hidden);
-  cxGrid2->setFooterVisible(true);
-  cxGrid2->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(list2_.size()));
-  cxGrid2->setSummary("gl_kc", grid::Summary::Sum);
-  cxGrid2->setSummary("gl_kczje", grid::Summary::Sum);
+  kccx::markStockAtDay(db, state::curOperatorName, comCk2->code(), tdate->date().toString("yyyy-MM-dd"));
+  return kccx::stockAtDayRows(db, state::curOperatorName, class2_, sanitizeText(tName->text().trimmed()));
 }
 
-void TF_Kccx::btnExport1Click() { exportList(this, *cxGrid2, list2_); }
+void TF_Kccx::historySearched() {
+  cxGrid2->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(mainRows(HistoryView).size()));
+}
 
-void TF_Kccx::btnCx4Click() {
+void TF_Kccx::btnExport1Click() { exportList(this, *cxGrid2, mainRows(HistoryView)); }
+
+void TF_Kccx::btnCx4Click() { searchView(CellView); }
+
+db::Statement TF_Kccx::cellStatement() {
   kccx::CellFilter f;
   f.warehouseSn = comCk4->code();
   if (f.warehouseSn == QLatin1String("-1")) f.boundWarehouses = kccx::operatorWarehouses();
@@ -504,14 +549,11 @@ void TF_Kccx::btnCx4Click() {
   f.classCode = class4_;
   f.key = sanitizeText(tkey4->text().trimmed());
   f.hideZero = chk04->isChecked();
-  auto& db = dm().db();
-  list4_ = db.query(kccx::cellStock(db, f));
-  QStringList hidden;
-  if (!settings::canSeeCost) hidden << "g_jj";
-  fillGrid(cxGrid4, list4_, kCellColumns, hidden);
-  cxGrid4->setFooterVisible(true);
-  cxGrid4->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(list4_.size()));
-  cxGrid4->setSummary("t_sl", grid::Summary::Sum);
+  return kccx::cellStock(dm().db(), f);
+}
+
+void TF_Kccx::cellSearched() {
+  cxGrid4->setFooterText("g_sn", QStringLiteral("记录数：") + QString::number(cellList().size()));
 }
 
 void TF_Kccx::setGoodsValue() {
@@ -558,16 +600,16 @@ void TF_Kccx::tlbKeyUp() {
 }
 
 void TF_Kccx::btnDphdClick() {
-  if (!btnDphd->isEnabled() || list4_.empty()) return;
+  if (!btnDphd->isEnabled() || cellList().empty()) return;
   const int row = std::max(0, cxGrid4->currentRow());
   auto& dphd = forms::get<TF_Kccx_Dphd>();
   kccx::skuCheckCaller = QStringLiteral("kccx");
-  dphd.setSource(TF_Kccx_Dphd::fromCellList(list4_, row), [this] { btnCx4Click(); });
+  dphd.setSource(TF_Kccx_Dphd::fromCellList(cellList(), row), [this] { btnCx4Click(); });
   dphd.exec();
   kccx::skuCheckCaller.clear();
 }
 
-void TF_Kccx::btn_Export4Click() { exportList(this, *cxGrid4, list4_); }
+void TF_Kccx::btn_Export4Click() { exportList(this, *cxGrid4, cellList()); }
 
 void TF_Kccx::showClassPicker(QLineEdit* field) {
   pickerFor_ = field;
@@ -591,34 +633,21 @@ void TF_Kccx::btnOk2Click() {
   if (pickerFor_ == tsplb2) class2_ = code;
   if (pickerFor_ == tsplb4) class4_ = code;
   classPanel->hide();
-  runActiveTab();
+  search();
 }
 
 void TF_Kccx::btnExit2Click() { classPanel->hide(); }
 
-void TF_Kccx::runActiveTab() {
-  switch (tabs->currentIndex()) {
-    case 0:
-      btnCx1Click();
-      break;
-    case 1:
-      btnSearch1Click();
-      break;
-    case 2:
-      // The browser starts over: every class, no text.
-      filling_ = true;
-      tbm->clear();
-      tlb->clear();
-      chkDisp->setChecked(false);
-      filling_ = false;
-      fillGoodsClassTree(goodsTree);
-      browseClass_.clear();
-      setGoodsValue();
-      break;
-    default:
-      btnCx4Click();
-      break;
-  }
+void TF_Kccx::refreshBrowser() {
+  // The browser starts over: every class, no text.
+  filling_ = true;
+  tbm->clear();
+  tlb->clear();
+  chkDisp->setChecked(false);
+  filling_ = false;
+  fillGoodsClassTree(goodsTree);
+  browseClass_.clear();
+  setGoodsValue();
 }
 
 bool TF_Kccx::eventFilter(QObject* watched, QEvent* event) {
@@ -628,9 +657,10 @@ bool TF_Kccx::eventFilter(QObject* watched, QEvent* event) {
         showClassPicker(f);
         return true;
       }
-  return BaseDialog::eventFilter(watched, event);
+  return stats::StatsScreen::eventFilter(watched, event);
 }
 
 void TF_Kccx::searchKey() {
-  if (tabs->currentIndex() == 0) btnCx1Click();
+  // F2 runs the shown list's query; the browser filters as it is typed in.
+  if (currentView() != BrowserView) search();
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
 
+#include <QTabBar>
+
 #include "core/db/database.h"
-#include "platform/ui/basedialog.h"
+#include "coreui/stats/statsscreen.h"
+#include "stock/rules/kccx_query.h"
 
 class CodeCombo;
 class QCheckBox;
@@ -11,7 +14,6 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
 class QTreeWidget;
 namespace grid {
 class GridView;
@@ -21,8 +23,10 @@ class Report;
 }
 
 // The stock query: what is in stock per goods, at the end of a past day, and
-// per colour and size, with the check, the cost edit and the details.
-class TF_Kccx : public BaseDialog {
+// per colour and size, with the check, the cost edit and the details. Four
+// views of the statistics frame, each with its own filter row; the third,
+// the product browser, is a page of its own filtered in place.
+class TF_Kccx : public stats::StatsScreen {
   Q_OBJECT
  public:
   explicit TF_Kccx(QWidget* parent = nullptr);
@@ -55,8 +59,6 @@ class TF_Kccx : public BaseDialog {
   void btnDphdClick();
   void btn_Export4Click();
   void btn_Prin4Click();  // report/kcspmxb.fr3
-  // How a print reaches the operator: the preview unless a test looks at it.
-  std::function<void(report::Report&)> showReport;
   // Class picker.
   void showClassPicker(QLineEdit* field);
   void btnOk2Click();
@@ -70,7 +72,9 @@ class TF_Kccx : public BaseDialog {
   };
   void setSearchConditions(const SearchConditions& c);
 
-  QTabWidget* tabs = nullptr;
+  enum ViewIndex { StockView = 0, HistoryView = 1, BrowserView = 2, CellView = 3 };
+  // The frame's view tabs.
+  QTabBar* tabs = nullptr;
   // First tab.
   CodeCombo* comCk = nullptr;
   QLineEdit* tkey = nullptr;
@@ -108,21 +112,31 @@ class TF_Kccx : public BaseDialog {
   QFrame* classPanel = nullptr;
   QTreeWidget* classTree = nullptr;
 
-  const db::ResultSet& stockList() const { return list1_; }
-  const db::ResultSet& cellList() const { return list4_; }
+  const db::ResultSet& stockList() const { return mainRows(StockView); }
+  const db::ResultSet& cellList() const { return mainRows(CellView); }
   const db::ResultSet& goodsList() const { return list3_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void prepare() override;
 
  private:
   QString classCodeOf(const QLineEdit* field) const;
-  void runActiveTab();
+  // Runs a view's query, showing it first when another one is shown.
+  void searchView(int view);
+  void refreshBrowser();
   void applyRights();
   void printList(const QString& file, const QString& dataSet, const db::ResultSet& rows, grid::GridView* g,
                  const QString& warehouse);
+  db::Statement stockStatement();
+  db::Statement historyStatement();
+  db::Statement cellStatement();
+  void stockSearched();
+  void historySearched();
+  void cellSearched();
 
-  db::ResultSet list1_, list2_, list3_, list4_;
+  db::ResultSet list3_;
+  kccx::StockFilter lastStock_;
   QString browseClass_;
   SearchConditions search_{};
   bool searchPending_ = false;  // the dialog's conditions apply to one run

@@ -100,8 +100,7 @@ db::Statement currentStockFooter(const db::Database& db, const StockFilter& f) {
   return s;
 }
 
-db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QString& warehouseSn,
-                         const QString& day, const QString& classCode, const QString& key) {
+void markStockAtDay(db::Database& db, const QString& operatorName, const QString& warehouseSn, const QString& day) {
   db::inTransaction(db, [&] {
     db.exec("DELETE FROM qmx_qmxhz WHERE a_name=?", {operatorName});
     db.exec("INSERT INTO qmx_qmxhz (id2, a_name) SELECT (SELECT l.id FROM qmx_goodslist l WHERE l.g_sn=k.g_sn AND "
@@ -109,6 +108,10 @@ db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QS
             "WHERE k.ck_sn=? AND k.g_sn<>?",
             {day + " 23:59:59", operatorName, warehouseSn, documents::kPlaceholderGoods});
   });
+}
+
+db::Statement stockAtDayRows(const db::Database& db, const QString& operatorName, const QString& classCode,
+                             const QString& key) {
   db::Statement s;
   s.add("SELECT DISTINCT g.g_sn, g.g_name, c.gc_name, g.dw_name, g.gg_name, g.color_name, g.g_pjjj, k.kc_sl, "
         "k.kc_zsl, l.ck_name, l.gl_pjjj, l.gl_kc, l.gl_kczje FROM qmx_goodslist l "
@@ -119,7 +122,13 @@ db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QS
   addClass(s, classCode);
   addKey(s, db, key, {"g.g_sn", "g.g_name", "g.g_jm", "g.gg_name", "g.color_name", "l.ck_name"});
   s.add(" ORDER BY g.g_sn");
-  return db.query(s);
+  return s;
+}
+
+db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QString& warehouseSn,
+                         const QString& day, const QString& classCode, const QString& key) {
+  markStockAtDay(db, operatorName, warehouseSn, day);
+  return db.query(stockAtDayRows(db, operatorName, classCode, key));
 }
 
 db::Statement cellStock(const db::Database& db, const CellFilter& f) {

@@ -53,6 +53,10 @@ db::Statement currentStockFooter(const db::Database& db, const StockFilter& f);
 // are written first (in their own transaction).
 db::ResultSet stockAtDay(db::Database& db, const QString& operatorName, const QString& warehouseSn,
                          const QString& day, const QString& classCode, const QString& key);
+// Its two steps: the scratch rows, then the statement over them.
+void markStockAtDay(db::Database& db, const QString& operatorName, const QString& warehouseSn, const QString& day);
+db::Statement stockAtDayRows(const db::Database& db, const QString& operatorName, const QString& classCode,
+                             const QString& key);
 
 // The colour-and-size rows: t_sl with goods, colour, size and warehouse.
 struct CellFilter {

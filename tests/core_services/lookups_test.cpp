@@ -1,10 +1,13 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include "core/db/dialect.h"
 #include "core/services/lookups.h"
+#include "core/services/rights.h"
 #include "coreui/combofill.h"
 #include "platform/ui/combobox.h"
 #include "services_fixture.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -93,6 +96,28 @@ TEST_F(LookupsTest, StaffAndOperatorListsFollowTheBinding) {
   EXPECT_EQ(combo.count(), 4);
   EXPECT_EQ(comboCode(&combo, 0), "-1");
   EXPECT_EQ(comboCode(&combo, 2), "100002");
+}
+
+TEST_F(LookupsTest, BoundListsAndRightsNeedTheOperatorAsAWholeItemOfTheWarehouseList) {
+  need("qmx_role");
+  empty("qmx_role");
+  db().exec("insert into qmx_role (r_sn,cggl) values ('100002','1')");
+  db().exec("update qmx_ckxx set ck_asn=''");
+  login("lily", "10", "100002");
+  bindToWarehouses(true);
+  settings::csCgyh = "1";
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='100001'", {QString::fromLatin1(c.list)});
+    // u1 belongs to no warehouse, u3 to A.
+    EXPECT_EQ(texts(userComboItems(db(), "", "")),
+              c.names ? QStringList({"u1=100001", "u3=100003"}) : QStringList({"u1=100001"}));
+    EXPECT_EQ(hasRight(db(), "cggl", 1), c.names) << "an operator bound to no warehouse has no rights";
+    EXPECT_EQ(texts(codeComboWhereItems(db(), "qmx_ckxx", "ck_name", "ck_sn", "id", warehousesListing("10"), {})),
+              c.names ? QStringList({"A=100001"}) : QStringList());
+  }
+  // The fixed text of the combos is the rule's own.
+  EXPECT_EQ(warehousesListing("10").text.toString(), "where " + db::sql::listHoldsItem("ck_asn"));
 }
 
 TEST_F(LookupsTest, Defaults) {

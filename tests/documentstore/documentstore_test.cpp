@@ -8,6 +8,7 @@
 #include "platform/base/usererror.h"
 #include "posting/store/documentstore.h"
 #include "tests/support/fixture.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -321,6 +322,29 @@ TEST_F(DocumentStoreTest, PendingSearchTakesPercentAndUnderscoreLiterally) {
   EXPECT_EQ(list({.partnerKey = "_"}), "1");
   EXPECT_EQ(list({.docKey = "%"}), "2");
   EXPECT_EQ(list({.docKey = "' or 1=1 --"}), "");
+}
+
+TEST_F(DocumentStoreTest, ABoundOperatorsPendingListsHoldOnlyWarehousesNamingHimAsAWholeItem) {
+  db().exec("delete from qmx_ckxx");
+  db().exec("insert into qmx_ckxx (ck_sn,ck_name,ck_asn) values ('W1','一号仓',''),('W2','二号仓','')");
+  db().exec("insert into qmx_jhd (j_sn,j_jhrq,j_status,ghs_sn,ck_sn,a_name) values "
+            "('CJ26121610001','2026-12-16',0,'100001','W1','张三')");
+  db().exec("insert into qmx_jhsp (j_sn,g_sn,jh_sl,jh_zje,a_name) values ('CJ26121610001','G1',2,20,'张三')");
+  db().exec("update qmx_jhsp set tid=id");
+  db().exec("insert into qmx_jhspmx (gl_djh,g_sn,color_sn,cm_sn,t_sl,a_name,tid) "
+            "select j_sn,g_sn,'01','M',2,a_name,id from qmx_jhsp");
+  // A transfer out of the unbound warehouse into the bound one.
+  db().exec("insert into qmx_kcdbd (gl_djh,db_dbrq,db_status,ck_out,ck_in) values "
+            "('DB26121610001','2026-12-16',0,'W2','W1')");
+  const posting::PendingFilter f{.boundOperatorSn = "10"};
+  const DocumentStore transfers = DocumentStore::forPrefix(db(), "DB");
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='W1'", {QString::fromLatin1(c.list)});
+    EXPECT_EQ(store().pendingHeaders(f).size(), c.names ? 1 : 0) << "headers";
+    EXPECT_EQ(store().pendingCells(f).size(), c.names ? 1 : 0) << "cells";
+    EXPECT_EQ(transfers.pendingHeaders(f).size(), c.names ? 1 : 0) << "transfers";
+  }
 }
 
 TEST_F(DocumentStoreTest, TheEntryDateMovesTheWorkingRowsToANumberOfThatDay) {

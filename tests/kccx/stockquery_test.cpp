@@ -127,6 +127,37 @@ TEST_F(StockQuery, ABoundOperatorsWarehousesAreThoseNamingHimAsAWholeItem) {
   state::curRoleSn.clear();
 }
 
+TEST_F(StockQuery, EachTabSearchesWithItsOwnFilterRow) {
+  cell("P", kA, kRed, kM, 8);
+  cell("Z", kA, kRed, kM, 2);
+  row("cj", "P", kA, "2024-02-01 09:00:00", 10, 5, 10, 50, 5);
+  TF_Kccx& form = forms::get<TF_Kccx>();
+  form.FormActivate();
+  form.tkey->setText("Z");
+  form.btnCx1Click();
+  ASSERT_EQ(form.stockList().size(), 1);
+  form.tabs->setCurrentIndex(TF_Kccx::CellView);
+  EXPECT_EQ(form.cellList().size(), 2) << "the first tab's goods box filters only its own list";
+  EXPECT_EQ(form.cxGrid4->footerText("g_sn"), "记录数：2");
+  form.tkey4->setText("P");
+  form.searchKey();
+  ASSERT_EQ(form.cellList().size(), 1) << "F2 runs the shown tab's query";
+  EXPECT_EQ(form.cellList().text(0, "g_sn"), "P");
+  form.comCk2->setCode(kA);
+  form.tabs->setCurrentIndex(TF_Kccx::HistoryView);
+  EXPECT_EQ(form.cxGrid2->footerText("g_sn"), "记录数：1");
+  form.tabs->setCurrentIndex(TF_Kccx::StockView);
+  EXPECT_EQ(form.stockList().size(), 1) << "its own key still in place";
+
+  // Without the cost right the cost columns are hidden, the rest shown.
+  settings::canSeeCost = false;
+  form.FormActivate();
+  for (const char* c : {"g_scjj", "cbjj", "kczje"}) EXPECT_FALSE(form.cxGrid1->isColumnVisible(c)) << c;
+  EXPECT_TRUE(form.cxGrid1->isColumnVisible("kcsl"));
+  EXPECT_TRUE(form.cxGrid1->isColumnVisible("xszje"));
+  EXPECT_FALSE(form.cxGrid4->isColumnVisible("g_jj"));
+}
+
 TEST_F(StockQuery, HistoryShowsTheBalanceAtTheEndOfTheDay) {
   row("cj", "P", kA, "2024-02-01 09:00:00", 10, 5, 10, 50, 5);
   row("xs", "P", kA, "2024-02-03 23:59:59", 2, 9, 8, 40, 5);

@@ -25,6 +25,7 @@
 #include "shell/main/mainform.h"
 #include "tests/masterdata_partners/partnersfixture.h"
 #include "tests/report/pdftools.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -114,6 +115,26 @@ TEST_F(PartnerFormsTest, ModifyDialogOpensOnACodeAndLocksWhatMayNotChange) {
   s.FormActivate();
   EXPECT_TRUE(s.comType->isEnabled());
   EXPECT_FALSE(s.comCk->isEnabled());
+}
+
+TEST_F(PartnerFormsTest, ABoundOperatorsWarehousesAreThoseNamingHimAsAWholeItem) {
+  db().exec("insert into qmx_ckxx (ck_sn,ck_name,ck_asn) values ('100002','东区库','')");
+  db().exec("insert into qmx_ghsxx (ghs_sn,ghs_name,ghs_forbid,ck_sn) values ('200009','东区行',0,'100002')");
+  settings::csShtc = "1";
+  settings::csCgyh = "1";
+  state::curOperatorSn = "10";
+  state::curRoleSn = "100002";
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='100002'", {QString::fromLatin1(c.list)});
+    TF_Ghsgl_Add& d = forms::get<TF_Ghsgl_Add>();
+    d.FormActivate();
+    EXPECT_EQ(d.comCk->findText("东区库") >= 0, c.names);
+    const db::ResultSet rows = db().query(partners::listSql(db(), ghs()));
+    bool shown = false;
+    for (int r = 0; r < rows.size(); ++r) shown = shown || rows.text(r, "ghs_sn") == "200009";
+    EXPECT_EQ(shown, c.names) << "the supplier of 东区库 in the list";
+  }
 }
 
 TEST_F(PartnerFormsTest, WarehouseComboFollowsTheBindingSettings) {

@@ -6,6 +6,7 @@
 #include "tests/support/crash.h"
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -279,6 +280,21 @@ TEST_F(GiftsTest, TheExchangeWindowFiltersGiftsChangesQuantitiesAndKeepsToOwnWar
   w.FormActivate();
   EXPECT_EQ(w.cbWarehouse->count(), 1);
   EXPECT_EQ(w.cbWarehouse->currentData().toString(), "900001");
+  settings::csCgyh = kept;
+}
+
+TEST_F(GiftsTest, ABoundOperatorsExchangeWarehousesAreThoseNamingHimAsAWholeItem) {
+  db().exec("update qmx_ckxx set ck_asn=''");
+  const QString kept = settings::csCgyh;
+  settings::csCgyh = "1";
+  loginAs("clerk", "10", "100002");
+  auto& w = forms::get<TF_Dhzp>();
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='900001'", {QString::fromLatin1(c.list)});
+    w.FormActivate();
+    EXPECT_EQ(w.cbWarehouse->findData("900001") >= 0, c.names);
+  }
   settings::csCgyh = kept;
 }
 

@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include "tests/support/fixture.h"
 #include "tests/support/ledger_check.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -833,6 +834,22 @@ TEST_F(Cgjh, ABoundOperatorReceivesIntoHisOwnWarehousesOnly) {
   form->FormActivate();
   ASSERT_EQ(form->warehouseBox()->count(), 1);
   EXPECT_EQ(form->warehouseBox()->code(), "200001");
+  state::curOperatorSn.clear();
+}
+
+TEST_F(Cgjh, ABoundOperatorsWarehousesAreThoseNamingHimAsAWholeItem) {
+  db().exec("update qmx_ckxx set ck_asn=''");
+  db().exec("insert into qmx_role (r_sn,r_name,cggl,qtcz) values ('200009','收货员',?,?)",
+            {QString("1").repeated(20), QString("1").repeated(20)});
+  state::curRoleSn = "200009";
+  state::curOperatorSn = "10";
+  settings::csCgyh = "1";
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='200001'", {QString::fromLatin1(c.list)});
+    form->FormActivate();
+    EXPECT_EQ(form->warehouseBox()->count(), c.names ? 1 : 0);
+  }
   state::curOperatorSn.clear();
 }
 

@@ -84,12 +84,12 @@ TEST_F(StatsConditions, ABoundOperatorSeesOnlyWarehousesThatListHimAsAWholeItem)
     settings::csCgyh = c.bound;
     loginAs("小李", c.operatorSn, c.role);
     db::Statement s{"SELECT l.ck_sn FROM qmx_goodslist l WHERE 1=1", {}};
-    stats::bindWarehouses(s, db(), "l.ck_sn");
+    stats::bindWarehouses(s, "l.ck_sn");
     s.add(" ORDER BY l.ck_sn");
     QStringList got;
     for (const auto& r : db().query(s).rows) got << r[0].toString();
     QStringList offered;
-    for (const auto& r : db().query(stats::warehouseChoices(db())).rows) offered << r[0].toString();
+    for (const auto& r : db().query(stats::warehouseChoices()).rows) offered << r[0].toString();
     offered.sort();
     QStringList expected = c.warehouses;
     SCOPED_TRACE(std::string(c.bound) + " " + c.role + " " + c.operatorSn);

@@ -68,14 +68,24 @@ TEST_F(TillTest, WarehouseListMatchesWholeOperatorCodes) {
     const auto result = s.startUp(now);
     EXPECT_EQ(warehouseCodes(s), c.codes);
     if (c.codes.isEmpty()) {
-      EXPECT_EQ(result, till::TillSession::Startup::NoWarehouse);
-      EXPECT_EQ(messages->texts(), QStringList{"请添加仓库信息！"});
+      // Named by no warehouse list as a whole item, he has no rights at all.
+      EXPECT_EQ(result, till::TillSession::Startup::NoRight);
       EXPECT_FALSE(s.ready());
     } else {
       EXPECT_EQ(result, till::TillSession::Startup::Ready);
       EXPECT_EQ(s.warehouseSn, c.codes.contains("102") ? "102" : c.codes.front());
     }
   }
+  // Without any warehouse the till says so.
+  db().exec("update qmx_xtcs set cs_cgyh=0");
+  settings::csCgyh = "0";
+  db().exec("delete from qmx_ckxx");
+  loginAs("li", "01", "100002");
+  messages->clear();
+  till::TillSession s(db());
+  EXPECT_EQ(s.startUp(now), till::TillSession::Startup::NoWarehouse);
+  EXPECT_EQ(messages->texts(), QStringList{"请添加仓库信息！"});
+  EXPECT_FALSE(s.ready());
 }
 
 // The shift starts after the last till row of another cashier today.

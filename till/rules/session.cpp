@@ -62,7 +62,7 @@ ComboItems TillSession::warehouseItems() const {
                           QStringLiteral("id"), {});
   // Whole items of the comma-separated list: operator "01" is not in "101,".
   const db::ResultSet r =
-      db_.query("select ck_name, ck_sn from qmx_ckxx where " + db::sql::listHoldsItem(db_, QStringLiteral("ck_asn")) +
+      db_.query("select ck_name, ck_sn from qmx_ckxx where " + db::sql::listHoldsItem(QStringLiteral("ck_asn")) +
                     " order by id",
                 {db::sql::listItemPattern(state::curOperatorSn)});
   ComboItems items;

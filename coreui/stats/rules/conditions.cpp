@@ -43,17 +43,17 @@ void matchClass(db::Statement& s, const db::Database& db, const QString& column,
 
 bool operatorBound() { return settings::csCgyh == QLatin1String("1") && !state::isAdminRole(); }
 
-void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn) {
+void bindWarehouses(db::Statement& s, const QString& warehouseColumn) {
   if (!operatorBound()) return;
   s.add(" AND EXISTS (SELECT 1 FROM qmx_ckxx w WHERE w.ck_sn=" + warehouseColumn + " AND " +
-            db::sql::listHoldsItem(db, QStringLiteral("w.ck_asn")) + ")",
+            db::sql::listHoldsItem(QStringLiteral("w.ck_asn")) + ")",
         {db::sql::listItemPattern(state::curOperatorSn)});
 }
 
-db::Statement warehouseChoices(const db::Database& db) {
+db::Statement warehouseChoices() {
   db::Statement s{QStringLiteral("SELECT ck_sn, ck_name FROM qmx_ckxx WHERE 1=1"), {}};
   if (operatorBound())
-    s.add(" AND " + db::sql::listHoldsItem(db, QStringLiteral("ck_asn")), {db::sql::listItemPattern(state::curOperatorSn)});
+    s.add(" AND " + db::sql::listHoldsItem(QStringLiteral("ck_asn")), {db::sql::listItemPattern(state::curOperatorSn)});
   s.add(QStringLiteral(" ORDER BY id"));
   return s;
 }
@@ -61,7 +61,7 @@ db::Statement warehouseChoices(const db::Database& db) {
 ComboItems warehouseItems(db::Database& db, const QString& allCaption) {
   ComboItems items;
   if (!allCaption.isEmpty() && !operatorBound()) items.push_back({allCaption, {QStringLiteral("-1")}});
-  const db::ResultSet rows = db.query(warehouseChoices(db));
+  const db::ResultSet rows = db.query(warehouseChoices());
   for (int r = 0; r < rows.size(); ++r) items.push_back({rows.text(r, "ck_name"), {rows.text(r, "ck_sn")}});
   return items;
 }

@@ -41,10 +41,10 @@ void matchClass(db::Statement& s, const db::Database& db, const QString& column,
 bool operatorBound();
 // " AND EXISTS (…)": for a bound operator, only rows of warehouses that
 // list him as a whole item of ck_asn.
-void bindWarehouses(db::Statement& s, const db::Database& db, const QString& warehouseColumn);
+void bindWarehouses(db::Statement& s, const QString& warehouseColumn);
 // The warehouses the combo offers (ck_sn, ck_name by id): a bound
 // operator's own, else all.
-db::Statement warehouseChoices(const db::Database& db);
+db::Statement warehouseChoices();
 // Those warehouses as combo items (name, code); for an operator who is not
 // bound, led by `allCaption` (code "-1") when one is given.
 ComboItems warehouseItems(db::Database& db, const QString& allCaption = {});

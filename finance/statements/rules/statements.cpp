@@ -65,7 +65,7 @@ void addBranch(db::Statement& s, const db::Database& db, Side side, const Branch
             .arg(b.checker, b.checked, b.note, partner, kh ? "kh" : "ghs", b.table,
                  kh ? "qmx_khxx" : "qmx_ghsxx", b.status));
   stats::matchDates(s, QStringLiteral("d.") + b.date, period(f.from, f.to));
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   stats::matchKey(s, db, f.docNo, {QStringLiteral("d.") + b.number});
   if (!f.partnerSn.isEmpty()) s.add(QStringLiteral(" AND d.%1=?").arg(partner), {f.partnerSn});
 }
@@ -88,7 +88,7 @@ QString ledgerKinds(Side side) {
 
 void goodsConditions(db::Statement& s, const db::Database& db, const GoodsFilter& f) {
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), period(f.from, f.to));
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   stats::matchKey(s, db, f.goodsKey, {QStringLiteral("g.g_sn"), QStringLiteral("g.g_name"), QStringLiteral("g.g_jm")});
 }
 
@@ -135,7 +135,7 @@ db::Statement feeSummary(const db::Database& db, Side side, const DocumentFilter
                       .arg(partner, name, h, lineQty, kh ? "qmx_lsxsd" : "qmx_jhd", kh ? "qmx_khxx" : "qmx_ghsxx"),
                   {}};
   stats::matchDates(s, "d." + date, period(f.from, f.to));
-  stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
   if (!f.partnerSn.isEmpty()) s.add(QStringLiteral(" AND d.%1=?").arg(partner), {f.partnerSn});
   matchPartner(s, db, side, "d." + partner, f.docNo, kh ? customerColumns() : supplierColumns());
   s.add(QStringLiteral(" GROUP BY d.%1, d.%2yffs ORDER BY d.%1").arg(partner, h));
@@ -232,7 +232,7 @@ db::Statement monthlySales(const db::Database& db, const GoodsFilter& f) {
                                  "sum(l.gl_lr) AS xslr FROM qmx_goodslist l WHERE l.gl_flag='xs'"),
                   {}};
   stats::matchDates(s, QStringLiteral("l.gl_kdrq"), period(f.from, f.to));
-  stats::bindWarehouses(s, db, QStringLiteral("l.ck_sn"));
+  stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   if (!f.partnerText.isEmpty()) {
     const QString pattern = db::sql::likeContaining(f.partnerText);
     s.add(QStringLiteral(" AND (%1 OR EXISTS (SELECT 1 FROM qmx_khxx p WHERE p.kh_sn=l.ghs_sn AND %2))")
@@ -261,7 +261,7 @@ db::Statement colourSizeLines(const db::Database& db, const CellFilter& f) {
                          "WHERE 1=1")
               .arg(date, p, sale ? QString() : QStringLiteral("-"), cells, h, lines));
     stats::matchDates(s, "d." + date, period(f.from, f.to));
-    stats::bindWarehouses(s, db, QStringLiteral("d.ck_sn"));
+    stats::bindWarehouses(s, QStringLiteral("d.ck_sn"));
     if (!f.colorSn.isEmpty() && f.colorSn != QLatin1String("-1"))
       stats::matchKey(s, db, f.colorSn, {QStringLiteral("m.color_sn")});
     if (!f.sizeSn.isEmpty() && f.sizeSn != QLatin1String("-1"))

@@ -51,7 +51,7 @@ const DocSource kSaleReturn{"qmx_xsthd", "gl_djh", "th_yfje", "th_sfje", "th_sta
 // The select of one source; `who` is the column restricted to the bound
 // person or partner. Every value is bound: the type text, the code and
 // the operator of the binding.
-QString sourceSelect(const db::Database& db, const DocSource& s, const QString& typeColumn, int sortKey,
+QString sourceSelect(const db::Database&, const DocSource& s, const QString& typeColumn, int sortKey,
                      const QString& who, const Binding& binding) {
   QString sql = QStringLiteral(
                     "select a.%1 as djh, b.ck_name, a.%2 as yfje, a.%3 as sfje, c.u_name, "
@@ -62,8 +62,7 @@ QString sourceSelect(const db::Database& db, const DocSource& s, const QString& 
                          typeColumn, QString::number(sortKey), QString::fromUtf8(s.header),
                          QString::fromUtf8(s.partnerTable), QString::fromUtf8(s.partnerCode),
                          QString::fromUtf8(s.status), who);
-  if (binding.on) sql += QStringLiteral(" and ") + db::sql::position(db, QStringLiteral("b.ck_asn"), QStringLiteral("?")) +
-                         QStringLiteral(" > 0");
+  if (binding.on) sql += QStringLiteral(" and ") + db::sql::listHoldsItem(QStringLiteral("b.ck_asn"));
   return sql;
 }
 
@@ -80,7 +79,7 @@ db::Statement union_(const db::Database& db, const std::vector<Part>& parts, con
   for (const Part& p : parts) {
     selects << sourceSelect(db, *p.source, typeColumn, p.sortKey, who, binding);
     params << p.typeText << code;
-    if (binding.on) params << binding.operatorSn;
+    if (binding.on) params << db::sql::listItemPattern(binding.operatorSn);
   }
   return {QStringLiteral("select djh, ck_name, yfje, sfje, u_name, %1 from (").arg(typeColumn) +
               selects.join(QStringLiteral(" union all ")) + QStringLiteral(") x order by px, rid"),
@@ -182,7 +181,7 @@ void savePartnerNote(db::Database& db, const PartnerSide& side, const QString& p
 db::Statement staffList(const db::Database& db, bool boundToWarehouses) {
   if (!boundToWarehouses) return {QStringLiteral("select * from qmx_user order by id"), {}};
   return {QStringLiteral("select * from qmx_user where ") + ownWarehouses(db) + QStringLiteral(" order by id"),
-          {state::curOperatorSn}};
+          {db::sql::listItemPattern(state::curOperatorSn)}};
 }
 
 db::Statement salespersonDocuments(const db::Database& db, const QString& userSn, const Binding& binding) {

@@ -319,7 +319,8 @@ db::Statement listSql(db::Database& db, const SideInfo& s) {
                        ? QStringLiteral("select a.*,b.kt_name as ktname from qmx_khxx a,qmx_khtype b where a.kt_sn=b.kt_sn")
                        : QStringLiteral("select a.* from qmx_ghsxx a where 1=1"),
                    {}};
-  if (listsBoundToWarehouses()) st.add(QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a")), {state::curOperatorSn});
+  if (listsBoundToWarehouses()) st.add(QStringLiteral(" and ") + ownWarehouses(db, QStringLiteral("a")),
+                                   {db::sql::listItemPattern(state::curOperatorSn)});
   return st.add(QStringLiteral(" order by a.id"));
 }
 

@@ -23,6 +23,7 @@
 #include "shell/admin/user_search.h"
 #include "tests/shell/admin/adminfixture.h"
 #include "tests/report/pdftools.h"
+#include "tests/support/operatorlists.h"
 
 namespace {
 
@@ -184,6 +185,22 @@ TEST_F(UserTest, WarehouseBindingShowsOnlyTheOperatorsWarehouses) {
   login("admin", "100001");
   list.FormActivate();
   EXPECT_EQ(names(list).size(), 5);
+}
+
+TEST_F(UserTest, ABoundOperatorsListsNeedHimAsAWholeItemOfTheWarehouseList) {
+  db().exec("insert into qmx_ckxx (ck_sn,ck_name,ck_asn) values ('100002','二号库','')");
+  settings::csShtc = "1";
+  loginAs("zhang", "10", "100002");
+  for (const testsupport::OperatorList& c : testsupport::kOperatorTenLists) {
+    SCOPED_TRACE(c.list);
+    db().exec("update qmx_ckxx set ck_asn=? where ck_sn='100002'", {QString::fromLatin1(c.list)});
+    TF_User& list = forms::get<TF_User>();
+    list.FormActivate();
+    EXPECT_EQ(names(list).contains("王五"), c.names) << "王五 works in 二号库";
+    TF_User_Add& d = forms::get<TF_User_Add>();
+    d.FormActivate();
+    EXPECT_EQ(d.comCk->findText("二号库") >= 0, c.names);
+  }
 }
 
 TEST_F(UserTest, WarehouseBoxAndItsLabelShowOnlyWithWarehouseBinding) {
