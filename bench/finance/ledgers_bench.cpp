@@ -1,7 +1,8 @@
 // Receivables management on a shop of 10,000 customers with 100 partner
 // ledger rows each (10^6 rows; GARM_BENCH_SCALE scales the customers): the
 // detail and the summary of a month, each with its opening balance per
-// customer, against the bare SELECT of the month's rows; the detail also
+// customer, against the bare SELECT of the month's rows (every column,
+// unordered, and the detail's shown columns in its order); the detail also
 // with every column of its printed dataset. The plan of the opening
 // look-up is printed first: it must read the partner index alone. With
 // GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a server the same runs
