@@ -24,6 +24,7 @@
 #include "bench/timing.h"
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
+#include "core/db/dialect.h"
 #include "core/state/settings.h"
 #include "core/state/state.h"
 #include "coreui/exportpath.h"
@@ -180,11 +181,16 @@ void run(const char* engine) {
     q.activate();
     q.setDates(QDate(2000, 1, 1), QDate(9999, 12, 31));
     q.keyBox()->setText(QStringLiteral("1234"));
-    const QString bare = QStringLiteral(
-        "SELECT j_sn, j_jhrq, j_yfje, j_sfje, j_note, ghs_sn, ck_sn, u_sn, j_sn2 FROM qmx_jhd WHERE j_status=1 AND "
-        "j_jhrq>=? AND j_jhrq<=? AND (j_sn LIKE ? ESCAPE '!' OR j_sn2 LIKE ? ESCAPE '!' OR j_note LIKE ? ESCAPE '!') "
-        "UNION ALL SELECT gl_djh, ls_xsrq, ls_yfje, ls_sfje, ls_note, kh_sn, ck_sn, u_sn, gl_djh2 FROM qmx_lsxsd "
-        "WHERE ls_status=1 AND ls_xsrq>=? AND ls_xsrq<=? AND (gl_djh LIKE ? ESCAPE '!' OR gl_djh2 LIKE ? ESCAPE '!' OR ls_note LIKE ? ESCAPE '!')");
+    // The keyword matched as the screen matches it: case-insensitively on
+    // both engines (ILIKE on the server).
+    const db::Database& d = dm().db();
+    const auto like = [&](const char* column) { return db::sql::likeNoCase(d, QString::fromLatin1(column), "?"); };
+    const QString bare = "SELECT j_sn, j_jhrq, j_yfje, j_sfje, j_note, ghs_sn, ck_sn, u_sn, j_sn2 FROM qmx_jhd WHERE "
+                         "j_status=1 AND j_jhrq>=? AND j_jhrq<=? AND (" +
+                         like("j_sn") + " OR " + like("j_sn2") + " OR " + like("j_note") +
+                         ") UNION ALL SELECT gl_djh, ls_xsrq, ls_yfje, ls_sfje, ls_note, kh_sn, ck_sn, u_sn, gl_djh2 "
+                         "FROM qmx_lsxsd WHERE ls_status=1 AND ls_xsrq>=? AND ls_xsrq<=? AND (" +
+                         like("gl_djh") + " OR " + like("gl_djh2") + " OR " + like("ls_note") + ")";
     const db::Params p{"2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%",
                        "2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%"};
     const double warm = medianMs([&] { q.search(); });
