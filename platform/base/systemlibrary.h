@@ -30,18 +30,25 @@ class Library {
   QString problem_;
 };
 
+// As forward below, for calls whose zero result would mean success: a
+// missing library or function gives `missing` instead.
+template <auto Stub, typename R, typename... A>
+R forwardOr(R missing, Library& lib, const char* name, A... args) {
+  static const auto real = reinterpret_cast<decltype(Stub)>(lib.symbol(name));
+  return real ? real(args...) : missing;
+}
+
 // Calls `name` of `lib` with the type of the stub that forwards to it; a
 // missing library or function gives the value-initialised result (a null
 // pointer, 0), which callers already meet as a failure.
 template <auto Stub, typename... A>
 auto forward(Library& lib, const char* name, A... args) {
-  using Fn = decltype(Stub);
-  static const Fn real = reinterpret_cast<Fn>(lib.symbol(name));
-  using R = decltype(real(args...));
+  using R = decltype(Stub(args...));
   if constexpr (std::is_void_v<R>) {
+    static const auto real = reinterpret_cast<decltype(Stub)>(lib.symbol(name));
     if (real) real(args...);
   } else {
-    return real ? real(args...) : R{};
+    return forwardOr<Stub>(R{}, lib, name, args...);
   }
 }
 

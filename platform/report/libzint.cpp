@@ -16,15 +16,15 @@ systemlib::Library& libzint() {
 }  // namespace
 
 using systemlib::forward;
+using systemlib::forwardOr;
 
 extern "C" {
 
 zint_symbol* ZBarcode_Create(void) { return forward<ZBarcode_Create>(libzint(), "ZBarcode_Create"); }
 void ZBarcode_Delete(zint_symbol* symbol) { forward<ZBarcode_Delete>(libzint(), "ZBarcode_Delete", symbol); }
 int ZBarcode_Encode_and_Buffer(zint_symbol* symbol, const unsigned char* source, int length, int rotate_angle) {
-  static const auto f =
-      reinterpret_cast<decltype(&ZBarcode_Encode_and_Buffer)>(libzint().symbol("ZBarcode_Encode_and_Buffer"));
-  return f ? f(symbol, source, length, rotate_angle) : ZINT_ERROR;
+  return forwardOr<ZBarcode_Encode_and_Buffer>(ZINT_ERROR, libzint(), "ZBarcode_Encode_and_Buffer", symbol, source,
+                                              length, rotate_angle);
 }
 
 }  // extern "C"

@@ -16,6 +16,7 @@ systemlib::Library& libxlsxwriter() {
 }  // namespace
 
 using systemlib::forward;
+using systemlib::forwardOr;
 
 // The calls whose zero result means success fail when the library lacks them.
 
@@ -33,17 +34,14 @@ void format_set_num_format(lxw_format* format, const char* num_format) {
 }
 lxw_error worksheet_write_number(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, double number,
                                  lxw_format* format) {
-  static const auto f = reinterpret_cast<decltype(&worksheet_write_number)>(libxlsxwriter().symbol("worksheet_write_number"));
-  return f ? f(worksheet, row, col, number, format) : LXW_ERROR_CREATING_XLSX_FILE;
+  return forwardOr<worksheet_write_number>(LXW_ERROR_CREATING_XLSX_FILE, libxlsxwriter(), "worksheet_write_number", worksheet, row, col, number, format);
 }
 lxw_error worksheet_write_string(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col, const char* string,
                                  lxw_format* format) {
-  static const auto f = reinterpret_cast<decltype(&worksheet_write_string)>(libxlsxwriter().symbol("worksheet_write_string"));
-  return f ? f(worksheet, row, col, string, format) : LXW_ERROR_CREATING_XLSX_FILE;
+  return forwardOr<worksheet_write_string>(LXW_ERROR_CREATING_XLSX_FILE, libxlsxwriter(), "worksheet_write_string", worksheet, row, col, string, format);
 }
 lxw_error workbook_close(lxw_workbook* workbook) {
-  static const auto f = reinterpret_cast<decltype(&workbook_close)>(libxlsxwriter().symbol("workbook_close"));
-  return f ? f(workbook) : LXW_ERROR_CREATING_XLSX_FILE;
+  return forwardOr<workbook_close>(LXW_ERROR_CREATING_XLSX_FILE, libxlsxwriter(), "workbook_close", workbook);
 }
 
 }  // extern "C"
