@@ -135,8 +135,6 @@ db::Statement fairDetail(db::Engine engine) {
       "SELECT a.id, a.k_ghskh, u.u_name, a.k_fkfs, a.k_sfje, a.k_qcje, a.k_ljje, a.k_yfje, a.k_djtxt, a.k_note, a.k_rq, "
       "a.gl_djh, c.kh_name FROM qmx_ysyfk a JOIN qmx_user u ON u.u_sn=a.u_sn JOIN qmx_khxx c ON c.kh_sn=a.k_ghskh "
       "WHERE a.k_type=? AND a.k_rq>=? AND a.k_rq<=? AND c.kh_forbid=0 ORDER BY 2, 11, 1";
-  const db::Params params = {"kh", "2026-03-01", "期初应收", "期初应收", "2026-03-01",
-                             "kh", "2026-03-01", "2026-03-31 23:59:59"};
   if (engine == db::Engine::Postgres)
     return {"SELECT 0, c.kh_sn, '', CAST(? AS text), CAST(0 AS double precision), o.bal, o.bal, "
             "CAST(0 AS double precision), CAST(? AS text), '', CAST(? AS text), '', c.kh_name FROM qmx_khxx c "
@@ -149,7 +147,7 @@ db::Statement fairDetail(db::Engine engine) {
           "FROM qmx_khxx c WHERE c.kh_forbid=0) SELECT 0, sn, '', CAST(? AS text), 0, bal, bal, 0, CAST(? AS text), "
           "'', CAST(? AS text), '', kh_name FROM b WHERE bal IS NOT NULL UNION ALL " +
               month,
-          params};
+          {"kh", "2026-03-01", "期初应收", "期初应收", "2026-03-01", "kh", "2026-03-01", "2026-03-31 23:59:59"}};
 }
 
 // The summary's rows by hand: the month's sums per partner, its partner's
@@ -161,7 +159,6 @@ db::Statement fairSummary(db::Engine engine) {
       "(SELECT a.k_ghskh, sum(a.k_yfje) AS yfje, sum(a.k_sfje) AS sfje FROM qmx_ysyfk a JOIN qmx_user u ON "
       "u.u_sn=a.u_sn WHERE a.k_type=? AND a.k_rq>=? AND a.k_rq<=? GROUP BY a.k_ghskh) g JOIN qmx_khxx c ON "
       "c.kh_sn=g.k_ghskh";
-  const db::Params params = {"kh", "2026-03-01", "2026-03-31 23:59:59", "kh", "2026-03-01"};
   if (engine == db::Engine::Postgres)
     return {"SELECT 1, c.kh_name, c.kh_tele, c.kh_address, g.k_ghskh, g.yfje, g.sfje, coalesce(o.bal,0), "
             "coalesce(o.bal,0)+g.yfje-g.sfje FROM " +
@@ -169,7 +166,7 @@ db::Statement fairSummary(db::Engine engine) {
                 " LEFT JOIN LATERAL (SELECT y.k_ljje AS bal FROM qmx_ysyfk y WHERE y.k_ghskh=g.k_ghskh AND y.k_type=? "
                 "AND y.k_rq<? ORDER BY y.k_rq DESC, y.id DESC LIMIT 1) o ON true WHERE c.kh_forbid=0 ORDER BY "
                 "g.k_ghskh",
-            params};
+            {"kh", "2026-03-01", "2026-03-31 23:59:59", "kh", "2026-03-01"}};
   return {"WITH h AS MATERIALIZED (SELECT c.kh_name, c.kh_tele, c.kh_address, g.k_ghskh, g.yfje, g.sfje, "
           "coalesce((SELECT y.k_ljje FROM qmx_ysyfk y WHERE y.k_ghskh=g.k_ghskh AND y.k_type=? AND y.k_rq<? ORDER "
           "BY y.k_rq DESC, y.id DESC LIMIT 1),0) AS qcje FROM " +
