@@ -11,9 +11,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 #include <csignal>
-#include <dlfcn.h>
 #include <memory>
-#include <thread>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -116,14 +114,6 @@ void quitOnTerm(QObject* parent) {
   ::sigaction(SIGTERM, &sa, nullptr);
 }
 
-// The system's font configuration is loaded once per process, by whichever
-// thread asks first; Qt asks at the first text it lays out. The library
-// comes with Qt's own, so it is looked up rather than linked.
-void readFontConfiguration() {
-  using Init = int (*)();
-  if (const auto init = reinterpret_cast<Init>(::dlsym(RTLD_DEFAULT, "FcInit"))) init();
-}
-
 }  // namespace
 
 QString lockFilePath(const QString& instanceName) { return paths::dataFile(instanceName + ".lock"); }
@@ -138,9 +128,6 @@ QString dataFolderProblem() {
 
 int runProgram(int argc, char** argv, const QString& instanceName,
                const std::function<QWidget*()>& makeMainWindow) {
-  // The font configuration is read (about 7 ms) while the application
-  // connects to the display, instead of at the splash's first text.
-  std::jthread fonts(readFontConfiguration);
   GarmApplication app(argc, argv);
   skins::installPasswordStyle();
   std::unique_ptr<MessageLog> messageLog;
