@@ -22,7 +22,9 @@ InstanceLock::Result InstanceLock::tryLock() {
   // lock: the lock taken is then on a file nobody else will find, so try
   // again on the one now at the path.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Left by another user's copy: an advisory lock needs no write access.
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Result::Failed;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;

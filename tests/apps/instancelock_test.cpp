@@ -100,3 +100,39 @@ TEST(InstanceLock, AFolderThatCannotHoldTheFileFails) {
   InstanceLock lock(QStringLiteral("/proc/no-such-folder/vmgarmledge.lock"));
   EXPECT_EQ(lock.tryLock(), InstanceLock::Result::Failed);
 }
+
+// Another user's copy left its file, which this user may read but not
+// write: the lock is still taken when free and refused when held.
+TEST(InstanceLock, AFileOfAnotherUserStillLocks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+  const QString path = dir.path() + "/vmgarmtill.lock";
+  InstanceLock mine(path);
+  ASSERT_EQ(mine.tryLock(), InstanceLock::Result::Taken);
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+  // The other user's answer as its exit code.
+  const auto asNobody = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+      InstanceLock theirs(path);
+      ::_exit(int(theirs.tryLock()));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(asNobody(), int(InstanceLock::Result::HeldElsewhere));
+  // A file left as a crash leaves it, owned by this user.
+  mine.unlock();
+  ASSERT_FALSE(QFile::exists(path));
+  QFile left(path);
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.write("1\ngarmtill\nhost\n");
+  left.close();
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+  EXPECT_EQ(asNobody(), int(InstanceLock::Result::Taken));
+}
