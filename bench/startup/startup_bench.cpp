@@ -6,8 +6,12 @@
 // closes itself three seconds after it is shown; those three seconds are
 // subtracted. A second figure takes off instead the time the splash was
 // really on the screen (its first paint to its unmapping), so that neither
-// its minimum duration nor its display counts against the programs. Runs are interleaved (bare, back office, till) and the
-// medians compared. Arguments: the number of rounds (default 11) and,
+// its minimum duration nor its display counts against the programs. A
+// second floor shows the programs' own splash before the bare dialog, timed
+// the same way, so that what the splash costs to build and paint counts on
+// both sides; each figure is given against both floors. Runs are
+// interleaved (bare, bare with splash, back office, till) and the medians
+// compared. Arguments: the number of rounds (default 11) and,
 // optionally, the program folder of another build (an earlier version)
 // whose two programs run in the same rounds.
 #include <QCoreApplication>
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
   const QString folder = xwatch::installCopy(here + QStringLiteral("/../app"), dir.path());
   std::vector<Program> programs = {
       {"bare Qt dialog", here + QStringLiteral("/bench_startup_bare"), false, {}, {}, {}, {}, {}},
+      {"bare splash+dialog", here + QStringLiteral("/bench_startup_bare_splash"), true, {}, {}, {}, {}, {}},
       {"garmledge", folder + QStringLiteral("/garmledge"), true, {}, {}, {}, {}, folder},
       {"garmtill", folder + QStringLiteral("/garmtill"), true, {}, {}, {}, {}, folder},
   };
@@ -172,18 +177,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double floor = xwatch::median(programs[0].total);
+  const double splashFloor = xwatch::median(programs[1].total);
+  const double splashFloorShown = xwatch::median(programs[1].shownOff);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf("start to login painted, medians of %d interleaved runs (splash's %.0f ms taken off)\n", rounds,
               kSplashMs);
-  std::printf("%-18s %10s %8s %16s %18s %16s %8s\n", "program", "ms", "ratio", "splash painted", "splash gone->login",
-              "shown time off", "ratio");
+  std::printf("ratios: against the bare dialog / against the bare splash + dialog\n");
+  std::printf("%-20s %8s %15s %15s %18s %10s %15s\n", "program", "ms", "ratio", "splash painted", "splash gone->login",
+              "shown off", "ratio");
   for (const Program& p : programs) {
     const double m = xwatch::median(p.total);
+    const QByteArray both = QStringLiteral("%1x / %2x").arg(ratio(m, floor), 0, 'f', 2).arg(ratio(m, splashFloor), 0, 'f', 2).toLatin1();
     if (p.splash) {
       const double shown = xwatch::median(p.shownOff);
-      std::printf("%-18s %10.1f %7.2fx %16.1f %18.1f %16.1f %7.2fx\n", p.name, m, floor > 0 ? m / floor : 0,
-                  xwatch::median(p.splashPainted), xwatch::median(p.afterSplash), shown, floor > 0 ? shown / floor : 0);
+      const QByteArray shownBoth =
+          QStringLiteral("%1x / %2x").arg(ratio(shown, floor), 0, 'f', 2).arg(ratio(shown, splashFloorShown), 0, 'f', 2).toLatin1();
+      std::printf("%-20s %8.1f %15s %15.1f %18.1f %10.1f %15s\n", p.name, m, both.constData(),
+                  xwatch::median(p.splashPainted), xwatch::median(p.afterSplash), shown, shownBoth.constData());
     } else {
-      std::printf("%-18s %10.1f %7.2fx %16s %18s %16s %8s\n", p.name, m, 1.0, "-", "-", "-", "-");
+      std::printf("%-20s %8.1f %15s %15s %18s %10s %15s\n", p.name, m, both.constData(), "-", "-", "-", "-");
     }
   }
   return 0;

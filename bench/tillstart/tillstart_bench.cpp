@@ -9,8 +9,11 @@
 // empty sale counts as painted at the main window's first paint after the
 // start-up work gave it its title. A second figure takes off the time the
 // splash was really on the screen (first paint to unmapping) instead of its
-// three seconds. Runs are interleaved (bare, till) and
-// the medians compared. Arguments: the number of rounds (default 11) and,
+// three seconds. A second floor shows the till's own splash before the bare
+// window, timed the same way, so that what the splash costs to build and
+// paint counts on both sides; each figure is given against both floors.
+// Runs are interleaved (bare, bare with splash, till) and the medians
+// compared. Arguments: the number of rounds (default 11) and,
 // optionally, the program folder of another build (an earlier version)
 // whose till runs in the same rounds.
 #include <QCoreApplication>
@@ -37,6 +40,7 @@ const char* const kStartedTitle = "POS管理系统";
 // Milliseconds after the process was started; negative when not seen.
 struct Run {
   double firstPaint = -1;    // any window: the bare window's only one
+  double windowPainted = -1; // the bare window after the splash
   double splashPainted = -1; // the till's first window
   double splashGone = -1;
   double loginPainted = -1;
@@ -49,19 +53,23 @@ struct Run {
 class Watcher : public xwatch::Connection {
  public:
   // Starts the program in its folder and follows its windows: for the bare
-  // window until its first paint, for the till through the login until the
-  // empty sale has painted.
-  Run run(const QString& exe, const QString& folder, bool till) {
+  // window until its first paint (after the splash: the first paint of the
+  // window after it), for the till through the login until the empty sale
+  // has painted.
+  Run run(const QString& exe, const QString& folder, bool till, bool bareSplash = false) {
     drain();
     windows_.clear();
     Run r;
     if (::chdir(QFile::encodeName(folder).constData()) != 0)
       throw std::runtime_error("cannot enter the program folder");
     const double start = nowMs();
-    const pid_t pid = xwatch::spawnQuiet(QFile::encodeName(exe));
+    const pid_t pid = xwatch::spawnQuiet(QFile::encodeName(exe), bareSplash ? std::vector<QByteArray>{"window"}
+                                                                          : std::vector<QByteArray>{});
     pid_t xdotool = 0;
     xcb_window_t login = 0, started = 0, splash = 0;
-    const auto done = [&] { return till ? r.mainPainted >= 0 : r.firstPaint >= 0; };
+    const auto done = [&] {
+      return till ? r.mainPainted >= 0 : bareSplash ? r.windowPainted >= 0 : r.firstPaint >= 0;
+    };
     while (!done() && nowMs() - start < kTimeoutMs) {
       if (r.loginPainted >= 0 && r.keySent < 0 && nowMs() - start >= r.loginPainted + kLoginSettleMs) {
         r.keySent = nowMs() - start;
@@ -106,7 +114,7 @@ class Watcher : public xwatch::Connection {
         if (it != windows_.end() && it->second.mapped) {
           if (r.firstPaint < 0) {
             r.firstPaint = at;
-            if (till) {
+            if (till || bareSplash) {
               splash = de->drawable;
               r.splashPainted = at;
             }
@@ -117,6 +125,7 @@ class Watcher : public xwatch::Connection {
             login = de->drawable;
           }
           if (started && de->drawable == started) r.mainPainted = at;
+          if (bareSplash && de->drawable != splash && r.windowPainted < 0) r.windowPainted = at;
           it->second.painted = true;
         }
       }
@@ -188,13 +197,15 @@ int main(int argc, char** argv) {
   if (argc > 2)
     tills.push_back({"garmtill (other)", xwatch::installCopy(QString::fromLocal8Bit(argv[2]), otherDir.path()), {}, {}, {}, {},
                      {}, {}, {}, 0});
-  std::vector<double> bareMs;
+  const QString bareSplash = here + QStringLiteral("/bench_startup_bare_splash");
+  std::vector<double> bareMs, splashMs, splashShownOffMs;
   try {
     Watcher watcher;
     // The first start makes the database and fills the font caches.
     for (const Till& t : tills) watcher.run(t.folder + QStringLiteral("/garmtill"), t.folder, true);
     watcher.run(bare, dir.path(), false);
-    const size_t programs = tills.size() + 1;
+    watcher.run(bareSplash, dir.path(), false, true);
+    const size_t programs = tills.size() + 2;
     for (int round = 0; round < rounds; ++round) {
       for (size_t k = 0; k < programs; ++k) {
         // A different program goes first in each round.
@@ -204,7 +215,14 @@ int main(int argc, char** argv) {
           if (r.firstPaint >= 0) bareMs.push_back(r.firstPaint);
           continue;
         }
-        Till& t = tills[which - 1];
+        if (which == 1) {
+          const Run r = watcher.run(bareSplash, dir.path(), false, true);
+          if (r.windowPainted >= 0) splashMs.push_back(r.windowPainted - kSplashMs);
+          if (r.windowPainted >= 0 && r.splashPainted >= 0 && r.splashGone >= 0)
+            splashShownOffMs.push_back(r.windowPainted - (r.splashGone - r.splashPainted));
+          continue;
+        }
+        Till& t = tills[which - 2];
         t.add(watcher.run(t.folder + QStringLiteral("/garmtill"), t.folder, true));
       }
     }
@@ -217,22 +235,26 @@ int main(int argc, char** argv) {
   const double floor = median(bareMs);
   std::printf("start to painted, medians of %d interleaved runs (splash's %.0f ms and the %.0f ms before Enter taken off)\n",
               rounds, kSplashMs, kLoginSettleMs);
+  const double splashFloor = median(splashMs), splashFloorShown = median(splashShownOffMs);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf("%-40s %10.1f ms\n", "bare window to first paint", floor);
+  std::printf("%-40s %10.1f ms\n", "bare splash + window to window painted", splashFloor);
+  std::printf("%-40s %10.1f ms\n", "  the same, splash's shown time off", splashFloorShown);
+  std::printf("ratios: against the bare window / against the bare splash + window\n");
+  const auto line = [&](const char* what, const std::vector<double>& v, double splashSide) {
+    const double m = median(v);
+    std::printf("  %-38s %10.1f ms  %.2fx / %.2fx\n", what, m, ratio(m, floor), ratio(m, splashSide));
+  };
   int missed = 0;
   for (const Till& t : tills) {
-    const double total = median(t.total);
     std::printf("%s\n", t.name);
-    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "start to login painted", median(t.login),
-                floor > 0 ? median(t.login) / floor : 0);
-    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "  the same, splash's shown time off", median(t.loginShownOff),
-                floor > 0 ? median(t.loginShownOff) / floor : 0);
+    line("start to login painted", t.login, splashFloor);
+    line("  the same, splash's shown time off", t.loginShownOff, splashFloorShown);
     std::printf("  %-38s %10.1f ms (not counted)\n", "xdotool start to Enter pressed", median(t.xdotool));
     std::printf("  %-38s %10.1f ms\n", "Enter to empty sale painted", median(t.afterKey));
     std::printf("  %-38s %10.1f ms\n", "  of which login closed to painted", median(t.afterLogin));
-    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "start to empty sale painted", total,
-                floor > 0 ? total / floor : 0);
-    std::printf("  %-38s %10.1f ms  %.2fx the bare window\n", "  the same, splash's shown time off", median(t.totalShownOff),
-                floor > 0 ? median(t.totalShownOff) / floor : 0);
+    line("start to empty sale painted", t.total, splashFloor);
+    line("  the same, splash's shown time off", t.totalShownOff, splashFloorShown);
     if (t.missed) std::printf("  %d of %d runs painted no empty sale\n", t.missed, rounds);
     missed += t.missed;
   }

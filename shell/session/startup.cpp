@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
-#include <QLockFile>
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
@@ -18,6 +17,7 @@
 
 #include "core/datamodule/datamodule.h"
 #include "platform/ui/application.h"
+#include "platform/base/instancelock.h"
 #include "platform/base/paths.h"
 #include "platform/base/messages.h"
 #include "shell/session/appexit.h"
@@ -141,10 +141,9 @@ int runProgram(int argc, char** argv, const QString& instanceName,
     msg::notify(problem);
     return 1;
   }
-  QLockFile lock(lockFilePath(instanceName));
-  // A lock left by a crashed copy is recognised by its dead process id.
-  if (!lock.tryLock(0)) {
-    if (lock.error() == QLockFile::LockFailedError) return 0;
+  InstanceLock lock(lockFilePath(instanceName));
+  if (const InstanceLock::Result locked = lock.tryLock(); locked != InstanceLock::Result::Taken) {
+    if (locked == InstanceLock::Result::HeldElsewhere) return 0;
     msg::notify(kFolderNotWritable + QDir::toNativeSeparators(paths::dataFolder()));
     return 1;
   }
