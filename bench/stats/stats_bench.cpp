@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -92,14 +93,47 @@ void fill(db::Database& db) {
   if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
 }
 
-// Three runs: the all-time views fill a grid of every ledger row.
-double medianMs(const std::function<void()>& f) { return benchtime::medianMs(f, 3); }
 using benchtime::ms;
 
-void row(const char* engine, const QString& what, double screen, double bare, int rows) {
-  std::printf("%-10s %-40s %10.1f %10.1f %6.2f %9d\n", engine, qPrintable(what), screen, bare,
-              bare > 0 ? screen / bare : 0, rows);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Pair {
+  double screen = 0, bare = 0, ratio = 0;
+};
+
+// Rounds of the screen and then its floor, so that a change of the shared
+// machine's load meets both alike: the medians of each side and of the
+// rounds' ratios. `before` runs ahead of each side, untimed (told which).
+// What was left to a worker (the release of rows replaced) ends before
+// each timed side: a search's own release of the rows it replaces runs
+// beside it, as on screen.
+Pair pairs(int rounds, const std::function<void()>& screen, const std::function<void()>& bare,
+           const std::function<void(bool screen)>& before = {}) {
+  std::vector<double> screens, bares, ratios;
+  for (int i = 0; i < rounds; ++i) {
+    if (before) before(true);
+    QThreadPool::globalInstance()->waitForDone();
+    screens.push_back(ms(screen));
+    QThreadPool::globalInstance()->waitForDone();
+    if (before) before(false);
+    QThreadPool::globalInstance()->waitForDone();
+    bares.push_back(ms(bare));
+    ratios.push_back(bares.back() > 0 ? screens.back() / bares.back() : 0);
+  }
+  return {median(screens), median(bares), median(ratios)};
+}
+
+void row(const char* engine, const QString& what, double screen, double bare, int rows, double ratio = -1) {
+  if (ratio < 0) ratio = bare > 0 ? screen / bare : 0;
+  std::printf("%-10s %-40s %10.1f %10.1f %6.2f %9d\n", engine, qPrintable(what), screen, bare, ratio, rows);
   std::fflush(stdout);
+}
+
+void row(const char* engine, const QString& what, const Pair& p, int rows) {
+  row(engine, what, p.screen, p.bare, rows, p.ratio);
 }
 
 const char* const kSalesRows = " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?";
@@ -140,31 +174,39 @@ void run(const char* engine) {
   for (const Case& c : cases) {
     for (const Range& r : ranges) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
-      const bool opening = c.view == 0 && QLatin1String(r.name) == QLatin1String("本月");
-      // Cold: each the first run on a fresh connection.
-      reconnect();
+      const bool month = QLatin1String(r.name) == QLatin1String("本月");
+      const bool opening = c.view == 0 && month;
       stats::StatsScreen& s = c.screen();
       s.resize(1366, 740);
-      double cold = 0;
-      if (opening) {
-        cold = ms([&] { s.activate(); });
-      } else {
-        s.activate();
-        s.setDates(r.from, r.to);
-        s.showView(c.view);
-        reconnect();
-        cold = ms([&] { s.search(); });
-      }
-      reconnect();
-      const double bareCold = ms([&] { dm().db().query(c.bare, p); });
+      // Cold: each the first run on a fresh connection (the opening: the
+      // activation's search), the view shown beforehand.
+      const auto bareRun = [&] { dm().db().query(c.bare, p); };
+      const Pair cold = pairs(
+          month ? 3 : 1,
+          [&] {
+            if (opening)
+              s.activate();
+            else
+              s.search();
+          },
+          bareRun,
+          [&](bool screen) {
+            if (screen && !opening) {
+              s.activate();
+              s.setDates(r.from, r.to);
+              s.showView(c.view);
+            }
+            reconnect();
+          });
       s.setDates(r.from, r.to);
       s.showView(c.view);
-      const double warm = medianMs([&] { s.search(); });
-      const double bareWarm = medianMs([&] { dm().db().query(c.bare, p); });
+      s.search();
+      // Few rounds on the all-time views: each fills a grid of every ledger row.
+      const Pair warm = pairs(month ? 7 : 3, [&] { s.search(); }, bareRun);
       const int rows = s.mainRows(c.view).size();
       const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name));
-      row(engine, what + QStringLiteral(" cold"), cold, bareCold, rows);
-      row(engine, what + QStringLiteral(" warm"), warm, bareWarm, rows);
+      row(engine, what + QStringLiteral(" cold"), cold, rows);
+      row(engine, what + QStringLiteral(" warm"), warm, rows);
       if (rows > largestRows) {
         largestRows = rows;
         largest = s.mainGrid(c.view);
@@ -193,9 +235,9 @@ void run(const char* engine) {
                          like("gl_djh") + " OR " + like("gl_djh2") + " OR " + like("ls_note") + ")";
     const db::Params p{"2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%",
                        "2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%"};
-    const double warm = medianMs([&] { q.search(); });
-    const double bareWarm = medianMs([&] { dm().db().query(bare, p); });
-    row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, bareWarm, q.mainRows(0).size());
+    q.search();
+    const Pair warm = pairs(5, [&] { q.search(); }, [&] { dm().db().query(bare, p); });
+    row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, q.mainRows(0).size());
     plans << QStringLiteral("单据查询");
     for (const QString& line : shopbuilder::planOf(dm().db(), q.view(0).query(q.filters()))) plans << "  " + line;
   }
@@ -229,17 +271,17 @@ void run(const char* engine) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
       y.showView(TF_Yyfx::Summary);
       y.setDates(r.from, r.to);
-      const double page = medianMs([&] { y.search(); });
-      const double bare = medianMs([&] {
+      y.search();
+      const Pair page = pairs(5, [&] { y.search(); }, [&] {
         // The stock has no period.
         for (const QString& sql : bareSummary) dm().db().query(sql, sql.contains('?') ? p : db::Params{});
       });
-      row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, bare, 1);
+      row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, 1);
       y.showView(TF_Yyfx::Daily);
       y.setDates(r.from, r.to);
-      const double daily = medianMs([&] { y.search(); });
-      const double bareDays = medianMs([&] { dm().db().query(bareDaily, p); });
-      row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily, bareDays,
+      y.search();
+      const Pair daily = pairs(5, [&] { y.search(); }, [&] { dm().db().query(bareDaily, p); });
+      row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily,
           y.mainRows(TF_Yyfx::Daily).size());
     }
     y.showView(TF_Yyfx::Summary);
