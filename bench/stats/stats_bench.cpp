@@ -3,7 +3,8 @@
 // returns): each screen's first query at opening ("本月") and on "所有时间",
 // cold (the first run on a fresh connection) and warm, rows read and put
 // into the grid, against the bare SELECT of the rows it reads (the same
-// kinds, period and grouping, without the joins); the export of the
+// kinds, period and grouping, without the joins) and, for the detail,
+// against its own columns and order written by hand; the export of the
 // largest result; the plans of the statements. GARM_BENCH_SCALE (default 1)
 // scales the shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
 // server (scripts/pg-cluster makes one) the same runs on a copy there. Then
@@ -100,30 +101,44 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Pair {
-  double screen = 0, bare = 0, ratio = 0;
+// Rounds of the screen and then each of its floors, so that a change of the
+// shared machine's load meets all alike: the medians of each side and of
+// the rounds' ratios, per floor. `before` runs ahead of each side, untimed
+// (told whether the screen's). What was left to a worker (the release of
+// rows replaced) ends before each timed side: a search's own release of
+// the rows it replaces runs beside it, as on screen. A floor's time is
+// reading its rows: they are freed after its timer, as the screen keeps
+// the rows it read.
+using Floor = std::function<db::ResultSet()>;
+
+struct Rounds {
+  double screen = 0;
+  std::vector<double> floors, ratios;
 };
 
-// Rounds of the screen and then its floor, so that a change of the shared
-// machine's load meets both alike: the medians of each side and of the
-// rounds' ratios. `before` runs ahead of each side, untimed (told which).
-// What was left to a worker (the release of rows replaced) ends before
-// each timed side: a search's own release of the rows it replaces runs
-// beside it, as on screen.
-Pair pairs(int rounds, const std::function<void()>& screen, const std::function<void()>& bare,
-           const std::function<void(bool screen)>& before = {}) {
-  std::vector<double> screens, bares, ratios;
-  for (int i = 0; i < rounds; ++i) {
+Rounds rounds(int n, const std::function<void()>& screen, const std::vector<Floor>& floors,
+              const std::function<void(bool screen)>& before = {}) {
+  std::vector<double> screens;
+  std::vector<std::vector<double>> bares(floors.size()), ratios(floors.size());
+  for (int i = 0; i < n; ++i) {
     if (before) before(true);
     QThreadPool::globalInstance()->waitForDone();
     screens.push_back(ms(screen));
-    QThreadPool::globalInstance()->waitForDone();
-    if (before) before(false);
-    QThreadPool::globalInstance()->waitForDone();
-    bares.push_back(ms(bare));
-    ratios.push_back(bares.back() > 0 ? screens.back() / bares.back() : 0);
+    for (size_t f = 0; f < floors.size(); ++f) {
+      QThreadPool::globalInstance()->waitForDone();
+      if (before) before(false);
+      QThreadPool::globalInstance()->waitForDone();
+      db::ResultSet read;
+      bares[f].push_back(ms([&] { read = floors[f](); }));
+      ratios[f].push_back(bares[f].back() > 0 ? screens.back() / bares[f].back() : 0);
+    }
   }
-  return {median(screens), median(bares), median(ratios)};
+  Rounds out{median(screens), {}, {}};
+  for (size_t f = 0; f < floors.size(); ++f) {
+    out.floors.push_back(median(bares[f]));
+    out.ratios.push_back(median(ratios[f]));
+  }
+  return out;
 }
 
 void row(const char* engine, const QString& what, double screen, double bare, int rows, double ratio = -1) {
@@ -132,8 +147,8 @@ void row(const char* engine, const QString& what, double screen, double bare, in
   std::fflush(stdout);
 }
 
-void row(const char* engine, const QString& what, const Pair& p, int rows) {
-  row(engine, what, p.screen, p.bare, rows, p.ratio);
+void row(const char* engine, const QString& what, const Rounds& r, int rows, size_t floor = 0) {
+  row(engine, what, r.screen, r.floors[floor], rows, r.ratios[floor]);
 }
 
 const char* const kSalesRows = " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?";
@@ -143,6 +158,9 @@ struct Case {
   std::function<stats::StatsScreen&()> screen;
   int view;
   QString bare;  // the rows the view reads, as plainly as SQL says it
+  // The grid's own columns and order written by hand, where the bare rows
+  // are less work than the screen must do; empty: none.
+  QString sameWork = {};
 };
 
 void reconnect() {
@@ -155,7 +173,16 @@ void run(const char* engine) {
       {"商品销售统计 明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Lines,
        QStringLiteral("SELECT gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gl_cbj, gl_dj, gl_sl, gl_zcb, gl_je, "
                       "gl_tax, gl_taxdj, gl_taxje, gl_zje, gl_lr, u_name, ck_name, gg_name, color_name") +
-           kSalesRows + " ORDER BY gl_kdrq DESC"},
+           kSalesRows + " ORDER BY gl_kdrq DESC",
+       // The kind for the drill-down, the profit rate (here unrounded), the
+       // goods on file with their name as the fallback, and a stable order
+       // within one second.
+       QStringLiteral("SELECT l.gl_flag, l.gl_djh, l.gl_kdrq, l.ghs_name, l.g_sn, coalesce(l.g_name, g.g_name), "
+                      "l.dw_name, l.gl_cbj, l.gl_dj, l.gl_sl, l.gl_zcb, l.gl_je, l.gl_tax, l.gl_taxdj, l.gl_taxje, "
+                      "l.gl_zje, l.gl_lr, CASE WHEN l.gl_je=0 THEN 0 ELSE l.gl_lr*100.0/l.gl_je END, l.u_name, "
+                      "l.ck_name, l.gg_name, l.color_name FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
+                      "WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<=? "
+                      "ORDER BY l.gl_kdrq DESC, l.id DESC")},
       {"商品销售统计 汇总表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Goods,
        QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_je), sum(gl_taxje), sum(gl_zcb), sum(gl_zje), "
                       "sum(gl_lr)") + kSalesRows + " GROUP BY g_sn"},
@@ -180,8 +207,9 @@ void run(const char* engine) {
       s.resize(1366, 740);
       // Cold: each the first run on a fresh connection (the opening: the
       // activation's search), the view shown beforehand.
-      const auto bareRun = [&] { dm().db().query(c.bare, p); };
-      const Pair cold = pairs(
+      std::vector<Floor> floors{[&] { return dm().db().query(c.bare, p); }};
+      if (!c.sameWork.isEmpty()) floors.push_back([&] { return dm().db().query(c.sameWork, p); });
+      const Rounds cold = rounds(
           month ? 3 : 1,
           [&] {
             if (opening)
@@ -189,7 +217,7 @@ void run(const char* engine) {
             else
               s.search();
           },
-          bareRun,
+          floors,
           [&](bool screen) {
             if (screen && !opening) {
               s.activate();
@@ -202,11 +230,15 @@ void run(const char* engine) {
       s.showView(c.view);
       s.search();
       // Few rounds on the all-time views: each fills a grid of every ledger row.
-      const Pair warm = pairs(month ? 7 : 3, [&] { s.search(); }, bareRun);
+      const Rounds warm = rounds(month ? 7 : 3, [&] { s.search(); }, floors);
       const int rows = s.mainRows(c.view).size();
       const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name));
       row(engine, what + QStringLiteral(" cold"), cold, rows);
       row(engine, what + QStringLiteral(" warm"), warm, rows);
+      if (floors.size() > 1) {
+        row(engine, what + QStringLiteral(" cold, same columns"), cold, rows, 1);
+        row(engine, what + QStringLiteral(" warm, same columns"), warm, rows, 1);
+      }
       if (rows > largestRows) {
         largestRows = rows;
         largest = s.mainGrid(c.view);
@@ -236,7 +268,7 @@ void run(const char* engine) {
     const db::Params p{"2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%",
                        "2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%"};
     q.search();
-    const Pair warm = pairs(5, [&] { q.search(); }, [&] { dm().db().query(bare, p); });
+    const Rounds warm = rounds(5, [&] { q.search(); }, {[&] { return dm().db().query(bare, p); }});
     row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, q.mainRows(0).size());
     plans << QStringLiteral("单据查询");
     for (const QString& line : shopbuilder::planOf(dm().db(), q.view(0).query(q.filters()))) plans << "  " + line;
@@ -272,15 +304,17 @@ void run(const char* engine) {
       y.showView(TF_Yyfx::Summary);
       y.setDates(r.from, r.to);
       y.search();
-      const Pair page = pairs(5, [&] { y.search(); }, [&] {
-        // The stock has no period.
-        for (const QString& sql : bareSummary) dm().db().query(sql, sql.contains('?') ? p : db::Params{});
-      });
+      const Rounds page = rounds(5, [&] { y.search(); }, {[&] {
+        // The stock has no period. Each gives a row.
+        db::ResultSet last;
+        for (const QString& sql : bareSummary) last = dm().db().query(sql, sql.contains('?') ? p : db::Params{});
+        return last;
+      }});
       row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, 1);
       y.showView(TF_Yyfx::Daily);
       y.setDates(r.from, r.to);
       y.search();
-      const Pair daily = pairs(5, [&] { y.search(); }, [&] { dm().db().query(bareDaily, p); });
+      const Rounds daily = rounds(5, [&] { y.search(); }, {[&] { return dm().db().query(bareDaily, p); }});
       row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily,
           y.mainRows(TF_Yyfx::Daily).size());
     }
