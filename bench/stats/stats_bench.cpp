@@ -3,7 +3,8 @@
 // returns): each screen's first query at opening ("本月") and on "所有时间",
 // cold (the first run on a fresh connection) and warm, rows read and put
 // into the grid, against the bare SELECT of the rows it reads (the same
-// kinds, period and grouping, without the joins); the export of the
+// kinds, period and grouping, without the joins) and, for the detail,
+// against its own columns and order written by hand; the export of the
 // largest result; the plans of the statements. GARM_BENCH_SCALE (default 1)
 // scales the shop. With GARM_PG_HOST, GARM_PG_PORT and GARM_PG_USER naming a
 // server (scripts/pg-cluster makes one) the same runs on a copy there. Then
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -92,14 +94,61 @@ void fill(db::Database& db) {
   if (db.engine() == db::Engine::Sqlite) db.exec("ANALYZE");
 }
 
-// Three runs: the all-time views fill a grid of every ledger row.
-double medianMs(const std::function<void()>& f) { return benchtime::medianMs(f, 3); }
 using benchtime::ms;
 
-void row(const char* engine, const QString& what, double screen, double bare, int rows) {
-  std::printf("%-10s %-40s %10.1f %10.1f %6.2f %9d\n", engine, qPrintable(what), screen, bare,
-              bare > 0 ? screen / bare : 0, rows);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rounds of the screen and then each of its floors, so that a change of the
+// shared machine's load meets all alike: the medians of each side and of
+// the rounds' ratios, per floor. `before` runs ahead of each side, untimed
+// (told whether the screen's). What was left to a worker (the release of
+// rows replaced) ends before each timed side: a search's own release of
+// the rows it replaces runs beside it, as on screen. A floor's time is
+// reading its rows: they are freed after its timer, as the screen keeps
+// the rows it read.
+using Floor = std::function<db::ResultSet()>;
+
+struct Rounds {
+  double screen = 0;
+  std::vector<double> floors, ratios;
+};
+
+Rounds rounds(int n, const std::function<void()>& screen, const std::vector<Floor>& floors,
+              const std::function<void(bool screen)>& before = {}) {
+  std::vector<double> screens;
+  std::vector<std::vector<double>> bares(floors.size()), ratios(floors.size());
+  for (int i = 0; i < n; ++i) {
+    if (before) before(true);
+    QThreadPool::globalInstance()->waitForDone();
+    screens.push_back(ms(screen));
+    for (size_t f = 0; f < floors.size(); ++f) {
+      QThreadPool::globalInstance()->waitForDone();
+      if (before) before(false);
+      QThreadPool::globalInstance()->waitForDone();
+      db::ResultSet read;
+      bares[f].push_back(ms([&] { read = floors[f](); }));
+      ratios[f].push_back(bares[f].back() > 0 ? screens.back() / bares[f].back() : 0);
+    }
+  }
+  Rounds out{median(screens), {}, {}};
+  for (size_t f = 0; f < floors.size(); ++f) {
+    out.floors.push_back(median(bares[f]));
+    out.ratios.push_back(median(ratios[f]));
+  }
+  return out;
+}
+
+void row(const char* engine, const QString& what, double screen, double bare, int rows, double ratio = -1) {
+  if (ratio < 0) ratio = bare > 0 ? screen / bare : 0;
+  std::printf("%-10s %-40s %10.1f %10.1f %6.2f %9d\n", engine, qPrintable(what), screen, bare, ratio, rows);
   std::fflush(stdout);
+}
+
+void row(const char* engine, const QString& what, const Rounds& r, int rows, size_t floor = 0) {
+  row(engine, what, r.screen, r.floors[floor], rows, r.ratios[floor]);
 }
 
 const char* const kSalesRows = " FROM qmx_goodslist WHERE gl_flag IN ('xs','xt') AND gl_kdrq>=? AND gl_kdrq<=?";
@@ -109,6 +158,9 @@ struct Case {
   std::function<stats::StatsScreen&()> screen;
   int view;
   QString bare;  // the rows the view reads, as plainly as SQL says it
+  // The grid's own columns and order written by hand, where the bare rows
+  // are less work than the screen must do; empty: none.
+  QString sameWork = {};
 };
 
 void reconnect() {
@@ -121,7 +173,16 @@ void run(const char* engine) {
       {"商品销售统计 明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Lines,
        QStringLiteral("SELECT gl_djh, gl_kdrq, ghs_name, g_sn, g_name, dw_name, gl_cbj, gl_dj, gl_sl, gl_zcb, gl_je, "
                       "gl_tax, gl_taxdj, gl_taxje, gl_zje, gl_lr, u_name, ck_name, gg_name, color_name") +
-           kSalesRows + " ORDER BY gl_kdrq DESC"},
+           kSalesRows + " ORDER BY gl_kdrq DESC",
+       // The kind for the drill-down, the profit rate (here unrounded), the
+       // goods on file with their name as the fallback, and a stable order
+       // within one second.
+       QStringLiteral("SELECT l.gl_flag, l.gl_djh, l.gl_kdrq, l.ghs_name, l.g_sn, coalesce(l.g_name, g.g_name), "
+                      "l.dw_name, l.gl_cbj, l.gl_dj, l.gl_sl, l.gl_zcb, l.gl_je, l.gl_tax, l.gl_taxdj, l.gl_taxje, "
+                      "l.gl_zje, l.gl_lr, CASE WHEN l.gl_je=0 THEN 0 ELSE l.gl_lr*100.0/l.gl_je END, l.u_name, "
+                      "l.ck_name, l.gg_name, l.color_name FROM qmx_goodslist l JOIN qmx_goods g ON g.g_sn=l.g_sn "
+                      "WHERE l.gl_flag IN ('xs','xt') AND l.gl_kdrq>=? AND l.gl_kdrq<=? "
+                      "ORDER BY l.gl_kdrq DESC, l.id DESC")},
       {"商品销售统计 汇总表", [] () -> stats::StatsScreen& { return forms::get<TF_Spxstj>(); }, TF_Spxstj::Goods,
        QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_je), sum(gl_taxje), sum(gl_zcb), sum(gl_zje), "
                       "sum(gl_lr)") + kSalesRows + " GROUP BY g_sn"},
@@ -140,31 +201,44 @@ void run(const char* engine) {
   for (const Case& c : cases) {
     for (const Range& r : ranges) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
-      const bool opening = c.view == 0 && QLatin1String(r.name) == QLatin1String("本月");
-      // Cold: each the first run on a fresh connection.
-      reconnect();
+      const bool month = QLatin1String(r.name) == QLatin1String("本月");
+      const bool opening = c.view == 0 && month;
       stats::StatsScreen& s = c.screen();
       s.resize(1366, 740);
-      double cold = 0;
-      if (opening) {
-        cold = ms([&] { s.activate(); });
-      } else {
-        s.activate();
-        s.setDates(r.from, r.to);
-        s.showView(c.view);
-        reconnect();
-        cold = ms([&] { s.search(); });
-      }
-      reconnect();
-      const double bareCold = ms([&] { dm().db().query(c.bare, p); });
+      // Cold: each the first run on a fresh connection (the opening: the
+      // activation's search), the view shown beforehand.
+      std::vector<Floor> floors{[&] { return dm().db().query(c.bare, p); }};
+      if (!c.sameWork.isEmpty()) floors.push_back([&] { return dm().db().query(c.sameWork, p); });
+      const Rounds cold = rounds(
+          month ? 3 : 1,
+          [&] {
+            if (opening)
+              s.activate();
+            else
+              s.search();
+          },
+          floors,
+          [&](bool screen) {
+            if (screen && !opening) {
+              s.activate();
+              s.setDates(r.from, r.to);
+              s.showView(c.view);
+            }
+            reconnect();
+          });
       s.setDates(r.from, r.to);
       s.showView(c.view);
-      const double warm = medianMs([&] { s.search(); });
-      const double bareWarm = medianMs([&] { dm().db().query(c.bare, p); });
+      s.search();
+      // Few rounds on the all-time views: each fills a grid of every ledger row.
+      const Rounds warm = rounds(month ? 7 : 3, [&] { s.search(); }, floors);
       const int rows = s.mainRows(c.view).size();
       const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name));
-      row(engine, what + QStringLiteral(" cold"), cold, bareCold, rows);
-      row(engine, what + QStringLiteral(" warm"), warm, bareWarm, rows);
+      row(engine, what + QStringLiteral(" cold"), cold, rows);
+      row(engine, what + QStringLiteral(" warm"), warm, rows);
+      if (floors.size() > 1) {
+        row(engine, what + QStringLiteral(" cold, same columns"), cold, rows, 1);
+        row(engine, what + QStringLiteral(" warm, same columns"), warm, rows, 1);
+      }
       if (rows > largestRows) {
         largestRows = rows;
         largest = s.mainGrid(c.view);
@@ -193,9 +267,9 @@ void run(const char* engine) {
                          like("gl_djh") + " OR " + like("gl_djh2") + " OR " + like("ls_note") + ")";
     const db::Params p{"2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%",
                        "2000-01-01", "9999-12-31 23:59:59", "%1234%", "%1234%", "%1234%"};
-    const double warm = medianMs([&] { q.search(); });
-    const double bareWarm = medianMs([&] { dm().db().query(bare, p); });
-    row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, bareWarm, q.mainRows(0).size());
+    q.search();
+    const Rounds warm = rounds(5, [&] { q.search(); }, {[&] { return dm().db().query(bare, p); }});
+    row(engine, QStringLiteral("单据查询 所有时间 关键字 warm"), warm, q.mainRows(0).size());
     plans << QStringLiteral("单据查询");
     for (const QString& line : shopbuilder::planOf(dm().db(), q.view(0).query(q.filters()))) plans << "  " + line;
   }
@@ -229,17 +303,19 @@ void run(const char* engine) {
       const db::Params p{r.from.toString("yyyy-MM-dd"), r.to.toString("yyyy-MM-dd") + " 23:59:59"};
       y.showView(TF_Yyfx::Summary);
       y.setDates(r.from, r.to);
-      const double page = medianMs([&] { y.search(); });
-      const double bare = medianMs([&] {
-        // The stock has no period.
-        for (const QString& sql : bareSummary) dm().db().query(sql, sql.contains('?') ? p : db::Params{});
-      });
-      row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, bare, 1);
+      y.search();
+      const Rounds page = rounds(5, [&] { y.search(); }, {[&] {
+        // The stock has no period. Each gives a row.
+        db::ResultSet last;
+        for (const QString& sql : bareSummary) last = dm().db().query(sql, sql.contains('?') ? p : db::Params{});
+        return last;
+      }});
+      row(engine, QStringLiteral("营业分析 综合分析 %1 warm").arg(QString::fromUtf8(r.name)), page, 1);
       y.showView(TF_Yyfx::Daily);
       y.setDates(r.from, r.to);
-      const double daily = medianMs([&] { y.search(); });
-      const double bareDays = medianMs([&] { dm().db().query(bareDaily, p); });
-      row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily, bareDays,
+      y.search();
+      const Rounds daily = rounds(5, [&] { y.search(); }, {[&] { return dm().db().query(bareDaily, p); }});
+      row(engine, QStringLiteral("营业分析 按日分析 %1 warm").arg(QString::fromUtf8(r.name)), daily,
           y.mainRows(TF_Yyfx::Daily).size());
     }
     y.showView(TF_Yyfx::Summary);

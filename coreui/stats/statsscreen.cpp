@@ -18,9 +18,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRunnable>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -528,10 +530,28 @@ class BusyNote {
   QLabel* note_;
 };
 
-// Empties a grid and frees its rows; the grid keeps its columns.
+// Frees a result's cells on a worker: freed on the GUI thread, the cells of
+// fifty thousand rows cost the next search some fifty milliseconds, while on
+// a worker they go as the next statement runs. The cells hold only values
+// and implicitly shared texts, whose counts are atomic.
+class RowsRelease : public QRunnable {
+ public:
+  explicit RowsRelease(std::vector<QVariantList> rows) : rows_(std::move(rows)) {}
+  void run() override { std::vector<QVariantList>().swap(rows_); }
+
+ private:
+  std::vector<QVariantList> rows_;
+};
+
+// Empties a grid and lets its rows go; the grid keeps its columns. The grid
+// shares its rows with the result: once the grid is empty, the rows taken
+// from the result are (unless a screen kept a copy) the last holders of the
+// cells, and the worker frees them.
 void dropRows(grid::GridView& g, db::ResultSet& rows) {
+  std::vector<QVariantList> old = std::move(rows.rows);
   rows = {};
   g.model()->setTable(g.model()->columnNames(), {});
+  if (!old.empty()) QThreadPool::globalInstance()->start(new RowsRelease(std::move(old)));
 }
 
 }  // namespace
@@ -552,8 +572,8 @@ void StatsScreen::search() {
       bool& flag;
       ~Reset() { flag = false; }
     } reset{searching_};
-    // The previous rows go before the new ones are read: a large result is
-    // then held once, not twice, while the query runs.
+    // The previous rows go before the new ones are read (freed on a worker
+    // meanwhile): a large result is then held once, not twice.
     dropRows(*s.main, s.mainRows);
     if (s.lower) {
       dropRows(*s.lower, s.lowerRows);

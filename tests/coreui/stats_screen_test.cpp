@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "core/state/settings.h"
@@ -198,6 +199,54 @@ TEST_F(StatsScreenTest, ANewSearchReadsItsRowsAfterThePreviousOnesAreFreed) {
   fail = false;
   screen->search();
   EXPECT_EQ(screen->mainRows(view).size(), 3);
+}
+
+TEST_F(StatsScreenTest, ASearchAgainShowsTheSameRowsAndACopyOfTheLastOnesOutlivesTheirRelease) {
+  // Two thousand rows, each of document A1, A2 or A3, newest first.
+  const int view = screen->addView(
+      {.caption = "大表",
+       .main = {.columns = {{"djh", "单据号"}, {"je", "金额", stats::Kind::Amount, true}}},
+       .query = [](const stats::Filters&) {
+         return db::Statement{"with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                              "select i, 'A' || (i % 3 + 1) as djh, i * 0.5 as je from n order by i desc",
+                              {}};
+       },
+       .lower = {.columns = {{"sp", "商品"}}},
+       .lowerQuery = [](const stats::Filters&, const db::ResultSet& rows,
+                        int row) { return db::Statement{"select sp from st_line where djh=? order by sp", {rows.value(row, "djh")}}; },
+       .lowerCaption = [](const db::ResultSet& rows, int row) { return rows.text(row, "djh"); }});
+  screen->activate();
+  screen->setCurrentView(view);
+  grid::GridView& g = *screen->mainGrid(view);
+  const auto shown = [&] {
+    QStringList out;
+    for (int r : screen->mainRowsInViewOrder(view)) out << screen->mainText(view, r, "djh");
+    return out;
+  };
+  const QStringList first = shown();
+  ASSERT_EQ(first.size(), 2000);
+  EXPECT_EQ(first.front(), "A3") << "2000 % 3 + 1";
+  const db::ResultSet kept = screen->mainRows(view);
+
+  for (int round = 0; round < 3; ++round) {
+    screen->search();
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(g.summaryValue("je").toDouble(), 1000500.0);
+    EXPECT_EQ(g.currentRow(), 0);
+    EXPECT_EQ(screen->lowerCaptionLabel(view)->text(), "A3");
+    EXPECT_EQ(screen->lowerRows(view).size(), 0) << "A3 has no lines";
+  }
+  g.setCurrentRow(2);
+  EXPECT_EQ(screen->lowerRows(view).size(), 2) << "A1's lines";
+
+  // The released rows are freed off the GUI thread; a copy of them is
+  // another holder of their cells and keeps them.
+  QThreadPool::globalInstance()->waitForDone();
+  ASSERT_EQ(kept.size(), 2000);
+  double sum = 0;
+  for (int r = 0; r < kept.size(); ++r) sum += kept.number(r, "je");
+  EXPECT_EQ(sum, 1000500.0);
+  EXPECT_EQ(kept.text(1999, "djh"), "A2");
 }
 
 }  // namespace
