@@ -54,6 +54,7 @@
 #include "core/datamodule/datamodule.h"
 #include "core/db/database.h"
 #include "core/db/failureinjection.h"
+#include "core/db/prepared.h"
 #include "core/db/statementcount.h"
 #include "core/schema/schema.h"
 #include "core/state/maker.h"
@@ -539,6 +540,48 @@ struct PayTimes {
   std::vector<double> ms, statements, minimal;
 };
 
+// The month row's sum over the warehouse's stock rows as the server runs
+// it, and the dead row versions the day's updates left behind.
+void monthRowPlan(db::Database& db, int sale) {
+  if (db.engine() != db::Engine::Postgres) return;
+  std::printf("before payment %d\n", sale);
+  const db::ResultSet plan = db.query(
+      "explain (analyze, buffers) select sum(kc_sl), sum(kc_sl*kc_cbj) from qmx_kcsp where ck_sn=?",
+      {ledgershop::kHotWarehouse});
+  for (int i = 0; i < plan.size(); ++i) std::printf("    %s\n", qPrintable(plan.value(i, 0).toString()));
+  const db::ResultSet dead = db.query(
+      "select relname, n_live_tup, n_dead_tup, n_tup_upd, n_tup_hot_upd from pg_stat_user_tables "
+      "where relname in ('qmx_kcsp','qmx_goods','qmx_tkc','qmx_kcjs','qmx_lsxssp') order by relname");
+  for (int i = 0; i < dead.size(); ++i)
+    std::printf("    %s: %s live, %s dead, %s updated (%s HOT)\n", qPrintable(dead.text(i, "relname")),
+                qPrintable(dead.text(i, "n_live_tup")), qPrintable(dead.text(i, "n_dead_tup")),
+                qPrintable(dead.text(i, "n_tup_upd")), qPrintable(dead.text(i, "n_tup_hot_upd")));
+}
+
+// The rows a payment inserted, by table, without their ids.
+struct PaidRows {
+  QString table;
+  std::vector<db::Row> rows;
+};
+
+std::vector<PaidRows> rowsPaid(db::Database& db, const QString& number) {
+  std::vector<PaidRows> out;
+  for (const char* table : {"qmx_posxsd", "qmx_posxssp", "qmx_posxsspmx", "qmx_lsxsd", "qmx_goodslist",
+                            "qmx_goodslistmx", "qmx_xjyh", "qmx_ysyfk"}) {
+    const db::ResultSet r = db.query(QStringLiteral("select * from %1 where gl_djh=? order by id").arg(table), {number});
+    PaidRows paid{QString::fromLatin1(table), {}};
+    for (int i = 0; i < r.size(); ++i) {
+      db::Row row;
+      for (int c = 0; c < r.columns.size(); ++c)
+        if (r.columns[c].compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
+          row.push_back({r.columns[c], r.rows[size_t(i)][c]});
+      paid.rows.push_back(std::move(row));
+    }
+    out.push_back(std::move(paid));
+  }
+  return out;
+}
+
 PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>& cells, int count, int day) {
   PayTimes t;
   const QDateTime now(QDate(2027, 1, day), QTime(10, 0));
@@ -566,6 +609,7 @@ PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>
     p.salespersonSn = "100001";
     p.s = till::Settlement::open("990", "2", "0", "0");
     p.now = now.addSecs(i);
+    if ((i == 0 || i == count - 1) && !qEnvironmentVariableIsEmpty("GARM_BENCH_TRACE")) monthRowPlan(db, i + 1);
     const qint64 ran = db::statementsRun(db);
     // GARM_BENCH_TRACE lists the statements of the last payment, savepoints
     // and the commit included.
@@ -582,29 +626,57 @@ PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>
       for (const auto& st : trace->counted()) std::printf("    %s\n", qPrintable(st.sql.simplified().left(160)));
     }
   }
-  // The same rows written plainly, once per sale of the same size.
+  // The same rows written plainly, once per sale of the same size: every
+  // row the last payment inserted, with its values, under the floor's own
+  // number, and every row it updated set to what the payment left in it.
+  const QString last = QStringLiteral("XS%1%2").arg(date).arg(10000 + count);
+  const std::vector<PaidRows> paid = rowsPaid(db, last);
+  const db::ResultSet lines = db.query(
+      "select id, g_sn, ls_cksl, ls_zcb, ls_je, ls_taxdj, ls_cbj2, ls_qxsl from qmx_lsxssp where gl_djh=? order by id",
+      {last});
+  const db::ResultSet header = db.query("select kh_sn, u_sn, ck_sn from qmx_lsxsd where gl_djh=?", {last});
+  const QString customer = header.text(0, "kh_sn"), seller = header.text(0, "u_sn");
+  const QString month = now.toString("yyyy-MM");
   for (int i = 0; i < std::min(count, 200); ++i) {
     const QString n = QStringLiteral("XM%1%2").arg(date).arg(10001 + i);
     QElapsedTimer timer;
     timer.start();
     db::inTransaction(db, [&] {
-      db::insertRow(db, "qmx_posxsd", {{"gl_djh", n}, {"pos_yfje", 990.0}, {"a_name", state::curOperatorName}});
-      db::insertRow(db, "qmx_lsxsd", {{"gl_djh", n}, {"ls_yfje", 990.0}, {"ls_status", 1}});
-      for (int k = 0; k < 10; ++k) {
+      for (const PaidRows& table : paid)
+        for (db::Row row : table.rows) {
+          for (auto& [column, value] : row)
+            if (value.toString() == last) value = n;
+          db::insertRow(db, table.table, row);
+        }
+      db::Prepared(db, "insert into qmx_log (log_time,a_name,log_note) values (?,?,?)")
+          .exec({now.toString("yyyy-MM-dd HH:mm:ss"), state::curOperatorName, n});
+      for (int k = 0; k < lines.size(); ++k) {
+        db::Prepared(db, "update qmx_lsxssp set ls_cksl=?, ls_zcb=?, ls_je=?, ls_taxdj=?, ls_cbj2=?, id2=id, ls_qxsl=? "
+                         "where id=?")
+            .exec({lines.value(k, "ls_cksl"), lines.value(k, "ls_zcb"), lines.value(k, "ls_je"),
+                   lines.value(k, "ls_taxdj"), lines.value(k, "ls_cbj2"), lines.value(k, "ls_qxsl"),
+                   lines.value(k, "id")});
         const auto& [goods, cell] = cells[size_t(k)];
-        db::insertRow(db, "qmx_posxssp", {{"gl_djh", n}, {"g_sn", goods}, {"pos_sl", 1.0}, {"pos_zje", 99.0}});
-        db::insertRow(db, "qmx_posxsspmx", {{"gl_djh", n}, {"g_sn", goods}, {"t_sl", 1.0}});
-        db::insertRow(db, "qmx_goodslist", {{"gl_djh", n}, {"gl_flag", "xm"}, {"g_sn", goods}, {"gl_sl", 1.0}});
-        db.exec("update qmx_tkc set t_sl=t_sl-1 where g_sn=? and ck_sn=? and cm_sn=? and color_sn=?",
-                {goods, ledgershop::kHotWarehouse, cell.left(6), cell.mid(6)});
-        db.exec("update qmx_kcsp set kc_sl=kc_sl-1 where g_sn=? and ck_sn=?", {goods, ledgershop::kHotWarehouse});
+        db::Prepared(db, "update qmx_tkc set t_sl=t_sl-1 where g_sn=? and ck_sn=? and cm_sn=? and color_sn=?")
+            .exec({goods, ledgershop::kHotWarehouse, cell.left(6), cell.mid(6)});
+        db::Prepared(db, "update qmx_kcsp set kc_sl=kc_sl-1, kc_zsl=coalesce(kc_zsl,0)-1, "
+                         "kc_xssl=coalesce(kc_xssl,0)+1 where g_sn=? and ck_sn=?")
+            .exec({goods, ledgershop::kHotWarehouse});
+        db::Prepared(db, "update qmx_goods set g_kc=coalesce(g_kc,0)-1, g_xspl=coalesce(g_xspl,0)+1 where g_sn=?")
+            .exec({goods});
       }
-      db::insertRow(db, "qmx_xjyh", {{"gl_djh", n}, {"xj_je", 990.0}, {"xj_kmmc", "现金"}});
-      db::insertRow(db, "qmx_ysyfk", {{"gl_djh", n}, {"k_yfje", 990.0}, {"k_sfje", 990.0}});
+      db::Prepared(db, "update qmx_kcjs set js_sl=js_sl-10, js_zje=js_zje-500 where js_rq=? and ck_sn=?")
+          .exec({month, ledgershop::kHotWarehouse});
+      db::Prepared(db, "update qmx_user set u_xspl=coalesce(u_xspl,0)+1 where u_sn=?").exec({seller});
+      db::Prepared(db, "update qmx_khxx set kh_lwje=coalesce(kh_lwje,0) where kh_sn=?").exec({customer});
     });
     t.minimal.push_back(msSince(timer));
   }
-  db.exec("delete from qmx_goodslist where gl_flag='xm'");
+  // The floor's rows go: the next day's running balances build on the
+  // payments' rows alone.
+  for (const PaidRows& table : paid)
+    db.exec(QStringLiteral("delete from %1 where gl_djh like 'XM%'").arg(table.table));
+  db.exec("delete from qmx_log where log_note like 'XM%'");
   return t;
 }
 

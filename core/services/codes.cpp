@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/db/dialect.h"
+#include "core/db/prepared.h"
 #include "core/documents/documents.h"
 #include "core/services/sqlnames.h"
 #include "core/state/builtin.h"
@@ -41,10 +42,11 @@ QString dayMax(db::Database& db, const QString& table, const QString& column, co
   return maxOf(db, sql, {stem, stem + QLatin1Char(':'), stem});
 }
 
+// Asked at every payment of a till: parsed once per connection.
 bool holds(db::Database& db, const QString& table, const QString& column, const QString& value) {
   const QString sql =
-      QStringLiteral("select count(*) from %1 where %2=?").arg(checked(table), checked(column));
-  return db.scalar(sql, {value}).toLongLong() > 0;
+      QStringLiteral("select 1 from %1 where %2=? limit 1").arg(checked(table), checked(column));
+  return !db::Prepared(db, sql).query({value}).empty();
 }
 
 // Receivable and payable kinds whose numbers the registrations also take.
@@ -84,8 +86,8 @@ QString newDocNoForDate(db::Database& db, const QString& table, const QString& c
   else if (prefix == QLatin1String("XT")) shared << QStringLiteral("qmx_posthsp");
   else if (registrationPrefix(prefix))
     shared << QStringLiteral("qmx_ysyfk_dj");
+  // Every table named here is part of the schema: no catalogue look-up.
   for (const QString& other : shared) {
-    if (!db.tableExists(other)) continue;
     const QString m = dayMax(db, other, QStringLiteral("gl_djh"), stem);
     if (!m.isEmpty() && best < m) best = m;
   }
@@ -104,9 +106,9 @@ QString newDocNo(db::Database& db, const QString& table, const QString& column, 
 bool docNoTaken(db::Database& db, const QString& table, const QString& column, const QString& number) {
   // A row without an operator name counts as another operator's.
   const QString sql = QStringLiteral(
-                          "select count(*) from %1 where %2=? and (a_name is null or a_name<>?)")
+                          "select 1 from %1 where %2=? and (a_name is null or a_name<>?) limit 1")
                           .arg(checked(table), checked(column));
-  if (db.scalar(sql, {number, state::curOperatorName}).toLongLong() > 0) return true;
+  if (!db::Prepared(db, sql).query({number, state::curOperatorName}).empty()) return true;
   QStringList till;
   if (number.startsWith(QLatin1String("XS")))
     till << QStringLiteral("qmx_lsxssptemp") << QStringLiteral("qmx_posxssp");
@@ -116,7 +118,7 @@ bool docNoTaken(db::Database& db, const QString& table, const QString& column, c
   else if (registrationPrefix(number.left(2)) && table.compare(QLatin1String("qmx_ysyfk_dj"), Qt::CaseInsensitive) != 0)
     till << QStringLiteral("qmx_ysyfk_dj");
   for (const QString& t : till)
-    if (db.tableExists(t) && holds(db, t, QStringLiteral("gl_djh"), number)) return true;
+    if (holds(db, t, QStringLiteral("gl_djh"), number)) return true;
   return false;
 }
 

@@ -82,13 +82,19 @@ void moveDocument(db::Database& db, const QString& sizeTable, const QString& doc
       db::Prepared(db, kCellNew).exec({c.goods, c.size, c.colour, c.qty, c.warehouse});
 }
 
+// Rows already holding the sum are left alone: on the server a rewrite of
+// an unchanged row still leaves a dead version that every later scan of
+// the warehouse's stock rows reads past.
 constexpr auto kSyncGoods =
     "UPDATE qmx_goods SET g_kc=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=qmx_goods.g_sn),0) "
-    "WHERE g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?)";
+    "WHERE g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?) "
+    "AND (g_kc IS NULL OR g_kc<>coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t WHERE t.g_sn=qmx_goods.g_sn),0))";
 constexpr auto kSyncWarehouse =
     "UPDATE qmx_kcsp SET kc_sl=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
     "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0) "
-    "WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?)";
+    "WHERE ck_sn=? AND g_sn IN (SELECT s.g_sn FROM %1 s WHERE s.gl_djh=?) "
+    "AND (kc_sl IS NULL OR kc_sl<>coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
+    "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0))";
 constexpr auto kSyncPerLine =
     "UPDATE qmx_kcsp SET kc_sl=coalesce((SELECT sum(t.t_sl) FROM qmx_tkc t "
     "WHERE t.g_sn=qmx_kcsp.g_sn AND t.ck_sn=qmx_kcsp.ck_sn),0) "

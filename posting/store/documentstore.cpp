@@ -1198,6 +1198,14 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
     docNo = r.text(0, h.number);
     owner = r.text(0, h.operatorName);
   }
+  if (call.insertedHeaderId != 0) {
+    // Nothing else can hold the number: no copies to look for or remove.
+    if (call.headerId != 0) throw std::logic_error("an audit names either its header or its inserted header");
+    if (call.prepare) call.prepare(db_, docNo, call.insertedHeaderId);
+    auditHeader(docNo, call.insertedHeaderId, ctx, post);
+    tx.commit();
+    return true;
+  }
   if (!call.strict && withLines && !hasLines(docNo)) return false;
   if (kind_.sharesNumbers) mergeDraftDocNumbers(db_, docNo, kind_.prefix, owner);
   if (call.headerId != 0) {
@@ -1247,6 +1255,15 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
     db::Prepared(db_,
                  QStringLiteral("delete from %1 where %2=? and coalesce(%3,0)=0 and id<>?").arg(table, number, status))
         .exec({docNo, id});
+  auditHeader(docNo, id, ctx, post);
+  tx.commit();
+  return true;
+}
+
+// The audit of the one pending header left: the kind's checks, the mark,
+// the settlement and the posting.
+void DocumentStore::auditHeader(const QString& docNo, qint64 id, const PostingContext& ctx, const PostingFn& post) {
+  const documents::Header& h = kind_.header;
   for (const PostingFn& check : checksFor(kind_.prefix)) check(db_, docNo, ctx);
   db::Row mark{{h.status, 1}};
   if (!h.checker.isEmpty()) mark.push_back({h.checker, ctx.operatorName});
@@ -1254,8 +1271,6 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
   db::updateRow(db_, h.table, mark, QStringLiteral("id"), id);
   settle(docNo, id, ctx);
   post(db_, docNo, ctx);
-  tx.commit();
-  return true;
 }
 
 bool DocumentStore::audit(const QString& docNo, const PostingContext& ctx) {

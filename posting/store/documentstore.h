@@ -238,6 +238,10 @@ class DocumentStore {
     bool strict = false;
     // Not strict: no pending header returns false instead of refusing.
     bool quietWhenUnsaved = false;
+    // Non-zero: the caller's own pending header, inserted in this
+    // transaction under a number no other header held, is audited; the
+    // look-ups for audited, shared or stray copies of the number are skipped.
+    qint64 insertedHeaderId = 0;
   };
   // False when nothing was audited.
   bool audit(const AuditCall& call, const PostingContext& ctx);
@@ -286,6 +290,7 @@ class DocumentStore {
   void deleteDocumentRows(const PendingHeader& h);
   bool hasLines(const QString& docNo) const;
   void settle(const QString& docNo, qint64 headerId, const PostingContext& ctx);
+  void auditHeader(const QString& docNo, qint64 id, const PostingContext& ctx, const PostingFn& post);
 
   db::Database& db_;
   const documents::TDocKind& kind_;

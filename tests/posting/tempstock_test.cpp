@@ -65,7 +65,10 @@ TEST_F(SizeStock, AddAndSubtractMoveCellsAndBringTotalsInLine) {
   EXPECT_DOUBLE_EQ(gKc("G2"), 5);
   EXPECT_TRUE(kcSl("G2", A).isNull());  // the synchronisation creates no stock row
 
-  // Subtracting from a cell that has no row creates it negative.
+  // Subtracting from a cell that has no row creates it negative; totals
+  // lost to NULL are brought in line as drifted ones are.
+  db().exec("UPDATE qmx_goods SET g_kc=NULL WHERE g_sn='G1'");
+  db().exec("UPDATE qmx_kcsp SET kc_sl=NULL WHERE g_sn='G1'");
   row("qmx_lsxsspmx", "XS1", "G1", "S2", "C2", 3);
   tempStockSub(db(), "qmx_lsxsspmx", "XS1", A);
   EXPECT_DOUBLE_EQ(cellQty("G1", A, "S2", "C2").toDouble(), -3);

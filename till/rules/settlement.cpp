@@ -308,41 +308,43 @@ Paid payTillSale(db::Database& db, const Payment& p, const posting::PostingConte
   // Pending until the bracket audits it. Its lines still add up to the
   // sale's total, which D cuts short: the settlement balances them from
   // their own total to what was received.
-  db::insertRow(db, QStringLiteral("qmx_lsxsd"),
-                {{"gl_djh", n},
-                 {"kh_sn", customer},
-                 {"ck_sn", p.warehouseSn},
-                 {"u_sn", salesperson},
-                 {"a_name", op},
-                 {"pos_zffs", 5},
-                 {"pos_xj", fromMicros(s.tenders[Cash])},
-                 {"pos_czk", fromMicros(storedValue)},
-                 {"pos_yhk", fromMicros(s.tenders[BankCard])},
-                 {"pos_djq", fromMicros(s.tenders[Coupon])},
-                 {"pos_rjid", QString()},
-                 {"ls_xsrq", settings::isTrue(settings::csCs014) ? nowText : today},
-                 {"ls_yfje", fromMicros(s.due)},
-                 {"ls_sfje", fromMicros(received)},
-                 {"ls_note", note},
-                 {"ls_yhje", 0},
-                 {"ls_th", 0},
-                 {"ls_qk", 0},
-                 {"ls_jsfs", 0},
-                 {"ls_hkje", 0},
-                 {"ls_fpje", 0},
-                 {"ls_yf", 0},
-                 {"ls_bzf", 0},
-                 {"ls_lr", fromMicros(lines.profit)},
-                 {"hy_sn", memberSn},
-                 {"ls_kmmc", kCash},
-                 {"ls_status", 0},
-                 {"ls_dhbz", 1},
-                 {"ls_zt", QStringLiteral("pos")},
-                 {"ls_fpno", QString()}});
+  const qint64 headerId = db::insertRow(db, QStringLiteral("qmx_lsxsd"),
+                                        {{"gl_djh", n},
+                                         {"kh_sn", customer},
+                                         {"ck_sn", p.warehouseSn},
+                                         {"u_sn", salesperson},
+                                         {"a_name", op},
+                                         {"pos_zffs", 5},
+                                         {"pos_xj", fromMicros(s.tenders[Cash])},
+                                         {"pos_czk", fromMicros(storedValue)},
+                                         {"pos_yhk", fromMicros(s.tenders[BankCard])},
+                                         {"pos_djq", fromMicros(s.tenders[Coupon])},
+                                         {"pos_rjid", QString()},
+                                         {"ls_xsrq", settings::isTrue(settings::csCs014) ? nowText : today},
+                                         {"ls_yfje", fromMicros(s.due)},
+                                         {"ls_sfje", fromMicros(received)},
+                                         {"ls_note", note},
+                                         {"ls_yhje", 0},
+                                         {"ls_th", 0},
+                                         {"ls_qk", 0},
+                                         {"ls_jsfs", 0},
+                                         {"ls_hkje", 0},
+                                         {"ls_fpje", 0},
+                                         {"ls_yf", 0},
+                                         {"ls_bzf", 0},
+                                         {"ls_lr", fromMicros(lines.profit)},
+                                         {"hy_sn", memberSn},
+                                         {"ls_kmmc", kCash},
+                                         {"ls_status", 0},
+                                         {"ls_dhbz", 1},
+                                         {"ls_zt", QStringLiteral("pos")},
+                                         {"ls_fpno", QString()}});
   posting::DocumentStore::AuditCall call;
   call.docNo = n;
   call.ownerName = op;
   call.strict = true;
+  // The number was free of any header when taken above.
+  call.insertedHeaderId = headerId;
   posting::PostingContext tillCtx = ctx;
   tillCtx.tillMark = documents::kTillLedgerMark;
   tillCtx.balanceFromLines = true;
