@@ -675,8 +675,8 @@ PayTimes payRun(db::Database& db, const std::vector<std::pair<QString, QString>>
   // The floor's rows go: the next day's running balances build on the
   // payments' rows alone.
   for (const PaidRows& table : paid)
-    db.exec(QStringLiteral("delete from %1 where gl_djh like 'XM%'").arg(table.table));
-  db.exec("delete from qmx_log where log_note like 'XM%'");
+    db.exec(QStringLiteral("delete from %1 where gl_djh like 'XM%' escape '\\'").arg(table.table));
+  db.exec("delete from qmx_log where log_note like 'XM%' escape '\\'");
   return t;
 }
 
