@@ -37,14 +37,19 @@ db::Statement tillCashVouchers(const stats::Filters& f, const QString& cashier) 
 }
 
 db::Statement tillGoodsTotals(const db::Database& db, const stats::Filters& f) {
-  db::Statement s{QStringLiteral("SELECT l.g_sn, max(g.g_name) AS gname, ") + stats::sumOnce(db, "l.pos_sl") +
-                      " AS sl, " + stats::sumOnce(db, "l.pos_zje") +
-                      " AS zje FROM qmx_posxssp l JOIN qmx_posxsd h ON h.gl_djh=l.gl_djh "
-                      "LEFT JOIN qmx_goods g ON g.g_sn=l.g_sn WHERE coalesce(h.pos_note,'')<>?",
+  // Summed per product first and joined to the goods after: a look-up for
+  // each of 10^6 lines cost a third of reading them. The key is the goods'
+  // own, so it picks the same products after the sums as before them; a
+  // code listed twice still counts twice, as a join of the lines would.
+  db::Statement s{QStringLiteral("SELECT l.g_sn, sum(l.pos_sl) AS sl, sum(l.pos_zje) AS zje") + kTillLines,
                   {documents::kHeldNote}};
   tillLineConditions(s, db, f);
-  stats::matchKey(s, db, f.key, {QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("l.g_sn")});
-  s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn"));
+  s.add(QStringLiteral(" GROUP BY l.g_sn"));
+  s.sql = "SELECT t.g_sn, max(g.g_name) AS gname, " + stats::sumOnce(db, "t.sl") + " AS sl, " +
+          stats::sumOnce(db, "t.zje") + " AS zje FROM (" + s.sql +
+          ") t LEFT JOIN qmx_goods g ON g.g_sn=t.g_sn WHERE 1=1";
+  stats::matchKey(s, db, f.key, {QStringLiteral("g.g_name"), QStringLiteral("g.g_jm"), QStringLiteral("t.g_sn")});
+  s.add(QStringLiteral(" GROUP BY t.g_sn ORDER BY t.g_sn"));
   return s;
 }
 

@@ -94,41 +94,45 @@ db::Statement tillDocumentLines(const QString& docNo) {
 
 db::Statement tillRanking(const db::Database& db, const Filters& f, TillRank by, const QString& cashier) {
   const auto tillRows = [&](db::Statement& s) {
-    s.add(QStringLiteral(" JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
+    s.add(QStringLiteral(" WHERE l.gl_flag IN ('xs','xt') AND l.gl_fdmc='99'"));
     stats::matchDates(s, QStringLiteral("l.gl_kdrq"), f);
-    stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
   };
   if (by == TillRank::Goods) {
     db::Statement s{"SELECT l.g_sn, max(l.g_name) AS gname, " + rankingSums(db, QStringLiteral("l.gl_")) +
-                        " FROM qmx_goodslist l",
+                        " FROM qmx_goodslist l JOIN qmx_ckxx c ON c.ck_sn=l.ck_sn",
                     {}};
     tillRows(s);
+    stats::bindWarehouses(s, QStringLiteral("l.ck_sn"));
     stats::matchKey(s, db, f.key, {QStringLiteral("l.g_sn"), QStringLiteral("l.g_name"), QStringLiteral("l.g_jm")});
     s.add(QStringLiteral(" GROUP BY l.g_sn ORDER BY l.g_sn"));
     return s;
   }
-  // The ledger rows are summed per cashier or goods first and joined to
-  // the operators or the goods and classes after: a join for each of 10^6
-  // rows cost as much as reading them, and SQLite would otherwise read the
-  // rows goods by goods through the history index. A name or code listed
-  // twice still counts its rows twice, as a join of the rows would.
+  // The ledger rows are summed per cashier or goods and warehouse first,
+  // and joined to the warehouses, the operators or the goods and classes
+  // after: a join for each of 10^6 rows cost as much as reading them, it
+  // made the server read a month with parallel workers, whose time swung
+  // with the machine's load, and SQLite would otherwise read the rows goods
+  // by goods through the history index. A name or code listed twice
+  // still counts its rows twice, as a join of the rows would.
   const QString key = by == TillRank::Cashiers ? QStringLiteral("a_name") : QStringLiteral("g_sn");
-  db::Statement inner{"SELECT l." + key + ", sum(l.gl_sl) AS sl, sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr"
-                      " FROM qmx_goodslist l",
-                      {}};
-  tillRows(inner);
-  if (by == TillRank::Cashiers && !cashier.isEmpty()) inner.add(QStringLiteral(" AND l.a_name=?"), {cashier});
-  inner.add(" GROUP BY l." + key);
-  db::Statement s;
+  db::Statement s{"SELECT l." + key + ", l.ck_sn, sum(l.gl_sl) AS sl, sum(l.gl_zje) AS zje, sum(l.gl_lr) AS lr"
+                  " FROM qmx_goodslist l",
+                  {}};
+  tillRows(s);
+  if (by == TillRank::Cashiers && !cashier.isEmpty()) s.add(QStringLiteral(" AND l.a_name=?"), {cashier});
+  s.add(" GROUP BY l." + key + ", l.ck_sn");
+  const QString sums = rankingSums(db, QStringLiteral("t."));
   if (by == TillRank::Cashiers) {
-    s.add("SELECT max(a.a_sn) AS a_sn, t.a_name, " + rankingSums(db, QStringLiteral("t.")) + " FROM (" + inner.sql +
-              ") t JOIN qmx_admin a ON a.a_name=t.a_name GROUP BY t.a_name ORDER BY lrl DESC, t.a_name",
-          inner.params);
+    s.sql = "SELECT max(a.a_sn) AS a_sn, t.a_name, " + sums + " FROM (" + s.sql +
+            ") t JOIN qmx_ckxx c ON c.ck_sn=t.ck_sn JOIN qmx_admin a ON a.a_name=t.a_name WHERE 1=1";
+    stats::bindWarehouses(s, QStringLiteral("t.ck_sn"));
+    s.add(QStringLiteral(" GROUP BY t.a_name ORDER BY lrl DESC, t.a_name"));
     return s;
   }
-  s.add("SELECT g.gc_sn, max(k.gc_name) AS gcname, " + rankingSums(db, QStringLiteral("t.")) + " FROM (" + inner.sql +
-            ") t JOIN qmx_goods g ON g.g_sn=t.g_sn JOIN qmx_goodsclass k ON k.gc_sn=g.gc_sn WHERE 1=1",
-        inner.params);
+  s.sql = "SELECT g.gc_sn, max(k.gc_name) AS gcname, " + sums + " FROM (" + s.sql +
+          ") t JOIN qmx_ckxx c ON c.ck_sn=t.ck_sn JOIN qmx_goods g ON g.g_sn=t.g_sn"
+          " JOIN qmx_goodsclass k ON k.gc_sn=g.gc_sn WHERE 1=1";
+  stats::bindWarehouses(s, QStringLiteral("t.ck_sn"));
   stats::matchClass(s, db, QStringLiteral("g.gc_sn"), f.classPrefix);
   s.add(QStringLiteral(" GROUP BY g.gc_sn ORDER BY lrl DESC, g.gc_sn"));
   return s;

@@ -149,7 +149,7 @@ TEST_F(TillReports, TheRankingNetsTheTillsRowsPerGoodsCashierAndClass) {
       {reports::TillRank::Classes, {}, "01", {"0101 2 200 100 50", "0102 2 200 100 50"}},
       {reports::TillRank::Classes, {}, "0102", {"0102 2 200 100 50"}},
   };
-  for (const Case& c : cases) {
+  const auto ranking = [&](const Case& c) {
     stats::Filters f = december;
     f.classPrefix = c.classPrefix;
     const db::ResultSet rows = db().query(reports::tillRanking(db(), f, c.by, c.cashier));
@@ -162,8 +162,27 @@ TEST_F(TillReports, TheRankingNetsTheTillsRowsPerGoodsCashierAndClass) {
                          QString::number(rows.number(r, "lr")), QString::number(rows.number(r, "lrl"))}
                  .join(' ');
     got.sort();
-    EXPECT_EQ(joined(got), joined(c.rows)) << c.cashier.toStdString() << c.classPrefix.toStdString();
-  }
+    return joined(got);
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ranking(c), joined(c.rows)) << c.cashier.toStdString() << c.classPrefix.toStdString();
+  // 王芳's G2 moved to a second warehouse: still one row per cashier, goods
+  // and class; once that warehouse is deleted its rows drop out.
+  db().exec("insert into qmx_ckxx (ck_sn,ck_name) values ('103','二号仓')");
+  db().exec("update qmx_goodslist set ck_sn='103' where gl_djh=? and g_sn='G2'", {xs3});
+  const Case split[] = {
+      {reports::TillRank::Goods, {}, {}, {"G1 2 200 100 50", "G2 2 200 100 50"}},
+      {reports::TillRank::Cashiers, "王芳", {}, {"王芳 2 200 100 50"}},
+      {reports::TillRank::Classes, {}, "0102", {"0102 2 200 100 50"}},
+  };
+  for (const Case& c : split) EXPECT_EQ(ranking(c), joined(c.rows)) << int(c.by);
+  db().exec("delete from qmx_ckxx where ck_sn='103'");
+  const Case gone[] = {
+      {reports::TillRank::Goods, {}, {}, {"G1 2 200 100 50", "G2 1 100 50 50"}},
+      {reports::TillRank::Cashiers, "王芳", {}, {"王芳 1 100 50 50"}},
+      {reports::TillRank::Classes, {}, "0102", {"0102 1 100 50 50"}},
+  };
+  for (const Case& c : gone) EXPECT_EQ(ranking(c), joined(c.rows)) << int(c.by);
   // A cashier who is no longer an operator drops out.
   db().exec("delete from qmx_admin where a_name='王芳'");
   EXPECT_EQ(db().query(reports::tillRanking(db(), december, reports::TillRank::Cashiers)).size(), 2);

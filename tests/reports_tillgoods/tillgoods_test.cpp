@@ -111,6 +111,15 @@ TEST_F(TillGoods, TotalsCountPaidSalesNetOfReturnsAndLeaveHeldSalesOut) {
   f.search();
   EXPECT_THAT(printed(f), testing::AllOf(testing::HasSubstr("POS 商品销售统计"), testing::HasSubstr("2026-12-01"),
                                           testing::HasSubstr("衬衫"), testing::HasSubstr("裤子")));
+
+  // Goods deleted since keep their sales, without a name; the key still
+  // finds them by the code.
+  db().exec("delete from qmx_goods where g_sn='G2'");
+  f.keyBox()->setText("g2");
+  f.search();
+  ASSERT_EQ(f.mainRows(0).size(), 1);
+  EXPECT_EQ(f.mainRows(0).text(0, "gname"), "");
+  EXPECT_DOUBLE_EQ(f.mainRows(0).number(0, "sl"), 1);
 }
 
 TEST_F(TillGoods, TheDetailMatchesTheCashierByTheWholeName) {
