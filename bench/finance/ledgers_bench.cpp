@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDate>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench/pgserver.h"
+#include "bench/rowcheck.h"
 #include "bench/scale.h"
 #include "bench/servercopy.h"
 #include "bench/shopbuilder.h"
@@ -175,29 +175,7 @@ db::Statement fairSummary(db::Engine engine) {
           {"kh", "2026-03-01", "kh", "2026-03-01", "2026-03-31 23:59:59"}};
 }
 
-// Rows and a checksum of their cells in order (null apart from empty text,
-// numbers to six places), to show that a floor returns the screen's rows.
-std::pair<int, QByteArray> rowsAndSum(db::Database& db, const db::Statement& s) {
-  const auto r = db.query(s);
-  QCryptographicHash h(QCryptographicHash::Sha1);
-  for (const QVariantList& row : r.rows)
-    for (const QVariant& v : row) {
-      const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
-                          v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Float;
-      h.addData((v.isNull() ? QStringLiteral("\u0001") : number ? QString::number(v.toDouble(), 'f', 6) : v.toString())
-                    .toUtf8() +
-                "\x1f");
-    }
-  return {r.size(), h.result().toHex().left(12)};
-}
-
-// Whether the screen's statement and its floor return the same rows.
-bool sameRows(db::Database& db, const char* what, const db::Statement& screen, const db::Statement& floor) {
-  const auto a = rowsAndSum(db, screen), b = rowsAndSum(db, floor);
-  std::printf("%s: screen %d rows %s, floor %d rows %s%s\n", what, a.first, a.second.constData(), b.first,
-              b.second.constData(), a == b ? "" : "  DIFFERENT");
-  return a == b;
-}
+using benchrows::sameRows;
 
 // The detail, the summary and the floors in turn, so that all see the same
 // load on a shared machine: the median of each and of the per-turn ratios

@@ -6,7 +6,11 @@
 // bare SELECT of the rows the view reads (the same table, period, order and
 // grouping, without the joins and the conditions of the screen; a view
 // with a lower grid with the bare SELECT of its first row's details), as
-// wall time and as this thread's CPU time ("s.cpu", "q.cpu").
+// wall time and as this thread's CPU time ("s.cpu", "q.cpu"). A view whose
+// bare SELECT is not the same work has beside it a "same rows" floor too:
+// the statement written by hand for exactly its rows and columns in its
+// order, checked against the screen's rows (count and a checksum of every
+// cell) before it is timed, its lower grid read as the bare SELECT's.
 // GARM_BENCH_SCALE scales the shop; with GARM_PG_HOST, GARM_PG_PORT and
 // GARM_PG_USER naming a server the same runs on a copy there. Then the
 // plans of the statements. First, the memory peak of searching the largest
@@ -24,6 +28,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/rowcheck.h"
 #include "bench/scale.h"
 #include "bench/screenbench.h"
 #include "bench/shopbuilder.h"
@@ -173,6 +178,8 @@ struct Case {
   int view;
   QString bare;
   LowerBare bareLower = {};
+  // The screen's rows by hand, on the bench's period; empty: none.
+  QString sameRows = {};
 };
 
 void run(const char* engine) {
@@ -197,7 +204,16 @@ void run(const char* engine) {
        TF_Posxs_Hy::Documents, QStringLiteral("SELECT *") + kHeaders + " AND hy_sn<>'' ORDER BY pos_xsrq DESC",
        [](const db::ResultSet& rows, const db::Params&) {
          return db::Statement{"SELECT * FROM qmx_posxssp WHERE gl_djh=? ORDER BY id", {rows.value(0, "gl_djh")}};
-       }},
+       },
+       // Paid sales and returns of members that exist, with their level
+       // and an existing warehouse.
+       QStringLiteral("SELECT d.gl_djh, d.pos_xsrq, d.pos_yfje, d.pos_sfje, d.pos_mlje, d.pos_xj, d.pos_czk, "
+                      "d.pos_yhk, d.pos_djq, d.pos_wxje, d.pos_zfbje, d.pos_zlje, d.pos_note, d.pos_bcjf, d.a_name, "
+                      "h.hy_bh, h.hy_name, h.hy_mobile, f.hl_name, CASE WHEN substr(d.gl_djh,1,2)='XT' THEN "
+                      "'销售退货单' ELSE '商品销售单' END FROM qmx_posxsd d JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn "
+                      "JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyfl f ON f.hl_sn=h.hl_sn "
+                      "WHERE d.pos_xsrq>=? AND d.pos_xsrq<=? AND coalesce(d.pos_note,'')<>'gd' "
+                      "ORDER BY d.pos_xsrq DESC, d.id DESC")},
       {"会员消费统计 销售商品汇总", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Hy>(); },
        TF_Posxs_Hy::Goods,
        QStringLiteral("SELECT l.*") + " FROM qmx_goodslist l JOIN qmx_posxsd d ON d.gl_djh=l.gl_djh WHERE "
@@ -268,16 +284,27 @@ void run(const char* engine) {
       const auto bareLower = [&] {
         if (c.bareLower && !s.mainRows(c.view).empty()) dm().db().query(c.bareLower(s.mainRows(c.view), p));
       };
-      const std::vector<Times> t = interleaved({[&] { s.search(); },
-                                                [&] {
-                                                  dm().db().query(own);
-                                                  ownLower();
-                                                },
-                                                [&] {
-                                                  dm().db().query(c.bare, p);
-                                                  bareLower();
-                                                }},
-                                               3);
+      std::vector<std::function<void()>> steps{[&] { s.search(); },
+                                               [&] {
+                                                 dm().db().query(own);
+                                                 ownLower();
+                                               },
+                                               [&] {
+                                                 dm().db().query(c.bare, p);
+                                                 bareLower();
+                                               }};
+      // The hand statement is timed only when it returns the screen's rows.
+      const bool same = !c.sameRows.isEmpty() &&
+                        benchrows::sameRows(dm().db(),
+                                            qPrintable(QStringLiteral("%1 %2 same rows").arg(
+                                                QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
+                                            own, {c.sameRows, p});
+      if (same)
+        steps.push_back([&] {
+          dm().db().query(c.sameRows, p);
+          bareLower();
+        });
+      const std::vector<Times> t = interleaved(steps, 3);
       const Times screen = t[0], query = t[1], bare = t[2];
       const int rows = s.mainRows(c.view).size();
       const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
@@ -285,10 +312,22 @@ void run(const char* engine) {
                   qPrintable(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
                   screen.wall, query.wall, bare.wall, ratio(screen.wall, bare.wall), ratio(query.wall, bare.wall),
                   ratio(screen.cpu, bare.cpu), ratio(query.cpu, bare.cpu), rows);
+      if (same) {
+        const Times hand = t[3];
+        std::printf("%-10s %-44s %10.1f %10.1f %10.1f %6.2f %6.2f %6.2f %6.2f %9d\n", engine,
+                    qPrintable(QStringLiteral("%1 %2 (same rows)").arg(QString::fromUtf8(c.name),
+                                                                        QString::fromUtf8(r.name))),
+                    screen.wall, query.wall, hand.wall, ratio(screen.wall, hand.wall), ratio(query.wall, hand.wall),
+                    ratio(screen.cpu, hand.cpu), ratio(query.cpu, hand.cpu), rows);
+      }
       std::fflush(stdout);
       if (QLatin1String(r.name) != QLatin1String("本月")) continue;
       plans << QString::fromUtf8(c.name);
       for (const QString& line : shopbuilder::planOf(dm().db(), s.view(c.view).query(s.filters()))) plans << "  " + line;
+      if (same) {
+        plans << QString::fromUtf8(c.name) + " (same rows)";
+        for (const QString& line : shopbuilder::planOf(dm().db(), {c.sameRows, p})) plans << "  " + line;
+      }
       if (s.view(c.view).lowerQuery && s.mainRows(c.view).size() > 0) {
         plans << QString::fromUtf8(c.name) + " (lower grid)";
         for (const QString& line : shopbuilder::planOf(
