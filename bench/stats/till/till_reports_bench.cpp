@@ -15,9 +15,10 @@
 // GARM_PG_USER naming a server the same runs on a copy there. Then the
 // plans of the statements. First, the memory peak of searching the largest
 // lists again.
-// GARM_BENCH_ONLY runs only the cases whose name holds it; GARM_BENCH_KEEP
-// names a file the filled shop is copied to, for a look at the plans, and
-// GARM_BENCH_SHOP such a file to take the shop from instead of filling it.
+// GARM_BENCH_ONLY runs only the cases whose name holds it (or one of its
+// parts between '|'); GARM_BENCH_KEEP names a file the filled shop is
+// copied to, for a look at the plans, and GARM_BENCH_SHOP such a file to
+// take the shop from instead of filling it.
 #include <QDate>
 #include <QFile>
 #include <malloc.h>
@@ -180,16 +181,41 @@ struct Case {
   LowerBare bareLower = {};
   // The screen's rows by hand, on the bench's period; empty: none.
   QString sameRows = {};
+  // The screen's first row's details by hand; empty: the bare SELECT's.
+  LowerBare sameLower = {};
+  // Turns of each step: more for a view of a few milliseconds, whose
+  // median of three moves with the machine's load.
+  int turns = 3;
 };
+
+// A till header's number, time and tenders, as the till lists show them.
+constexpr auto kTenders =
+    "d.gl_djh, d.pos_xsrq, d.pos_yfje, d.pos_sfje, d.pos_mlje, d.pos_xj, d.pos_czk, d.pos_yhk, d.pos_djq, "
+    "d.pos_wxje, d.pos_zfbje, d.pos_zlje, d.pos_note";
 
 void run(const char* engine) {
   const Case cases[] = {
       {"POS销售流水账 单据流水表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
-       TF_Posxs_Lsz::Documents, QStringLiteral("SELECT *") + kHeaders + " ORDER BY pos_xsrq DESC"},
+       TF_Posxs_Lsz::Documents, QStringLiteral("SELECT *") + kHeaders + " ORDER BY pos_xsrq DESC", {},
+       // Every header with an existing warehouse, its salesperson and
+       // member where they exist.
+       QStringLiteral("SELECT ") + kTenders +
+           ", d.pos_yhzkje, d.a_name, coalesce(u.u_name,''), coalesce(h.hy_bh,''), coalesce(h.hy_name,'') "
+           "FROM qmx_posxsd d JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_user u ON u.u_sn=d.u_sn "
+           "LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE d.pos_xsrq>=? AND d.pos_xsrq<=? "
+           "ORDER BY d.pos_xsrq DESC, d.id DESC"},
       // In the order the grid shows them, as the takings detail's.
       {"POS销售流水账 商品明细表", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Lsz>(); },
        TF_Posxs_Lsz::Lines, QStringLiteral("SELECT m.*, d.pos_xsrq, d.hy_sn") + kLinesOfHeaders +
-                                " ORDER BY d.pos_xsrq DESC, m.id"},
+                                " ORDER BY d.pos_xsrq DESC, m.id", {},
+       // The lines of headers with an existing warehouse, of existing
+       // goods, the member where there is one.
+       QStringLiteral("SELECT m.gl_djh, m.g_sn, m.pos_dj, m.pos_sl, m.pos_zje, m.pos_dzl, "
+                      "coalesce(g.g_name,'') || coalesce(m.t_zp,''), g.dw_name, g.gg_name, d.pos_xsrq, "
+                      "coalesce(h.hy_bh,''), coalesce(h.hy_name,'') FROM qmx_posxsd d "
+                      "JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn "
+                      "JOIN qmx_posxssp m ON m.gl_djh=d.gl_djh JOIN qmx_goods g ON g.g_sn=m.g_sn "
+                      "WHERE d.pos_xsrq>=? AND d.pos_xsrq<=? ORDER BY d.pos_xsrq DESC, m.id")},
       {"POS 销售排行 商品", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Ph>(); }, TF_Posxs_Ph::Goods,
        QStringLiteral("SELECT g_sn, max(g_name), sum(gl_sl), sum(gl_zje), sum(gl_lr)") + kTillRows +
            " GROUP BY g_sn ORDER BY g_sn"},
@@ -227,7 +253,25 @@ void run(const char* engine) {
        [](const db::ResultSet& rows, const db::Params& period) {
          return db::Statement{QStringLiteral("SELECT *") + kHeaders + " AND a_name=? ORDER BY pos_xsrq DESC",
                               {period[0], period[1], rows.value(0, "a_name")}};
-       }},
+       },
+       // Paid sales and returns of an existing warehouse summed per
+       // cashier, of cashiers still operators; below, the first cashier's
+       // paid documents with the member where there is one.
+       QStringLiteral("SELECT max(a.a_sn), t.a_name, sum(t.yfje), sum(t.sfje) FROM (SELECT d.a_name, "
+                      "sum(d.pos_yfje) AS yfje, sum(d.pos_sfje) AS sfje FROM qmx_posxsd d "
+                      "JOIN qmx_ckxx c ON c.ck_sn=d.ck_sn WHERE d.pos_xsrq>=? AND d.pos_xsrq<=? "
+                      "AND coalesce(d.pos_note,'')<>'gd' GROUP BY d.a_name) t "
+                      "JOIN qmx_admin a ON a.a_name=t.a_name GROUP BY t.a_name ORDER BY t.a_name"),
+       [](const db::ResultSet& rows, const db::Params& period) {
+         return db::Statement{QStringLiteral("SELECT ") + kTenders +
+                                  ", coalesce(h.hy_bh,''), coalesce(h.hy_name,'') FROM qmx_posxsd d "
+                                  "LEFT JOIN qmx_hyxx h ON h.hy_sn=d.hy_sn WHERE d.a_name=? AND d.pos_xsrq>=? "
+                                  "AND d.pos_xsrq<=? AND coalesce(d.pos_note,'')<>'gd' "
+                                  "ORDER BY d.pos_xsrq DESC, d.id DESC",
+                              {rows.value(0, "a_name"), period[0], period[1]}};
+       },
+       // A few milliseconds a step: three turns were noise.
+       15},
       {"POS 商品销售统计", [] () -> stats::StatsScreen& { return forms::get<TF_Posxs_Tj>(); }, 0,
        QStringLiteral("SELECT m.g_sn, sum(m.pos_sl), sum(m.pos_zje)") + kLinesOfHeaders +
            " GROUP BY m.g_sn ORDER BY m.g_sn"},
@@ -237,8 +281,12 @@ void run(const char* engine) {
     QDate from, to;
   };
   const Range ranges[] = {{"本月", QDate(2025, 12, 1), kToday}, {"所有时间", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
-  const QString only = qEnvironmentVariable("GARM_BENCH_ONLY");
-  const auto skipped = [&](const Case& c) { return !only.isEmpty() && !QString::fromUtf8(c.name).contains(only); };
+  const QStringList only = qEnvironmentVariable("GARM_BENCH_ONLY").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  const auto skipped = [&](const Case& c) {
+    return !only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& part) {
+      return QString::fromUtf8(c.name).contains(part);
+    });
+  };
   // The largest lists searched on "所有时间" again while the screen holds
   // that result: how far the peak rises above what the process held, beside
   // the result's own size. Freed memory goes back to the system first, so
@@ -294,17 +342,25 @@ void run(const char* engine) {
                                                  bareLower();
                                                }};
       // The hand statement is timed only when it returns the screen's rows.
-      const bool same = !c.sameRows.isEmpty() &&
-                        benchrows::sameRows(dm().db(),
-                                            qPrintable(QStringLiteral("%1 %2 same rows").arg(
-                                                QString::fromUtf8(c.name), QString::fromUtf8(r.name))),
-                                            own, {c.sameRows, p});
+      const QString label = QStringLiteral("%1 %2").arg(QString::fromUtf8(c.name), QString::fromUtf8(r.name));
+      bool same = !c.sameRows.isEmpty() &&
+                  benchrows::sameRows(dm().db(), qPrintable(label + " same rows"), own, {c.sameRows, p});
+      // The hand lower grid is checked on the screen's first row.
+      if (same && c.sameLower) {
+        s.search();
+        const stats::View& v = s.view(c.view);
+        same = s.currentMainRow(c.view) >= 0 &&
+               benchrows::sameRows(dm().db(), qPrintable(label + " same rows, lower grid"),
+                                   v.lowerQuery(s.filters(), s.mainRows(c.view), s.currentMainRow(c.view)),
+                                   c.sameLower(s.mainRows(c.view), p));
+      }
       if (same)
         steps.push_back([&] {
-          dm().db().query(c.sameRows, p);
-          bareLower();
+          const auto rows = dm().db().query(c.sameRows, p);
+          if (!c.sameLower) bareLower();
+          else if (!rows.empty()) dm().db().query(c.sameLower(rows, p));
         });
-      const std::vector<Times> t = interleaved(steps, 3);
+      const std::vector<Times> t = interleaved(steps, c.turns);
       const Times screen = t[0], query = t[1], bare = t[2];
       const int rows = s.mainRows(c.view).size();
       const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
