@@ -1187,6 +1187,8 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
   const QString table = db::checkedName(h.table), number = db::checkedName(h.number),
                 status = db::checkedName(h.status);
   const bool withLines = !kind_.lines.table.isEmpty();
+  if (call.headerId != 0 && call.insertedHeaderId != 0)
+    throw std::logic_error("an audit names either its header or its inserted header");
   db::ScopedTransaction tx(db_);
   QString docNo = call.docNo;
   QString owner = call.ownerName.isEmpty() ? ctx.operatorName : call.ownerName;
@@ -1200,7 +1202,6 @@ bool DocumentStore::audit(const AuditCall& call, const PostingContext& ctx) {
   }
   if (call.insertedHeaderId != 0) {
     // Nothing else can hold the number: no copies to look for or remove.
-    if (call.headerId != 0) throw std::logic_error("an audit names either its header or its inserted header");
     if (call.prepare) call.prepare(db_, docNo, call.insertedHeaderId);
     auditHeader(docNo, call.insertedHeaderId, ctx, post);
     tx.commit();

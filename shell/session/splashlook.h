@@ -25,8 +25,9 @@ inline void styleMessage(QLabel* label) {
   f.setPixelSize(19);
   f.setBold(true);
   label->setFont(f);
-  label->setStyleSheet(QStringLiteral(
-      "color: black; background: transparent; font-family: \"微软雅黑\"; font-size: 19px; font-weight: bold;"));
+  label->setStyleSheet(QStringLiteral("color: black; background: transparent; font-family: \"%1\"; "
+                                     "font-size: 19px; font-weight: bold;")
+                          .arg(messageFamily()));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setGeometry(300, 270, 380, 32);
 }
